@@ -1,0 +1,35 @@
+#include "board/board.h"
+
+#include "board/boot/boot_manager.h"
+#include "board/chipset/bus.h"
+#include "board/chipset/status_sink.h"
+#include "platform/services/status_code.h"
+#include "platform/services/system.h"
+
+namespace foyer::board {
+namespace {
+
+struct Module {
+  const char* name;
+  Status (*start)();
+};
+
+// In starting order.
+constexpr Module kModules[] = {
+    {"status sink", StartStatusSink},
+    {"bus", StartBus},
+    {"boot manager", InstallBootManager},
+};
+
+}  // namespace
+
+Status StartBoard(Handle image, SystemTable* systemTable) {
+  AttachToFirmware(image, systemTable);
+  // The image stays loaded whatever fails, because the modules before it have installed themselves.
+  for (const Module& module : kModules) {
+    if (const Status status = module.start(); Failed(status)) DebugPrint(u"board: %a: %r", module.name, status);
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer::board

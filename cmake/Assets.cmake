@@ -1,0 +1,31 @@
+# Every library waits for this target, so whatever generates a header adds itself to it.
+add_custom_target(generated_headers)
+
+# foyer_embed(<source> <files in the generated folder>...): the source embeds them with FOYER_EMBED.
+function(foyer_embed source)
+  list(TRANSFORM ARGN PREPEND ${GENERATED}/)
+  set_property(SOURCE ${source} APPEND PROPERTY OBJECT_DEPENDS ${ARGN})
+endfunction()
+
+# foyer_strings(<package> <namespace> <guid>): turns assets/strings/<package>/<topic>/<language>.po into an HII package
+# list (strings/<package>.h) and a header of ids for each topic (strings/<package>/<topic>.h).
+function(foyer_strings package namespace guid)
+  set(folder ${PROJECT_SOURCE_DIR}/assets/strings/${package})
+  set(out ${GENERATED}/strings/${package})
+  file(GLOB catalogs CONFIGURE_DEPENDS ${folder}/*/*.po)
+  file(GLOB headers RELATIVE ${folder} ${folder}/*)
+  list(TRANSFORM headers REPLACE "(.+)" "${out}/\\1.h")
+  add_custom_command(OUTPUT ${out}.cpp BYPRODUCTS ${out}.h ${headers} DEPENDS ${catalogs} ${TOOLS}/build_strings.py
+    COMMAND ${PYTHON} ${TOOLS}/build_strings.py ${folder} ${out} --namespace ${namespace} --guid ${guid})
+  add_custom_target(${package}_string_ids DEPENDS ${out}.cpp)
+  add_dependencies(generated_headers ${package}_string_ids)
+  foyer_library(${package}_strings ${out}.cpp)
+endfunction()
+
+# foyer_volume_file(<driver|application|raw|freeform> <guid> <file>): a file of foyer.fv. Drivers start in this order.
+# A file that another folder's rule makes also needs add_dependencies(volume_files <its target>).
+add_custom_target(volume_files)
+function(foyer_volume_file kind guid file)
+  set_property(GLOBAL APPEND PROPERTY FOYER_VOLUME_ENTRIES ${kind}:${guid}:${file})
+  set_property(GLOBAL APPEND PROPERTY FOYER_VOLUME_FILES ${file})
+endfunction()

@@ -1,0 +1,90 @@
+// The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
+
+#include "engine/hooks/hooks.h"
+
+namespace foyer {
+
+// clang-format off
+constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001};
+
+constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK{0xFFFF0002};
+
+constinit Hook<void> HOOK_SETUP_ENTERED{0xFFFF0003};
+
+constinit Hook<void> HOOK_BEFORE_BOOT_OPTION{0xFFFF0004};
+
+constinit Hook<void> HOOK_ENGINE_STARTED{0xFFFF0005};
+
+constinit Hook<void> HOOK_HANDSHAKE_START = Row<DoNothing, DoNothing>(0xFFFF0006);
+
+constinit Hook<ActionCode, KeyRecord> HOOK_MAP_KEY{0xFFFF0007};
+
+constinit Hook<void, EventHandle, void*> HOOK_POLL_POST_KEYS{0xFFFF0008};
+
+constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT{0xFFFF0009};
+
+constinit Hook<void> HOOK_AFTER_LEGACY_BOOT{0xFFFF000A};
+
+constinit Hook<void> HOOK_BEFORE_EFI_BOOT{0xFFFF000B};
+
+constinit Hook<void> HOOK_AFTER_EFI_BOOT = Row<DoNothing, DoNothing>(0xFFFF000C);
+
+constinit Hook<void> HOOK_AFTER_SAVE = Row<DoNothing, DoNothing>(0xFFFF000D);
+
+constinit Hook<void> HOOK_AFTER_LOAD_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF000E);
+
+constinit Hook<void> HOOK_POST_WAIT_LOOP = Row<DoNothing, DoNothing>(0xFFFF000F);
+
+constinit Hook<Status, void*> HOOK_RESERVED_10{0xFFFF0010};
+constinit Hook<Status, void*> HOOK_RESERVED_11{0xFFFF0011};
+constinit Hook<Status, void*> HOOK_RESERVED_12{0xFFFF0012};
+constinit Hook<Status, void*> HOOK_RESERVED_13{0xFFFF0013};
+
+constinit Hook<void, std::span<char16_t>> HOOK_ENCODE_PASSWORD{0xFFFF0014};
+
+constinit Hook<Status, ControlColors&> HOOK_GET_COLORS{0xFFFF0015};
+
+constinit Hook<void> HOOK_INPUT_REJECTED = Row<DoNothing, DoNothing>(0xFFFF0016);
+
+constinit Hook<void> HOOK_AFTER_LOAD_USER_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF0017);
+
+constinit Hook<void> HOOK_AFTER_BUILD_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF0018);
+
+constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, DoNothing>(0xFFFF0019);
+
+constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
+
+constinit Hook<void> HOOK_SHOW_BOOT_POPUP{0xFFFF001B};
+
+constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C};
+
+constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS{0xFFFF001D};
+
+constinit Hook<void> HOOK_BEFORE_RESET = Row<DoNothing, DoNothing>(0xFFFF001E);
+
+constinit Hook<ActionCode, const PointerRecord&> HOOK_MAP_POINTER{0xFFFF001F};
+
+constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE{0xFFFF0020};
+
+constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
+
+constinit Hook<void> HOOK_PREPARE_SETUP{0xFFFF0022};
+
+constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing>(0xFFFF0023);
+
+constinit Hook<void, EventHandle, void*> HOOK_POST_TIMER = Row<DoNothing, DoNothing>(0xFFFF0024);
+
+constinit Hook<void> HOOK_LEAVE_LOGO = Row<DoNothing, DoNothing>(0xFFFF0025);
+
+constinit Hook<uint8_t> HOOK_ENGINE_ENTRY{0xFFFF0026};
+
+constinit Hook<Status> HOOK_BOOT_FLOW_OVERRIDE{0xFFFF0027};
+
+constinit Hook<Status> HOOK_AFTER_BOOT_ATTEMPT{0xFFFF0028};
+
+constinit Hook<void> HOOK_GUI_ENTRY{0xFFFF0029};
+
+constinit Hook<void> HOOK_RESERVED_2A = Row<DoNothing>(0xFFFF002A);
+// clang-format on
+
+}  // namespace foyer

@@ -1,0 +1,57 @@
+#include "engine/entry/engine_main.h"
+
+#include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
+#include "engine/strings/text_width.h"
+#include "platform/services/protocol.h"
+#include "platform/uefi/console.h"
+#include "strings/foyer/engine.h"
+
+namespace foyer {
+namespace {
+
+constexpr StringView kTitleLine = u"Foyer Setup Utility - (C) %04x The Foyer authors";
+constexpr StringView kVersionLine = u"Version %x.%02x.%04x. (C) %04x The Foyer authors";
+
+Status RegisterOwnStrings(Handle image) {
+  void* list = nullptr;
+  TRY(Boot().OpenProtocol(image, &HiiPackageListProtocol::kGuid, &list, image, nullptr, OpenAttribute::GetProtocol));
+  auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
+  return database->NewPackageList(database, &static_cast<HiiPackageListProtocol*>(list)->header, nullptr,
+                                  &EngineHiiHandle);
+}
+
+}  // namespace
+
+Status SetupEngineMain(Handle image, SystemTable* systemTable) {
+  AttachToFirmware(image, systemTable);
+  if (RunEngineEntryHook() == kEngineVetoed) return EFI_UNSUPPORTED;
+
+  // The machine must boot even without its texts.
+  RegisterOwnStrings(image);
+  SetSetupTitleStrings();
+
+  RunHook(HOOK_ENGINE_STARTED);
+  return EFI_SUCCESS;
+}
+
+Status ShutdownEngine(Status status) {
+  FreeGlyphWidthCache();
+  if (SimpleTextOutputProtocol* console = System().conOut) {
+    console->Reset(console, false);
+    console->ClearScreen(console);
+    console->EnableCursor(console, false);
+  }
+  return status;
+}
+
+void SetSetupTitleStrings() {
+  const std::string supported = GetSupportedLanguages(EngineHiiHandle);
+  for (std::string_view list = supported; !list.empty();) {
+    const std::string_view language = NextLanguageCode(list);
+    SetStringForLanguage(EngineHiiHandle, str::kSetupTitle, language, kTitleLine);
+    SetStringForLanguage(EngineHiiHandle, str::kVersionLine, language, kVersionLine);
+  }
+}
+
+}  // namespace foyer

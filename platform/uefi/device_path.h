@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/uefi/types.h"
+
+namespace foyer {
+
+enum class NodeType : uint8_t { Hardware = 1, Acpi, Messaging, Media, BiosBoot, End = 0x7F };
+
+// A node's type and subtype together.
+struct NodeKind {
+  NodeType type;
+  uint8_t subtype;
+
+  constexpr bool operator==(const NodeKind&) const = default;
+};
+
+// The header of every node, and so also the start of a path.
+struct [[gnu::packed]] DevicePathProtocol {
+  static constexpr Guid kGuid = "09576E91-6D3F-11D2-8E39-00A0C969723B"_guid;
+  NodeKind kind;
+  uint16_t length;
+};
+static_assert(sizeof(DevicePathProtocol) == 4);
+
+inline constexpr NodeKind kEndNode{NodeType::End, 0xFF};
+inline constexpr NodeKind kEndInstanceNode{NodeType::End, 0x01};
+inline constexpr NodeKind kFilePathNode{NodeType::Media, 4};
+inline constexpr NodeKind kUriNode{NodeType::Messaging, 24};
+
+// The fixed fields of a node, without its header.
+
+struct PciNode {
+  static constexpr NodeKind kKind{NodeType::Hardware, 1};
+  uint8_t function, device;
+};
+
+struct VendorHardwareNode {
+  static constexpr NodeKind kKind{NodeType::Hardware, 4};
+  Guid vendor;
+};
+
+struct AcpiNode {
+  static constexpr NodeKind kKind{NodeType::Acpi, 1};
+  static constexpr uint32_t kPciRootId = 0x0A0341D0;
+  uint32_t hid, uid;
+};
+
+struct UsbNode {
+  static constexpr NodeKind kKind{NodeType::Messaging, 5};
+  uint8_t parentPort, interface;
+};
+
+struct SataNode {
+  static constexpr NodeKind kKind{NodeType::Messaging, 18};
+  uint16_t port, multiplierPort, lun;
+};
+
+struct [[gnu::packed]] NvmeNamespaceNode {
+  static constexpr NodeKind kKind{NodeType::Messaging, 23};
+  uint32_t namespaceId;
+  uint64_t eui64;
+};
+static_assert(sizeof(NvmeNamespaceNode) == 12);
+
+struct [[gnu::packed]] HardDriveNode {
+  static constexpr NodeKind kKind{NodeType::Media, 1};
+  uint32_t partitionNumber;
+  uint64_t start, size;
+  uint8_t signature[16];
+  uint8_t partitionFormat, signatureType;
+};
+static_assert(sizeof(HardDriveNode) == 38);
+
+struct FirmwareFileNode {
+  static constexpr NodeKind kKind{NodeType::Media, 6};
+  Guid file;
+};
+
+}  // namespace foyer
