@@ -15,10 +15,3 @@ foreach(source ${test_images})
   cmake_path(GET source STEM name)
   foyer_image(${name} driver ${source})
 endforeach()
-
-get_property(entries GLOBAL PROPERTY FOYER_VOLUME_ENTRIES)
-get_property(files GLOBAL PROPERTY FOYER_VOLUME_FILES)
-add_custom_command(OUTPUT foyer.fv DEPENDS ${files} ${TOOLS}/firmware_volume.py
-  COMMAND ${PYTHON} ${TOOLS}/firmware_volume.py foyer.fv ${entries})
-add_custom_target(volume ALL DEPENDS foyer.fv)
-add_dependencies(volume volume_files board_efi foyer_efi)

@@ -52,6 +52,7 @@ function(foyer_image name kind)
   endif()
   set(image ${PROJECT_BINARY_DIR}/${name}.efi)
   add_custom_command(OUTPUT ${image} DEPENDS ${name}_elf
-    COMMAND objcopy -S -j .text -j .rodata -j .data -j .reloc --target ${format} $<TARGET_FILE:${name}_elf> ${image})
+    COMMAND objcopy -S -j .text -j .rodata -j .data -j .rela.dyn -j .reloc --target ${format}
+            $<TARGET_FILE:${name}_elf> ${image})
   add_custom_target(${name}_efi ALL DEPENDS ${image})
 endfunction()

@@ -1,6 +1,5 @@
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
-set(CMAKE_CXX_LINK_GROUP_USING_RESCAN_SUPPORTED TRUE)
 
 # Debian's Python modules belong to this interpreter, whatever is first on the path.
 set(PYTHON /usr/bin/python3 -B)

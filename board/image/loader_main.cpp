@@ -1,30 +1,17 @@
-// The emulator starts this as its kernel, with our firmware volume as the initial RAM disk. It publishes the volume,
-// has the drivers in it dispatched, and hands the machine to the board's boot manager.
+// The emulator starts this as its kernel, and offers our firmware volume as a file of its configuration device. It
+// publishes the volume, has the drivers in it dispatched, and hands the machine to the board's boot manager.
 
 #include "board/boot/boot_manager.h"
-#include "platform/services/file.h"
+#include "board/chipset/emulator_files.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/firmware_volume.h"
 #include "platform/uefi/image.h"
 
-namespace foyer {
-namespace {
-
-Result<Bytes> ReadVolume(Handle image) {
-  const auto* self = HandleProtocol<LoadedImageProtocol>(image);
-  if (self == nullptr) return EFI_NOT_FOUND;
-  const File root = TRY(File::OpenVolume(self->device));
-  return ReadWholeFile(root, u"initrd");
-}
-
-}  // namespace
-
-Status ImageMain(Handle image, SystemTable* systemTable) {
-  AttachToFirmware(image, systemTable);
+foyer::Status foyer::ImageMain(Handle, SystemTable*) {
   auto* dxe = static_cast<DxeServices*>(FindConfigurationTable(DxeServices::kGuid));
   if (dxe == nullptr) return EFI_UNSUPPORTED;
 
-  Bytes volume = TRY(ReadVolume(image));
+  Bytes volume = TRY(board::ReadEmulatorFile("opt/foyer/volume"));
   const size_t size = volume.size();
   Handle volumeHandle = nullptr;
   TRY(dxe->ProcessFirmwareVolume(volume.Release(), size, &volumeHandle));
@@ -33,5 +20,3 @@ Status ImageMain(Handle image, SystemTable* systemTable) {
   const auto* bootManager = TRY(RequireProtocol<board::BootManagerProtocol>());
   return bootManager->Run();
 }
-
-}  // namespace foyer

@@ -23,7 +23,8 @@
 namespace foyer::test {
 
 // One machine exists at a time. Making it, like rebooting it, gives every global and static variable of the driver
-// and the board its initial value again, and attaches them to the machine.
+// and the board its initial value again, and attaches them to the machine. What they held stays allocated, so a
+// fuzz target makes one machine for all its inputs.
 class Firmware {
  public:
   Firmware();
@@ -83,5 +84,8 @@ class Firmware {
   RuntimeServices runtimeServices_{};
   std::vector<std::unique_ptr<FileSystem>> fileSystems_;
 };
+
+// The firmware's way to fill a caller's buffer: the size is always set, and too small a buffer stays untouched.
+Status AnswerSized(ByteSpan answer, size_t* size, void* buffer);
 
 }  // namespace foyer::test

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "platform/uefi/system_table.h"
+
+namespace foyer::test {
+
+// Pool and pages. A block that nothing points to any more is reported by the leak checker when the program ends.
+class Memory {
+ public:
+  void PowerOn(BootServices& services);
+  void PowerOff();
+
+  // After that many more have succeeded, one allocation fails.
+  void FailAllocationAfter(size_t successes) { untilFailure_ = successes; }
+  bool FailurePending() const { return untilFailure_.has_value(); }
+  void StopFailing() { untilFailure_.reset(); }
+
+  size_t LiveBlocks() const { return blocks_.size(); }
+  size_t LiveBytes() const { return liveBytes_; }
+  size_t PeakBytes() const { return peakBytes_; }
+
+  // Everything that the program holds, pool and C++ heap together.
+  static size_t HeapBytes();
+
+  // Whether any live pool block holds these bytes, for finding a secret that was left behind.
+  bool Holds(const void* bytes, size_t size) const;
+
+ private:
+  Status Allocate(size_t size, size_t alignment, void** buffer);
+  Status Free(void* buffer);
+
+  std::map<uintptr_t, size_t> blocks_;  // by inverted address, which hides them from the leak checker
+  size_t liveBytes_ = 0;
+  size_t peakBytes_ = 0;
+  std::optional<size_t> untilFailure_;
+};
+
+}  // namespace foyer::test

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tests/firmware/firmware.h"
+
+namespace foyer::test {
+
+// Puts the files that the build made for the volume (fonts, pictures, the setup database) into the machine's own.
+void LoadAssets(Firmware& firmware);
+
+// Starts the board and then Foyer, as the firmware's dispatcher does. Gives Foyer's status.
+Status StartDrivers(Firmware& firmware);
+
+// Starts the drivers and then the board's boot manager, as a program beside the test: a whole power-on.
+void StartMachine(Firmware& firmware);
+
+}  // namespace foyer::test
