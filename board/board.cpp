@@ -3,6 +3,8 @@
 #include "board/boot/boot_manager.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
+#include "board/input/tablet.h"
+#include "board/media/image_package.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 
@@ -15,11 +17,15 @@ struct Module {
 };
 
 // In starting order.
+// clang-format off
 constexpr Module kModules[] = {
     {"status sink", StartStatusSink},
     {"bus", StartBus},
     {"boot manager", InstallBootManager},
+    {"pointer", InstallTabletPointer},
+    {"image package", InstallImagePackage},
 };
+// clang-format on
 
 }  // namespace
 
