@@ -619,7 +619,8 @@ Status AppendStaticPage(uint16_t number) {
     if (appended != nullptr && number == kRootPage) {
       // The root's stored controls are not shown; those that name a REF of the root package now point at it.
       appended->flags &= ~control_flag::kActive;
-      const uint64_t named = std::exchange(appended->opcode, 0);
+      const uint64_t named = appended->opcode;
+      appended->opcode = 0;
       appended->condition = 0;
       for (const auto& entry : RootTabOpcodes().named) {
         if (named == entry.offset) {
