@@ -1,6 +1,7 @@
 #include "board/board.h"
 
 #include "board/boot/boot_manager.h"
+#include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
 #include "platform/services/status_code.h"
@@ -18,6 +19,7 @@ struct Module {
 constexpr Module kModules[] = {
     {"status sink", StartStatusSink},
     {"bus", StartBus},
+    {"variables", StartVariableShim},
     {"boot manager", InstallBootManager},
 };
 
