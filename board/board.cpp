@@ -4,6 +4,7 @@
 #include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
+#include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 
@@ -20,6 +21,7 @@ constexpr Module kModules[] = {
     {"status sink", StartStatusSink},
     {"bus", StartBus},
     {"variables", StartVariableShim},
+    {"setup stores", StartSetupStores},
     {"boot manager", InstallBootManager},
 };
 
