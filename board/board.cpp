@@ -1,6 +1,7 @@
 #include "board/board.h"
 
 #include "board/boot/boot_manager.h"
+#include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
 #include "board/setup/setup_stores.h"
@@ -19,6 +20,7 @@ struct Module {
 constexpr Module kModules[] = {
     {"status sink", StartStatusSink},
     {"bus", StartBus},
+    {"variables", StartVariableShim},
     {"setup stores", StartSetupStores},
     {"boot manager", InstallBootManager},
 };
