@@ -1,10 +1,12 @@
 #include "board/board.h"
 
 #include "board/boot/boot_manager.h"
+#include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
 #include "board/input/tablet.h"
 #include "board/media/image_package.h"
+#include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 
@@ -17,15 +19,12 @@ struct Module {
 };
 
 // In starting order.
-// clang-format off
 constexpr Module kModules[] = {
-    {"status sink", StartStatusSink},
-    {"bus", StartBus},
-    {"boot manager", InstallBootManager},
-    {"pointer", InstallTabletPointer},
+    {"status sink", StartStatusSink},       {"bus", StartBus},
+    {"variables", StartVariableShim},       {"setup stores", StartSetupStores},
+    {"boot manager", InstallBootManager},   {"pointer", InstallTabletPointer},
     {"image package", InstallImagePackage},
 };
-// clang-format on
 
 }  // namespace
 

@@ -66,7 +66,7 @@ void FindDevice() {
     UsbInterfaceDescriptor interface {};
     if (usb == nullptr || Failed(usb->GetInterfaceDescriptor(usb, &interface))) continue;
     if (interface.interfaceClass != UsbIoProtocol::kHidClass) continue;
-    for (uint8_t index = 0; index < interface.endpointCount; ++index) {
+    for (uint8_t index = 0; index < interface.numEndpoints; ++index) {
       UsbEndpointDescriptor endpoint{};
       if (Failed(usb->GetEndpointDescriptor(usb, index, &endpoint))) continue;
       if ((endpoint.endpointAddress & UsbIoProtocol::kEndpointIn) == 0 ||

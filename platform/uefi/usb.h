@@ -4,15 +4,18 @@
 
 namespace foyer {
 
-struct [[gnu::packed]] UsbDeviceRequest {
-  uint8_t requestType, request;
-  uint16_t value, index, length;
+struct [[gnu::packed]] UsbDeviceDescriptor {
+  uint8_t length, descriptorType;
+  uint16_t bcdUsb;
+  uint8_t deviceClass, deviceSubClass, deviceProtocol, maxPacketSize0;
+  uint16_t idVendor, idProduct, bcdDevice;
+  uint8_t manufacturer, product, serialNumber, numConfigurations;
 };
-static_assert(sizeof(UsbDeviceRequest) == 8);
+static_assert(sizeof(UsbDeviceDescriptor) == 18);
 
 struct [[gnu::packed]] UsbInterfaceDescriptor {
-  uint8_t length, descriptorType, interfaceNumber, alternateSetting, endpointCount;
-  uint8_t interfaceClass, interfaceSubClass, interfaceProtocol, interfaceName;
+  uint8_t length, descriptorType, interfaceNumber, alternateSetting, numEndpoints;
+  uint8_t interfaceClass, interfaceSubClass, interfaceProtocol, interface;
 };
 static_assert(sizeof(UsbInterfaceDescriptor) == 9);
 
@@ -23,8 +26,6 @@ struct [[gnu::packed]] UsbEndpointDescriptor {
 };
 static_assert(sizeof(UsbEndpointDescriptor) == 7);
 
-enum class UsbDataDirection : uint32_t { In, Out, None };
-
 // Called with each completed interrupt transfer; `status` holds the bus's transfer result bits.
 using UsbTransferCallback = Status(EFIAPI*)(void* data, size_t length, void* context, uint32_t status);
 
@@ -34,21 +35,21 @@ struct UsbIoProtocol {
   static constexpr uint8_t kEndpointIn = 0x80;
   static constexpr uint8_t kInterruptTransfer = 3;
 
-  Status(EFIAPI* ControlTransfer)(UsbIoProtocol*, UsbDeviceRequest*, UsbDataDirection, uint32_t timeout, void* data,
-                                  size_t length, uint32_t* status);
-  void* BulkTransfer;
+  UnusedSlot controlTransfer, bulkTransfer;
   Status(EFIAPI* AsyncInterruptTransfer)(UsbIoProtocol*, uint8_t endpoint, bool newTransfer, size_t interval,
                                          size_t length, UsbTransferCallback callback, void* context);
-  void* SyncInterruptTransfer;
-  void* IsochronousTransfer;
-  void* AsyncIsochronousTransfer;
-  void* GetDeviceDescriptor;
-  void* GetConfigDescriptor;
-  Status(EFIAPI* GetInterfaceDescriptor)(UsbIoProtocol*, UsbInterfaceDescriptor*);
-  Status(EFIAPI* GetEndpointDescriptor)(UsbIoProtocol*, uint8_t index, UsbEndpointDescriptor*);
-  void* GetStringDescriptor;
-  void* GetSupportedLanguages;
-  void* PortReset;
+  UnusedSlot syncInterruptTransfer, isochronousTransfer, asyncIsochronousTransfer;
+  Status(EFIAPI* GetDeviceDescriptor)(UsbIoProtocol*, UsbDeviceDescriptor* descriptor);
+  UnusedSlot getConfigDescriptor;
+  Status(EFIAPI* GetInterfaceDescriptor)(UsbIoProtocol*, UsbInterfaceDescriptor* descriptor);
+  Status(EFIAPI* GetEndpointDescriptor)(UsbIoProtocol*, uint8_t index, UsbEndpointDescriptor* descriptor);
+  Status(EFIAPI* GetStringDescriptor)(UsbIoProtocol*, uint16_t language, uint8_t stringId, char16_t** text);
+  Status(EFIAPI* GetSupportedLanguages)(UsbIoProtocol*, uint16_t** languages, uint16_t* tableSize);
+  UnusedSlot portReset;
+};
+
+struct DiskIoProtocol {
+  static constexpr Guid kGuid = "CE345171-BA0B-11D2-8E4F-00A0C969723B"_guid;
 };
 
 }  // namespace foyer

@@ -1,0 +1,151 @@
+#pragma once
+
+// The POST protocol that the platform's boot manager and other drivers call, its companion interfaces, and the
+// word that says where POST stands.
+
+#include <cstdint>
+
+#include "platform/uefi/graphics_output.h"
+#include "platform/uefi/types.h"
+
+namespace foyer {
+
+// Where POST stands. Compared by order: kLogo or less is before the handshake, kSetup or more is setup or later.
+enum class PostStatus : uint64_t {
+  kStarted = 0,
+  kText = 1,
+  kLogo = 2,
+  kHandshake = 3,
+  kSetup = 4,
+  kGraphicalSetup = 5,
+  kEnterSetup = 6,  // The boot menu was asked for during POST; setup shows it first.
+  kBooting = 7,
+  kNoBootOption = 9,
+  kBootOrderDone = 10,
+};
+
+// The driver's one POST status word; everything before the handshake reads kLogo or less.
+PostStatus GetPostStatus();
+void SetPostStatus(PostStatus status);
+inline bool PostStatusAtMost(PostStatus limit) { return GetPostStatus() <= limit; }
+
+// One key of a key list, and the key that a dialog reports back.
+struct [[gnu::packed]] PostKeyListEntry {
+  uint16_t scanCode;
+  char16_t character;
+  uint32_t shiftState;
+};
+static_assert(sizeof(PostKeyListEntry) == 8);
+
+enum class PostMenuItemState : uint8_t {
+  kOrdinary = 0,
+  kGrey = 1,    // Shown, not selectable.
+  kHidden = 2,  // Reachable by its hot key only.
+  kAbort = 3,   // Hidden; its hot key ends the menu with EFI_ABORTED.
+};
+
+struct PostMenuItem;
+using PostMenuCallback = void(EFIAPI*)(uint64_t userData, void* listBox, uint16_t* chosenIndex);
+
+// One entry of a POST menu, in the caller's table.
+struct [[gnu::packed]] PostMenuItem {
+  static constexpr StringId kHiddenText = 1;  // This text id hides the entry.
+  StringId text;
+  uint16_t unused1;
+  uint16_t hotKeyScanCode;
+  char16_t hotKeyCharacter;
+  uint32_t hotKeyShiftState;  // Scan code, character and shift state all zero: no hot key.
+  uint32_t unused2;
+  PostMenuCallback callback;
+  uint64_t userData;
+  PostMenuItemState state;
+  uint8_t unused3[7];
+};
+static_assert(sizeof(PostMenuItem) == 40);
+
+enum class EntryCharacterClass : uint8_t {
+  kAny = 0,
+  kDigits = 1,
+  kLetters = 2,
+  kLettersAndDigits = 3,
+  kValidated = 4,  // The validator decides.
+};
+
+// One labelled field of the text-entry box. The buffer holds the initial text and receives the result; it has room
+// for maximumLength + 1 characters.
+struct [[gnu::packed]] TextEntryField {
+  StringId label;
+  uint8_t maximumLength;
+  EntryCharacterClass characterClass;
+  uint8_t masked;
+  uint8_t reserved[3];
+  char16_t* buffer;
+};
+static_assert(sizeof(TextEntryField) == 16);
+
+// Asked only for fields of the validated class; false refuses the character.
+using TextEntryValidator = Boolean(EFIAPI*)(size_t fieldIndex, char16_t character, const char16_t* text,
+                                            size_t reserved);
+
+enum class ProgressOperation : uint8_t { kOpen = 1, kUpdate = 2, kClose = 3 };
+
+// The box type of the extended message box: a message class, or kWaitForKey, plus kClearScreenFirst.
+inline constexpr uint32_t kMessageBoxWaitForKey = 8;
+inline constexpr uint32_t kMessageBoxClearScreenFirst = 0x1000;
+
+struct PostInterface {
+  static constexpr Guid kGuid = "8A91B1E1-56C7-4ADC-ABEB-1C2CA1729EFF"_guid;
+
+  Status(EFIAPI* Handshake)();
+  Status(EFIAPI* DisplayMessage)(const char16_t* text);
+  Status(EFIAPI* DisplayMessageEx)(const char16_t* text, size_t attribute);
+  Status(EFIAPI* DisplayQuietBootMessage)(const char16_t* text, size_t x, size_t y, uint32_t placement,
+                                          BltPixel foreground, BltPixel background);
+  Status(EFIAPI* MessageBox)(const char16_t* title, const char16_t* text, uint8_t buttonType, uint8_t* answer);
+  Status(EFIAPI* SwitchToPostScreen)();
+  Status(EFIAPI* SetCursorPosition)(size_t column, size_t row);
+  Status(EFIAPI* GetCursorPosition)(size_t* column, size_t* row);
+  Status(EFIAPI* InitProgressBar)(size_t x, size_t y, size_t width, size_t height, size_t steps);
+  Status(EFIAPI* AdvanceProgressBar)();
+  uint32_t(EFIAPI* GetStatus)();
+  Status(EFIAPI* InfoBox)(const char16_t* title, const char16_t* text, size_t timeoutSeconds, EventHandle* event);
+  Status(EFIAPI* SetAttribute)(uint8_t attribute);
+  Status(EFIAPI* DisplayMenu)(HiiHandle hii, StringId title, StringId legend, PostMenuItem* items, uint16_t count,
+                              uint16_t* selection);
+  Status(EFIAPI* MessageBoxEx)(const char16_t* title, const char16_t* text, const char16_t* legend, uint32_t boxType,
+                               uint8_t buttonType, const StringId* buttons, size_t buttonCount,
+                               const PostKeyListEntry* keys, size_t keyCount, uint8_t* answer, PostKeyListEntry* key);
+  Status(EFIAPI* DisplayProgress)(ProgressOperation operation, const char16_t* title, const char16_t* text,
+                                  const char16_t* message, uint8_t percentage, void** box, PostKeyListEntry* key);
+  Status(EFIAPI* GetAttribute)(uint8_t* attribute);
+  Status(EFIAPI* DisplayTextBox)(HiiHandle hii, StringId title, TextEntryField* fields, size_t count,
+                                 TextEntryValidator validator);
+};
+static_assert(sizeof(PostInterface) == 18 * sizeof(void*));
+
+struct ScreenSaveInterface {
+  static constexpr Guid kGuid = "D6EB696B-7EC3-4D1B-AA28-6775744C9EB5"_guid;
+  Status(EFIAPI* SaveScreen)();
+  Status(EFIAPI* RestoreScreen)();
+  Status(EFIAPI* ClearScreenWithAttribute)(uint8_t attribute);
+};
+
+struct LogoInvalidateInterface {
+  static constexpr Guid kGuid = "73905351-EB4D-4637-A83B-D1BF6C1C48EB"_guid;
+  Status(EFIAPI* NotifyLogoOverwritten)();
+};
+
+enum class StatusMessageLevel : uint32_t { kInfo = 0, kWarning = 1, kError = 2 };
+enum class StatusMessageButtons : uint32_t { kOk = 0, kOkCancel = 1, kYesNo = 2, kYesNoCancel = 3 };
+// What ShowStatusMessageBox reports: the same value for a button whatever the set.
+enum StatusMessageAnswer : uint32_t { kAnswerOk = 0, kAnswerCancel = 1, kAnswerYes = 2, kAnswerNo = 3 };
+
+struct StatusMessageInterface {
+  static constexpr Guid kGuid = "4311EDC0-6054-46D4-9E40-893EA952FCCC"_guid;
+  static constexpr uint64_t kRevision = 1;
+  uint64_t revision;
+  Status(EFIAPI* ShowStatusMessageBox)(StatusMessageInterface* self, StatusMessageLevel level,
+                                       StatusMessageButtons buttons, HiiHandle hii, StringId message, uint32_t* answer);
+};
+
+}  // namespace foyer

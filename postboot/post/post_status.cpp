@@ -1,0 +1,14 @@
+#include "postboot/post/post_protocol.h"
+
+namespace foyer {
+namespace {
+
+PostStatus gPostStatus = PostStatus::kStarted;
+
+}  // namespace
+
+PostStatus GetPostStatus() { return gPostStatus; }
+
+void SetPostStatus(PostStatus status) { gPostStatus = status; }
+
+}  // namespace foyer
