@@ -1,0 +1,164 @@
+#include "platform/graphics/pixel_loops.h"
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace foyer::gfx {
+namespace {
+
+constexpr int kLanes = 4;
+
+__m128i Load(const Pixel* pixels) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)); }
+void Store(Pixel* pixels, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), value); }
+
+// 16-bit lanes of two pixels scaled by 16-bit lanes of scale (0-256): (x s) >> 8.
+__m128i Scale16(__m128i x, __m128i scale) { return _mm_srli_epi16(_mm_mullo_epi16(x, scale), 8); }
+
+// 0-255 coverage in each 16-bit lane to the scale c + (c >> 7).
+__m128i ToScale(__m128i coverage) { return _mm_add_epi16(coverage, _mm_srli_epi16(coverage, 7)); }
+
+// Scales four pixels, each by its own 0-255 factor held in the low byte of each 32-bit lane of `factors`.
+__m128i ScaleFour(__m128i pixels, __m128i factors) {
+  const __m128i zero = _mm_setzero_si128();
+  // Spread each lane's factor over its four 16-bit channel lanes.
+  __m128i f = _mm_or_si128(factors, _mm_slli_epi32(factors, 16));
+  const __m128i low = ToScale(_mm_unpacklo_epi32(f, f));
+  const __m128i high = ToScale(_mm_unpackhi_epi32(f, f));
+  const __m128i lo = Scale16(_mm_unpacklo_epi8(pixels, zero), _mm_and_si128(low, _mm_set1_epi16(0x1FF)));
+  const __m128i hi = Scale16(_mm_unpackhi_epi8(pixels, zero), _mm_and_si128(high, _mm_set1_epi16(0x1FF)));
+  return _mm_packus_epi16(lo, hi);
+}
+
+__m128i AlphasOf(__m128i pixels) { return _mm_srli_epi32(pixels, 24); }
+
+// source + destination x (255 - source alpha), four at a time.
+__m128i OverFour(__m128i source, __m128i destination) {
+  const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), AlphasOf(source));
+  return _mm_add_epi8(source, ScaleFour(destination, inverse));
+}
+
+// Four coverage bytes into the low bytes of four 32-bit lanes.
+__m128i CoverageFour(const uint8_t* coverage) {
+  uint32_t bytes;
+  std::memcpy(&bytes, coverage, sizeof(bytes));
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero), zero);
+}
+
+bool AllOpaque(__m128i pixels) {
+  const __m128i alphas = _mm_and_si128(pixels, _mm_set1_epi32(static_cast<int>(0xFF000000)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(static_cast<int>(0xFF000000)))) == 0xFFFF;
+}
+
+bool AllTransparent(__m128i pixels) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(pixels, _mm_setzero_si128())) == 0xFFFF;
+}
+
+}  // namespace
+
+void FillRow(Pixel* destination, int32_t count, Pixel value) {
+  const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+  int32_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) Store(destination + i, four);
+  for (; i < count; ++i) destination[i] = value;
+}
+
+void CopyRow(Pixel* destination, const Pixel* source, int32_t count) {
+  if (count > 0) std::memmove(destination, source, static_cast<size_t>(count) * sizeof(Pixel));
+}
+
+void BlendSolidRow(Pixel* destination, int32_t count, Pixel source) {
+  const uint32_t alpha = AlphaOf(source);
+  if (alpha == 0xFF) return FillRow(destination, count, source);
+  if (alpha == 0 && source == 0) return;
+  const __m128i four = _mm_set1_epi32(static_cast<int>(source));
+  int32_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) Store(destination + i, OverFour(four, Load(destination + i)));
+  for (; i < count; ++i) destination[i] = BlendOver(source, destination[i]);
+}
+
+void BlendSolidMaskRow(Pixel* destination, const uint8_t* coverage, int32_t count, Pixel source) {
+  const __m128i four = _mm_set1_epi32(static_cast<int>(source));
+  const bool opaque = AlphaOf(source) == 0xFF;
+  int32_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    uint32_t bytes;
+    std::memcpy(&bytes, coverage + i, sizeof(bytes));
+    if (bytes == 0) continue;
+    if (bytes == 0xFFFFFFFF && opaque) {
+      Store(destination + i, four);
+      continue;
+    }
+    const __m128i scaled = ScaleFour(four, CoverageFour(coverage + i));
+    Store(destination + i, OverFour(scaled, Load(destination + i)));
+  }
+  for (; i < count; ++i) {
+    if (coverage[i] != 0) destination[i] = BlendOver(ScalePixel(source, coverage[i]), destination[i]);
+  }
+}
+
+void BlendRow(Pixel* destination, const Pixel* source, int32_t count, uint8_t alpha) {
+  int32_t i = 0;
+  if (alpha == 0xFF) {
+    for (; i + kLanes <= count; i += kLanes) {
+      const __m128i s = Load(source + i);
+      if (AllOpaque(s)) {
+        Store(destination + i, s);
+      } else if (!AllTransparent(s)) {
+        Store(destination + i, OverFour(s, Load(destination + i)));
+      }
+    }
+    for (; i < count; ++i) destination[i] = BlendOver(source[i], destination[i]);
+    return;
+  }
+  const __m128i factor = _mm_set1_epi32(alpha);
+  for (; i + kLanes <= count; i += kLanes) {
+    const __m128i s = ScaleFour(Load(source + i), factor);
+    Store(destination + i, OverFour(s, Load(destination + i)));
+  }
+  for (; i < count; ++i) destination[i] = BlendOver(ScalePixel(source[i], alpha), destination[i]);
+}
+
+void BlendMaskRow(Pixel* destination, const Pixel* source, const uint8_t* coverage, int32_t count, uint8_t alpha) {
+  const __m128i factor = _mm_set1_epi32(alpha);
+  int32_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    __m128i s = ScaleFour(Load(source + i), CoverageFour(coverage + i));
+    if (alpha != 0xFF) s = ScaleFour(s, factor);
+    Store(destination + i, OverFour(s, Load(destination + i)));
+  }
+  for (; i < count; ++i) {
+    Pixel s = ScalePixel(source[i], coverage[i]);
+    if (alpha != 0xFF) s = ScalePixel(s, alpha);
+    destination[i] = BlendOver(s, destination[i]);
+  }
+}
+
+void LerpRow(Pixel* destination, const Pixel* source, const uint8_t* coverage, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t c = coverage[i];
+    if (c == 0xFF) {
+      destination[i] = source[i];
+    } else if (c != 0) {
+      destination[i] = ScalePixel(source[i], c) + ScalePixel(destination[i], 255 - c);
+    }
+  }
+}
+
+void LerpSolidRow(Pixel* destination, const uint8_t* coverage, int32_t count, Pixel source) {
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t c = coverage[i];
+    if (c == 0xFF) {
+      destination[i] = source;
+    } else if (c != 0) {
+      destination[i] = ScalePixel(source, c) + ScalePixel(destination[i], 255 - c);
+    }
+  }
+}
+
+void MultiplyCoverage(uint8_t* a, const uint8_t* b, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) a[i] = MulDiv255(a[i], b[i]);
+}
+
+}  // namespace foyer::gfx

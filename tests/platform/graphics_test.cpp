@@ -1,0 +1,203 @@
+#include <png.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/image_decode.h"
+#include "platform/graphics/pixel_loops.h"
+#include "platform/graphics/text.h"
+#include "platform/graphics/typeface.h"
+#include "tests/support/firmware_test.h"
+
+namespace foyer::test {
+namespace {
+
+using namespace gfx;
+
+constexpr Pixel kRed = 0xFFFF0000;
+constexpr Pixel kBlue = 0xFF0000FF;
+
+Bitmap Blank(int32_t width, int32_t height, Pixel fill = kBlack) {
+  Bitmap bitmap = *Bitmap::Allocate(width, height);
+  bitmap.Clear(fill);
+  return bitmap;
+}
+
+int CountPixels(const Bitmap& bitmap, Pixel value) {
+  int count = 0;
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    for (int32_t x = 0; x < bitmap.Width(); ++x) count += bitmap.At(x, y) == value ? 1 : 0;
+  }
+  return count;
+}
+
+TEST(BitmapTest, RefusesSizesBeforeAllocating) {
+  for (const auto& [width, height] : {std::pair{0, 10}, {10, -1}, {kLargestBitmapSide + 1, 1}, {8000, 8000}})
+    EXPECT_EQ(Bitmap::Allocate(width, height).status(), EFI_INVALID_PARAMETER) << width << " x " << height;
+  EXPECT_TRUE(Bitmap::Allocate(1, 1));
+}
+
+TEST(PixelLoopsTest, FourAtATimeMatchTheScalarBlend) {
+  std::mt19937 random(7);
+  std::vector<Pixel> source(37), destination(37), expected(37);
+  std::vector<uint8_t> coverage(37);
+  for (int round = 0; round < 50; ++round) {
+    for (size_t i = 0; i < source.size(); ++i) {
+      const uint8_t alpha = round % 5 == 0 ? 0xFF : static_cast<uint8_t>(random());
+      source[i] = Premultiply(WithAlpha(random(), alpha));
+      destination[i] = Premultiply(random());
+      coverage[i] = static_cast<uint8_t>(round % 3 == 0 ? 0xFF : random());
+    }
+    const uint8_t alpha = static_cast<uint8_t>(round % 2 == 0 ? 0xFF : random());
+    std::vector<Pixel> blended = destination;
+    BlendRow(blended.data(), source.data(), 37, alpha);
+    for (size_t i = 0; i < source.size(); ++i)
+      expected[i] = BlendOver(alpha == 0xFF ? source[i] : ScalePixel(source[i], alpha), destination[i]);
+    EXPECT_EQ(blended, expected);
+
+    blended = destination;
+    BlendSolidMaskRow(blended.data(), coverage.data(), 37, source[0]);
+    for (size_t i = 0; i < source.size(); ++i)
+      expected[i] = coverage[i] == 0 ? destination[i] : BlendOver(ScalePixel(source[0], coverage[i]), destination[i]);
+    EXPECT_EQ(blended, expected);
+  }
+}
+
+TEST(CanvasTest, ClipsSaveAndRestoreTransformsAndClips) {
+  Bitmap target = Blank(40, 30);
+  Canvas canvas(target);
+  Paint red;
+  red.color = kRed;
+
+  const int outer = canvas.Save();
+  canvas.ClipRect({10, 10, 20, 20});
+  canvas.DrawColor(kRed);
+  canvas.RestoreToCount(outer);
+  EXPECT_EQ(CountPixels(target, kRed), 100);
+  EXPECT_EQ(canvas.DeviceClipBounds(), target.Bounds());
+
+  // A quarter turn about the centre of a 10 x 2 bar stands it upright around that centre.
+  target.Clear(kBlack);
+  canvas.Save();
+  canvas.RotateAbout(90, 15, 15);
+  canvas.DrawRect({10, 14, 20, 16}, red);
+  canvas.Restore();
+  EXPECT_EQ(CountPixels(target, kRed), 20);
+  EXPECT_EQ(target.At(14, 10), kRed);
+  EXPECT_EQ(target.At(15, 19), kRed);
+  EXPECT_EQ(target.At(12, 15), kBlack);
+
+  // A half-pixel edge is half covered, and a round clip keeps drawing inside the circle.
+  target.Clear(kBlack);
+  canvas.DrawRect({0.5f, 0, 2, 1}, red);
+  EXPECT_EQ(target.At(1, 0), kRed);
+  EXPECT_NEAR(RedOf(target.At(0, 0)), 128, 2);
+  Path circle;
+  circle.AddOval({0, 0, 30, 30});
+  canvas.ClipPath(circle);
+  canvas.DrawColor(kBlue);
+  EXPECT_EQ(target.At(15, 15), kBlue);
+  EXPECT_EQ(target.At(1, 29), kBlack);
+}
+
+TEST(CanvasTest, DrawsBitmapsCopiedScaledAndThroughAlpha) {
+  Bitmap picture = Blank(2, 2, kRed);
+  picture.At(1, 1) = kBlue;
+  picture.SetOpaque(true);
+  Bitmap target = Blank(8, 8);
+  Canvas canvas(target);
+  canvas.DrawBitmap(picture, 1, 1);
+  EXPECT_EQ(target.At(1, 1), kRed);
+  EXPECT_EQ(target.At(2, 2), kBlue);
+
+  Paint half;
+  half.color = WithAlpha(kWhite, 0x80);
+  half.filterBitmap = false;
+  canvas.DrawBitmapRect(picture, nullptr, {4, 4, 8, 8}, &half);
+  EXPECT_EQ(target.At(7, 7), BlendOver(ScalePixel(kBlue, 0x80), kBlack));
+  EXPECT_EQ(target.At(4, 4), BlendOver(ScalePixel(kRed, 0x80), kBlack));
+}
+
+TEST(DecodeTest, ReadsBmpAndPngAndRefusesWhatRunsPastTheData) {
+  // A 2 x 2 bottom-up 24-bit BMP: red and green in the bottom row, blue and white above.
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  const auto put = [&bmp](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  put(70, 4), put(0, 4), put(54, 4);
+  put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2);
+  for (int i = 0; i < 6; ++i) put(0, 4);
+  put(0xFF0000, 3), put(0x00FF00, 3), put(0, 2);  // rows are padded to four bytes
+  put(0x0000FF, 3), put(0xFFFFFF, 3), put(0, 2);
+  auto decoded = DecodeImage(bmp);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->At(0, 1), kRed);
+  EXPECT_EQ(decoded->At(1, 1), 0xFF00FF00);
+  EXPECT_EQ(decoded->At(0, 0), kBlue);
+  EXPECT_EQ(decoded->At(1, 0), kWhite);
+  EXPECT_TRUE(decoded->IsOpaque());
+  EXPECT_FALSE(DecodeImage(ByteSpan(bmp).first(bmp.size() - 1)));
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 3;
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 255, 128, 0, 0, 0, 0};
+  std::vector<uint8_t> png(256);
+  png_alloc_size_t size = png.size();
+  ASSERT_NE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba, 0, nullptr), 0);
+  png.resize(size);
+  decoded = DecodeImage(png);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->At(0, 0), kRed);
+  EXPECT_EQ(decoded->At(1, 0), Premultiply(0x800000FF));
+  EXPECT_FALSE(decoded->IsOpaque());
+
+  // The same picture claiming to be 100000 pixels wide is refused from its header alone.
+  std::vector<uint8_t> huge = png;
+  huge[16] = 0;
+  huge[17] = 1;
+  EXPECT_FALSE(DecodeImage(huge));
+  EXPECT_FALSE(DecodeImage(ByteSpan(png).first(40)));
+}
+
+TEST(TextTest, DrawsMeasuresAndFallsBack) {
+  std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  const std::vector<uint8_t> data{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_FALSE(data.empty());
+  RefPtr<Typeface> face = Typeface::FromData(data);
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face->FamilyName(), "DejaVu Sans");
+  EXPECT_FALSE(Typeface::FromData(ByteSpan(data).first(100)));
+
+  Paint paint;
+  paint.typeface = face;
+  paint.textSize = 20;
+  paint.color = kWhite;
+  const FontMetrics metrics = GetFontMetrics(paint);
+  EXPECT_LT(metrics.ascent, -15);
+  EXPECT_GT(metrics.descent, 3);
+  const float width = MeasureText(u"Hello", paint);
+  EXPECT_GT(width, 40);
+  EXPECT_EQ(MeasureText(u"HelloHello", paint), 2 * width);
+
+  Bitmap target = Blank(80, 30);
+  Canvas canvas(target);
+  canvas.DrawText(u"Hello", 2, 22, paint);
+  EXPECT_GT(CountPixels(target, kWhite), 40);
+  // Nothing lands right of the measured width.
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = static_cast<int32_t>(width) + 4; x < 80; ++x) EXPECT_EQ(target.At(x, y), kBlack);
+  }
+  const uint32_t id = face->UniqueId();
+  EXPECT_EQ(FallbackChain::At(FallbackChain::Count() - 1), id);
+  face = nullptr;
+  paint.typeface = nullptr;
+  for (size_t i = 0; i < FallbackChain::Count(); ++i) EXPECT_NE(FallbackChain::At(i), id);
+}
+
+}  // namespace
+}  // namespace foyer::test
