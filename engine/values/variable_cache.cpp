@@ -1,0 +1,138 @@
+#include "engine/values/variable_cache.h"
+
+#include <optional>
+
+#include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
+#include "platform/services/variable.h"
+
+namespace foyer {
+
+bool ValueChangedFlag = false;
+bool UnsavedValuesFlag = false;
+bool SettingsChangedFlag = false;
+bool ResetRequiredFlag = false;
+bool ChangesSavedFlag = false;
+
+namespace {
+
+constexpr size_t kCacheKinds = 3;
+std::optional<VariableCache> caches[kCacheKinds];
+
+std::optional<VariableCache>& Slot(CacheKind kind) { return caches[static_cast<size_t>(kind)]; }
+
+// A language position as questions see it: one or two bytes.
+constexpr uint32_t kLanguagePositionWidth = sizeof(uint16_t);
+
+// The stored language is the ASCII code with its terminator.
+std::optional<size_t> FindLanguagePosition(ByteSpan stored) {
+  const std::string code = AsciiFromBytes(stored);
+  for (size_t position = 0; position < LanguageList.size(); ++position) {
+    if (LanguageList[position].code == code) return position;
+  }
+  return std::nullopt;
+}
+
+void ConvertLanguageOnRead(uint32_t width, void* buffer) {
+  const auto position = FindLanguagePosition(CurrentValues() ? CurrentValues()->Value(kLanguageVariable) : ByteSpan());
+  if (!position) return;
+  const MutableByteSpan out = MutableBytesAt(buffer, width);
+  std::fill(out.begin(), out.end(), 0);
+  StoreLittleEndian(out.first(std::min<size_t>(width, kLanguagePositionWidth)), *position);
+}
+
+struct StoredForm {
+  uint32_t offset;
+  uint32_t width;
+  ByteVector bytes;
+};
+
+// What a question's value becomes in the cache. Without a conversion the value is stored as it is.
+Result<StoredForm> ConvertSpecialValueOnWrite(uint32_t index, uint32_t width, const void* value) {
+  if (index != kLanguageVariable) return index == 0 ? EFI_UNSUPPORTED : EFI_INVALID_PARAMETER;
+  // A wider value is already a language code, as a restored user-defaults image holds it.
+  if (width > kLanguagePositionWidth) return EFI_UNSUPPORTED;
+  const uint64_t position = LoadLittleEndian(BytesAt(value, width));
+  if (position >= LanguageList.size()) return EFI_INVALID_PARAMETER;
+  const std::string& code = LanguageList[position].code;
+  ByteVector bytes(code.begin(), code.end());
+  bytes.push_back(0);
+  return StoredForm{0, static_cast<uint32_t>(bytes.size()), std::move(bytes)};
+}
+
+Status StoreValue(uint32_t index, uint32_t offset, uint32_t width, const void* value, bool* languageChanged) {
+  VariableCache* cache = CurrentValues();
+  if (cache == nullptr || !cache->Contains(index)) return EFI_INVALID_PARAMETER;
+  Result<StoredForm> converted = ConvertSpecialValueOnWrite(index, width, value);
+  if (!converted) {
+    // A language position beyond the list is refused; every other value is stored as it came.
+    if (index == kLanguageVariable && width <= kLanguagePositionWidth) return EFI_INVALID_PARAMETER;
+    return CopyVariableBytes(CopyDirection::IntoCache, *cache, index, offset, width, const_cast<void*>(value));
+  }
+  if (index == kLanguageVariable) {
+    // A shorter code must not keep the tail of the longer one before it.
+    TRY(cache->Entry(index).Resize(converted->width));
+    if (languageChanged != nullptr) *languageChanged = true;
+  }
+  return CopyVariableBytes(CopyDirection::IntoCache, *cache, index, converted->offset, converted->width,
+                           converted->bytes.data());
+}
+
+}  // namespace
+
+VariableCache* FindCache(CacheKind kind) {
+  std::optional<VariableCache>& slot = Slot(kind);
+  return slot ? &*slot : nullptr;
+}
+
+VariableCache& InstallCache(CacheKind kind, VariableCache cache) { return Slot(kind).emplace(std::move(cache)); }
+
+void FreeCache(CacheKind kind) { Slot(kind).reset(); }
+
+Status CopyVariableBytes(CopyDirection direction, VariableCache& cache, uint32_t index, uint32_t offset, uint32_t width,
+                         void* buffer) {
+  if (!cache.Contains(index) || buffer == nullptr || width == 0) return EFI_INVALID_PARAMETER;
+  Bytes& entry = cache.Entry(index);
+  const size_t end = size_t{offset} + width;
+  if (direction == CopyDirection::IntoCache) {
+    if (entry.size() < end) TRY(entry.Resize(end));
+    CopyBytes(MutableByteSpan(entry.data(), entry.size()).subspan(offset), BytesAt(buffer, width));
+    return EFI_SUCCESS;
+  }
+  if (entry.empty()) return EFI_INVALID_PARAMETER;
+  const MutableByteSpan out = MutableBytesAt(buffer, width);
+  std::fill(out.begin(), out.end(), 0);
+  if (offset < entry.size()) CopyBytes(out, ByteSpan(entry.data(), entry.size()).subspan(offset));
+  return EFI_SUCCESS;
+}
+
+Status GetVariableValue(uint32_t index, uint32_t offset, uint32_t width, void* buffer, bool fromDefaults) {
+  VariableCache* cache = CurrentValues();
+  if (fromDefaults || cache == nullptr) cache = OptimalDefaults();
+  if (cache == nullptr) return EFI_INVALID_PARAMETER;
+  TRY(CopyVariableBytes(CopyDirection::FromCache, *cache, index, offset, width, buffer));
+  if (index == kLanguageVariable) ConvertLanguageOnRead(width, buffer);
+  return EFI_SUCCESS;
+}
+
+Status SetVariableValueNoHook(uint32_t index, uint32_t offset, uint32_t width, const void* value) {
+  return StoreValue(index, offset, width, value, nullptr);
+}
+
+Status SetVariableValue(uint32_t index, uint32_t offset, uint32_t width, const void* value) {
+  bool languageChanged = false;
+  TRY(StoreValue(index, offset, width, value, &languageChanged));
+  if (languageChanged) {
+    const ByteSpan code = CurrentValues()->Value(kLanguageVariable);
+    WriteVariable(kPlatformLangVariable, kPersistentRuntime, code);
+    SetCachedPlatformLang(AsciiFromBytes(code));
+  }
+  if (IsTrackedVariableIndex(index)) {
+    ValueChangedFlag = true;
+    UnsavedValuesFlag = true;
+    RunHook(HOOK_VALUE_CHANGED);
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer
