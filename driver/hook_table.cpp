@@ -1,6 +1,7 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
 #include "engine/hooks/hooks.h"
+#include "postboot/hooks/key_actions.h"
 
 namespace foyer {
 
@@ -17,7 +18,7 @@ constinit Hook<void> HOOK_ENGINE_STARTED{0xFFFF0005};
 
 constinit Hook<void> HOOK_HANDSHAKE_START = Row<DoNothing, DoNothing>(0xFFFF0006);
 
-constinit Hook<ActionCode, KeyRecord> HOOK_MAP_KEY{0xFFFF0007};
+constinit Hook<ActionCode, KeyRecord> HOOK_MAP_KEY = Row<MapKeyToActionDefault, MapKeyToActionDefault>(0xFFFF0007);
 
 constinit Hook<void, EventHandle, void*> HOOK_POLL_POST_KEYS{0xFFFF0008};
 
@@ -42,7 +43,7 @@ constinit Hook<Status, void*> HOOK_RESERVED_13{0xFFFF0013};
 
 constinit Hook<void, std::span<char16_t>> HOOK_ENCODE_PASSWORD{0xFFFF0014};
 
-constinit Hook<Status, ControlColors&> HOOK_GET_COLORS{0xFFFF0015};
+constinit Hook<Status, ControlColors&> HOOK_GET_COLORS = Row<GetControlColorsDefault, GetControlColorsDefault>(0xFFFF0015);
 
 constinit Hook<void> HOOK_INPUT_REJECTED = Row<DoNothing, DoNothing>(0xFFFF0016);
 
@@ -62,7 +63,7 @@ constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_D
 
 constinit Hook<void> HOOK_BEFORE_RESET = Row<DoNothing, DoNothing>(0xFFFF001E);
 
-constinit Hook<ActionCode, const PointerRecord&> HOOK_MAP_POINTER{0xFFFF001F};
+constinit Hook<ActionCode, const PointerRecord&> HOOK_MAP_POINTER = Row<MapPointerToActionDefault, MapPointerToActionDefault>(0xFFFF001F);
 
 constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE{0xFFFF0020};
 

@@ -22,6 +22,9 @@ void Console::PowerOn(SystemTable& table) {
                return Self().SetMode(0);
              }),
              .OutputString = Efi([](auto*, const char16_t* text) {
+               Self().writes.push_back({static_cast<size_t>(Self().mode_.cursorColumn),
+                                        static_cast<size_t>(Self().mode_.cursorRow), String(text),
+                                        static_cast<uint8_t>(Self().mode_.attribute)});
                for (const char16_t character : StringView(text)) Self().Put(character);
                Self().wide_ = false;
                return EFI_SUCCESS;

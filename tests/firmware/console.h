@@ -30,6 +30,14 @@ class Console {
   String Text() const;
   bool Shows(StringView text) const { return Text().find(text) != String::npos; }
 
+  // Every OutputString, with where it began.
+  struct Write {
+    size_t column, row;
+    String text;
+    uint8_t attribute;
+  };
+  std::vector<Write> writes;
+
  private:
   Status SetMode(size_t mode);
   Status Clear();

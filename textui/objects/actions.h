@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/hooks/hooks.h"
 #include "platform/protocols/console.h"  // KeyRecord
 
 namespace foyer {
@@ -69,5 +70,9 @@ struct [[gnu::packed]] ActionRecord {
   bool IsPointer() const { return kind == ActionKind::kPointer; }
 };
 static_assert(sizeof(ActionRecord) == 22);
+
+// What a key or a pointer event means to the text objects, as the board's handlers of the two hooks say.
+inline ActionCode MapKeyToAction(const KeyRecord& key) { return RunHook(HOOK_MAP_KEY, key); }
+inline ActionCode MapPointerToAction(const PointerRecord& pointer) { return RunHook(HOOK_MAP_POINTER, pointer); }
 
 }  // namespace foyer

@@ -1,0 +1,128 @@
+#include "textui/screen/screen.h"
+
+#include "tests/support/firmware_test.h"
+#include "textui/screen/print.h"
+#include "textui/screen/text.h"
+
+namespace foyer::test {
+namespace {
+
+class ScreenTest : public FirmwareTest {
+ protected:
+  void SetUp() override {
+    ScreenColumns = firmware.console.Columns();
+    ScreenRows = firmware.console.Rows();
+    ASSERT_EQ(AllocScreenBuffers(), EFI_SUCCESS);
+    ClearTextScreen(kDefaultTextAttribute);
+    FlushScreen();
+    firmware.console.writes.clear();
+  }
+
+  void Write(size_t column, size_t row, StringView text, uint8_t attribute = kDefaultTextAttribute) {
+    WriteStringAt(column, row, text, attribute);
+    DirtyRows.Widen(row, row);
+  }
+
+  uint8_t AttributeAt(size_t column, size_t row) const { return ActiveScreen->attributes[CellAt(column, row)]; }
+  char16_t CharacterAt(size_t column, size_t row) const { return ActiveScreen->characters[CellAt(column, row)]; }
+};
+
+TEST_F(ScreenTest, AFlushSendsOnlyWhatChangedAndNeverTheLastCell) {
+  ClearTextScreen(0x1F);
+  FlushScreen();
+  const size_t rowsSent = firmware.console.writes.size();
+  EXPECT_EQ(rowsSent, ScreenRows);
+  EXPECT_EQ(firmware.console.writes.back().text.size(), ScreenColumns - 1);
+  EXPECT_EQ(firmware.console.At(0, 3).attribute, 0x1F);
+
+  FlushScreen();
+  DirtyRows.All();
+  FlushScreen();
+  EXPECT_EQ(firmware.console.writes.size(), rowsSent);
+
+  // One changed character far into an unchanged row goes out alone.
+  Write(0, 5, String(ScreenColumns, u'x'), 0x1F);
+  FlushScreen();
+  firmware.console.writes.clear();
+  Write(50, 5, u"y", 0x1F);
+  FlushScreen();
+  ASSERT_EQ(firmware.console.writes.size(), 1u);
+  EXPECT_EQ(firmware.console.writes[0].column, 50u);
+  EXPECT_LE(firmware.console.writes[0].text.size(), 11u);
+  EXPECT_EQ(firmware.console.Row(5), String(50, u'x') + u"y" + String(ScreenColumns - 51, u'x'));
+}
+
+TEST_F(ScreenTest, ColourEscapesChangeTheAttributeAndTakeNoCells) {
+  Write(0, 1, u"\x1b[1;31;44mAB\x1b[mC", 0x07);
+  EXPECT_EQ(CharacterAt(0, 1), u'A');
+  EXPECT_EQ(AttributeAt(1, 1), 0x1C);
+  EXPECT_EQ(CharacterAt(2, 1), u'C');
+  EXPECT_EQ(AttributeAt(2, 1), 0x07);
+
+  // Too long to be an escape: its characters are text.
+  Write(0, 2, u"\x1b[12345678901mZ", 0x07);
+  EXPECT_EQ(CharacterAt(1, 2), u'[');
+  EXPECT_EQ(CharacterAt(14, 2), u'Z');
+}
+
+TEST_F(ScreenTest, WrappingBreaksAtSpacesOrElseWhereTheWidthEnds) {
+  struct Case {
+    StringView text;
+    size_t width;
+    StringView lines;
+    size_t count;
+  };
+  const Case cases[] = {
+      {u"alpha beta", 7, u"alpha\nbeta\n", 2},
+      {u"abcdefghij", 4, u"abcd\nefgh\nij\n", 3},
+      {u"one\r\ntwo\rthree", 10, u"one\ntwo\nthree\n", 3},
+      {u"\x1b[1;31;40mred and more", 8, u"\x1b[1;31;40mred and\n\x1b[1;31;40mmore\n", 2},
+  };
+  for (const Case& test : cases) {
+    const WrappedText wrapped = WrapText(test.text, test.width);
+    EXPECT_EQ(wrapped.text, test.lines);
+    EXPECT_EQ(wrapped.lineCount, test.count);
+  }
+}
+
+TEST_F(ScreenTest, PostTextContinuesTheLineOrStartsANewOne) {
+  PrintAtCursor(u"abc", false);
+  PrintAtCursor(u"de", false);
+  EXPECT_EQ(PostCursor.column, 5u);
+  PrintAtCursor(u"fg", true);
+  EXPECT_EQ(PostCursor.row, 1u);
+  EXPECT_EQ(PostCursor.column, 0u);
+  DirtyRows.All();
+  FlushScreen();
+  EXPECT_EQ(firmware.console.Row(0), u"abcdefg");
+
+  const PrintWindow before = PostPrintWindow;
+  SetPrintWindow(2, 10, 5, 10);
+  SetPrintWindow(2, 0, 32, 50);
+  EXPECT_EQ(PostPrintWindow.right, before.right);
+  EXPECT_EQ(PostPrintWindow.bottom, before.bottom);
+}
+
+TEST_F(ScreenTest, ARectangleNeverCoversTheLastRowOrColumn) {
+  FillScreenRect(0, 0, ScreenColumns, ScreenRows, 0x70);
+  EXPECT_EQ(AttributeAt(ScreenColumns - 2, ScreenRows - 2), 0x70);
+  EXPECT_EQ(AttributeAt(ScreenColumns - 1, 0), kDefaultTextAttribute);
+  EXPECT_EQ(AttributeAt(0, ScreenRows - 1), kDefaultTextAttribute);
+}
+
+TEST_F(ScreenTest, ASnapshotPutsTheWholeScreenBack) {
+  Write(0, 0, u"under");
+  FlushScreen();
+  ScreenBuffer* snapshot = SaveScreenSnapshot();
+  DrawBox(0, 0, 20, 5, 0x1F, true, true);
+  DirtyRows.Widen(0, 6);
+  FlushScreen();
+  EXPECT_EQ(firmware.console.Row(0), u"\u250C" + String(18, u'\u2500') + u"\u2510");
+
+  RestoreScreenSnapshot(snapshot);
+  EXPECT_EQ(firmware.console.Row(0), u"under");
+  EXPECT_EQ(firmware.console.At(3, 2).attribute, kDefaultTextAttribute);
+}
+
+}  // namespace
+}  // namespace foyer::test

@@ -1,0 +1,15 @@
+#include "textui/objects/colors.h"
+
+#include "engine/hooks/hooks.h"
+
+namespace foyer {
+
+uint8_t GetControlColor(size_t number) {
+  std::array<uint8_t, kControlColorCount> values{};
+  ControlColors colors;
+  for (size_t index = 0; index < kControlColorCount; ++index) colors.slots[index] = &values[index];
+  RunHook(HOOK_GET_COLORS, colors);
+  return number >= 1 && number <= kControlColorCount ? values[number - 1] : 0;
+}
+
+}  // namespace foyer

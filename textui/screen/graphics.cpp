@@ -1,0 +1,83 @@
+#include "textui/screen/graphics.h"
+
+#include <algorithm>
+
+#include "platform/services/pool.h"
+#include "platform/services/protocol.h"
+#include "platform/uefi/hii.h"
+
+namespace foyer {
+namespace {
+
+struct SavedScreen {
+  std::vector<BltPixel> pixels;
+  Resolution size;
+};
+SavedScreen SavedGraphics;
+
+}  // namespace
+
+GraphicsOutputProtocol* ConsoleGraphicsOutput = nullptr;
+
+Result<Resolution> GetGraphicsResolution() {
+  if (ConsoleGraphicsOutput == nullptr || ConsoleGraphicsOutput->mode == nullptr ||
+      ConsoleGraphicsOutput->mode->info == nullptr) {
+    return EFI_NOT_READY;
+  }
+  return Resolution{ConsoleGraphicsOutput->mode->info->width, ConsoleGraphicsOutput->mode->info->height};
+}
+
+void SaveGraphicsScreen() {
+  const Result<Resolution> size = GetGraphicsResolution();
+  if (!size) return;
+  SavedGraphics = {};
+  std::vector<BltPixel> pixels(size_t{size->width} * size->height);
+  if (Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, pixels.data(), BltOperation::VideoToBuffer, 0, 0, 0, 0,
+                                        size->width, size->height, 0))) {
+    return;
+  }
+  SavedGraphics = {std::move(pixels), *size};
+}
+
+void RestoreGraphicsScreen() {
+  const Result<Resolution> size = GetGraphicsResolution();
+  if (!size || SavedGraphics.pixels.empty()) return;
+  const size_t width = std::min(size->width, SavedGraphics.size.width);
+  const size_t height = std::min(size->height, SavedGraphics.size.height);
+  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, SavedGraphics.pixels.data(), BltOperation::BufferToVideo, 0, 0, 0,
+                             0, width, height, SavedGraphics.size.width * sizeof(BltPixel));
+}
+
+void DropSavedGraphicsScreen() { SavedGraphics = {}; }
+
+bool HasSavedGraphicsScreen() { return !SavedGraphics.pixels.empty(); }
+
+Result<RenderedText> RenderStringImage(StringView text, BltPixel foreground, BltPixel background) {
+  auto* font = TRY(RequireProtocol<HiiFontProtocol>());
+  const String terminated(text);
+  const FontDisplayInfo display{foreground, background, 0, 0, 0, {0}};
+
+  // The first pass only measures the row.
+  ImageOutput* measured = nullptr;
+  HiiRowInfo* rows = nullptr;
+  size_t rowCount = 0;
+  TRY(font->StringToImage(font, EFI_HII_OUT_FLAG_WRAP, terminated.c_str(), &display, &measured, 0, 0, &rows, &rowCount,
+                          nullptr));
+  if (measured != nullptr) {
+    FreePool(measured->bitmap);
+    FreePool(measured);
+  }
+  const PoolPtr<HiiRowInfo> rowOwner(rows);
+  if (rows == nullptr || rowCount == 0) return EFI_NOT_FOUND;
+
+  RenderedText rendered{std::vector<BltPixel>(rows[0].lineWidth * rows[0].lineHeight), rows[0].lineWidth,
+                        rows[0].lineHeight};
+  ImageOutput image{static_cast<uint16_t>(rendered.width), static_cast<uint16_t>(rendered.height), {}};
+  image.bitmap = rendered.pixels.data();
+  ImageOutput* target = &image;
+  TRY(font->StringToImage(font, EFI_HII_OUT_FLAG_WRAP, terminated.c_str(), &display, &target, 0, 0, nullptr, nullptr,
+                          nullptr));
+  return rendered;
+}
+
+}  // namespace foyer

@@ -1,0 +1,36 @@
+#pragma once
+
+// The graphics screen under the text console: a whole-screen save and restore, and text rendered into a bitmap.
+
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/base/text.h"
+#include "platform/uefi/graphics_output.h"
+
+namespace foyer {
+
+// The console's display, once the POST code has found it; null before.
+extern GraphicsOutputProtocol* ConsoleGraphicsOutput;
+
+struct Resolution {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+Result<Resolution> GetGraphicsResolution();
+
+// Keeps one picture of the whole screen, in place of an earlier one.
+void SaveGraphicsScreen();
+// Puts the saved picture back; after a mode change only the part that both sizes share. The picture stays.
+void RestoreGraphicsScreen();
+void DropSavedGraphicsScreen();
+bool HasSavedGraphicsScreen();
+
+struct RenderedText {
+  std::vector<BltPixel> pixels;
+  size_t width = 0;  // pixels, also the row length
+  size_t height = 0;
+};
+Result<RenderedText> RenderStringImage(StringView text, BltPixel foreground, BltPixel background);
+
+}  // namespace foyer
