@@ -3,6 +3,7 @@
 #include "board/boot/boot_manager.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
+#include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 
@@ -18,6 +19,7 @@ struct Module {
 constexpr Module kModules[] = {
     {"status sink", StartStatusSink},
     {"bus", StartBus},
+    {"setup stores", StartSetupStores},
     {"boot manager", InstallBootManager},
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/values/variable_storage.h"
 #include "platform/services/variable.h"
 
 namespace foyer {
@@ -92,6 +93,10 @@ void FreeCache(CacheKind kind) { Slot(kind).reset(); }
 Status CopyVariableBytes(CopyDirection direction, VariableCache& cache, uint32_t index, uint32_t offset, uint32_t width,
                          void* buffer) {
   if (!cache.Contains(index) || buffer == nullptr || width == 0) return EFI_INVALID_PARAMETER;
+  if (offset == kNoStorageOffset) {
+    const VariableRecord* variable = FindVariableRecord(index);
+    if (variable != nullptr && variable->guid == NonStorageVariableGuid) offset = 0;
+  }
   Bytes& entry = cache.Entry(index);
   const size_t end = size_t{offset} + width;
   if (direction == CopyDirection::IntoCache) {
@@ -99,6 +104,7 @@ Status CopyVariableBytes(CopyDirection direction, VariableCache& cache, uint32_t
     CopyBytes(MutableByteSpan(entry.data(), entry.size()).subspan(offset), BytesAt(buffer, width));
     return EFI_SUCCESS;
   }
+  if (entry.empty()) entry = ReadVariableByIndex(index);
   if (entry.empty()) return EFI_INVALID_PARAMETER;
   const MutableByteSpan out = MutableBytesAt(buffer, width);
   std::fill(out.begin(), out.end(), 0);
@@ -123,11 +129,19 @@ Status SetVariableValue(uint32_t index, uint32_t offset, uint32_t width, const v
   bool languageChanged = false;
   TRY(StoreValue(index, offset, width, value, &languageChanged));
   if (languageChanged) {
-    const ByteSpan code = CurrentValues()->Value(kLanguageVariable);
-    WriteVariable(kPlatformLangVariable, kPersistentRuntime, code);
+    // The new language takes effect at once, whether or not setup is saved.
+    const Bytes code = CopyCachedVariable(kLanguageVariable);
+    if (FindVariableRecord(kLanguageVariable) != nullptr) {
+      WriteVariableByIndex(kLanguageVariable, code);
+    } else {
+      WriteVariable(kPlatformLangVariable, kPersistentRuntime, code);
+    }
     SetCachedPlatformLang(AsciiFromBytes(code));
   }
-  if (IsTrackedVariableIndex(index)) {
+  const VariableRecord* variable = FindVariableRecord(index);
+  const bool exempt = variable != nullptr && (variable->storeId == kSpecialVarStoreId ||
+                                              (variable->storageFlags & storage_flag::kReadOnly) != 0);
+  if (IsTrackedVariableIndex(index) && !exempt) {
     ValueChangedFlag = true;
     UnsavedValuesFlag = true;
     RunHook(HOOK_VALUE_CHANGED);

@@ -21,9 +21,38 @@ String Folded(const char16_t* text) {
   return folded;
 }
 
+// "*" stands for any run of characters, "?" for one, "[a-z]" for one of a set; case is ignored.
+bool MatchesPattern(StringView text, StringView pattern) {
+  if (pattern.empty()) return text.empty();
+  if (pattern[0] == u'*') {
+    for (size_t skip = 0; skip <= text.size(); ++skip) {
+      if (MatchesPattern(text.substr(skip), pattern.substr(1))) return true;
+    }
+    return false;
+  }
+  if (text.empty()) return false;
+  const char16_t c = ToUpperAscii(text[0]);
+  if (pattern[0] == u'[') {
+    const size_t close = pattern.find(u']');
+    if (close == StringView::npos) return false;
+    bool inSet = false;
+    for (size_t i = 1; i < close; ++i) {
+      const bool range = i + 2 < close && pattern[i + 1] == u'-';
+      const char16_t low = ToUpperAscii(pattern[i]), high = range ? ToUpperAscii(pattern[i + 2]) : low;
+      inSet |= c >= low && c <= high;
+      if (range) i += 2;
+    }
+    return inSet && MatchesPattern(text.substr(1), pattern.substr(close + 1));
+  }
+  return (pattern[0] == u'?' || ToUpperAscii(pattern[0]) == c) && MatchesPattern(text.substr(1), pattern.substr(1));
+}
+
 // It knows the case of ASCII letters only.
 constexpr UnicodeCollationProtocol kCollation{
     .StriColl = Efi([](auto*, const char16_t* a, const char16_t* b) { return Folded(a).compare(Folded(b)); }),
+    .MetaiMatch = Efi([](auto*, const char16_t* text, const char16_t* pattern) {
+      return Boolean{MatchesPattern(ViewOf(text), ViewOf(pattern))};
+    }),
     .StrLwr = Efi([](auto*, char16_t* text) { std::transform(text, text + ViewOf(text).size(), text, ToLowerAscii); }),
     .StrUpr = Efi([](auto*, char16_t* text) { std::transform(text, text + ViewOf(text).size(), text, ToUpperAscii); }),
     .supportedLanguages = "en"};

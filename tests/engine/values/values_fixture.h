@@ -1,0 +1,56 @@
+#pragma once
+
+#include "board/board.h"
+#include "board/setup/setup_stores.h"
+#include "engine/forms/records.h"
+#include "engine/values/variable_storage.h"
+#include "platform/services/hii_packages.h"
+#include "tests/support/firmware_test.h"
+
+namespace foyer::test {
+
+// A machine on which the board has started, with a variable list that the test chooses in place of the forms.
+class ValuesTest : public FirmwareTest {
+ protected:
+  ValuesTest() { EXPECT_EQ(firmware.StartImage(board::StartBoard), EFI_SUCCESS); }
+
+  // The board's stores as a form set would declare them: an HII package list registered with the stores' handle.
+  HiiHandle RegisterBoardForms() {
+    const ByteVector forms = MakeHiiPackage(HiiPackageType::Forms, {});
+    return *AddHiiPackageList(MakeHiiPackageList("1F3B5C7D-2A4E-4B6C-8D0F-9E1A2B3C4D5E"_guid, {forms}),
+                              board::SetupStoresHandle());
+  }
+
+  static VariableRecord Record(StringView name, const Guid& guid, uint16_t size, uint32_t flags = 0,
+                               uint64_t handle = 0) {
+    VariableRecord record{};
+    record.guid = guid;
+    record.SetName(name);
+    record.size = size;
+    record.storageFlags = flags;
+    record.handle = handle;
+    return record;
+  }
+
+  static VariableRecord Store(const SetupStoreInfo& store, HiiHandle handle) {
+    return Record(store.name, store.guid, store.size, 0, reinterpret_cast<uint64_t>(handle));
+  }
+
+  // Index i of the list is records[i]; missing fixed indices are filled with no-storage placeholders.
+  void UseVariables(const std::vector<VariableRecord>& records) {
+    ByteWriter block;
+    block.Write(static_cast<uint32_t>(records.size()));
+    const size_t table = sizeof(uint32_t) * (records.size() + 1);
+    for (size_t i = 0; i < records.size(); ++i) block.Write(static_cast<uint32_t>(table + i * sizeof(VariableRecord)));
+    for (const VariableRecord& record : records) block.Write(record);
+    block_ = block.Take();
+    Forms().variables = VariableList(block_);
+  }
+
+  static VariableRecord Placeholder() { return Record(u"Unused", NonStorageVariableGuid, 0, storage_flag::kNoStorage); }
+
+ private:
+  ByteVector block_;
+};
+
+}  // namespace foyer::test
