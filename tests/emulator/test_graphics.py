@@ -30,3 +30,12 @@ def test_text_in_every_language_is_drawn_and_the_cursor_follows_the_tablet(machi
         shown.save(vm.state / "cursor.png")
         # The arrow's tip is drawn at the pointer, in the light fill of the cursor picture.
         assert all(channel > 200 for channel in shown.getpixel((303, 208))[:3])
+
+        # A held button lasts as its state; a wheel step is one report of its own, then idle again.
+        vm._send(("btn", {"down": True, "button": "left"}))
+        vm.await_log(r"button 6")
+        vm._send(("btn", {"down": False, "button": "left"}))
+        vm.await_log(r"button 0")
+        vm._send(("btn", {"down": True, "button": "wheel-down"}), ("btn", {"down": False, "button": "wheel-down"}))
+        vm.await_log(r"button 10")
+        vm.await_log(r"button 0")

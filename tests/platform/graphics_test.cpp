@@ -122,6 +122,47 @@ TEST(CanvasTest, DrawsBitmapsCopiedScaledAndThroughAlpha) {
   EXPECT_EQ(target.At(4, 4), BlendOver(ScalePixel(kRed, 0x80), kBlack));
 }
 
+TEST(CanvasTest, StrokesBlursAndColourMatrices) {
+  Bitmap target = Blank(40, 40);
+  Canvas canvas(target);
+  Paint line;
+  line.color = kRed;
+  line.style = PaintStyle::Stroke;
+  // A hairline frame on pixel centres covers exactly the ring of pixels.
+  canvas.DrawRect({10.5f, 10.5f, 19.5f, 19.5f}, line);
+  EXPECT_EQ(CountPixels(target, kRed), 36);
+  EXPECT_EQ(target.At(10, 15), kRed);
+  EXPECT_EQ(target.At(15, 15), kBlack);
+
+  // An outer blur leaves the box itself alone and fades outside it.
+  target.Clear(kBlack);
+  Paint glow;
+  glow.color = kWhite;
+  glow.blur = BlurStyle::Outer;
+  glow.blurRadius = 4;
+  canvas.DrawRect({10, 10, 30, 30}, glow);
+  EXPECT_EQ(target.At(20, 20), kBlack);
+  EXPECT_GT(RedOf(target.At(9, 20)), RedOf(target.At(5, 20)));
+  EXPECT_GT(RedOf(target.At(5, 20)), 0);
+  EXPECT_EQ(target.At(0, 0), kBlack);
+
+  // A colour matrix that keeps only green, through a quarter turn about the picture's own centre.
+  Bitmap picture = Blank(4, 2, 0xFF204080);
+  picture.At(3, 0) = kRed;
+  const ColorMatrix greenOnly{{0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}};
+  Paint filtered;
+  filtered.colorMatrix = &greenOnly;
+  filtered.filterBitmap = false;
+  target.Clear(kBlack);
+  canvas.RotateAbout(90, 22, 21);
+  canvas.DrawBitmap(picture, 20, 20, &filtered);
+  EXPECT_EQ(target.At(22, 19), 0xFF004000u);  // the top left corner turns to the top right
+  EXPECT_EQ(target.At(22, 22), kBlack);       // the red corner, with its red gone
+  EXPECT_EQ(target.At(21, 22), 0xFF004000u);
+  EXPECT_EQ(target.At(20, 20), kBlack);
+  EXPECT_EQ(CountPixels(target, 0xFF004000u), 7);
+}
+
 TEST(DecodeTest, ReadsBmpAndPngAndRefusesWhatRunsPastTheData) {
   // A 2 x 2 bottom-up 24-bit BMP: red and green in the bottom row, blue and white above.
   std::vector<uint8_t> bmp = {'B', 'M'};
