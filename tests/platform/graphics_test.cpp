@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -207,6 +208,8 @@ TEST(DecodeTest, ReadsBmpAndPngAndRefusesWhatRunsPastTheData) {
   EXPECT_FALSE(DecodeImage(ByteSpan(png).first(40)));
 }
 
+constexpr uint8_t kStartOfFrame[] = {0xFF, 0xC0};
+
 // The sample with one segment replaced, inserted or cut.
 std::vector<uint8_t> Edited(ByteSpan picture, size_t at, std::vector<uint8_t> insert, size_t remove = 0) {
   std::vector<uint8_t> edited(picture.begin(), picture.end());
@@ -243,11 +246,16 @@ TEST_F(JpegTest, DecodesBothSamplingsAndRefusesWhatItCannotShow) {
   }
   // The APP0 segment starts at 2 and is 18 bytes long; the scan's data runs to the end.
   const size_t size = std::size(kJpeg420);
+  const size_t kFrameHeader = std::distance(
+      std::begin(kJpeg420),
+      std::search(std::begin(kJpeg420), std::end(kJpeg420), std::begin(kStartOfFrame), std::end(kStartOfFrame)));
   const std::pair<const char*, std::vector<uint8_t>> refused[] = {
       {"4:2:2", {std::begin(kJpeg422), std::end(kJpeg422)}},
       {"restart intervals", Edited(kJpeg420, 20, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01})},
       {"no JFIF", Edited(kJpeg420, 2, {0xFF, 0xE1, 0x00, 0x08, 'E', 'x', 'i', 'f', 0, 0}, 18)},
       {"cut in the scan", Edited(kJpeg420, size - 60, {}, 60)},
+      {"12-bit samples", Edited(kJpeg420, kFrameHeader + 4, {12}, 1)},
+      {"one component", Edited(kJpeg420, kFrameHeader + 9, {1}, 1)},
       {"cut in a table", Edited(kJpeg420, 30, {}, size - 30)},
   };
   for (const auto& [what, data] : refused) EXPECT_FALSE(DecodeJpeg(data)) << what;
