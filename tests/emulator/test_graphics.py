@@ -14,6 +14,7 @@ def text_pixels(screen, top, bottom):
 
 def test_text_in_every_language_is_drawn_and_the_cursor_follows_the_tablet(machine):
     with machine("text_check") as vm:
+        assert vm.await_log(r"characters without a glyph: (\d+)")[1] == "0"
         match = vm.await_log(r"text drawn (\d+)x(\d+) fonts=(\d+)")
         assert (match[1], match[2], match[3]) == ("1024", "768", "3")
         screen = vm.screen()

@@ -74,10 +74,14 @@ void DrawPage(Canvas& canvas) {
   text.typeface = RefPtr<Typeface>(FindUiFont(nullptr));
   const float ascent = -GetFontMetrics(text).ascent;
   float y = kTop + ascent;
+  size_t missing = 0;
   for (const char16_t* line : kLines) {
     canvas.DrawText(line, kLeft, y, text);
+    const std::u16string_view view(line);
+    for (size_t i = 0; i < view.size();) missing += GetGlyphAdvance(NextCharacter(view, i), text).typefaceId == 0;
     y += kLineStep;
   }
+  DebugPrint(u"characters without a glyph: %d", missing);
 
   Paint arrows = text;
   arrows.color = theme::kAccent;
