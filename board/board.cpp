@@ -3,6 +3,7 @@
 #include "board/boot/boot_manager.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
+#include "board/forms/main_form_set.h"
 #include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -17,10 +18,9 @@ struct Module {
 
 // In starting order.
 constexpr Module kModules[] = {
-    {"status sink", StartStatusSink},
-    {"bus", StartBus},
-    {"setup stores", StartSetupStores},
-    {"boot manager", InstallBootManager},
+    {"status sink", StartStatusSink},      {"bus", StartBus},
+    {"setup stores", StartSetupStores},    {"boot manager", InstallBootManager},
+    {"main form set", PublishMainFormSet},
 };
 
 }  // namespace
