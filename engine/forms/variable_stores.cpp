@@ -3,6 +3,7 @@
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
 #include "platform/base/format.h"
 #include "platform/services/system.h"
 
@@ -77,10 +78,6 @@ bool Takes(const VariableRecord& record, uint32_t index, const StoreInfo& store,
 }
 
 }  // namespace
-
-bool IsSystemVariableIndex(uint32_t index) {
-  return (index >= 1 && index <= 15) || (index >= 19 && index <= 25) || (index >= 47 && index <= 57);
-}
 
 Status AddVarStoreVariable(FormSetParse& formSet, ByteSpan opcode) {
   const StoreInfo store = ReadVarStore(opcode);
