@@ -3,6 +3,7 @@
 #include "board/boot/boot_manager.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
+#include "board/console/console.h"
 #include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -19,6 +20,7 @@ struct Module {
 constexpr Module kModules[] = {
     {"status sink", StartStatusSink},
     {"bus", StartBus},
+    {"console", StartConsole},
     {"setup stores", StartSetupStores},
     {"boot manager", InstallBootManager},
 };
