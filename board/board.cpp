@@ -1,6 +1,7 @@
 #include "board/board.h"
 
 #include "board/boot/boot_manager.h"
+#include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
 #include "board/console/console.h"
@@ -18,11 +19,9 @@ struct Module {
 
 // In starting order.
 constexpr Module kModules[] = {
-    {"status sink", StartStatusSink},
-    {"bus", StartBus},
-    {"console", StartConsole},
-    {"setup stores", StartSetupStores},
-    {"boot manager", InstallBootManager},
+    {"status sink", StartStatusSink},   {"bus", StartBus},
+    {"variables", StartVariableShim},   {"console", StartConsole},
+    {"setup stores", StartSetupStores}, {"boot manager", InstallBootManager},
 };
 
 }  // namespace
