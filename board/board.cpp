@@ -4,6 +4,7 @@
 #include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
+#include "board/console/console.h"
 #include "board/forms/main_form_set.h"
 #include "board/input/tablet.h"
 #include "board/media/image_package.h"
@@ -25,6 +26,7 @@ constexpr Module kModules[] = {
     {"status sink", StartStatusSink},
     {"bus", StartBus},
     {"variables", StartVariableShim},
+    {"console", StartConsole},
     {"setup stores", StartSetupStores},
     {"boot manager", InstallBootManager},
     {"pointer", InstallTabletPointer},
