@@ -18,10 +18,8 @@ struct Module {
 
 // In starting order.
 constexpr Module kModules[] = {
-    {"status sink", StartStatusSink},
-    {"bus", StartBus},
-    {"variables", StartVariableShim},
-    {"setup stores", StartSetupStores},
+    {"status sink", StartStatusSink},     {"bus", StartBus},
+    {"variables", StartVariableShim},     {"setup stores", StartSetupStores},
     {"boot manager", InstallBootManager},
 };
 

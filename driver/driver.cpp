@@ -4,6 +4,7 @@
 #include "platform/hardware/clock.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/protocol.h"
+#include "postboot/handshake/handshake.h"
 #include "strings/foyer.h"
 
 namespace foyer {
@@ -16,6 +17,7 @@ Status StartFoyer(Handle image, SystemTable* systemTable) {
   const Status published = InstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
   const Status status = SetupEngineMain(image, systemTable);
   if (Failed(status) && Succeeded(published)) UninstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
+  if (Succeeded(status)) OfferPostHandshake();
   return status;
 }
 
