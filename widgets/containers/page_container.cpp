@@ -6,6 +6,7 @@
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
+#include "widgets/core/view.h"
 
 namespace foyer {
 namespace {
