@@ -15,4 +15,8 @@ uint8_t ShowEngineMessageBox(StringView title, StringView text, uint8_t buttonTy
 inline constexpr uint8_t kOkButton = 1;
 inline constexpr uint8_t kYesNoButtons = 3;
 
+// postboot: the information box of the POST protocol, which closes by itself after the timeout. False when no box
+// could be shown.
+bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds);
+
 }  // namespace foyer
