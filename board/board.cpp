@@ -4,6 +4,8 @@
 #include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
+#include "board/input/tablet.h"
+#include "board/media/image_package.h"
 #include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -18,9 +20,10 @@ struct Module {
 
 // In starting order.
 constexpr Module kModules[] = {
-    {"status sink", StartStatusSink},     {"bus", StartBus},
-    {"variables", StartVariableShim},     {"setup stores", StartSetupStores},
-    {"boot manager", InstallBootManager},
+    {"status sink", StartStatusSink},       {"bus", StartBus},
+    {"variables", StartVariableShim},       {"setup stores", StartSetupStores},
+    {"boot manager", InstallBootManager},   {"pointer", InstallTabletPointer},
+    {"image package", InstallImagePackage},
 };
 
 }  // namespace
