@@ -4,8 +4,12 @@
 #include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
+<<<<<<< HEAD
 #include "board/input/tablet.h"
 #include "board/media/image_package.h"
+=======
+#include "board/forms/main_form_set.h"
+>>>>>>> forms
 #include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -20,10 +24,16 @@ struct Module {
 
 // In starting order.
 constexpr Module kModules[] = {
+<<<<<<< HEAD
     {"status sink", StartStatusSink},       {"bus", StartBus},
     {"variables", StartVariableShim},       {"setup stores", StartSetupStores},
     {"boot manager", InstallBootManager},   {"pointer", InstallTabletPointer},
     {"image package", InstallImagePackage},
+=======
+    {"status sink", StartStatusSink},      {"bus", StartBus},
+    {"setup stores", StartSetupStores},    {"boot manager", InstallBootManager},
+    {"main form set", PublishMainFormSet},
+>>>>>>> forms
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/entry/engine_main.h"
 
+#include "engine/forms/setup_database.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
@@ -32,7 +33,8 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
   RegisterOwnStrings(image);
   SetSetupTitleStrings();
 
-  // Without the setup database's variables there is nothing to cache yet; setup builds the cache when it parses.
+  // Nothing of setup works without the forms known at build time.
+  if (const Status loaded = LoadSetupDatabase(); Failed(loaded)) return ShutdownEngine(loaded);
   BuildVariableCache();
 
   RunHook(HOOK_ENGINE_STARTED);
