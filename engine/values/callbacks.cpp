@@ -137,6 +137,10 @@ const ControlRecord* FindControlAgain(const ControlRecord& like) {
   return found;
 }
 
+std::vector<CallbackContext> TakeCallbackContexts() { return std::exchange(contexts, {}); }
+
+void RestoreCallbackContexts(std::vector<CallbackContext> saved) { contexts = std::move(saved); }
+
 const CallbackContext* CurrentCallbackContext() { return contexts.empty() ? nullptr : &contexts.back(); }
 
 CallbackContextScope::CallbackContextScope(HiiHandle handle, uint32_t variable) {

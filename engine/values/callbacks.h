@@ -3,6 +3,8 @@
 // Interactive questions belong to form sets whose drivers hear about them through their Config Access Callback:
 // a value change as CHANGING then CHANGED, and whole-page passes at setup entry and exit.
 
+#include <vector>
+
 #include "engine/forms/records.h"
 #include "platform/uefi/hii.h"
 
@@ -30,6 +32,8 @@ struct CallbackContext {
   uint32_t variable = 0;
 };
 const CallbackContext* CurrentCallbackContext();
+std::vector<CallbackContext> TakeCallbackContexts();
+void RestoreCallbackContexts(std::vector<CallbackContext> saved);
 
 // Pushes a context for the length of one call.
 class CallbackContextScope {
