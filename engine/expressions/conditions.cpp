@@ -9,6 +9,7 @@
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
 #include "strings/foyer/checks.h"
+#include "strings/foyer/textconsole.h"
 
 namespace foyer {
 
@@ -245,7 +246,7 @@ bool ShowPageWarnings(const PageRecord& page) {
     if (result == ConditionResult::Warning) {
       if ((check->flags & kWarningShownFlag) == 0) {
         check->flags |= kWarningShownFlag;
-        ShowEngineInfoBox(OwnText(str::kCheckWarningTitle), CheckText(*check), WarningTimeout(*check));
+        ShowEngineInfoBox(OwnText(str::kWarningTitle), CheckText(*check), WarningTimeout(*check));
       }
     } else {
       check->flags &= ~kWarningShownFlag;

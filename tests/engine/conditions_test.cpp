@@ -11,6 +11,7 @@
 #include "postboot/post/post_protocol.h"
 #include "strings/foyer.h"
 #include "strings/foyer/checks.h"
+#include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -207,7 +208,7 @@ TEST_F(ConditionsTest, AWarningShowsOncePerTurnAndAnInconsistencyStopsThePage) {
       ifr.InconsistentIf(kErrorText, [&] { ifr.EqIdVal(0x40, 255); });
     });
   });
-  const String warning = OwnText(str::kCheckWarningTitle), error = OwnText(str::kCheckInconsistentTitle);
+  const String warning = OwnText(str::kWarningTitle), error = OwnText(str::kCheckInconsistentTitle);
   EXPECT_FALSE(ShowPageWarnings(FormPage()));
   Store(0x40, 150);
   EXPECT_FALSE(ShowPageWarnings(FormPage()));
