@@ -4,6 +4,7 @@
 #include "engine/forms/questions.h"
 #include "engine/forms/setup_database.h"
 #include "engine/strings/strings.h"
+#include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
@@ -234,8 +235,8 @@ TEST_F(ConditionsTest, ATrueNoSubmitIfRefusesTheSaveUnlessItsQuestionIsInactive)
   EXPECT_TRUE(CheckNoSubmitConditions());  // refused even while no dialog can say why
 
   ASSERT_EQ(InstallProtocol(kPost), EFI_SUCCESS);
-  EXPECT_TRUE(CheckNoSubmitConditions());
-  EXPECT_THAT(Dialogs, testing::ElementsAre(OwnText(str::kCheckSubmitTitle)));
+  EXPECT_FALSE(SaveChangesWithoutConfirm());
+  EXPECT_THAT(Dialogs, testing::ElementsAre(OwnText(str::kCheckSubmitTitle)));  // and no word of a failed write
 
   Question(0x50).flags &= ~control_flag::kActive;
   EXPECT_FALSE(CheckNoSubmitConditions());
