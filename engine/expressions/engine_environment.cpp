@@ -99,11 +99,9 @@ Result<ExpressionValue> ReadControlValue(const ControlRecord& control) {
 }  // namespace
 
 Result<ByteSpan> ExpressionBytesHolding(const uint8_t* address) {
-  const ByteSpan package = PackageHolding(address);
-  if (!package.empty()) return package;
-  const ByteSpan copy = PrivateIfrCopyHolding(address);
-  if (!copy.empty()) return copy;
-  return EFI_INVALID_PARAMETER;
+  const ByteSpan bytes = PackageHolding(address);
+  if (bytes.empty()) return EFI_INVALID_PARAMETER;
+  return bytes;
 }
 
 Result<ExpressionSite> SiteOf(const ControlRecord& control, const uint8_t* start) {

@@ -127,6 +127,8 @@ ByteSpan PrivateIfrCopyHolding(const uint8_t* address) {
   return {};
 }
 
+void FreePrivateIfrCopies() { PrivateIfrCopies.clear(); }
+
 uint16_t GetControlStorageWidth(const ControlRecord& control) {
   constexpr uint16_t kTextWidth = 2, kDateWidth = 4, kTimeWidth = 3;
   switch (control.Type()) {

@@ -327,6 +327,7 @@ TEST_F(ConditionsTest, APrivateCopyKeepsTheConditionsInFrontOfTheQuestion) {
   EXPECT_NE(moved, before);
   EXPECT_EQ(control.Opcode(), moved);
   EXPECT_EQ(moved[0], static_cast<uint8_t>(IfrOp::Numeric));
+  EXPECT_EQ(GetQuestionStorageOffset(control), 1);  // every reader of the opcode finds the copy
   EXPECT_EQ(Conditions(0x80), ConditionResult::Shown);
   Store(0x10, 1);
   EXPECT_EQ(Conditions(0x80), ConditionResult::Suppressed);
