@@ -48,6 +48,17 @@ ControlRecord* ControlAt(const PageRecord& page, uint32_t index) {
   return Forms().controls.At(page.ControlOffset(index));
 }
 
+// Whether a DISABLE_IF that starts at or after `from` holds `target` in its scope.
+bool DisableIfBetweenEncloses(ByteSpan ifr, size_t from, size_t target) {
+  for (size_t position = from; position < target;) {
+    const Result<IfrOpcode> opcode = ReadIfrOpcode(ifr, position);
+    if (!opcode) return false;
+    if (opcode->Is(IfrOp::DisableIf) && ScopeEncloses(ifr, position, target)) return true;
+    position = opcode->Next();
+  }
+  return false;
+}
+
 // The scan over the conditions between a control's condition pointer and its opcode.
 class ConditionScan {
  public:
@@ -150,16 +161,7 @@ class ConditionScan {
     return {value.IsTrue(), length};
   }
 
-  bool EnclosedByDisableIf() {
-    if (!target_) return false;
-    for (size_t position = site_.start; position < *target_;) {
-      const Result<IfrOpcode> opcode = ReadIfrOpcode(site_.ifr, position);
-      if (!opcode) return false;
-      if (opcode->Is(IfrOp::DisableIf) && ScopeEncloses(site_.ifr, position, *target_)) return true;
-      position = opcode->Next();
-    }
-    return false;
-  }
+  bool EnclosedByDisableIf() const { return target_ && DisableIfBetweenEncloses(site_.ifr, site_.start, *target_); }
 
   // The innermost true condition decides; an outer DISABLE_IF disables what it suppresses or greys, and an outer
   // SUPPRESS_IF or GRAY_OUT_IF replaces an inner grey-out.
@@ -217,6 +219,36 @@ ConditionResult EvaluateControlConditions(const ControlRecord& control) {
   ConditionScan scan(control, *site);
   return ApplyAccess(scan.Run(), access);
 }
+
+bool IsInsideDisableIf(const ControlRecord& control) {
+  if (control.condition == 0 || control.opcode == 0 || control.Condition() >= control.Opcode()) return false;
+  const Result<ByteSpan> ifr = ExpressionBytesHolding(control.Condition());
+  if (!ifr || control.Opcode() >= ifr->data() + ifr->size()) return false;
+  return DisableIfBetweenEncloses(*ifr, static_cast<size_t>(control.Condition() - ifr->data()),
+                                  static_cast<size_t>(control.Opcode() - ifr->data()));
+}
+
+void ClearDisabledControls(const PageRecord& page) {
+  if (!page.ServesForm()) return;
+  for (uint32_t i = 0; i < page.controlCount; ++i) {
+    ControlRecord* control = ControlAt(page, i);
+    if (control == nullptr || !IsInsideDisableIf(*control)) continue;
+    // A disabled question is gone for this run: never shown nor acted on.
+    if (EvaluateControlConditions(*control) == ConditionResult::Disabled) control->flags = 0;
+  }
+}
+
+void RefreshPageConditionsOfHandle(HiiHandle handle) {
+  // Each page is looked up again, because a form set's callback may rebuild the list.
+  for (uint32_t number = 0; number < Forms().pages.Count(); ++number) {
+    const PageRecord* page = Forms().pages.Page(static_cast<uint16_t>(number));
+    if (page != nullptr && (handle == nullptr || page->handle == reinterpret_cast<uint64_t>(handle))) {
+      ClearDisabledControls(*page);
+    }
+  }
+}
+
+void RefreshAllPageConditions() { RefreshPageConditionsOfHandle(nullptr); }
 
 ConditionResult EvaluateOptionCondition(const ControlRecord& control, const uint8_t* condition, const uint8_t* option) {
   ControlRecord probe{};

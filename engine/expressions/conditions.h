@@ -15,6 +15,15 @@ extern uint8_t AccessLevel;
 // On an INCONSISTENT_IF or WARNING_IF record: the warning has been shown since its condition last turned true.
 inline constexpr uint32_t kWarningShownFlag = 0x40;
 
+// Whether a DISABLE_IF among the control's conditions encloses it.
+bool IsInsideDisableIf(const ControlRecord& control);
+
+// Clears every flag of the page's controls that a true DISABLE_IF encloses, active included. Run it while
+// ConditionMode is EvaluateDisableIf, or no DISABLE_IF counts.
+void ClearDisabledControls(const PageRecord& page);
+void RefreshAllPageConditions();
+void RefreshPageConditionsOfHandle(HiiHandle handle);
+
 // The conditions in front of an option of a question, as if the option were a control of its own.
 ConditionResult EvaluateOptionCondition(const ControlRecord& control, const uint8_t* condition, const uint8_t* option);
 

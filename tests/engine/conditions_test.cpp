@@ -173,6 +173,15 @@ TEST_F(ConditionsTest, ADisableIfCountsOnlyWhereTheModeAsksForIt) {
     EXPECT_EQ(Conditions(0x21), ConditionResult::Disabled);
   }
   EXPECT_EQ(ConditionMode, ConditionModeSetting::RunTime);
+
+  RefreshAllPageConditions();
+  EXPECT_NE(Question(0x20).flags & control_flag::kActive, 0u);
+  {
+    ScopedConditionMode mode(ConditionModeSetting::EvaluateDisableIf);
+    RefreshAllPageConditions();
+  }
+  EXPECT_EQ(Question(0x20).flags, 0u);
+  EXPECT_EQ(Question(0x21).flags, 0u);
 }
 
 TEST_F(ConditionsTest, AccessBitsOverrideTheConditionsByAccessLevel) {
