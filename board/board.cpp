@@ -1,9 +1,12 @@
 #include "board/board.h"
 
 #include "board/boot/boot_manager.h"
+#include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
 #include "board/forms/main_form_set.h"
+#include "board/input/tablet.h"
+#include "board/media/image_package.h"
 #include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -19,8 +22,9 @@ struct Module {
 // In starting order.
 constexpr Module kModules[] = {
     {"status sink", StartStatusSink},      {"bus", StartBus},
-    {"setup stores", StartSetupStores},    {"boot manager", InstallBootManager},
-    {"main form set", PublishMainFormSet},
+    {"variables", StartVariableShim},      {"setup stores", StartSetupStores},
+    {"main form set", PublishMainFormSet}, {"boot manager", InstallBootManager},
+    {"pointer", InstallTabletPointer},     {"image package", InstallImagePackage},
 };
 
 }  // namespace

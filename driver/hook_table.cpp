@@ -1,6 +1,8 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
 #include "engine/hooks/hooks.h"
+#include "postboot/boot/boot_menu.h"
+#include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
 
 namespace foyer {
@@ -12,19 +14,19 @@ constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK{0xFFFF0002};
 
 constinit Hook<void> HOOK_SETUP_ENTERED{0xFFFF0003};
 
-constinit Hook<void> HOOK_BEFORE_BOOT_OPTION{0xFFFF0004};
+constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0004);
 
-constinit Hook<void> HOOK_ENGINE_STARTED{0xFFFF0005};
+constinit Hook<void> HOOK_ENGINE_STARTED = Row<ProcessOsIndications, ProcessOsIndications>(0xFFFF0005);
 
 constinit Hook<void> HOOK_HANDSHAKE_START = Row<DoNothing, DoNothing>(0xFFFF0006);
 
 constinit Hook<ActionCode, KeyRecord> HOOK_MAP_KEY = Row<MapKeyToActionDefault, MapKeyToActionDefault>(0xFFFF0007);
 
-constinit Hook<void, EventHandle, void*> HOOK_POLL_POST_KEYS{0xFFFF0008};
+constinit Hook<void, EventHandle, void*> HOOK_POLL_POST_KEYS = Row<PollPostKeys, PollPostKeys>(0xFFFF0008);
 
-constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT{0xFFFF0009};
+constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT{0xFFFF0009, SignalBeforeLegacyBoot};
 
-constinit Hook<void> HOOK_AFTER_LEGACY_BOOT{0xFFFF000A};
+constinit Hook<void> HOOK_AFTER_LEGACY_BOOT = Row<SignalAfterLegacyBoot, SignalAfterLegacyBoot>(0xFFFF000A);
 
 constinit Hook<void> HOOK_BEFORE_EFI_BOOT{0xFFFF000B};
 
@@ -57,7 +59,7 @@ constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 
 constinit Hook<void> HOOK_SHOW_BOOT_POPUP{0xFFFF001B};
 
-constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C};
+constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C, BootSelectedPopupEntry};
 
 constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS{0xFFFF001D};
 
@@ -65,7 +67,7 @@ constinit Hook<void> HOOK_BEFORE_RESET = Row<DoNothing, DoNothing>(0xFFFF001E);
 
 constinit Hook<ActionCode, const PointerRecord&> HOOK_MAP_POINTER = Row<MapPointerToActionDefault, MapPointerToActionDefault>(0xFFFF001F);
 
-constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE{0xFFFF0020};
+constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0020);
 
 constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
 
@@ -79,7 +81,7 @@ constinit Hook<void> HOOK_LEAVE_LOGO = Row<DoNothing, DoNothing>(0xFFFF0025);
 
 constinit Hook<uint8_t> HOOK_ENGINE_ENTRY{0xFFFF0026};
 
-constinit Hook<Status> HOOK_BOOT_FLOW_OVERRIDE{0xFFFF0027};
+constinit Hook<Status> HOOK_BOOT_FLOW_OVERRIDE{0xFFFF0027, BootFlowOverrideDefault};
 
 constinit Hook<Status> HOOK_AFTER_BOOT_ATTEMPT{0xFFFF0028};
 

@@ -71,6 +71,29 @@ struct [[gnu::packed]] HardDriveNode {
 };
 static_assert(sizeof(HardDriveNode) == 38);
 
+struct [[gnu::packed]] UsbClassNode {
+  static constexpr NodeKind kKind{NodeType::Messaging, 15};
+  static constexpr uint16_t kAnyId = 0xFFFF;
+  static constexpr uint8_t kAnyClass = 0xFF;
+  uint16_t vendorId, productId;
+  uint8_t deviceClass, deviceSubClass, deviceProtocol;
+};
+static_assert(sizeof(UsbClassNode) == 7);
+
+// The serial number, UCS-2 without a terminator, fills the rest of the node.
+struct [[gnu::packed]] UsbWwidNode {
+  static constexpr NodeKind kKind{NodeType::Messaging, 16};
+  uint16_t interfaceNumber, vendorId, productId;
+};
+static_assert(sizeof(UsbWwidNode) == 6);
+
+struct [[gnu::packed]] MacAddressNode {
+  static constexpr NodeKind kKind{NodeType::Messaging, 11};
+  uint8_t address[32];
+  uint8_t interfaceType;
+};
+static_assert(sizeof(MacAddressNode) == 33);
+
 struct FirmwareFileNode {
   static constexpr NodeKind kKind{NodeType::Media, 6};
   Guid file;

@@ -5,6 +5,8 @@
 #include "engine/forms/records.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
+#include "platform/services/protocol.h"
+#include "postboot/post/post_protocol.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -47,10 +49,29 @@ class ValuesTest : public FirmwareTest {
     Forms().variables = VariableList(block_);
   }
 
+  // Message boxes as the user would see them, each answered with `answer`.
+  struct ShownBox {
+    String title, text;
+  };
+  static inline std::vector<ShownBox> shownBoxes;
+  static inline uint8_t answer = 0;
+
+  void RecordMessageBoxes() {
+    shownBoxes.clear();
+    answer = 0;
+    post_.MessageBox = Efi([](const char16_t* title, const char16_t* text, uint8_t, uint8_t* chosen) {
+      shownBoxes.push_back({title, text});
+      *chosen = answer;
+      return EFI_SUCCESS;
+    });
+    EXPECT_EQ(InstallProtocol(post_), EFI_SUCCESS);
+  }
+
   static VariableRecord Placeholder() { return Record(u"Unused", NonStorageVariableGuid, 0, storage_flag::kNoStorage); }
 
  private:
   ByteVector block_;
+  PostInterface post_{};
 };
 
 }  // namespace foyer::test

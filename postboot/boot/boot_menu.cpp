@@ -1,0 +1,167 @@
+#include "postboot/boot/boot_menu.h"
+
+#include <algorithm>
+
+#include "engine/hooks/hooks.h"
+#include "engine/values/variable_cache.h"
+#include "platform/services/variable.h"
+#include "postboot/boot/boot_options.h"
+#include "postboot/boot/launch.h"
+#include "postboot/handshake/handshake.h"
+
+namespace foyer {
+
+std::vector<BootPopupItem> BootPopupItems;
+uint32_t BootPopupEntryCount = 0;
+bool BootPopupNone = false;
+uint16_t ChosenBootEntry = 0;
+
+namespace {
+
+constexpr VariableName kBootCurrent{u"BootCurrent", kGlobalVariableGuid};
+constexpr VariableName kBootOrder{u"BootOrder", kGlobalVariableGuid};
+constexpr VariableName kBootNowCount{u"BootNowCount", "052E6EB0-F240-42C5-8309-45874545C6B4"_guid};
+
+size_t EntriesOf(const BootOptionRecord& record) { return record.IsLegacy() ? record.MemberCount() : 1; }
+
+// The edited order's first (list count) entries, or nothing without a cache.
+std::optional<std::vector<uint16_t>> CachedBootOrder() {
+  VariableCache* cache = CurrentValues();
+  if (cache == nullptr || !cache->Contains(kBootOrderVariable)) return std::nullopt;
+  const ByteSpan bytes = cache->Value(kBootOrderVariable);
+  std::vector<uint16_t> order(std::min(bytes.size() / sizeof(uint16_t), BootOptions.Count()));
+  CopyBytes(MutableBytesAt(order.data(), order.size() * sizeof(uint16_t)), bytes);
+  return order;
+}
+
+// The records in walking order. In order mode a disabled position stands for the first record the order lacks.
+std::vector<const BootOptionRecord*> WalkRecords(EntryWalk walk) {
+  std::vector<const BootOptionRecord*> records;
+  if (walk == EntryWalk::List) {
+    for (const BootOptionRecord& record : BootOptions.records) records.push_back(&record);
+    return records;
+  }
+  auto order = CachedBootOrder();
+  if (!order) return records;
+  for (uint16_t& number : *order) {
+    if (number != BootOrderDisabledMarker) continue;
+    for (const BootOptionRecord& record : BootOptions.records) {
+      if (std::find(order->begin(), order->end(), record.number) == order->end()) {
+        number = record.number;
+        break;
+      }
+    }
+  }
+  for (const uint16_t number : *order) {
+    if (const BootOptionRecord* record = FindBootOption(number)) records.push_back(record);
+  }
+  return records;
+}
+
+struct EntryPlace {
+  const BootOptionRecord* record = nullptr;
+  size_t member = 0;
+};
+
+EntryPlace FindEntry(uint16_t entry, EntryWalk walk) {
+  size_t first = 0;
+  for (const BootOptionRecord* record : WalkRecords(walk)) {
+    const size_t count = EntriesOf(*record);
+    if (entry < first + count) return {record, entry - first};
+    first += count;
+  }
+  return {};
+}
+
+}  // namespace
+
+size_t CountPopupEntries() {
+  size_t count = 0;
+  for (const BootOptionRecord& record : BootOptions.records) count += EntriesOf(record);
+  return count;
+}
+
+bool IsBootOptionExcluded(const BootOptionRecord& record, bool checkOrder) {
+  if (!checkOrder) return !record.IsActive();
+  const auto order = CachedBootOrder();
+  return !order || std::find(order->begin(), order->end(), record.number) == order->end();
+}
+
+bool IsPopupEntryHidden(uint16_t entry, EntryWalk walk, bool checkOrder) {
+  if (walk == EntryWalk::Order && !CachedBootOrder()) return true;
+  const EntryPlace place = FindEntry(entry, walk);
+  if (place.record == nullptr) return false;
+  return IsBootOptionExcluded(*place.record, checkOrder);
+}
+
+const String* GetPopupEntryName(uint16_t entry, EntryWalk walk) {
+  const EntryPlace place = FindEntry(entry, walk);
+  if (place.record == nullptr || place.record->IsHidden()) return nullptr;
+  if (place.record->IsLegacy()) return &place.record->members[place.member].name;
+  return &place.record->description;
+}
+
+Status BootPopupEntry(uint16_t entry) {
+  RunHook(HOOK_BEFORE_BOOT_OVERRIDE);
+  if (BootOptions.Empty()) return EFI_NOT_FOUND;
+  const EntryPlace place = FindEntry(entry, EntryWalk::List);
+  if (place.record == nullptr) return EFI_OUT_OF_RESOURCES;
+  // Putting one device of a legacy group first needs a legacy BIOS, which this board lacks.
+  if (place.record->IsLegacy()) return EFI_UNSUPPORTED;
+
+  const uint16_t number = place.record->number;
+  const DevicePath path = place.record->devicePath;
+  const ByteVector data = place.record->optionalData;
+  WriteVariableAs(kBootCurrent, kVolatileRuntime, number);
+  const Status status = LaunchDevicePath(&path, data, true);
+  WriteVariable(kBootCurrent, kVolatileRuntime, {});
+  return status;
+}
+
+Status BuildBootPopupList() {
+  const auto count = static_cast<uint16_t>(CountPopupEntries());
+  WriteVariableAs(kBootNowCount, kVolatileBoot, count);
+  BootPopupItems.clear();
+  BootPopupEntryCount = count;
+  for (uint16_t entry = 0; entry < count; ++entry) {
+    const String* name = GetPopupEntryName(entry, EntryWalk::List);
+    if (name != nullptr && !IsPopupEntryHidden(entry, EntryWalk::List, false)) {
+      BootPopupItems.push_back({*name, entry});
+    }
+  }
+  BootPopupNone = BootPopupItems.empty();
+  if (BootPopupNone) BootPopupEntryCount = 1;
+  return EFI_SUCCESS;
+}
+
+void ChooseDefaultBootEntry() {
+  const auto value = ReadVariableAlloc(kBootOrder);
+  if (value) {
+    for (size_t at = 0; at + sizeof(uint16_t) <= value->size(); at += sizeof(uint16_t)) {
+      const uint16_t number = ReadAt<uint16_t>(*value, at).ValueOr(0);
+      size_t first = 0;
+      for (const BootOptionRecord& record : BootOptions.records) {
+        if (record.number == number && record.IsActive() && !record.IsHidden() && EntriesOf(record) > 0) {
+          ChosenBootEntry = static_cast<uint16_t>(first);
+          return;
+        }
+        first += EntriesOf(record);
+      }
+    }
+  }
+  ChosenBootEntry = 0;
+  SetupRequested = true;
+}
+
+void BootSelectedPopupEntry() {
+  const bool nothingBootable = std::all_of(BootOptions.records.begin(), BootOptions.records.end(),
+                                           [](const BootOptionRecord& record) { return record.attributes == 0; });
+  if (nothingBootable) {
+    SetupRequested = true;
+    return;
+  }
+  if (SetupRequested) return;
+  BootPopupEntry(ChosenBootEntry);
+}
+
+}  // namespace foyer
