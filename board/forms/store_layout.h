@@ -28,8 +28,8 @@ inline constexpr StoreLayout kFanVarStore{"ZeloAiroSetupData", kFanSetupStore.gu
 inline constexpr StoreLayout kPchVarStore{"PchSetup", kPchSetupStore.guid, kPchSetupStore.size, 3};
 inline constexpr StoreLayout kSaVarStore{"SaSetup", kSaSetupStore.guid, kSaSetupStore.size, 4};
 inline constexpr StoreLayout kCpuVarStore{"CpuSetup", kCpuSetupStore.guid, kCpuSetupStore.size, 5};
-inline constexpr StoreLayout kOverclockVarStore{"VARSTORE_OCMR_SETTINGS_NAME", kOverclockSetupStore.guid,
-                                                kOverclockSetupStore.size, 6};
+inline constexpr StoreLayout kOverclockVarStore{"VARSTORE_OCMR_SETTINGS_NAME", kOverclockStore.guid,
+                                                kOverclockStore.size, 6};
 inline constexpr StoreLayout kPasswordVarStore{"DODAZIZISetup", "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid, 81, 7};
 
 inline constexpr StoreLayout kBufferVarStores[] = {kSetupVarStore, kFanVarStore,       kPchVarStore,     kSaVarStore,

@@ -4,6 +4,7 @@
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/console.h"
@@ -35,9 +36,9 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
 
   // Nothing of setup works without the forms known at build time.
   if (const Status loaded = LoadSetupDatabase(); Failed(loaded)) return ShutdownEngine(loaded);
-
-  // Without the setup database's variables there is nothing to cache yet; setup builds the cache when it parses.
-  BuildVariableCache();
+  TRY(BuildVariableCache());
+  // Drivers keep the Form Browser they first find, so ours must be there before they look.
+  InstallEngineFormBrowser();
 
   RunHook(HOOK_ENGINE_STARTED);
   return EFI_SUCCESS;

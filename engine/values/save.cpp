@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
+#include "engine/values/callbacks.h"
 #include "engine/values/defaults.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_storage.h"
@@ -143,10 +145,17 @@ uint8_t AskConfirmation(const SetupConfirmation& confirmation) {
 
 bool SaveChangedVariables(const SetupConfirmation* confirmation) {
   if (confirmation != nullptr && AskConfirmation(*confirmation) != kYes) return false;
-  return FinishSave(Save());
+  // A true NO_SUBMIT_IF has told the user why; nothing is written.
+  if (CheckNoSubmitConditions()) return false;
+  const bool stored = Save();
+  CallAllPageCallbacks(EngineAction::Submitted);
+  return FinishSave(stored);
 }
 
-bool SaveChangesWithoutConfirm() { return FinishSave(Save()); }
+bool SaveChangesWithoutConfirm() {
+  if (CheckNoSubmitConditions()) return false;
+  return FinishSave(Save());
+}
 
 bool SaveChangesAndReset() {
   if (!SaveChangedVariables(&kSaveAndReset)) return false;
@@ -173,6 +182,7 @@ Status DiscardChanges(bool confirm, uint8_t* refusedAnswer) {
   }
   RunHook(HOOK_AFTER_DISCARD);
   if (!ChangesSavedFlag) ResetRequiredFlag = false;
+  CallAllPageCallbacks(EngineAction::Retrieve);
   UnsavedValuesFlag = false;
   ValueChangedFlag = true;
   return SignalNamedEvent(kChangesDiscardedEvent);
@@ -194,6 +204,8 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
   VariableCache* current = CurrentValues();
   const EngineForms& forms = Forms();
   bool changed = false;
+  const bool wasActive = CallbackActive;
+  CallbackActive = true;
   if (current != nullptr && forms.pages.Present()) {
     for (uint32_t number = 0; number < forms.pages.Count(); ++number) {
       const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
@@ -203,12 +215,23 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
         if (control == nullptr || control->Opcode() == nullptr || (control->flags & control_flag::kActive) == 0 ||
             (control->flags & control_flag::kComputedDefault) != 0)
           continue;
+        // A form set that sets the default itself answers anything but EFI_UNSUPPORTED.
+        if ((control->flags & control_flag::kCallback) != 0) {
+          const ControlRecord copy = *control;
+          if (InvokeQuestionCallback(copy, copy.questionId, EngineAction::DefaultStandard) != EFI_UNSUPPORTED) {
+            changed = true;
+            continue;
+          }
+          control = FindControlAgain(copy);
+          if (control == nullptr) continue;
+        }
         changed |= LoadControlDefault(*control, defaults, *current);
       }
     }
   }
   if (changed) ValueChangedFlag = UnsavedValuesFlag = true;
   SignalNamedEvent(kDefaultsLoadedEvent);
+  CallbackActive = wasActive;
   ResetRequiredFlag = true;
   RunHook(HOOK_AFTER_LOAD_DEFAULTS);
   return kYes;

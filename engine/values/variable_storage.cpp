@@ -115,6 +115,10 @@ const VariableCache* StoredValueSnapshot() { return snapshot ? &*snapshot : null
 
 void FreeVariableSnapshot() { snapshot.reset(); }
 
+std::optional<VariableCache> TakeStoredValueSnapshot() { return std::exchange(snapshot, std::nullopt); }
+
+void RestoreStoredValueSnapshot(std::optional<VariableCache> values) { snapshot = std::move(values); }
+
 ByteSpan StoredValue(uint32_t index) { return snapshot ? snapshot->Value(index) : ByteSpan(); }
 
 void RememberStoredValue(uint32_t index, ByteSpan value) {

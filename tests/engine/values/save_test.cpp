@@ -135,13 +135,9 @@ class LoadDefaultsTest : public ValuesTest {
   static constexpr uint16_t kCovered = 100, kImageCovered = 2017, kUncovered = 50;
 
   LoadDefaultsTest() {
-    // Only this test's form set, without the board's own.
-    EXPECT_EQ(RemoveHiiPackageList(board::MainFormSetHiiHandle()), EFI_SUCCESS);
+    RegisterFixedIndexStandIns();
     IfrBuilder ifr;
     ifr.FormSet("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D5E"_guid, 2, 3, {PlatformSetupClassGuid}, [&] {
-      // Stand-ins for the setup database's variables, which hold the fixed indices.
-      for (uint16_t id = 2; id <= kLastSystemVariable + 1; ++id)
-        ifr.VarStore(id, "5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D00"_guid, "Fixed" + std::to_string(id), 1);
       ifr.VarStore(1, kSetupStore.guid, "Setup", kSetupStore.size);
       ifr.Form(1, 4, [&] {
         ifr.Numeric(5, 6, {.questionId = 0x20, .varStore = 1, .offset = kCovered}, numeric_flag::kSize1, 0, 200, 1,
@@ -161,9 +157,7 @@ class LoadDefaultsTest : public ValuesTest {
     EXPECT_EQ(ParseAllFormSets(), EFI_SUCCESS);
     EXPECT_EQ(BuildVariableCache(), EFI_SUCCESS);
     EXPECT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
-    for (uint32_t i = 0; i < VariableCount(); ++i) {
-      if (FindVariableRecord(i)->HasName(u"Setup")) setup = i;
-    }
+    setup = IndexOf(u"Setup");
   }
 
   uint32_t setup = UINT32_MAX;
@@ -171,7 +165,7 @@ class LoadDefaultsTest : public ValuesTest {
 
 TEST_F(LoadDefaultsTest, TheDefaultStoreImageWinsOverTheFormsAndOnlyQuestionsChange) {
   ASSERT_NE(setup, UINT32_MAX);
-  ASSERT_GT(setup, kLastSystemVariable);
+  ASSERT_FALSE(IsSystemVariableIndex(setup));
   EXPECT_EQ(OptimalDefaults()->Value(setup)[kImageCovered], 1);  // the board's image, over the form's 0
   EXPECT_EQ(FailSafeDefaults()->Value(setup)[kImageCovered], 1);
 
