@@ -127,7 +127,10 @@ ByteSpan PrivateIfrCopyHolding(const uint8_t* address) {
   return {};
 }
 
-void FreePrivateIfrCopies() { PrivateIfrCopies.clear(); }
+void FreeExpressionData() {
+  PrivateIfrCopies.clear();
+  ExpressionStrings.Forget();
+}
 
 uint16_t GetControlStorageWidth(const ControlRecord& control) {
   constexpr uint16_t kTextWidth = 2, kDateWidth = 4, kTimeWidth = 3;
