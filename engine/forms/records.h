@@ -6,6 +6,7 @@
 // are stored pre-parsed, or from parsing IFR at run time. Pages are addressed by page number, controls by byte
 // offset into the ControlList and variables by variable index.
 
+#include <optional>
 #include <vector>
 
 #include "platform/base/byte_reader.h"
@@ -332,6 +333,11 @@ struct EngineForms {
   uint32_t rootEntryCount = 0;
   uint16_t dynamicPageParent = kRootPage;
   bool dynamicUpdateActive = false;
+  // Set while SendForm shows only these form sets: every one of them passes the class filter.
+  std::optional<std::vector<HiiHandle>> shownHandleList;
+  uint64_t dynamicPageCount = 0;  // other drivers' top-level forms, as "DynamicPageCount" holds it
+  uint16_t dynamicPageGroups[8] = {};
+  uint16_t dynamicPageGroupCount = 0;
 
   // What the run-time lists own; the static lists live in the setup database.
   Bytes pageBlock;

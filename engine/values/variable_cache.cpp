@@ -67,7 +67,12 @@ Status StoreValue(uint32_t index, uint32_t offset, uint32_t width, const void* v
   Result<StoredForm> converted = ConvertSpecialValueOnWrite(index, width, value);
   if (!converted) {
     // A language position beyond the list is refused; every other value is stored as it came.
-    if (index == kLanguageVariable && width <= kLanguagePositionWidth) return EFI_INVALID_PARAMETER;
+    if (index == kLanguageVariable) {
+      if (width <= kLanguagePositionWidth) return EFI_INVALID_PARAMETER;
+      // A whole code replaces the old one, tail and all.
+      TRY(cache->Entry(index).Resize(size_t{offset} + width));
+      if (languageChanged != nullptr) *languageChanged = true;
+    }
     return CopyVariableBytes(CopyDirection::IntoCache, *cache, index, offset, width, const_cast<void*>(value));
   }
   if (index == kLanguageVariable) {
@@ -89,6 +94,10 @@ VariableCache* FindCache(CacheKind kind) {
 VariableCache& InstallCache(CacheKind kind, VariableCache cache) { return Slot(kind).emplace(std::move(cache)); }
 
 void FreeCache(CacheKind kind) { Slot(kind).reset(); }
+
+std::optional<VariableCache> TakeCache(CacheKind kind) { return std::exchange(Slot(kind), std::nullopt); }
+
+void RestoreCache(CacheKind kind, std::optional<VariableCache> cache) { Slot(kind) = std::move(cache); }
 
 Status CopyVariableBytes(CopyDirection direction, VariableCache& cache, uint32_t index, uint32_t offset, uint32_t width,
                          void* buffer) {

@@ -5,6 +5,9 @@
 #include "engine/forms/records.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
+#include "platform/services/ifr_builder.h"
+#include "platform/services/protocol.h"
+#include "postboot/post/post_protocol.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -19,6 +22,27 @@ class ValuesTest : public FirmwareTest {
     const ByteVector forms = MakeHiiPackage(HiiPackageType::Forms, {});
     return *AddHiiPackageList(MakeHiiPackageList("1F3B5C7D-2A4E-4B6C-8D0F-9E1A2B3C4D5E"_guid, {forms}),
                               board::SetupStoresHandle());
+  }
+
+  // Until the setup database is there, a form set of stand-ins takes the fixed indices, so that the variables of
+  // the form sets registered after it are stored as their records say. Register it first.
+  static void RegisterFixedIndexStandIns() {
+    IfrBuilder ifr;
+    ifr.FormSet("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D01"_guid, 2, 3, {PlatformSetupClassGuid}, [&] {
+      for (uint16_t id = 1; id <= kLastSystemVariable + 1; ++id)
+        ifr.VarStore(id, "5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D00"_guid, "Fixed" + std::to_string(id), 1);
+      ifr.Form(1, 4, [&] { ifr.Subtitle(5); });
+    });
+    EXPECT_TRUE(
+        AddHiiPackageList(MakeHiiPackageList("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D02"_guid, {ifr.FormsPackage()})));
+  }
+
+  // The index of the variable with that name that a form set declared.
+  static uint32_t IndexOf(StringView name) {
+    for (uint32_t i = 0; i < VariableCount(); ++i) {
+      if (FindVariableRecord(i)->HasName(name) && FindVariableRecord(i)->handle != 0) return i;
+    }
+    return UINT32_MAX;
   }
 
   static VariableRecord Record(StringView name, const Guid& guid, uint16_t size, uint32_t flags = 0,
@@ -47,10 +71,29 @@ class ValuesTest : public FirmwareTest {
     Forms().variables = VariableList(block_);
   }
 
+  // Message boxes as the user would see them, each answered with `answer`.
+  struct ShownBox {
+    String title, text;
+  };
+  static inline std::vector<ShownBox> shownBoxes;
+  static inline uint8_t answer = 0;
+
+  void RecordMessageBoxes() {
+    shownBoxes.clear();
+    answer = 0;
+    post_.MessageBox = Efi([](const char16_t* title, const char16_t* text, uint8_t, uint8_t* chosen) {
+      shownBoxes.push_back({title, text});
+      *chosen = answer;
+      return EFI_SUCCESS;
+    });
+    EXPECT_EQ(InstallProtocol(post_), EFI_SUCCESS);
+  }
+
   static VariableRecord Placeholder() { return Record(u"Unused", NonStorageVariableGuid, 0, storage_flag::kNoStorage); }
 
  private:
   ByteVector block_;
+  PostInterface post_{};
 };
 
 }  // namespace foyer::test

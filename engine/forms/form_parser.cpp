@@ -1,0 +1,747 @@
+#include "engine/forms/form_parser.h"
+
+#include <algorithm>
+
+#include "engine/expressions/expression.h"
+#include "engine/forms/parse_context.h"
+#include "engine/forms/questions.h"
+#include "engine/forms/setup_database.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "platform/services/hii_packages.h"
+#include "platform/services/variable.h"
+
+namespace foyer {
+namespace {
+
+using IfrOp::Form, IfrOp::DisableIf, IfrOp::Checkbox, IfrOp::SuppressIf, IfrOp::FormSet, IfrOp::Ref, IfrOp::GrayOutIf,
+    IfrOp::VarStore, IfrOp::VarStoreNameValue, IfrOp::VarStoreEfi, IfrOp::End, IfrOp::FormMap;
+
+constexpr size_t kFormSetOpSize = 23;
+constexpr size_t kRefOpSize = 15;
+constexpr size_t kFormSetClassAt = 23;
+constexpr size_t kFormMapMinimum = 22;
+constexpr size_t kFormMapMethodSize = 18;
+constexpr uint32_t kRootEntriesBeforeSpare = 7;
+constexpr uint32_t kBootServiceAccess = 2;
+
+constexpr Guid DynamicPageGroupCountGuid = "537F1F99-6FC4-40B5-80B2-390B0753C4D0"_guid;
+constexpr Guid DynamicPageGroupClassGuid = "551941E5-0011-4D7F-83ED-E462CBABCCC9"_guid;
+
+// The tabs of the board's setup: forms of its main form set that get a root entry of their own.
+struct RootTab {
+  Guid formSet;
+  uint16_t formId;
+};
+constexpr RootTab kRootTabTable[] = {
+    {MainFormSetGuid, 0x2712}, {MainFormSetGuid, 0x2713}, {MainFormSetGuid, 0x2714}, {MainFormSetGuid, 0x2715},
+    {MainFormSetGuid, 0x2716}, {MainFormSetGuid, 0x2718}, {MainFormSetGuid, 0x2719}, {MainFormSetGuid, 0x271A},
+};
+
+// The REF opcodes that the root page's entries point at.
+struct RootOpcodes {
+  GrowableBuffer tabs{kRefOpSize * 9};
+  // The database's root controls name REFs of the root package by offset; these are the form sets they lead to.
+  struct Named {
+    uint64_t offset;
+    const uint8_t* address;
+    uint64_t handle;
+  };
+  std::vector<Named> named;
+  uint64_t lockedHandle = 0;
+};
+RootOpcodes& RootTabOpcodes() {
+  static RootOpcodes opcodes;
+  return opcodes;
+}
+
+ByteVector MakeRef(StringId prompt, StringId help) {
+  ByteVector ref(kRefOpSize);
+  ref[0] = static_cast<uint8_t>(IfrOp::Ref);
+  ref[1] = static_cast<uint8_t>(kRefOpSize);
+  StoreLittleEndian(MutableByteSpan(ref).subspan(2, 2), prompt);
+  StoreLittleEndian(MutableByteSpan(ref).subspan(4, 2), help);
+  return ref;
+}
+
+bool IsZero(const Guid& guid) { return guid == Guid{}; }
+
+ByteSpan PackageOf(const FormSetRecord& record) { return {record.package.data(), record.package.size()}; }
+
+bool FormSetHasForm(const FormSetRecord& record, uint16_t formId) {
+  IfrWalker walk(PackageOf(record), sizeof(HiiPackageHeader));
+  for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
+    if ((OpOf(op) == Form || OpOf(op) == FormMap) && FieldOf<uint16_t>(op, 2) == formId) return true;
+  }
+  return false;
+}
+
+Guid FormSetGuidOf(const FormSetRecord& record) {
+  return FieldOf<Guid>(OpcodeAt(PackageOf(record), sizeof(HiiPackageHeader)), 2);
+}
+
+uint32_t PackageLengthOf(const FormSetRecord& record) {
+  return ReadAt<HiiPackageHeader>(PackageOf(record), 0).ValueOr({}).length;
+}
+
+void BuildFormMap(FormSetParse& formSet, size_t formSetAt, uint16_t firstPage) {
+  formSet.formMap.clear();
+  auto find = [&](uint16_t id) {
+    return std::find_if(formSet.formMap.begin(), formSet.formMap.end(), [id](auto& e) { return e.formId == id; });
+  };
+  uint16_t running = firstPage;
+  uint16_t firstFormId = 0;
+  bool seenForm = false;
+  IfrWalker walk(formSet.package, formSetAt);
+  for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
+    const IfrOp kind = OpOf(op);
+    if (kind == DisableIf && HasScope(op) && DisableIfRemovesScope(formSet.package, walk.Offset())) {
+      walk.SkipScope();
+      continue;
+    }
+    if (kind == Form || kind == FormMap) {
+      const uint16_t id = FieldOf<uint16_t>(op, 2);
+      if (auto entry = find(id); entry != formSet.formMap.end()) {
+        entry->page = running;
+      } else {
+        formSet.formMap.push_back({id, seenForm ? firstPage : uint16_t{0}, running});
+      }
+      if (!seenForm) firstFormId = id;
+      seenForm = true;
+      ++running;
+    } else if (kind == Ref && op.size() >= kRefOpSize && seenForm) {
+      const uint16_t current = static_cast<uint16_t>(running - 1);
+      const uint16_t target = FieldOf<uint16_t>(op, 13);
+      if (target == 0) continue;
+      if (auto entry = find(target); entry != formSet.formMap.end()) {
+        if (target != firstFormId && entry->page != current) entry->parent = current;
+      } else {
+        formSet.formMap.push_back({target, current, 0});
+      }
+    }
+  }
+  // Forms that lead to each other would close a cycle of parents: such a form hangs under the first form.
+  for (FormMapEntry& start : formSet.formMap) {
+    std::vector<uint16_t> visited{start.page};
+    for (uint16_t parent = start.parent; parent != 0 && parent != firstPage;) {
+      if (std::find(visited.begin(), visited.end(), parent) != visited.end()) {
+        start.parent = firstPage;
+        break;
+      }
+      visited.push_back(parent);
+      const auto next =
+          std::find_if(formSet.formMap.begin(), formSet.formMap.end(), [parent](auto& e) { return e.page == parent; });
+      if (next == formSet.formMap.end()) break;
+      parent = next->parent;
+    }
+  }
+  if (!formSet.formMap.empty() && formSet.formMap.front().page == firstPage) formSet.formMap.front().parent = 0;
+}
+
+bool FindSetupVariable(const Guid& guid) {
+  for (uint32_t i = 0; i < BuildingVariableCount(); ++i) {
+    const VariableRecord* record = BuildingVariable(i);
+    if (record != nullptr && record->guid == guid && (record->HasName(u"Setup") || record->HasName(u"setup"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Status AppendRootTab(const PageRecord& page);
+
+bool InPageGuidTable(const Guid& guid) {
+  const auto& table = PageGuidTable();
+  return std::find(table.begin(), table.end(), guid) != table.end();
+}
+
+// A FORM or FORM_MAP becomes a page.
+size_t ParseForm(FormSetParse& formSet, size_t at) {
+  const ByteSpan op = OpcodeAt(formSet.package, at);
+  PageRecord header{};
+  header.handle = formSet.handle;
+  header.formSetIndex = GetFormSetIndex(formSet.guid, formSet.classCode, formSet.subclass).ValueOr(0);
+  header.formId = FieldOf<uint16_t>(op, 2);
+  header.pageNumber = NextPageNumber();
+  header.title = FieldOf<uint16_t>(op, 4);
+  if (OpOf(op) == FormMap) {
+    if (op.size() < kFormMapMinimum) {
+      formSet.result = EFI_INVALID_PARAMETER;
+      return formSet.package.size();
+    }
+    const size_t methods = (op.size() - 4) / kFormMapMethodSize;
+    size_t chosen = 0;
+    for (size_t i = 0; i < methods; ++i) {
+      if (FieldOf<Guid>(op, 4 + i * kFormMapMethodSize + 2) == StandardFormMethodGuid) {
+        chosen = i;
+        header.flags |= page_flag::kStandardFormMap;
+        break;
+      }
+    }
+    header.title = FieldOf<uint16_t>(op, 4 + chosen * kFormMapMethodSize);
+  }
+  for (const FormMapEntry& entry : formSet.formMap) {
+    if (entry.page == header.pageNumber) header.parentPage = entry.parent;
+  }
+  EngineForms& forms = Forms();
+  if (!InPageGuidTable(formSet.guid) && header.parentPage == 0) {
+    header.title = formSet.title;
+    if (!forms.shownHandleList) {
+      if (formSet.guid == DriverHealthClassGuid) {
+        formSet.result = EFI_ABORTED;
+      } else if (!(formSet.guid == UserCredentialFormSetGuid)) {
+        header.flags |= page_flag::kDynamicTopLevel;
+        header.parentPage = forms.dynamicPageParent;
+      }
+      header.flags |= page_flag::kTopLevel;
+    } else {
+      header.flags &= ~page_flag::kTopLevel;
+    }
+  } else if (InPageGuidTable(formSet.guid)) {
+    formSet.result = EFI_ABORTED;
+  }
+  const Status tab = InPageGuidTable(formSet.guid) ? AppendRootTab(header) : EFI_SUCCESS;
+  GrowableBuffer page(128);
+  if (Failed(tab) || Failed(AppendPageControl(page, BytesOf(header)))) {
+    formSet.result = EFI_OUT_OF_RESOURCES;
+    return formSet.package.size();
+  }
+  const size_t next = ParseFormBody(formSet, at, page);
+  if (Failed(AppendPageRecord(page.View()))) formSet.result = EFI_OUT_OF_RESOURCES;
+  if (reinterpret_cast<const PageRecord*>(page.data())->controlCount >= kMaxPageControls) {
+    ShowUnrecoverableError(u"Reached Tarn Maximum supported Controls");
+  }
+  return next;
+}
+
+constexpr uint32_t kDynamicPageGroupCountIndex = 55;
+constexpr uint32_t kDynamicPageGroupClassIndex = 57;
+
+// A variable that the parse writes is read again into the cache, when there is one.
+void ReloadIfCached(uint32_t index) {
+  if (CurrentValues() != nullptr) RefreshVariable(index);
+}
+
+// Counts another driver's form set in "DynamicPageCount".
+void CountDynamicFormSet() {
+  EngineForms& forms = Forms();
+  ++forms.dynamicPageCount;
+  WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess, forms.dynamicPageCount);
+  ReloadIfCached(kDynamicPageCountIndex);
+}
+
+// The root page's first control: a record of type 0 without opcode at control offset 0.
+Status EnsureFirstControl() {
+  if (Forms().controlBuffer.Used() != 0) return EFI_SUCCESS;
+  ControlRecord first{};
+  first.destinationPage = kNoPage;
+  return AppendControlRecord(BytesOf(first)).status();
+}
+
+}  // namespace
+
+std::vector<Guid>& PageGuidTable() {
+  static std::vector<Guid> table;
+  return table;
+}
+
+Status AppendRootEntry(uint64_t handle, uint16_t destination, const uint8_t* opcode) {
+  EngineForms& forms = Forms();
+  ParseBuffers& building = Building();
+  TRY(EnsureFirstControl());
+  if (building.rootPage.Used() == 0) {
+    PageRecord root{};
+    TRY(AppendPageControl(building.rootPage, BytesOf(root)));
+  }
+  const uint32_t first = 0;
+  TRY(AppendPageControl(building.rootPage, BytesOf(first)));
+  if (forms.rootEntryCount == kRootEntriesBeforeSpare) TRY(AppendPageControl(building.rootPage, BytesOf(first)));
+  ControlRecord entry{};
+  entry.handle = handle;
+  entry.type = static_cast<uint16_t>(ControlType::Submenu);
+  entry.destinationPage = destination;
+  entry.flags = control_flag::kActive;
+  entry.opcode = reinterpret_cast<uint64_t>(opcode);
+  const uint32_t offset = TRY(AppendControlRecord(BytesOf(entry)));
+  TRY(AppendPageControl(building.rootPage, BytesOf(offset)));
+  ++forms.rootEntryCount;
+  return EFI_SUCCESS;
+}
+
+Bytes GetFormsPackage(HiiHandle handle, uint64_t* exportedSize) {
+  Result<Bytes> list = ExportHiiPackageList(handle);
+  if (!list) return {};
+  const ByteSpan bytes(list->data(), list->size());
+  const uint32_t listLength = ReadAt<HiiPackageListHeader>(bytes, 0).ValueOr({}).length;
+  const ByteSpan within = bytes.first(std::min<size_t>(bytes.size(), listLength));
+  if (exportedSize != nullptr) *exportedSize = bytes.size();
+  ByteReader in(within);
+  if (Failed(in.Skip(sizeof(HiiPackageListHeader)))) return {};
+  while (const auto header = in.Peek<HiiPackageHeader>()) {
+    // A package too short for its own header, or running past the list, ends the walk.
+    if (header->length < sizeof(HiiPackageHeader)) return {};
+    const Result<ByteSpan> package = in.Take(header->length);
+    if (!package || header->type == HiiPackageType::End) return {};
+    if (header->type != HiiPackageType::Forms) continue;
+    if (OpOf(OpcodeAt(*package, sizeof(HiiPackageHeader))) != FormSet) return {};
+    return Bytes::Copy(*package).ValueOr({});
+  }
+  return {};
+}
+
+Status ValidateFormsPackage(ByteSpan package) {
+  const Result<HiiPackageHeader> header = ReadAt<HiiPackageHeader>(package, 0);
+  if (!header || header->type != HiiPackageType::Forms) return EFI_UNSUPPORTED;
+  if (header->length == sizeof(HiiPackageHeader)) return EFI_SUCCESS;
+  if (header->length > package.size()) return EFI_INVALID_PARAMETER;
+  const ByteSpan body = package.subspan(sizeof(HiiPackageHeader), header->length - sizeof(HiiPackageHeader));
+  size_t walked = 0;
+  int64_t depth = 0;
+  while (walked < body.size()) {
+    const ByteSpan op = OpcodeAt(body, walked);
+    if (op.empty()) break;
+    if (HasScope(op)) ++depth;
+    if (OpOf(op) == End) --depth;
+    if (depth < 0) return EFI_INVALID_PARAMETER;
+    walked += op.size();
+  }
+  if (depth != 0 || walked != body.size()) return EFI_INVALID_PARAMETER;
+  return EFI_SUCCESS;
+}
+
+bool IsSetupFormSetClass(ByteSpan formSet) {
+  if (OpOf(formSet) != FormSet) return false;
+  if (Forms().shownHandleList) return true;
+  // A FORM_SET without a class GUID counts as one with a zero class.
+  const Guid first = (FieldOf<uint8_t>(formSet, 22) & 3) != 0 ? FieldOf<Guid>(formSet, kFormSetClassAt) : Guid{};
+  if (IsZero(first)) return false;
+  return first == PlatformSetupClassGuid || first == DriverHealthClassGuid;
+}
+
+void ReadFormSetClass(FormSetRecord& record) {
+  record.classCode = record.subclass = 0;
+  IfrWalker walk(PackageOf(record), sizeof(HiiPackageHeader));
+  if (!HasScope(walk.Next())) return;
+  for (ByteSpan op = walk.Next(); !op.empty() && walk.Depth() > 0; op = walk.Next()) {
+    if (OpOf(op) != IfrOp::Guid) continue;
+    const uint8_t extension = FieldOf<uint8_t>(op, 18);
+    if (extension == kIfrClassExtension) record.classCode = FieldOf<uint16_t>(op, 19);
+    if (extension == kIfrSubclassExtension) {
+      record.subclass = FieldOf<uint16_t>(op, 19);
+      return;
+    }
+  }
+}
+
+size_t FindFormSetRecord(const FormSetGuidEntry& entry, uint16_t formId) {
+  const auto& records = Forms().formSetRecords;
+  for (size_t i = 0; i + 1 < records.size(); ++i) {
+    const FormSetRecord& record = records[i];
+    if (record.package.empty() || record.handle == 0) continue;
+    if (FormSetGuidOf(record) == entry.guid && record.classCode == entry.classCode &&
+        record.subclass == entry.subclass && FormSetHasForm(record, formId)) {
+      return i;
+    }
+  }
+  return records.empty() ? 0 : records.size() - 1;
+}
+
+Status ParseFormSet(size_t index) {
+  EngineForms& forms = Forms();
+  if (index >= forms.formSetRecords.size()) return EFI_INVALID_PARAMETER;
+  FormSetRecord& record = forms.formSetRecords[index];
+  FormSetParse formSet;
+  formSet.record = &record;
+  formSet.package = PackageOf(record);
+  formSet.handle = record.handle;
+  const Result<HiiPackageHeader> header = ReadAt<HiiPackageHeader>(formSet.package, 0);
+  if (!header || header->type != HiiPackageType::Forms) return EFI_UNSUPPORTED;
+  if (header->length <= sizeof(HiiPackageHeader)) return EFI_SUCCESS;
+  formSet.package = formSet.package.first(std::min<size_t>(formSet.package.size(), header->length));
+
+  std::vector<std::pair<IfrOp, bool>> scopes;  // the opcode, and whether it opened the form-set-level condition
+  size_t at = sizeof(HiiPackageHeader);
+  while (at < formSet.package.size()) {
+    const ByteSpan op = OpcodeAt(formSet.package, at);
+    if (op.empty()) break;
+    const IfrOp kind = OpOf(op);
+    if (kind == Form || kind == FormMap) {
+      at = ParseForm(formSet, at);
+      if (formSet.result == EFI_INVALID_PARAMETER || formSet.result == EFI_OUT_OF_RESOURCES) break;
+      continue;
+    }
+    const size_t opAt = at;
+    at += op.size();
+    if (kind == DisableIf && HasScope(op) && DisableIfRemovesScope(formSet.package, opAt)) {
+      IfrWalker walk(formSet.package, opAt);
+      walk.Next();
+      walk.SkipScope();
+      at = walk.NextOffset() + OpcodeAt(formSet.package, walk.NextOffset()).size();
+      continue;
+    }
+    switch (kind) {
+      case FormSet:
+        formSet.guid = FieldOf<Guid>(op, 2);
+        formSet.title = FieldOf<uint16_t>(op, 18);
+        formSet.help = FieldOf<uint16_t>(op, 20);
+        if (!IsSetupFormSetClass(op)) {
+          formSet.formSetCondition = nullptr;
+          formSet.result = EFI_ABORTED;
+          at = formSet.package.size();
+          break;
+        }
+        scopes.push_back({kind, false});
+        if (!FindSetupVariable(formSet.guid)) {
+          VariableRecord setup{};
+          setup.guid = formSet.guid;
+          setup.SetName(u"Setup");
+          setup.attributes = 7;
+          TRY(AppendVariableRecord(setup));
+        }
+        BuildFormMap(formSet, opAt, NextPageNumber());
+        // A form set of the database has its root entry on the database's root page.
+        if (!InPageGuidTable(formSet.guid)) TRY(AppendRootEntry(formSet.handle, NextPageNumber(), nullptr));
+        break;
+      case SuppressIf:
+      case GrayOutIf: {
+        const bool opens = formSet.formSetCondition == nullptr;
+        if (opens) formSet.formSetCondition = formSet.Address(opAt);
+        if (HasScope(op)) scopes.push_back({kind, opens});
+        break;
+      }
+      case VarStore:
+      case VarStoreNameValue:
+      case VarStoreEfi: TRY(AddVarStoreVariable(formSet, op)); break;
+      case IfrOp::Guid:
+        if (FieldOf<Guid>(op, 2) == IfrClassGuid) {
+          const uint8_t extension = FieldOf<uint8_t>(op, 18);
+          if (extension == kIfrClassExtension) formSet.classCode = FieldOf<uint16_t>(op, 19);
+          if (extension == kIfrSubclassExtension) formSet.subclass = FieldOf<uint16_t>(op, 19);
+        }
+        if (HasScope(op)) scopes.push_back({kind, false});
+        break;
+      case End: {
+        if (scopes.empty()) break;
+        const auto [closed, opened] = scopes.back();
+        scopes.pop_back();
+        if (opened) formSet.formSetCondition = nullptr;
+        if (closed == FormSet) at = formSet.package.size();
+        break;
+      }
+      default:
+        if (HasScope(op)) scopes.push_back({kind, false});
+    }
+  }
+  record.parsed = true;
+  return formSet.result;
+}
+
+Status PrepareParseBuffers() {
+  Building().Clear();
+  EngineForms& forms = Forms();
+  forms.controlBuffer.Clear();
+  forms.controls = ControlList();
+  forms.rootEntryCount = 0;
+  RootTabOpcodes().tabs.Clear();
+  RootTabOpcodes().named.clear();
+  RootTabOpcodes().lockedHandle = 0;
+  const SetupDatabase& database = Database();
+  for (uint32_t i = 0; i < database.variables.Count(); ++i) {
+    if (const VariableRecord* record = database.variables.Variable(i)) {
+      TRY(AppendVariableRecord(*record));
+    } else {
+      TRY(AppendVariableRecord(VariableRecord{}));
+    }
+  }
+  for (uint32_t i = 0; i < database.formSets.Count(); ++i) {
+    const FormSetGuidEntry* entry = database.formSets.Entry(i);
+    TRY(AppendFormSetGuidEntry(entry != nullptr ? *entry : FormSetGuidEntry{}));
+  }
+  return EFI_SUCCESS;
+}
+
+Status StoreDynamicPageGroups() {
+  EngineForms& forms = Forms();
+  forms.dynamicPageGroupCount = static_cast<uint16_t>(std::count_if(
+      std::begin(forms.dynamicPageGroups), std::end(forms.dynamicPageGroups), [](uint16_t v) { return v != 0; }));
+  WriteVariableAs(VariableName{u"DynamicPageGroupCount", DynamicPageGroupCountGuid}, kBootServiceAccess,
+                  forms.dynamicPageGroupCount);
+  WriteVariable(VariableName{u"DynamicPageGroupClass", DynamicPageGroupClassGuid}, kBootServiceAccess,
+                BytesAt(forms.dynamicPageGroups, 7 * sizeof(uint16_t)));
+  ReloadIfCached(kDynamicPageGroupCountIndex);
+  ReloadIfCached(kDynamicPageGroupClassIndex);
+  return EFI_SUCCESS;
+}
+
+ParseSummary SummarizeParse() {
+  const EngineForms& forms = Forms();
+  ParseSummary summary;
+  for (size_t i = 0; i + 1 < forms.formSetRecords.size(); ++i) {
+    if (forms.formSetRecords[i].handle != 0) ++summary.formSets;
+  }
+  summary.pages = forms.pages.Count();
+  forms.controls.ForEach([&](uint32_t, const ControlRecord&) { ++summary.controls; });
+  summary.variables = forms.variables.Count();
+  return summary;
+}
+
+// -- The whole parse
+
+namespace {
+
+Status CollectFormSets() {
+  EngineForms& forms = Forms();
+  forms.handles.clear();
+  const std::vector<HiiHandle> listed =
+      forms.shownHandleList ? *forms.shownHandleList : ListHiiHandles(HiiPackageType::All);
+  std::vector<std::pair<HiiHandle, Bytes>> kept;
+  for (const HiiHandle handle : listed) {
+    uint64_t exported = 0;
+    Bytes package = GetFormsPackage(handle, &exported);
+    if (package.empty()) continue;
+    forms.handles.push_back(handle);
+    FormSetRecord record;
+    if (IsSetupFormSetClass(OpcodeAt(ByteSpan(package.data(), package.size()), sizeof(HiiPackageHeader)))) {
+      record.exportedSize = exported;
+      if (Succeeded(ValidateFormsPackage(ByteSpan(package.data(), package.size())))) {
+        record.package = std::move(package);
+        record.handle = reinterpret_cast<uint64_t>(handle);
+        ReadFormSetClass(record);
+      }
+    }
+    forms.formSetRecords.push_back(std::move(record));
+  }
+  forms.formSetRecords.emplace_back();  // the root's
+  return EFI_SUCCESS;
+}
+
+// The root package: a FORM_SET, then one REF per form set and per static page that the root page leads to.
+Status BuildRootPackage() {
+  EngineForms& forms = Forms();
+  const SetupDatabase& database = Database();
+  FormSetRecord& root = forms.formSetRecords.back();
+  const size_t refs = forms.formSetRecords.size() + database.pages.Count();
+  root.package = TRY(Bytes::Allocate(sizeof(HiiPackageHeader) + kFormSetOpSize + refs * kRefOpSize));
+  MutableByteSpan package(root.package.data(), root.package.size());
+  StoreLittleEndian(package.first(3), package.size());
+  package[3] = static_cast<uint8_t>(HiiPackageType::Forms);
+  package[4] = static_cast<uint8_t>(FormSet);
+  package[5] = static_cast<uint8_t>(kFormSetOpSize);
+  WriteAt(package, 6, database.rootFormSet);
+  forms.rootEntryCount = 0;
+  size_t nextRef = sizeof(HiiPackageHeader) + kFormSetOpSize;
+  for (uint32_t number = 1; number < database.pages.Count(); ++number) {
+    const PageRecord* page = database.pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || page->parentPage != kRootPage) continue;
+    ++forms.rootEntryCount;
+    const FormSetGuidEntry* entry = database.formSets.Entry(page->formSetIndex);
+    if (entry == nullptr) continue;
+    const size_t found = FindFormSetRecord(*entry, page->formId);
+    if (found + 1 >= forms.formSetRecords.size()) continue;
+    const FormSetRecord& formSet = forms.formSetRecords[found];
+    const ByteSpan formSetOp = OpcodeAt(PackageOf(formSet), sizeof(HiiPackageHeader));
+    CopyBytes(package.subspan(nextRef), MakeRef(FieldOf<uint16_t>(formSetOp, 18), FieldOf<uint16_t>(formSetOp, 20)));
+    RootTabOpcodes().named.push_back({nextRef, package.data() + nextRef, formSet.handle});
+    RootTabOpcodes().lockedHandle = formSet.handle;
+    nextRef += kRefOpSize;
+  }
+  root.handle = forms.formSetRecords.size() > 1 ? forms.formSetRecords.front().handle : 0;
+  return EFI_SUCCESS;
+}
+
+// Copies a static control into the lists, turning its relative pointers into addresses.
+Result<uint32_t> RelocateControl(const ControlRecord& stored, const PageRecord& page, size_t formSetIndex) {
+  EngineForms& forms = Forms();
+  ByteVector bytes(stored.Size());
+  CopyBytes(bytes, BytesAt(&stored, stored.Size()));
+  auto& control = *reinterpret_cast<ControlRecord*>(bytes.data());
+  if (page.handle != 0) {
+    size_t owner = formSetIndex;
+    if (control.formSetIndex != page.formSetIndex) {
+      // A control of another form set's entry relocates against that form set.
+      if (const FormSetGuidEntry* entry = forms.formSets.Entry(control.formSetIndex)) {
+        for (size_t i = 0; i + 1 < forms.formSetRecords.size(); ++i) {
+          const FormSetRecord& record = forms.formSetRecords[i];
+          if (!record.package.empty() && FormSetGuidOf(record) == entry->guid && record.classCode == entry->classCode &&
+              record.subclass == entry->subclass) {
+            owner = i;
+            break;
+          }
+        }
+      }
+      control.formSetIndex = page.formSetIndex;
+    }
+    const FormSetRecord& record = forms.formSetRecords[owner];
+    const ByteSpan package = PackageOf(record);
+    control.handle = record.handle;
+    const uint64_t opcodeOffset = control.opcode;
+    const int64_t displacement = static_cast<int64_t>(control.condition);
+    if (opcodeOffset != 0) {
+      control.opcode = opcodeOffset < package.size() ? reinterpret_cast<uint64_t>(package.data() + opcodeOffset) : 0;
+    }
+    if (displacement != 0) {
+      const int64_t base = opcodeOffset != 0 ? static_cast<int64_t>(opcodeOffset) : 0;
+      const int64_t target = base + displacement;
+      control.condition = target > 0 && static_cast<uint64_t>(target) < package.size()
+                              ? reinterpret_cast<uint64_t>(package.data() + target)
+                              : 0;
+    }
+    if (control.opcode != 0 && OpOf(OpcodeOf(control)) == Checkbox) {
+      control.type = static_cast<uint16_t>(
+          GetSelectionControlType(package, static_cast<size_t>(control.Opcode() - package.data())));
+    }
+    if (VariableRecord* variable = BuildingVariable(control.variable); variable != nullptr && variable->handle == 0) {
+      variable->handle = record.handle;
+    }
+  }
+  return AppendControlRecord(bytes);
+}
+
+Status AppendStaticPage(uint16_t number) {
+  EngineForms& forms = Forms();
+  const SetupDatabase& database = Database();
+  const PageRecord* stored = database.pages.Page(number);
+  if (stored == nullptr) return EFI_SUCCESS;
+  ByteVector copy(stored->Size());
+  CopyBytes(copy, BytesAt(stored, stored->Size()));
+  auto& page = *reinterpret_cast<PageRecord*>(copy.data());
+
+  size_t formSetIndex = forms.formSetRecords.size() - 1;
+  if (number != kRootPage) {
+    if (const FormSetGuidEntry* entry = database.formSets.Entry(page.formSetIndex)) {
+      formSetIndex = FindFormSetRecord(*entry, page.formId);
+    }
+  }
+  const bool absent = formSetIndex + 1 == forms.formSetRecords.size();
+  if (absent) {
+    page.handle = kEmptyPageHandle;
+  } else {
+    FormSetRecord& record = forms.formSetRecords[formSetIndex];
+    bool stale = false;
+    for (uint32_t i = 1; i < database.formSets.Count(); ++i) {
+      const FormSetGuidEntry* entry = database.formSets.Entry(i);
+      if (entry != nullptr && entry->guid == FormSetGuidOf(record) && entry->classCode == record.classCode &&
+          entry->subclass == record.subclass && database.PackageLength(i) != PackageLengthOf(record)) {
+        stale = true;
+      }
+    }
+    if (stale) {
+      // The form set changed since the database was made: its pages come from its IFR instead.
+      if (!record.parsed) ParseFormSet(formSetIndex);
+      return EFI_SUCCESS;
+    }
+    record.parsed = true;
+    page.handle = record.handle;
+  }
+
+  // Static pages take their real position, which differs from the stored one once a stale form set is parsed.
+  const uint16_t position = number == kRootPage ? kRootPage : NextPageNumber();
+  page.pageNumber = position;
+  const size_t controls = page.controlCount;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < controls; ++i) {
+    const ControlRecord* control = ControlList(database.controlSection).At(stored->ControlOffset(i));
+    if (control == nullptr) continue;
+    const uint32_t offset = TRY(RelocateControl(*control, page, formSetIndex));
+    ControlRecord* appended = forms.controls.At(offset);
+    if (appended != nullptr) appended->page = position;
+    if (appended != nullptr && number == kRootPage) {
+      // The root's stored controls are not shown; those that name a REF of the root package now point at it.
+      appended->flags &= ~control_flag::kActive;
+      const uint64_t named = appended->opcode;
+      appended->opcode = 0;
+      appended->condition = 0;
+      for (const auto& entry : RootTabOpcodes().named) {
+        if (named == entry.offset) {
+          appended->opcode = reinterpret_cast<uint64_t>(entry.address);
+          appended->handle = entry.handle;
+        }
+      }
+      if (appended->Is(ControlType::Locked)) appended->handle = RootTabOpcodes().lockedHandle;
+    }
+    page.SetControlOffset(kept++, offset);
+  }
+  page.controlCount = kept;
+  if (controls == 0 && number != kRootPage && forms.controls.At(0) != nullptr) {
+    // An empty page still brings a copy of the database's first control, which it does not list.
+    if (const ControlRecord* first = ControlList(database.controlSection).At(0)) {
+      TRY(AppendControlRecord(BytesAt(first, sizeof(ControlRecord) + 2 * size_t{first->defaultWidth})));
+    }
+  }
+  const ByteSpan record(copy.data(), PageRecord::SizeFor(kept));
+  if (number == kRootPage) {
+    TRY(AppendPageControl(Building().rootPage, record));
+    return EFI_SUCCESS;
+  }
+  TRY(AppendRootTab(page));
+  return AppendPageRecord(record);
+}
+
+// A tab of the board's setup gets a root entry of its own, whether its page is static or parsed.
+Status AppendRootTab(const PageRecord& page) {
+  const FormSetGuidEntry* entry = BuildingFormSetEntry(page.formSetIndex);
+  for (const RootTab& tab : kRootTabTable) {
+    if (entry == nullptr || tab.formId != page.formId || !(tab.formSet == entry->guid)) continue;
+    GrowableBuffer& opcodes = RootTabOpcodes().tabs;
+    if (opcodes.Allocated() == 0) TRY(opcodes.Reserve(kRefOpSize * std::size(kRootTabTable)));
+    if (opcodes.Used() + kRefOpSize > opcodes.Allocated()) break;
+    const size_t at = TRY(opcodes.Append(MakeRef(page.title, 0)));
+    return AppendRootEntry(page.handle, page.pageNumber, opcodes.data() + at);
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+Status ParseAllFormSets() {
+  EngineForms& forms = Forms();
+  if (forms.pageBlock.size() != 0 || !forms.formSetRecords.empty()) FreeParsedSetupData();
+  forms.formSetRecords.clear();
+  TRY(CollectFormSets());
+  TRY(PrepareParseBuffers());
+  TRY(BuildRootPackage());
+  std::fill(std::begin(forms.dynamicPageGroups), std::end(forms.dynamicPageGroups), 0);
+
+  const SetupDatabase& database = Database();
+  PageGuidTable().clear();
+  for (uint32_t number = 0; number < database.pages.Count(); ++number) {
+    const PageRecord* page = database.pages.Page(static_cast<uint16_t>(number));
+    const FormSetGuidEntry* entry = page != nullptr ? database.formSets.Entry(page->formSetIndex) : nullptr;
+    PageGuidTable().push_back(entry != nullptr ? entry->guid : Guid{});
+  }
+  // The root page's own first control comes first, so that it sits at offset 0.
+  for (uint32_t number = 0; number < database.pages.Count(); ++number) {
+    TRY(AppendStaticPage(static_cast<uint16_t>(number)));
+  }
+  TRY(EnsureFirstControl());
+
+  forms.dynamicPageCount = 0;
+  WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess, uint32_t{0});
+  ReloadIfCached(kDynamicPageCountIndex);
+  StoreDynamicPageGroups();
+
+  for (size_t i = 0; i + 1 < forms.formSetRecords.size(); ++i) {
+    FormSetRecord& record = forms.formSetRecords[i];
+    if (record.handle == 0 || record.parsed) continue;
+    if (Failed(ValidateFormsPackage(PackageOf(record)))) {
+      record.package = Bytes();
+      record.handle = 0;
+      continue;
+    }
+    const Status status = ParseFormSet(i);
+    if (status == EFI_OUT_OF_RESOURCES) return status;
+    if (status == EFI_SUCCESS) CountDynamicFormSet();
+  }
+
+  TRY(BuildFormSetGuidList());
+  TRY(BuildVariableList());
+  const Status built = BuildPageList();
+  // Every other driver's top-level form hangs under the page that lists them.
+  for (uint32_t number = 1; number < forms.pages.Count(); ++number) {
+    PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+    if (page != nullptr && (page->flags & page_flag::kDynamicTopLevel) != 0) page->parentPage = forms.dynamicPageParent;
+  }
+  return built;
+}
+
+}  // namespace foyer

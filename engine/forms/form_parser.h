@@ -1,0 +1,59 @@
+#pragma once
+
+// Turning the form sets of the HII database and the setup database into the engine's lists.
+
+#include "engine/forms/lists.h"
+#include "engine/forms/records.h"
+#include "platform/services/pool.h"
+
+namespace foyer {
+
+// The board's main form set, whose forms the setup database holds.
+inline constexpr Guid MainFormSetGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
+inline constexpr Guid DynamicPageCountGuid = "B63BF800-F267-4F55-9217-E97FB3B69846"_guid;
+inline constexpr uint32_t kDynamicPageCountIndex = 18;
+inline constexpr uint16_t kMaxPageControls = 0xFFFE;
+
+// Parses every form set into new lists, replacing the previous parse.
+Status ParseAllFormSets();
+
+// One form set: its FormSetRecord, by index. EFI_ABORTED for a form set that the filter rejects, that the
+// database knows or that is of driver health; its pages are in the lists all the same.
+Status ParseFormSet(size_t record);
+
+// A private copy of the handle's first forms package, header included; empty when there is none or it does not
+// start with a FORM_SET.
+Bytes GetFormsPackage(HiiHandle handle, uint64_t* exportedSize = nullptr);
+Status ValidateFormsPackage(ByteSpan package);
+bool IsSetupFormSetClass(ByteSpan formSetOpcode);
+void ReadFormSetClass(FormSetRecord& record);
+
+// The first record with a package that has the entry's GUID, class and subclass and a form with that id; the root
+// record's index when none has.
+size_t FindFormSetRecord(const FormSetGuidEntry& entry, uint16_t formId);
+
+// The variable of the control's form set with that varstore id.
+Result<uint32_t> GetVariableIndexByStoreId(uint16_t storeId, const ControlRecord& control);
+
+// Variables the parse publishes.
+Status StoreDynamicPageGroups();
+
+// What a parse leaves for the pages that follow it and for tests.
+struct ParseSummary {
+  uint32_t formSets = 0;  // records with a handle
+  uint32_t parsed = 0;    // form sets parsed from their IFR
+  uint32_t pages = 0;
+  uint32_t controls = 0;
+  uint32_t variables = 0;
+};
+ParseSummary SummarizeParse();
+
+// The pages of a form set known to the setup database, by GUID. Used by the parse, and by the database generator
+// to make its own form set's pages static.
+std::vector<Guid>& PageGuidTable();
+
+// Resets the engine's parse buffers and re-adds the database's variables and form-set entries. The first step of
+// every parse, and of a parse that a generator drives itself.
+Status PrepareParseBuffers();
+
+}  // namespace foyer

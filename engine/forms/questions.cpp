@@ -1,0 +1,206 @@
+#include "engine/forms/questions.h"
+
+#include "engine/strings/strings.h"
+
+namespace foyer {
+namespace {
+
+using IfrOp::Form, IfrOp::Subtitle, IfrOp::Text, IfrOp::OneOf, IfrOp::Checkbox, IfrOp::Numeric, IfrOp::Password,
+    IfrOp::OneOfOption, IfrOp::SuppressIf, IfrOp::Action, IfrOp::ResetButton, IfrOp::FormSet, IfrOp::Ref,
+    IfrOp::EqIdVal, IfrOp::Date, IfrOp::OrderedList, IfrOp::End;
+
+bool IsOneOf(IfrOp op, std::initializer_list<IfrOp> ops) {
+  for (const IfrOp candidate : ops) {
+    if (op == candidate) return true;
+  }
+  return false;
+}
+
+uint8_t NumericSize(ByteSpan opcode) { return FieldOf<uint8_t>(opcode, 13) & numeric_flag::kSizeMask; }
+
+// Minimum, maximum or step of a NUMERIC, by its size flags.
+uint64_t NumericField(ByteSpan opcode, size_t which) {
+  const size_t width = size_t{1} << NumericSize(opcode);
+  const Result<ByteSpan> bytes = Slice(opcode, 14 + which * width, width);
+  return bytes ? LoadLittleEndian(*bytes) : 0;
+}
+
+uint64_t OptionValue(ByteSpan option) {
+  switch (static_cast<IfrValueType>(FieldOf<uint8_t>(option, 5))) {
+    case IfrValueType::Uint16: return FieldOf<uint16_t>(option, 6);
+    case IfrValueType::Uint32: return FieldOf<uint32_t>(option, 6);
+    case IfrValueType::Uint64: return FieldOf<uint64_t>(option, 6);
+    default: return FieldOf<uint8_t>(option, 6);
+  }
+}
+
+// Calls `visit` for each ONE_OF_OPTION in the question's scope.
+template <typename Visit>
+void ForEachOption(ByteSpan package, size_t question, Visit visit) {
+  IfrWalker walk(package, question);
+  const ByteSpan first = walk.Next();
+  if (!HasScope(first)) return;
+  while (walk.Depth() > 0) {
+    const ByteSpan opcode = walk.Next();
+    if (opcode.empty()) return;
+    if (OpOf(opcode) == OneOfOption && visit(opcode)) return;
+  }
+}
+
+}  // namespace
+
+StringId GetQuestionHelpId(ByteSpan opcode) {
+  if (!IsOneOf(OpOf(opcode), {Text, OneOf, Checkbox, Numeric, Password, Action, ResetButton, Ref, Date, IfrOp::Time,
+                              IfrOp::String, OrderedList})) {
+    return 0;
+  }
+  return FieldOf<uint16_t>(opcode, ifr_field::kHelp);
+}
+
+StringId GetQuestionPromptId(ByteSpan opcode) {
+  if (!IsOneOf(OpOf(opcode), {OneOf, Checkbox, Numeric, Password, Action, ResetButton, Ref, Date, IfrOp::Time,
+                              IfrOp::String, OrderedList})) {
+    return 0;
+  }
+  return FieldOf<uint16_t>(opcode, ifr_field::kPrompt);
+}
+
+StringId GetHeaderTitleId(ByteSpan opcode) {
+  switch (OpOf(opcode)) {
+    case Form: return FieldOf<uint16_t>(opcode, 4);
+    case Subtitle: return FieldOf<uint16_t>(opcode, 2);
+    case FormSet: return FieldOf<uint16_t>(opcode, 18);
+    default: return 0;
+  }
+}
+
+uint8_t GetQuestionOpFlags(ByteSpan opcode) {
+  switch (OpOf(opcode)) {
+    case Ref: return FieldOf<uint8_t>(opcode, ifr_field::kQuestionFlags);
+    case Date:
+    case IfrOp::Time: return FieldOf<uint8_t>(opcode, 13);
+    default: return 0;
+  }
+}
+
+void SetQuestionHelpId(const ControlRecord& control, StringId help) {
+  const ByteSpan opcode = OpcodeOf(control);
+  if (!IsOneOf(OpOf(opcode),
+               {Text, OneOf, Numeric, Password, Action, ResetButton, Ref, Date, IfrOp::Time, IfrOp::String})) {
+    return;
+  }
+  WriteAt(MutableByteSpan(const_cast<uint8_t*>(opcode.data()), opcode.size()), ifr_field::kHelp, help);
+}
+
+uint64_t GetQuestionMinimum(ByteSpan opcode) {
+  switch (OpOf(opcode)) {
+    case Numeric: return NumericField(opcode, 0);
+    case Password: return FieldOf<uint16_t>(opcode, 13);
+    case IfrOp::String: return FieldOf<uint8_t>(opcode, 13);
+    default: return 0;
+  }
+}
+
+uint64_t GetQuestionMaximum(ByteSpan opcode) {
+  switch (OpOf(opcode)) {
+    case Numeric: return NumericField(opcode, 1);
+    case Password: return FieldOf<uint16_t>(opcode, 15);
+    case IfrOp::String: return FieldOf<uint8_t>(opcode, 14);
+    default: return 0;
+  }
+}
+
+uint64_t GetQuestionStep(ByteSpan opcode) { return OpOf(opcode) == Numeric ? NumericField(opcode, 2) : 0; }
+
+uint16_t GetQuestionStorageWidth(ByteSpan opcode) {
+  switch (OpOf(opcode)) {
+    case OneOf:
+    case Numeric: return static_cast<uint16_t>(1u << NumericSize(opcode));
+    case Checkbox: return 1;
+    case Password: return static_cast<uint16_t>(2 * FieldOf<uint16_t>(opcode, 15));
+    case IfrOp::String: return static_cast<uint16_t>(2 * FieldOf<uint8_t>(opcode, 14));
+    case Date: return 4;
+    case IfrOp::Time: return 3;
+    default: return 0;
+  }
+}
+
+uint16_t GetQuestionStorageOffset(const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  if (!IsOneOf(OpOf(opcode), {OneOf, Checkbox, Numeric, Password, Action, ResetButton, Ref, Date, IfrOp::Time,
+                              IfrOp::String, OrderedList})) {
+    return 0;
+  }
+  const uint16_t offset = FieldOf<uint16_t>(opcode, ifr_field::kVarStoreInfo);
+  const VariableList& variables = Forms().variables;
+  const uint16_t store = FieldOf<uint16_t>(opcode, ifr_field::kVarStoreId);
+  for (uint32_t i = 0; i < variables.Count(); ++i) {
+    const VariableRecord* variable = variables.Variable(i);
+    // The store of the form set that owns the question, whichever page is shown.
+    if (variable != nullptr && (variable->storageFlags & storage_flag::kNameValue) != 0 &&
+        variable->handle == control.handle && variable->storeId == store) {
+      return 0;
+    }
+  }
+  return offset;
+}
+
+Result<OptionList> BuildOptionList(const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  OptionList list;
+  list.strings = reinterpret_cast<HiiHandle>(control.handle);
+  if ((FieldOf<uint8_t>(opcode, ifr_field::kQuestionFlags) & question_flag::kCallback) != 0) {
+    list.callback = true;
+    list.questionId = FieldOf<uint16_t>(opcode, ifr_field::kQuestionId);
+  }
+  if (OpOf(opcode) == Checkbox) {
+    list.strings = EngineHiiHandle;
+    list.texts = {kDisabledStringId, kEnabledStringId};
+    list.values = {0, 1};
+    return list;
+  }
+  const ByteSpan package = PackageHolding(control.Opcode());
+  ForEachOption(package, static_cast<size_t>(opcode.data() - package.data()), [&](ByteSpan option) {
+    list.texts.push_back(FieldOf<uint16_t>(option, 2));
+    list.values.push_back(OptionValue(option));
+    return false;
+  });
+  return list;
+}
+
+std::optional<OptionValueType> GetOptionValueType(const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  const ByteSpan package = PackageHolding(control.Opcode());
+  if (opcode.empty()) return std::nullopt;
+  std::optional<OptionValueType> found;
+  ForEachOption(package, static_cast<size_t>(opcode.data() - package.data()), [&](ByteSpan option) {
+    const uint8_t type = FieldOf<uint8_t>(option, 5);
+    switch (static_cast<IfrValueType>(type)) {
+      case IfrValueType::Uint16: found = OptionValueType{1, 2}; break;
+      case IfrValueType::Uint32: found = OptionValueType{2, 4}; break;
+      case IfrValueType::Uint64: found = OptionValueType{3, 8}; break;
+      default: found = OptionValueType{0, 1};
+    }
+    return true;
+  });
+  return found;
+}
+
+uint16_t FindSuppressIfCompareValue(ByteSpan package, size_t chainStart, size_t question) {
+  if (OpOf(OpcodeAt(package, chainStart)) != SuppressIf || chainStart >= question) return kNoCompareValue;
+  IfrWalker walk(package, chainStart);
+  size_t lastSuppress = chainStart;
+  while (walk.NextOffset() < question) {
+    const ByteSpan opcode = walk.Next();
+    if (opcode.empty()) return kNoCompareValue;
+    if (OpOf(opcode) == SuppressIf) lastSuppress = walk.Offset();
+    if (OpOf(opcode) == End && walk.Depth() == 0) return kNoCompareValue;
+  }
+  IfrWalker search(package, lastSuppress);
+  for (ByteSpan opcode = search.Next(); !opcode.empty(); opcode = search.Next()) {
+    if (OpOf(opcode) == EqIdVal) return FieldOf<uint16_t>(opcode, 4);
+  }
+  return kNoCompareValue;
+}
+
+}  // namespace foyer

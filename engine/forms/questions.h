@@ -1,0 +1,51 @@
+#pragma once
+
+// Reading a question's IFR opcode: its strings, limits, storage and options. Every reader takes the opcode's bytes
+// (OpcodeOf) and answers 0 for a field that the opcode lacks.
+
+#include <vector>
+
+#include "engine/forms/ifr_walk.h"
+
+namespace foyer {
+
+inline constexpr StringId kEnabledStringId = 5;
+inline constexpr StringId kDisabledStringId = 6;
+inline constexpr uint16_t kNoCompareValue = 0xFFFF;
+
+StringId GetQuestionHelpId(ByteSpan opcode);
+StringId GetQuestionPromptId(ByteSpan opcode);
+StringId GetHeaderTitleId(ByteSpan opcode);
+uint8_t GetQuestionOpFlags(ByteSpan opcode);
+// Writes into the engine's copy of the opcode.
+void SetQuestionHelpId(const ControlRecord& control, StringId help);
+uint64_t GetQuestionMinimum(ByteSpan opcode);
+uint64_t GetQuestionMaximum(ByteSpan opcode);
+uint64_t GetQuestionStep(ByteSpan opcode);
+uint16_t GetQuestionStorageWidth(ByteSpan opcode);
+// 0 for a question of a name/value store of the form set that owns it: such a variable holds one value.
+uint16_t GetQuestionStorageOffset(const ControlRecord& control);
+
+struct OptionList {
+  HiiHandle strings = nullptr;  // the engine's own for a checkbox
+  std::vector<StringId> texts;
+  std::vector<uint64_t> values;
+  bool callback = false;
+  uint16_t questionId = 0;
+
+  size_t Count() const { return texts.size(); }
+};
+
+Result<OptionList> BuildOptionList(const ControlRecord& control);
+
+struct OptionValueType {
+  uint8_t type = 0;  // 0 to 3
+  uint8_t width = 1;
+};
+std::optional<OptionValueType> GetOptionValueType(const ControlRecord& control);
+
+// The value that the last SUPPRESS_IF of a chain around the question compares with EQ_ID_VAL; kNoCompareValue
+// when there is none.
+uint16_t FindSuppressIfCompareValue(ByteSpan package, size_t chainStart, size_t question);
+
+}  // namespace foyer

@@ -1,0 +1,115 @@
+#include "engine/forms/references.h"
+
+#include "engine/forms/ifr_walk.h"
+
+namespace foyer {
+namespace {
+
+constexpr size_t kRef5Size = 13;
+constexpr size_t kRef2Size = 17;
+constexpr size_t kRef3Size = 33;
+constexpr size_t kRef4Size = 35;
+
+// Gives `page` the REF's page as parent, unless that would close a cycle of parents.
+void AdoptAsParent(uint16_t page, uint16_t parent) {
+  const PageList& pages = Forms().pages;
+  if (page == parent) return;
+  for (uint16_t walk = parent, steps = 0; walk != kRootPage && steps <= pages.Count(); ++steps) {
+    if (walk == page) return;
+    const PageRecord* above = pages.Page(walk);
+    if (above == nullptr) break;
+    walk = above->parentPage;
+  }
+  if (PageRecord* target = pages.Page(page)) target->parentPage = parent;
+}
+
+Result<uint16_t> FindPageInFormSet(uint64_t handle, uint16_t formId) {
+  const PageList& pages = Forms().pages;
+  for (uint32_t number = 1; number < pages.Count(); ++number) {
+    const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
+    if (page != nullptr && page->ServesForm() && page->handle == handle && page->formId == formId) {
+      return static_cast<uint16_t>(number);
+    }
+  }
+  return EFI_NOT_FOUND;
+}
+
+bool PageHasQuestion(uint16_t number, uint16_t questionId) {
+  const PageRecord* page = Forms().pages.Page(number);
+  for (uint32_t i = 0; page != nullptr && i < page->controlCount; ++i) {
+    const ControlRecord* control = Forms().controls.At(page->ControlOffset(i));
+    if (control != nullptr && control->questionId == questionId) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Result<uint16_t> FindPageByFormSetAndForm(const Guid& formSet, uint16_t formId) {
+  const EngineForms& forms = Forms();
+  if (!forms.pages.Present() || !forms.formSets.Present()) return EFI_INVALID_PARAMETER;
+  for (uint32_t number = 1; number < forms.pages.Count(); ++number) {
+    const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm() || page->formId != formId) continue;
+    const FormSetGuidEntry* entry = forms.formSets.Entry(page->formSetIndex);
+    if (entry != nullptr && entry->guid == formSet) return static_cast<uint16_t>(number);
+  }
+  return EFI_INVALID_PARAMETER;
+}
+
+Status ResolveCrossFormSetReference(const PageRecord& page, ControlRecord& control) {
+  const ByteSpan op = OpcodeOf(control);
+  if (control.handle == 0 || OpOf(op) != IfrOp::Ref) return EFI_INVALID_PARAMETER;
+  const uint16_t own = page.pageNumber;
+  const uint16_t formId = FieldOf<uint16_t>(op, 13);
+
+  if (op.size() >= kRef2Size && op.size() < kRef3Size) {
+    control.destinationQuestion = FieldOf<uint16_t>(op, 15);
+    return EFI_SUCCESS;
+  }
+  if (op.size() >= kRef3Size) {
+    control.destinationQuestion = FieldOf<uint16_t>(op, 15);
+    const Guid formSet = FieldOf<Guid>(op, 17);
+    if (!(formSet == Guid{})) {
+      if (const Result<uint16_t> found = FindPageByFormSetAndForm(formSet, formId)) {
+        control.destinationPage = *found;
+        AdoptAsParent(*found, own);
+        return EFI_SUCCESS;
+      }
+    }
+    if (op.size() >= kRef4Size) {
+      // A driver named by its device path that no page serves yet cannot be reached from here.
+      control.destinationPage = own;
+      control.destinationQuestion = 0;
+      return EFI_SUCCESS;
+    }
+    // The same form in the REF's own form set, else its own page.
+    const Result<uint16_t> local = FindPageInFormSet(control.handle, formId);
+    control.destinationPage = local ? *local : own;
+    if (!local) control.destinationQuestion = 0;
+    return EFI_SUCCESS;
+  }
+  if (op.size() != kRef5Size || control.defaultWidth != sizeof(HiiRef)) return EFI_SUCCESS;
+
+  const HiiRef target = ReadAt<HiiRef>(control.OptimalDefault(), 0).ValueOr({});
+  Result<uint16_t> destination = EFI_NOT_FOUND;
+  if (!(target.formSet == Guid{})) {
+    destination = FindPageByFormSetAndForm(target.formSet, target.formId);
+  } else if (target.formId != 0) {
+    destination = FindPageInFormSet(control.handle, target.formId);
+  }
+  if (!destination) {
+    control.destinationPage = own;
+    control.destinationQuestion = 0;
+    return EFI_SUCCESS;
+  }
+  control.destinationPage = *destination;
+  const PageRecord* found = Forms().pages.Page(*destination);
+  control.destinationQuestion = target.questionId != 0 && found != nullptr && found->ServesForm() &&
+                                        PageHasQuestion(*destination, target.questionId)
+                                    ? target.questionId
+                                    : 0;
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer

@@ -1,0 +1,208 @@
+#pragma once
+
+// The IFR opcodes of forms packages: their numbers, the fixed fields that the engine reads, and the flags.
+
+#include "platform/uefi/types.h"
+
+namespace foyer {
+
+enum class IfrOp : uint8_t {
+  Form = 0x01,
+  Subtitle = 0x02,
+  Text = 0x03,
+  Image = 0x04,
+  OneOf = 0x05,
+  Checkbox = 0x06,
+  Numeric = 0x07,
+  Password = 0x08,
+  OneOfOption = 0x09,
+  SuppressIf = 0x0A,
+  Locked = 0x0B,
+  Action = 0x0C,
+  ResetButton = 0x0D,
+  FormSet = 0x0E,
+  Ref = 0x0F,
+  NoSubmitIf = 0x10,
+  InconsistentIf = 0x11,
+  EqIdVal = 0x12,
+  EqIdId = 0x13,
+  EqIdValList = 0x14,
+  And = 0x15,
+  Or = 0x16,
+  Not = 0x17,
+  Rule = 0x18,
+  GrayOutIf = 0x19,
+  Date = 0x1A,
+  Time = 0x1B,
+  String = 0x1C,
+  Refresh = 0x1D,
+  DisableIf = 0x1E,
+  Animation = 0x1F,
+  ToLower = 0x20,
+  ToUpper = 0x21,
+  Map = 0x22,
+  OrderedList = 0x23,
+  VarStore = 0x24,
+  VarStoreNameValue = 0x25,
+  VarStoreEfi = 0x26,
+  VarStoreDevice = 0x27,
+  Version = 0x28,
+  End = 0x29,
+  Match = 0x2A,
+  Get = 0x2B,
+  Set = 0x2C,
+  Read = 0x2D,
+  Write = 0x2E,
+  Equal = 0x2F,
+  NotEqual = 0x30,
+  GreaterThan = 0x31,
+  GreaterEqual = 0x32,
+  LessThan = 0x33,
+  LessEqual = 0x34,
+  BitwiseAnd = 0x35,
+  BitwiseOr = 0x36,
+  BitwiseNot = 0x37,
+  ShiftLeft = 0x38,
+  ShiftRight = 0x39,
+  Add = 0x3A,
+  Subtract = 0x3B,
+  Multiply = 0x3C,
+  Divide = 0x3D,
+  Modulo = 0x3E,
+  RuleRef = 0x3F,
+  QuestionRef1 = 0x40,
+  QuestionRef2 = 0x41,
+  Uint8 = 0x42,
+  Uint16 = 0x43,
+  Uint32 = 0x44,
+  Uint64 = 0x45,
+  True = 0x46,
+  False = 0x47,
+  ToUint = 0x48,
+  ToString = 0x49,
+  ToBoolean = 0x4A,
+  Mid = 0x4B,
+  Find = 0x4C,
+  Token = 0x4D,
+  StringRef1 = 0x4E,
+  StringRef2 = 0x4F,
+  Conditional = 0x50,
+  QuestionRef3 = 0x51,
+  Zero = 0x52,
+  One = 0x53,
+  Ones = 0x54,
+  Undefined = 0x55,
+  Length = 0x56,
+  Dup = 0x57,
+  This = 0x58,
+  Span = 0x59,
+  Value = 0x5A,
+  Default = 0x5B,
+  DefaultStore = 0x5C,
+  FormMap = 0x5D,
+  Catenate = 0x5E,
+  Guid = 0x5F,
+  Security = 0x60,
+  ModalTag = 0x61,
+  RefreshId = 0x62,
+  WarningIf = 0x63,
+  Match2 = 0x64,
+};
+
+// Every opcode starts with these two bytes; the top bit of the second opens a scope that an END closes.
+struct [[gnu::packed]] IfrOpHeader {
+  IfrOp opcode;
+  uint8_t lengthAndScope;
+
+  uint8_t Length() const { return lengthAndScope & 0x7F; }
+  bool HasScope() const { return (lengthAndScope & 0x80) != 0; }
+};
+static_assert(sizeof(IfrOpHeader) == 2);
+
+inline constexpr uint8_t kIfrScopeBit = 0x80;
+
+// Byte offsets of the question header that every question opcode starts with.
+namespace ifr_field {
+inline constexpr size_t kPrompt = 2;
+inline constexpr size_t kHelp = 4;
+inline constexpr size_t kQuestionId = 6;
+inline constexpr size_t kVarStoreId = 8;
+inline constexpr size_t kVarStoreInfo = 10;  // the storage offset, or a name string id for a name/value store
+inline constexpr size_t kQuestionFlags = 12;
+inline constexpr size_t kQuestionHeaderEnd = 13;
+}  // namespace ifr_field
+
+namespace question_flag {
+inline constexpr uint8_t kReadOnly = 0x01;
+inline constexpr uint8_t kCallback = 0x04;
+inline constexpr uint8_t kResetRequired = 0x10;
+inline constexpr uint8_t kReconnectRequired = 0x40;
+inline constexpr uint8_t kOptionsOnly = 0x80;
+}  // namespace question_flag
+
+enum class IfrValueType : uint8_t {
+  Uint8 = 0,
+  Uint16 = 1,
+  Uint32 = 2,
+  Uint64 = 3,
+  Boolean = 4,
+  Time = 5,
+  Date = 6,
+  String = 7,
+  Other = 8,
+  Undefined = 9,
+  Action = 10,
+  Buffer = 11,
+  Ref = 12,
+};
+
+namespace option_flag {
+inline constexpr uint8_t kDefault = 0x10;
+inline constexpr uint8_t kManufacturingDefault = 0x20;
+}  // namespace option_flag
+
+namespace checkbox_flag {
+inline constexpr uint8_t kDefault = 0x01;
+inline constexpr uint8_t kManufacturingDefault = 0x02;
+}  // namespace checkbox_flag
+
+// ONE_OF and NUMERIC: the low bits give the value size, the next two how it is shown.
+namespace numeric_flag {
+inline constexpr uint8_t kSize1 = 0, kSize2 = 1, kSize4 = 2, kSize8 = 3;
+inline constexpr uint8_t kSizeMask = 0x03;
+inline constexpr uint8_t kDisplayHex = 0x20;
+}  // namespace numeric_flag
+
+namespace date_time_flag {
+inline constexpr uint8_t kStorageMask = 0x30;
+inline constexpr uint8_t kStorageNormal = 0x00;
+inline constexpr uint8_t kStorageRealTimeClock = 0x10;
+inline constexpr uint8_t kStorageWakeup = 0x20;
+}  // namespace date_time_flag
+
+inline constexpr uint16_t kStandardDefaultId = 0x0000;
+inline constexpr uint16_t kManufacturingDefaultId = 0x0001;
+inline constexpr uint16_t kSafeDefaultId = 0x0002;
+inline constexpr uint16_t kPlatformDefaultIdFirst = 0x4000;
+
+// The value of a REF5 question: where it leads.
+struct [[gnu::packed]] HiiRef {
+  uint16_t questionId;
+  uint16_t formId;
+  Guid formSet;
+  StringId devicePath;
+};
+static_assert(sizeof(HiiRef) == 22);
+
+// GUID opcodes that carry a form set's class and subclass.
+inline constexpr Guid IfrClassGuid = "0F0B1735-87A0-4193-B266-538C38AF48CE"_guid;
+inline constexpr uint8_t kIfrClassExtension = 3;
+inline constexpr uint8_t kIfrSubclassExtension = 4;
+
+// Form set classes.
+inline constexpr Guid PlatformSetupClassGuid = "93039971-8545-4B04-B45E-32EB8326040E"_guid;
+inline constexpr Guid DriverHealthClassGuid = "F22FC20C-8CF4-45EB-8E06-AD4E50B95DD3"_guid;
+inline constexpr Guid UserCredentialFormSetGuid = "337F4407-5AEE-4B83-B2A7-4EADCA3088CD"_guid;
+inline constexpr Guid StandardFormMethodGuid = "3BD2F4EC-E524-46E4-A9D8-510117425562"_guid;
+
+}  // namespace foyer

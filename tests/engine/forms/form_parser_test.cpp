@@ -1,0 +1,246 @@
+#include "engine/forms/form_parser.h"
+
+#include "engine/forms/questions.h"
+#include "engine/strings/strings.h"
+#include "platform/services/hii_packages.h"
+#include "platform/services/ifr_builder.h"
+#include "tests/support/firmware_test.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr Guid kDriverFormSet = "1D2C3B4A-0000-4000-8000-000000000001"_guid;
+constexpr Guid kStore = "1D2C3B4A-0000-4000-8000-0000000000AA"_guid;
+constexpr Guid kListGuid = "1D2C3B4A-0000-4000-8000-0000000000FF"_guid;
+
+// English texts from string id `first` on.
+ByteVector EnglishStrings(StringId first, std::initializer_list<StringView> texts) {
+  constexpr uint8_t kUcs2Block = 0x14, kSkip2Block = 0x21, kEndBlock = 0x00;
+  ByteWriter body;
+  const uint32_t headerSize = 4 + 4 + 4 + 32 + 2 + 6;
+  body.Write(headerSize).Write(headerSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
+  if (first > 1) body.Write(kSkip2Block).Write(static_cast<uint16_t>(first - 1));
+  for (const StringView text : texts) body.Write(kUcs2Block).WriteUcs2String(text);
+  body.Write(kEndBlock);
+  return MakeHiiPackage(HiiPackageType::Strings, body.View());
+}
+
+class FormParserTest : public FirmwareTest {
+ protected:
+  HiiHandle Install(const IfrBuilder& ifr, ByteSpan strings = {}) {
+    Guid guid = kListGuid;
+    guid.data1 += installed_++;
+    const ByteVector list = MakeHiiPackageList(guid, {ifr.FormsPackage(), strings});
+    return *AddHiiPackageList(list);
+  }
+
+  const PageRecord& Page(uint16_t number) {
+    const PageRecord* page = Forms().pages.Page(number);
+    if (page == nullptr) Panic("no such page");
+    return *page;
+  }
+
+  const ControlRecord& Control(uint16_t page, uint32_t index) {
+    const ControlRecord* control = Forms().controls.At(Page(page).ControlOffset(index));
+    if (control == nullptr) Panic("no such control");
+    return *control;
+  }
+
+  std::vector<ControlType> TypesOn(uint16_t page) {
+    std::vector<ControlType> types;
+    for (uint32_t i = 0; i < Page(page).controlCount; ++i) types.push_back(Control(page, i).Type());
+    return types;
+  }
+
+  uint64_t Stored(const ByteSpan bytes) { return LoadLittleEndian(bytes); }
+
+ private:
+  uint32_t installed_ = 0;
+};
+
+// A small driver form set: a main form with a submenu, and a sub-form with one question of each kind.
+IfrBuilder DriverForms(const Guid& formClass = PlatformSetupClassGuid, const Guid& formSet = kDriverFormSet) {
+  IfrBuilder ifr;
+  ifr.FormSet(formSet, 2, 3, {formClass}, [&] {
+    ifr.VarStore(1, kStore, "DriverSetup", 32);
+    ifr.Form(1, 4, [&] {
+      ifr.Subtitle(5);
+      ifr.Goto(2, 6, 7, {.questionId = 0x10});
+    });
+    ifr.Form(2, 8, [&] {
+      ifr.OneOf(9, 10, {.questionId = 0x20, .varStore = 1, .offset = 0}, numeric_flag::kSize1, [&] {
+        ifr.Option(11, 0);
+        ifr.Option(12, 1, option_flag::kDefault);
+        ifr.Option(13, 2, option_flag::kManufacturingDefault);
+      });
+      ifr.Numeric(14, 15, {.questionId = 0x21, .varStore = 1, .offset = 4}, numeric_flag::kSize4, 0, 100, 1, [&] {
+        ifr.Default(kStandardDefaultId, IfrValueType::Uint32, 5);
+        ifr.Refresh(60);
+        ifr.InconsistentIf(16, [&] { ifr.Operator(IfrOp::False); });
+        ifr.NoSubmitIf(17, [&] { ifr.Operator(IfrOp::False); });
+      });
+      ifr.Checkbox(18, 19, {.questionId = 0x22, .varStore = 1, .offset = 8},
+                   checkbox_flag::kDefault | checkbox_flag::kManufacturingDefault);
+      ifr.Date(20, 21, {.questionId = 0x23}, date_time_flag::kStorageRealTimeClock);
+      ifr.Text(22, 23);
+      // Removed while parsing, and kept.
+      ifr.DisableIf([&] { ifr.Operator(IfrOp::True); }, [&] { ifr.Subtitle(24, 0, [&] { ifr.Text(26, 0); }); });
+      ifr.DisableIf([&] { ifr.Operator(IfrOp::False); }, [&] { ifr.Subtitle(25); });
+    });
+  });
+  return ifr;
+}
+
+TEST_F(FormParserTest, AnotherDriversFormSetBecomesPagesUnderTheDynamicList) {
+  Install(DriverForms());
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+
+  ASSERT_EQ(Forms().pages.Count(), 3u);
+  EXPECT_EQ(Page(1).flags & (page_flag::kTopLevel | page_flag::kDynamicTopLevel), 0x21u);
+  EXPECT_EQ(Page(1).title, 2);  // the form set's title
+  EXPECT_EQ(Page(2).parentPage, 1);
+  EXPECT_EQ(Control(1, 1).destinationPage, 2);
+  EXPECT_EQ(TypesOn(2), (std::vector{ControlType::OneOf, ControlType::Numeric, ControlType::InconsistentCheck,
+                                     ControlType::NoSubmitCheck, ControlType::Checkbox, ControlType::Date,
+                                     ControlType::Text, ControlType::Subtitle}));
+  EXPECT_EQ(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), ByteVector({1, 0, 0, 0, 0, 0, 0, 0}));
+  // The root page leads to the form set's first page.
+  const PageRecord& root = Page(0);
+  EXPECT_EQ(Forms().controls.At(root.ControlOffset(root.controlCount - 1))->destinationPage, 1);
+}
+
+TEST_F(FormParserTest, QuestionsKeepTheirDefaultsFlagsAndStorage) {
+  Install(DriverForms());
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+
+  const ControlRecord& oneOf = Control(2, 0);
+  EXPECT_EQ(oneOf.defaultWidth, 1);
+  EXPECT_EQ(Stored(oneOf.OptimalDefault()), 1u);
+  EXPECT_EQ(Stored(oneOf.FailSafeDefault()), 2u);
+  EXPECT_EQ(oneOf.defaultCount, 0);
+
+  const ControlRecord& numeric = Control(2, 1);
+  EXPECT_EQ(numeric.defaultWidth, 4);
+  EXPECT_EQ(numeric.Size(), 88u - 8u);  // one entry of a four-byte value
+  EXPECT_EQ(Stored(numeric.OptimalDefault()), 5u);
+  EXPECT_EQ(Stored(numeric.FailSafeDefault()), 5u);
+  EXPECT_EQ(numeric.DefaultId(0), kStandardDefaultId);
+  EXPECT_EQ((numeric.flags & control_flag::kRefreshMask) >> control_flag::kRefreshShift, 255u);
+  EXPECT_EQ(GetQuestionStorageOffset(numeric), 4);
+  EXPECT_EQ(GetQuestionMaximum(OpcodeOf(numeric)), 100u);
+
+  const ControlRecord& checkbox = Control(2, 4);
+  EXPECT_EQ(Stored(checkbox.OptimalDefault()), 1u);
+  EXPECT_EQ(Stored(checkbox.FailSafeDefault()), 1u);
+  const OptionList options = *BuildOptionList(checkbox);
+  EXPECT_EQ(options.texts, (std::vector<StringId>{kDisabledStringId, kEnabledStringId}));
+
+  // The clock's date refreshes by itself and, having no store, gets a record of its own.
+  const ControlRecord& date = Control(2, 5);
+  EXPECT_EQ((date.flags & control_flag::kRefreshMask) >> control_flag::kRefreshShift, 5u);
+  const VariableRecord* dateStore = Forms().variables.Variable(date.variable);
+  ASSERT_NE(dateStore, nullptr);
+  EXPECT_NE(date.variable, 0u);
+  EXPECT_EQ(dateStore->Name(), u"NonStorageVarDynamic 0");
+  EXPECT_EQ(dateStore->storageFlags, storage_flag::kReadOnly | storage_flag::kNoStorage);
+
+  const VariableRecord* store = Forms().variables.Variable(oneOf.variable);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->Name(), u"DriverSetup");
+  EXPECT_EQ(store->size, 32);
+}
+
+TEST_F(FormParserTest, TheClassFilterKeepsOnlySetupAndDriverHealthFormSets) {
+  Install(DriverForms(Guid{}));
+  Install(DriverForms("00000000-0000-0000-0000-0000000000AB"_guid));
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  EXPECT_EQ(Forms().pages.Count(), 1u);
+
+  // A driver-health form set is parsed but not counted.
+  Install(DriverForms(DriverHealthClassGuid, DriverHealthClassGuid));
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  EXPECT_EQ(Forms().pages.Count(), 3u);
+  EXPECT_EQ(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), ByteVector(4));
+}
+
+TEST_F(FormParserTest, FormsThatLeadToEachOtherHaveNoCycleOfParents) {
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.Form(1, 4, [&] { ifr.Goto(2, 5, 0); });
+    ifr.Form(2, 4, [&] { ifr.Goto(3, 5, 0); });
+    ifr.Form(3, 4, [&] {
+      ifr.Goto(2, 5, 0);
+      ifr.Goto(3, 5, 0);
+    });
+    ifr.Form(4, 4, [] {});
+  });
+  Install(ifr);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  ASSERT_EQ(Forms().pages.Count(), 5u);
+  for (uint16_t start = 1; start < 5; ++start) {
+    uint16_t page = start;
+    for (int steps = 0; page != 0; ++steps) {
+      ASSERT_LT(steps, 5) << "page " << start;
+      page = Page(page).parentPage;
+    }
+  }
+  EXPECT_EQ(Page(4).parentPage, 1);  // reached by no REF: under the first form
+}
+
+TEST_F(FormParserTest, StoresAreMergedAndNameValueQuestionsGetARecordEach) {
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStoreNameValue(2, kStore);
+    ifr.VarStoreEfi(3, kStore, 7, 4, "EfiStore");
+    ifr.Form(1, 4, [&] {
+      for (uint16_t i = 0; i < 3; ++i) {
+        ifr.Numeric(
+            5, 6,
+            {.questionId = static_cast<uint16_t>(0x30 + i), .varStore = 2, .offset = static_cast<uint16_t>(100 + i)},
+            numeric_flag::kSize2, 0, 10, 1);
+      }
+      ifr.Numeric(5, 6, {.questionId = 0x40, .varStore = 3, .offset = 0}, numeric_flag::kSize4, 0, 10, 1);
+      ifr.Numeric(5, 6, {.questionId = 0x41, .varStore = 9, .offset = 0}, numeric_flag::kSize4, 0, 10, 1);
+    });
+  });
+  Install(ifr, EnglishStrings(100, {u"Name0", u"Name1", u"Name2"}));
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+
+  std::vector<String> nameValue;
+  for (uint32_t i = 0; i < Forms().variables.Count(); ++i) {
+    const VariableRecord* record = Forms().variables.Variable(i);
+    if ((record->storageFlags & storage_flag::kNameValue) != 0) nameValue.push_back(record->Name());
+  }
+  EXPECT_EQ(nameValue, (std::vector<String>{u"Name0", u"Name1", u"Name2"}));
+  EXPECT_EQ(GetQuestionStorageOffset(Control(1, 1)), 0);
+  EXPECT_EQ(Forms().variables.Variable(Control(1, 3).variable)->Name(), u"EfiStore");
+  // A varstore id that the form set never declared keeps its value nowhere but in the cache.
+  const VariableRecord* unknown = Forms().variables.Variable(Control(1, 4).variable);
+  EXPECT_EQ(unknown->storageFlags, storage_flag::kReadOnly | storage_flag::kNoStorage);
+}
+
+TEST_F(FormParserTest, ADamagedPackageIsLeftOut) {
+  const IfrBuilder good = DriverForms();
+  struct Case {
+    const char* what;
+    std::function<void(ByteVector&)> damage;
+  };
+  const Case cases[] = {
+      {"an unclosed scope", [](ByteVector& p) { p.resize(p.size() - 2); }},
+      {"an opcode of length 0", [](ByteVector& p) { p[4 + 23 + 16 + 1] = 0; }},
+      {"a length past the package", [](ByteVector& p) { p[4 + 23 + 16 + 1] = 0x7F; }},
+  };
+  for (const Case& c : cases) {
+    ByteVector package = good.FormsPackage();
+    c.damage(package);
+    StoreLittleEndian(MutableByteSpan(package).first(3), package.size());
+    EXPECT_NE(ValidateFormsPackage(package), EFI_SUCCESS) << c.what;
+    firmware.Reboot();
+    ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList(kListGuid, {package})));
+    ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS) << c.what;
+    EXPECT_EQ(Forms().pages.Count(), 1u) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace foyer::test
