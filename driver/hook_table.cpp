@@ -6,6 +6,7 @@
 #include "postboot/boot/option_names.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
+#include "postboot/post/post_screen.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
@@ -31,7 +32,7 @@ constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT{0xFFFF0009, SignalBeforeLegacyBoot}
 
 constinit Hook<void> HOOK_AFTER_LEGACY_BOOT = Row<SignalAfterLegacyBoot, SignalAfterLegacyBoot>(0xFFFF000A);
 
-constinit Hook<void> HOOK_BEFORE_EFI_BOOT{0xFFFF000B};
+constinit Hook<void> HOOK_BEFORE_EFI_BOOT{0xFFFF000B, StopNotifyTimer};
 
 constinit Hook<void> HOOK_AFTER_EFI_BOOT = Row<DoNothing, DoNothing>(0xFFFF000C);
 

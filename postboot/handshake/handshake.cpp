@@ -11,6 +11,7 @@
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer/boot.h"
 
@@ -90,11 +91,15 @@ size_t CountLeadingBootable(std::span<const uint16_t> order) {
 
 Status ShowSetup() {
   if (GetPostStatus() != PostStatus::kEnterSetup) SetPostStatus(PostStatus::kSetup);
+  PostOutputEnabled = false;
   HandshakeSetupActive = true;
   ResetTypedAhead();
+  StopNotifyTimer();
+  UpdateVersionStrings();
   const auto show = SetupShower();
   const Status result = show != nullptr ? show() : EFI_NOT_FOUND;
   HandshakeSetupActive = false;
+  PostOutputEnabled = true;
   if (SimpleTextOutputProtocol* out = System().conOut) {
     out->SetAttribute(out, kNormalAttribute);
     out->ClearScreen(out);
@@ -170,6 +175,7 @@ BootPass BootOnce() {
     if (RunFallbackUntilSetup(pass)) return pass;
   }
 
+  if (!SetupRequested) StopNotifyTimer();
   for (size_t j = 0; j < count;) {
     const BootOptionRecord* record = FindBootOption(order[j]);
     if (record == nullptr || !record->IsActive()) {
@@ -255,14 +261,6 @@ Status RunSetupAndBoot(bool setupWanted, Status result) {
 
 }  // namespace
 
-Status OfferPostHandshake() {
-  if (LocateProtocol<PostInterface>() != nullptr) return EFI_SUCCESS;
-  static PostInterface post{};
-  post.Handshake = PostHandshake;
-  post.GetStatus = Efi([] { return static_cast<uint32_t>(GetPostStatus()); });
-  return InstallProtocol(post);
-}
-
 Status EndHandshake() {
   BootFlowValue = kBootFlowNone;
   if (nesting > 0) --nesting;
@@ -274,6 +272,9 @@ Status EFIAPI PostHandshake() {
 
   if (ReadVariableAs<uint8_t>(kEnterQuickUpdate).ValueOr(0) == 1) BootFlowValue = kBootFlowQuickUpdate;
   RunHook(HOOK_HANDSHAKE_START);
+  if (!PostScreenInitialised()) InitPostScreen();
+  // From here on the handshake reads the POST keys itself.
+  StopKeyPollTimer();
 
   ForceApplicationTpl();
   EnumerateBootOptions();

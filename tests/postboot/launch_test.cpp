@@ -88,8 +88,14 @@ TEST_F(LaunchTest, ARefusedImageIsNeverStartedAndTheDevicesDefaultFileIsTried) {
   const size_t loadedBefore = firmware.images.LoadedCount();
   const DevicePath path = FileOn(*nvme, u"\\signed.efi");
   const DevicePath volume = DevicePathOf(nvme->DeviceHandle());
-  // A path that names a file has no default file to fall back on.
-  EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_NOT_FOUND);
+  // The refusal is explained and waits for its answer. A path that names a file has no default file to fall back on.
+  Status refused = EFI_ABORTED;
+  firmware.Start([&] { refused = LaunchDevicePath(&path, {}, true); });
+  EXPECT_TRUE(firmware.Running());
+  EXPECT_TRUE(firmware.console.Shows(u"Secure Boot Violation"));
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(firmware.Running());
+  EXPECT_EQ(refused, EFI_NOT_FOUND);
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(firmware.images.LoadedCount(), loadedBefore);
   // The device alone has no file named: its removable-media file starts.
