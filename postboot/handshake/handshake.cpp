@@ -2,6 +2,8 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
@@ -14,6 +16,7 @@
 #include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer/boot.h"
+#include "textui/passwords/password_variable.h"
 
 namespace foyer {
 
@@ -273,6 +276,7 @@ Status EFIAPI PostHandshake() {
   if (ReadVariableAs<uint8_t>(kEnterQuickUpdate).ValueOr(0) == 1) BootFlowValue = kBootFlowQuickUpdate;
   RunHook(HOOK_HANDSHAKE_START);
   if (!PostScreenInitialised()) InitPostScreen();
+  if (CurrentValues() == nullptr) BuildVariableCache();
   // From here on the handshake reads the POST keys itself.
   StopKeyPollTimer();
 
@@ -297,8 +301,16 @@ Status EFIAPI PostHandshake() {
     stopWait = true;
   }
 
-  // A flow other than handing the boot back has been served by its entry.
-  if (BootFlowValue != kBootFlowHandBack) BootFlowValue = kBootFlowNone;
+  if (BootFlowValue == kBootFlowHandBack) {
+    // Handing the boot back skips the POST password, so a machine that has one stays here.
+    if (SystemAccessLevel == AccessLevel::kUndecided && (GetPasswordInstalledState() & kFirstPasswordSet) != 0) {
+      EndHandshake();
+      return EFI_UNSUPPORTED;
+    }
+  } else {
+    // Any other flow has been served by its entry.
+    BootFlowValue = kBootFlowNone;
+  }
 
   WaitForBootTimeout(timeout, stopWait);
 
