@@ -137,6 +137,10 @@ void CVerticalListContainer::ShowEnd(bool focus) {
 
 bool CVerticalListContainer::HandleKey(ActionCode action) {
   CView* remembered = view_->GetFocusLink();
+  if (action == kActionShowLast) {
+    ShowEnd(false);
+    return true;
+  }
   switch (action) {
     case ActionCode::kUp: {
       if (remembered == nullptr) return true;
@@ -171,7 +175,6 @@ bool CVerticalListContainer::HandleKey(ActionCode action) {
       return true;
     }
     case ActionCode::kEnd: ShowEnd(true); return true;
-    case kActionShowLast: ShowEnd(false); return true;
     default: return false;
   }
 }
