@@ -1,5 +1,6 @@
 #include "board/forms/main_form_set.h"
 
+#include "board/setup/setup_stores.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/protocol.h"
@@ -13,7 +14,6 @@ namespace {
 using namespace str;
 using numeric_flag::kSize1, numeric_flag::kSize2, numeric_flag::kSize4;
 
-constexpr Guid kFormSetDevicePathGuid = "5B1F8A3E-92D4-4C6B-A0E7-3D9C1F24B867"_guid;
 constexpr StringId kNoText = 0;
 constexpr uint16_t kTemplateOption = 0xFFFF;  // a dynamic question's one option, copied per unit
 constexpr uint16_t kDynamicList = 0xFFFF;     // the parameter of a question made once per unit of its marker
@@ -408,12 +408,6 @@ struct Published {
 Published published;
 
 // A vendor node names the form set's driver, so that a device-path REF can find it.
-struct [[gnu::packed]] FormSetDevicePath {
-  DevicePathProtocol vendor;
-  Guid guid;
-  DevicePathProtocol end;
-};
-
 }  // namespace
 
 ByteVector BuildMainFormsPackage() { return MainForms().Build(); }
@@ -424,11 +418,9 @@ ByteVector BuildMainPackageList() {
 }
 
 Status PublishMainFormSet() {
-  static constexpr FormSetDevicePath kPath{{VendorHardwareNode::kKind, sizeof(DevicePathProtocol) + sizeof(Guid)},
-                                           kFormSetDevicePathGuid,
-                                           {kEndNode, sizeof(DevicePathProtocol)}};
-  Handle handle = nullptr;
-  TRY(InstallInterface(handle, DevicePathProtocol::kGuid, &kPath));
+  // The stores' driver answers the configuration requests of these forms, so the forms go on its handle. Without
+  // it, as when the setup database is made at build time, they have no driver.
+  const Handle handle = SetupStoresHandle();
   published.driver = handle;
   const ByteVector list = BuildMainPackageList();
   published.hii = TRY(AddHiiPackageList(list, handle));
