@@ -327,6 +327,10 @@ void CComboBox::UpdateStateColors() {
 
 void CComboBox::OpenList() {
   CView* listView = list_->GetView();
+  // At most ten rows of the value's own height, known once the box shows a value.
+  const ChoicesEditor* choices = Choices();
+  const int32_t rows = choices != nullptr ? std::min<int32_t>(list_->RowCount(), kMaximumShownRows) : 0;
+  if (const int32_t row = valueLabel_->GetView()->GetHeight(); row > 0) listView->SetHeight(rows * row);
   listView->SetX(0);
   listView->SetY(view_->GetHeight() + ScaledY(kListGap));
   listView->SetVisible(true);
