@@ -5,6 +5,7 @@
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
 #include "board/input/tablet.h"
+#include "board/keypad/keypad.h"
 #include "board/media/image_package.h"
 #include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
@@ -23,7 +24,8 @@ constexpr Module kModules[] = {
     {"status sink", StartStatusSink},       {"bus", StartBus},
     {"variables", StartVariableShim},       {"setup stores", StartSetupStores},
     {"boot manager", InstallBootManager},   {"pointer", InstallTabletPointer},
-    {"image package", InstallImagePackage},
+    {"image package", InstallImagePackage}, {"keypad", InstallKeypad},
+    {"keypad keys", InstallKeypadKeyInput},
 };
 
 }  // namespace

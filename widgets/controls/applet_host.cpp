@@ -135,9 +135,10 @@ Status ConnectApplet() {
     applet->Start(applet);
   }
   if (host.window == nullptr) {
-    CView* screen = CGuiRoot::Instance().screenView;
-    if (screen != nullptr) {
-      host.window = Adopt(new CAppletWindow(screen));
+    // In the page layer, where the pointer can reach the frame to drag it; above the pages once it is shown.
+    CView* layer = CGuiRoot::Instance().PageLayer();
+    if (layer != nullptr) {
+      host.window = Adopt(new CAppletWindow(layer));
       host.window->GetView()->SetVisible(false);
       // The cursor stays above the window.
       if (CWidget* cursor = CGuiRoot::Instance().cursorWidget) cursor->GetView()->BringToFront();
@@ -158,6 +159,7 @@ void ShowAppletWindow() {
   if (host.window == nullptr || host.applet == nullptr) return;
   host.applet->Activate(host.applet);
   host.window->GetView()->SetVisible(true);
+  host.window->GetView()->BringToFront();
   ResizeAppletWindow(true, nullptr, 0);
 }
 
