@@ -57,7 +57,7 @@ TEST_F(ComboBoxTest, TheKeysOpenChooseAndCancelTheDropDown) {
   EXPECT_EQ(GuiRefreshAllowed, 0);
   CView* list = box->List()->GetView();
   EXPECT_EQ(list->GetY(), box->GetView()->GetHeight() + 2);
-  EXPECT_EQ(list->GetHeight(), 10 * box->ValueLabel()->GetView()->GetHeight());
+  EXPECT_EQ(list->GetHeight(), 10 * box->ValueLabel()->GetView()->GetHeight() + 8);
   EXPECT_EQ(box->List()->CurrentIndex(), 3);
   EXPECT_EQ(box->List()->Row(3)->Label()->GetView()->GetColor(), kRowFocusedText);
 

@@ -136,6 +136,10 @@ void CVerticalListContainer::ShowEnd(bool focus) {
 }
 
 bool CVerticalListContainer::HandleKey(ActionCode action) {
+  if (action == kActionShowLast) {
+    ShowEnd(false);
+    return true;
+  }
   CView* remembered = view_->GetFocusLink();
   switch (action) {
     case ActionCode::kUp: {
@@ -171,7 +175,6 @@ bool CVerticalListContainer::HandleKey(ActionCode action) {
       return true;
     }
     case ActionCode::kEnd: ShowEnd(true); return true;
-    case kActionShowLast: ShowEnd(false); return true;
     default: return false;
   }
 }

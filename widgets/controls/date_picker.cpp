@@ -77,7 +77,6 @@ CDatePicker::CDatePicker(CView* parent, PickerKind kind) : CControl(parent), kin
     column = Adopt(new CLabel(panel_));
     column->textSize = ScaledY(kTextSize);
     column->verticalAlign = kLabelCenter;
-    column->horizontalAlign = kLabelCenter;
     column->multiLine = false;
     column->GetView()->SetColor(kColumnColor);
     column->GetView()->SetFocusable(true);
@@ -97,7 +96,14 @@ std::array<size_t, 3> CDatePicker::Fields() const {
 }
 
 void CDatePicker::ShowColumns() {
-  for (size_t i = 0; i < kColumns; ++i) columns_[i]->SetText(FormatPickerColumn(kind_, working_, i));
+  for (size_t i = 0; i < kColumns; ++i) {
+    CLabel* column = columns_[i];
+    column->SetText(FormatPickerColumn(kind_, working_, i));
+    // Centred by its indent rather than its alignment, so that the mark of the current column sits under the text.
+    const auto room = static_cast<float>(column->GetView()->GetWidth()) - column->MeasureWidth();
+    column->leftIndent = std::max(0, static_cast<int32_t>(room / 2));
+    column->Redraw();
+  }
 }
 
 int32_t CDatePicker::ColumnOf(const CView* view) const {
@@ -360,6 +366,7 @@ void CDatePicker::SetProperties(const GuiPropertyList* list) {
     contentView->SetHeight(view_->GetHeight());
     panel_->SetHeight(view_->GetHeight());
   }
+  UpdateStateColors();
 }
 
 void CDatePicker::SetValue(std::optional<BoundValue> newValue) {

@@ -51,6 +51,7 @@ void CImageBox::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
   if (!HasHoverImage()) hover_->SetAlpha(0);
   if (backColor != 0) image_->SetBackgroundColor(backColor);
+  UpdateStateColors();
 }
 
 void CImageBox::SetState(int32_t newState) {
