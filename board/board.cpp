@@ -4,6 +4,8 @@
 #include "board/boot/variables.h"
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
+#include "board/console/console.h"
+#include "board/forms/main_form_set.h"
 #include "board/input/tablet.h"
 #include "board/keypad/keypad.h"
 #include "board/media/image_package.h"
@@ -21,11 +23,18 @@ struct Module {
 
 // In starting order.
 constexpr Module kModules[] = {
-    {"status sink", StartStatusSink},       {"bus", StartBus},
-    {"variables", StartVariableShim},       {"setup stores", StartSetupStores},
-    {"boot manager", InstallBootManager},   {"pointer", InstallTabletPointer},
-    {"image package", InstallImagePackage}, {"keypad", InstallKeypad},
-    {"keypad keys", InstallKeypadKeyInput},
+    // clang-format off
+    {"status sink", StartStatusSink},
+    {"bus", StartBus},
+    {"variables", StartVariableShim},
+    {"console", StartConsole},
+    {"setup stores", StartSetupStores},
+    {"boot manager", InstallBootManager},
+    {"pointer", InstallTabletPointer},
+    {"image package", InstallImagePackage},
+    {"main form set", PublishMainFormSet},
+    {"keypad", InstallKeypad},
+    // clang-format on
 };
 
 }  // namespace

@@ -141,6 +141,11 @@ bool CVerticalListContainer::HandleKey(ActionCode action) {
     return true;
   }
   CView* remembered = view_->GetFocusLink();
+  // Sent by the list's owner, not by a key, so it is no member of the key actions.
+  if (action == kActionShowLast) {
+    ShowEnd(false);
+    return true;
+  }
   switch (action) {
     case ActionCode::kUp: {
       if (remembered == nullptr) return true;

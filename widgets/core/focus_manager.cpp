@@ -49,6 +49,12 @@ CFocusManager::Entry* CFocusManager::Find(const CView* view) const {
 }
 
 CView* CFocusManager::CurrentView() const { return current_ != nullptr ? current_->view : nullptr; }
+std::vector<CView*> CFocusManager::Views() const {
+  std::vector<CView*> views;
+  for (const Entry* entry = first_; entry != nullptr; entry = entry->following) views.push_back(entry->view);
+  return views;
+}
+
 bool CFocusManager::CurrentEnabled() const { return current_ != nullptr && current_->enabled; }
 
 void CFocusManager::DispatchKey(ActionCode action) {

@@ -4,6 +4,7 @@
 // and the entry that has the focus. Keys go to the focused view and then up its ancestors until one handles them.
 
 #include <cstdint>
+#include <vector>
 
 #include "widgets/core/application.h"
 
@@ -49,6 +50,8 @@ class CFocusManager : public IKeyListener {
   void Forget(CView* view);
 
   CView* CurrentView() const;
+  // The views of the chain in order.
+  std::vector<CView*> Views() const;
   bool CurrentEnabled() const;
   size_t Count() const { return count_; }
   int32_t listenerIndex = -1;

@@ -3,8 +3,10 @@
 #include "board/board.h"
 #include "board/setup/setup_stores.h"
 #include "engine/forms/records.h"
+#include "engine/forms/setup_database.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
+#include "platform/services/ifr_builder.h"
 #include "platform/services/protocol.h"
 #include "postboot/post/post_protocol.h"
 #include "tests/support/firmware_test.h"
@@ -21,6 +23,21 @@ class ValuesTest : public FirmwareTest {
     const ByteVector forms = MakeHiiPackage(HiiPackageType::Forms, {});
     return *AddHiiPackageList(MakeHiiPackageList("1F3B5C7D-2A4E-4B6C-8D0F-9E1A2B3C4D5E"_guid, {forms}),
                               board::SetupStoresHandle());
+  }
+
+  // The setup database's variables take the fixed indices, so that the variables of the form sets registered
+  // after it are stored as their records say. Load it first.
+  void RegisterFixedIndexStandIns() {
+    LoadAssets(firmware);
+    EXPECT_EQ(LoadSetupDatabase(), EFI_SUCCESS);
+  }
+
+  // The index of the variable with that name that a form set declared.
+  static uint32_t IndexOf(StringView name) {
+    for (uint32_t i = 0; i < VariableCount(); ++i) {
+      if (FindVariableRecord(i)->HasName(name) && FindVariableRecord(i)->handle != 0) return i;
+    }
+    return UINT32_MAX;
   }
 
   static VariableRecord Record(StringView name, const Guid& guid, uint16_t size, uint32_t flags = 0,
