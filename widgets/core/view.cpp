@@ -89,6 +89,9 @@ CView* CView::AddChild(CView* child) {
   }
   lastChild_ = child;
   child->SetParent(this);
+  // A child placed under a parent that has moved sits where its anchor is now, not at the screen's corner.
+  UpdateAbsoluteX(child);
+  UpdateAbsoluteY(child);
   child->Retain();
   return child;
 }
