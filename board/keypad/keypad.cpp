@@ -295,42 +295,4 @@ bool TakeKeypadKey(KeyRecord& key) {
   return true;
 }
 
-namespace {
-
-SimpleTextInputExProtocol* console = nullptr;
-
-Status EFIAPI ReadKey(KeyCodeInputProtocol*, KeyRecord* key) {
-  if (key == nullptr) return EFI_INVALID_PARAMETER;
-  if (TakeKeypadKey(*key)) return EFI_SUCCESS;
-  if (console == nullptr) return EFI_NOT_READY;
-  KeyData data{};
-  TRY(console->ReadKeyStrokeEx(console, &data));
-  *key = KeyRecord{};
-  key->scanCode = data.key.scanCode;
-  key->character = data.key.character;
-  key->shiftState = data.shiftState;
-  key->toggleState = data.toggleState;
-  return EFI_SUCCESS;
-}
-
-KeyCodeInputProtocol keyInput{
-    .Reset = Efi([](KeyCodeInputProtocol*, bool extended) {
-      keypad.typed.clear();
-      return console != nullptr ? console->Reset(console, extended) : EFI_SUCCESS;
-    }),
-    .ReadKeyStrokeEx = ReadKey,
-    .waitForKeyEx = nullptr,
-};
-
-}  // namespace
-
-Status InstallKeypadKeyInput() {
-  Handle handle = System().consoleInHandle;
-  if (handle == nullptr) return EFI_NOT_FOUND;
-  if (HandleProtocol<KeyCodeInputProtocol>(handle) != nullptr) return EFI_ALREADY_STARTED;
-  console = HandleProtocol<SimpleTextInputExProtocol>(handle);
-  if (console != nullptr) keyInput.waitForKeyEx = console->waitForKeyEx;
-  return InstallProtocol(handle, keyInput);
-}
-
 }  // namespace foyer::board

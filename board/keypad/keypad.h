@@ -2,7 +2,7 @@
 
 // The board's on-screen keypad: an input applet that Foyer's edit boxes open. It draws itself through the graphics
 // interface that its host hands it, reads the pointer through the host's pointer interface, and types what is
-// tapped into the board's key input.
+// tapped into the board's key-code input.
 
 #include "platform/protocols/console.h"
 #include "platform/protocols/input_applet.h"
@@ -14,8 +14,5 @@ Status InstallKeypad();
 
 // The oldest key that the keypad typed and nobody has read yet; false when none waits.
 bool TakeKeypadKey(KeyRecord& key);
-
-// The board's key-code input on the console's handle: the keys the keypad types, then the console's own.
-Status InstallKeypadKeyInput();
 
 }  // namespace foyer::board

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "widgets/core/application.h"
-#include "widgets/core/image_source.h"
-#include "widgets/media/image_cache.h"
 #include "widgets/media/ui_fonts.h"
 
 namespace foyer::test {
@@ -50,39 +48,14 @@ const Owner::Event* Owner::Last(uint32_t code) const {
   return nullptr;
 }
 
-namespace {
-
-// Views take their pictures from the image cache.
-class CachedImages : public IImageSource {
- public:
-  const gfx::Bitmap* LoadById(const Guid& package, uint16_t id) override {
-    return CImageCache::Instance().LoadById(package, id);
-  }
-  const gfx::Bitmap* LoadPath(StringView path) override {
-    return CImageCache::Instance().LoadPath(ToAscii(path).c_str());
-  }
-  const gfx::Bitmap* FromPixels(const uint32_t* pixels, size_t length, int32_t width, int32_t height,
-                                const Guid& key) override {
-    return CImageCache::Instance().FromPixels(pixels, length, width, height, key);
-  }
-};
-
-CachedImages cachedImages;
-
-}  // namespace
-
 void ControlsTest::SetUp() {
   LoadAssets(firmware);
   ASSERT_EQ(StartDrivers(firmware), EFI_SUCCESS);
   ScreenTest::SetUp();
   LoadUiFonts();
-  if (GetImageSource() == nullptr) SetImageSource(&cachedImages);
 }
 
-void ControlsTest::TearDown() {
-  if (GetImageSource() == &cachedImages) SetImageSource(nullptr);
-  ReleaseUiFonts();
-}
+void ControlsTest::TearDown() { ReleaseUiFonts(); }
 
 void ControlsTest::Wire(CControl* control, int32_t x, int32_t y, int32_t width, int32_t height) {
   control->SetBoundItem(&owner);

@@ -1,6 +1,6 @@
 #include "widgets/controls/edit_box.h"
 
-#include "strings/foyer/controls.h"
+#include "strings/foyer/textconsole.h"
 #include "tests/widgets/controls_fixture.h"
 #include "widgets/containers/page_container.h"
 
@@ -56,7 +56,7 @@ TEST_F(EditBoxTest, ANumberOutOfRangeGetsTheErrorAndKeepsTheOldValue) {
   Type(u"300");
   Press(Key::Enter);
   EXPECT_EQ(notice.count, 1);
-  EXPECT_EQ(notice.title, str::kInputErrorTitle);
+  EXPECT_EQ(notice.title, str::kErrorTitle);
   EXPECT_EQ(notice.text, str::kInvalidInputRange);
   EXPECT_EQ(box->CurrentText(), u"7");
   EXPECT_EQ(*box->EditBuffer(), u"7");

@@ -7,6 +7,7 @@
 #include "platform/services/protocol.h"
 #include "postboot/post/post_protocol.h"
 #include "strings/foyer/controls.h"
+#include "strings/foyer/textconsole.h"
 #include "widgets/controls/applet_host.h"
 #include "widgets/controls/applet_window.h"
 #include "widgets/controls/control_support.h"
@@ -188,7 +189,7 @@ void CEditBox::EnterNumber() {
   if (result != ParseResult::kValue || length < minimumLength_ || !InRange(number)) {
     editing_ = false;
     void* item = boundItem;
-    EditBoxRangeNotice(item, str::kInputErrorTitle, str::kInvalidInputRange);
+    EditBoxRangeNotice(item, str::kErrorTitle, str::kInvalidInputRange);
     Restore();
     return;
   }
