@@ -4,9 +4,25 @@
 #include "platform/hardware/clock.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/protocol.h"
+#include "postboot/post/post_screen.h"
 #include "strings/foyer.h"
+#include "textui/screen/screen.h"
 
 namespace foyer {
+namespace {
+
+// The POST side: the text screens, the POST protocol and its companions, and the watch for the consoles.
+Status StartPost() {
+  TRY(AllocScreenBuffers());
+  TRY(InstallPostProtocols());
+  if (const Status status = RegisterConsoleNotifications(); Failed(status)) {
+    RemovePostProtocols();
+    return status;
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace
 
 Status StartFoyer(Handle image, SystemTable* systemTable) {
   AttachToFirmware(image, systemTable);
@@ -14,7 +30,8 @@ Status StartFoyer(Handle image, SystemTable* systemTable) {
 
   const void* packageList = str::PackageList().data();
   const Status published = InstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
-  const Status status = SetupEngineMain(image, systemTable);
+  Status status = SetupEngineMain(image, systemTable);
+  if (Succeeded(status)) status = StartPost();
   if (Failed(status) && Succeeded(published)) UninstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
   return status;
 }

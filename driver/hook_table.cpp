@@ -4,6 +4,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
+#include "textui/passwords/password_variable.h"
 
 namespace foyer {
 
@@ -43,7 +44,7 @@ constinit Hook<Status, void*> HOOK_RESERVED_11{0xFFFF0011};
 constinit Hook<Status, void*> HOOK_RESERVED_12{0xFFFF0012};
 constinit Hook<Status, void*> HOOK_RESERVED_13{0xFFFF0013};
 
-constinit Hook<void, std::span<char16_t>> HOOK_ENCODE_PASSWORD{0xFFFF0014};
+constinit Hook<void, std::span<char16_t>> HOOK_ENCODE_PASSWORD = Row<EncodePasswordDefault, EncodePasswordDefault>(0xFFFF0014);
 
 constinit Hook<Status, ControlColors&> HOOK_GET_COLORS = Row<GetControlColorsDefault, GetControlColorsDefault>(0xFFFF0015);
 

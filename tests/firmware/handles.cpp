@@ -35,7 +35,9 @@ void Handles::PowerOn(SystemTable& table) {
   });
   services.RegisterProtocolNotify = Efi([](const Guid* guid, EventHandle event, void** registration) {
     if (*guid == Self().refusedNotification) return EFI_OUT_OF_RESOURCES;
-    *registration = &Self().watches_.emplace_back(Watch{*guid, event, {}});
+    // As on the real firmware, the search starts at the first instance installed, so those already there count.
+    const std::vector<Handle> present = Self().Search(SearchType::ByProtocol, guid, nullptr);
+    *registration = &Self().watches_.emplace_back(Watch{*guid, event, {present.begin(), present.end()}});
     return EFI_SUCCESS;
   });
   services.LocateHandle = Efi([](auto... arguments) { return Self().LocateHandle(arguments...); });

@@ -66,6 +66,32 @@ struct Control : Object {
   uint8_t Attribute() const { return foreground | background; }
 };
 
+// What a control fills in just before it calls its callback.
+enum class CallbackKind : uint32_t { kPage = 1, kValue = 2, kAnswer = 3, kPassword = 7, kTab = 8 };
+
+struct [[gnu::packed]] ControlCallbackRecord {
+  CallbackKind kind;
+  uint32_t size;
+  uint32_t variable;
+  uint32_t offset;
+  uint32_t width;  // bytes
+  uint32_t reserved;
+  void* value;
+};
+static_assert(sizeof(ControlCallbackRecord) == 32);
+
+// The answer of a dialog's button row.
+struct [[gnu::packed]] AnswerRecord {
+  static constexpr uint32_t kSize = 16;
+  CallbackKind kind = CallbackKind::kAnswer;
+  uint32_t size = kSize;
+  uint8_t answer = 0;
+  uint8_t reserved[7] = {};
+};
+static_assert(sizeof(AnswerRecord) == AnswerRecord::kSize);
+
+inline constexpr uint8_t kNoAnswer = 0xFF;
+
 extern ObjectMethods ObjectClass;
 extern ControlMethods ControlClass;
 

@@ -50,6 +50,14 @@ void RestoreGraphicsScreen() {
 
 void DropSavedGraphicsScreen() { SavedGraphics = {}; }
 
+void ClearGraphicsScreen() {
+  const Result<Resolution> size = GetGraphicsResolution();
+  if (!size) return;
+  BltPixel black{};
+  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, &black, BltOperation::VideoFill, 0, 0, 0, 0, size->width,
+                             size->height, 0);
+}
+
 bool HasSavedGraphicsScreen() { return !SavedGraphics.pixels.empty(); }
 
 Result<RenderedText> RenderStringImage(StringView text, BltPixel foreground, BltPixel background) {

@@ -24,6 +24,8 @@ void SaveGraphicsScreen();
 // Puts the saved picture back; after a mode change only the part that both sizes share. The picture stays.
 void RestoreGraphicsScreen();
 void DropSavedGraphicsScreen();
+// Fills the whole display with black.
+void ClearGraphicsScreen();
 bool HasSavedGraphicsScreen();
 
 struct RenderedText {

@@ -1,4 +1,4 @@
-#include "postboot/post/post_protocol.h"
+#include "engine/entry/post_status.h"
 
 namespace foyer {
 namespace {

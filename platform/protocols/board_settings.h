@@ -1,0 +1,23 @@
+#pragma once
+
+// Settings that the board gives through the platform configuration entries of the hardware seam.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/services/variable.h"
+
+namespace foyer {
+
+// The 16-bit multiplier with which stored setup passwords are encoded. Boards that share stored passwords must agree
+// on it; above 0x7E, so that no encoded ASCII character is 0.
+inline constexpr size_t kPasswordMultiplierPcd = 0x7A01;
+inline constexpr uint16_t kLowestPasswordMultiplier = 0x7F;
+
+// The setup passwords and the POST screen's choice, which the board creates at its first start: two encoded
+// 40-byte password fields, then the quiet-boot byte (0 text POST, 1 logo, 2 scaled logo). No runtime access.
+inline constexpr VariableName kPasswordVariableName{u"DODAZIZISetup", "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid};
+inline constexpr size_t kPasswordVariableSize = 81;
+inline constexpr size_t kQuietBootOffset = 80;
+
+}  // namespace foyer

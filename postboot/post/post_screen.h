@@ -1,0 +1,58 @@
+#pragma once
+
+// The POST side of the driver: its interfaces, the arrival of the console devices, the POST screen and the two
+// POST timers.
+
+#include "platform/base/text.h"
+#include "platform/protocols/console.h"
+#include "postboot/post/post_protocol.h"
+
+namespace foyer {
+
+// The interfaces as installed; the graphical setup lends some slots of the POST protocol while it runs.
+extern PostInterface PostProtocol;
+extern ScreenSaveInterface ScreenSaveProtocol;
+extern LogoInvalidateInterface LogoInvalidateProtocol;
+extern StatusMessageInterface StatusMessageProtocol;
+
+// Cleared by the handshake while setup runs: the message members then refuse.
+extern bool PostOutputEnabled;
+// Byte 80 of the password variable: 0 text POST, 1 logo, 2 scaled logo.
+extern uint8_t QuietBoot;
+// The text geometry of POST, to which the console returns after setup.
+struct TextGeometry {
+  size_t columns = 0;
+  size_t rows = 0;
+};
+extern TextGeometry PostTextGeometry;
+extern ConsoleControlProtocol* ConsoleControl;
+
+// At driver start. A failure of the first leaves nothing installed.
+Status InstallPostProtocols();
+Status RegisterConsoleNotifications();
+// Undoes both after a failed start: every interface and every event.
+void RemovePostProtocols();
+
+void InitPostScreen();
+bool PostScreenInitialised();
+void FindGraphicsOutput();
+void ReturnToTextPostScreen();
+void DropSavedGraphics();
+void SetConsoleScreenMode(ConsoleScreenMode mode);
+
+// The 0.5 s timers that poll the POST hot keys (TPL_CALLBACK) and run HOOK_POST_TIMER (TPL_NOTIFY).
+void StartKeyPollTimer();
+void StopKeyPollTimer();
+bool KeyPollTimerRunning();
+void StartNotifyTimer();
+void StopNotifyTimer();
+bool NotifyTimerRunning();
+
+Status EFIAPI ShowStatusMessageBox(StatusMessageInterface* self, StatusMessageLevel level, StatusMessageButtons buttons,
+                                   HiiHandle hii, StringId message, uint32_t* answer);
+
+// The sign-on line of every language, with the board's firmware version.
+Status FormatFirmwareVersion(String& format);
+void UpdateVersionStrings();
+
+}  // namespace foyer
