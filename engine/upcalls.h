@@ -19,4 +19,19 @@ inline constexpr uint8_t kYesNoButtons = 3;
 // guisetup: runs the whole graphical setup over the engine's parsed forms. Absent until a layer shows setup.
 [[gnu::weak]] Status GuiStart();
 
+// guisetup: the bits its text-entry widget holds while its nested dialog is open.
+[[gnu::weak]] extern uint64_t EditStateWord;
+
+// guisetup: modal text entry into the caller's buffer, over the titles of the handle's strings (0: our own).
+[[gnu::weak]] void ShowEditBox(HiiHandle handle, StringId title, StringId prompt, char16_t* buffer, size_t maximum);
+
+// guisetup: builds the user-profile page, shows it in place of the current one until it ends its loop, and shows
+// the page that was current again. The callback is the caller's, for the page.
+[[gnu::weak]] Status RunUserProfilePage(void* callback);
+
+// boardtools: the list of file systems, and how many of them are on USB.
+[[gnu::weak]] Status RefreshUsbVolumeList();
+[[gnu::weak]] Status FreeUsbVolumeList();
+[[gnu::weak]] size_t CountUsbVolumes();
+
 }  // namespace foyer
