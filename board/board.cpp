@@ -5,6 +5,7 @@
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
 #include "board/console/console.h"
+#include "board/forms/main_form_set.h"
 #include "board/input/tablet.h"
 #include "board/media/image_package.h"
 #include "board/setup/setup_stores.h"
@@ -21,10 +22,11 @@ struct Module {
 
 // In starting order.
 constexpr Module kModules[] = {
-    {"status sink", StartStatusSink},   {"bus", StartBus},
-    {"variables", StartVariableShim},   {"console", StartConsole},
-    {"setup stores", StartSetupStores}, {"boot manager", InstallBootManager},
-    {"pointer", InstallTabletPointer},  {"image package", InstallImagePackage},
+    {"status sink", StartStatusSink},       {"bus", StartBus},
+    {"variables", StartVariableShim},       {"console", StartConsole},
+    {"setup stores", StartSetupStores},     {"main form set", PublishMainFormSet},
+    {"boot manager", InstallBootManager},   {"pointer", InstallTabletPointer},
+    {"image package", InstallImagePackage},
 };
 
 }  // namespace

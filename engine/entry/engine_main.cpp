@@ -1,5 +1,6 @@
 #include "engine/entry/engine_main.h"
 
+#include "engine/forms/setup_database.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
@@ -32,6 +33,9 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
   // The machine must boot even without its texts.
   RegisterOwnStrings(image);
   SetSetupTitleStrings();
+
+  // Nothing of setup works without the forms known at build time.
+  if (const Status loaded = LoadSetupDatabase(); Failed(loaded)) return ShutdownEngine(loaded);
 
   // Without the setup database's variables there is nothing to cache yet; setup builds the cache when it parses.
   BuildVariableCache();

@@ -148,6 +148,8 @@ bool FindSetupVariable(const Guid& guid) {
   return false;
 }
 
+Status AppendRootTab(const PageRecord& page);
+
 bool InPageGuidTable(const Guid& guid) {
   const auto& table = PageGuidTable();
   return std::find(table.begin(), table.end(), guid) != table.end();
@@ -198,8 +200,9 @@ size_t ParseForm(FormSetParse& formSet, size_t at) {
   } else if (InPageGuidTable(formSet.guid)) {
     formSet.result = EFI_ABORTED;
   }
+  const Status tab = InPageGuidTable(formSet.guid) ? AppendRootTab(header) : EFI_SUCCESS;
   GrowableBuffer page(128);
-  if (Failed(AppendPageControl(page, BytesOf(header)))) {
+  if (Failed(tab) || Failed(AppendPageControl(page, BytesOf(header)))) {
     formSet.result = EFI_OUT_OF_RESOURCES;
     return formSet.package.size();
   }
@@ -396,7 +399,8 @@ Status ParseFormSet(size_t index) {
           TRY(AppendVariableRecord(setup));
         }
         BuildFormMap(formSet, opAt, NextPageNumber());
-        TRY(AppendRootEntry(formSet.handle, NextPageNumber(), nullptr));
+        // A form set of the database has its root entry on the database's root page.
+        if (!InPageGuidTable(formSet.guid)) TRY(AppendRootEntry(formSet.handle, NextPageNumber(), nullptr));
         break;
       case SuppressIf:
       case GrayOutIf: {
@@ -669,17 +673,20 @@ Status AppendStaticPage(uint16_t number) {
     TRY(AppendPageControl(Building().rootPage, record));
     return EFI_SUCCESS;
   }
-  TRY(AppendPageRecord(record));
-  // A tab of the board's setup gets a root entry of its own.
-  const FormSetGuidEntry* entry = database.formSets.Entry(page.formSetIndex);
+  TRY(AppendRootTab(page));
+  return AppendPageRecord(record);
+}
+
+// A tab of the board's setup gets a root entry of its own, whether its page is static or parsed.
+Status AppendRootTab(const PageRecord& page) {
+  const FormSetGuidEntry* entry = BuildingFormSetEntry(page.formSetIndex);
   for (const RootTab& tab : kRootTabTable) {
     if (entry == nullptr || tab.formId != page.formId || !(tab.formSet == entry->guid)) continue;
     GrowableBuffer& opcodes = RootTabOpcodes().tabs;
-    if (opcodes.Allocated() == 0) TRY(opcodes.Reserve(kRefOpSize * 9));
+    if (opcodes.Allocated() == 0) TRY(opcodes.Reserve(kRefOpSize * std::size(kRootTabTable)));
     if (opcodes.Used() + kRefOpSize > opcodes.Allocated()) break;
     const size_t at = TRY(opcodes.Append(MakeRef(page.title, 0)));
-    TRY(AppendRootEntry(page.handle, position, opcodes.data() + at));
-    break;
+    return AppendRootEntry(page.handle, page.pageNumber, opcodes.data() + at);
   }
   return EFI_SUCCESS;
 }
