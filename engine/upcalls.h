@@ -2,6 +2,8 @@
 
 // What the engine needs of the layers above it. The engine only declares these; the layer named defines each.
 
+#include <vector>
+
 #include "platform/base/text.h"
 #include "platform/uefi/types.h"
 
@@ -28,6 +30,18 @@ inline constexpr uint8_t kYesNoButtons = 3;
 // guisetup: builds the user-profile page, shows it in place of the current one until it ends its loop, and shows
 // the page that was current again. The callback is the caller's, for the page.
 [[gnu::weak]] Status RunUserProfilePage(void* callback);
+
+// postboot: the boot and driver options, as the engine edits and saves their orders.
+enum class LoadOptionKind : uint8_t { Boot, Driver };
+struct LoadOptionState {
+  uint16_t number;
+  uint32_t attributes;
+};
+[[gnu::weak]] std::vector<LoadOptionState> ListLoadOptions(LoadOptionKind kind);
+[[gnu::weak]] uint16_t LoadOptionDisabledMarker(LoadOptionKind kind);
+[[gnu::weak]] void SetLoadOptionAttributes(LoadOptionKind kind, uint16_t number, uint32_t attributes);
+// The options that setup deleted since the last save; the list is emptied.
+[[gnu::weak]] std::vector<uint16_t> TakeDeletedLoadOptions(LoadOptionKind kind);
 
 // boardtools: the list of file systems, and how many of them are on USB.
 [[gnu::weak]] Status RefreshUsbVolumeList();
