@@ -22,11 +22,17 @@ struct Module {
 
 // In starting order.
 constexpr Module kModules[] = {
-    {"status sink", StartStatusSink},       {"bus", StartBus},
-    {"variables", StartVariableShim},       {"console", StartConsole},
-    {"setup stores", StartSetupStores},     {"main form set", PublishMainFormSet},
-    {"boot manager", InstallBootManager},   {"pointer", InstallTabletPointer},
+    // clang-format off
+    {"status sink", StartStatusSink},
+    {"bus", StartBus},
+    {"variables", StartVariableShim},
+    {"console", StartConsole},
+    {"setup stores", StartSetupStores},
+    {"boot manager", InstallBootManager},
+    {"pointer", InstallTabletPointer},
     {"image package", InstallImagePackage},
+    {"main form set", PublishMainFormSet},
+    // clang-format on
 };
 
 }  // namespace

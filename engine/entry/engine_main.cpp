@@ -36,9 +36,7 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
 
   // Nothing of setup works without the forms known at build time.
   if (const Status loaded = LoadSetupDatabase(); Failed(loaded)) return ShutdownEngine(loaded);
-
-  // Without the setup database's variables there is nothing to cache yet; setup builds the cache when it parses.
-  BuildVariableCache();
+  TRY(BuildVariableCache());
   // Drivers keep the Form Browser they first find, so ours must be there before they look.
   InstallEngineFormBrowser();
 

@@ -38,6 +38,7 @@ class ScratchStrings {
  public:
   void StartEvaluation();
   Result<StringId> Make(HiiHandle handle, StringView text);
+  bool IsScratch(HiiHandle handle, const ExpressionValue& value) const;
 
  private:
   struct Pool {

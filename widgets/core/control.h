@@ -104,14 +104,14 @@ class CControl : public CStyledWidget {
   virtual void SetProperties(const GuiPropertyList* list);
   void SetBoundItem(void* item) { boundItem = item; }
   void* GetBoundItem() const { return boundItem; }
-  void SetValueType(int32_t type) { valueType = type; }
-  void SetEditorType(int32_t type) { editorType = type; }
+  virtual void SetValueType(int32_t type) { valueType = type; }
+  virtual void SetEditorType(int32_t type) { editorType = type; }
   void SetChangeCallback(ChangeCallback callback) { changeCallback = callback; }
   virtual void SetValue(std::optional<BoundValue> newValue) { value = std::move(newValue); }
   virtual void SetState(int32_t state);
   int32_t GetState() const { return state; }
   // The control keeps the record and frees it by its editor type.
-  void SetOptions(EditorRecord* record);
+  virtual void SetOptions(EditorRecord* record);
   void SetFocusable(bool on);
   void RegisterFocus();
   virtual CView* GetContainerView() { return nullptr; }
