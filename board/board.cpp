@@ -5,6 +5,9 @@
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
 #include "board/console/console.h"
+#include "board/forms/main_form_set.h"
+#include "board/input/tablet.h"
+#include "board/media/image_package.h"
 #include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -19,9 +22,17 @@ struct Module {
 
 // In starting order.
 constexpr Module kModules[] = {
-    {"status sink", StartStatusSink},   {"bus", StartBus},
-    {"variables", StartVariableShim},   {"console", StartConsole},
-    {"setup stores", StartSetupStores}, {"boot manager", InstallBootManager},
+    // clang-format off
+    {"status sink", StartStatusSink},
+    {"bus", StartBus},
+    {"variables", StartVariableShim},
+    {"console", StartConsole},
+    {"setup stores", StartSetupStores},
+    {"boot manager", InstallBootManager},
+    {"pointer", InstallTabletPointer},
+    {"image package", InstallImagePackage},
+    {"main form set", PublishMainFormSet},
+    // clang-format on
 };
 
 }  // namespace

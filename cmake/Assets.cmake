@@ -2,9 +2,11 @@
 add_custom_target(generated_headers)
 
 # foyer_embed(<source> <files in the generated folder>...): the source embeds them with FOYER_EMBED.
+# The source is named from the project's top folder, where the layers' targets are made.
 function(foyer_embed source)
   list(TRANSFORM ARGN PREPEND ${GENERATED}/)
-  set_property(SOURCE ${source} APPEND PROPERTY OBJECT_DEPENDS ${ARGN})
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/${source} DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY OBJECT_DEPENDS
+               ${ARGN})
 endfunction()
 
 # foyer_strings(<package> <namespace> <guid>): turns assets/strings/<package>/<topic>/<language>.po into an HII package

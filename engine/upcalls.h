@@ -3,6 +3,7 @@
 // What the engine needs of the layers above it. The engine only declares these; the layer named defines each.
 
 #include "platform/base/text.h"
+#include "platform/uefi/types.h"
 
 namespace foyer {
 
@@ -14,5 +15,8 @@ uint8_t ShowEngineMessageBox(StringView title, StringView text, uint8_t buttonTy
 // Button sets of that box.
 inline constexpr uint8_t kOkButton = 1;
 inline constexpr uint8_t kYesNoButtons = 3;
+
+// guisetup: runs the whole graphical setup over the engine's parsed forms. Absent until a layer shows setup.
+[[gnu::weak]] Status GuiStart();
 
 }  // namespace foyer

@@ -67,16 +67,36 @@ std::vector<uint16_t> ReadOrder() {
   return order;
 }
 
-// Every Boot#### that exists, with its path.
+// Every Boot#### that exists, with its path, whether the order lists it or not: an option the user took out of the
+// order stays out.
 struct Existing {
   uint16_t number;
   DevicePath path;
 };
 
-std::vector<Existing> ExistingOptions(const std::vector<uint16_t>& order) {
+std::vector<Existing> ExistingOptions() {
   std::vector<Existing> existing;
-  for (const uint16_t number : order) {
-    const auto value = ReadVariableAlloc(GlobalVariable(LoadOptionName(u"Boot", number)));
+  std::vector<char16_t> name(64, u'\0');
+  Guid guid{};
+  for (;;) {
+    size_t size = name.size() * sizeof(char16_t);
+    const Status status = Runtime().GetNextVariableName(&size, name.data(), &guid);
+    if (status == EFI_BUFFER_TOO_SMALL) {
+      name.resize(size / sizeof(char16_t) + 1, u'\0');
+      continue;
+    }
+    if (Failed(status)) break;
+    const StringView found(name.data());
+    if (guid != kGlobalVariableGuid || found.size() != 8 || !found.starts_with(u"Boot")) continue;
+    uint16_t number = 0;
+    bool hex = true;
+    for (const char16_t c : found.substr(4)) {
+      const int digit = HexDigitValue(c);
+      hex = hex && digit >= 0;
+      number = static_cast<uint16_t>(number << 4 | (digit & 0xF));
+    }
+    if (!hex) continue;
+    const auto value = ReadVariableAlloc(GlobalVariable(String(found)));
     if (!value) continue;
     if (auto option = ParseLoadOption(*value)) existing.push_back({number, std::move(option->path)});
   }
@@ -95,7 +115,7 @@ uint16_t FreeNumber(const std::vector<Existing>& existing) {
 // One option for each volume that holds the removable-media file; the user's order stays, new options go last.
 void MakeBootOptions() {
   std::vector<uint16_t> order = ReadOrder();
-  std::vector<Existing> existing = ExistingOptions(order);
+  std::vector<Existing> existing = ExistingOptions();
   bool changed = false;
   for (const Handle volume : LocateHandles<SimpleFileSystemProtocol>()) {
     const DevicePath volumePath = DevicePathOf(volume);

@@ -110,7 +110,8 @@ Status EFIAPI Callback(HiiConfigAccessProtocol*, BrowserAction, uint16_t, uint8_
 ByteVector BuildStoreDefaults(const SetupStoreInfo& store, DefaultSet set) {
   ByteVector bytes(store.size);
   for (const StoreDefault& entry : kStoreDefaults) {
-    if (entry.store == &store) bytes.at(entry.offset) = set == DefaultSet::Optimal ? entry.optimal : entry.failSafe;
+    if (entry.store->name == store.name)
+      bytes.at(entry.offset) = set == DefaultSet::Optimal ? entry.optimal : entry.failSafe;
   }
   return bytes;
 }

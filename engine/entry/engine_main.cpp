@@ -1,8 +1,11 @@
 #include "engine/entry/engine_main.h"
 
+#include "engine/forms/setup_database.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
+#include "engine/values/form_browser.h"
+#include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/console.h"
 #include "strings/foyer/engine.h"
@@ -30,6 +33,12 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
   // The machine must boot even without its texts.
   RegisterOwnStrings(image);
   SetSetupTitleStrings();
+
+  // Nothing of setup works without the forms known at build time.
+  if (const Status loaded = LoadSetupDatabase(); Failed(loaded)) return ShutdownEngine(loaded);
+  TRY(BuildVariableCache());
+  // Drivers keep the Form Browser they first find, so ours must be there before they look.
+  InstallEngineFormBrowser();
 
   RunHook(HOOK_ENGINE_STARTED);
   return EFI_SUCCESS;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/expressions/expression.h"
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
@@ -479,6 +480,11 @@ bool SubtitleHoldsStatements(ByteSpan package, size_t at) {
 
 }  // namespace
 
+bool DisableIfRemovesScope(ByteSpan package, size_t at) {
+  const ScopedConditionMode mode(ConditionModeSetting::EvaluateDisableIf);
+  return IsDisableIfTrueAtParse(package, at);
+}
+
 ControlType GetSelectionControlType(ByteSpan package, size_t checkbox) {
   IfrWalker walk(package, checkbox);
   if (!HasScope(walk.Next())) return ControlType::Checkbox;
@@ -515,6 +521,14 @@ size_t ParseFormBody(FormSetParse& formSet, size_t offset, GrowableBuffer& page)
       scopes.pop_back();
       if (scopes.empty()) return at;  // the form's own END
       if (IsCondition(closed) && state.openConditions > 0 && --state.openConditions == 0) state.chainStart = nullptr;
+      continue;
+    }
+    if (kind == DisableIf && DisableIfRemovesScope(package, at - op.size())) {
+      // A DISABLE_IF that is true now removes what it governs from the form.
+      IfrWalker walk(package, at - op.size());
+      walk.Next();
+      walk.SkipScope();
+      at = OpcodeAt(package, walk.NextOffset()).size() + walk.NextOffset();
       continue;
     }
     if (HasScope(op)) scopes.push_back(kind);

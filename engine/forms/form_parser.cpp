@@ -2,17 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/expressions/expression.h"
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
 #include "engine/forms/setup_database.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/variable.h"
 
 namespace foyer {
 namespace {
 
-using IfrOp::Form, IfrOp::Checkbox, IfrOp::SuppressIf, IfrOp::FormSet, IfrOp::Ref, IfrOp::GrayOutIf, IfrOp::VarStore,
-    IfrOp::VarStoreNameValue, IfrOp::VarStoreEfi, IfrOp::End, IfrOp::FormMap;
+using IfrOp::Form, IfrOp::DisableIf, IfrOp::Checkbox, IfrOp::SuppressIf, IfrOp::FormSet, IfrOp::Ref, IfrOp::GrayOutIf,
+    IfrOp::VarStore, IfrOp::VarStoreNameValue, IfrOp::VarStoreEfi, IfrOp::End, IfrOp::FormMap;
 
 constexpr size_t kFormSetOpSize = 23;
 constexpr size_t kRefOpSize = 15;
@@ -92,6 +95,10 @@ void BuildFormMap(FormSetParse& formSet, size_t formSetAt, uint16_t firstPage) {
   IfrWalker walk(formSet.package, formSetAt);
   for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
     const IfrOp kind = OpOf(op);
+    if (kind == DisableIf && HasScope(op) && DisableIfRemovesScope(formSet.package, walk.Offset())) {
+      walk.SkipScope();
+      continue;
+    }
     if (kind == Form || kind == FormMap) {
       const uint16_t id = FieldOf<uint16_t>(op, 2);
       if (auto entry = find(id); entry != formSet.formMap.end()) {
@@ -140,6 +147,8 @@ bool FindSetupVariable(const Guid& guid) {
   }
   return false;
 }
+
+Status AppendRootTab(const PageRecord& page);
 
 bool InPageGuidTable(const Guid& guid) {
   const auto& table = PageGuidTable();
@@ -191,8 +200,9 @@ size_t ParseForm(FormSetParse& formSet, size_t at) {
   } else if (InPageGuidTable(formSet.guid)) {
     formSet.result = EFI_ABORTED;
   }
+  const Status tab = InPageGuidTable(formSet.guid) ? AppendRootTab(header) : EFI_SUCCESS;
   GrowableBuffer page(128);
-  if (Failed(AppendPageControl(page, BytesOf(header)))) {
+  if (Failed(tab) || Failed(AppendPageControl(page, BytesOf(header)))) {
     formSet.result = EFI_OUT_OF_RESOURCES;
     return formSet.package.size();
   }
@@ -204,11 +214,20 @@ size_t ParseForm(FormSetParse& formSet, size_t at) {
   return next;
 }
 
+constexpr uint32_t kDynamicPageGroupCountIndex = 55;
+constexpr uint32_t kDynamicPageGroupClassIndex = 57;
+
+// A variable that the parse writes is read again into the cache, when there is one.
+void ReloadIfCached(uint32_t index) {
+  if (CurrentValues() != nullptr) RefreshVariable(index);
+}
+
 // Counts another driver's form set in "DynamicPageCount".
 void CountDynamicFormSet() {
   EngineForms& forms = Forms();
   ++forms.dynamicPageCount;
   WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess, forms.dynamicPageCount);
+  ReloadIfCached(kDynamicPageCountIndex);
 }
 
 // The root page's first control: a record of type 0 without opcode at control offset 0.
@@ -353,6 +372,13 @@ Status ParseFormSet(size_t index) {
     }
     const size_t opAt = at;
     at += op.size();
+    if (kind == DisableIf && HasScope(op) && DisableIfRemovesScope(formSet.package, opAt)) {
+      IfrWalker walk(formSet.package, opAt);
+      walk.Next();
+      walk.SkipScope();
+      at = walk.NextOffset() + OpcodeAt(formSet.package, walk.NextOffset()).size();
+      continue;
+    }
     switch (kind) {
       case FormSet:
         formSet.guid = FieldOf<Guid>(op, 2);
@@ -373,7 +399,8 @@ Status ParseFormSet(size_t index) {
           TRY(AppendVariableRecord(setup));
         }
         BuildFormMap(formSet, opAt, NextPageNumber());
-        TRY(AppendRootEntry(formSet.handle, NextPageNumber(), nullptr));
+        // A form set of the database has its root entry on the database's root page.
+        if (!InPageGuidTable(formSet.guid)) TRY(AppendRootEntry(formSet.handle, NextPageNumber(), nullptr));
         break;
       case SuppressIf:
       case GrayOutIf: {
@@ -441,6 +468,8 @@ Status StoreDynamicPageGroups() {
                   forms.dynamicPageGroupCount);
   WriteVariable(VariableName{u"DynamicPageGroupClass", DynamicPageGroupClassGuid}, kBootServiceAccess,
                 BytesAt(forms.dynamicPageGroups, 7 * sizeof(uint16_t)));
+  ReloadIfCached(kDynamicPageGroupCountIndex);
+  ReloadIfCached(kDynamicPageGroupClassIndex);
   return EFI_SUCCESS;
 }
 
@@ -644,17 +673,20 @@ Status AppendStaticPage(uint16_t number) {
     TRY(AppendPageControl(Building().rootPage, record));
     return EFI_SUCCESS;
   }
-  TRY(AppendPageRecord(record));
-  // A tab of the board's setup gets a root entry of its own.
-  const FormSetGuidEntry* entry = database.formSets.Entry(page.formSetIndex);
+  TRY(AppendRootTab(page));
+  return AppendPageRecord(record);
+}
+
+// A tab of the board's setup gets a root entry of its own, whether its page is static or parsed.
+Status AppendRootTab(const PageRecord& page) {
+  const FormSetGuidEntry* entry = BuildingFormSetEntry(page.formSetIndex);
   for (const RootTab& tab : kRootTabTable) {
     if (entry == nullptr || tab.formId != page.formId || !(tab.formSet == entry->guid)) continue;
     GrowableBuffer& opcodes = RootTabOpcodes().tabs;
-    if (opcodes.Allocated() == 0) TRY(opcodes.Reserve(kRefOpSize * 9));
+    if (opcodes.Allocated() == 0) TRY(opcodes.Reserve(kRefOpSize * std::size(kRootTabTable)));
     if (opcodes.Used() + kRefOpSize > opcodes.Allocated()) break;
     const size_t at = TRY(opcodes.Append(MakeRef(page.title, 0)));
-    TRY(AppendRootEntry(page.handle, position, opcodes.data() + at));
-    break;
+    return AppendRootEntry(page.handle, page.pageNumber, opcodes.data() + at);
   }
   return EFI_SUCCESS;
 }
@@ -685,6 +717,7 @@ Status ParseAllFormSets() {
 
   forms.dynamicPageCount = 0;
   WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess, uint32_t{0});
+  ReloadIfCached(kDynamicPageCountIndex);
   StoreDynamicPageGroups();
 
   for (size_t i = 0; i + 1 < forms.formSetRecords.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "engine/forms/references.h"
 #include "engine/forms/setup_database.h"
+#include "engine/values/variable_cache.h"
 #include "platform/base/format.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -166,6 +167,11 @@ Status BuildVariableList() {
   ParseBuffers& building = Building();
   EngineForms& forms = Forms();
   const uint32_t count = CountOf(building.variableOffsets);
+  if (count != forms.variables.Count()) {
+    for (const CacheKind kind : {CacheKind::Current, CacheKind::OptimalDefaults, CacheKind::FailSafeDefaults}) {
+      if (VariableCache* cache = FindCache(kind)) cache->Resize(count);
+    }
+  }
   Bytes block = TRY(JoinBlock(building.variableOffsets, count, building.variableRecords.View()));
   forms.variableBlock = std::move(block);
   forms.variables = VariableList(ByteSpan(forms.variableBlock.data(), forms.variableBlock.size()));

@@ -49,7 +49,9 @@ ControlType GetSelectionControlType(ByteSpan package, size_t checkbox);
 Status AddVarStoreVariable(FormSetParse& formSet, ByteSpan opcode);
 uint32_t ResolveQuestionVariable(FormSetParse& formSet, uint16_t storeId, ByteSpan question);
 uint32_t AddNonStorageVariable(FormSetParse& formSet, ByteSpan question);
-bool IsSystemVariableIndex(uint32_t index);
+
+// Whether a DISABLE_IF removes its scope from the parse; asked with DISABLE_IF conditions evaluated.
+bool DisableIfRemovesScope(ByteSpan package, size_t at);
 
 // -- Root entries: a submenu on the root page.
 Status AppendRootEntry(uint64_t handle, uint16_t destination, const uint8_t* opcode);

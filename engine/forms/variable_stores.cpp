@@ -3,6 +3,7 @@
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
 #include "platform/base/format.h"
 #include "platform/services/system.h"
 
@@ -78,10 +79,6 @@ bool Takes(const VariableRecord& record, uint32_t index, const StoreInfo& store,
 
 }  // namespace
 
-bool IsSystemVariableIndex(uint32_t index) {
-  return (index >= 1 && index <= 15) || (index >= 19 && index <= 25) || (index >= 47 && index <= 57);
-}
-
 Status AddVarStoreVariable(FormSetParse& formSet, ByteSpan opcode) {
   const StoreInfo store = ReadVarStore(opcode);
   uint32_t index = UINT32_MAX;
@@ -135,9 +132,19 @@ uint32_t AddNonStorageVariable(FormSetParse& formSet, ByteSpan question) {
   uint16_t width = GetQuestionStorageWidth(question);
   if (OpOf(question) == OrderedList) width = FieldOf<uint8_t>(question, 13);
   record.size = width;
-  const uint32_t index = BuildingVariableCount();
+  // The database keeps the records of its own form set's questions: when that form set is parsed again, its
+  // questions take them back, so their indices do not move.
+  const uint32_t count = BuildingVariableCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    VariableRecord* existing = BuildingVariable(i);
+    if (existing != nullptr && existing->guid == record.guid && existing->size == record.size &&
+        (existing->handle == 0 || existing->handle == formSet.handle) && existing->HasName(record.Name())) {
+      existing->handle = formSet.handle;
+      return i;
+    }
+  }
   if (Failed(AppendVariableRecord(record))) return 0;
-  return index;
+  return count;
 }
 
 uint32_t ResolveQuestionVariable(FormSetParse& formSet, uint16_t storeId, ByteSpan question) {

@@ -161,6 +161,10 @@ const Bytes& SavedLanguageValue() { return savedLanguage; }
 
 void RefreshSavedLanguageValue() { savedLanguage = ReadVariableByIndex(kLanguageVariable); }
 
+Bytes TakeSavedLanguageValue() { return std::move(savedLanguage); }
+
+void RestoreSavedLanguageValue(Bytes value) { savedLanguage = std::move(value); }
+
 void ExtractVariableDefaults(uint32_t index, const NvarStore& store, Bytes& entry) {
   const VariableRecord* variable = FindVariableRecord(index);
   if (variable == nullptr) return;

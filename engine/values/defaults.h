@@ -35,6 +35,8 @@ static_assert(sizeof(UserDefaultsChunkHeader) == 10);
 // The stored language at the time the defaults were built; a discard puts it back.
 const Bytes& SavedLanguageValue();
 void RefreshSavedLanguageValue();
+Bytes TakeSavedLanguageValue();
+void RestoreSavedLanguageValue(Bytes value);
 
 // Builds both default caches: the stored values, under the controls' defaults, under the default-store images.
 Status LoadDefaultBuffers();

@@ -1,13 +1,12 @@
 #include "engine/values/question_storage.h"
 
-#include "engine/values/variable_storage.h"
+#include "engine/forms/questions.h"
 
 namespace foyer {
 namespace {
 
 constexpr uint8_t kOpcodeLengthMask = 0x7F;
 constexpr size_t kQuestionHeaderEnd = 11;  // opcode header, prompt, help, question id, varstore id and info, flags
-constexpr size_t kVarStoreInfoOffset = 8;
 
 bool IsQuestion(uint8_t opcode) {
   using namespace ifr_opcode;
@@ -38,10 +37,7 @@ uint8_t QuestionOpcode(const ControlRecord& control) {
 std::optional<uint32_t> QuestionStorageOffset(const ControlRecord& control) {
   const uint8_t opcode = QuestionOpcode(control);
   if (opcode == 0 || opcode == ifr_opcode::kRef || opcode == ifr_opcode::kAction) return std::nullopt;
-  const VariableRecord* variable = FindVariableRecord(control.variable);
-  if (variable != nullptr && (variable->storageFlags & storage_flag::kNameValue) != 0) return 0;
-  const uint8_t* info = control.Opcode() + kVarStoreInfoOffset;
-  return static_cast<uint32_t>(info[0] | info[1] << 8);
+  return GetQuestionStorageOffset(control);
 }
 
 }  // namespace foyer

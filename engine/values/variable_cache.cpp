@@ -95,6 +95,10 @@ VariableCache& InstallCache(CacheKind kind, VariableCache cache) { return Slot(k
 
 void FreeCache(CacheKind kind) { Slot(kind).reset(); }
 
+std::optional<VariableCache> TakeCache(CacheKind kind) { return std::exchange(Slot(kind), std::nullopt); }
+
+void RestoreCache(CacheKind kind, std::optional<VariableCache> cache) { Slot(kind) = std::move(cache); }
+
 Status CopyVariableBytes(CopyDirection direction, VariableCache& cache, uint32_t index, uint32_t offset, uint32_t width,
                          void* buffer) {
   if (!cache.Contains(index) || buffer == nullptr || width == 0) return EFI_INVALID_PARAMETER;

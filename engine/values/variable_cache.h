@@ -3,6 +3,7 @@
 // The engine's copies of every variable's value, addressed as (variable index, byte offset, width). Whoever reads or
 // writes a question's value comes through here; nothing else touches the caches' buffers.
 
+#include <optional>
 #include <vector>
 
 #include "platform/base/byte_writer.h"
@@ -85,6 +86,10 @@ inline VariableCache* FailSafeDefaults() { return FindCache(CacheKind::FailSafeD
 // Puts a built cache in place of the old one, or drops it.
 VariableCache& InstallCache(CacheKind kind, VariableCache cache);
 void FreeCache(CacheKind kind);
+
+// Moves a cache out, leaving none, and puts one back: a nested setup keeps the outer one's aside.
+std::optional<VariableCache> TakeCache(CacheKind kind);
+void RestoreCache(CacheKind kind, std::optional<VariableCache> cache);
 
 // Change marks of SetVariableValue: both rise when a tracked value is written. The option-text builders clear
 // ValueChangedFlag once they have rebuilt their texts; saving and discarding clear UnsavedValuesFlag.

@@ -115,6 +115,17 @@ const VariableCache* StoredValueSnapshot() { return snapshot ? &*snapshot : null
 
 void FreeVariableSnapshot() { snapshot.reset(); }
 
+std::optional<VariableCache> TakeStoredValueSnapshot() { return std::exchange(snapshot, std::nullopt); }
+
+void RestoreStoredValueSnapshot(std::optional<VariableCache> values) { snapshot = std::move(values); }
+
+ByteSpan StoredValue(uint32_t index) { return snapshot ? snapshot->Value(index) : ByteSpan(); }
+
+void RememberStoredValue(uint32_t index, ByteSpan value) {
+  if (!snapshot || !snapshot->Contains(index)) return;
+  if (Result<Bytes> copy = Bytes::Copy(value)) snapshot->Entry(index) = std::move(*copy);
+}
+
 Bytes CopyCachedVariable(uint32_t index, size_t size) {
   const VariableCache* current = CurrentValues();
   if (current == nullptr) return Bytes();

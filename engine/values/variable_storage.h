@@ -31,9 +31,13 @@ Status WriteVariableByIndex(uint32_t index, ByteSpan value);
 Status BuildVariableCache(const VariableCache* defaults = nullptr);
 void FreeVariableCache();
 
-// The values read from storage by the last build.
+// The values read from storage by the last build, kept up to date by each save: what "changed" is measured against.
 const VariableCache* StoredValueSnapshot();
 void FreeVariableSnapshot();
+ByteSpan StoredValue(uint32_t index);
+void RememberStoredValue(uint32_t index, ByteSpan value);
+std::optional<VariableCache> TakeStoredValueSnapshot();
+void RestoreStoredValueSnapshot(std::optional<VariableCache> values);
 
 // A copy of the cached value: the whole of it when `size` is 0 or larger, else its first `size` bytes.
 Bytes CopyCachedVariable(uint32_t index, size_t size = 0);

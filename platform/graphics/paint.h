@@ -2,10 +2,9 @@
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/ref_counted.h"
+#include "platform/graphics/typeface.h"
 
 namespace foyer::gfx {
-
-class Typeface;
 
 enum class PaintStyle : uint8_t { Fill, Stroke };
 // Source over, plain copy (source replaces the destination, also its alpha), or clearing to transparent.

@@ -16,7 +16,7 @@ int CurveSteps(float span) {
   return std::clamp(static_cast<int>(std::ceil(std::sqrt(span / kFlatness))), 1, kMostCurveSteps);
 }
 
-float Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float Distance(Point a, Point b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
 
 }  // namespace
 

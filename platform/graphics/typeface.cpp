@@ -25,7 +25,7 @@ size_t chainCount = 0;
 
 }  // namespace
 
-RefPtr<Typeface> Typeface::FromData(ByteSpan data) {
+RefPtr<Typeface> Typeface::FromData(ByteSpan data, bool joinsFallbackChain) {
   if (data.empty()) return nullptr;
   FT_Library library = FontEngine();
   if (library == nullptr) return nullptr;
@@ -50,18 +50,24 @@ RefPtr<Typeface> Typeface::FromData(ByteSpan data) {
     ReleaseFace(face);
     return nullptr;
   }
-  return RefPtr<Typeface>::Adopt(new Typeface(face, ++lastUniqueId, std::move(family), style, fixedWidth));
+  return RefPtr<Typeface>::Adopt(
+      new Typeface(face, ++lastUniqueId, std::move(family), style, fixedWidth, joinsFallbackChain));
 }
 
-Typeface::Typeface(void* face, uint32_t uniqueId, std::string family, FontStyle style, bool fixedWidth)
-    : face_(face), uniqueId_(uniqueId), family_(std::move(family)), style_(style), fixedWidth_(fixedWidth) {
+Typeface::Typeface(void* face, uint32_t uniqueId, std::string family, FontStyle style, bool fixedWidth, bool inChain)
+    : face_(face),
+      uniqueId_(uniqueId),
+      family_(std::move(family)),
+      style_(style),
+      fixedWidth_(fixedWidth),
+      inChain_(inChain) {
   const auto slot = std::find(liveTypefaces.begin(), liveTypefaces.end(), nullptr);
   if (slot != liveTypefaces.end()) *slot = this;
-  FallbackChain::Append(uniqueId_);
+  if (inChain_) FallbackChain::Append(uniqueId_);
 }
 
 Typeface::~Typeface() {
-  FallbackChain::Remove(uniqueId_);
+  if (inChain_) FallbackChain::Remove(uniqueId_);
   std::replace(liveTypefaces.begin(), liveTypefaces.end(), static_cast<const Typeface*>(this),
                static_cast<const Typeface*>(nullptr));
   // Glyphs of this typeface may be cached under its id; ids are never reused, but the memory should go.

@@ -15,8 +15,9 @@ enum class FontStyle : uint8_t { Normal, Bold, Italic, BoldItalic };
 // Every typeface made from data joins the end of the glyph fallback chain and leaves it when it is freed.
 class Typeface : public RefCounted {
  public:
-  // Null when the data is empty, is no font that the font engine reads, or the font has no family name.
-  static RefPtr<Typeface> FromData(ByteSpan data);
+  // Null when the data is empty, is no font that the font engine reads, or the font has no family name. A typeface
+  // made to be the default joins no fallback chain.
+  static RefPtr<Typeface> FromData(ByteSpan data, bool joinsFallbackChain = true);
   // The font stored in the program image, used for a paint without a typeface. Never null once
   // SetDefaultTypeface has run; until then, null.
   static Typeface* Default();
@@ -33,7 +34,7 @@ class Typeface : public RefCounted {
   void* Face() const { return face_; }
 
  private:
-  Typeface(void* face, uint32_t uniqueId, std::string family, FontStyle style, bool fixedWidth);
+  Typeface(void* face, uint32_t uniqueId, std::string family, FontStyle style, bool fixedWidth, bool inChain);
   ~Typeface() override;
 
   void* face_;
@@ -41,6 +42,7 @@ class Typeface : public RefCounted {
   std::string family_;
   FontStyle style_;
   bool fixedWidth_;
+  bool inChain_;
 };
 
 // The order in which typefaces stand in for each other. A character that a typeface lacks is taken from the one

@@ -19,14 +19,30 @@ struct [[gnu::packed]] UsbInterfaceDescriptor {
 };
 static_assert(sizeof(UsbInterfaceDescriptor) == 9);
 
+struct [[gnu::packed]] UsbEndpointDescriptor {
+  uint8_t length, descriptorType, endpointAddress, attributes;
+  uint16_t maxPacketSize;
+  uint8_t interval;
+};
+static_assert(sizeof(UsbEndpointDescriptor) == 7);
+
+// Called with each completed interrupt transfer; `status` holds the bus's transfer result bits.
+using UsbTransferCallback = Status(EFIAPI*)(void* data, size_t length, void* context, uint32_t status);
+
 struct UsbIoProtocol {
   static constexpr Guid kGuid = "2B2F68D6-0CD2-44CF-8E8B-BBA20B1B5B75"_guid;
-  UnusedSlot controlTransfer, bulkTransfer, asyncInterruptTransfer, syncInterruptTransfer, isochronousTransfer,
-      asyncIsochronousTransfer;
+  static constexpr uint8_t kHidClass = 3;
+  static constexpr uint8_t kEndpointIn = 0x80;
+  static constexpr uint8_t kInterruptTransfer = 3;
+
+  UnusedSlot controlTransfer, bulkTransfer;
+  Status(EFIAPI* AsyncInterruptTransfer)(UsbIoProtocol*, uint8_t endpoint, bool newTransfer, size_t interval,
+                                         size_t length, UsbTransferCallback callback, void* context);
+  UnusedSlot syncInterruptTransfer, isochronousTransfer, asyncIsochronousTransfer;
   Status(EFIAPI* GetDeviceDescriptor)(UsbIoProtocol*, UsbDeviceDescriptor* descriptor);
   UnusedSlot getConfigDescriptor;
   Status(EFIAPI* GetInterfaceDescriptor)(UsbIoProtocol*, UsbInterfaceDescriptor* descriptor);
-  UnusedSlot getEndpointDescriptor;
+  Status(EFIAPI* GetEndpointDescriptor)(UsbIoProtocol*, uint8_t index, UsbEndpointDescriptor* descriptor);
   Status(EFIAPI* GetStringDescriptor)(UsbIoProtocol*, uint16_t language, uint8_t stringId, char16_t** text);
   Status(EFIAPI* GetSupportedLanguages)(UsbIoProtocol*, uint16_t** languages, uint16_t* tableSize);
   UnusedSlot portReset;

@@ -255,6 +255,14 @@ Status RunSetupAndBoot(bool setupWanted, Status result) {
 
 }  // namespace
 
+Status OfferPostHandshake() {
+  if (LocateProtocol<PostInterface>() != nullptr) return EFI_SUCCESS;
+  static PostInterface post{};
+  post.Handshake = PostHandshake;
+  post.GetStatus = Efi([] { return static_cast<uint32_t>(GetPostStatus()); });
+  return InstallProtocol(post);
+}
+
 Status EndHandshake() {
   BootFlowValue = kBootFlowNone;
   if (nesting > 0) --nesting;

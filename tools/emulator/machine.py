@@ -57,7 +57,7 @@ class Machine:
         self.state.mkdir(parents=True, exist_ok=True)
         if not (self.state / NVRAM_FILE).exists():
             shutil.copyfile(STOCK_NVRAM, self.state / NVRAM_FILE)
-        disks.make_disks(self.state)
+        disks.make_disks(self.state, BUILD / "boot_probe.efi")
         self._scratch = tempfile.TemporaryDirectory(prefix="foyer-")
         if self._usb_folder:
             self._usb = disks.UsbDrive(self._usb_folder, self._scratch_file("usb.img"))

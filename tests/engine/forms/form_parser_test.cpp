@@ -83,6 +83,9 @@ IfrBuilder DriverForms(const Guid& formClass = PlatformSetupClassGuid, const Gui
                    checkbox_flag::kDefault | checkbox_flag::kManufacturingDefault);
       ifr.Date(20, 21, {.questionId = 0x23}, date_time_flag::kStorageRealTimeClock);
       ifr.Text(22, 23);
+      // Removed while parsing, and kept.
+      ifr.DisableIf([&] { ifr.Operator(IfrOp::True); }, [&] { ifr.Subtitle(24, 0, [&] { ifr.Text(26, 0); }); });
+      ifr.DisableIf([&] { ifr.Operator(IfrOp::False); }, [&] { ifr.Subtitle(25); });
     });
   });
   return ifr;
@@ -97,9 +100,9 @@ TEST_F(FormParserTest, AnotherDriversFormSetBecomesPagesUnderTheDynamicList) {
   EXPECT_EQ(Page(1).title, 2);  // the form set's title
   EXPECT_EQ(Page(2).parentPage, 1);
   EXPECT_EQ(Control(1, 1).destinationPage, 2);
-  EXPECT_EQ(TypesOn(2),
-            (std::vector{ControlType::OneOf, ControlType::Numeric, ControlType::InconsistentCheck,
-                         ControlType::NoSubmitCheck, ControlType::Checkbox, ControlType::Date, ControlType::Text}));
+  EXPECT_EQ(TypesOn(2), (std::vector{ControlType::OneOf, ControlType::Numeric, ControlType::InconsistentCheck,
+                                     ControlType::NoSubmitCheck, ControlType::Checkbox, ControlType::Date,
+                                     ControlType::Text, ControlType::Subtitle}));
   EXPECT_EQ(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), ByteVector({1, 0, 0, 0, 0, 0, 0, 0}));
   // The root page leads to the form set's first page.
   const PageRecord& root = Page(0);

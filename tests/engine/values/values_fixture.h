@@ -5,6 +5,7 @@
 #include "engine/forms/records.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
+#include "platform/services/ifr_builder.h"
 #include "platform/services/protocol.h"
 #include "postboot/post/post_protocol.h"
 #include "tests/support/firmware_test.h"
@@ -21,6 +22,27 @@ class ValuesTest : public FirmwareTest {
     const ByteVector forms = MakeHiiPackage(HiiPackageType::Forms, {});
     return *AddHiiPackageList(MakeHiiPackageList("1F3B5C7D-2A4E-4B6C-8D0F-9E1A2B3C4D5E"_guid, {forms}),
                               board::SetupStoresHandle());
+  }
+
+  // Until the setup database is there, a form set of stand-ins takes the fixed indices, so that the variables of
+  // the form sets registered after it are stored as their records say. Register it first.
+  static void RegisterFixedIndexStandIns() {
+    IfrBuilder ifr;
+    ifr.FormSet("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D01"_guid, 2, 3, {PlatformSetupClassGuid}, [&] {
+      for (uint16_t id = 1; id <= kLastSystemVariable + 1; ++id)
+        ifr.VarStore(id, "5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D00"_guid, "Fixed" + std::to_string(id), 1);
+      ifr.Form(1, 4, [&] { ifr.Subtitle(5); });
+    });
+    EXPECT_TRUE(
+        AddHiiPackageList(MakeHiiPackageList("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D02"_guid, {ifr.FormsPackage()})));
+  }
+
+  // The index of the variable with that name that a form set declared.
+  static uint32_t IndexOf(StringView name) {
+    for (uint32_t i = 0; i < VariableCount(); ++i) {
+      if (FindVariableRecord(i)->HasName(name) && FindVariableRecord(i)->handle != 0) return i;
+    }
+    return UINT32_MAX;
   }
 
   static VariableRecord Record(StringView name, const Guid& guid, uint16_t size, uint32_t flags = 0,

@@ -1,0 +1,441 @@
+#include "board/forms/main_form_set.h"
+
+#include "platform/services/hii_packages.h"
+#include "platform/services/ifr_builder.h"
+#include "platform/services/protocol.h"
+#include "platform/uefi/device_path.h"
+#include "strings/board.h"
+#include "strings/board/forms.h"
+
+namespace foyer::board {
+namespace {
+
+using namespace str;
+using numeric_flag::kSize1, numeric_flag::kSize2, numeric_flag::kSize4;
+
+constexpr Guid kFormSetDevicePathGuid = "5B1F8A3E-92D4-4C6B-A0E7-3D9C1F24B867"_guid;
+constexpr StringId kNoText = 0;
+constexpr uint16_t kTemplateOption = 0xFFFF;  // a dynamic question's one option, copied per unit
+constexpr uint16_t kDynamicList = 0xFFFF;     // the parameter of a question made once per unit of its marker
+
+// Writes the forms one tab at a time; ids of ordinary questions are handed out in order.
+class MainForms {
+ public:
+  ByteVector Build() {
+    ifr_.FormSet(MainFormSetGuid, kFormSetTitle, kFormSetHelp, {PlatformSetupClassGuid}, [&] {
+      ifr_.ClassAndSubclass(kMainFormSetClass, kMainFormSetSubclass);
+      ifr_.DefaultStore(kDefaultStandard, kStandardDefaultId);
+      ifr_.DefaultStore(kDefaultManufacturing, kManufacturingDefaultId);
+      for (const StoreLayout& store : kBufferStores)
+        ifr_.VarStore(store.varStoreId, store.guid, store.name, store.size);
+      for (const StoreLayout& store : {kLanguageStore, kLanguageCodesStore, kTimeoutStore, kBootOrderStore,
+                                       kBootManagerStore, kDynamicPageStore}) {
+        ifr_.VarStoreEfi(store.varStoreId, store.guid, kRuntimeAccess, store.size, store.name);
+      }
+      ifr_.VarStore(kCommandStore.varStoreId, kCommandStore.guid, kCommandStore.name, kCommandStore.size);
+      Root();
+      ifr_.Form(form::kShortlist, kShortlistTitle, [] {});
+      Main();
+      Tuning();
+      Advanced();
+      Monitor();
+      Boot();
+      Tools();
+      Exit();
+    });
+    return ifr_.FormsPackage();
+  }
+
+ private:
+  IfrStorage At(const StoreLayout& store, uint16_t offset, uint8_t flags = 0) {
+    return {next_++, store.varStoreId, offset, flags};
+  }
+  IfrStorage Setup(uint16_t offset, uint8_t flags = 0) { return At(kSetupStore, offset, flags); }
+  IfrStorage Named(uint16_t id, const StoreLayout& store, uint16_t offset, uint8_t flags = 0) {
+    return {id, store.varStoreId, offset, flags};
+  }
+
+  // A one-of whose options are Disabled and Enabled, with a default.
+  void Switch(StringId prompt, StringId help, IfrStorage storage, bool enabled, uint8_t size = kSize1) {
+    ifr_.OneOf(prompt, help, storage, size, [&] {
+      ifr_.Option(kOptionDisabled, 0, enabled ? 0 : option_flag::kDefault | option_flag::kManufacturingDefault);
+      ifr_.Option(kOptionEnabled, 1, enabled ? option_flag::kDefault | option_flag::kManufacturingDefault : 0);
+    });
+  }
+
+  void Choice(StringId prompt, StringId help, IfrStorage storage, std::initializer_list<StringId> options,
+              uint64_t defaultValue = 0) {
+    ifr_.OneOf(prompt, help, storage, kSize1, [&] {
+      uint64_t value = 0;
+      for (const StringId option : options) {
+        ifr_.Option(option, value,
+                    value == defaultValue ? option_flag::kDefault | option_flag::kManufacturingDefault : 0);
+        ++value;
+      }
+    });
+  }
+
+  void Number(StringId prompt, StringId help, IfrStorage storage, uint8_t size, uint64_t minimum, uint64_t maximum,
+              uint64_t step, uint64_t defaultValue) {
+    const IfrValueType type = size == kSize1   ? IfrValueType::Uint8
+                              : size == kSize2 ? IfrValueType::Uint16
+                                               : IfrValueType::Uint32;
+    ifr_.Numeric(prompt, help, storage, size, minimum, maximum, step, [&] {
+      ifr_.Default(kStandardDefaultId, type, defaultValue);
+      ifr_.Default(kManufacturingDefaultId, type, defaultValue);
+    });
+  }
+
+  void Separator() { ifr_.Text(kSeparator, kNoText); }
+
+  // A question that the next one's condition compares: hidden, without a default, on the variable whose GUID
+  // makes the next one special.
+  void Marker(uint16_t id, const StoreLayout& store) {
+    ifr_.SuppressIf([&] { ifr_.Operator(IfrOp::True); },
+                    [&] { ifr_.Numeric(kNoText, kNoText, Named(id, store, 0), kSize2, 0, 0xFFFF, 1); });
+  }
+
+  void Special(uint16_t marker, uint16_t parameter, IfrBody body) {
+    ifr_.SuppressIf([&] { ifr_.EqIdVal(marker, parameter); }, body);
+  }
+
+  void Command(uint16_t commandId, StringId prompt, StringId help, uint16_t ownForm) {
+    Special(question::kCommandMarker, commandId, [&] { ifr_.Goto(ownForm, prompt, help, {next_++}); });
+  }
+
+  void Root() {
+    ifr_.Form(form::kRoot, kRootTitle, [&] {
+      for (const auto& [id, title, help] : {std::tuple{form::kShortlist, kShortlistTitle, kShortlistHelp},
+                                            {form::kMain, kMainTitle, kMainHelp},
+                                            {form::kTuning, kTuningTitle, kTuningHelp},
+                                            {form::kAdvanced, kAdvancedTitle, kAdvancedHelp},
+                                            {form::kMonitor, kMonitorTitle, kMonitorHelp},
+                                            {form::kBoot, kBootTitle, kBootHelp},
+                                            {form::kTools, kToolsTitle, kToolsHelp},
+                                            {form::kExit, kExitTitle, kExitHelp}}) {
+        ifr_.Goto(id, title, help);
+      }
+    });
+  }
+
+  void Main() {
+    ifr_.Form(form::kMain, kMainTitle, [&] {
+      ifr_.Subtitle(kSystemInformation);
+      ifr_.Text(kBiosVersion, kBiosVersionHelp, kBiosVersionValue);
+      ifr_.Text(kBuildDate, kBuildDateHelp, kBuildDateValue);
+      ifr_.Text(kProcessor, kProcessorHelp, kProcessorValue);
+      ifr_.Text(kInstalledMemory, kInstalledMemoryHelp, kInstalledMemoryValue);
+      Separator();
+      ifr_.Date(kSystemDate, kSystemDateHelp, {next_++}, date_time_flag::kStorageRealTimeClock);
+      ifr_.Time(kSystemTime, kSystemTimeHelp, {next_++}, date_time_flag::kStorageRealTimeClock);
+      Marker(question::kLanguageMarker, kLanguageCodesStore);
+      Special(question::kLanguageMarker, kDynamicList, [&] {
+        ifr_.OneOf(kLanguage, kLanguageHelp, At(kLanguageStore, 0), kSize2,
+                   [&] { ifr_.Option(kLanguageOption, kTemplateOption); });
+      });
+      Separator();
+      ifr_.Goto(form::kSecurity, kSecurity, kSecurityHelp, {next_++});
+      Choice(kStartMode, kStartModeHelp, Setup(setup::kStartMode), {kStartAdvanced, kStartEasy});
+    });
+    ifr_.Form(form::kSecurity, kSecurity, [&] {
+      ifr_.Subtitle(kPasswords);
+      ifr_.Password(kAdministratorPassword, kAdministratorPasswordHelp, At(kPasswordStore, password::kAdministrator), 0,
+                    password::kMaximumLength);
+      ifr_.Password(kUserPassword, kUserPasswordHelp, At(kPasswordStore, password::kUser), 0, password::kMaximumLength);
+      Separator();
+      Choice(kSecureBootMode, kSecureBootModeHelp,
+             Named(question::kSecureBootMode, kSetupStore, setup::kSecureBootMode), {kOptionStandard, kOptionCustom});
+      ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kSecureBootMode, 0); },
+                     [&] {
+                       Choice(kSecureBootKeys, kSecureBootKeysHelp, Setup(setup::kSecureBootKeys),
+                              {kKeysFactory, kKeysCleared, kKeysUser});
+                     });
+      Switch(kTpmDevice, kTpmDeviceHelp, Setup(setup::kTpmDevice), true);
+    });
+  }
+
+  void Tuning() {
+    ifr_.Form(form::kTuning, kTuningTitle, [&] {
+      Choice(kTuningMode, kTuningModeHelp, Named(question::kTuningMode, kSetupStore, setup::kTuningMode),
+             {kModeNormal, kModeGaming, kModeCreator, kModeCustomised});
+      ifr_.SuppressIf([&] { ifr_.Operator(IfrOp::True); },
+                      [&] { Number(kTuningBase, kNoText, Setup(setup::kTuningBase), kSize1, 0, 255, 1, 255); });
+      ifr_.Subtitle(kProcessorTuning);
+      Choice(kCpuRatioMode, kCpuRatioModeHelp, Named(question::kCpuRatioMode, kSetupStore, setup::kCpuRatioMode),
+             {kOptionAuto, kOptionManual});
+      ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kCpuRatioMode, 0); },
+                     [&] { Number(kCpuRatio, kCpuRatioHelp, Setup(setup::kCpuRatio), kSize1, 8, 80, 1, 36); });
+      Number(kBclk, kBclkHelp, Setup(setup::kBclk), kSize2, 9000, 12000, 1, 10000);
+      ifr_.Subtitle(kMemoryTuning);
+      Choice(kMemoryProfile, kMemoryProfileHelp, Named(question::kMemoryProfile, kSetupStore, setup::kMemoryProfile),
+             {kOptionAuto, kProfileOne, kProfileTwo, kOptionManual});
+      ifr_.SuppressIf(
+          [&] {
+            ifr_.EqIdValList(question::kMemoryProfile, {1, 2});
+          },
+          [&] {
+            Number(kMemoryFrequency, kMemoryFrequencyHelp, Setup(setup::kMemoryFrequency), kSize2, 2133, 8000, 100,
+                   4800);
+            ifr_.Goto(form::kMemoryTimings, kMemoryTimings, kMemoryTimingsHelp, {next_++});
+          });
+      ifr_.Goto(form::kVoltages, kVoltages, kVoltagesHelp, {next_++});
+      ifr_.Goto(form::kOverclockProfiles, kOverclockProfiles, kOverclockProfilesHelp, {next_++});
+      Separator();
+      Number(kPowerLimit1, kPowerLimit1Help, At(kOverclockStore, overclock::kPowerLimit1), kSize4, 35, 4095, 1, 125);
+      Number(kPowerLimit2, kPowerLimit2Help, At(kOverclockStore, overclock::kPowerLimit2), kSize4, 35, 4095, 1, 253);
+      Number(kIccMax, kIccMaxHelp, At(kOverclockStore, overclock::kIccMax), kSize2, 0, 511, 1, 307);
+      Number(kCoreRatioLimit, kCoreRatioLimitHelp, At(kOverclockStore, overclock::kCoreRatioLimit), kSize2, 0, 80, 1,
+             0);
+      Number(kRingRatioLimit, kRingRatioLimitHelp, At(kOverclockStore, overclock::kRingRatioLimit), kSize2, 0, 80, 1,
+             0);
+    });
+    ifr_.Form(form::kVoltages, kVoltages, [&] {
+      Choice(kCoreVoltageMode, kCoreVoltageModeHelp,
+             Named(question::kCoreVoltageMode, kSetupStore, setup::kCoreVoltageMode),
+             {kOptionAuto, kOptionOverride, kOptionAdaptive});
+      ifr_.SuppressIf([&] { ifr_.EqIdVal(question::kCoreVoltageMode, 0); },
+                      [&] {
+                        Number(kCoreVoltage, kCoreVoltageHelp,
+                               Named(question::kCoreVoltage, kSetupStore, setup::kCoreVoltage), kSize2, 600, 1700, 5,
+                               1200);
+                        ifr_.WarningIf(kHighVoltageWarning, 0, [&] {
+                          ifr_.QuestionRef(question::kCoreVoltage)
+                              .Constant(IfrValueType::Uint16, 1500)
+                              .Operator(IfrOp::GreaterThan);
+                        });
+                      });
+      Number(kDramVoltage, kDramVoltageHelp, Setup(setup::kDramVoltage), kSize2, 1000, 1600, 5, 1100);
+    });
+    ifr_.Form(form::kMemoryTimings, kMemoryTimings, [&] {
+      Number(kCasLatency, kCasLatencyHelp, Setup(setup::kCasLatency), kSize1, 0, 80, 1, 0);
+      Number(kRcdDelay, kRcdDelayHelp, Setup(setup::kRcdDelay), kSize1, 0, 80, 1, 0);
+      Number(kRpDelay, kRpDelayHelp, Setup(setup::kRpDelay), kSize1, 0, 80, 1, 0);
+      Number(kRasTime, kRasTimeHelp, Setup(setup::kRasTime), kSize1, 0, 160, 1, 0);
+      Choice(kCommandRate, kCommandRateHelp, Setup(setup::kCommandRate), {kOptionAuto, kRate1T, kRate2T});
+    });
+    ifr_.Form(form::kOverclockProfiles, kOverclockProfiles, [&] {
+      Number(kProfileSlot, kProfileSlotHelp, At(kOverclockStore, overclock::kProfileSlot), kSize2, 0, 3, 1, 0);
+      for (const uint16_t offset :
+           {overclock::kProfileName1, overclock::kProfileName2, overclock::kProfileName3, overclock::kProfileName4}) {
+        ifr_.String(kProfileName, kProfileNameHelp, At(kOverclockStore, offset), 0, overclock::kProfileNameLength);
+      }
+      Choice(kOverclockProfile, kOverclockProfileHelp, Setup(setup::kOverclockProfile),
+             {kOptionNone, kProfileOne, kProfileTwo, kProfileThree, kProfileFour});
+    });
+  }
+
+  void Advanced() {
+    ifr_.Form(form::kAdvanced, kAdvancedTitle, [&] {
+      for (const auto& [id, prompt, help] :
+           {std::tuple{form::kCpuConfiguration, kCpuConfiguration, kCpuConfigurationHelp},
+            {form::kChipset, kChipset, kChipsetHelp},
+            {form::kStorage, kStorage, kStorageHelp},
+            {form::kUsb, kUsb, kUsbHelp},
+            {form::kOnboardDevices, kOnboardDevices, kOnboardDevicesHelp},
+            {form::kPower, kPower, kPowerHelp},
+            {form::kNetwork, kNetwork, kNetworkHelp}}) {
+        ifr_.Goto(id, prompt, help, {next_++});
+      }
+      // Every other driver's form set, one copy of this entry each.
+      Marker(question::kDynamicPageMarker, kDynamicPageStore);
+      Special(question::kDynamicPageMarker, kDynamicList,
+              [&] { ifr_.Goto(form::kAdvanced, kDeviceForms, kDeviceFormsHelp, {next_++}); });
+      Separator();
+      Switch(kResizeBar, kResizeBarHelp, Setup(setup::kResizeBar), false);
+      ifr_.Text(kResizeBarNote, kNoText);
+      Switch(kLegacySupport, kLegacySupportHelp, Named(question::kLegacySupport, kSetupStore, setup::kLegacySupport),
+             false);
+      ifr_.InconsistentIf(kLegacyConflict, [&] {
+        ifr_.EqIdVal(question::kLegacySupport, 1).EqIdVal(question::kSecureBootMode, 1).Operator(IfrOp::And);
+      });
+    });
+    ifr_.Form(form::kCpuConfiguration, kCpuConfiguration, [&] {
+      Switch(kHyperThreading, kHyperThreadingHelp, At(kCpuStore, cpu::kHyperThreading, question_flag::kResetRequired),
+             true);
+      Switch(kTurboBoost, kTurboBoostHelp, At(kCpuStore, cpu::kTurboBoost), true);
+      Switch(kCStates, kCStatesHelp, At(kCpuStore, cpu::kCStates), true);
+      Switch(kVirtualization, kVirtualizationHelp, At(kCpuStore, cpu::kVirtualization), true);
+    });
+    ifr_.Form(form::kChipset, kChipset, [&] {
+      Choice(kPrimaryDisplay, kPrimaryDisplayHelp, At(kSaStore, sa::kPrimaryDisplay),
+             {kOptionAuto, kDisplayIgpu, kDisplayPeg});
+      Choice(kIgpuMemory, kIgpuMemoryHelp, At(kSaStore, sa::kIgpuMemory), {k32Mb, k64Mb, k128Mb, k256Mb}, 1);
+      Switch(kIgpuMultiMonitor, kIgpuMultiMonitorHelp, At(kSaStore, sa::kIgpuMultiMonitor), false);
+      Switch(kAbove4G, kAbove4GHelp, At(kSaStore, sa::kAbove4GDecoding), true);
+      Switch(kVtd, kVtdHelp, At(kSaStore, sa::kVtd), true);
+      Choice(kPegLinkSpeed, kPegLinkSpeedHelp, At(kSaStore, sa::kPegLinkSpeed),
+             {kOptionAuto, kGen1, kGen2, kGen3, kGen4, kGen5});
+      Switch(kPegAspm, kPegAspmHelp, At(kSaStore, sa::kPegAspm), false);
+      Switch(kPcieAspm, kPcieAspmHelp, At(kPchStore, pch::kPcieAspm), false);
+      Choice(kSlotConfiguration, kSlotConfigurationHelp, Setup(setup::kSlotConfiguration),
+             {kOptionAuto, kOptionManual});
+      Choice(kSlotBifurcation, kSlotBifurcationHelp, Setup(setup::kSlotBifurcation), {kX16, kX8X8, kX8X4X4});
+    });
+    ifr_.Form(form::kStorage, kStorage, [&] {
+      Choice(kSataMode, kSataModeHelp, At(kPchStore, pch::kSataMode), {kAhci, kRaid}, 0);
+      Switch(kSataHotPlug, kSataHotPlugHelp, At(kPchStore, pch::kSataHotPlug), false);
+      Switch(kSataSecureErase, kSataSecureEraseHelp,
+             Named(question::kSataSecureErase, kPchStore, pch::kSataSecureErase), false);
+    });
+    ifr_.Form(form::kUsb, kUsb, [&] {
+      Switch(kUsbLegacy, kUsbLegacyHelp, Setup(setup::kUsbLegacy), true);
+      Switch(kXhciHandoff, kXhciHandoffHelp, Setup(setup::kXhciHandoff), true);
+      Choice(kUsbPortPower, kUsbPortPowerHelp, Setup(setup::kUsbPortPower), {kPowerOffInS5, kPowerOnInS5});
+    });
+    ifr_.Form(form::kOnboardDevices, kOnboardDevices, [&] {
+      Switch(kHdAudio, kHdAudioHelp, Setup(setup::kHdAudio), true);
+      Switch(kOnboardLan, kOnboardLanHelp, Setup(setup::kOnboardLan), true);
+      Switch(kLanBoot, kLanBootHelp, Setup(setup::kLanBoot), false);
+      Switch(kSerialPort, kSerialPortHelp, Setup(setup::kSerialPort), false);
+      Choice(kLedLighting, kLedLightingHelp, Setup(setup::kLedLighting), {kOptionOn, kOptionOff, kLedStealth});
+    });
+    ifr_.Form(form::kPower, kPower, [&] {
+      Choice(kAcPowerLoss, kAcPowerLossHelp, Setup(setup::kAcPowerLoss), {kPowerStayOff, kPowerTurnOn, kPowerLast});
+      Switch(kErpReady, kErpReadyHelp, Named(question::kErpReady, kSetupStore, setup::kErpReady), false);
+      Switch(kDeepSleep, kDeepSleepHelp, At(kPchStore, pch::kDeepSleep), false);
+      ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kErpReady, 1); },
+                     [&] { Switch(kWakeOnLan, kWakeOnLanHelp, Setup(setup::kWakeOnLan), false); });
+      Switch(kRtcWake, kRtcWakeHelp, Named(question::kRtcWake, kSetupStore, setup::kRtcWake), false);
+      ifr_.SuppressIf([&] { ifr_.EqIdVal(question::kRtcWake, 0); },
+                      [&] {
+                        Number(kRtcWakeHour, kRtcWakeHourHelp, Setup(setup::kRtcWakeHour), kSize1, 0, 23, 1, 0);
+                        Number(kRtcWakeMinute, kRtcWakeMinuteHelp, Setup(setup::kRtcWakeMinute), kSize1, 0, 59, 1, 0);
+                      });
+    });
+    ifr_.Form(form::kNetwork, kNetwork, [&] {
+      Choice(kNetworkMode, kNetworkModeHelp, Named(question::kNetworkMode, kSetupStore, setup::kNetworkMode),
+             {kOptionDisabled, kNetworkStatic, kNetworkDhcp}, 2);
+      ifr_.SuppressIf([&] { ifr_.EqIdVal(question::kNetworkMode, 1).Operator(IfrOp::Not); },
+                      [&] {
+                        for (const auto& [prompt, help, offset] :
+                             {std::tuple{kNetworkAddress, kNetworkAddressHelp, setup::kNetworkAddress},
+                              {kNetworkMask, kNetworkMaskHelp, setup::kNetworkMask},
+                              {kNetworkGateway, kNetworkGatewayHelp, setup::kNetworkGateway}}) {
+                          ifr_.String(prompt, help, Setup(offset), 7, setup::kNetworkTextLength);
+                        }
+                      });
+      Switch(kPublishRsdp, kPublishRsdpHelp, Setup(setup::kPublishRsdp), false);
+    });
+  }
+
+  void Monitor() {
+    ifr_.Form(form::kMonitor, kMonitorTitle, [&] {
+      ifr_.Subtitle(kReadings);
+      // Interactive and without REFRESH: the board's driver answers each of these with the live reading.
+      uint16_t reading = question::kFirstReading;
+      for (const StringId prompt : {kCpuTemperature, kBoardTemperature, kCpuFanSpeed, kSystemFanSpeed,
+                                    kCoreVoltageReading, kTwelveVoltReading}) {
+        ifr_.OneOf(prompt, kReadingHelp, {reading++, 0, 0, question_flag::kCallback | question_flag::kReadOnly}, kSize1,
+                   [&] { ifr_.Option(kReadingPlaceholder, 0, option_flag::kDefault); });
+      }
+      Separator();
+      ifr_.Goto(form::kFanControl, kFanControl, kFanControlHelp, {next_++});
+    });
+    ifr_.Form(form::kFanControl, kFanControl, [&] {
+      for (uint16_t fan = 0; fan < fan::kFanCount; ++fan) {
+        const uint16_t block = fan * fan::kBlockSize;
+        const uint16_t mode = question::kFirstFanMode + fan;
+        ifr_.Subtitle(static_cast<StringId>(kFan1 + fan));
+        Choice(kFanMode, kFanModeHelp, Named(mode, kFanStore, block + fan::kMode),
+               {kFanSilent, kFanStandard, kFanFull, kFanManual}, 1);
+        ifr_.GrayOutIf([&] { ifr_.EqIdVal(mode, 3).Operator(IfrOp::Not); },
+                       [&] {
+                         Number(kFanLimit, kFanLimitHelp, At(kFanStore, block + fan::kFirstLimit), kSize1, 20, 100, 5,
+                                100);
+                       });
+      }
+    });
+  }
+
+  void Boot() {
+    ifr_.Form(form::kBoot, kBootTitle, [&] {
+      Number(kBootTimeout, kBootTimeoutHelp, At(kTimeoutStore, 0), kSize2, 0, 65535, 1, 3);
+      Switch(kQuietBoot, kQuietBootHelp, Setup(setup::kQuietBoot), true);
+      Switch(kFastBoot, kFastBootHelp, Setup(setup::kFastBoot), false);
+      Switch(kBootNumLock, kBootNumLockHelp, Setup(setup::kBootNumLock), true);
+      Switch(kFullScreenLogo, kFullScreenLogoHelp, Setup(setup::kFullScreenLogo), true);
+      Choice(kBootLogoStyle, kBootLogoStyleHelp, Setup(setup::kBootLogoStyle), {kLogoBoard, kLogoPlain});
+      Number(kPostDelay, kPostDelayHelp, Setup(setup::kPostDelay), kSize1, 0, 11, 1, 0);
+      Switch(kWaitForF1, kWaitForF1Help, Setup(setup::kWaitForF1), true);
+      Number(kPostWord, kPostWordHelp, Setup(setup::kPostWord), kSize2, 0, 65535, 1, 0);
+      Switch(kStartOnEasyPage, kStartOnEasyPageHelp, Setup(setup::kStartOnEasyPage), false);
+      Choice(kPageTransition, kPageTransitionHelp, Setup(setup::kPageTransition), {kPagesSlide, kPagesSwitch});
+      ifr_.Subtitle(kBootPriorities);
+      Marker(question::kBootOrderMarker, kBootManagerStore);
+      Special(question::kBootOrderMarker, kDynamicList, [&] {
+        ifr_.OneOf(kBootOption, kBootOptionHelp, At(kBootOrderStore, 0), kSize2,
+                   [&] { ifr_.Option(kBootOptionTemplate, kTemplateOption); });
+      });
+    });
+  }
+
+  void Tools() {
+    ifr_.Form(form::kTools, kToolsTitle, [&] {
+      Marker(question::kCommandMarker, kCommandStore);
+      Command(command::kBiosUpdate, kBiosUpdate, kBiosUpdateHelp, form::kTools);
+      ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kSataSecureErase, 0).Operator(IfrOp::Not); },
+                     [&] { Command(command::kSecureErase, kSecureErase, kSecureEraseHelp, form::kTools); });
+      ifr_.Action(kFrontPanel, kFrontPanelHelp, {question::kFrontPanel, 0, 0, question_flag::kCallback});
+    });
+  }
+
+  void Exit() {
+    ifr_.Form(form::kExit, kExitTitle, [&] {
+      for (const auto& [commandId, prompt, help] :
+           {std::tuple{command::kSaveAndReset, kSaveAndReset, kSaveAndResetHelp},
+            {command::kSaveAndExit, kSaveAndExit, kSaveAndExitHelp},
+            {command::kExit, kDiscardAndExit, kDiscardAndExitHelp},
+            {command::kSave, kSaveChanges, kSaveChangesHelp},
+            {command::kPreviousValues, kPreviousValues, kPreviousValuesHelp},
+            {command::kLoadDefaults, kLoadDefaults, kLoadDefaultsHelp},
+            {command::kSaveUserDefaults, kSaveUserDefaults, kSaveUserDefaultsHelp},
+            {command::kRestoreUserDefaults, kRestoreUserDefaults, kRestoreUserDefaultsHelp},
+            {command::kReset, kResetWithoutSaving, kResetWithoutSavingHelp}}) {
+        Command(commandId, prompt, help, form::kExit);
+      }
+      ifr_.ResetButton(kResetToDefaults, kResetToDefaultsHelp, kStandardDefaultId);
+    });
+  }
+
+  IfrBuilder ifr_;
+  uint16_t next_ = question::kFirstOrdinary;
+};
+
+struct Published {
+  Handle driver = nullptr;
+  HiiHandle hii = nullptr;
+};
+Published published;
+
+// A vendor node names the form set's driver, so that a device-path REF can find it.
+struct [[gnu::packed]] FormSetDevicePath {
+  DevicePathProtocol vendor;
+  Guid guid;
+  DevicePathProtocol end;
+};
+
+}  // namespace
+
+ByteVector BuildMainFormsPackage() { return MainForms().Build(); }
+
+ByteVector BuildMainPackageList() {
+  const ByteVector forms = BuildMainFormsPackage();
+  return MakeHiiPackageList(MainFormSetGuid, {forms, str::StringPackages()});
+}
+
+Status PublishMainFormSet() {
+  static constexpr FormSetDevicePath kPath{{VendorHardwareNode::kKind, sizeof(DevicePathProtocol) + sizeof(Guid)},
+                                           kFormSetDevicePathGuid,
+                                           {kEndNode, sizeof(DevicePathProtocol)}};
+  Handle handle = nullptr;
+  TRY(InstallInterface(handle, DevicePathProtocol::kGuid, &kPath));
+  published.driver = handle;
+  const ByteVector list = BuildMainPackageList();
+  published.hii = TRY(AddHiiPackageList(list, handle));
+  return EFI_SUCCESS;
+}
+
+Handle MainFormSetDriverHandle() { return published.driver; }
+HiiHandle MainFormSetHiiHandle() { return published.hii; }
+
+}  // namespace foyer::board

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "board/forms/store_layout.h"
+#include "platform/base/byte_writer.h"
+#include "platform/uefi/types.h"
+
+namespace foyer::board {
+
+// Form ids of the main form set.
+namespace form {
+inline constexpr uint16_t kRoot = 10000;
+inline constexpr uint16_t kShortlist = 10002;
+inline constexpr uint16_t kMain = 10003;
+inline constexpr uint16_t kTuning = 10004;
+inline constexpr uint16_t kAdvanced = 10005;
+inline constexpr uint16_t kMonitor = 10006;
+inline constexpr uint16_t kBoot = 10008;
+inline constexpr uint16_t kTools = 10009;
+inline constexpr uint16_t kExit = 10010;
+inline constexpr uint16_t kCpuConfiguration = 10100;
+inline constexpr uint16_t kChipset = 10101;
+inline constexpr uint16_t kStorage = 10102;
+inline constexpr uint16_t kUsb = 10103;
+inline constexpr uint16_t kOnboardDevices = 10104;
+inline constexpr uint16_t kPower = 10105;
+inline constexpr uint16_t kNetwork = 10106;
+inline constexpr uint16_t kSecurity = 10107;
+inline constexpr uint16_t kFanControl = 10108;
+inline constexpr uint16_t kVoltages = 11408;
+inline constexpr uint16_t kMemoryTimings = 11893;
+inline constexpr uint16_t kOverclockProfiles = 12024;
+}  // namespace form
+
+// Question ids that conditions and callbacks name.
+namespace question {
+inline constexpr uint16_t kCpuRatioMode = 0x1001;
+inline constexpr uint16_t kMemoryProfile = 0x1002;
+inline constexpr uint16_t kCoreVoltageMode = 0x1003;
+inline constexpr uint16_t kRtcWake = 0x1004;
+inline constexpr uint16_t kNetworkMode = 0x1005;
+inline constexpr uint16_t kLegacySupport = 0x1006;
+inline constexpr uint16_t kSecureBootMode = 0x1007;
+inline constexpr uint16_t kTuningMode = 0x1008;
+inline constexpr uint16_t kFrontPanel = 0x1009;  // answers FORM_DISCARD_EXIT
+inline constexpr uint16_t kErpReady = 0x100A;
+inline constexpr uint16_t kSataSecureErase = 0x100B;
+inline constexpr uint16_t kCoreVoltage = 0x100C;
+inline constexpr uint16_t kFirstReading = 0x1100;  // the hardware monitor's live readings, one each
+inline constexpr uint16_t kReadingCount = 6;
+inline constexpr uint16_t kFirstFanMode = 0x1110;
+inline constexpr uint16_t kLanguageMarker = 0x1200;
+inline constexpr uint16_t kBootOrderMarker = 0x1201;
+inline constexpr uint16_t kCommandMarker = 0x1202;
+inline constexpr uint16_t kDynamicPageMarker = 0x1203;
+inline constexpr uint16_t kFirstOrdinary = 0x1300;
+}  // namespace question
+
+// Exit-page commands, the parameters of the command questions.
+namespace command {
+inline constexpr uint16_t kSaveAndExit = 1, kExit = 2, kSave = 3, kPreviousValues = 4, kLoadDefaults = 5,
+                          kSaveUserDefaults = 6, kRestoreUserDefaults = 7, kSaveAndReset = 9, kReset = 10,
+                          kBiosUpdate = 0x27, kSecureErase = 0x28;
+}  // namespace command
+
+// The forms package of the main form set, header included.
+ByteVector BuildMainFormsPackage();
+
+// The whole package list: the forms and the board's strings in every language.
+ByteVector BuildMainPackageList();
+
+// Installs the package list on a handle of its own, which also carries the form set's device path.
+Status PublishMainFormSet();
+
+// The handle that the board's configuration access goes on, and the HII handle of the form set.
+Handle MainFormSetDriverHandle();
+HiiHandle MainFormSetHiiHandle();
+
+}  // namespace foyer::board

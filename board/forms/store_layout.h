@@ -1,0 +1,161 @@
+#pragma once
+
+// The stores of the board's main form set: their names, GUIDs, sizes and varstore ids, and the bytes that its
+// screens and tools give a meaning. Foyer's engine, the board's configuration driver and its defaults all use
+// these, so they live here.
+
+#include "platform/base/guid.h"
+
+namespace foyer::board {
+
+// The board's main form set and its class.
+inline constexpr Guid MainFormSetGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
+inline constexpr uint16_t kMainFormSetClass = 1;
+inline constexpr uint16_t kMainFormSetSubclass = 0;
+
+inline constexpr Guid GlobalVariableGuid = "8BE4DF61-93CA-11D2-AA0D-00E098032B8C"_guid;
+
+struct StoreLayout {
+  const char* name;
+  Guid guid;
+  uint16_t size;
+  uint16_t varStoreId;
+};
+
+// Buffer stores, reached through the board's configuration access.
+inline constexpr StoreLayout kSetupStore{"Setup", "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid, 2676, 1};
+inline constexpr StoreLayout kFanStore{"ZeloAiroSetupData", "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid, 120, 2};
+inline constexpr StoreLayout kPchStore{"PchSetup", "4570B7F1-ADE8-4943-8DC3-406472842384"_guid, 1772, 3};
+inline constexpr StoreLayout kSaStore{"SaSetup", "72C5E28C-7783-43A1-8767-FAD73FCCAFA4"_guid, 1282, 4};
+inline constexpr StoreLayout kCpuStore{"CpuSetup", "B08F97FF-E6E8-4193-A997-5E9E9B0ADB32"_guid, 736, 5};
+inline constexpr StoreLayout kOverclockStore{"VARSTORE_OCMR_SETTINGS_NAME", "A3A3B874-7636-4182-BA1E-F52C584494E3"_guid,
+                                             14787, 6};
+inline constexpr StoreLayout kPasswordStore{"DODAZIZISetup", "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid, 81, 7};
+
+inline constexpr StoreLayout kBufferStores[] = {kSetupStore, kFanStore,       kPchStore,     kSaStore,
+                                                kCpuStore,   kOverclockStore, kPasswordStore};
+
+// UEFI variables that questions of the form set edit or that mark its special questions.
+inline constexpr StoreLayout kLanguageStore{"PlatformLang", GlobalVariableGuid, 2, 8};
+inline constexpr StoreLayout kLanguageCodesStore{"PlatformLangCodes", GlobalVariableGuid, 2, 9};
+inline constexpr StoreLayout kTimeoutStore{"Timeout", GlobalVariableGuid, 2, 10};
+inline constexpr StoreLayout kCommandStore{"SetupCommand", "D5E1A8C2-5B47-4C0E-9F3A-6E21B7C40D19"_guid, 2, 11};
+inline constexpr StoreLayout kBootOrderStore{"BootOrder", GlobalVariableGuid, 2, 12};
+inline constexpr StoreLayout kBootManagerStore{"BootManager", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid, 2, 13};
+inline constexpr StoreLayout kDynamicPageStore{"DynamicPageCount", "B63BF800-F267-4F55-9217-E97FB3B69846"_guid, 8, 14};
+inline constexpr uint32_t kBootServiceAccess = 2, kNonVolatileAccess = 3, kRuntimeAccess = 7;
+
+// "Setup" bytes.
+namespace setup {
+inline constexpr uint16_t kQuietBoot = 0;
+inline constexpr uint16_t kFastBoot = 1;
+inline constexpr uint16_t kBootNumLock = 2;
+inline constexpr uint16_t kFullScreenLogo = 3;
+inline constexpr uint16_t kStartMode = 4;  // 0 advanced page, 1 easy page at setup entry
+inline constexpr uint16_t kPostWord = 5;   // u16
+inline constexpr uint16_t kCpuRatio = 16;
+inline constexpr uint16_t kCpuRatioMode = 17;
+inline constexpr uint16_t kBclk = 18;  // u16, in 10 kHz units
+inline constexpr uint16_t kMemoryProfile = 24;
+inline constexpr uint16_t kMemoryFrequency = 25;  // u16, MT/s
+inline constexpr uint16_t kCoreVoltageMode = 32;
+inline constexpr uint16_t kCoreVoltage = 33;  // u16, mV
+inline constexpr uint16_t kDramVoltage = 36;  // u16, mV
+inline constexpr uint16_t kCasLatency = 40;
+inline constexpr uint16_t kRcdDelay = 41;
+inline constexpr uint16_t kRpDelay = 42;
+inline constexpr uint16_t kRasTime = 43;
+inline constexpr uint16_t kCommandRate = 44;
+inline constexpr uint16_t kOverclockProfile = 48;
+inline constexpr uint16_t kSerialPort = 64;
+inline constexpr uint16_t kHdAudio = 65;
+inline constexpr uint16_t kOnboardLan = 66;
+inline constexpr uint16_t kLanBoot = 67;
+inline constexpr uint16_t kUsbLegacy = 68;
+inline constexpr uint16_t kXhciHandoff = 69;
+inline constexpr uint16_t kUsbPortPower = 70;
+inline constexpr uint16_t kAcPowerLoss = 80;
+inline constexpr uint16_t kErpReady = 81;
+inline constexpr uint16_t kWakeOnLan = 82;
+inline constexpr uint16_t kRtcWake = 83;
+inline constexpr uint16_t kRtcWakeHour = 84;
+inline constexpr uint16_t kRtcWakeMinute = 85;
+inline constexpr uint16_t kLedLighting = 86;
+inline constexpr uint16_t kSlotConfiguration = 1184;
+inline constexpr uint16_t kSlotBifurcation = 1224;
+inline constexpr uint16_t kResizeBar = 1916;
+inline constexpr uint16_t kLegacySupport = 1960;
+inline constexpr uint16_t kStartOnEasyPage = 1971;
+inline constexpr uint16_t kTuningMode = 1972;      // 0 to 3, 3 customised
+inline constexpr uint16_t kPageTransition = 1973;  // 0 pages slide
+inline constexpr uint16_t kSecureBootMode = 2003;
+inline constexpr uint16_t kSecureBootKeys = 2004;
+inline constexpr uint16_t kTpmDevice = 2008;
+inline constexpr uint16_t kPostDelay = 2016;  // seconds; above 10 waits for Esc
+inline constexpr uint16_t kWaitForF1 = 2017;
+inline constexpr uint16_t kPublishRsdp = 2021;
+inline constexpr uint16_t kTuningBase = 2022;
+inline constexpr uint16_t kBootLogoStyle = 2024;
+inline constexpr uint16_t kNetworkMode = 2031;     // 0 off, 1 static, 2 DHCP
+inline constexpr uint16_t kNetworkAddress = 2032;  // 15 UCS-2 characters each
+inline constexpr uint16_t kNetworkMask = 2062;
+inline constexpr uint16_t kNetworkGateway = 2092;
+inline constexpr uint16_t kNetworkTextLength = 15;
+}  // namespace setup
+
+// "ZeloAiroSetupData": one block of 24 bytes per fan, its speed limit first.
+namespace fan {
+inline constexpr uint16_t kFanCount = 5;
+inline constexpr uint16_t kBlockSize = 24;
+inline constexpr uint16_t kFirstLimit = 7;
+inline constexpr uint16_t kMode = 8;  // within a block, after the limit
+inline constexpr uint16_t kTarget = 9;
+}  // namespace fan
+
+namespace pch {
+inline constexpr uint16_t kSataMode = 67;
+inline constexpr uint16_t kSataSecureErase = 68;  // must be 0 for the secure-erase tool
+inline constexpr uint16_t kSataHotPlug = 142;
+inline constexpr uint16_t kDeepSleep = 270;
+inline constexpr uint16_t kPcieAspm = 1270;
+}  // namespace pch
+
+namespace sa {
+inline constexpr uint16_t kPrimaryDisplay = 62;
+inline constexpr uint16_t kIgpuMemory = 87;
+inline constexpr uint16_t kIgpuMultiMonitor = 91;
+inline constexpr uint16_t kAbove4GDecoding = 252;
+inline constexpr uint16_t kVtd = 382;
+inline constexpr uint16_t kPegLinkSpeed = 811;
+inline constexpr uint16_t kPegAspm = 815;
+}  // namespace sa
+
+namespace cpu {
+inline constexpr uint16_t kHyperThreading = 9;
+inline constexpr uint16_t kTurboBoost = 11;
+inline constexpr uint16_t kCStates = 15;
+inline constexpr uint16_t kVirtualization = 70;
+}  // namespace cpu
+
+namespace overclock {
+inline constexpr uint16_t kProfileSlot = 0;      // u16
+inline constexpr uint16_t kCoreRatioLimit = 68;  // u16
+inline constexpr uint16_t kRingRatioLimit = 72;  // u16
+inline constexpr uint16_t kPowerLimit1 = 21;     // u32, W
+inline constexpr uint16_t kPowerLimit2 = 1437;   // u32, W
+inline constexpr uint16_t kIccMax = 1435;        // u16
+inline constexpr uint16_t kProfileName1 = 1827;  // texts of 20 characters
+inline constexpr uint16_t kProfileName2 = 1867;
+inline constexpr uint16_t kProfileName3 = 12627;
+inline constexpr uint16_t kProfileName4 = 12667;
+inline constexpr uint8_t kProfileNameLength = 20;
+}  // namespace overclock
+
+// Passwords in "DODAZIZISetup": 20 characters each, as UCS-2.
+namespace password {
+inline constexpr uint16_t kUser = 0;
+inline constexpr uint16_t kAdministrator = 40;
+inline constexpr uint16_t kMaximumLength = 20;
+}  // namespace password
+
+}  // namespace foyer::board

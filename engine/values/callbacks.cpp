@@ -1,0 +1,392 @@
+#include "engine/values/callbacks.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/forms/ifr_walk.h"
+#include "engine/forms/questions.h"
+#include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
+#include "engine/values/config_routing.h"
+#include "engine/values/question_storage.h"
+#include "engine/values/variable_storage.h"
+#include "platform/services/protocol.h"
+#include "platform/services/system.h"
+
+namespace foyer {
+
+bool CallbackActive = false;
+bool FormDiscardRequested = false;
+
+namespace {
+
+constexpr uint32_t kRevisionChangedOnly = 0x2000A;   // up to here only value changes are sent
+constexpr uint32_t kRevisionTypedRefs = 0x2001E;     // from here REF and ORDERED_LIST get their own value types
+constexpr uint32_t kRevisionPasswordGate = 0x20032;  // from here a password the driver did not take is not stored
+
+constexpr Status kNotAvailableYet = static_cast<Status>(kStatusErrorBit | 0x20000000 | 2);
+
+constexpr size_t kTypedValueSize = 22;
+constexpr size_t kSizeFlagsOffset = 13;       // ONE_OF and NUMERIC
+constexpr size_t kContainerCountOffset = 13;  // ORDERED_LIST
+constexpr size_t kActionConfigOffset = 13;    // ACTION
+constexpr size_t kPasswordFieldCharacters = 20;
+
+namespace ifr_type {
+inline constexpr uint8_t kBoolean = 4, kTime = 5, kDate = 6, kString = 7, kOther = 8, kUndefined = 9, kAction = 10,
+                         kBuffer = 11, kRef = 12;
+}
+
+std::vector<CallbackContext> contexts;
+
+struct Pending {
+  std::optional<ControlRecord> owner;  // a copy: the record itself may move
+  ByteVector value;
+  std::optional<String> text;
+
+  void Drop() {
+    Wipe(value);
+    value.clear();
+    if (text) Wipe(MutableByteSpan(reinterpret_cast<uint8_t*>(text->data()), text->size() * sizeof(char16_t)));
+    text.reset();
+    owner.reset();
+  }
+} pending;
+
+uint32_t Revision() { return System().header.revision; }
+
+bool SameQuestion(const ControlRecord& a, const ControlRecord& b) {
+  return a.handle == b.handle && a.type == b.type && a.questionId == b.questionId;
+}
+
+struct Question {
+  uint8_t opcode = 0;
+  uint32_t offset = 0;
+  uint32_t width = 0;
+};
+
+std::optional<Question> DescribeQuestion(const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  if (opcode.empty()) return std::nullopt;
+  Question question{opcode[0], GetQuestionStorageOffset(control), GetQuestionStorageWidth(opcode)};
+  if (question.opcode == ifr_opcode::kOrderedList) {
+    const auto type = GetOptionValueType(control);
+    question.width = type && opcode.size() > kContainerCountOffset ? type->width * opcode[kContainerCountOffset] : 0;
+  }
+  return question;
+}
+
+bool HasNoValue(uint8_t opcode) { return opcode == ifr_opcode::kAction || opcode == ifr_opcode::kRef; }
+
+bool IsTextQuestion(uint8_t opcode) { return opcode == ifr_opcode::kString || opcode == ifr_opcode::kPassword; }
+
+// The value type and the bytes sent for the question; nothing for an opcode that has no callback.
+std::optional<uint8_t> TypeFor(const Question& question, ByteSpan opcode, EngineAction action) {
+  using namespace ifr_opcode;
+  if (action == EngineAction::FormOpen) return ifr_type::kUndefined;
+  const bool typed = Revision() >= kRevisionTypedRefs;
+  switch (question.opcode) {
+    case kOneOf:
+    case kNumeric:
+      return opcode.size() > kSizeFlagsOffset ? std::optional<uint8_t>(opcode[kSizeFlagsOffset] & 3) : std::nullopt;
+    case kCheckbox: return ifr_type::kBoolean;
+    case kPassword:
+    case kString: return ifr_type::kString;
+    case kAction: return ifr_type::kAction;
+    case kRef: return typed ? ifr_type::kRef : ifr_type::kUndefined;
+    case kDate: return ifr_type::kDate;
+    case kTime: return ifr_type::kTime;
+    case kOrderedList: return typed ? ifr_type::kBuffer : ifr_type::kOther;
+    default: return std::nullopt;
+  }
+}
+
+// The owner of the record drops what it captured when another question's callback runs.
+void DropPendingUnlessFor(const ControlRecord& control) {
+  if (pending.owner && !SameQuestion(*pending.owner, control)) pending.Drop();
+}
+
+Status StoreText(const ControlRecord& control, const Question& question, StringId id, bool typedText) {
+  const Result<String> text = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), id);
+  if (!text) return EFI_NOT_FOUND;
+  if (question.opcode == ifr_opcode::kPassword) {
+    // A password is stored only in its encoded form, and only as the user typed it; drive passwords never.
+    if (control.variable != kPasswordVariable || !typedText || FindHookHandlers(HOOK_ENCODE_PASSWORD).empty())
+      return EFI_SUCCESS;
+    String field(kPasswordFieldCharacters, u'\0');
+    CopyTerminated(field, *text);
+    if (!text->empty()) RunHook(HOOK_ENCODE_PASSWORD, std::span<char16_t>(field));
+    const Status status = SetVariableValue(control.variable, question.offset, question.width, field.data());
+    Wipe(MutableByteSpan(reinterpret_cast<uint8_t*>(field.data()), field.size() * sizeof(char16_t)));
+    return status;
+  }
+  ByteVector buffer(question.width + sizeof(char16_t));
+  CopyTerminated(std::span<char16_t>(reinterpret_cast<char16_t*>(buffer.data()), buffer.size() / 2), *text);
+  const Status status = SetVariableValue(control.variable, question.offset, question.width, buffer.data());
+  Wipe(buffer);
+  return status;
+}
+
+}  // namespace
+
+const ControlRecord* FindControlAgain(const ControlRecord& like) {
+  const ControlRecord* found = nullptr;
+  Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+    if (found == nullptr && SameQuestion(control, like)) found = &control;
+  });
+  return found;
+}
+
+std::vector<CallbackContext> TakeCallbackContexts() { return std::exchange(contexts, {}); }
+
+void RestoreCallbackContexts(std::vector<CallbackContext> saved) { contexts = std::move(saved); }
+
+const CallbackContext* CurrentCallbackContext() { return contexts.empty() ? nullptr : &contexts.back(); }
+
+CallbackContextScope::CallbackContextScope(HiiHandle handle, uint32_t variable) {
+  contexts.push_back({handle, variable});
+}
+
+CallbackContextScope::~CallbackContextScope() { contexts.pop_back(); }
+
+BrowserAction MapBrowserAction(EngineAction action) {
+  switch (action) {
+    case EngineAction::Changed: return BrowserAction::Changing;
+    case EngineAction::Retrieve: return BrowserAction::Retrieve;
+    case EngineAction::FormOpen: return BrowserAction::FormOpen;
+    case EngineAction::FormClose: return BrowserAction::FormClose;
+    case EngineAction::Submitted: return BrowserAction::Submitted;
+    case EngineAction::DefaultStandard: return BrowserAction::DefaultStandard;
+    case EngineAction::DefaultManufacturing: return BrowserAction::DefaultManufacturing;
+  }
+  return static_cast<BrowserAction>(action);
+}
+
+bool FirmwareSendsAction(EngineAction action) {
+  const uint32_t revision = Revision();
+  if (revision <= kRevisionChangedOnly) return action == EngineAction::Changed;
+  if (revision < kRevisionTypedRefs) return true;
+  const auto code = static_cast<uint32_t>(action);
+  return (code >= 1 && code <= 5) || action == EngineAction::DefaultStandard ||
+         action == EngineAction::DefaultManufacturing;
+}
+
+Status CallConfigAccessCallback(HiiHandle handle, uint16_t questionId, uint8_t type, void* value,
+                                BrowserAction action) {
+  const Handle driver = TRY(GetPackageListDriver(handle));
+  auto* access = HandleProtocol<HiiConfigAccessProtocol>(driver);
+  if (access == nullptr) return EFI_UNSUPPORTED;
+  BrowserActionRequest request = BrowserActionRequest::None;
+  Status status;
+  {
+    const ConfigCallScope call;
+    const bool wasActive = CallbackActive;
+    CallbackActive = true;
+    status = access->Callback(access, action, questionId, type, static_cast<IfrTypeValue*>(value), &request);
+    CallbackActive = wasActive;
+  }
+  TRY(status);
+  if (request != BrowserActionRequest::None) return ProcessBrowserActionRequest(request);
+  return EFI_SUCCESS;
+}
+
+Status CapturePendingValue(const ControlRecord* control) {
+  pending.Drop();
+  if (control == nullptr) return EFI_SUCCESS;
+  const auto question = DescribeQuestion(*control);
+  if (!question || question->width == 0) return EFI_UNSUPPORTED;
+  pending.owner = *control;
+  pending.value.assign(question->width, 0);
+  return GetVariableValue(control->variable, question->offset, question->width, pending.value.data());
+}
+
+void CapturePendingText(const ControlRecord* control, StringView text) {
+  if (pending.owner && control != nullptr && !SameQuestion(*pending.owner, *control)) pending.Drop();
+  if (control == nullptr) {
+    pending.Drop();
+    return;
+  }
+  pending.owner = *control;
+  pending.text = String(text);
+}
+
+Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, EngineAction action) {
+  DropPendingUnlessFor(given);
+  struct Cleanup {
+    HiiHandle handle = nullptr;
+    StringId text = 0;
+    ~Cleanup() {
+      if (text != 0) ClearStringAllLanguages(handle, text);
+      pending.Drop();
+    }
+  } cleanup;
+
+  if (!FirmwareSendsAction(action)) return EFI_UNSUPPORTED;
+  if (given.handle == UINT64_MAX) return EFI_SUCCESS;
+  const ControlRecord control = given;  // the record may move while the driver runs
+  const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+  const auto question = DescribeQuestion(control);
+  if (!question) return EFI_UNSUPPORTED;
+  const ByteSpan opcode = OpcodeOf(control);
+  const auto type = TypeFor(*question, opcode, action);
+  if (!type) return EFI_UNSUPPORTED;
+
+  // The value, with the cache holding what it was before the change while the driver is asked.
+  const bool readsValue = action != EngineAction::FormOpen && !HasNoValue(question->opcode);
+  ByteVector buffer(std::max<size_t>(kTypedValueSize, question->width + sizeof(char16_t)));
+  const bool typedText = pending.text.has_value();
+  if (readsValue) {
+    if (question->opcode == ifr_opcode::kPassword && typedText) {
+      CopyTerminated(std::span<char16_t>(reinterpret_cast<char16_t*>(buffer.data()), buffer.size() / 2), *pending.text);
+    } else if (question->width != 0) {
+      TRY(GetVariableValue(control.variable, question->offset, question->width, buffer.data()));
+    }
+    if (!pending.value.empty())
+      TRY(SetVariableValue(control.variable, question->offset, pending.value.size(), pending.value.data()));
+  }
+
+  ByteVector typed(kTypedValueSize);
+  void* value = typed.data();
+  if (action == EngineAction::FormOpen) {
+    // Nothing but the type.
+  } else if (IsTextQuestion(question->opcode)) {
+    cleanup.handle = handle;
+    cleanup.text = NewStringAllLanguages(handle, Ucs2FromBytes(buffer));
+    StoreLittleEndian(MutableByteSpan(typed).first(2), cleanup.text);
+  } else if (question->opcode == ifr_opcode::kAction) {
+    if (opcode.size() > kActionConfigOffset + 1)
+      CopyBytes(typed, opcode.subspan(kActionConfigOffset, sizeof(StringId)));
+  } else if (question->opcode == ifr_opcode::kOrderedList) {
+    value = buffer.data();
+  } else if (readsValue) {
+    CopyBytes(typed, ByteSpan(buffer).first(std::min<size_t>(question->width, kTypedValueSize)));
+  }
+  const ByteVector offered = question->opcode == ifr_opcode::kOrderedList ? buffer : typed;
+
+  Status status;
+  {
+    const CallbackContextScope context(handle, control.variable);
+    FormDiscardRequested = false;
+    status = CallConfigAccessCallback(handle, questionId, *type, value, MapBrowserAction(action));
+  }
+  if (control.Is(ControlType::Submenu)) return status;
+  if (Revision() >= kRevisionPasswordGate && question->opcode == ifr_opcode::kPassword &&
+      (status == EFI_UNSUPPORTED || status == kNotAvailableYet))
+    return status;
+
+  const bool changing = action == EngineAction::Changed;
+  if (status == EFI_UNSUPPORTED) {
+    // The driver did not handle it: for a change the engine carries on with what it offered.
+    if (!changing) return status;
+    CopyBytes(MutableBytesAt(value, offered.size()), offered);
+    status = EFI_SUCCESS;
+  }
+  if (Failed(status)) return status;
+
+  const ControlRecord* current = FindControlAgain(control);
+  const bool writesBack = !HasNoValue(question->opcode) && action != EngineAction::FormOpen &&
+                          action != EngineAction::FormClose && !FormDiscardRequested && current != nullptr;
+  if (writesBack) {
+    if (IsTextQuestion(question->opcode)) {
+      TRY(StoreText(*current, *question, static_cast<StringId>(LoadLittleEndian(ByteSpan(typed).first(2))), typedText));
+    } else if (question->width != 0) {
+      TRY(SetVariableValue(current->variable, question->offset, question->width, value));
+    }
+  }
+
+  if (changing && question->opcode != ifr_opcode::kRef && current != nullptr && control.handle != 0) {
+    const CallbackContextScope context(handle, control.variable);
+    CallConfigAccessCallback(handle, questionId, *type, value, BrowserAction::Changed);
+  }
+  return EFI_SUCCESS;
+}
+
+Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& resume) {
+  const uint8_t* block = Forms().pages.Block().data();
+  uint32_t start = 0;
+  if (resume != 0) {
+    for (uint32_t i = 0; i < page.controlCount; ++i) {
+      const ControlRecord* control = Forms().controls.At(page.ControlOffset(i));
+      if (control != nullptr && control->questionId == resume) {
+        start = i + 1;
+        break;
+      }
+    }
+  }
+  const uint32_t count = page.controlCount;
+  std::vector<uint32_t> offsets;
+  for (uint32_t i = start; i < count; ++i) offsets.push_back(page.ControlOffset(i));
+  for (const uint32_t offset : offsets) {
+    const ControlRecord* control = Forms().controls.At(offset);
+    if (control == nullptr || (control->flags & control_flag::kCallback) == 0) continue;
+    const ControlRecord copy = *control;
+    CapturePendingValue(nullptr);
+    InvokeQuestionCallback(copy, copy.questionId, action);
+    if (Forms().pages.Block().data() != block) {
+      resume = copy.questionId;
+      return EFI_NOT_READY;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+PageRecord* FindPageByForm(HiiHandle handle, uint16_t formId) {
+  const auto key = reinterpret_cast<uint64_t>(handle);
+  if (key == kEmptyPageHandle || key == kRemovedPageHandle || !Forms().pages.Present()) return nullptr;
+  for (uint32_t number = 0; number < Forms().pages.Count(); ++number) {
+    PageRecord* page = Forms().pages.Page(static_cast<uint16_t>(number));
+    if (page != nullptr && page->handle == key && page->formId == formId) return page;
+  }
+  return nullptr;
+}
+
+namespace {
+
+void CallPages(std::optional<uint64_t> onlyHandle, EngineAction action) {
+  if (!Forms().pages.Present()) return;
+  // Pages are visited as they were when the pass began; a rebuilt list is searched for the same form.
+  struct Key {
+    uint64_t handle;
+    uint16_t formId;
+    uint16_t number;
+  };
+  std::vector<Key> keys;
+  for (uint32_t number = 0; number < Forms().pages.Count(); ++number) {
+    const PageRecord* page = Forms().pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm() || (onlyHandle && page->handle != *onlyHandle)) continue;
+    keys.push_back({page->handle, page->formId, static_cast<uint16_t>(number)});
+  }
+  const uint8_t* block = Forms().pages.Block().data();
+  const bool wasActive = CallbackActive;
+  CallbackActive = true;
+  for (const Key& key : keys) {
+    uint16_t resume = 0;
+    for (;;) {
+      PageRecord* page = Forms().pages.Block().data() == block
+                             ? Forms().pages.Page(key.number)
+                             : FindPageByForm(reinterpret_cast<HiiHandle>(key.handle), key.formId);
+      if (page == nullptr || page->handle != key.handle) break;
+      if (CallPageCallbacks(*page, action, resume) != EFI_NOT_READY) break;
+    }
+  }
+  CallbackActive = wasActive;
+}
+
+}  // namespace
+
+void CallAllPageCallbacks(EngineAction action) { CallPages(std::nullopt, action); }
+
+void CallFormSetCallbacks(HiiHandle handle, EngineAction action) {
+  CallPages(reinterpret_cast<uint64_t>(handle), action);
+}
+
+Status ProcessBrowserActionRequest(BrowserActionRequest request) {
+  switch (request) {
+    case BrowserActionRequest::FormDiscardExit:
+    case BrowserActionRequest::FormDiscard: FormDiscardRequested = true; break;
+    default: break;
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer

@@ -1,0 +1,285 @@
+#include "engine/values/form_browser.h"
+
+#include <memory>
+
+#include "engine/forms/form_parser.h"
+#include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
+#include "engine/upcalls.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/config_routing.h"
+#include "engine/values/defaults.h"
+#include "engine/values/variable_storage.h"
+#include "platform/base/format.h"
+#include "platform/base/hex.h"
+#include "platform/services/event.h"
+#include "platform/services/protocol.h"
+#include "strings/foyer/values.h"
+
+namespace foyer {
+
+bool SetupActiveFlag = false;
+
+namespace {
+
+constexpr size_t kMaxOffsetDigits = 2 * sizeof(uint32_t);
+constexpr size_t kMaxWidthDigits = 2 * sizeof(uint64_t);
+constexpr StringView kOffsetKey = u"OFFSET=";
+constexpr StringView kWidthKey = u"&WIDTH=";
+constexpr StringView kValueKey = u"&VALUE=";
+
+std::vector<HiiHandle> shownHandles;
+FormBrowser2Protocol browser{};
+
+// Everything a parse and a setup run leave in the engine's globals.
+struct SetupContextRecord {
+  EngineForms forms;
+  std::vector<Guid> pageGuids;
+  std::optional<VariableCache> current, optimal, failSafe, snapshot;
+  std::vector<HiiHandle> shown;
+  std::vector<CallbackContext> contexts;
+  Bytes savedLanguage;
+  bool configCallActive, callbackActive, valueChanged, unsavedValues, settingsChanged, changesSaved, resetRequired,
+      setupActive;
+};
+std::vector<std::unique_ptr<SetupContextRecord>> contextStack;
+
+struct Block {
+  uint32_t offset;
+  uint64_t width;
+};
+
+// A hex field of at most `maxDigits` right after `key` at the start of the text.
+std::optional<uint64_t> TakeHexField(StringView& text, StringView key, size_t maxDigits) {
+  if (!text.starts_with(key)) return std::nullopt;
+  text.remove_prefix(key.size());
+  const size_t digits = CountHexDigits(text);
+  if (digits == 0 || digits > maxDigits) return std::nullopt;
+  const uint64_t value = LoadLittleEndian(HexTextToBytesLE(text.substr(0, digits)));
+  text.remove_prefix(digits);
+  return value;
+}
+
+std::optional<Block> TakeBlock(StringView& text) {
+  const auto offset = TakeHexField(text, kOffsetKey, kMaxOffsetDigits);
+  if (!offset) return std::nullopt;
+  const auto width = TakeHexField(text, kWidthKey, kMaxWidthDigits);
+  if (!width) return std::nullopt;
+  return Block{static_cast<uint32_t>(*offset), *width};
+}
+
+std::optional<uint32_t> ChooseVariable(const Guid* guid, const char16_t* name) {
+  const CallbackContext* context = CurrentCallbackContext();
+  const uint64_t contextHandle = context != nullptr ? reinterpret_cast<uint64_t>(context->handle) : 0;
+  if (guid == nullptr) {
+    if (context == nullptr) return std::nullopt;
+    return context->variable;
+  }
+  if (name == nullptr) return std::nullopt;
+  std::optional<uint32_t> last;
+  for (uint32_t index = 0; index < VariableCount(); ++index) {
+    const VariableRecord* variable = FindVariableRecord(index);
+    if (variable == nullptr || variable->guid != *guid || !variable->HasName(name) ||
+        (variable->storageFlags & storage_flag::kNameValue) != 0)
+      continue;
+    if (variable->handle == contextHandle) return index;
+    last = index;
+  }
+  return last;
+}
+
+Status Retrieve(const VariableRecord& variable, ByteSpan cached, StringView header, size_t* size, char16_t* results) {
+  if ((variable.storageFlags & storage_flag::kNameValue) != 0) return EFI_UNSUPPORTED;
+  auto* routing = TRY(RequireProtocol<HiiConfigRoutingProtocol>());
+  // A request may come in the caller's buffer; only what lies within its size is read.
+  String request;
+  if (*size != 0) {
+    const StringView given(results, std::char_traits<char16_t>::length(results) < *size / sizeof(char16_t)
+                                        ? std::char_traits<char16_t>::length(results)
+                                        : *size / sizeof(char16_t));
+    if (const size_t at = given.find(kOffsetKey); at != StringView::npos) request = String(given.substr(at));
+  }
+  String answer;
+  StringView rest = request;
+  for (bool first = true;; first = false) {
+    Block block{0, cached.size()};
+    if (!rest.empty()) {
+      if (const auto parsed = TakeBlock(rest)) block = *parsed;
+    }
+    // Only cached bytes are read.
+    if (block.offset > cached.size() || block.width > cached.size() - block.offset) return EFI_INVALID_PARAMETER;
+    const String blockRequest =
+        String(header) + FormatStringUnbounded(u"&OFFSET=%x&WIDTH=%x", block.offset, block.width);
+    char16_t* configuration = nullptr;
+    const char16_t* progress = nullptr;
+    TRY(routing->BlockToConfig(routing, blockRequest.c_str(), cached.data(), cached.size(), &configuration, &progress));
+    const PoolPtr<char16_t> owner(configuration);
+    StringView text = ViewOf(configuration);
+    if (!text.starts_with(header)) return EFI_DEVICE_ERROR;
+    text.remove_prefix(header.size());
+    if (first && text.starts_with(u"&")) text.remove_prefix(1);
+    answer += text;
+    // The next block follows the VALUE of this one in the request.
+    const size_t value = rest.find(kValueKey);
+    if (value == StringView::npos) break;
+    rest.remove_prefix(value);
+    const size_t next = rest.find(kOffsetKey);
+    if (next == StringView::npos) break;
+    rest.remove_prefix(next);
+  }
+  const size_t needed = (answer.size() + 1) * sizeof(char16_t);
+  const size_t given = *size;
+  *size = needed;
+  if (given < needed || results == nullptr) return EFI_BUFFER_TOO_SMALL;
+  CopyTerminated(std::span<char16_t>(results, given / sizeof(char16_t)), answer);
+  return EFI_SUCCESS;
+}
+
+Status Store(uint32_t index, const VariableRecord& variable, size_t cachedSize, StringView text) {
+  if ((variable.storageFlags & storage_flag::kNameValue) != 0 || index == kLegacyDevOrderVariable)
+    return EFI_UNSUPPORTED;
+  size_t at = text.find(kOffsetKey);
+  while (at != StringView::npos) {
+    StringView rest = text.substr(at);
+    const auto block = TakeBlock(rest);
+    if (!block || !rest.starts_with(kValueKey)) return EFI_INVALID_PARAMETER;
+    rest.remove_prefix(kValueKey.size());
+    const size_t end = size_t{block->offset} + block->width;
+    if (block->width == 0 || (end > variable.size && end > cachedSize)) return EFI_INVALID_PARAMETER;
+    ByteVector value = HexTextToBytesLE(rest.substr(0, CountHexDigits(rest)));
+    value.resize(block->width);  // a short value is zero-extended
+    TRY(SetVariableValue(index, block->offset, static_cast<uint32_t>(block->width), value.data()));
+    const size_t next = rest.find(kOffsetKey);
+    at = next == StringView::npos ? next : text.size() - rest.size() + next;
+  }
+  return EFI_SUCCESS;
+}
+
+void ShowUnsupported() { ShowEngineMessageBox(OwnText(str::kSendFormTitle), OwnText(str::kSendFormText), kOkButton); }
+
+}  // namespace
+
+std::vector<HiiHandle>& ShownHandleList() { return shownHandles; }
+
+size_t SetupContextDepth() { return contextStack.size(); }
+
+Status PushSetupContext() {
+  auto record = std::make_unique<SetupContextRecord>();
+  record->forms = std::exchange(Forms(), EngineForms());
+  record->pageGuids = std::exchange(PageGuidTable(), {});
+  record->current = TakeCache(CacheKind::Current);
+  record->optimal = TakeCache(CacheKind::OptimalDefaults);
+  record->failSafe = TakeCache(CacheKind::FailSafeDefaults);
+  record->snapshot = TakeStoredValueSnapshot();
+  record->shown = std::exchange(shownHandles, {});
+  record->contexts = TakeCallbackContexts();
+  record->savedLanguage = TakeSavedLanguageValue();
+  record->configCallActive = std::exchange(ConfigCallActive, false);
+  record->callbackActive = std::exchange(CallbackActive, false);
+  record->valueChanged = std::exchange(ValueChangedFlag, false);
+  record->unsavedValues = std::exchange(UnsavedValuesFlag, false);
+  record->settingsChanged = std::exchange(SettingsChangedFlag, false);
+  record->changesSaved = std::exchange(ChangesSavedFlag, false);
+  record->resetRequired = std::exchange(ResetRequiredFlag, false);
+  record->setupActive = SetupActiveFlag;
+  contextStack.push_back(std::move(record));
+  return EFI_SUCCESS;
+}
+
+Status PopSetupContext() {
+  if (contextStack.empty()) return EFI_NOT_FOUND;
+  std::unique_ptr<SetupContextRecord> record = std::move(contextStack.back());
+  contextStack.pop_back();
+  Forms() = std::move(record->forms);
+  PageGuidTable() = std::move(record->pageGuids);
+  RestoreCache(CacheKind::Current, std::move(record->current));
+  RestoreCache(CacheKind::OptimalDefaults, std::move(record->optimal));
+  RestoreCache(CacheKind::FailSafeDefaults, std::move(record->failSafe));
+  RestoreStoredValueSnapshot(std::move(record->snapshot));
+  shownHandles = std::move(record->shown);
+  RestoreCallbackContexts(std::move(record->contexts));
+  RestoreSavedLanguageValue(std::move(record->savedLanguage));
+  ConfigCallActive = record->configCallActive;
+  CallbackActive = record->callbackActive;
+  ValueChangedFlag = record->valueChanged;
+  UnsavedValuesFlag = record->unsavedValues;
+  SettingsChangedFlag = record->settingsChanged;
+  ChangesSavedFlag = record->changesSaved;
+  // A reset that the inner setup asked for stays pending.
+  ResetRequiredFlag = ResetRequiredFlag || record->resetRequired;
+  SetupActiveFlag = record->setupActive;
+  return EFI_SUCCESS;
+}
+
+Status SendForm(std::span<const HiiHandle> handles) {
+  if (handles.empty()) return EFI_INVALID_PARAMETER;  // with no other effect on a running setup
+  const bool nested = SetupActiveFlag;
+  if (nested && Failed(PushSetupContext())) {
+    ShowUnsupported();
+    return EFI_UNSUPPORTED;
+  }
+  const auto closing = [nested](Status result) {
+    if (ResetRequiredFlag && !nested && contextStack.empty()) {
+      RunHook(HOOK_BEFORE_RESET);
+      ResetSystem(ResetType::Cold);
+    }
+    FreeVariableSnapshot();
+    shownHandles.clear();
+    if (nested) PopSetupContext();
+    return result;
+  };
+
+  for (const HiiHandle handle : handles) {
+    if (!GetFormsPackage(handle).empty()) shownHandles.push_back(handle);
+  }
+  if (shownHandles.empty()) return closing(EFI_NOT_FOUND);
+  if (CurrentValues() == nullptr) BuildVariableCache();
+
+  const ApplicationTpl application;
+  const bool wasActive = SetupActiveFlag;
+  SetupActiveFlag = true;
+  const Status result = GuiStart != nullptr ? GuiStart() : EFI_NOT_FOUND;
+  SetupActiveFlag = wasActive;
+  return closing(result);
+}
+
+Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Guid* storeGuid,
+                       const char16_t* storeName) {
+  if (!CallbackActive && !ConfigCallActive) return EFI_UNSUPPORTED;
+  if (size == nullptr || (*size != 0 && results == nullptr)) return EFI_INVALID_PARAMETER;
+  const auto index = ChooseVariable(storeGuid, storeName);
+  if (!index) return storeGuid == nullptr ? EFI_SUCCESS : EFI_NOT_FOUND;
+  const VariableRecord* variable = FindVariableRecord(*index);
+  if (variable == nullptr) return EFI_SUCCESS;
+  if (storeGuid == nullptr) {
+    const CallbackContext* context = CurrentCallbackContext();
+    if (variable->handle != reinterpret_cast<uint64_t>(context->handle)) return EFI_NOT_FOUND;
+  }
+  const Bytes cached = CopyCachedVariable(*index);
+  if (cached.empty()) return EFI_SUCCESS;
+  const String header = TRY(GetConfigHeader(*variable));
+  if (retrieve) return Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
+  return Store(*index, *variable, cached.size(), ViewOf(results));
+}
+
+FormBrowser2Protocol& EngineFormBrowser() {
+  browser.SendForm = Efi([](FormBrowser2Protocol*, HiiHandle* handles, size_t count, const Guid*, uint16_t,
+                            const ScreenDescriptor*, BrowserActionRequest*) -> Status {
+    if (handles == nullptr || count == 0) return EFI_INVALID_PARAMETER;
+    return SendForm({handles, count});
+  });
+  browser.BrowserCallback =
+      Efi([](FormBrowser2Protocol*, size_t* size, char16_t* results, Boolean retrieve, const Guid* guid,
+             const char16_t* name) { return BrowserCallback(size, results, retrieve, guid, name); });
+  return browser;
+}
+
+Status InstallEngineFormBrowser() {
+  const std::vector<Handle> others = LocateHandles<FormBrowser2Protocol>();
+  if (others.size() == 1) {
+    if (auto* other = HandleProtocol<FormBrowser2Protocol>(others[0])) UninstallProtocol(others[0], *other);
+  }
+  return InstallProtocol(EngineFormBrowser());
+}
+
+}  // namespace foyer

@@ -1,0 +1,37 @@
+#pragma once
+
+// The engine's Form Browser 2: other drivers have their forms shown by this setup, and read or change the
+// browser's copy of their variables while one of their callbacks runs. A SendForm that arrives while setup is
+// already showing runs a fresh setup for its handles on a saved and restored parse state.
+
+#include <span>
+#include <vector>
+
+#include "platform/uefi/hii.h"
+
+namespace foyer {
+
+// Set while setup is shown; a SendForm then nests.
+extern bool SetupActiveFlag;
+
+// The handles that the running SendForm shows; empty when none runs.
+std::vector<HiiHandle>& ShownHandleList();
+
+FormBrowser2Protocol& EngineFormBrowser();
+
+// Removes another driver's Form Browser 2 when exactly one handle carries one, then installs the engine's.
+Status InstallEngineFormBrowser();
+
+Status SendForm(std::span<const HiiHandle> handles);
+
+// In and out in bytes. Retrieving gives the variable's configuration without its header; storing takes blocks of
+// OFFSET, WIDTH and VALUE.
+Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Guid* storeGuid,
+                       const char16_t* storeName);
+
+// The whole parse and setup state, set aside for a nested SendForm and put back after it.
+Status PushSetupContext();
+Status PopSetupContext();
+size_t SetupContextDepth();
+
+}  // namespace foyer

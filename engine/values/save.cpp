@@ -1,0 +1,234 @@
+#include "engine/values/save.h"
+
+#include <algorithm>
+
+#include "engine/forms/questions.h"
+#include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
+#include "engine/upcalls.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/defaults.h"
+#include "engine/values/question_storage.h"
+#include "engine/values/variable_storage.h"
+#include "platform/services/protocol.h"
+#include "strings/foyer/values.h"
+
+namespace foyer {
+namespace {
+
+constexpr SetupConfirmation kSaveAndReset{str::kSaveResetTitle, str::kSaveResetText};
+constexpr SetupConfirmation kLoadPrevious{str::kLoadPreviousTitle, str::kLoadPreviousText};
+constexpr SetupConfirmation kQuitWithoutSaving{str::kExitTitle, str::kQuitWithoutSavingText};
+
+constexpr uint8_t kYes = 0;
+constexpr size_t kContainerCountOffset = 13;  // of an ORDERED_LIST opcode
+
+// The orders are saved with their load options, which only the boot layer knows; they are written there.
+bool IsOrderVariable(uint32_t index) {
+  return index == kBootOrderVariable || index == kDriverOrderVariable || index == kLegacyDevOrderVariable;
+}
+
+// Variables whose defaults are never loaded: the language, the user defaults, the drive-security page, the counts
+// and the driver-health state.
+bool KeepsItsValueOnDefaults(uint32_t index) {
+  switch (index) {
+    case 1:
+    case 3:
+    case 6:
+    case 9:
+    case 10:
+    case 13:
+    case 15:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 24:
+    case 25:
+    case 55:
+    case 56:
+    case 57: return true;
+    default: return false;
+  }
+}
+
+void MarkSpecialStoreForReset() {
+  uint32_t index = 0;
+  if (!ResetRequiredFlag || FindSpecialVarStore(&index) == nullptr) return;
+  const uint16_t reset = 1;
+  SetVariableValue(index, 0, sizeof(reset), &reset);
+}
+
+// Writes every variable; gives false when a value that the user changed could not be stored.
+bool WriteAllVariables() {
+  const VariableCache* current = CurrentValues();
+  if (current == nullptr) return true;
+  bool stored = true;
+  for (uint32_t index = 0; index < current->Count(); ++index) {
+    if (IsOrderVariable(index)) continue;
+    const ByteSpan value = current->Value(index);
+    if (value.empty()) continue;
+    const bool changed = !SameBytes(value, StoredValue(index)) || value.size() != StoredValue(index).size();
+    const Bytes copy = Bytes::Copy(value).ValueOr(Bytes());
+    if (copy.empty()) return false;
+    const Status status = WriteVariableByIndex(index, ByteSpan(copy.data(), copy.size()));
+    if (Succeeded(status)) {
+      RememberStoredValue(index, ByteSpan(copy.data(), copy.size()));
+    } else if (changed) {
+      // Stock drivers refuse some of their stores; only a value the user changed counts as lost.
+      stored = false;
+    }
+  }
+  return stored;
+}
+
+bool Save() {
+  SignalNamedEvent(kBeforeSaveEvent);
+  MarkSpecialStoreForReset();
+  const bool stored = WriteAllVariables();
+  RunHook(HOOK_AFTER_SAVE);
+  return stored;
+}
+
+void TellSaveFailed() {
+  ShowEngineMessageBox(OwnText(str::kSaveFailedTitle), OwnText(str::kSaveFailedText), kOkButton);
+}
+
+bool FinishSave(bool stored) {
+  SignalNamedEvent(kAfterSaveEvent);
+  RefreshSavedLanguageValue();
+  if (!stored) {
+    TellSaveFailed();
+    return false;
+  }
+  UnsavedValuesFlag = false;
+  return true;
+}
+
+// The bytes a question's default covers.
+std::optional<uint32_t> DefaultWidth(const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  if (control.Is(ControlType::OrderedList)) {
+    const auto type = GetOptionValueType(control);
+    if (!type || opcode.size() <= kContainerCountOffset) return std::nullopt;
+    return uint32_t{type->width} * opcode[kContainerCountOffset];
+  }
+  return GetQuestionStorageWidth(opcode);
+}
+
+bool LoadControlDefault(const ControlRecord& control, const VariableCache& defaults, VariableCache& current) {
+  const uint32_t index = control.variable;
+  const ByteSpan value = defaults.Value(index);
+  if (value.empty() || KeepsItsValueOnDefaults(index) || index == kLegacyDevOrderVariable) return false;
+  const auto offset = QuestionStorageOffset(control);
+  const auto width = DefaultWidth(control);
+  if (!offset || !width || *width == 0 || *offset == kNoStorageOffset || value.size() < *offset + *width) return false;
+  if (!current.Contains(index)) return false;
+  Bytes& entry = current.Entry(index);
+  // A shorter value grows and keeps its bytes: what no question covers is not the defaults' to wipe.
+  if (entry.size() < value.size() && Failed(entry.Resize(value.size()))) return false;
+  const MutableByteSpan bytes(entry.data(), entry.size());
+  const ByteSpan from =
+      index == kBootOrderVariable || index == kDriverOrderVariable ? value : value.subspan(*offset, *width);
+  const size_t at = from.size() == value.size() ? 0 : *offset;
+  if (SameBytes(bytes.subspan(at, from.size()), from)) return false;
+  CopyBytes(bytes.subspan(at), from);
+  return true;
+}
+
+}  // namespace
+
+uint8_t AskConfirmation(const SetupConfirmation& confirmation) {
+  return ShowEngineMessageBox(OwnText(confirmation.title), OwnText(confirmation.text), kYesNoButtons);
+}
+
+bool SaveChangedVariables(const SetupConfirmation* confirmation) {
+  if (confirmation != nullptr && AskConfirmation(*confirmation) != kYes) return false;
+  const bool stored = Save();
+  CallAllPageCallbacks(EngineAction::Submitted);
+  return FinishSave(stored);
+}
+
+bool SaveChangesWithoutConfirm() { return FinishSave(Save()); }
+
+bool SaveChangesAndReset() {
+  if (!SaveChangedVariables(&kSaveAndReset)) return false;
+  ChangesSavedFlag = true;
+  ResetRequiredFlag = true;
+  return true;
+}
+
+Status DiscardChanges(bool confirm, uint8_t* refusedAnswer) {
+  if (confirm) {
+    const uint8_t answer = AskConfirmation(kLoadPrevious);
+    if (answer != kYes) {
+      if (refusedAnswer != nullptr) *refusedAnswer = answer;
+      return EFI_ABORTED;
+    }
+  }
+  FreeVariableSnapshot();
+  BuildVariableCache();
+  // The language was written the moment it was chosen; it goes back to what it was.
+  const Bytes& language = SavedLanguageValue();
+  if (!language.empty()) {
+    WriteVariableByIndex(kLanguageVariable, ByteSpan(language.data(), language.size()));
+    SetCachedPlatformLang(AsciiFromBytes(ByteSpan(language.data(), language.size())));
+  }
+  RunHook(HOOK_AFTER_DISCARD);
+  if (!ChangesSavedFlag) ResetRequiredFlag = false;
+  CallAllPageCallbacks(EngineAction::Retrieve);
+  UnsavedValuesFlag = false;
+  ValueChangedFlag = true;
+  return SignalNamedEvent(kChangesDiscardedEvent);
+}
+
+bool DiscardChangesConfirmed() {
+  if (AskConfirmation(kQuitWithoutSaving) != kYes) return false;
+  if (!ChangesSavedFlag) ResetRequiredFlag = false;
+  DiscardChanges(false);
+  ChangesSavedFlag = false;
+  return true;
+}
+
+uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirmation* confirmation) {
+  if (confirmation != nullptr) {
+    const uint8_t answer = AskConfirmation(*confirmation);
+    if (answer != kYes) return answer;
+  }
+  VariableCache* current = CurrentValues();
+  const EngineForms& forms = Forms();
+  bool changed = false;
+  const bool wasActive = CallbackActive;
+  CallbackActive = true;
+  if (current != nullptr && forms.pages.Present()) {
+    for (uint32_t number = 0; number < forms.pages.Count(); ++number) {
+      const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+      if (page == nullptr || !page->ServesForm()) continue;
+      for (uint32_t i = 0; i < page->controlCount; ++i) {
+        const ControlRecord* control = forms.controls.At(page->ControlOffset(i));
+        if (control == nullptr || control->Opcode() == nullptr || (control->flags & control_flag::kActive) == 0 ||
+            (control->flags & control_flag::kComputedDefault) != 0)
+          continue;
+        // A form set that sets the default itself answers anything but EFI_UNSUPPORTED.
+        if ((control->flags & control_flag::kCallback) != 0) {
+          const ControlRecord copy = *control;
+          if (InvokeQuestionCallback(copy, copy.questionId, EngineAction::DefaultStandard) != EFI_UNSUPPORTED) {
+            changed = true;
+            continue;
+          }
+          control = FindControlAgain(copy);
+          if (control == nullptr) continue;
+        }
+        changed |= LoadControlDefault(*control, defaults, *current);
+      }
+    }
+  }
+  if (changed) ValueChangedFlag = UnsavedValuesFlag = true;
+  SignalNamedEvent(kDefaultsLoadedEvent);
+  CallbackActive = wasActive;
+  ResetRequiredFlag = true;
+  RunHook(HOOK_AFTER_LOAD_DEFAULTS);
+  return kYes;
+}
+
+}  // namespace foyer

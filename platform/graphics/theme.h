@@ -1,0 +1,30 @@
+#pragma once
+
+// The look of every screen: its colours and text sizes. Layouts name these, never raw values.
+
+#include "platform/graphics/color.h"
+
+namespace foyer::theme {
+
+// Colours, opaque.
+inline constexpr gfx::Color kGround = 0xFF12161C;     // behind everything
+inline constexpr gfx::Color kPanel = 0xFF1B222C;      // panels, dialogs, lists
+inline constexpr gfx::Color kLine = 0xFF2C3644;       // separators and frames
+inline constexpr gfx::Color kFocusFill = 0xFF2A3A52;  // behind the focused row or control
+inline constexpr gfx::Color kText = 0xFFF2F4F7;
+inline constexpr gfx::Color kMutedText = 0xFF9FA0A0;  // help, units, greyed controls
+inline constexpr gfx::Color kAccent = 0xFFF2B700;     // the focus mark, the chosen value
+inline constexpr gfx::Color kAlarm = 0xFFFF5A5F;      // readings out of range, destructive actions
+
+// What dims the page under a dialog.
+inline constexpr gfx::Color kDim = 0xB012161C;
+
+// Text sizes in pixels at 1024 x 768.
+inline constexpr float kBody = 14;
+inline constexpr float kHeading = 18;
+inline constexpr float kTitle = 24;
+
+// The layout grid in pixels.
+inline constexpr float kGrid = 8;
+
+}  // namespace foyer::theme

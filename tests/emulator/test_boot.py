@@ -1,0 +1,86 @@
+"""The boot paths on the emulator. The disks hold a loader that reports which option started it (see
+tests/emulator/programs/boot_probe.cpp); the boot_scenario driver arranges the variables for a test."""
+
+import re
+import struct
+
+from emulator import BUILD
+
+STARTED = r"probe: started boot=(\w+) options=(.*?) blocks="
+FRESH_TIMEOUT_SECONDS = 3
+
+
+def scenario(*steps):
+    return ["-fw_cfg", "name=opt/foyer/scenario,string=" + "\n".join(steps)]
+
+
+def launches(vm, count, timeout=120):
+    return [tuple(vm.await_log(STARTED, timeout).groups()) for _ in range(count)]
+
+
+def first_boot(machine):
+    """Lets the board make its options on a fresh machine."""
+    with machine() as vm:
+        launches(vm, 2)
+
+
+def test_an_untouched_machine_waits_for_a_key_then_boots_its_options_in_order(machine):
+    with machine() as vm:
+        posted = int(vm.await_log(r"(\d+) progress 03058001")[1])
+        assert launches(vm, 2) == [("0000", ""), ("0001", "")]
+        log = vm.log()
+        variables = vm.variables()
+
+    launched = int(re.search(r"(\d+) progress 03051001", log)[1])
+    # The emulated timer and the time stamps of the log run at slightly different speeds.
+    assert launched - posted >= FRESH_TIMEOUT_SECONDS * 900_000
+    assert variables["Timeout"] == struct.pack("<H", FRESH_TIMEOUT_SECONDS)
+    assert variables["BootOrder"] == struct.pack("<HH", 0, 1)
+    assert "UEFI: NVMe disk".encode("utf-16-le") in variables["Boot0000"]
+    assert "UEFI: SATA disk".encode("utf-16-le") in variables["Boot0001"]
+    # The stock firmware's own menu and its keys are gone, and stay gone after a restart.
+    assert not any(name.startswith("Key") for name in variables)
+    assert "BootCurrent" not in variables
+
+
+def test_boot_next_goes_once_and_a_failed_option_leads_to_the_next(machine):
+    first_boot(machine)
+    with machine("boot_scenario", qemu_arguments=scenario("timeout 0", "next 0001", "options 0000 fail")) as vm:
+        assert launches(vm, 3) == [("0001", ""), ("0000", "fail"), ("0001", "")]
+        variables = vm.variables()
+    assert "BootNext" not in variables
+    assert variables["Timeout"] == struct.pack("<H", 0)
+
+
+def test_short_forms_find_their_file_and_a_missing_one_leads_to_the_next(machine, tmp_path):
+    first_boot(machine)
+    usb = tmp_path / "stick"
+    (usb / "EFI" / "BOOT").mkdir(parents=True)
+    (usb / "EFI" / "BOOT" / "BOOTX64.EFI").write_bytes((BUILD / "boot_probe.efi").read_bytes())
+    steps = scenario("timeout 0", "usb 0006", "file 0005 \\X\\PROBE.EFI", "file 0007 \\X\\MISSING.EFI",
+                     "order 0006+0007+0005+0000")
+    with machine("boot_scenario", usb=usb, qemu_arguments=steps) as vm:
+        found = launches(vm, 3)
+    # The USB class form and the file path each find a volume with their file; the missing file costs its option.
+    assert [boot for boot, _ in found] == ["0006", "0005", "0000"]
+
+
+def test_a_hot_key_boots_its_option(machine):
+    first_boot(machine)
+    with machine("boot_scenario", qemu_arguments=scenario("timeout 5", "key 0001 0D")) as vm:
+        vm.await_log(r"scenario: key")
+        vm.await_log(r"progress 03058001")
+        for _ in range(20):
+            vm.tap("f3")
+        assert launches(vm, 1) == [("0001", "")]
+
+
+def test_a_loader_can_leave_boot_services_and_nothing_of_ours_runs_after(machine):
+    first_boot(machine)
+    with machine("boot_scenario", qemu_arguments=scenario("timeout 0", "options 0000 exit")) as vm:
+        assert launches(vm, 1) == [("0000", "exit")]
+        vm.await_log(r"probe: exit boot services EFI_SUCCESS")
+        vm.await_log(r"probe: alive boot=0000", timeout=60)
+        log = vm.log()
+    after = log[log.index("probe: exit boot services"):].splitlines()
+    assert after == ["probe: exit boot services EFI_SUCCESS", "probe: alive boot=0000"]

@@ -1,0 +1,32 @@
+from PIL import Image
+
+GROUND = (0x12, 0x16, 0x1C)
+TEXT = (0xF2, 0xF4, 0xF7)
+LINES = 9
+TOP, STEP = 48, 44
+
+
+def text_pixels(screen, top, bottom):
+    """How many pixels of a band of the panel are (nearly) the text colour."""
+    band = screen.crop((40, top, 984, bottom)).convert("RGB")
+    return sum(1 for pixel in band.getdata() if all(abs(a - b) < 40 for a, b in zip(pixel, TEXT)))
+
+
+def test_text_in_every_language_is_drawn_and_the_cursor_follows_the_tablet(machine):
+    with machine("text_check") as vm:
+        match = vm.await_log(r"text drawn (\d+)x(\d+) fonts=(\d+)")
+        assert (match[1], match[2], match[3]) == ("1024", "768", "3")
+        screen = vm.screen()
+        screen.save(vm.state / "languages.png")
+        assert screen.getpixel((4, 4))[:3] == GROUND
+        # Every line has ink across much of its width, so no language fell back to empty boxes or nothing.
+        for line in range(LINES):
+            top = TOP + line * STEP
+            assert text_pixels(screen, top, top + STEP - 8) > 400, f"line {line} is nearly empty"
+
+        vm.move(300, 200)
+        vm.await_log(r"pointer 300 200 cursor=32")
+        shown = vm.screen()
+        shown.save(vm.state / "cursor.png")
+        # The arrow's tip is drawn at the pointer, in the light fill of the cursor picture.
+        assert all(channel > 200 for channel in shown.getpixel((303, 208))[:3])

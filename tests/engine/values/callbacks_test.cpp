@@ -1,0 +1,133 @@
+#include "engine/values/callbacks.h"
+
+#include "engine/forms/form_parser.h"
+#include "engine/values/config_routing.h"
+#include "platform/services/system.h"
+#include "tests/engine/values/values_fixture.h"
+#include "tests/support/values_driver.h"
+
+namespace foyer::test {
+namespace {
+
+using Call = ValuesDriver::Call;
+
+constexpr uint8_t kUint16 = 1;
+
+class CallbacksTest : public ValuesTest {
+ protected:
+  CallbacksTest() {
+    RegisterFixedIndexStandIns();
+    driver.emplace();
+    EXPECT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+    EXPECT_EQ(BuildVariableCache(), EFI_SUCCESS);
+    store = IndexOf(u"TestStore");
+  }
+
+  const ControlRecord& Question(uint16_t id) {
+    const ControlRecord* found = nullptr;
+    Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+      if (control.questionId == id && control.Opcode() != nullptr && found == nullptr) found = &control;
+    });
+    if (found == nullptr) Panic("no such question");
+    return *found;
+  }
+
+  // The road of an edit: the old value is captured, the new one stored, and the driver told.
+  Status Change(uint16_t value) {
+    const ControlRecord& number = Question(ValuesDriver::kNumber);
+    CapturePendingValue(&number);
+    SetVariableValueAs<uint16_t>(store, 0, value);
+    return InvokeQuestionCallback(Question(ValuesDriver::kNumber), ValuesDriver::kNumber, EngineAction::Changed);
+  }
+
+  uint16_t Cached() { return *GetVariableValueAs<uint16_t>(store, 0); }
+
+  std::optional<ValuesDriver> driver;
+  uint32_t store = UINT32_MAX;
+};
+
+TEST_F(CallbacksTest, AChangeIsAskedWithTheOldValueCachedAndThenAnnounced) {
+  ASSERT_NE(store, UINT32_MAX);
+  std::vector<uint16_t> cachedDuringCalls;
+  driver->onCallback = [&](const Call&, IfrTypeValue*, BrowserActionRequest*) {
+    cachedDuringCalls.push_back(Cached());
+    return EFI_SUCCESS;
+  };
+  ASSERT_EQ(Change(7), EFI_SUCCESS);
+  EXPECT_THAT(driver->calls, testing::ElementsAre(Call{BrowserAction::Changing, ValuesDriver::kNumber, kUint16, 7},
+                                                  Call{BrowserAction::Changed, ValuesDriver::kNumber, kUint16, 7}));
+  EXPECT_THAT(cachedDuringCalls, testing::ElementsAre(0, 7));
+  EXPECT_EQ(Cached(), 7);
+}
+
+TEST_F(CallbacksTest, TheDriversAnswerToChangingDecidesWhatIsKept) {
+  const struct {
+    const char* what;
+    Status answer;
+    std::optional<uint16_t> driverValue;
+    BrowserActionRequest request;
+    uint16_t kept;
+    std::optional<uint16_t> announced;  // the value CHANGED carries, when it is sent
+  } cases[] = {
+      {"it takes the value", EFI_SUCCESS, std::nullopt, BrowserActionRequest::None, 7, 7},
+      {"it puts its own", EFI_SUCCESS, 9, BrowserActionRequest::None, 9, 9},
+      {"it does not handle it", EFI_UNSUPPORTED, 9, BrowserActionRequest::None, 7, 7},
+      {"it refuses", EFI_ACCESS_DENIED, std::nullopt, BrowserActionRequest::None, 0, std::nullopt},
+      {"it discards the form", EFI_SUCCESS, 9, BrowserActionRequest::FormDiscard, 0, 9},
+  };
+  for (const auto& row : cases) {
+    SetVariableValueAs<uint16_t>(store, 0, 0);
+    driver->calls.clear();
+    driver->onCallback = [&](const Call& call, IfrTypeValue* value, BrowserActionRequest* request) {
+      if (call.action != BrowserAction::Changing) return EFI_SUCCESS;
+      if (row.driverValue) std::memcpy(value, &*row.driverValue, sizeof(uint16_t));
+      *request = row.request;
+      return row.answer;
+    };
+    const Status status = Change(7);
+    EXPECT_EQ(status, Failed(row.answer) && row.answer != EFI_UNSUPPORTED ? row.answer : EFI_SUCCESS) << row.what;
+    EXPECT_EQ(Cached(), row.kept) << row.what;
+    ASSERT_EQ(driver->calls.size(), row.announced ? 2u : 1u) << row.what;
+    if (row.announced) EXPECT_EQ(driver->calls[1].value, *row.announced) << row.what;
+  }
+}
+
+TEST_F(CallbacksTest, TheFirmwareRevisionDecidesWhichActionsAreSent) {
+  const ControlRecord& number = Question(ValuesDriver::kNumber);
+  System().header.revision = 0x2000A;
+  EXPECT_EQ(InvokeQuestionCallback(number, ValuesDriver::kNumber, EngineAction::Retrieve), EFI_UNSUPPORTED);
+  EXPECT_TRUE(driver->calls.empty());
+  System().header.revision = 0x2001E;
+  EXPECT_EQ(InvokeQuestionCallback(number, ValuesDriver::kNumber, static_cast<EngineAction>(6)), EFI_UNSUPPORTED);
+  EXPECT_EQ(InvokeQuestionCallback(number, ValuesDriver::kNumber, EngineAction::Retrieve), EFI_SUCCESS);
+  EXPECT_EQ(driver->calls.size(), 1u);
+}
+
+TEST_F(CallbacksTest, AValueCapturedForOneQuestionNeverReachesAnother) {
+  CapturePendingValue(&Question(ValuesDriver::kCount));
+  SetVariableValueAs<uint16_t>(store, 0, 7);
+  ASSERT_EQ(InvokeQuestionCallback(Question(ValuesDriver::kNumber), ValuesDriver::kNumber, EngineAction::Changed),
+            EFI_SUCCESS);
+  EXPECT_EQ(Cached(), 7);
+  EXPECT_EQ(driver->calls[0].value, 7u);
+}
+
+TEST_F(CallbacksTest, APassOverAllPagesReachesEveryInteractiveQuestion) {
+  CallAllPageCallbacks(EngineAction::Retrieve);
+  EXPECT_THAT(driver->calls, testing::ElementsAre(Call{BrowserAction::Retrieve, ValuesDriver::kNumber, kUint16, 0},
+                                                  Call{BrowserAction::Retrieve, ValuesDriver::kCount, kUint16, 5}));
+  EXPECT_FALSE(CallbackActive);
+  EXPECT_FALSE(ConfigCallActive);
+}
+
+TEST_F(CallbacksTest, ANameValueItemIsReadFromItsDriverAndRoutedBack) {
+  const uint32_t item = IndexOf(u"Count");
+  ASSERT_NE(item, UINT32_MAX);
+  EXPECT_EQ(*GetVariableValueAs<uint16_t>(item, 0), 5);
+  const uint16_t seven = 7;
+  ASSERT_EQ(WriteVariableByIndex(item, BytesOf(seven)), EFI_SUCCESS);
+  EXPECT_EQ(driver->count, 7);
+}
+
+}  // namespace
+}  // namespace foyer::test

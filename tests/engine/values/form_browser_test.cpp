@@ -1,0 +1,89 @@
+#include "engine/values/form_browser.h"
+
+#include "engine/forms/form_parser.h"
+#include "engine/values/callbacks.h"
+#include "platform/services/protocol.h"
+#include "tests/engine/values/values_fixture.h"
+#include "tests/support/values_driver.h"
+
+namespace foyer::test {
+namespace {
+
+class FormBrowserTest : public ValuesTest {
+ protected:
+  FormBrowserTest() {
+    RegisterFixedIndexStandIns();
+    driver.emplace();
+    EXPECT_EQ(InstallEngineFormBrowser(), EFI_SUCCESS);
+    EXPECT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+    EXPECT_EQ(BuildVariableCache(), EFI_SUCCESS);
+    store = IndexOf(u"TestStore");
+  }
+
+  // Runs `during` inside the driver's callback of a RETRIEVE, as a driver would call the browser.
+  void InsideCallback(const std::function<void(FormBrowser2Protocol&)>& during) {
+    driver->onCallback = [&](const ValuesDriver::Call&, IfrTypeValue*, BrowserActionRequest*) {
+      during(*LocateProtocol<FormBrowser2Protocol>());
+      return EFI_SUCCESS;
+    };
+    const ControlRecord* number = nullptr;
+    Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+      if (control.questionId == ValuesDriver::kNumber && number == nullptr) number = &control;
+    });
+    ASSERT_NE(number, nullptr);
+    InvokeQuestionCallback(*number, ValuesDriver::kNumber, EngineAction::Retrieve);
+  }
+
+  std::optional<ValuesDriver> driver;
+  uint32_t store = UINT32_MAX;
+};
+
+TEST_F(FormBrowserTest, ADriverReadsAndWritesTheBrowsersCopyOnlyFromItsCallback) {
+  FormBrowser2Protocol& browser = *LocateProtocol<FormBrowser2Protocol>();
+  String text = u"OFFSET=2&WIDTH=1&VALUE=7F";
+  size_t size = 0;
+  EXPECT_EQ(browser.BrowserCallback(&browser, &size, text.data(), false, &ValuesDriver::kStoreGuid, u"TestStore"),
+            EFI_UNSUPPORTED);
+
+  InsideCallback([&](FormBrowser2Protocol& inside) {
+    EXPECT_EQ(inside.BrowserCallback(&inside, &size, text.data(), false, &ValuesDriver::kStoreGuid, u"TestStore"),
+              EFI_SUCCESS);
+    // Without a GUID, the variable of the question being called back.
+    String beyond = u"OFFSET=F&WIDTH=2&VALUE=0101";
+    EXPECT_EQ(inside.BrowserCallback(&inside, &size, beyond.data(), false, nullptr, nullptr), EFI_INVALID_PARAMETER);
+
+    size = 0;
+    ASSERT_EQ(inside.BrowserCallback(&inside, &size, nullptr, true, &ValuesDriver::kStoreGuid, u"TestStore"),
+              EFI_BUFFER_TOO_SMALL);
+    String answer(size / sizeof(char16_t), u'\0');
+    ASSERT_EQ(inside.BrowserCallback(&inside, &size, answer.data(), true, &ValuesDriver::kStoreGuid, u"TestStore"),
+              EFI_SUCCESS);
+    EXPECT_EQ(answer.size() * sizeof(char16_t), size);
+    EXPECT_TRUE(StringView(answer.c_str()).starts_with(u"OFFSET=0&WIDTH=10&VALUE=")) << ToAscii(answer);
+  });
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(store, 2), 0x7F);
+  EXPECT_TRUE(UnsavedValuesFlag);
+}
+
+TEST_F(FormBrowserTest, ANestedSendFormLeavesTheOuterSetupAsItWas) {
+  SetupActiveFlag = true;  // as while setup is shown
+  SetVariableValueAs<uint16_t>(store, 4, 0x1234);
+  ResetRequiredFlag = true;  // the outer setup's: a nested call neither resets nor forgets it
+  const uint8_t* pages = Forms().pages.Block().data();
+  InsideCallback([&](FormBrowser2Protocol& inside) {
+    HiiHandle handles[] = {nullptr, driver->Forms()};
+    EXPECT_EQ(inside.SendForm(&inside, handles, 2, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);  // nothing shows
+    EXPECT_EQ(inside.SendForm(&inside, handles, 0, nullptr, 0, nullptr, nullptr), EFI_INVALID_PARAMETER);
+  });
+  EXPECT_EQ(SetupContextDepth(), 0u);
+  EXPECT_EQ(Forms().pages.Block().data(), pages);
+  EXPECT_EQ(*GetVariableValueAs<uint16_t>(store, 4), 0x1234);
+  EXPECT_TRUE(UnsavedValuesFlag);
+  EXPECT_TRUE(SetupActiveFlag);
+  EXPECT_TRUE(ResetRequiredFlag);
+  EXPECT_FALSE(firmware.WasReset());
+  EXPECT_TRUE(ShownHandleList().empty());
+}
+
+}  // namespace
+}  // namespace foyer::test

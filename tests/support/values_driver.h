@@ -1,0 +1,60 @@
+#pragma once
+
+// A driver with what the stock form sets lack: a buffer store kept in memory, a name/value store, interactive
+// questions, and a Callback whose answers a test chooses. It records every call it gets.
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "platform/services/device_path.h"
+#include "platform/uefi/hii.h"
+
+namespace foyer::test {
+
+class ValuesDriver {
+ public:
+  static constexpr Guid kFormSet = "0E6C2A57-93B1-4F08-A4D2-6B7C8D9E0F11"_guid;
+  static constexpr Guid kStoreGuid = "0E6C2A57-93B1-4F08-A4D2-6B7C8D9E0F22"_guid;
+  static constexpr Guid kNameValueGuid = "0E6C2A57-93B1-4F08-A4D2-6B7C8D9E0F33"_guid;
+  static constexpr uint16_t kNumber = 0x30;  // 2 bytes at offset 0 of the buffer store, interactive
+  static constexpr uint16_t kCount = 0x31;   // the name/value item "Count", 2 bytes, interactive
+  static constexpr uint16_t kStoreSize = 16;
+  static constexpr StringId kCountName = 20;
+
+  struct Call {
+    BrowserAction action;
+    uint16_t questionId;
+    uint8_t type;
+    uint64_t value;
+    bool operator==(const Call&) const = default;
+  };
+
+  friend std::ostream& operator<<(std::ostream& out, const Call& call) {
+    return out << "{action " << static_cast<int>(call.action) << ", question " << call.questionId << ", type "
+               << int{call.type} << ", value " << call.value << "}";
+  }
+
+  // Installs the driver's handle and registers its forms.
+  ValuesDriver();
+  ~ValuesDriver();
+
+  HiiHandle Forms() const { return hii_; }
+
+  std::vector<Call> calls;
+  std::vector<uint8_t> store = std::vector<uint8_t>(kStoreSize);
+  uint16_t count = 5;
+
+  // What the next Callback does; by default it takes the value as it is.
+  std::function<Status(const Call&, IfrTypeValue* value, BrowserActionRequest* request)> onCallback;
+
+ private:
+  static ValuesDriver* current_;
+  Handle handle_ = nullptr;
+  DevicePath path_;
+  HiiConfigAccessProtocol access_{};
+  HiiHandle hii_ = nullptr;
+};
+
+}  // namespace foyer::test

@@ -1,0 +1,393 @@
+#include "widgets/controls/combo_box.h"
+
+#include <algorithm>
+
+#include "widgets/controls/control_support.h"
+#include "widgets/controls/option_text.h"
+#include "widgets/controls/refresh_gate.h"
+#include "widgets/core/application.h"
+#include "widgets/core/listener.h"
+
+namespace foyer {
+
+uint8_t GuiRefreshAllowed = 1;
+
+namespace {
+
+constexpr uint32_t kBoxBorderColor = 0xFFFFFFFF;
+constexpr uint32_t kLabelColor = 0xFF404040;
+constexpr float kTextSize = 20;
+constexpr int32_t kLabelWidth = 300;
+constexpr float kListGap = 2;  // between the box and its drop-down, before scaling
+constexpr float kUpwardsGap = 2 * 3;
+constexpr uint32_t kOverlayClosed = 0x10009;
+constexpr uint32_t kRelayoutRequest = 3;
+
+enum ComboProperty : uint32_t {
+  kPropListFont = 309,
+  kPropListTextSize = 310,
+  kPropValueVAlign = 312,
+  kPropButtonImage = 313,
+  kPropListDisabledText = 315,
+  kPropButtonFocusedImage = 324,
+  kPropButtonHoveredImage = 326,
+  kPropValueX = 333,
+  kPropValueRightInset = 334,
+  kPropPartsFocusable = 335,
+  kPropOpenUpwards = 391,
+  kPropButtonHeight = 512,
+  kPropButtonWidth = 513,
+};
+
+CView* NearestOwnedAncestor(CView* view) {
+  for (CView* up = view != nullptr ? view->GetParent() : nullptr; up != nullptr; up = up->GetParent()) {
+    if (up->GetOwner() != nullptr) return up;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CComboBox::CComboBox(CView* parent) : CControl(parent) {
+  valueLabel_ = Adopt(new CLabel(contentView));
+  valueLabel_->textSize = ScaledY(kTextSize);
+  valueLabel_->verticalAlign = kLabelCenter;
+  valueLabel_->multiLine = false;
+  valueLabel_->wordBreak = false;
+  CView* labelView = valueLabel_->GetView();
+  labelView->SetAutoHeight(true);
+  labelView->SetWidth(kLabelWidth);
+  labelView->SetColor(kLabelColor);
+
+  dropButton_ = Adopt(new CValueButton(contentView));
+  dropButton_->SetBoundItem(this);
+  dropButton_->SetChangeCallback(OnButtonEvent);
+
+  list_ = Adopt(new COptionList(view_));
+  list_->SetBoundItem(this);
+  list_->SetChangeCallback(OnListEvent);
+  CView* listView = list_->GetView();
+  listView->SetVisible(false);
+  listView->SendToBack();
+  listView->SetFocusable(false);
+  listView->SetInteractive(false);
+  listView->SetHeight(0);
+
+  contentView->SetClipChildren(false);
+  borderColor = kBoxBorderColor;
+  view_->SetShadow(true);
+  view_->SetFill(true);
+  view_->SetBorder(true);
+}
+
+CComboBox::~CComboBox() {
+  if (open_) GuiRefreshAllowed = 1;
+  options = nullptr;  // the drop-down's to free
+}
+
+const ChoicesEditor* CComboBox::Choices() const {
+  if (options == nullptr || options->type != kEditorChoices) return nullptr;
+  return static_cast<const ChoicesEditor*>(options);
+}
+
+void CComboBox::OnClick(int32_t, int32_t, uint32_t, CView*) {
+  if (state != kStateNormal) return;
+  UpdateStateColors();
+  if (open_) {
+    CloseList();
+  } else {
+    OpenList();
+  }
+}
+
+void CComboBox::OnClickOutside(int32_t, int32_t, uint32_t, CView* hit) {
+  if (state != kStateNormal || !open_) return;
+  if (hit == dropButton_->GetView()) return;
+  if (hit != nullptr && hit->GetParent() == list_->ListView()) return;
+  CloseList();
+}
+
+bool CComboBox::HandleKey(ActionCode action) {
+  if (!open_) {
+    if (action == ActionCode::kEnter) {
+      OpenList();
+      return true;
+    }
+    if (action == ActionCode::kPlus || action == ActionCode::kMinus) return list_->HandleKey(action);
+    return CControl::HandleKey(action);
+  }
+  if (action == ActionCode::kLeft || action == ActionCode::kRight) {
+    CloseList();
+    return true;
+  }
+  return list_->HandleKey(action);
+}
+
+void CComboBox::OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
+  if (state != kStateNormal || hovered != 0) return;
+  CControl::OnPointerEnter(x, y, buttons, hit);
+  UpdateStateColors();
+}
+
+void CComboBox::OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
+  if (state != kStateNormal) return;
+  CControl::OnPointerLeave(x, y, buttons, hit);
+  UpdateStateColors();
+}
+
+void CComboBox::SetFocus() {
+  CControl::SetFocus();
+  UpdateStateColors();
+}
+
+void CComboBox::KillFocus() {
+  CControl::KillFocus();
+  if (open_) CloseList();
+  UpdateStateColors();
+}
+
+void CComboBox::OnWidthChanged() {
+  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+  if (!valueLabel_->GetView()->GetAutoWidth()) valueLabel_->GetView()->SetWidth(contentView->GetWidth());
+}
+
+void CComboBox::OnHeightChanged() {
+  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+  if (!valueLabel_->GetView()->GetAutoHeight()) valueLabel_->GetView()->SetHeight(contentView->GetHeight());
+}
+
+void CComboBox::SetProperties(const GuiPropertyList* list) {
+  CControl::SetProperties(list);
+  CView* labelView = valueLabel_->GetView();
+  CView* buttonView = dropButton_->GetView();
+  ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
+    switch (entry.id) {
+      case kPropListFont: list_->fontRecord.assign(entry.value, entry.value + entry.size); break;
+      case kPropListTextSize: list_->textSize = entry.Number(); break;
+      case kPropValueVAlign: valueLabel_->verticalAlign = entry.value[0]; break;
+      case kPropButtonImage: dropButton_->imageFiles[0] = GuidOf(entry); break;
+      case kPropListDisabledText: list_->valuesA[1] = entry.Number(); break;
+      case kPropButtonFocusedImage: dropButton_->imageFiles[1] = GuidOf(entry); break;
+      case kPropButtonHoveredImage: dropButton_->imageFiles[2] = GuidOf(entry); break;
+      case kPropValueX: labelView->SetX(static_cast<int32_t>(entry.Number())); break;
+      case kPropValueRightInset: valueLabel_->rightInset = static_cast<int32_t>(entry.Number()); break;
+      case kPropPartsFocusable:
+        if (entry.Flag()) {
+          buttonView->SetFocusable(true);
+          list_->GetView()->SetFocusable(true);
+        }
+        break;
+      case kPropOpenUpwards: openUpwards = entry.Flag(); break;
+      case kPropButtonHeight: buttonView->SetHeight(static_cast<int32_t>(entry.Number())); break;
+      case kPropButtonWidth: buttonView->SetWidth(static_cast<int32_t>(entry.Number())); break;
+      default: list_->SetListColour(entry.id, entry.Number()); break;
+    }
+  });
+  if (const auto font = FontOf(*this)) valueLabel_->SetFont(&*font);
+  if (textSize != 0) valueLabel_->textSize = static_cast<int32_t>(textSize);
+  if (backColor != 0) labelView->SetBackgroundColor(backColor);
+
+  const int32_t width = view_->GetWidth(), height = view_->GetHeight();
+  const int32_t marginX = view_->GetMarginX(), marginY = view_->GetMarginY();
+  labelView->SetWidth(width - 6 * marginX - buttonView->GetWidth());
+  buttonView->SetX(width - 3 * marginX - buttonView->GetWidth());
+  buttonView->SetY((height - buttonView->GetHeight()) / 2 - marginY);
+  dropButton_->UpdateStateColors();
+  CView* listView = list_->GetView();
+  listView->SetX(0);
+  listView->SetY(height + ScaledY(kListGap));
+  listView->SetWidth(width);
+  const ChoicesEditor* choices = Choices();
+  const int32_t rows = choices != nullptr ? std::min<int32_t>(choices->count, kMaximumShownRows) : 0;
+  listView->SetHeight(rows * labelView->GetHeight());
+  SaveColours();
+}
+
+void CComboBox::SaveColours() { savedColours_ = {textColor, valuesA[0], valuesA[1], valuesA[2]}; }
+
+void CComboBox::RestoreColours() {
+  textColor = savedColours_[0];
+  valuesA[0] = savedColours_[1];
+  valuesA[1] = savedColours_[2];
+  valuesA[2] = savedColours_[3];
+}
+
+void CComboBox::SetValueType(int32_t type) {
+  CControl::SetValueType(type);
+  list_->SetValueType(type);
+}
+
+void CComboBox::SetEditorType(int32_t type) {
+  CControl::SetEditorType(type);
+  list_->SetEditorType(type);
+}
+
+void CComboBox::SetOptions(EditorRecord* record) {
+  options = record;
+  list_->SetOptions(record);
+}
+
+void CComboBox::SetValue(std::optional<BoundValue> newValue) {
+  list_->SetValue(newValue);
+  CControl::SetValue(std::move(newValue));
+  const ChoicesEditor* choices = Choices();
+  size_t index = 0;
+  if (valueType == kValueOptionIndex && value && value->size() >= sizeof(uint16_t)) {
+    index = static_cast<size_t>((*value)[0] | (*value)[1] << 8);
+  }
+  if (choices == nullptr || choices->entries == nullptr || index >= choices->count ||
+      choices->entries[index].text == nullptr) {
+    return;
+  }
+  const StringView option = ViewOf(choices->entries[index].text);
+  valueText_ = String(choices->title != nullptr ? StringView(choices->title) : option);
+
+  if (valueType == kValueOptionIndex && choices->count == 3) {
+    const auto marker = ParseDisplayMarker(ViewOf(choices->entries[2].text));
+    if (marker && marker->displayOnly) {
+      valueText_ = marker->text;
+      textColor = valuesA[0] = valuesA[2] = marker->colour;
+      view_->SetShadow(false);
+      view_->SetBorder(false);
+      dropButton_->GetView()->SetVisible(false);
+      displayOnly_ = true;
+    } else {
+      RestoreColours();
+      displayOnly_ = false;
+      view_->SetShadow(true);
+      view_->SetBorder(true);
+      dropButton_->GetView()->SetVisible(true);
+    }
+  } else if (const auto prefix = ParseColourPrefix(option)) {
+    valueText_ = prefix->text;
+    textColor = valuesA[0] = valuesA[2] = valuesA[3] = prefix->textColour;
+    stateFillColors[kColorsNormal] = stateFillColors[kColorsFocused] = stateFillColors[kColorsHoveredFocused] =
+        prefix->backgroundColour;
+  }
+  if (!valueText_.empty()) valueLabel_->SetText(valueText_);
+  UpdateStateColors();
+}
+
+void CComboBox::SetState(int32_t newState) {
+  CControl::SetState(newState);
+  CView* listView = list_->GetView();
+  if (newState == kStateHidden) {
+    if (open_) CloseList();
+    valueLabel_->GetView()->SetVisible(false);
+    dropButton_->GetView()->SetVisible(false);
+    listView->SetVisible(false);
+    listView->SendToBack();
+    listView->SetFocusable(false);
+    return;
+  }
+  valueLabel_->GetView()->SetVisible(true);
+  dropButton_->GetView()->SetVisible(true);
+  listView->BringToFront();
+  listView->SetFocusable(true);
+  UpdateStateColors();
+  if (!displayOnly_) {
+    dropButton_->SetState(newState);
+    view_->SetShadow(true);
+    view_->SetBorder(true);
+  } else {
+    view_->SetShadow(false);
+    view_->SetBorder(false);
+    dropButton_->SetState(kStateHidden);
+  }
+}
+
+void CComboBox::UpdateStateColors() {
+  uint32_t label = textColor;
+  size_t k = kColorsNormal;
+  if (state == kStateDisabled && valuesA[1] != 0) {
+    label = valuesA[1];
+    k = kColorsDisabled;
+  } else if (hovered != 0 && valuesA[2] != 0 && !focused) {
+    label = valuesA[2];
+    k = kColorsHovered;
+  } else if (hovered != 0 && valuesA[2] != 0) {
+    label = valuesA[3] != 0 ? valuesA[3] : valuesA[2];
+    k = kColorsHoveredFocused;
+  } else if (focused && valuesA[0] != 0) {
+    label = valuesA[0];
+    k = kColorsFocused;
+  }
+  ApplyColor(valueLabel_->GetView(), label);
+  bool changed = false;
+  if (stateBorderColors[k] != 0 && stateBorderColors[k] != borderColor) {
+    borderColor = stateBorderColors[k];
+    changed = true;
+  }
+  if (stateFillColors[k] != 0 && stateFillColors[k] != fillColor) {
+    fillColor = stateFillColors[k];
+    changed = true;
+  }
+  if (changed) view_->RequestRender();
+}
+
+void CComboBox::OpenList() {
+  CView* listView = list_->GetView();
+  listView->SetX(0);
+  listView->SetY(view_->GetHeight() + ScaledY(kListGap));
+  listView->SetVisible(true);
+  listView->BringToFront();
+  list_->HighlightChosen();
+  listView->SetFocusable(true);
+  listView->SetInteractive(true);
+  // The drop-down lies outside the box, so the box and its container come to the front to be drawn and hit on top.
+  if (CView* container = NearestOwnedAncestor(view_)) container->BringToFront();
+  view_->BringToFront();
+
+  CView* page = NearestOwnedAncestor(NearestOwnedAncestor(view_));
+  if (openUpwards && page != nullptr) {
+    const int32_t bottom = view_->ScreenY() + view_->GetHeight() + ScaledY(kListGap) + listView->GetHeight();
+    if (bottom > page->ScreenY() + page->GetHeight()) {
+      listView->SetY(static_cast<int32_t>(-listView->GetHeight() - kUpwardsGap * UiScaleY));
+    }
+  }
+  open_ = true;
+  GuiRefreshAllowed = 0;
+}
+
+void CComboBox::CloseList() {
+  open_ = false;
+  CView* listView = list_->GetView();
+  listView->SetVisible(false);
+  listView->SendToBack();
+  listView->SetFocusable(false);
+  listView->SetInteractive(false);
+  // Opening restacked the box among its siblings; the layout's order puts it back.
+  CView* parent = view_->GetParent();
+  if (parent != nullptr && parent->GetLayout() != nullptr) parent->GetLayout()->RelinkChildren(parent);
+  for (CView* up = parent; up != nullptr; up = up->GetParent()) {
+    if (up->GetOwner() == nullptr) continue;
+    up->HandleEvent(kRelayoutRequest);
+    up->HandleEvent(kOverlayClosed);
+    break;
+  }
+  GuiRefreshAllowed = 1;
+}
+
+int64_t CComboBox::OnButtonEvent(void* item, const ControlEvent& event, const void*) {
+  auto* box = static_cast<CComboBox*>(item);
+  if (event.code != kEventActivated) return 0;
+  if (box->open_) {
+    box->CloseList();
+  } else {
+    CApplication::Instance().SetFocusView(box->view_);
+    box->OpenList();
+  }
+  return 0;
+}
+
+int64_t CComboBox::OnListEvent(void* item, const ControlEvent& event, const void* value) {
+  auto* box = static_cast<CComboBox*>(item);
+  if (event.code == kEventActivated) {
+    if (box->open_) box->CloseList();
+    return box->Report(kEventActivated, value);
+  }
+  if (event.code == kEventCancelled && box->open_) box->CloseList();
+  return 0;
+}
+
+}  // namespace foyer

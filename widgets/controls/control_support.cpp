@@ -1,0 +1,30 @@
+#include "widgets/controls/control_support.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace foyer {
+
+Guid GuidOf(const GuiPropertyEntry& entry, const Guid& base) {
+  Guid guid = base;
+  std::memcpy(&guid, entry.value, std::min<size_t>(entry.size, sizeof(Guid)));
+  return guid;
+}
+
+std::optional<Guid> FontOf(const CControl& control) {
+  if (control.fontRecord.size() < sizeof(Guid)) return std::nullopt;
+  Guid font;
+  std::memcpy(&font, control.fontRecord.data(), sizeof(font));
+  return font;
+}
+
+void ApplyColor(CView* view, uint32_t color) {
+  if (view != nullptr && color != 0 && view->GetColor() != color) view->SetColor(color);
+}
+
+void ApplyBackground(CView* view, uint32_t color, bool always) {
+  if (view == nullptr || view->GetBackgroundColor() == color) return;
+  if (color != 0 || always) view->SetBackgroundColor(color);
+}
+
+}  // namespace foyer

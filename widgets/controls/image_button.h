@@ -1,0 +1,48 @@
+#pragma once
+
+// Control type 1021: a button drawn from one image package with a picture per state, and an overlay that marks a
+// selected button while it has the focus. A click or Enter reports event 9.
+
+#include "widgets/controls/delegate.h"
+#include "widgets/core/control.h"
+
+namespace foyer {
+
+inline constexpr int32_t kImageButtonType = 1021;
+
+class CImageButton : public CControl {
+ public:
+  explicit CImageButton(CView* parent);
+
+  void OnClick(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
+  void OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
+  void OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
+  bool HandleKey(ActionCode action) override;
+  void SetFocus() override;
+  void KillFocus() override;
+  void OnWidthChanged() override;
+  void OnHeightChanged() override;
+  void OnActivate() override;
+  void SetProperties(const GuiPropertyList* list) override;
+  void SetState(int32_t newState) override;
+  CView* GetContainerView() override { return base_; }
+  void UpdateStateColors() override;
+
+  CView* Base() const { return base_; }
+  CView* Overlay() const { return overlay_; }
+  // The owner's mark of the active choice among several buttons.
+  bool selected = false;
+
+ protected:
+  ~CImageButton() override;
+
+ private:
+  void ShowBase(uint16_t id);
+
+  CView* base_ = nullptr;
+  CView* overlay_ = nullptr;
+  CDelegate* delegate_ = nullptr;
+  bool hasHoverImage_ = false;
+};
+
+}  // namespace foyer

@@ -1,0 +1,148 @@
+#include "widgets/controls/static_text.h"
+
+#include "widgets/core/ui_scale.h"
+#include "widgets/core/view.h"
+
+namespace foyer {
+namespace {
+
+constexpr uint32_t kDefaultTextColor = 0xFF404040;
+
+}  // namespace
+
+CStaticText::CStaticText(CView* parent) : CControl(parent) {
+  label_ = Adopt(new CLabel(contentView));
+  label_->textSize = static_cast<int32_t>(UiScaleY * kTextSize);
+  label_->verticalAlign = kLabelStart;
+  CView* labelView = label_->GetView();
+  labelView->SetAutoHeight(true);
+  labelView->SetWidth(kLabelWidth);
+  labelView->SetColor(kDefaultTextColor);
+}
+
+void CStaticText::OnClick(int32_t, int32_t, uint32_t, CView*) {
+  if (Inactive()) return;
+  UpdateStateColors();
+  Report(kEventNextField);
+}
+
+void CStaticText::OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
+  if (Inactive() || hovered != 0) return;
+  CControl::OnPointerEnter(x, y, buttons, hit);
+  UpdateStateColors();
+}
+
+void CStaticText::OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
+  if (Inactive()) return;
+  CControl::OnPointerLeave(x, y, buttons, hit);
+  UpdateStateColors();
+}
+
+void CStaticText::SetFocus() {
+  CControl::SetFocus();
+  UpdateStateColors();
+}
+
+void CStaticText::KillFocus() {
+  CControl::KillFocus();
+  UpdateStateColors();
+}
+
+void CStaticText::OnWidthChanged() {
+  const int32_t width = view_->GetWidth() - 2 * contentPaddingX;
+  contentView->SetWidth(width);
+  if (label_ != nullptr && !label_->GetView()->GetAutoWidth()) label_->GetView()->SetWidth(width);
+}
+
+void CStaticText::OnHeightChanged() {
+  const int32_t height = view_->GetHeight() - 2 * contentPaddingY;
+  contentView->SetHeight(height);
+  if (label_ != nullptr && !label_->GetView()->GetAutoHeight()) label_->GetView()->SetHeight(height);
+}
+
+void CStaticText::SetProperties(const GuiPropertyList* list) {
+  CControl::SetProperties(list);
+  CView* labelView = label_->GetView();
+  bool realign = false;
+  for (const GuiPropertyEntry* entry = list != nullptr ? list->first : nullptr; entry != nullptr; entry = entry->next) {
+    if (entry->id == kPropTextAlign) {
+      label_->horizontalAlign = static_cast<int32_t>(entry->Number() & 0xFF);
+      realign = true;
+    } else if (entry->id == kPropVerticalAlign) {
+      label_->verticalAlign = static_cast<int32_t>(entry->Number() & 0xFF);
+      realign = true;
+    } else if (entry->id == kPropMinimumHeight) {
+      minimumHeight_ = static_cast<uint16_t>(entry->Number());
+    }
+  }
+  if (textSize != 0) label_->textSize = static_cast<int32_t>(textSize);
+  if (fontRecord.size() >= sizeof(Guid)) {
+    Guid font;
+    std::memcpy(&font, fontRecord.data(), sizeof(font));
+    label_->SetFont(&font);
+  }
+  if (textColor != 0) labelView->SetColor(textColor);
+  labelView->SetBackgroundColor(backColor != 0 ? backColor : view_->GetBackgroundColor());
+  labelView->SetAutoHeight(view_->GetAutoHeight());
+  labelView->SetAutoWidth(view_->GetAutoWidth());
+  if (!labelView->GetAutoHeight()) minimumHeight_ = static_cast<uint16_t>(view_->GetHeight());
+  if (realign) label_->Redraw();
+}
+
+void CStaticText::SetValue(std::optional<BoundValue> newValue) {
+  CControl::SetValue(std::move(newValue));
+  if (!value) return;
+  CView* labelView = label_->GetView();
+  valueText_ = FormatBoundValue(*value, valueType, kDisplaySigned).value_or(String());
+  if (!valueText_.empty()) {
+    if (minimumHeight_ != 0) {
+      if (!labelView->GetAutoHeight()) labelView->SetHeight(minimumHeight_);
+      view_->SetHeight(minimumHeight_);
+    }
+    label_->SetText(valueText_);
+  }
+  if (labelView->GetAutoHeight()) {
+    const int32_t labelHeight = labelView->GetHeight();
+    if (valueText_.empty()) {
+      view_->SetHeight(0);
+    } else {
+      view_->SetHeight(minimumHeight_ < labelHeight ? labelHeight + 2 * contentPaddingY : minimumHeight_);
+    }
+  }
+  if (labelView->GetAutoWidth()) {
+    view_->SetWidth(valueText_.empty() ? 0 : labelView->GetWidth() + 2 * contentPaddingX);
+  }
+}
+
+void CStaticText::SetState(int32_t newState) {
+  CControl::SetState(newState);
+  if (newState != kStateHidden) UpdateStateColors();
+}
+
+CView* CStaticText::GetContainerView() { return label_->GetView(); }
+
+void CStaticText::UpdateStateColors() {
+  // Label colour, then background: properties 315/339, 317/338, 316/337, 314/336 and 305/306.
+  uint32_t color = textColor, background = backColor;
+  bool normal = false;
+  if (state == kStateDisabled || shownAsDisabled) {
+    color = valuesA[1];
+    background = valuesB[3];
+  } else if (hovered != 0 && focused) {
+    color = valuesA[3];
+    background = valuesB[2];
+  } else if (hovered != 0) {
+    color = valuesA[2];
+    background = valuesB[1];
+  } else if (focused) {
+    color = valuesA[0];
+    background = valuesB[0];
+  } else {
+    normal = true;
+  }
+  CView* labelView = label_->GetView();
+  if (color != 0 && color != labelView->GetColor()) labelView->SetColor(color);
+  if ((background != 0 || normal) && background != view_->GetBackgroundColor()) view_->SetBackgroundColor(background);
+}
+
+}  // namespace foyer

@@ -1,0 +1,232 @@
+#include "widgets/controls/switch.h"
+
+#include "engine/strings/strings.h"
+#include "strings/foyer/controls.h"
+#include "widgets/controls/control_support.h"
+
+namespace foyer {
+namespace {
+
+constexpr float kTextSize = 14;
+constexpr uint32_t kTextColor = 0xFFF2B700;
+constexpr uint32_t kPropTextMode = 398;
+
+// The image sources of each state, as the property ids that set them.
+constexpr uint32_t kNormal[] = {501, 502, 539, 540, 549, 550};
+constexpr uint32_t kFocused[] = {507, 508, 547, 548, 557, 558};
+constexpr uint32_t kDisabled[] = {503, 504, 541, 542, 551, 552};
+constexpr uint32_t kHovered[] = {505, 506, 543, 544, 555, 556};
+constexpr uint32_t kHoveredFocused[] = {509, 510, 545, 546, 553, 554};
+
+}  // namespace
+
+CSwitch::CSwitch(CView* parent) : CControl(parent) {
+  track_ = new CView(contentView);
+  track_->SetVisible(true);
+  for (CLabel** label : {&first_, &second_}) {
+    *label = Adopt(new CLabel(track_));
+    (*label)->textSize = ScaledY(kTextSize);
+    (*label)->GetView()->SetColor(kTextColor);
+    (*label)->GetView()->SetAutoSize(true);
+    (*label)->GetView()->SetAutoHeight(true);
+  }
+  guids_.fill(ToolkitImagePackageGuid);
+  contentPaddingX = contentPaddingY = 0;
+  contentView->SetMarginX(0);
+  contentView->SetMarginY(0);
+  contentView->SetX(0);
+  contentView->SetY(0);
+  view_->SetFocusable(true);
+  delegate_ = new CDelegate(
+      this, [](void* control, int32_t position) { static_cast<CSwitch*>(control)->ReportRequest(position); });
+}
+
+CSwitch::~CSwitch() { delegate_->Release(); }
+
+void CSwitch::OnClick(int32_t x, int32_t, uint32_t, CView* hit) {
+  if (state != kStateNormal) return;
+  // The coordinates are the hit view's; the track and the switch share their origin.
+  const int32_t middle = (hit != nullptr ? hit->GetWidth() : view_->GetWidth()) / 2;
+  if ((on_ && x > middle) || (!on_ && x < middle)) OnActivate();
+}
+
+void CSwitch::OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
+  if (state != kStateNormal || hovered != 0) return;
+  CControl::OnPointerEnter(x, y, buttons, hit);
+  UpdateStateColors();
+  if (view_->GetFocusable()) Report(kEventPointerEntered, &kValueZero);
+}
+
+void CSwitch::OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
+  if (state != kStateNormal) return;
+  CControl::OnPointerLeave(x, y, buttons, hit);
+  UpdateStateColors();
+  if (view_->GetFocusable()) Report(kEventPointerLeft, &kValueOne);
+}
+
+bool CSwitch::HandleKey(ActionCode action) {
+  if (action != ActionCode::kEnter) return CControl::HandleKey(action);
+  OnActivate();
+  return true;
+}
+
+void CSwitch::SetFocus() {
+  CControl::SetFocus();
+  UpdateStateColors();
+}
+
+void CSwitch::KillFocus() {
+  CControl::KillFocus();
+  UpdateStateColors();
+}
+
+void CSwitch::OnXChanged() {
+  track_->SetX(0);
+  if (textMode == kSwitchNoTexts) return;
+  const int32_t width = track_->GetWidth();
+  first_->GetView()->SetX(width / 4 - first_->GetView()->GetWidth() / 2);
+  second_->GetView()->SetX(3 * width / 4 - second_->GetView()->GetWidth() / 2);
+}
+
+void CSwitch::OnYChanged() {
+  track_->SetY(0);
+  if (textMode == kSwitchNoTexts) return;
+  for (CLabel* label : {first_, second_}) {
+    label->GetView()->SetY(track_->GetHeight() / 2 - label->GetView()->GetHeight() / 2);
+  }
+}
+
+void CSwitch::OnWidthChanged() {
+  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+  track_->SetWidth(contentView->GetWidth());
+  if (textMode == kSwitchNoTexts) return;
+  first_->GetView()->SetWidth(track_->GetWidth() / 2);
+  second_->GetView()->SetWidth(track_->GetWidth() / 2);
+}
+
+void CSwitch::OnHeightChanged() {
+  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+  track_->SetHeight(contentView->GetHeight());
+}
+
+void CSwitch::OnActivate() { delegate_->Invoke(on_ ? 0 : 1); }
+
+void CSwitch::ReportRequest(int32_t position) {
+  const auto requested = static_cast<uint8_t>(position);
+  if (view_->GetFocusable()) Report(kEventActivated, &requested);
+}
+
+void CSwitch::FillTexts(bool capitals) {
+  const bool onOff = textMode == kSwitchOnOff;
+  if (firstText_.empty()) {
+    firstText_ = onOff ? OwnText(capitals ? str::kSwitchOnCaps : str::kSwitchOn) : OwnText(str::kSwitchPwm);
+  }
+  if (secondText_.empty()) {
+    secondText_ = onOff ? OwnText(capitals ? str::kSwitchOffCaps : str::kSwitchOff) : OwnText(str::kSwitchDc);
+  }
+  first_->SetText(firstText_);
+  second_->SetText(secondText_);
+}
+
+void CSwitch::SetProperties(const GuiPropertyList* list) {
+  CControl::SetProperties(list);
+  ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
+    const uint32_t id = entry.id;
+    if (id == kPropTextMode) {
+      textMode = entry.value[0];
+    } else if (id >= kFirstFile && id < kFirstFile + kImageSources) {
+      files_[id - kFirstFile] = GuidOf(entry);
+    } else if (id >= kFirstGuid && id < kFirstGuid + kImageSources) {
+      guids_[id - kFirstGuid] = GuidOf(entry, guids_[id - kFirstGuid]);
+    } else if (id >= kFirstId && id < kFirstId + kImageSources) {
+      ids_[id - kFirstId] = entry.ImageId();
+    }
+  });
+  if (textMode == kSwitchNoTexts) {
+    first_->GetView()->SetVisible(false);
+    second_->GetView()->SetVisible(false);
+    return;
+  }
+  FillTexts(false);
+  UpdateStateColors();
+  OnXChanged();
+  OnYChanged();
+  OnWidthChanged();
+  OnHeightChanged();
+}
+
+void CSwitch::SetValue(std::optional<BoundValue> newValue) {
+  CControl::SetValue(std::move(newValue));
+  if (value && !value->empty()) on_ = (*value)[0] != 0;
+  if (textMode != kSwitchNoTexts) FillTexts(true);
+  UpdateStateColors();
+}
+
+void CSwitch::SetState(int32_t newState) {
+  CControl::SetState(newState);
+  track_->SetVisible(newState != kStateHidden);
+  if (newState != kStateHidden) UpdateStateColors();
+}
+
+void CSwitch::ShowFile(uint32_t id) {
+  track_->SetShowImage(true);
+  track_->SetImage(*files_[id - kFirstFile], 0);
+}
+
+void CSwitch::ShowPackaged(uint32_t guidId, uint32_t imageId) {
+  if (IdOf(imageId) == 0) return;
+  track_->SetShowImage(true);
+  track_->SetImage(guids_[guidId - kFirstGuid], IdOf(imageId));
+}
+
+bool CSwitch::Available(const Sources& s) const {
+  return (HasFile(s.fileOn) || IdOf(s.idOn) != 0) && (HasFile(s.fileOff) || IdOf(s.idOff) != 0);
+}
+
+bool CSwitch::ShowFiles(const Sources& s) {
+  if (!HasFile(s.fileOn) || !HasFile(s.fileOff)) return false;
+  ShowFile(on_ ? s.fileOn : s.fileOff);
+  return true;
+}
+
+void CSwitch::UpdateStateColors() {
+  const auto sources = [](const uint32_t(&ids)[6]) { return Sources{ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]}; };
+  const auto showPackaged = [&](const Sources& s) {
+    if (on_) {
+      ShowPackaged(s.guidOn, s.idOn);
+    } else {
+      ShowPackaged(s.guidOff, s.idOff);
+    }
+  };
+  uint32_t colour = textColor;
+  if (state == kStateDisabled || shownAsDisabled) {
+    const Sources s = sources(kDisabled);
+    if (Available(s) && !ShowFiles(s)) showPackaged(s);
+    colour = valuesA[1];
+  } else if (hovered != 0 && focused) {
+    const Sources s = sources(kHoveredFocused);
+    if (!ShowFiles(s) && IdOf(s.idOn) != 0 && IdOf(s.idOff) != 0) showPackaged(s);
+    colour = valuesA[3];
+  } else if (hovered != 0) {
+    const Sources s = sources(kHovered);
+    if (Available(s) && !ShowFiles(s)) showPackaged(s);
+    colour = valuesA[2];
+  } else if (focused) {
+    const Sources s = sources(kFocused);
+    if (!ShowFiles(s)) showPackaged(s);
+    colour = valuesA[0];
+  } else {
+    const Sources s = sources(kNormal);
+    if (on_ && HasFile(s.fileOn)) {
+      ShowFile(s.fileOn);
+    } else if (HasFile(s.fileOff)) {
+      ShowFile(s.fileOff);  // an "on" switch with only the "off" file shows that
+    } else {
+      showPackaged(s);
+    }
+  }
+  ApplyColor(first_->GetView(), colour);
+  ApplyColor(second_->GetView(), colour);
+}
+
+}  // namespace foyer

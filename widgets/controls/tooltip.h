@@ -1,0 +1,35 @@
+#pragma once
+
+// The one tooltip box of the screen: a white box with a black label, hidden until a screen shows a hint in it.
+
+#include "widgets/controls/label.h"
+
+namespace foyer {
+
+class CToolTip : public CWidget {
+ public:
+  static constexpr int32_t kTextSize = 12;
+  static constexpr int32_t kLabelWidth = 300;
+  static constexpr int32_t kInset = 3;
+  static constexpr int32_t kInitialSide = 100;
+  static constexpr uint32_t kBoxColor = 0xFFFFFFFF;
+  static constexpr uint32_t kTextColor = 0xFF000000;
+
+  explicit CToolTip(CView* parent);
+
+  // Shows the text and fits the box around it.
+  void SetText(StringView text);
+  CLabel* Label() const { return label_; }
+
+  void OnXChanged() override;
+  void OnYChanged() override;
+  void OnWidthChanged() override;
+
+ protected:
+  ~CToolTip() override = default;
+
+ private:
+  CLabel* label_ = nullptr;
+};
+
+}  // namespace foyer

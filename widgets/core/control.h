@@ -1,0 +1,194 @@
+#pragma once
+
+// The base of every control and container: a property list styles it, it shows one bound setup item with a typed
+// value, it has a state (normal, disabled, hidden), hover and focus marks and state colours, and it reports what the
+// user did to its owner callback. Navigation keys become events for the enclosing container.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "widgets/core/bound_value.h"
+#include "widgets/core/codes.h"
+#include "widgets/core/property_list.h"
+#include "widgets/core/styled_widget.h"
+#include "widgets/core/timers.h"
+
+namespace foyer {
+
+// What a control hands its owner callback: only the first word carries meaning.
+struct ControlEvent {
+  uint32_t code = 0;
+  uint32_t words[7] = {};
+};
+
+// Returns what the control passes back to its own caller.
+using ChangeCallback = int64_t (*)(void* item, const ControlEvent& event, const void* value);
+
+// A bound item of all bits set means none, like null.
+inline void* const kNoBoundItem = reinterpret_cast<void*>(~uintptr_t{0});
+
+enum ControlProperty : uint32_t {
+  kPropX = 301,
+  kPropY = 302,
+  kPropWidth = 303,
+  kPropHeight = 304,
+  kPropTextColor = 305,
+  kPropBackColor = 306,
+  kPropText = 308,
+  kPropFont = 309,
+  kPropTextSize = 310,
+  kPropTextAlign = 312,
+  kPropNormalImageFile = 313,
+  kPropValuesA = 314,
+  kPropMarginX = 322,
+  kPropMarginY = 323,
+  kPropFocusedImageFile = 324,
+  kPropHoveredImageFile = 326,
+  kPropHoveredFocusedImageFile = 327,
+  kPropVerticalAlign = 328,
+  kPropAlpha = 329,
+  kPropAutoHeight = 330,
+  kPropAutoWidth = 331,
+  kPropAutoSize = 332,
+  kPropFocusable = 335,
+  kPropValuesB = 336,
+  kPropValuesC = 340,
+  kPropFocusContainer = 366,
+  kPropStateImageGuid1 = 367,
+  kPropStateImageId1 = 372,
+  kPropStateImageGuid6 = 377,
+  kPropStateImageId6 = 382,
+  kPropFill = 393,
+  kPropBorder = 394,
+  kPropShadow = 395,
+  kPropMinimumHeight = 402,
+  kPropKeysToNextEntry = 409,
+  kPropStateBorderColors = 1000,
+  kPropStateFillColors = 1005,
+  kPropExtraColor = 1024,
+};
+
+// Index of a state's colours in StateBorderColors and StateFillColors.
+enum StateColorIndex : size_t {
+  kColorsNormal = 0,
+  kColorsFocused = 1,
+  kColorsDisabled = 2,
+  kColorsHovered = 3,
+  kColorsHoveredFocused = 4,
+  kStateColorCount = 5,
+};
+
+struct StateImage {
+  uint16_t id = 0;
+  Guid package = ToolkitImagePackageGuid;
+};
+
+class CControl : public CStyledWidget {
+ public:
+  static constexpr size_t kStateImages = 10;
+  static constexpr size_t kImageFiles = 4;
+  static constexpr uint32_t kMoveMilliseconds = 100;
+
+  explicit CControl(CView* parent);
+
+  void OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
+  void OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
+  bool HandleKey(ActionCode action) override;
+  void SetFocus() override;
+  void KillFocus() override;
+  void HandleEvent(uint32_t event) override;
+  void SyncFocusedFlag() override;
+
+  virtual void OnActivate() {}
+  virtual void SetProperties(const GuiPropertyList* list);
+  void SetBoundItem(void* item) { boundItem = item; }
+  void* GetBoundItem() const { return boundItem; }
+  virtual void SetValueType(int32_t type) { valueType = type; }
+  virtual void SetEditorType(int32_t type) { editorType = type; }
+  void SetChangeCallback(ChangeCallback callback) { changeCallback = callback; }
+  virtual void SetValue(std::optional<BoundValue> newValue) { value = std::move(newValue); }
+  virtual void SetState(int32_t state);
+  int32_t GetState() const { return state; }
+  // The control keeps the record and frees it by its editor type.
+  virtual void SetOptions(EditorRecord* record);
+  void SetFocusable(bool on);
+  void RegisterFocus();
+  virtual CView* GetContainerView() { return nullptr; }
+  char16_t GetLastKeyChar() const;
+  uint16_t GetLastScanCode() const;
+  void QueryFocus(int32_t kind, CView** out) const;
+  void ReorderFocus(CView* const* views, size_t count) const;
+  void InsertFocusAfter(CView* view, CView* const* views, size_t count) const;
+  void RemoveFocus(CView* view, CView* const* views, size_t count) const;
+  // Null when the extended record is asked for and the console has no key-code input.
+  const KeyRecord* GetKeyRecord(bool extended) const;
+  virtual void UpdateStateColors();
+
+  // Moves a view so that the target's edge meets the viewport's edge, at once or over 100 ms.
+  void AnimateScrollTo(CView* item, CView* target, CView* viewport, int32_t margin, int32_t axis, int32_t edge);
+  void ScrollTo(CView* item, CView* target, CView* viewport, int32_t margin, int32_t axis, int32_t edge);
+  void SetNormalImage(const Guid& package, uint16_t id) { SetStateImage(0, 0, package, id); }
+  void SetFocusedImage(const Guid& package, uint16_t id) { SetStateImage(1, 1, package, id); }
+  void SetHoveredImage(const Guid& package, uint16_t id) { SetStateImage(3, 2, package, id); }
+
+  // Calls the owner callback when it is set and an item is bound; gives 0 otherwise.
+  int64_t Report(uint32_t code, const void* eventValue = nullptr);
+  // Event 9 with no value, for a focusable control with a callback and an item.
+  int64_t SendActivatedEvent();
+  bool HasOwner() const { return changeCallback != nullptr && boundItem != nullptr && boundItem != kNoBoundItem; }
+
+  int32_t state = kStateNormal;
+  int32_t hovered = 0;
+  bool focused = false;
+  bool focusedMark = false;
+  // Drawn as disabled without being so: only the look changes.
+  bool shownAsDisabled = false;
+  void* boundItem = nullptr;
+  int32_t valueType = 0;
+  int32_t editorType = 0;
+  ChangeCallback changeCallback = nullptr;
+  std::optional<BoundValue> value;
+  EditorRecord* options = nullptr;
+  const GuiPropertyList* propertyList = nullptr;
+  uint32_t textColor = 0xFF404040;
+  std::array<uint32_t, 4> valuesA{};
+  uint32_t backColor = 0;
+  std::array<uint32_t, 4> valuesB{};
+  std::array<uint32_t, kStateColorCount> stateBorderColors{0xFFFFFFFF, 0xFFF2B700, 0, 0xFFF2B700, 0};
+  std::array<uint32_t, kStateColorCount> stateFillColors{0x33FFFFFF, 0x33FFFFFF, 0x0CFFFFFF, 0x33FFFFFF, 0};
+  uint32_t extraColor = 0;
+  std::array<std::optional<Guid>, kImageFiles> imageFiles;
+  std::array<StateImage, kStateImages> stateImages;
+  String text;
+  bool hasText = false;
+  uint32_t textSize = 0;
+  std::vector<uint8_t> fontRecord;
+  uint32_t textAlign = 0;
+  std::array<int32_t, 8> valuesC{-1, 0, 0, 0, 0, 0, 0, 0};
+  CAnimation* moveAnimation = nullptr;
+  int32_t moveStartX = 0, moveStartY = 0, moveEndX = 0, moveEndY = 0;
+  CView* moveTarget = nullptr;
+
+ protected:
+  ~CControl() override;
+
+ private:
+  class MoveListener : public IAnimationListener {
+   public:
+    explicit MoveListener(CControl& control) : control_(control) {}
+    void OnStep(uint32_t parameter, double progress) override;
+
+   private:
+    CControl& control_;
+  };
+
+  void SetStateImage(size_t entry, size_t file, const Guid& package, uint16_t id);
+  void FreeOptions();
+  void ApplyProperty(const GuiPropertyEntry& entry);
+  void SetCursorImage(uint16_t image) const;
+
+  MoveListener moveListener_{*this};
+};
+
+}  // namespace foyer

@@ -1,0 +1,43 @@
+#pragma once
+
+// A widget with a styled box (shadow, border and a fill with rounded corners), an inner content view, and the three
+// pointer captures that a press may start: move, resize or kinetic scroll.
+
+#include "widgets/core/gestures.h"
+#include "widgets/core/widget.h"
+
+namespace foyer {
+
+class CStyledWidget : public CWidget {
+ public:
+  // Makes the widget's view under the parent, and the content view inside it.
+  explicit CStyledWidget(CView* parent);
+
+  void Draw(gfx::Canvas& canvas) override;
+  void OnPointerDown(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
+  void OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
+  void OnWidthChanged() override;
+  void OnHeightChanged() override;
+  CDragMover& GetDragMover(CDragMover& out) const {
+    out = mover;
+    return out;
+  }
+  CView* ContentView() const { return contentView; }
+
+  int32_t contentPaddingX = 30, contentPaddingY = 30;
+  uint32_t fillColor = 0x80FFFFFF;
+  uint32_t borderColor = 0xFF404040;
+  uint32_t shadowColor = 0xFF000000;
+  int32_t cornerRadius = 5;
+  int32_t boxInset = 10;
+  bool dragMove = false, dragResize = false, kineticScroll = false;
+  CDragMover mover;
+  CDragResizer resizer;
+  CKineticScroller scroller;
+  CView* contentView = nullptr;
+
+ protected:
+  ~CStyledWidget() override;
+};
+
+}  // namespace foyer

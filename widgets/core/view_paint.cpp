@@ -1,0 +1,221 @@
+// Painting a view into its surface, and composing surfaces onto the screen.
+
+#include <cmath>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/typeface.h"
+#include "widgets/core/compositor.h"
+#include "widgets/core/image_source.h"
+#include "widgets/core/pixels.h"
+#include "widgets/core/view.h"
+#include "widgets/core/widget.h"
+
+namespace foyer {
+namespace {
+
+constexpr uint8_t kOpaque = 255;
+
+IImageSource* imageSource = nullptr;
+
+gfx::IntRect ToPixels(const ViewRect& r) {
+  return {static_cast<int32_t>(std::floor(r.left)), static_cast<int32_t>(std::floor(r.top)),
+          static_cast<int32_t>(std::ceil(r.right)), static_cast<int32_t>(std::ceil(r.bottom))};
+}
+
+}  // namespace
+
+CSurface::CSurface(gfx::Bitmap bitmap) : bitmap_(std::move(bitmap)) {}
+
+CSurface::~CSurface() = default;
+
+std::unique_ptr<CSurface> CSurface::Create(int32_t width, int32_t height, bool opaque) {
+  if (!gfx::IsAllowedBitmapSize(width, height)) return nullptr;
+  Result<gfx::Bitmap> bitmap = gfx::Bitmap::Allocate(width, height);
+  if (!bitmap) return nullptr;
+  bitmap->SetOpaque(opaque);
+  return std::unique_ptr<CSurface>(new CSurface(std::move(*bitmap)));
+}
+
+gfx::Canvas& CSurface::GetCanvas() {
+  if (canvas_ == nullptr) canvas_ = std::make_unique<gfx::Canvas>(bitmap_);
+  return *canvas_;
+}
+
+void CView::FreeSurface() { surface_.reset(); }
+
+uint32_t* CView::LockPixels() {
+  hasContent_ = true;
+  if (surface_ == nullptr) surface_ = CSurface::Create(width_, height_, opaque_);
+  return surface_ != nullptr ? surface_->Pixels() : nullptr;
+}
+
+bool CView::CoversOpaquely() const {
+  return opaque_ && !snapshotMode_ && rotation_ == 0 && !colorMatrixEnabled_ && !blurBehind_ && surface_ != nullptr &&
+         !renderDirty_ && EffectiveAlpha() == kOpaque;
+}
+
+void CView::RenderTree() {
+  if (IsOffScreen()) return;
+  if (renderDirty_ && hasContent_) {
+    // A view with no area has nothing to paint, however its size came about.
+    if (width_ <= 0 || height_ <= 0) {
+      FreeSurface();
+      renderDirty_ = false;
+    } else {
+      if (surface_ == nullptr) surface_ = CSurface::Create(width_, height_, opaque_);
+      if (surface_ != nullptr) {
+        if (!keepSurface_) surface_->Clear();
+        gfx::Canvas& canvas = surface_->GetCanvas();
+        const int saved = canvas.Save();
+        if (scale_ != 1.0f) canvas.Scale(scale_, scale_);
+        if (backgroundColor_ != 0) canvas.DrawColor(backgroundColor_);
+        if (showImage_ && image_ != nullptr) {
+          canvas.DrawBitmapRect(*image_, nullptr,
+                                gfx::Rect::OfSize(0, 0, static_cast<float>(width_), static_cast<float>(height_)));
+        }
+        if (owner_ != nullptr) owner_->Draw(canvas);
+        canvas.RestoreToCount(saved);
+        Invalidate();
+        renderDirty_ = false;
+        InvalidateAncestorSnapshots(this);
+      }
+    }
+  }
+  for (CView* child = firstChild_; child != nullptr; child = child->next_) child->RenderTree();
+}
+
+// Composes one dirty area at a time. The areas do not overlap, so the result is the same as drawing every area in
+// each view's turn, and each area may skip what lies under its topmost opaque cover.
+struct Composer {
+  gfx::Bitmap& target;
+  int32_t originX, originY;
+  ViewRect area;
+  // The views from the root down to the topmost view that covers the whole area opaquely; null when none does.
+  std::vector<const CView*> coverPath;
+  // Set once a turned ancestor turns everything below it.
+  double degrees = 0, pivotX = 0, pivotY = 0;
+
+  // The topmost view of the subtree that hides the whole area, with the clip of its ancestors.
+  static bool FindCover(const CView* view, const ViewRect& area, ViewRect clip, std::vector<const CView*>& path) {
+    if (!view->visible_ || view->rotation_ != 0 || view->snapshotMode_ || view->blurBehind_) return false;
+    path.push_back(view);
+    const ViewRect own = view->GetScreenRect();
+    if (view->clipChildren_) clip = clip.Intersection(own);
+    if (clip.Contains(area)) {
+      for (const CView* child = view->lastChild_; child != nullptr; child = child->previous_) {
+        if (FindCover(child, area, clip, path)) return true;
+      }
+      if (view->CoversOpaquely() && own.Contains(area)) return true;
+    }
+    path.pop_back();
+    return false;
+  }
+
+  void DrawSurface(const CView* view, const gfx::Bitmap& pixels, const ViewRect& r) {
+    const uint8_t alpha = view->EffectiveAlpha();
+    const gfx::ColorMatrix* matrix = view->colorMatrixEnabled_ ? &view->colorMatrix_ : nullptr;
+    const gfx::IntRect where = ToPixels(r);
+    if (degrees != 0) {
+      DrawRotatedPixels(target, where.Offset(-originX, -originY), pixels, view->screenX_ - originX,
+                        view->screenY_ - originY, degrees, pivotX - originX, pivotY - originY, alpha, matrix);
+      return;
+    }
+    const gfx::IntRect source = where.Offset(-view->screenX_, -view->screenY_);
+    DrawPixels(target, where.left - originX, where.top - originY, pixels, source, alpha, matrix);
+  }
+
+  // `depth` is the view's place on the cover path, or -1 when it is off the path.
+  void Compose(const CView* view, ViewRect clip, int depth) {
+    if (!view->visible_) return;
+    const bool onPath = depth >= 0 && static_cast<size_t>(depth) < coverPath.size() && coverPath[depth] == view;
+    const bool isCover = onPath && static_cast<size_t>(depth) + 1 == coverPath.size();
+    const ViewRect own = view->GetScreenRect();
+    const ViewRect r = own.Intersection(clip).Intersection(area);
+    // A view that clips draws nothing of its subtree outside itself; one that does not may have children outside.
+    if (r.IsEmpty() && view->clipChildren_) return;
+    if (view->blurBehind_ && target.Stride() == target.Width()) {
+      // What lies behind is blurred first; the compositor composes such a frame as one area.
+      BoxBlur21(target.Row(0), target.Width(), target.Height());
+    }
+    const double savedDegrees = degrees, savedPivotX = pivotX, savedPivotY = pivotY;
+    if (view->rotation_ != 0) {
+      if (degrees == 0) {
+        pivotX = view->screenX_ + view->pivotX_;
+        pivotY = view->screenY_ + view->pivotY_;
+      }
+      degrees += view->rotation_;
+    }
+    const ViewRect childClip = view->clipChildren_ ? clip.Intersection(own) : clip;
+    if (view->snapshotMode_) {
+      if (!view->snapshotValid_) CView::RenderSnapshot(const_cast<CView*>(view));
+      if (view->snapshot_ != nullptr && !r.IsEmpty()) DrawSurface(view, view->snapshot_->GetBitmap(), r);
+    } else {
+      // Under the cover nothing of this view shows; the cover itself, and what lies above it, is drawn.
+      const bool hidden = onPath && !isCover;
+      if (!hidden && view->surface_ != nullptr && !r.IsEmpty()) DrawSurface(view, view->surface_->GetBitmap(), r);
+      const CView* next = onPath && !isCover ? coverPath[depth + 1] : nullptr;
+      bool reached = next == nullptr;
+      for (const CView* child = view->firstChild_; child != nullptr; child = child->next_) {
+        if (!reached) {
+          if (child != next) continue;  // wholly beneath the cover
+          reached = true;
+          Compose(child, childClip, depth + 1);
+          continue;
+        }
+        Compose(child, childClip, -1);
+      }
+    }
+    degrees = savedDegrees;
+    pivotX = savedPivotX;
+    pivotY = savedPivotY;
+  }
+};
+
+void CView::ComposeTree(gfx::Bitmap& target, int32_t count, const ViewRect* rects, const ViewRect& clip,
+                        int32_t originX, int32_t originY) {
+  if (!visible_) return;
+  for (int32_t i = 0; i < count; ++i) {
+    const ViewRect area = rects[i].Intersection(clip);
+    if (area.IsEmpty()) continue;
+    Composer composer{target, originX, originY, area, {}};
+    if (!Composer::FindCover(this, area, clip, composer.coverPath)) composer.coverPath.clear();
+    composer.Compose(this, clip, composer.coverPath.empty() ? -1 : 0);
+  }
+}
+
+void CView::RenderSnapshot(CView* view) {
+  view->snapshot_ = CSurface::Create(view->width_, view->height_);
+  view->snapshotValid_ = true;
+  if (view->snapshot_ == nullptr) return;
+  gfx::Bitmap& bitmap = view->snapshot_->GetBitmap();
+  if (view->surface_ != nullptr)
+    DrawPixels(bitmap, 0, 0, view->surface_->GetBitmap(), bitmap.Bounds(), kOpaque, nullptr);
+  const ViewRect own = view->GetScreenRect();
+  for (CView* child = view->firstChild_; child != nullptr; child = child->next_) {
+    child->ComposeTree(bitmap, 1, &own, own, view->screenX_, view->screenY_);
+  }
+}
+
+void CView::SetImageBitmap(const gfx::Bitmap* image) {
+  image_ = image;
+  imageWidth_ = image != nullptr ? image->Width() : 0;
+  imageHeight_ = image != nullptr ? image->Height() : 0;
+  RequestRender();
+}
+
+void SetImageSource(IImageSource* source) { imageSource = source; }
+IImageSource* GetImageSource() { return imageSource; }
+
+void CView::SetImage(const Guid& package, uint16_t imageId) {
+  SetImageBitmap(imageSource != nullptr ? imageSource->LoadById(package, imageId) : nullptr);
+}
+
+void CView::SetImageFromPixels(const uint32_t* pixels, size_t byteLength, const Guid& key) {
+  SetImageBitmap(imageSource != nullptr ? imageSource->FromPixels(pixels, byteLength, width_, height_, key) : nullptr);
+}
+
+void CView::SetImagePath(const char16_t* path) {
+  SetImageBitmap(imageSource != nullptr && path != nullptr ? imageSource->LoadPath(path) : nullptr);
+}
+
+}  // namespace foyer
