@@ -12,6 +12,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "postboot/post/post_members.h"
+#include "strings/foyer/controls.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/passwords/password_variable.h"
@@ -365,7 +366,7 @@ Status EFIAPI ShowStatusMessageBox(StatusMessageInterface*, StatusMessageLevel l
     StringId title;
     uint32_t messageClass;
   };
-  constexpr Level kLevels[] = {{str::kInfoTitle, 0}, {str::kWarningTitle, 4}, {str::kErrorTitle, 5}};
+  constexpr Level kLevels[] = {{str::kInfoTitle, 0}, {str::kWarningTitle, 4}, {str::kInputErrorTitle, 5}};
   struct Buttons {
     std::array<StringId, 3> ids;
     std::array<uint32_t, 3> answers;
