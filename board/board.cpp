@@ -28,10 +28,10 @@ constexpr Module kModules[] = {
     {"variables", StartVariableShim},
     {"console", StartConsole},
     {"setup stores", StartSetupStores},
+    {"main form set", PublishMainFormSet},
     {"boot manager", InstallBootManager},
     {"pointer", InstallTabletPointer},
     {"image package", InstallImagePackage},
-    {"main form set", PublishMainFormSet},
     // clang-format on
 };
 

@@ -36,7 +36,9 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
 
   // Nothing of setup works without the forms known at build time.
   if (const Status loaded = LoadSetupDatabase(); Failed(loaded)) return ShutdownEngine(loaded);
-  TRY(BuildVariableCache());
+
+  // Without the setup database's variables there is nothing to cache yet; setup builds the cache when it parses.
+  BuildVariableCache();
   // Drivers keep the Form Browser they first find, so ours must be there before they look.
   InstallEngineFormBrowser();
 

@@ -20,8 +20,13 @@ inline constexpr SetupStoreInfo kCpuSetupStore{u"CpuSetup", "B08F97FF-E6E8-4193-
 inline constexpr SetupStoreInfo kPchSetupStore{u"PchSetup", "4570B7F1-ADE8-4943-8DC3-406472842384"_guid, 1772};
 inline constexpr SetupStoreInfo kMeSetupStore{u"MeSetup", "5432122D-D034-49D2-A6DE-65A829EB4C74"_guid, 57};
 
-inline constexpr SetupStoreInfo kSetupStores[] = {kSetupStore, kSaSetupStore, kCpuSetupStore, kPchSetupStore,
-                                                  kMeSetupStore};
+// The fan limits and the tuning profiles of the board's main form set.
+inline constexpr SetupStoreInfo kFanSetupStore{u"ZeloAiroSetupData", kSetupStore.guid, 120};
+inline constexpr SetupStoreInfo kOverclockSetupStore{u"VARSTORE_OCMR_SETTINGS_NAME",
+                                                     "A3A3B874-7636-4182-BA1E-F52C584494E3"_guid, 14787};
+
+inline constexpr SetupStoreInfo kSetupStores[] = {kSetupStore,   kSaSetupStore,  kCpuSetupStore,      kPchSetupStore,
+                                                  kMeSetupStore, kFanSetupStore, kOverclockSetupStore};
 
 // The two default-store images ("NVAR" records, see nvar_image.h), one holding the optimal default of every setup
 // store and one the fail-safe default.
