@@ -20,7 +20,7 @@ class BoardBootSettingsTest : public FirmwareTest {
     firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("en-US")));
     DevicePath menu;
     menu.Append(FirmwareFileNode{kMenuFile});
-    firmware.runtime.Set(GlobalVariable(u"Boot0000"), kPersistentRuntime, BuildLoadOption(0x109, u"UiApp", menu));
+    firmware.runtime.Set(GlobalVariable(u"Boot0000"), kPersistentRuntime, BuildLoadOption(0x109, u"Menu", menu));
     std::vector<uint16_t> order{3, 0};
     firmware.runtime.Set(kBootOrder, kPersistentRuntime, ElementBytes(order));
     ByteWriter key;
