@@ -70,6 +70,15 @@ TEST_F(BootOptionsTest, TheBootOrderIsListedActiveThenInactiveWithHiddenOptionsL
   }
 }
 
+TEST_F(BootOptionsTest, AnOrderAlreadyInShapeIsNotWrittenAgain) {
+  PutOption(u"Boot0001", LOAD_OPTION_ACTIVE);
+  PutOption(u"Boot0002", LOAD_OPTION_ACTIVE);
+  PutOrder(kBootOrder, {2, 1});
+  firmware.runtime.writes.clear();
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  EXPECT_THAT(firmware.runtime.writes, testing::Not(testing::Contains(u"BootOrder")));
+}
+
 TEST_F(BootOptionsTest, OnlyOptionsTheOrderListsAreLoadedAndMissingOnesLeaveTheOrder) {
   PutOption(u"Boot0001", LOAD_OPTION_ACTIVE);
   PutOption(u"Boot0005", LOAD_OPTION_ACTIVE);
