@@ -270,7 +270,8 @@ void AddBootHotkey(StringView variableName) {
   const auto value = ReadVariableAlloc(GlobalVariable(String(variableName)));
   if (!value) return;
   const auto key = ParseKeyOption(*value);
-  if (!key) return;
+  // A key option without keys would match a key record that carries nothing.
+  if (!key || key->keys.empty()) return;
 
   const auto option = ReadVariableAlloc(GlobalVariable(LoadOptionName(kBootPrefix, key->header.bootOption)));
   if (!option || option->empty()) return;

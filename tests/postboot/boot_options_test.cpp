@@ -174,6 +174,7 @@ TEST_F(BootOptionsTest, AKeyOptionCountsOnlyWithTheCrcOfItsBootOption) {
   PutKey(1, 1, crc + 1, {{SCAN_F3, 0}});
   PutKey(2, 7, crc, {{SCAN_F4, 0}});
   PutKey(3, 1, 0, {{SCAN_F5, 0}});
+  PutKey(5, 1, crc, {});
   ByteWriter overrun;
   overrun.Write(KeyOptionHeader{3u << KeyOptionHeader::kKeyCountShift, crc, 1}).Write(InputKey{SCAN_F6, 0});
   firmware.runtime.Set(GlobalVariable(u"Key0004"), kPersistentRuntime, overrun.View());
