@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/expressions/conditions.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
@@ -295,8 +296,15 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   }
 
   if (changing && question->opcode != ifr_opcode::kRef && current != nullptr && control.handle != 0) {
-    const CallbackContextScope context(handle, control.variable);
-    CallConfigAccessCallback(handle, questionId, *type, value, BrowserAction::Changed);
+    {
+      const CallbackContextScope context(handle, control.variable);
+      CallConfigAccessCallback(handle, questionId, *type, value, BrowserAction::Changed);
+    }
+    if (const ControlRecord* after = FindControlAgain(control)) {
+      const ControlRecord copy = *after;
+      RunWriteExpressions(copy);
+      RunReadExpressionsOfPage(copy.page);
+    }
   }
   return EFI_SUCCESS;
 }

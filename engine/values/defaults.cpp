@@ -5,6 +5,7 @@
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
+#include "engine/values/first_boot.h"
 #include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "platform/base/format.h"
@@ -203,6 +204,7 @@ Status ConstructFirstBootDefaults() {
   ApplyStoreImage({kFailSafeDefaultsImage.data(), kDefaultStoreImageGuid}, failSafe);
   InstallCache(CacheKind::FailSafeDefaults, std::move(failSafe));
   InstallCache(CacheKind::OptimalDefaults, std::move(optimal));
+  EvaluateFirstBootDefaults();
   return EFI_SUCCESS;
 }
 
