@@ -160,6 +160,29 @@ TEST_F(ConditionsTest, TheInnermostTrueConditionDecidesAndOuterOnesReplaceAGreyO
   EXPECT_EQ(Conditions(0x15), ConditionResult::Shown);
 }
 
+TEST_F(ConditionsTest, ConditionsNestedDeeperThanAnyFormNeedsStillCount) {
+  constexpr int kDepth = 60;
+  std::function<void(IfrBuilder&, int)> nest = [&](IfrBuilder& ifr, int depth) {
+    if (depth == 0) {
+      ifr.SuppressIf([&] { ifr.Operator(IfrOp::True); }, [&] { Numeric(ifr, 0x18, 0); });
+      return;
+    }
+    ifr.GrayOutIf([&] { ifr.Operator(IfrOp::False); }, [&] { nest(ifr, depth - 1); });
+  };
+  Parse([&](IfrBuilder& ifr) {
+    nest(ifr, kDepth);
+    ifr.GrayOutIf([&] { ifr.Operator(IfrOp::True); }, [&] { nest(ifr, kDepth); });
+  });
+  const std::vector<ControlRecord*> rows = [&] {
+    std::vector<ControlRecord*> found;
+    for (uint32_t i = 0; i < FormPage().controlCount; ++i) found.push_back(&At(i));
+    return found;
+  }();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(EvaluateControlConditions(*rows[0]), ConditionResult::Suppressed);
+  EXPECT_EQ(EvaluateControlConditions(*rows[1]), ConditionResult::Suppressed);
+}
+
 TEST_F(ConditionsTest, ADisableIfCountsOnlyWhereTheModeAsksForIt) {
   // A store byte that parsing cannot read yet, so that the DISABLE_IF stays for the run-time conditions.
   constexpr uint8_t kSwitchOffset = 10;
