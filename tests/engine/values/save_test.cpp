@@ -1,5 +1,6 @@
 #include "engine/values/save.h"
 
+#include "board/forms/main_form_set.h"
 #include "engine/forms/form_parser.h"
 #include "engine/strings/strings.h"
 #include "engine/values/defaults.h"
