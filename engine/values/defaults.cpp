@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/expressions/conditions.h"
+#include "engine/expressions/expression.h"
+#include "engine/forms/form_parser.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/first_boot.h"
+#include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "platform/base/format.h"
 #include "platform/protocols/setup_stores.h"
@@ -25,6 +31,7 @@ struct SecretRange {
 };
 constexpr SecretRange kSecretRanges[] = {{kPasswordVariable, 0, 80}, {kDriveSecurityVariable, 18, 146}};
 constexpr size_t kPasswordFieldsSize = 80;
+constexpr size_t kPasswordVariableSize = 81;
 
 Bytes savedLanguage;
 
@@ -202,6 +209,7 @@ Status ConstructFirstBootDefaults() {
   ApplyStoreImage({kFailSafeDefaultsImage.data(), kDefaultStoreImageGuid}, failSafe);
   InstallCache(CacheKind::FailSafeDefaults, std::move(failSafe));
   InstallCache(CacheKind::OptimalDefaults, std::move(optimal));
+  EvaluateFirstBootDefaults();
   return EFI_SUCCESS;
 }
 
@@ -214,8 +222,59 @@ Status LoadDefaultBuffers() {
     }
   }
   RefreshSavedLanguageValue();
+  // The board's default orders, made to name every option once.
+  const struct {
+    VariableName variable;
+    uint32_t index;
+    LoadOptionKind kind;
+  } defaultOrders[] = {
+      {{u"DefaultBootOrder", "45CF35F6-0D6E-4D04-856A-0370A5B16F53"_guid}, kBootOrderVariable, LoadOptionKind::Boot},
+      {{u"DefaultDriverOrder", "DE788BED-B6E2-4290-BDC8-2ABB65D62178"_guid},
+       kDriverOrderVariable,
+       LoadOptionKind::Driver},
+  };
+  for (const auto& order : defaultOrders) {
+    const Result<Bytes> stored = ReadVariableAlloc(order.variable);
+    if (!stored || !OptimalDefaults()->Contains(order.index) || !LoadOptionsKnown()) continue;
+    if (Result<Bytes> normalized = Bytes::Copy(NormalizeOrder(order.kind, ByteSpan(stored->data(), stored->size()))))
+      OptimalDefaults()->Entry(order.index) = std::move(*normalized);
+  }
   RunHook(HOOK_AFTER_BUILD_DEFAULTS);
   return EFI_SUCCESS;
+}
+
+Status CreatePasswordVariableFromDefaults() {
+  Status status = ParseAllFormSets();
+  if (Succeeded(status)) {
+    {
+      const ScopedConditionMode mode(ConditionModeSetting::FirstCallbacks);
+      CallAllPageCallbacks(EngineAction::FormOpen);
+    }
+    status = LoadDefaultBuffers();
+    if (Succeeded(status)) status = BuildVariableCache(OptimalDefaults());
+    {
+      const ScopedConditionMode mode(ConditionModeSetting::FirstCallbacks);
+      CallAllPageCallbacks(EngineAction::Retrieve);
+    }
+    {
+      const ScopedConditionMode mode(ConditionModeSetting::EvaluateDisableIf);
+      RefreshAllPageConditions();
+      CallAllPageCallbacks(EngineAction::FormOpen);
+      CallAllPageCallbacks(EngineAction::Retrieve);
+    }
+    RunReadExpressionsAllPages();
+    if (Succeeded(status) && ReadVariableByIndex(kPasswordVariable).size() <= kPasswordFieldsSize &&
+        CurrentValues() != nullptr) {
+      ByteVector full(kPasswordVariableSize);
+      CopyBytes(full, CurrentValues()->Value(kPasswordVariable));
+      status = WriteVariableByIndex(kPasswordVariable, full);
+      for (VariableCache* cache : {OptimalDefaults(), FailSafeDefaults()}) {
+        if (cache != nullptr) ReloadCacheEntry(*cache, kPasswordVariable);
+      }
+    }
+  }
+  FreeVariableSnapshot();
+  return status;
 }
 
 bool IsUserDefaultsVariable(uint32_t index) {

@@ -9,6 +9,7 @@
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/defaults.h"
+#include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
@@ -23,11 +24,7 @@ constexpr SetupConfirmation kQuitWithoutSaving{str::kExitTitle, str::kQuitWithou
 
 constexpr uint8_t kYes = 0;
 constexpr size_t kContainerCountOffset = 13;  // of an ORDERED_LIST opcode
-
-// The orders are saved with their load options, which only the boot layer knows; they are written there.
-bool IsOrderVariable(uint32_t index) {
-  return index == kBootOrderVariable || index == kDriverOrderVariable || index == kLegacyDevOrderVariable;
-}
+constexpr size_t kExpressionValueRoom = 22;   // an IFR typed value
 
 // Variables whose defaults are never loaded: the language, the user defaults, the drive-security page, the counts
 // and the driver-health state.
@@ -66,9 +63,15 @@ bool WriteAllVariables() {
   if (current == nullptr) return true;
   bool stored = true;
   for (uint32_t index = 0; index < current->Count(); ++index) {
-    if (IsOrderVariable(index)) continue;
     const ByteSpan value = current->Value(index);
     if (value.empty()) continue;
+    // The orders go with their load options. Legacy devices have no BIOS to boot them here.
+    if (index == kLegacyDevOrderVariable) continue;
+    if (index == kBootOrderVariable || index == kDriverOrderVariable) {
+      const LoadOptionKind kind = index == kBootOrderVariable ? LoadOptionKind::Boot : LoadOptionKind::Driver;
+      if (!SaveLoadOrder(kind, value)) stored = false;
+      continue;
+    }
     const bool changed = !SameBytes(value, StoredValue(index)) || value.size() != StoredValue(index).size();
     const Bytes copy = Bytes::Copy(value).ValueOr(Bytes());
     if (copy.empty()) return false;
@@ -137,6 +140,31 @@ bool LoadControlDefault(const ControlRecord& control, const VariableCache& defau
   return true;
 }
 
+// A default given by an expression goes into the current values and the optimal defaults.
+bool LoadExpressionDefault(const ControlRecord& control) {
+  const auto offset = QuestionStorageOffset(control);
+  if (!offset) return false;
+  ByteVector value(kExpressionValueRoom);
+  const uint16_t width = EvaluateValueExpression(control, value);
+  if (width == 0) return false;
+  value.resize(width);
+  if (control.Is(ControlType::String)) {
+    const auto id = static_cast<StringId>(LoadLittleEndian(ByteSpan(value).first(std::min<size_t>(width, 2))));
+    const Result<String> text = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), id);
+    if (id == kInvalidStringId || !text) return false;
+    value = ToVector(TerminatedBytes(*text));
+  }
+  SetVariableValue(control.variable, *offset, value.size(), value.data());
+  if (VariableCache* optimal = OptimalDefaults())
+    CopyVariableBytes(CopyDirection::IntoCache, *optimal, control.variable, *offset, value.size(), value.data());
+  if ((control.flags & control_flag::kReadWriteExpression) != 0) {
+    const ControlRecord copy = control;
+    RunWriteExpressions(copy);
+    RunReadExpressionsOfPage(copy.page);
+  }
+  return true;
+}
+
 }  // namespace
 
 uint8_t AskConfirmation(const SetupConfirmation& confirmation) {
@@ -183,6 +211,7 @@ Status DiscardChanges(bool confirm, uint8_t* refusedAnswer) {
   RunHook(HOOK_AFTER_DISCARD);
   if (!ChangesSavedFlag) ResetRequiredFlag = false;
   CallAllPageCallbacks(EngineAction::Retrieve);
+  RunReadExpressionsAllPages();
   UnsavedValuesFlag = false;
   ValueChangedFlag = true;
   return SignalNamedEvent(kChangesDiscardedEvent);
@@ -212,9 +241,12 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
       if (page == nullptr || !page->ServesForm()) continue;
       for (uint32_t i = 0; i < page->controlCount; ++i) {
         const ControlRecord* control = forms.controls.At(page->ControlOffset(i));
-        if (control == nullptr || control->Opcode() == nullptr || (control->flags & control_flag::kActive) == 0 ||
-            (control->flags & control_flag::kComputedDefault) != 0)
+        if (control == nullptr || control->Opcode() == nullptr || (control->flags & control_flag::kActive) == 0)
           continue;
+        if ((control->flags & control_flag::kComputedDefault) != 0) {
+          changed |= LoadExpressionDefault(*control);
+          continue;
+        }
         // A form set that sets the default itself answers anything but EFI_UNSUPPORTED.
         if ((control->flags & control_flag::kCallback) != 0) {
           const ControlRecord copy = *control;
@@ -225,7 +257,12 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
           control = FindControlAgain(copy);
           if (control == nullptr) continue;
         }
-        changed |= LoadControlDefault(*control, defaults, *current);
+        const ControlRecord copy = *control;
+        changed |= LoadControlDefault(copy, defaults, *current);
+        if ((copy.flags & control_flag::kReadWriteExpression) != 0) {
+          RunWriteExpressions(copy);
+          RunReadExpressionsOfPage(copy.page);
+        }
       }
     }
   }
