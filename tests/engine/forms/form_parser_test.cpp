@@ -150,6 +150,36 @@ TEST_F(FormParserTest, QuestionsKeepTheirDefaultsFlagsAndStorage) {
   EXPECT_EQ(store->size, 32);
 }
 
+TEST_F(FormParserTest, OptionsThatAConditionHidesAreLeftOutAndGreyedOnesMarked) {
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.Form(1, 4, [&] {
+      ifr.OneOf(5, 6, {.questionId = 0x10}, numeric_flag::kSize1, [&] {
+        for (uint8_t value = 0; value < 12; ++value) {
+          if (value == 2) {
+            ifr.SuppressIf([&] { ifr.Operator(IfrOp::True); }, [&] { ifr.Option(100, value); });
+          } else if (value == 3) {
+            ifr.GrayOutIf([&] { ifr.Operator(IfrOp::True); }, [&] { ifr.Option(100, value); });
+          } else {
+            ifr.Option(100 + value, value);
+          }
+        }
+      });
+    });
+  });
+  Install(ifr);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  const OptionList options = *BuildOptionList(Control(1, 0));
+  ASSERT_EQ(options.Count(), 11u);
+  EXPECT_EQ(options.values[2], 3u);
+
+  std::vector<OptionRecord> records(12);
+  EXPECT_EQ(BuildOptionRecords(Control(1, 0), records), EFI_SUCCESS);
+  EXPECT_EQ(records[2].grayedOut, 1);
+  EXPECT_EQ(records[3].grayedOut, 0);
+  EXPECT_EQ(records[11].text, 0);  // one record fewer than options were written
+}
+
 TEST_F(FormParserTest, TheClassFilterKeepsOnlySetupAndDriverHealthFormSets) {
   Install(DriverForms(Guid{}));
   Install(DriverForms("00000000-0000-0000-0000-0000000000AB"_guid));
