@@ -29,10 +29,10 @@ constexpr Module kModules[] = {
     {"variables", StartVariableShim},
     {"console", StartConsole},
     {"setup stores", StartSetupStores},
+    {"main form set", PublishMainFormSet},
     {"boot manager", InstallBootManager},
     {"pointer", InstallTabletPointer},
     {"image package", InstallImagePackage},
-    {"main form set", PublishMainFormSet},
     {"keypad", InstallKeypad},
     // clang-format on
 };

@@ -54,7 +54,9 @@ bool CView::CoversOpaquely() const {
 }
 
 void CView::RenderTree() {
+  if (!renderPending_) return;
   if (IsOffScreen()) return;
+  renderPending_ = false;
   if (renderDirty_ && hasContent_) {
     // A view with no area has nothing to paint, however its size came about.
     if (width_ <= 0 || height_ <= 0) {

@@ -32,6 +32,8 @@ constexpr const char16_t* kRows[] = {
     u"한국어 — 부팅 순서와 팬 제어",
 };
 constexpr int32_t kPanelX = 152, kPanelY = 96, kPanelWidth = 720, kPanelHeight = 576;
+// Under the pointer, a row lightens a little; the focused row keeps the stronger focus fill.
+constexpr uint32_t kHoverFill = 0xFF222B37;
 constexpr int32_t kRowX = 32, kRowTop = 72, kRowWidth = 656, kRowHeight = 48, kRowGap = 4;
 
 // The panel: it moves the focus along its rows when a row passes Up or Down on.
@@ -87,7 +89,7 @@ Status Start() {
   ground->SetBackgroundColor(theme::kGround);
 
   DemoPanel* panel = Adopt(new DemoPanel(ground));
-  panel->boxInset = 0;
+  panel->boxInset = 1;  // the frame's stroke stays inside the surface
   panel->cornerRadius = 8;
   panel->fillColor = theme::kPanel;
   panel->borderColor = theme::kLine;
@@ -113,7 +115,7 @@ Status Start() {
       .Number(kPropValuesA + 0, theme::kText)        // focused text
       .Number(kPropValuesB + 0, theme::kFocusFill)   // focused background
       .Number(kPropValuesA + 2, theme::kText)        // hovered text
-      .Number(kPropValuesB + 1, theme::kLine)        // hovered background
+      .Number(kPropValuesB + 1, kHoverFill)          // hovered background
       .Number(kPropValuesA + 3, theme::kAccent)      // hovered and focused text
       .Number(kPropValuesB + 2, theme::kFocusFill);  // hovered and focused background
   for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) AddRow(panel->ContentView(), i, style);
