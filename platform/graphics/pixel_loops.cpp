@@ -30,12 +30,23 @@ __m128i ScaleFour(__m128i pixels, __m128i factors) {
   return _mm_packus_epi16(lo, hi);
 }
 
-__m128i AlphasOf(__m128i pixels) { return _mm_srli_epi32(pixels, 24); }
+// Each pixel's alpha in all four of its 16-bit channel lanes, for two unpacked pixels.
+__m128i SpreadAlpha(__m128i unpacked) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(unpacked, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Two unpacked destination pixels scaled by 255 - the alpha of two unpacked source pixels.
+__m128i ScaleByInverseAlpha(__m128i destination, __m128i source) {
+  const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), SpreadAlpha(source));
+  return Scale16(destination, ToScale(inverse));
+}
 
 // source + destination x (255 - source alpha), four at a time.
 __m128i OverFour(__m128i source, __m128i destination) {
-  const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), AlphasOf(source));
-  return _mm_add_epi8(source, ScaleFour(destination, inverse));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = ScaleByInverseAlpha(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(source, zero));
+  const __m128i high = ScaleByInverseAlpha(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(source, zero));
+  return _mm_add_epi8(source, _mm_packus_epi16(low, high));
 }
 
 // Four coverage bytes into the low bytes of four 32-bit lanes.

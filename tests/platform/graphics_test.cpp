@@ -6,10 +6,12 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/image_decode.h"
+#include "platform/graphics/jpeg.h"
 #include "platform/graphics/pixel_loops.h"
 #include "platform/graphics/text.h"
 #include "platform/graphics/typeface.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/sample_pictures.h"
 
 namespace foyer::test {
 namespace {
@@ -162,6 +164,64 @@ TEST(DecodeTest, ReadsBmpAndPngAndRefusesWhatRunsPastTheData) {
   huge[17] = 1;
   EXPECT_FALSE(DecodeImage(huge));
   EXPECT_FALSE(DecodeImage(ByteSpan(png).first(40)));
+}
+
+// The sample with one segment replaced, inserted or cut.
+std::vector<uint8_t> Edited(ByteSpan picture, size_t at, std::vector<uint8_t> insert, size_t remove = 0) {
+  std::vector<uint8_t> edited(picture.begin(), picture.end());
+  edited.erase(edited.begin() + static_cast<ptrdiff_t>(at), edited.begin() + static_cast<ptrdiff_t>(at + remove));
+  edited.insert(edited.begin() + static_cast<ptrdiff_t>(at), insert.begin(), insert.end());
+  return edited;
+}
+
+// The decoder's buffers come from the firmware's pool.
+class JpegTest : public FirmwareTest {};
+
+TEST_F(JpegTest, DecodesBothSamplingsAndRefusesWhatItCannotShow) {
+  for (const ByteSpan sample : {ByteSpan(kJpeg420), ByteSpan(kJpeg444)}) {
+    auto picture = DecodeImage(sample);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 17);
+    EXPECT_EQ(picture->Height(), 9);
+    EXPECT_TRUE(picture->IsOpaque());
+    // Lossy, the fixed-point steps round down, and the chroma of 4:2:0 is shared by four pixels: close on the whole,
+    // never far anywhere.
+    int total = 0, largest = 0;
+    for (int32_t y = 0; y < 9; ++y) {
+      for (int32_t x = 0; x < 17; ++x) {
+        for (const int shift : {0, 8, 16}) {
+          const int difference =
+              std::abs(int(picture->At(x, y) >> shift & 0xFF) - int(SampleColor(x, y) >> shift & 0xFF));
+          total += difference;
+          largest = std::max(largest, difference);
+        }
+      }
+    }
+    EXPECT_LT(total / (17 * 9 * 3), 9);
+    EXPECT_LT(largest, 40);
+  }
+  // The APP0 segment starts at 2 and is 18 bytes long; the scan's data runs to the end.
+  const size_t size = std::size(kJpeg420);
+  const std::pair<const char*, std::vector<uint8_t>> refused[] = {
+      {"4:2:2", {std::begin(kJpeg422), std::end(kJpeg422)}},
+      {"restart intervals", Edited(kJpeg420, 20, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01})},
+      {"no JFIF", Edited(kJpeg420, 2, {0xFF, 0xE1, 0x00, 0x08, 'E', 'x', 'i', 'f', 0, 0}, 18)},
+      {"cut in the scan", Edited(kJpeg420, size - 60, {}, 60)},
+      {"cut in a table", Edited(kJpeg420, 30, {}, size - 30)},
+  };
+  for (const auto& [what, data] : refused) EXPECT_FALSE(DecodeJpeg(data)) << what;
+  // An APP segment whose payload holds an end marker is skipped whole.
+  EXPECT_TRUE(DecodeJpeg(Edited(kJpeg420, 20, {0xFF, 0xE2, 0x00, 0x06, 0xFF, 0xD9, 0xFF, 0xD8})));
+}
+
+TEST_F(JpegTest, TheSharedStepsKeepTheirFixedPoint) {
+  int16_t dc[8] = {64, 0, 0, 0, 0, 0, 0, 0};
+  JpegIdct1D(dc, 1);
+  for (const int16_t value : dc) EXPECT_EQ(value, 22);  // 64 x 11585 >> 14 = 45, halved
+  EXPECT_EQ(JpegYCbCrToRgb(128, 0, 0), 0x808080u);
+  EXPECT_EQ(JpegYCbCrToRgb(300, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(JpegYCbCrToRgb(-5, 0, 0), 0u);
+  EXPECT_EQ(JpegYCbCrToRgb(128, 0, 100), 0xFF3880u);
 }
 
 TEST(TextTest, DrawsMeasuresAndFallsBack) {
