@@ -36,15 +36,6 @@ inline constexpr NodeKind kEndInstanceNode{NodeType::End, 0x01};
 inline constexpr NodeKind kFilePathNode{NodeType::Media, 4};
 inline constexpr NodeKind kUriNode{NodeType::Messaging, 24};
 
-// The firmware's converter of device paths into text; the caller frees the text.
-struct DevicePathToTextProtocol {
-  static constexpr Guid kGuid = "8B843E20-8132-4852-90CC-551A4E4A7F1C"_guid;
-  char16_t*(EFIAPI* ConvertDeviceNodeToText)(const DevicePathProtocol* node, Boolean displayOnly,
-                                             Boolean allowShortcuts);
-  char16_t*(EFIAPI* ConvertDevicePathToText)(const DevicePathProtocol* path, Boolean displayOnly,
-                                             Boolean allowShortcuts);
-};
-
 // The fixed fields of a node, without its header.
 
 struct PciNode {
