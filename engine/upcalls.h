@@ -18,6 +18,10 @@ uint8_t ShowEngineMessageBox(StringView title, StringView text, uint8_t buttonTy
 inline constexpr uint8_t kOkButton = 1;
 inline constexpr uint8_t kYesNoButtons = 3;
 
+// postboot: the information box of the POST protocol, which closes by itself after the timeout. False when no box
+// could be shown.
+bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds);
+
 // guisetup: runs the whole graphical setup over the engine's parsed forms. Absent until a layer shows setup.
 [[gnu::weak]] Status GuiStart();
 

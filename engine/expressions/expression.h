@@ -9,29 +9,15 @@
 #include "platform/base/result.h"
 #include "platform/base/span.h"
 #include "platform/base/text.h"
-#include "platform/uefi/types.h"
+#include "platform/uefi/ifr.h"
 
 namespace foyer {
 
 struct ControlRecord;
 struct PageRecord;
 
-// The IFR value types, which are also the type codes of an ExpressionValue.
-enum class IfrType : uint8_t {
-  Uint8 = 0,
-  Uint16 = 1,
-  Uint32 = 2,
-  Uint64 = 3,
-  Boolean = 4,
-  Time = 5,
-  Date = 6,
-  String = 7,
-  Other = 8,
-  Undefined = 9,
-  Action = 10,
-  Buffer = 11,
-  Ref = 12,
-};
+// The type codes of an ExpressionValue are the IFR value types.
+using IfrType = IfrValueType;
 
 // A type code, then the 22 bytes of an IFR typed value. Numbers are little-endian from the first payload byte and
 // every operator reads and writes the first 8 of them as one u64; a BOOLEAN is the first byte (0 or 1); a STRING is
@@ -155,6 +141,16 @@ bool IsDisableIfTrueAtParse(ByteSpan ifr, size_t at);
 // The expression inside a READ or WRITE opcode at the site's start. Nothing is reported: the value left on top, or
 // UNDEFINED.
 ExpressionValue EvaluateReadWriteExpression(const ExpressionSite& site, ExpressionEnvironment& environment);
+
+// The same for the READ or WRITE opcode of a control, over the engine's own lists.
+ExpressionValue EvaluateReadWriteExpression(const uint8_t* opcode, const ControlRecord& control);
+
+// A question's value as expressions see it: a UINT64 of its first stored bytes, looked up on the page and then on
+// every page of its form set. `check` is the check opcode whose expression is running, or null.
+Result<ExpressionValue> GetQuestionValueById(uint16_t questionId, uint16_t page, const uint8_t* check = nullptr);
+
+// Stores up to 8 bytes of the value as the question's; a question that is found nowhere is left alone.
+Status SetQuestionValueById(uint16_t questionId, uint16_t page, const ExpressionValue& value);
 
 // The opcode scopes that the form-set parser keeps open, one opcode byte each.
 Status PushScope(uint8_t opcode);

@@ -128,6 +128,16 @@ Result<StringId> ScratchStrings::Make(HiiHandle handle, StringView text) {
   return id;
 }
 
+bool ScratchStrings::IsScratch(HiiHandle handle, const ExpressionValue& value) const {
+  if (value.type != IfrType::String) return false;
+  for (const Pool& pool : pools_) {
+    if (pool.handle == handle && std::find(pool.ids.begin(), pool.ids.end(), value.StringIdValue()) != pool.ids.end()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 Result<String> Evaluation::Text(const ExpressionValue& value) {
   if (value.type != IfrType::String) return EFI_UNSUPPORTED;
   const Result<String> text = GetHiiString(site_.handle, value.StringIdValue());

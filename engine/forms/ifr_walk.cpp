@@ -1,5 +1,7 @@
 #include "engine/forms/ifr_walk.h"
 
+#include "engine/expressions/engine_environment.h"
+
 namespace foyer {
 
 ByteSpan OpcodeAt(ByteSpan package, size_t offset) {
@@ -36,7 +38,8 @@ ByteSpan PackageHolding(const uint8_t* address) {
       return {start, record.package.size()};
     }
   }
-  return {};
+  // A control that was given options of its own keeps its IFR in a private copy.
+  return PrivateIfrCopyHolding(address);
 }
 
 ByteSpan OpcodeAtAddress(const uint8_t* address) {

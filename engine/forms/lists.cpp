@@ -1,5 +1,6 @@
 #include "engine/forms/lists.h"
 
+#include "engine/expressions/conditions.h"
 #include "engine/forms/references.h"
 #include "engine/forms/setup_database.h"
 #include "engine/values/variable_cache.h"
@@ -236,6 +237,7 @@ void FreeParsedSetupData() {
   forms.pageBlock = Bytes();
   forms.variableBlock = Bytes();
   forms.formSetBlock = Bytes();
+  FreeExpressionData();
   Building().Clear();
   UseStaticLists();
 }

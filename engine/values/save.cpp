@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
@@ -146,12 +147,17 @@ uint8_t AskConfirmation(const SetupConfirmation& confirmation) {
 
 bool SaveChangedVariables(const SetupConfirmation* confirmation) {
   if (confirmation != nullptr && AskConfirmation(*confirmation) != kYes) return false;
+  // A true NO_SUBMIT_IF has told the user why; nothing is written.
+  if (CheckNoSubmitConditions()) return false;
   const bool stored = Save();
   CallAllPageCallbacks(EngineAction::Submitted);
   return FinishSave(stored);
 }
 
-bool SaveChangesWithoutConfirm() { return FinishSave(Save()); }
+bool SaveChangesWithoutConfirm() {
+  if (CheckNoSubmitConditions()) return false;
+  return FinishSave(Save());
+}
 
 bool SaveChangesAndReset() {
   if (!SaveChangedVariables(&kSaveAndReset)) return false;

@@ -14,7 +14,6 @@
 #include "platform/services/variable.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_members.h"
-#include "strings/foyer/controls.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/passwords/password_variable.h"
@@ -403,7 +402,7 @@ Status EFIAPI ShowStatusMessageBox(StatusMessageInterface*, StatusMessageLevel l
     StringId title;
     uint32_t messageClass;
   };
-  constexpr Level kLevels[] = {{str::kInfoTitle, 0}, {str::kWarningTitle, 4}, {str::kInputErrorTitle, 5}};
+  constexpr Level kLevels[] = {{str::kInfoTitle, 0}, {str::kWarningTitle, 4}, {str::kErrorTitle, 5}};
   struct Buttons {
     std::array<StringId, 3> ids;
     std::array<uint32_t, 3> answers;

@@ -13,7 +13,7 @@
 namespace foyer::test {
 namespace {
 
-constexpr auto kOneOf = static_cast<IfrOp>(0x05);
+constexpr auto kOneOf = IfrOp::OneOf;
 constexpr uint16_t kQuestion = 0x1000;
 constexpr uint16_t kOtherQuestion = 0x1001;
 constexpr uint16_t kBufferStore = 1, kNameValueStore = 2, kReadOnlyStore = 3;

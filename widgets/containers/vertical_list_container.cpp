@@ -137,6 +137,11 @@ void CVerticalListContainer::ShowEnd(bool focus) {
 
 bool CVerticalListContainer::HandleKey(ActionCode action) {
   CView* remembered = view_->GetFocusLink();
+  // Sent by the list's owner, not by a key, so it is no member of the key actions.
+  if (action == kActionShowLast) {
+    ShowEnd(false);
+    return true;
+  }
   switch (action) {
     case ActionCode::kUp: {
       if (remembered == nullptr) return true;
@@ -171,7 +176,6 @@ bool CVerticalListContainer::HandleKey(ActionCode action) {
       return true;
     }
     case ActionCode::kEnd: ShowEnd(true); return true;
-    case kActionShowLast: ShowEnd(false); return true;
     default: return false;
   }
 }

@@ -3,6 +3,7 @@
 #include "board/board.h"
 #include "board/setup/setup_stores.h"
 #include "engine/forms/records.h"
+#include "engine/forms/setup_database.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
@@ -24,17 +25,11 @@ class ValuesTest : public FirmwareTest {
                               board::SetupStoresHandle());
   }
 
-  // Until the setup database is there, a form set of stand-ins takes the fixed indices, so that the variables of
-  // the form sets registered after it are stored as their records say. Register it first.
-  static void RegisterFixedIndexStandIns() {
-    IfrBuilder ifr;
-    ifr.FormSet("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D01"_guid, 2, 3, {PlatformSetupClassGuid}, [&] {
-      for (uint16_t id = 1; id <= kLastSystemVariable + 1; ++id)
-        ifr.VarStore(id, "5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D00"_guid, "Fixed" + std::to_string(id), 1);
-      ifr.Form(1, 4, [&] { ifr.Subtitle(5); });
-    });
-    EXPECT_TRUE(
-        AddHiiPackageList(MakeHiiPackageList("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D02"_guid, {ifr.FormsPackage()})));
+  // The setup database's variables take the fixed indices, so that the variables of the form sets registered
+  // after it are stored as their records say. Load it first.
+  void RegisterFixedIndexStandIns() {
+    LoadAssets(firmware);
+    EXPECT_EQ(LoadSetupDatabase(), EFI_SUCCESS);
   }
 
   // The index of the variable with that name that a form set declared.
