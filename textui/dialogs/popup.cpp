@@ -7,6 +7,7 @@
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
 #include "textui/objects/statement.h"
+#include "textui/passwords/password_control.h"
 #include "textui/screen/screen.h"
 
 namespace foyer {
@@ -174,6 +175,7 @@ Status PasswordCtrlDestroy(Object* object, bool free) {
   if (object == nullptr) return EFI_SUCCESS;
   ControlDestroy(object, false);
   if (MethodsOf(object).Create == MemoCreate) FreeText(static_cast<Memo*>(object)->blankLine);
+  if (MethodsOf(object).Create == PasswordCtrlCreate) WipeAndFreeText(static_cast<PasswordCtrl*>(object)->accepted);
   if (free) FreePool(object);
   return EFI_SUCCESS;
 }
