@@ -7,6 +7,7 @@
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
+#include "widgets/controls/applet_host.h"
 #include "widgets/core/compositor.h"
 #include "widgets/core/listener.h"
 #include "widgets/core/pointer_dispatcher.h"
@@ -40,6 +41,15 @@ int64_t CPointerDeviceSource::Poll(PointerReport& report) {
   int32_t x = 0, y = 0, z = 0;
   uint32_t state = PointerDeviceProtocol::kIdle;
   if (Failed(device_->GetPosition(device_, &x, &y, &z))) return static_cast<int64_t>(EFI_NOT_READY);
+  if (UpdateAppletFocusByPointer(x, y)) {
+    // Over the input applet's picture the applet reads the buttons itself; the toolkit only sees the move.
+    x_ = x;
+    y_ = y;
+    report = PointerReport{};
+    report.x = x;
+    report.y = y;
+    return 0;
+  }
   device_->GetButtonState(device_, &state);
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
