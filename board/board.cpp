@@ -7,6 +7,7 @@
 #include "board/console/console.h"
 #include "board/forms/main_form_set.h"
 #include "board/input/tablet.h"
+#include "board/keypad/keypad.h"
 #include "board/media/image_package.h"
 #include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
@@ -28,10 +29,11 @@ constexpr Module kModules[] = {
     {"variables", StartVariableShim},
     {"console", StartConsole},
     {"setup stores", StartSetupStores},
+    {"main form set", PublishMainFormSet},
     {"boot manager", InstallBootManager},
     {"pointer", InstallTabletPointer},
     {"image package", InstallImagePackage},
-    {"main form set", PublishMainFormSet},
+    {"keypad", InstallKeypad},
     // clang-format on
 };
 

@@ -4,7 +4,6 @@
 #include "platform/hardware/clock.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/protocol.h"
-#include "postboot/handshake/handshake.h"
 #include "postboot/post/post_screen.h"
 #include "strings/foyer.h"
 #include "textui/screen/screen.h"
@@ -34,7 +33,6 @@ Status StartFoyer(Handle image, SystemTable* systemTable) {
   Status status = SetupEngineMain(image, systemTable);
   if (Succeeded(status)) status = StartPost();
   if (Failed(status) && Succeeded(published)) UninstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
-  if (Succeeded(status)) OfferPostHandshake();
   return status;
 }
 

@@ -1,9 +1,13 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
 #include "engine/hooks/hooks.h"
+#include "engine/values/engine_service.h"
 #include "postboot/boot/boot_menu.h"
+#include "postboot/boot/delete_option.h"
+#include "postboot/boot/option_names.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
+#include "postboot/post/post_screen.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
@@ -13,7 +17,7 @@ constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001};
 
 constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK{0xFFFF0002};
 
-constinit Hook<void> HOOK_SETUP_ENTERED{0xFFFF0003};
+constinit Hook<void> HOOK_SETUP_ENTERED = Row<DoNothing, UpdateBootOptionNames>(0xFFFF0003);
 
 constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0004);
 
@@ -29,11 +33,11 @@ constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT{0xFFFF0009, SignalBeforeLegacyBoot}
 
 constinit Hook<void> HOOK_AFTER_LEGACY_BOOT = Row<SignalAfterLegacyBoot, SignalAfterLegacyBoot>(0xFFFF000A);
 
-constinit Hook<void> HOOK_BEFORE_EFI_BOOT{0xFFFF000B};
+constinit Hook<void> HOOK_BEFORE_EFI_BOOT{0xFFFF000B, StopNotifyTimer};
 
 constinit Hook<void> HOOK_AFTER_EFI_BOOT = Row<DoNothing, DoNothing>(0xFFFF000C);
 
-constinit Hook<void> HOOK_AFTER_SAVE = Row<DoNothing, DoNothing>(0xFFFF000D);
+constinit Hook<void> HOOK_AFTER_SAVE = Row<DoNothing, CommitDeletedOptions>(0xFFFF000D);
 
 constinit Hook<void> HOOK_AFTER_LOAD_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF000E);
 
@@ -54,7 +58,7 @@ constinit Hook<void> HOOK_AFTER_LOAD_USER_DEFAULTS = Row<DoNothing, DoNothing>(0
 
 constinit Hook<void> HOOK_AFTER_BUILD_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF0018);
 
-constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, DoNothing>(0xFFFF0019);
+constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions>(0xFFFF0019);
 
 constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 
@@ -72,7 +76,7 @@ constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE = Row<SignalBeforeBoot, SignalBef
 
 constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
 
-constinit Hook<void> HOOK_PREPARE_SETUP{0xFFFF0022};
+constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol>(0xFFFF0022);
 
 constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing>(0xFFFF0023);
 

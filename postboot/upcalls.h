@@ -1,8 +1,9 @@
 #pragma once
 
 // What the POST and boot layer needs of the graphical setup, which a later layer defines. Until one does, a call
-// finds the function absent and setup cannot be shown.
+// finds the function absent and does without.
 
+#include "platform/base/text.h"
 #include "platform/uefi/types.h"
 
 namespace foyer {
@@ -12,5 +13,13 @@ namespace foyer {
 
 // Null when no layer of this image shows setup.
 inline Status (*SetupShower())() { return &GuiStart; }
+
+enum class PortKind : uint8_t { kNone = 0, kUsb = 1, kNvme = 2, kSata = 3 };
+
+// The board's connector label of a storage device ("SATA6G_1", "M.2_1"), in a buffer of 20 characters and a
+// terminator. Fails when the board knows none.
+[[gnu::weak]] Status GetDevicePortLabel(Handle device, std::span<char16_t> label, PortKind* kind);
+
+inline bool PortLabelsKnown() { return &GetDevicePortLabel != nullptr; }
 
 }  // namespace foyer

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "board/keypad/keypad.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/console.h"
 #include "platform/services/event.h"
@@ -53,6 +54,7 @@ Status EFIAPI ResetKeys(KeyCodeInputProtocol*, bool extended) {
 Status EFIAPI ReadKeyCode(KeyCodeInputProtocol*, KeyRecord* key) {
   SimpleTextInputExProtocol* keys = ConsoleKeys();
   if (key == nullptr) return EFI_INVALID_PARAMETER;
+  if (TakeKeypadKey(*key)) return EFI_SUCCESS;  // what the on-screen keypad typed comes first
   if (keys == nullptr) return EFI_NOT_READY;
   KeyData data{};
   TRY(keys->ReadKeyStrokeEx(keys, &data));

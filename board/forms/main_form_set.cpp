@@ -26,13 +26,13 @@ class MainForms {
       ifr_.ClassAndSubclass(kMainFormSetClass, kMainFormSetSubclass);
       ifr_.DefaultStore(kDefaultStandard, kStandardDefaultId);
       ifr_.DefaultStore(kDefaultManufacturing, kManufacturingDefaultId);
-      for (const StoreLayout& store : kBufferStores)
+      for (const StoreLayout& store : kBufferVarStores)
         ifr_.VarStore(store.varStoreId, store.guid, store.name, store.size);
-      for (const StoreLayout& store : {kLanguageStore, kLanguageCodesStore, kTimeoutStore, kBootOrderStore,
-                                       kBootManagerStore, kDynamicPageStore}) {
+      for (const StoreLayout& store : {kLanguageVarStore, kLanguageCodesVarStore, kTimeoutVarStore, kBootOrderVarStore,
+                                       kBootManagerVarStore, kDynamicPageVarStore}) {
         ifr_.VarStoreEfi(store.varStoreId, store.guid, kRuntimeAccess, store.size, store.name);
       }
-      ifr_.VarStore(kCommandStore.varStoreId, kCommandStore.guid, kCommandStore.name, kCommandStore.size);
+      ifr_.VarStore(kCommandVarStore.varStoreId, kCommandVarStore.guid, kCommandVarStore.name, kCommandVarStore.size);
       Root();
       ifr_.Form(form::kShortlist, kShortlistTitle, [] {});
       Main();
@@ -50,7 +50,7 @@ class MainForms {
   IfrStorage At(const StoreLayout& store, uint16_t offset, uint8_t flags = 0) {
     return {next_++, store.varStoreId, offset, flags};
   }
-  IfrStorage Setup(uint16_t offset, uint8_t flags = 0) { return At(kSetupStore, offset, flags); }
+  IfrStorage Setup(uint16_t offset, uint8_t flags = 0) { return At(kSetupVarStore, offset, flags); }
   IfrStorage Named(uint16_t id, const StoreLayout& store, uint16_t offset, uint8_t flags = 0) {
     return {id, store.varStoreId, offset, flags};
   }
@@ -128,9 +128,9 @@ class MainForms {
       Separator();
       ifr_.Date(kSystemDate, kSystemDateHelp, {next_++}, date_time_flag::kStorageRealTimeClock);
       ifr_.Time(kSystemTime, kSystemTimeHelp, {next_++}, date_time_flag::kStorageRealTimeClock);
-      Marker(question::kLanguageMarker, kLanguageCodesStore);
+      Marker(question::kLanguageMarker, kLanguageCodesVarStore);
       Special(question::kLanguageMarker, kDynamicList, [&] {
-        ifr_.OneOf(kLanguage, kLanguageHelp, At(kLanguageStore, 0), kSize2,
+        ifr_.OneOf(kLanguage, kLanguageHelp, At(kLanguageVarStore, 0), kSize2,
                    [&] { ifr_.Option(kLanguageOption, kTemplateOption); });
       });
       Separator();
@@ -139,12 +139,14 @@ class MainForms {
     });
     ifr_.Form(form::kSecurity, kSecurity, [&] {
       ifr_.Subtitle(kPasswords);
-      ifr_.Password(kAdministratorPassword, kAdministratorPasswordHelp, At(kPasswordStore, password::kAdministrator), 0,
+      ifr_.Password(kAdministratorPassword, kAdministratorPasswordHelp, At(kPasswordVarStore, password::kAdministrator),
+                    0, password::kMaximumLength);
+      ifr_.Password(kUserPassword, kUserPasswordHelp, At(kPasswordVarStore, password::kUser), 0,
                     password::kMaximumLength);
-      ifr_.Password(kUserPassword, kUserPasswordHelp, At(kPasswordStore, password::kUser), 0, password::kMaximumLength);
       Separator();
       Choice(kSecureBootMode, kSecureBootModeHelp,
-             Named(question::kSecureBootMode, kSetupStore, setup::kSecureBootMode), {kOptionStandard, kOptionCustom});
+             Named(question::kSecureBootMode, kSetupVarStore, setup::kSecureBootMode),
+             {kOptionStandard, kOptionCustom});
       ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kSecureBootMode, 0); },
                      [&] {
                        Choice(kSecureBootKeys, kSecureBootKeysHelp, Setup(setup::kSecureBootKeys),
@@ -156,18 +158,18 @@ class MainForms {
 
   void Tuning() {
     ifr_.Form(form::kTuning, kTuningTitle, [&] {
-      Choice(kTuningMode, kTuningModeHelp, Named(question::kTuningMode, kSetupStore, setup::kTuningMode),
+      Choice(kTuningMode, kTuningModeHelp, Named(question::kTuningMode, kSetupVarStore, setup::kTuningMode),
              {kModeNormal, kModeGaming, kModeCreator, kModeCustomised});
       ifr_.SuppressIf([&] { ifr_.Operator(IfrOp::True); },
                       [&] { Number(kTuningBase, kNoText, Setup(setup::kTuningBase), kSize1, 0, 255, 1, 255); });
       ifr_.Subtitle(kProcessorTuning);
-      Choice(kCpuRatioMode, kCpuRatioModeHelp, Named(question::kCpuRatioMode, kSetupStore, setup::kCpuRatioMode),
+      Choice(kCpuRatioMode, kCpuRatioModeHelp, Named(question::kCpuRatioMode, kSetupVarStore, setup::kCpuRatioMode),
              {kOptionAuto, kOptionManual});
       ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kCpuRatioMode, 0); },
                      [&] { Number(kCpuRatio, kCpuRatioHelp, Setup(setup::kCpuRatio), kSize1, 8, 80, 1, 36); });
       Number(kBclk, kBclkHelp, Setup(setup::kBclk), kSize2, 9000, 12000, 1, 10000);
       ifr_.Subtitle(kMemoryTuning);
-      Choice(kMemoryProfile, kMemoryProfileHelp, Named(question::kMemoryProfile, kSetupStore, setup::kMemoryProfile),
+      Choice(kMemoryProfile, kMemoryProfileHelp, Named(question::kMemoryProfile, kSetupVarStore, setup::kMemoryProfile),
              {kOptionAuto, kProfileOne, kProfileTwo, kOptionManual});
       ifr_.SuppressIf(
           [&] {
@@ -181,22 +183,22 @@ class MainForms {
       ifr_.Goto(form::kVoltages, kVoltages, kVoltagesHelp, {next_++});
       ifr_.Goto(form::kOverclockProfiles, kOverclockProfiles, kOverclockProfilesHelp, {next_++});
       Separator();
-      Number(kPowerLimit1, kPowerLimit1Help, At(kOverclockStore, overclock::kPowerLimit1), kSize4, 35, 4095, 1, 125);
-      Number(kPowerLimit2, kPowerLimit2Help, At(kOverclockStore, overclock::kPowerLimit2), kSize4, 35, 4095, 1, 253);
-      Number(kIccMax, kIccMaxHelp, At(kOverclockStore, overclock::kIccMax), kSize2, 0, 511, 1, 307);
-      Number(kCoreRatioLimit, kCoreRatioLimitHelp, At(kOverclockStore, overclock::kCoreRatioLimit), kSize2, 0, 80, 1,
+      Number(kPowerLimit1, kPowerLimit1Help, At(kOverclockVarStore, overclock::kPowerLimit1), kSize4, 35, 4095, 1, 125);
+      Number(kPowerLimit2, kPowerLimit2Help, At(kOverclockVarStore, overclock::kPowerLimit2), kSize4, 35, 4095, 1, 253);
+      Number(kIccMax, kIccMaxHelp, At(kOverclockVarStore, overclock::kIccMax), kSize2, 0, 511, 1, 307);
+      Number(kCoreRatioLimit, kCoreRatioLimitHelp, At(kOverclockVarStore, overclock::kCoreRatioLimit), kSize2, 0, 80, 1,
              0);
-      Number(kRingRatioLimit, kRingRatioLimitHelp, At(kOverclockStore, overclock::kRingRatioLimit), kSize2, 0, 80, 1,
+      Number(kRingRatioLimit, kRingRatioLimitHelp, At(kOverclockVarStore, overclock::kRingRatioLimit), kSize2, 0, 80, 1,
              0);
     });
     ifr_.Form(form::kVoltages, kVoltages, [&] {
       Choice(kCoreVoltageMode, kCoreVoltageModeHelp,
-             Named(question::kCoreVoltageMode, kSetupStore, setup::kCoreVoltageMode),
+             Named(question::kCoreVoltageMode, kSetupVarStore, setup::kCoreVoltageMode),
              {kOptionAuto, kOptionOverride, kOptionAdaptive});
       ifr_.SuppressIf([&] { ifr_.EqIdVal(question::kCoreVoltageMode, 0); },
                       [&] {
                         Number(kCoreVoltage, kCoreVoltageHelp,
-                               Named(question::kCoreVoltage, kSetupStore, setup::kCoreVoltage), kSize2, 600, 1700, 5,
+                               Named(question::kCoreVoltage, kSetupVarStore, setup::kCoreVoltage), kSize2, 600, 1700, 5,
                                1200);
                         ifr_.WarningIf(kHighVoltageWarning, 0, [&] {
                           ifr_.QuestionRef(question::kCoreVoltage)
@@ -214,10 +216,10 @@ class MainForms {
       Choice(kCommandRate, kCommandRateHelp, Setup(setup::kCommandRate), {kOptionAuto, kRate1T, kRate2T});
     });
     ifr_.Form(form::kOverclockProfiles, kOverclockProfiles, [&] {
-      Number(kProfileSlot, kProfileSlotHelp, At(kOverclockStore, overclock::kProfileSlot), kSize2, 0, 3, 1, 0);
+      Number(kProfileSlot, kProfileSlotHelp, At(kOverclockVarStore, overclock::kProfileSlot), kSize2, 0, 3, 1, 0);
       for (const uint16_t offset :
            {overclock::kProfileName1, overclock::kProfileName2, overclock::kProfileName3, overclock::kProfileName4}) {
-        ifr_.String(kProfileName, kProfileNameHelp, At(kOverclockStore, offset), 0, overclock::kProfileNameLength);
+        ifr_.String(kProfileName, kProfileNameHelp, At(kOverclockVarStore, offset), 0, overclock::kProfileNameLength);
       }
       Choice(kOverclockProfile, kOverclockProfileHelp, Setup(setup::kOverclockProfile),
              {kOptionNone, kProfileOne, kProfileTwo, kProfileThree, kProfileFour});
@@ -237,45 +239,45 @@ class MainForms {
         ifr_.Goto(id, prompt, help, {next_++});
       }
       // Every other driver's form set, one copy of this entry each.
-      Marker(question::kDynamicPageMarker, kDynamicPageStore);
+      Marker(question::kDynamicPageMarker, kDynamicPageVarStore);
       Special(question::kDynamicPageMarker, kDynamicList,
               [&] { ifr_.Goto(form::kAdvanced, kDeviceForms, kDeviceFormsHelp, {next_++}); });
       Separator();
       Switch(kResizeBar, kResizeBarHelp, Setup(setup::kResizeBar), false);
       ifr_.Text(kResizeBarNote, kNoText);
-      Switch(kLegacySupport, kLegacySupportHelp, Named(question::kLegacySupport, kSetupStore, setup::kLegacySupport),
+      Switch(kLegacySupport, kLegacySupportHelp, Named(question::kLegacySupport, kSetupVarStore, setup::kLegacySupport),
              false);
       ifr_.InconsistentIf(kLegacyConflict, [&] {
         ifr_.EqIdVal(question::kLegacySupport, 1).EqIdVal(question::kSecureBootMode, 1).Operator(IfrOp::And);
       });
     });
     ifr_.Form(form::kCpuConfiguration, kCpuConfiguration, [&] {
-      Switch(kHyperThreading, kHyperThreadingHelp, At(kCpuStore, cpu::kHyperThreading, question_flag::kResetRequired),
-             true);
-      Switch(kTurboBoost, kTurboBoostHelp, At(kCpuStore, cpu::kTurboBoost), true);
-      Switch(kCStates, kCStatesHelp, At(kCpuStore, cpu::kCStates), true);
-      Switch(kVirtualization, kVirtualizationHelp, At(kCpuStore, cpu::kVirtualization), true);
+      Switch(kHyperThreading, kHyperThreadingHelp,
+             At(kCpuVarStore, cpu::kHyperThreading, question_flag::kResetRequired), true);
+      Switch(kTurboBoost, kTurboBoostHelp, At(kCpuVarStore, cpu::kTurboBoost), true);
+      Switch(kCStates, kCStatesHelp, At(kCpuVarStore, cpu::kCStates), true);
+      Switch(kVirtualization, kVirtualizationHelp, At(kCpuVarStore, cpu::kVirtualization), true);
     });
     ifr_.Form(form::kChipset, kChipset, [&] {
-      Choice(kPrimaryDisplay, kPrimaryDisplayHelp, At(kSaStore, sa::kPrimaryDisplay),
+      Choice(kPrimaryDisplay, kPrimaryDisplayHelp, At(kSaVarStore, sa::kPrimaryDisplay),
              {kOptionAuto, kDisplayIgpu, kDisplayPeg});
-      Choice(kIgpuMemory, kIgpuMemoryHelp, At(kSaStore, sa::kIgpuMemory), {k32Mb, k64Mb, k128Mb, k256Mb}, 1);
-      Switch(kIgpuMultiMonitor, kIgpuMultiMonitorHelp, At(kSaStore, sa::kIgpuMultiMonitor), false);
-      Switch(kAbove4G, kAbove4GHelp, At(kSaStore, sa::kAbove4GDecoding), true);
-      Switch(kVtd, kVtdHelp, At(kSaStore, sa::kVtd), true);
-      Choice(kPegLinkSpeed, kPegLinkSpeedHelp, At(kSaStore, sa::kPegLinkSpeed),
+      Choice(kIgpuMemory, kIgpuMemoryHelp, At(kSaVarStore, sa::kIgpuMemory), {k32Mb, k64Mb, k128Mb, k256Mb}, 1);
+      Switch(kIgpuMultiMonitor, kIgpuMultiMonitorHelp, At(kSaVarStore, sa::kIgpuMultiMonitor), false);
+      Switch(kAbove4G, kAbove4GHelp, At(kSaVarStore, sa::kAbove4GDecoding), true);
+      Switch(kVtd, kVtdHelp, At(kSaVarStore, sa::kVtd), true);
+      Choice(kPegLinkSpeed, kPegLinkSpeedHelp, At(kSaVarStore, sa::kPegLinkSpeed),
              {kOptionAuto, kGen1, kGen2, kGen3, kGen4, kGen5});
-      Switch(kPegAspm, kPegAspmHelp, At(kSaStore, sa::kPegAspm), false);
-      Switch(kPcieAspm, kPcieAspmHelp, At(kPchStore, pch::kPcieAspm), false);
+      Switch(kPegAspm, kPegAspmHelp, At(kSaVarStore, sa::kPegAspm), false);
+      Switch(kPcieAspm, kPcieAspmHelp, At(kPchVarStore, pch::kPcieAspm), false);
       Choice(kSlotConfiguration, kSlotConfigurationHelp, Setup(setup::kSlotConfiguration),
              {kOptionAuto, kOptionManual});
       Choice(kSlotBifurcation, kSlotBifurcationHelp, Setup(setup::kSlotBifurcation), {kX16, kX8X8, kX8X4X4});
     });
     ifr_.Form(form::kStorage, kStorage, [&] {
-      Choice(kSataMode, kSataModeHelp, At(kPchStore, pch::kSataMode), {kAhci, kRaid}, 0);
-      Switch(kSataHotPlug, kSataHotPlugHelp, At(kPchStore, pch::kSataHotPlug), false);
+      Choice(kSataMode, kSataModeHelp, At(kPchVarStore, pch::kSataMode), {kAhci, kRaid}, 0);
+      Switch(kSataHotPlug, kSataHotPlugHelp, At(kPchVarStore, pch::kSataHotPlug), false);
       Switch(kSataSecureErase, kSataSecureEraseHelp,
-             Named(question::kSataSecureErase, kPchStore, pch::kSataSecureErase), false);
+             Named(question::kSataSecureErase, kPchVarStore, pch::kSataSecureErase), false);
     });
     ifr_.Form(form::kUsb, kUsb, [&] {
       Switch(kUsbLegacy, kUsbLegacyHelp, Setup(setup::kUsbLegacy), true);
@@ -291,11 +293,11 @@ class MainForms {
     });
     ifr_.Form(form::kPower, kPower, [&] {
       Choice(kAcPowerLoss, kAcPowerLossHelp, Setup(setup::kAcPowerLoss), {kPowerStayOff, kPowerTurnOn, kPowerLast});
-      Switch(kErpReady, kErpReadyHelp, Named(question::kErpReady, kSetupStore, setup::kErpReady), false);
-      Switch(kDeepSleep, kDeepSleepHelp, At(kPchStore, pch::kDeepSleep), false);
+      Switch(kErpReady, kErpReadyHelp, Named(question::kErpReady, kSetupVarStore, setup::kErpReady), false);
+      Switch(kDeepSleep, kDeepSleepHelp, At(kPchVarStore, pch::kDeepSleep), false);
       ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kErpReady, 1); },
                      [&] { Switch(kWakeOnLan, kWakeOnLanHelp, Setup(setup::kWakeOnLan), false); });
-      Switch(kRtcWake, kRtcWakeHelp, Named(question::kRtcWake, kSetupStore, setup::kRtcWake), false);
+      Switch(kRtcWake, kRtcWakeHelp, Named(question::kRtcWake, kSetupVarStore, setup::kRtcWake), false);
       ifr_.SuppressIf([&] { ifr_.EqIdVal(question::kRtcWake, 0); },
                       [&] {
                         Number(kRtcWakeHour, kRtcWakeHourHelp, Setup(setup::kRtcWakeHour), kSize1, 0, 23, 1, 0);
@@ -303,7 +305,7 @@ class MainForms {
                       });
     });
     ifr_.Form(form::kNetwork, kNetwork, [&] {
-      Choice(kNetworkMode, kNetworkModeHelp, Named(question::kNetworkMode, kSetupStore, setup::kNetworkMode),
+      Choice(kNetworkMode, kNetworkModeHelp, Named(question::kNetworkMode, kSetupVarStore, setup::kNetworkMode),
              {kOptionDisabled, kNetworkStatic, kNetworkDhcp}, 2);
       ifr_.SuppressIf([&] { ifr_.EqIdVal(question::kNetworkMode, 1).Operator(IfrOp::Not); },
                       [&] {
@@ -336,12 +338,12 @@ class MainForms {
         const uint16_t block = fan * fan::kBlockSize;
         const uint16_t mode = question::kFirstFanMode + fan;
         ifr_.Subtitle(static_cast<StringId>(kFan1 + fan));
-        Choice(kFanMode, kFanModeHelp, Named(mode, kFanStore, block + fan::kMode),
+        Choice(kFanMode, kFanModeHelp, Named(mode, kFanVarStore, block + fan::kMode),
                {kFanSilent, kFanStandard, kFanFull, kFanManual}, 1);
         ifr_.GrayOutIf([&] { ifr_.EqIdVal(mode, 3).Operator(IfrOp::Not); },
                        [&] {
-                         Number(kFanLimit, kFanLimitHelp, At(kFanStore, block + fan::kFirstLimit), kSize1, 20, 100, 5,
-                                100);
+                         Number(kFanLimit, kFanLimitHelp, At(kFanVarStore, block + fan::kFirstLimit), kSize1, 20, 100,
+                                5, 100);
                        });
       }
     });
@@ -349,7 +351,7 @@ class MainForms {
 
   void Boot() {
     ifr_.Form(form::kBoot, kBootTitle, [&] {
-      Number(kBootTimeout, kBootTimeoutHelp, At(kTimeoutStore, 0), kSize2, 0, 65535, 1, 3);
+      Number(kBootTimeout, kBootTimeoutHelp, At(kTimeoutVarStore, 0), kSize2, 0, 65535, 1, 3);
       Switch(kQuietBoot, kQuietBootHelp, Setup(setup::kQuietBoot), true);
       Switch(kFastBoot, kFastBootHelp, Setup(setup::kFastBoot), false);
       Switch(kBootNumLock, kBootNumLockHelp, Setup(setup::kBootNumLock), true);
@@ -361,9 +363,9 @@ class MainForms {
       Switch(kStartOnEasyPage, kStartOnEasyPageHelp, Setup(setup::kStartOnEasyPage), false);
       Choice(kPageTransition, kPageTransitionHelp, Setup(setup::kPageTransition), {kPagesSlide, kPagesSwitch});
       ifr_.Subtitle(kBootPriorities);
-      Marker(question::kBootOrderMarker, kBootManagerStore);
+      Marker(question::kBootOrderMarker, kBootManagerVarStore);
       Special(question::kBootOrderMarker, kDynamicList, [&] {
-        ifr_.OneOf(kBootOption, kBootOptionHelp, At(kBootOrderStore, 0), kSize2,
+        ifr_.OneOf(kBootOption, kBootOptionHelp, At(kBootOrderVarStore, 0), kSize2,
                    [&] { ifr_.Option(kBootOptionTemplate, kTemplateOption); });
       });
     });
@@ -371,7 +373,7 @@ class MainForms {
 
   void Tools() {
     ifr_.Form(form::kTools, kToolsTitle, [&] {
-      Marker(question::kCommandMarker, kCommandStore);
+      Marker(question::kCommandMarker, kCommandVarStore);
       Command(command::kBiosUpdate, kBiosUpdate, kBiosUpdateHelp, form::kTools);
       ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kSataSecureErase, 0).Operator(IfrOp::Not); },
                      [&] { Command(command::kSecureErase, kSecureErase, kSecureEraseHelp, form::kTools); });
@@ -407,7 +409,6 @@ struct Published {
 };
 Published published;
 
-// A vendor node names the form set's driver, so that a device-path REF can find it.
 }  // namespace
 
 ByteVector BuildMainFormsPackage() { return MainForms().Build(); }

@@ -4,7 +4,7 @@
 // screens and tools give a meaning. Foyer's engine, the board's configuration driver and its defaults all use
 // these, so they live here.
 
-#include "platform/base/guid.h"
+#include "platform/protocols/setup_stores.h"
 
 namespace foyer::board {
 
@@ -22,27 +22,28 @@ struct StoreLayout {
   uint16_t varStoreId;
 };
 
-// Buffer stores, reached through the board's configuration access.
-inline constexpr StoreLayout kSetupStore{"Setup", "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid, 2676, 1};
-inline constexpr StoreLayout kFanStore{"ZeloAiroSetupData", "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid, 120, 2};
-inline constexpr StoreLayout kPchStore{"PchSetup", "4570B7F1-ADE8-4943-8DC3-406472842384"_guid, 1772, 3};
-inline constexpr StoreLayout kSaStore{"SaSetup", "72C5E28C-7783-43A1-8767-FAD73FCCAFA4"_guid, 1282, 4};
-inline constexpr StoreLayout kCpuStore{"CpuSetup", "B08F97FF-E6E8-4193-A997-5E9E9B0ADB32"_guid, 736, 5};
-inline constexpr StoreLayout kOverclockStore{"VARSTORE_OCMR_SETTINGS_NAME", "A3A3B874-7636-4182-BA1E-F52C584494E3"_guid,
-                                             14787, 6};
-inline constexpr StoreLayout kPasswordStore{"DODAZIZISetup", "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid, 81, 7};
+// Buffer stores, reached through the board's configuration access, which keeps each as a UEFI variable.
+inline constexpr StoreLayout kSetupVarStore{"Setup", kSetupStore.guid, kSetupStore.size, 1};
+inline constexpr StoreLayout kFanVarStore{"ZeloAiroSetupData", kFanSetupStore.guid, kFanSetupStore.size, 2};
+inline constexpr StoreLayout kPchVarStore{"PchSetup", kPchSetupStore.guid, kPchSetupStore.size, 3};
+inline constexpr StoreLayout kSaVarStore{"SaSetup", kSaSetupStore.guid, kSaSetupStore.size, 4};
+inline constexpr StoreLayout kCpuVarStore{"CpuSetup", kCpuSetupStore.guid, kCpuSetupStore.size, 5};
+inline constexpr StoreLayout kOverclockVarStore{"VARSTORE_OCMR_SETTINGS_NAME", kOverclockStore.guid,
+                                                kOverclockStore.size, 6};
+inline constexpr StoreLayout kPasswordVarStore{"DODAZIZISetup", "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid, 81, 7};
 
-inline constexpr StoreLayout kBufferStores[] = {kSetupStore, kFanStore,       kPchStore,     kSaStore,
-                                                kCpuStore,   kOverclockStore, kPasswordStore};
+inline constexpr StoreLayout kBufferVarStores[] = {kSetupVarStore, kFanVarStore,       kPchVarStore,     kSaVarStore,
+                                                   kCpuVarStore,   kOverclockVarStore, kPasswordVarStore};
 
 // UEFI variables that questions of the form set edit or that mark its special questions.
-inline constexpr StoreLayout kLanguageStore{"PlatformLang", GlobalVariableGuid, 2, 8};
-inline constexpr StoreLayout kLanguageCodesStore{"PlatformLangCodes", GlobalVariableGuid, 2, 9};
-inline constexpr StoreLayout kTimeoutStore{"Timeout", GlobalVariableGuid, 2, 10};
-inline constexpr StoreLayout kCommandStore{"SetupCommand", "D5E1A8C2-5B47-4C0E-9F3A-6E21B7C40D19"_guid, 2, 11};
-inline constexpr StoreLayout kBootOrderStore{"BootOrder", GlobalVariableGuid, 2, 12};
-inline constexpr StoreLayout kBootManagerStore{"BootManager", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid, 2, 13};
-inline constexpr StoreLayout kDynamicPageStore{"DynamicPageCount", "B63BF800-F267-4F55-9217-E97FB3B69846"_guid, 8, 14};
+inline constexpr StoreLayout kLanguageVarStore{"PlatformLang", GlobalVariableGuid, 2, 8};
+inline constexpr StoreLayout kLanguageCodesVarStore{"PlatformLangCodes", GlobalVariableGuid, 2, 9};
+inline constexpr StoreLayout kTimeoutVarStore{"Timeout", GlobalVariableGuid, 2, 10};
+inline constexpr StoreLayout kCommandVarStore{"SetupCommand", "D5E1A8C2-5B47-4C0E-9F3A-6E21B7C40D19"_guid, 2, 11};
+inline constexpr StoreLayout kBootOrderVarStore{"BootOrder", GlobalVariableGuid, 2, 12};
+inline constexpr StoreLayout kBootManagerVarStore{"BootManager", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid, 2, 13};
+inline constexpr StoreLayout kDynamicPageVarStore{"DynamicPageCount", "B63BF800-F267-4F55-9217-E97FB3B69846"_guid, 8,
+                                                  14};
 inline constexpr uint32_t kBootServiceAccess = 2, kNonVolatileAccess = 3, kRuntimeAccess = 7;
 
 // "Setup" bytes.

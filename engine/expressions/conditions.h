@@ -63,7 +63,7 @@ uint16_t GetConditionCompareValue(const ControlRecord& control, const SpecialCon
 // it, and the address of the opcode in the copy. Null, with the record unchanged, when there is no memory.
 uint8_t* GrowControlIfrCopy(size_t entries, ControlRecord& control);
 
-// Frees every private copy, with the parse whose controls point into them.
-void FreePrivateIfrCopies();
+// Frees what expressions keep for the parse: the private copies, and the scratch strings' ids of its form sets.
+void FreeExpressionData();
 
 }  // namespace foyer

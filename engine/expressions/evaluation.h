@@ -37,6 +37,8 @@ inline bool IsConstantOp(IfrOp op) { return op >= IfrOp::Uint8 && op <= IfrOp::U
 class ScratchStrings {
  public:
   void StartEvaluation();
+  // A new parse may bring new form sets under old handles; their ids are made again as they are needed.
+  void Forget() { pools_.clear(); }
   Result<StringId> Make(HiiHandle handle, StringView text);
   bool IsScratch(HiiHandle handle, const ExpressionValue& value) const;
 

@@ -127,7 +127,10 @@ ByteSpan PrivateIfrCopyHolding(const uint8_t* address) {
   return {};
 }
 
-void FreePrivateIfrCopies() { PrivateIfrCopies.clear(); }
+void FreeExpressionData() {
+  PrivateIfrCopies.clear();
+  ExpressionStrings.Forget();
+}
 
 uint16_t GetControlStorageWidth(const ControlRecord& control) {
   constexpr uint16_t kTextWidth = 2, kDateWidth = 4, kTimeWidth = 3;
@@ -152,7 +155,11 @@ uint16_t EvaluateValueExpression(const ControlRecord& control, MutableByteSpan v
   std::optional<IfrOpcode> firstOption;
   ForEachInScope(question->ifr, question->at, [&](const IfrOpcode& opcode, size_t) {
     if (opcode.Is(IfrOp::OneOfOption) && !firstOption) firstOption = opcode;
-    if (opcode.Is(IfrOp::Default) && !valueAt) valueAt = opcode.Next();
+    // A DEFAULT with a constant of its own has no expression to evaluate.
+    if (opcode.Is(IfrOp::Default) && !valueAt) {
+      const Result<IfrOpcode> value = ReadIfrOpcode(question->ifr, opcode.Next());
+      if (opcode.scope && value && value->Is(IfrOp::Value)) valueAt = opcode.Next();
+    }
     return true;
   });
   if (!valueAt) return 0;
@@ -164,7 +171,7 @@ uint16_t EvaluateValueExpression(const ControlRecord& control, MutableByteSpan v
   probe.condition = reinterpret_cast<uint64_t>(question->ifr.data() + *valueAt);
   ExpressionValue result;
   size_t length = 0;
-  if (Failed(EvaluateExpression(probe, result, length))) return 0;
+  if (Failed(EvaluateExpression(probe, result, length)) || !result.IsComparable()) return 0;
 
   uint16_t width = 0;
   if (control.Is(ControlType::OrderedList)) {

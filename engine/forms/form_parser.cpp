@@ -575,14 +575,14 @@ Result<uint32_t> RelocateControl(const ControlRecord& stored, const PageRecord& 
     const ByteSpan package = PackageOf(record);
     control.handle = record.handle;
     const uint64_t opcodeOffset = control.opcode;
-    const int64_t displacement = static_cast<int64_t>(control.condition);
-    if (opcodeOffset != 0) {
-      control.opcode = opcodeOffset < package.size() ? reinterpret_cast<uint64_t>(package.data() + opcodeOffset) : 0;
-    }
+    const uint64_t displacement = control.condition;
+    const bool opcodeInside = opcodeOffset < package.size();
+    if (opcodeOffset != 0)
+      control.opcode = opcodeInside ? reinterpret_cast<uint64_t>(package.data() + opcodeOffset) : 0;
     if (displacement != 0) {
-      const int64_t base = opcodeOffset != 0 ? static_cast<int64_t>(opcodeOffset) : 0;
-      const int64_t target = base + displacement;
-      control.condition = target > 0 && static_cast<uint64_t>(target) < package.size()
+      // A signed displacement from the opcode, done in unsigned arithmetic so that no value can overflow.
+      const uint64_t target = opcodeOffset + displacement;
+      control.condition = opcodeInside && target != 0 && target < package.size()
                               ? reinterpret_cast<uint64_t>(package.data() + target)
                               : 0;
     }

@@ -237,7 +237,7 @@ void FreeParsedSetupData() {
   forms.pageBlock = Bytes();
   forms.variableBlock = Bytes();
   forms.formSetBlock = Bytes();
-  FreePrivateIfrCopies();
+  FreeExpressionData();
   Building().Clear();
   UseStaticLists();
 }

@@ -87,7 +87,9 @@ ControlRecord* ControlList::At(uint32_t offset) const {
 
 Status GrowableBuffer::Reserve(size_t more) {
   if (used_ + more <= storage_.size()) return EFI_SUCCESS;
-  const size_t shortfall = used_ + more - storage_.size();
+  // Whole steps, and at least half as much again as the buffer holds, so that a long list is not copied over and
+  // over as it grows.
+  const size_t shortfall = std::max(used_ + more - storage_.size(), storage_.size() / 2);
   const size_t steps = (shortfall + step_ - 1) / step_;
   return storage_.Resize(storage_.size() + steps * step_);
 }

@@ -298,7 +298,7 @@ class GrowableBuffer {
  public:
   explicit GrowableBuffer(size_t step = 4096) : step_(step) {}
 
-  // Appends bytes; the room grows by the step, or as much more as the bytes need. On failure nothing changes.
+  // Appends bytes; the room grows in whole steps, by at least half its size. On failure nothing changes.
   Result<size_t> Append(ByteSpan bytes);
   // Makes sure `more` bytes fit past the used size.
   Status Reserve(size_t more);

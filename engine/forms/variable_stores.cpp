@@ -2,6 +2,7 @@
 
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
+#include "engine/forms/setup_database.h"
 #include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "platform/base/format.h"
@@ -135,7 +136,8 @@ uint32_t AddNonStorageVariable(FormSetParse& formSet, ByteSpan question) {
   // The database keeps the records of its own form set's questions: when that form set is parsed again, its
   // questions take them back, so their indices do not move.
   const uint32_t count = BuildingVariableCount();
-  for (uint32_t i = 0; i < count; ++i) {
+  const uint32_t fromDatabase = std::min(count, Database().variables.Count());
+  for (uint32_t i = 0; i < fromDatabase; ++i) {
     VariableRecord* existing = BuildingVariable(i);
     if (existing != nullptr && existing->guid == record.guid && existing->size == record.size &&
         (existing->handle == 0 || existing->handle == formSet.handle) && existing->HasName(record.Name())) {

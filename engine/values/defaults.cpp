@@ -5,6 +5,7 @@
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
+#include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "platform/base/format.h"
 #include "platform/protocols/setup_stores.h"
@@ -214,6 +215,23 @@ Status LoadDefaultBuffers() {
     }
   }
   RefreshSavedLanguageValue();
+  // The board's default orders, made to name every option once.
+  const struct {
+    VariableName variable;
+    uint32_t index;
+    LoadOptionKind kind;
+  } defaultOrders[] = {
+      {{u"DefaultBootOrder", "45CF35F6-0D6E-4D04-856A-0370A5B16F53"_guid}, kBootOrderVariable, LoadOptionKind::Boot},
+      {{u"DefaultDriverOrder", "DE788BED-B6E2-4290-BDC8-2ABB65D62178"_guid},
+       kDriverOrderVariable,
+       LoadOptionKind::Driver},
+  };
+  for (const auto& order : defaultOrders) {
+    const Result<Bytes> stored = ReadVariableAlloc(order.variable);
+    if (!stored || !OptimalDefaults()->Contains(order.index) || !LoadOptionsKnown()) continue;
+    if (Result<Bytes> normalized = Bytes::Copy(NormalizeOrder(order.kind, ByteSpan(stored->data(), stored->size()))))
+      OptimalDefaults()->Entry(order.index) = std::move(*normalized);
+  }
   RunHook(HOOK_AFTER_BUILD_DEFAULTS);
   return EFI_SUCCESS;
 }

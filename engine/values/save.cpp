@@ -9,6 +9,7 @@
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/defaults.h"
+#include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
@@ -23,11 +24,6 @@ constexpr SetupConfirmation kQuitWithoutSaving{str::kExitTitle, str::kQuitWithou
 
 constexpr uint8_t kYes = 0;
 constexpr size_t kContainerCountOffset = 13;  // of an ORDERED_LIST opcode
-
-// The orders are saved with their load options, which only the boot layer knows; they are written there.
-bool IsOrderVariable(uint32_t index) {
-  return index == kBootOrderVariable || index == kDriverOrderVariable || index == kLegacyDevOrderVariable;
-}
 
 // Variables whose defaults are never loaded: the language, the user defaults, the drive-security page, the counts
 // and the driver-health state.
@@ -66,9 +62,15 @@ bool WriteAllVariables() {
   if (current == nullptr) return true;
   bool stored = true;
   for (uint32_t index = 0; index < current->Count(); ++index) {
-    if (IsOrderVariable(index)) continue;
     const ByteSpan value = current->Value(index);
     if (value.empty()) continue;
+    // The orders go with their load options. Legacy devices have no BIOS to boot them here.
+    if (index == kLegacyDevOrderVariable) continue;
+    if (index == kBootOrderVariable || index == kDriverOrderVariable) {
+      const LoadOptionKind kind = index == kBootOrderVariable ? LoadOptionKind::Boot : LoadOptionKind::Driver;
+      if (!SaveLoadOrder(kind, value)) stored = false;
+      continue;
+    }
     const bool changed = !SameBytes(value, StoredValue(index)) || value.size() != StoredValue(index).size();
     const Bytes copy = Bytes::Copy(value).ValueOr(Bytes());
     if (copy.empty()) return false;

@@ -4,6 +4,7 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/values/load_orders.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/variable.h"
 
@@ -49,7 +50,14 @@ struct StoredForm {
 };
 
 // What a question's value becomes in the cache. Without a conversion the value is stored as it is.
-Result<StoredForm> ConvertSpecialValueOnWrite(uint32_t index, uint32_t width, const void* value) {
+Result<StoredForm> ConvertSpecialValueOnWrite(uint32_t index, uint32_t offset, uint32_t width, const void* value) {
+  if (index == kBootOrderVariable || index == kDriverOrderVariable) {
+    const LoadOptionKind kind = index == kBootOrderVariable ? LoadOptionKind::Boot : LoadOptionKind::Driver;
+    const VariableCache* cache = CurrentValues();
+    const auto number = static_cast<uint16_t>(LoadLittleEndian(BytesAt(value, std::min<uint32_t>(width, 2))));
+    ByteVector order = TRY(ApplyOrderEdit(kind, cache->Value(index), offset, number));
+    return StoredForm{0, static_cast<uint32_t>(order.size()), std::move(order)};
+  }
   if (index != kLanguageVariable) return index == 0 ? EFI_UNSUPPORTED : EFI_INVALID_PARAMETER;
   // A wider value is already a language code, as a restored user-defaults image holds it.
   if (width > kLanguagePositionWidth) return EFI_UNSUPPORTED;
@@ -64,7 +72,14 @@ Result<StoredForm> ConvertSpecialValueOnWrite(uint32_t index, uint32_t width, co
 Status StoreValue(uint32_t index, uint32_t offset, uint32_t width, const void* value, bool* languageChanged) {
   VariableCache* cache = CurrentValues();
   if (cache == nullptr || !cache->Contains(index)) return EFI_INVALID_PARAMETER;
-  Result<StoredForm> converted = ConvertSpecialValueOnWrite(index, width, value);
+  Result<StoredForm> converted = ConvertSpecialValueOnWrite(index, offset, width, value);
+  const bool isOrder = index == kBootOrderVariable || index == kDriverOrderVariable;
+  // An edit of a position that the orders do not have is refused.
+  if (isOrder && converted.status() == EFI_INVALID_PARAMETER) return EFI_INVALID_PARAMETER;
+  if (isOrder && converted) {
+    Bytes& entry = cache->Entry(index);
+    TRY(entry.Resize(converted->width));
+  }
   if (!converted) {
     // A language position beyond the list is refused; every other value is stored as it came.
     if (index == kLanguageVariable) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/values/config_routing.h"
+#include "engine/values/load_orders.h"
 #include "platform/services/variable.h"
 
 namespace foyer {
@@ -103,6 +104,18 @@ Status BuildVariableCache(const VariableCache* defaults) {
         status = EFI_OUT_OF_RESOURCES;  // the build goes on without that default
       }
     }
+  }
+  // Setup shows a position whose option is switched off as disabled.
+  const auto order = [&values](uint32_t index) {
+    Bytes& entry = values.Entry(index);
+    return MutableByteSpan(entry.data(), entry.size());
+  };
+  if (LoadOptionsKnown()) {
+    if (values.Contains(kBootOrderVariable)) MarkDisabledPositions(LoadOptionKind::Boot, order(kBootOrderVariable));
+    if (values.Contains(kDriverOrderVariable))
+      MarkDisabledPositions(LoadOptionKind::Driver, order(kDriverOrderVariable));
+    if (values.Contains(kLegacyDevOrderVariable))
+      MarkDisabledLegacyDevices(order(kLegacyDevOrderVariable), LoadOptionDisabledMarker(LoadOptionKind::Boot));
   }
   snapshot.emplace(std::move(stored));
   InstallCache(CacheKind::Current, std::move(values));

@@ -53,3 +53,24 @@ struct DiskIoProtocol {
 };
 
 }  // namespace foyer
+
+namespace foyer {
+
+// The driver-naming protocols. The first version takes ISO 639-2 codes ("eng"), the second RFC 4646 ("en-US").
+struct ComponentName2Protocol {
+  static constexpr Guid kGuid = "6A7A5CFF-E8D9-4F70-BADA-75AB3025CE14"_guid;
+  static constexpr Guid kFirstVersionGuid = "107A772C-D5E1-11D4-9A46-0090273FC14D"_guid;
+  UnusedSlot getDriverName;
+  Status(EFIAPI* GetControllerName)(ComponentName2Protocol*, Handle controller, Handle child, const char* language,
+                                    char16_t** name);
+  const char* supportedLanguages;
+};
+
+struct PciIoProtocol {
+  static constexpr Guid kGuid = "4CF5B200-68B8-4CA5-9EEC-B23E3F50029A"_guid;
+  static constexpr uint32_t kWidth8 = 0;
+  UnusedSlot pollMem, pollIo, memRead, memWrite, ioRead, ioWrite;
+  Status(EFIAPI* PciRead)(PciIoProtocol*, uint32_t width, uint32_t offset, size_t count, void* buffer);
+};
+
+}  // namespace foyer

@@ -4,6 +4,7 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "platform/services/variable.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
@@ -121,6 +122,7 @@ Status BootPopupEntry(uint16_t entry) {
 Status BuildBootPopupList() {
   const auto count = static_cast<uint16_t>(CountPopupEntries());
   WriteVariableAs(kBootNowCount, kVolatileBoot, count);
+  TRY(BuildVariableCache(OptimalDefaults()));
   BootPopupItems.clear();
   BootPopupEntryCount = count;
   for (uint16_t entry = 0; entry < count; ++entry) {

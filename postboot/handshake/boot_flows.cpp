@@ -11,6 +11,7 @@
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_protocol.h"
+#include "textui/passwords/password_variable.h"
 
 namespace foyer {
 
@@ -30,6 +31,10 @@ constexpr uint16_t kFirstForm = 1;
 
 Status RequestBootMenu(BootFlowEntry&) {
   ReportStatusCodeSimple(kBootMenuCodeType, kBootMenuRequested);
+  // The menu is setup's: a password for setup alone, or both with the restricted level, keeps it shut.
+  const uint8_t passwords = GetPasswordInstalledState();
+  const bool both = passwords == (kFirstPasswordSet | kSecondPasswordSet);
+  if (passwords == kFirstPasswordSet || (both && SystemAccessLevel == AccessLevel::kRestricted)) return EFI_SUCCESS;
   // Setup shows the boot menu first.
   SetPostStatus(PostStatus::kEnterSetup);
   SetupRequested = true;

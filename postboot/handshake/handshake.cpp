@@ -2,6 +2,8 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
@@ -11,8 +13,10 @@
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer/boot.h"
+#include "textui/passwords/password_variable.h"
 
 namespace foyer {
 
@@ -90,11 +94,15 @@ size_t CountLeadingBootable(std::span<const uint16_t> order) {
 
 Status ShowSetup() {
   if (GetPostStatus() != PostStatus::kEnterSetup) SetPostStatus(PostStatus::kSetup);
+  PostOutputEnabled = false;
   HandshakeSetupActive = true;
   ResetTypedAhead();
+  StopNotifyTimer();
+  UpdateVersionStrings();
   const auto show = SetupShower();
   const Status result = show != nullptr ? show() : EFI_NOT_FOUND;
   HandshakeSetupActive = false;
+  PostOutputEnabled = true;
   if (SimpleTextOutputProtocol* out = System().conOut) {
     out->SetAttribute(out, kNormalAttribute);
     out->ClearScreen(out);
@@ -170,6 +178,7 @@ BootPass BootOnce() {
     if (RunFallbackUntilSetup(pass)) return pass;
   }
 
+  if (!SetupRequested) StopNotifyTimer();
   for (size_t j = 0; j < count;) {
     const BootOptionRecord* record = FindBootOption(order[j]);
     if (record == nullptr || !record->IsActive()) {
@@ -255,14 +264,6 @@ Status RunSetupAndBoot(bool setupWanted, Status result) {
 
 }  // namespace
 
-Status OfferPostHandshake() {
-  if (LocateProtocol<PostInterface>() != nullptr) return EFI_SUCCESS;
-  static PostInterface post{};
-  post.Handshake = PostHandshake;
-  post.GetStatus = Efi([] { return static_cast<uint32_t>(GetPostStatus()); });
-  return InstallProtocol(post);
-}
-
 Status EndHandshake() {
   BootFlowValue = kBootFlowNone;
   if (nesting > 0) --nesting;
@@ -274,6 +275,10 @@ Status EFIAPI PostHandshake() {
 
   if (ReadVariableAs<uint8_t>(kEnterQuickUpdate).ValueOr(0) == 1) BootFlowValue = kBootFlowQuickUpdate;
   RunHook(HOOK_HANDSHAKE_START);
+  if (!PostScreenInitialised()) InitPostScreen();
+  if (CurrentValues() == nullptr) BuildVariableCache();
+  // From here on the handshake reads the POST keys itself.
+  StopKeyPollTimer();
 
   ForceApplicationTpl();
   EnumerateBootOptions();
@@ -296,8 +301,16 @@ Status EFIAPI PostHandshake() {
     stopWait = true;
   }
 
-  // A flow other than handing the boot back has been served by its entry.
-  if (BootFlowValue != kBootFlowHandBack) BootFlowValue = kBootFlowNone;
+  if (BootFlowValue == kBootFlowHandBack) {
+    // Handing the boot back skips the POST password, so a machine that has one stays here.
+    if (SystemAccessLevel == AccessLevel::kUndecided && (GetPasswordInstalledState() & kFirstPasswordSet) != 0) {
+      EndHandshake();
+      return EFI_UNSUPPORTED;
+    }
+  } else {
+    // Any other flow has been served by its entry.
+    BootFlowValue = kBootFlowNone;
+  }
 
   WaitForBootTimeout(timeout, stopWait);
 

@@ -22,9 +22,6 @@ extern bool HandshakeSetupActive;
 // Slot 0 of the POST protocol. A first call normally never returns.
 Status EFIAPI PostHandshake();
 
-// Installs the POST protocol with the handshake when no instance of it exists yet.
-Status OfferPostHandshake();
-
 // The common way out when the boot is handed back to the platform.
 Status EndHandshake();
 

@@ -6,12 +6,15 @@
 #include "engine/entry/shared_globals.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
 #include "platform/base/format.h"
 #include "platform/services/event.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
+#include "postboot/boot/boot_options.h"
 #include "postboot/post/post_members.h"
+#include "strings/foyer/controls.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/passwords/password_variable.h"
@@ -113,6 +116,7 @@ void EFIAPI OnConsoleDeviceArrived(EventHandle, void* context) {
       !PostScreenInitialisedFlag) {
     PostScreenInitialisedFlag = true;
     InitPostScreen();
+    RegisterBootHotkeys();
   }
 }
 
@@ -196,6 +200,7 @@ TextGeometry PostTextGeometry;
 ConsoleControlProtocol* ConsoleControl = nullptr;
 
 Status InstallPostProtocols() {
+  BuildLanguageList();
   PostHandle = nullptr;
   TRY(InstallProtocol(PostHandle, PostProtocol));
   // The rest are companions: the driver works without any of them.
@@ -232,6 +237,39 @@ void RemovePostProtocols() {
   UninstallProtocol(PostHandle, LogoInvalidateProtocol);
   UninstallProtocol(PostHandle, PostProtocol);
   PostHandle = nullptr;
+  // The engine put its Form Browser 2 on a handle of its own.
+  FormBrowser2Protocol& browser = EngineFormBrowser();
+  for (const Handle handle : LocateHandles<FormBrowser2Protocol>()) {
+    if (HandleProtocol<FormBrowser2Protocol>(handle) == &browser) UninstallProtocol(handle, browser);
+  }
+}
+
+// Walks every variable name for the Key#### options, whatever their vendor.
+void RegisterBootHotkeys() {
+  constexpr size_t kFirstNameSize = 80;
+  constexpr size_t kKeyNameSize = 16;
+  PostHotkeys.clear();
+  PostHotkeys.shrink_to_fit();
+  SetBootOptionSupport();
+  UnicodeCollationProtocol* collation = LocateUnicodeCollation();
+  std::vector<char16_t> name(kFirstNameSize / sizeof(char16_t), 0);
+  Guid vendor{};
+  for (;;) {
+    size_t size = name.size() * sizeof(char16_t);
+    const Status status = Runtime().GetNextVariableName(&size, name.data(), &vendor);
+    if (status == EFI_BUFFER_TOO_SMALL) {
+      name.resize(size / sizeof(char16_t) + 1, 0);
+      continue;
+    }
+    // Any other failure ends the walk, not only the end of the names.
+    if (Failed(status)) break;
+    const size_t length = std::char_traits<char16_t>::length(name.data());
+    if ((length + 1) * sizeof(char16_t) != kKeyNameSize || collation == nullptr) continue;
+    if (collation->MetaiMatch(collation, name.data(), u"Key[0-9a-f][0-9a-f][0-9a-f][0-9a-f]") != 0) {
+      AddBootHotkey(StringView(name.data(), length));
+    }
+  }
+  PostHotkeys.shrink_to_fit();
 }
 
 bool PostScreenInitialised() { return PostScreenInitialisedFlag; }
@@ -365,7 +403,7 @@ Status EFIAPI ShowStatusMessageBox(StatusMessageInterface*, StatusMessageLevel l
     StringId title;
     uint32_t messageClass;
   };
-  constexpr Level kLevels[] = {{str::kInfoTitle, 0}, {str::kWarningTitle, 4}, {str::kErrorTitle, 5}};
+  constexpr Level kLevels[] = {{str::kInfoTitle, 0}, {str::kWarningTitle, 4}, {str::kInputErrorTitle, 5}};
   struct Buttons {
     std::array<StringId, 3> ids;
     std::array<uint32_t, 3> answers;

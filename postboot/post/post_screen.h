@@ -34,6 +34,8 @@ Status RegisterConsoleNotifications();
 void RemovePostProtocols();
 
 void InitPostScreen();
+// Reads every Key#### option into the POST hot keys.
+void RegisterBootHotkeys();
 bool PostScreenInitialised();
 void FindGraphicsOutput();
 void ReturnToTextPostScreen();

@@ -269,6 +269,10 @@ TEST_F(ConditionsTest, ComputedDefaultsRulesAndReadWriteExpressionsUseTheQuestio
         ifr.Operator(IfrOp::Divide);
       });
     });
+    Numeric(ifr, 0x64, 5, [&] {
+      ifr.Default(0, IfrValueType::Uint8, 3);
+      ifr.DefaultExpression(1, IfrValueType::Uint8, [&] { ifr.Constant(IfrValueType::Uint8, 9); });
+    });
     Numeric(ifr, 0x63, 3, [&] {
       ifr.Raw(IfrOp::Read, {}, true, [&] {
         ifr.QuestionRef(0x60);
@@ -289,6 +293,8 @@ TEST_F(ConditionsTest, ComputedDefaultsRulesAndReadWriteExpressionsUseTheQuestio
   // A failed expression gives no default rather than a zero one.
   EXPECT_EQ(EvaluateValueExpression(Question(0x62), value), 0);
   EXPECT_EQ(EvaluateValueExpression(Question(0x60), value), 0);
+  EXPECT_EQ(EvaluateValueExpression(Question(0x64), value), 1);  // past a constant default, to the expression
+  EXPECT_EQ(value[0], 9);
 
   ASSERT_NE(Question(0x63).flags & control_flag::kReadWriteExpression, 0u);
   RunReadExpressionsAllPages();

@@ -57,7 +57,7 @@ TEST_F(VariableCacheTest, OnlyTrackedIndicesRaiseTheChangeFlags) {
   const struct {
     uint32_t index;
     bool tracked;
-  } cases[] = {{0, true}, {4, false}, {7, true}, {9, false}, {16, true}, {20, false}, {57, false}, {60, true}};
+  } cases[] = {{0, true}, {4, false}, {6, true}, {9, false}, {16, true}, {20, false}, {57, false}, {60, true}};
   for (const auto& row : cases) {
     ValueChangedFlag = UnsavedValuesFlag = false;
     valueChangedRuns = 0;

@@ -1,5 +1,7 @@
 #include "postboot/post/post_protocol.h"
 
+#include "board/board.h"
+#include "driver/driver.h"
 #include "engine/strings/strings.h"
 #include "platform/services/protocol.h"
 #include "strings/foyer/textconsole.h"
@@ -12,6 +14,7 @@ namespace {
 
 constexpr uint8_t kBoxAttribute = 0x1F;
 constexpr uint8_t kSelected = 0x0F;
+constexpr StringId kYesText = str::kYes;
 
 class PostProtocolTest : public DriverTest {
  protected:
@@ -128,6 +131,117 @@ TEST_F(PostProtocolTest, TheStatusMessageBoxNamesItsButtonsTheSameWayWhateverThe
     ASSERT_TRUE(done);
     EXPECT_EQ(answer, test.answer);
   }
+}
+
+TEST_F(PostProtocolTest, TheTextBoxTakesOnlyItsCharactersAndCancelLeavesTheCallersText) {
+  char16_t digits[5] = u"";
+  TextEntryField fields[] = {{kYesText, 4, EntryCharacterClass::kDigits, 0, {}, digits}};
+  const HiiHandle own = EngineHiiHandle;
+  EXPECT_EQ(post->DisplayTextBox(own, str::kYes, nullptr, 1, nullptr), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(post->DisplayTextBox(own, str::kYes, fields, 0, nullptr), EFI_INVALID_PARAMETER);
+
+  Open([&] { return post->DisplayTextBox(own, str::kYes, fields, 1, nullptr); });
+  firmware.Press(u'a', u'7', Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_EQ(String(digits), u"7");
+
+  Open([&] { return post->DisplayTextBox(own, str::kYes, fields, 1, nullptr); });
+  firmware.Press(u'1', Key::Esc);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(result, EFI_ABORTED);
+  EXPECT_EQ(String(digits), u"7");
+}
+
+TEST_F(PostProtocolTest, AnInformationBoxClosesAfterItsTimeOrAtAKey) {
+  EventHandle event = nullptr;
+  EXPECT_EQ(post->InfoBox(u"INFO", u"Wait", 3, nullptr), EFI_INVALID_PARAMETER);
+
+  Open([&] { return post->InfoBox(u"INFO", u"Three seconds", 3, &event); });
+  EXPECT_TRUE(screen().Shows(u"Three seconds"));
+  firmware.RunFor(Seconds(2));
+  EXPECT_FALSE(done);
+  firmware.RunFor(Seconds(2));
+  ASSERT_TRUE(done);
+  EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_EQ(event, nullptr);
+
+  Open([&] { return post->InfoBox(u"INFO", u"Until a key", 0, &event); });
+  firmware.RunFor(Seconds(10));
+  EXPECT_FALSE(done);
+  firmware.Press(u'x');
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PostProtocolTest, TheMenuSkipsWhatCannotBeChosenAndReportsTheCallersIndex) {
+  PostMenuItem items[5] = {};
+  items[0].text = str::kYes;
+  items[1].text = 0;
+  items[2].text = str::kNo;
+  items[2].state = PostMenuItemState::kGrey;
+  items[3].text = str::kCancel;
+  items[4].text = str::kOk;
+  items[4].state = PostMenuItemState::kAbort;
+  items[4].hotKeyScanCode = SCAN_F4;
+  uint16_t selection = 0;
+  EXPECT_EQ(post->DisplayMenu(nullptr, str::kWarningTitle, 0, items, 5, &selection), EFI_NOT_READY);
+  SetPostStatus(PostStatus::kHandshake);
+
+  Open([&] { return post->DisplayMenu(nullptr, str::kWarningTitle, 0, items, 5, &selection); });
+  firmware.Press(Key::Down);
+  EXPECT_EQ(selection, 3);
+  firmware.Press(Key::Down, Key::Enter);  // wraps round to the first
+  ASSERT_TRUE(done);
+  EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_EQ(selection, 0);
+
+  Open([&] { return post->DisplayMenu(nullptr, str::kWarningTitle, 0, items, 5, &selection); });
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(done);
+  firmware.Press(Key::F4);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(result, EFI_ABORTED);
+
+  for (PostMenuItem& item : items) item.state = PostMenuItemState::kHidden;
+  EXPECT_EQ(post->DisplayMenu(nullptr, str::kWarningTitle, 0, items, 5, &selection), EFI_UNSUPPORTED);
+}
+
+TEST_F(PostProtocolTest, ADialogFromATimerRunsAtApplicationLevelAndGivesTheLevelBack) {
+  ASSERT_EQ(post->GetStatus(), static_cast<uint32_t>(PostStatus::kText));
+  static PostInterface* called;
+  static Tpl after;
+  called = post;
+  const EventNotify open = Efi([](EventHandle event, void*) {
+    Boot().CloseEvent(event);
+    uint8_t answer = 0;
+    called->MessageBox(u"INFO", u"From a timer", 1, &answer);
+    after = CurrentTpl();
+  });
+  EventHandle timer = nullptr;
+  Boot().CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, open, nullptr, &timer);
+  Boot().SetTimer(timer, TimerType::Relative, Milliseconds(10).ticks);
+  firmware.Start([] {
+    for (;;) Stall(Milliseconds(10));
+  });
+  EXPECT_TRUE(screen().Shows(u"From a timer"));
+  firmware.Press(Key::Enter);
+  for (size_t row = 0; row < ScreenRows; ++row) EXPECT_EQ(ActiveRow(row).find(u"From a timer"), String::npos);
+  EXPECT_EQ(after, TPL_CALLBACK);
+  EXPECT_EQ(firmware.events.ArmedTimers(), 1u);  // the POST key poll runs again
+}
+
+class FailedStartTest : public FirmwareTest {};
+
+TEST_F(FailedStartTest, AFailedStartLeavesNoInterfaceAndNoEventBehind) {
+  LoadAssets(firmware);
+  ASSERT_EQ(firmware.StartImage(board::StartBoard), EFI_SUCCESS);
+  const size_t events = firmware.events.LiveCount();
+  firmware.handles.refusedNotification = GraphicsOutputProtocol::kGuid;
+  EXPECT_TRUE(Failed(firmware.StartImage(StartFoyer)));
+  EXPECT_EQ(LocateProtocol<PostInterface>(), nullptr);
+  EXPECT_FALSE(LocateInterface(LogoInvalidateInterface::kGuid));
+  EXPECT_FALSE(LocateInterface(ScreenSaveInterface::kGuid));
+  EXPECT_EQ(firmware.events.LiveCount(), events);
 }
 
 }  // namespace

@@ -149,6 +149,17 @@ TEST_F(TreeTest, DestroyingAViewReleasesOnlyTheHandlersStillRegistered) {
   removed->Release();
 }
 
+TEST_F(TreeTest, AChildMadeUnderAMovedParentStartsAtItsParentsPlace) {
+  CView* parent = Probe::Make(PageLayer());
+  parent->SetX(150);
+  parent->SetY(90);
+  CView* child = Probe::Make(parent);
+  CView* grandchild = Probe::Make(child);
+  EXPECT_EQ(std::make_pair(grandchild->ScreenX(), grandchild->ScreenY()), std::make_pair(150, 90));
+  child->SetY(10);
+  EXPECT_EQ(grandchild->ScreenY(), 100);
+}
+
 TEST_F(TreeTest, AlphaMultipliesDownTheTree) {
   CView* parent = Probe::Make(PageLayer());
   CView* child = Probe::Make(parent);

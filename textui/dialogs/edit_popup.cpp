@@ -66,7 +66,7 @@ bool TakeCharacter(EditPopup* popup, const KeyRecord& key) {
   NoteFirstChange(popup);
   popup->text[length] = c;
   popup->text[length + 1] = 0;
-  EditPopupDraw(popup);
+  MethodsOf(popup).Draw(popup);
   return true;
 }
 
@@ -220,14 +220,14 @@ Status EditPopupHandleAction(Object* object, ActionSource* source) {
     case ActionCode::kRight:
     case ActionCode::kUp:
     case ActionCode::kDown:
-    case ActionCode::kTab: EditPopupDraw(object); return EFI_SUCCESS;
+    case ActionCode::kTab: MethodsOf(object).Draw(object); return EFI_SUCCESS;
     case ActionCode::kEnter:
       FillCallbackRecord(popup);
       if (popup->callback != nullptr && popup->callbackRecord != nullptr) {
         popup->callback(popup->userData, popup, popup->callbackRecord);
       }
       popup->active = 0;
-      EditPopupDraw(object);
+      MethodsOf(object).Draw(object);
       return EFI_SUCCESS;
     case ActionCode::kEscape:
       if (popup->active != 0 && popup->backup != nullptr && popup->text != nullptr) {
@@ -236,14 +236,14 @@ Status EditPopupHandleAction(Object* object, ActionSource* source) {
       FillCallbackRecord(popup);
       if (popup->callback != nullptr) popup->callback(popup->userData, popup, nullptr);
       popup->active = 0;
-      EditPopupDraw(object);
+      MethodsOf(object).Draw(object);
       return EFI_SUCCESS;
     case ActionCode::kBackspace: {
       const size_t length = TextLength(popup->text);
       if (length == 0) return EFI_SUCCESS;
       NoteFirstChange(popup);
       popup->text[length - 1] = 0;
-      EditPopupDraw(object);
+      MethodsOf(object).Draw(object);
       return EFI_SUCCESS;
     }
     default: break;

@@ -51,7 +51,7 @@ bool Selectable(const ListBox* box, size_t index) {
 
 void DrawListSeparator(ListBox* box, size_t column, size_t row, size_t width) {
   if (box->frame == 0 || width < 1) return;
-  String line = kSeparatorLeft + String(width > 1 ? width - 1 : 0, kHorizontal);
+  String line = kSeparatorLeft + String(width, kHorizontal);
   if (box->scrollBar == 0) line += kSeparatorRight;
   WriteStringAt(column, row, line, 0);
 }

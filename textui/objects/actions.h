@@ -35,6 +35,7 @@ enum class ActionCode : uint32_t {
   kPointerPick = 21,
   kPointerOther = 22,
   kSpace = 24,
+  kShowLast = 25,  // the graphical lists: show and mark the last item, focus staying
 };
 
 // Pointer event codes, as the pointer reader reports them.

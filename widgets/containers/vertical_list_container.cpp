@@ -136,6 +136,10 @@ void CVerticalListContainer::ShowEnd(bool focus) {
 }
 
 bool CVerticalListContainer::HandleKey(ActionCode action) {
+  if (action == kActionShowLast) {
+    ShowEnd(false);
+    return true;
+  }
   CView* remembered = view_->GetFocusLink();
   // Sent by the list's owner, not by a key, so it is no member of the key actions.
   if (action == kActionShowLast) {

@@ -20,6 +20,7 @@ constexpr float kTextSize = 20;
 constexpr int32_t kLabelWidth = 300;
 constexpr float kListGap = 2;  // between the box and its drop-down, before scaling
 constexpr float kUpwardsGap = 2 * 3;
+constexpr int32_t kListFrame = 8;  // the drop-down's frame around its rows
 constexpr uint32_t kOverlayClosed = 0x10009;
 constexpr uint32_t kRelayoutRequest = 3;
 
@@ -327,6 +328,10 @@ void CComboBox::UpdateStateColors() {
 
 void CComboBox::OpenList() {
   CView* listView = list_->GetView();
+  // At most ten rows of the value's own height, known once the box shows a value.
+  const ChoicesEditor* choices = Choices();
+  const int32_t rows = choices != nullptr ? std::min<int32_t>(list_->RowCount(), kMaximumShownRows) : 0;
+  if (const int32_t row = valueLabel_->GetView()->GetHeight(); row > 0) listView->SetHeight(rows * row + kListFrame);
   listView->SetX(0);
   listView->SetY(view_->GetHeight() + ScaledY(kListGap));
   listView->SetVisible(true);

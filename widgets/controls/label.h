@@ -10,26 +10,11 @@
 #include "platform/base/text.h"
 #include "platform/graphics/paint.h"
 #include "widgets/core/widget.h"
+#include "widgets/media/text_box.h"
 
 namespace foyer {
 
-enum LabelWrapMode : int32_t {
-  kWrapOneLine = 0,
-  kWrapAtBlanks = 1,
-  kWrapOneLineCut = 2,
-  kWrapAnywhere = 3,
-};
-
 enum LabelAlign : int32_t { kLabelStart = 0, kLabelCenter = 1, kLabelEnd = 2 };
-
-// Text laid out in a rectangle: its lines, and how much room they take.
-struct TextLayout {
-  std::vector<String> lines;
-  float lineHeight = 0;
-  float ascent = 0;  // a positive distance above the baseline
-
-  float Height() const { return lines.empty() ? 0 : lineHeight * static_cast<float>(lines.size()); }
-};
 
 class CLabel : public CWidget {
  public:
@@ -52,10 +37,12 @@ class CLabel : public CWidget {
   // Asks the view to draw again, after a field changed.
   void Redraw();
 
-  int32_t WrapMode() const;
-  // The width of the whole text on one line, and the layout in a rectangle of this width.
-  float MeasureWidth() const;
-  TextLayout Layout(float width, int32_t wrapMode) const;
+  // The text box's wrap mode that the two flags give.
+  uint8_t WrapMode() const;
+  // The width of the whole text on one line.
+  float MeasureWidth();
+  // The height of the text laid out in a box of this width.
+  float TextHeight(float width, uint8_t wrapMode);
 
   int32_t textSize = kDefaultTextSize;
   int32_t marginX = 0, marginY = 0;
@@ -78,10 +65,13 @@ class CLabel : public CWidget {
   ~CLabel() override = default;
 
  private:
-  gfx::Paint MakePaint() const;
+  // The work paint: size, colour and typeface as they stand now.
+  const gfx::Paint& PreparePaint();
 
   String text_;
   std::optional<Guid> font_;
+  gfx::Paint paint_;
+  CTextBox textBox_;
 };
 
 }  // namespace foyer

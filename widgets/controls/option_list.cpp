@@ -100,6 +100,15 @@ void COptionList::OnWidthChanged() {
   const int32_t width = contentView->GetWidth() - kScrollNarrower;
   if (!listView_->GetAutoWidth()) listView_->SetWidth(width);
   scroll_->GetView()->SetWidth(width);
+  for (CListItem* row : rows_) FitRow(row);
+}
+
+void COptionList::FitRow(CListItem* row) const {
+  const int32_t width = listView_->GetWidth();
+  if (row->GetView()->GetWidth() == width) return;
+  row->GetView()->SetWidth(width);
+  row->Label()->GetView()->SetWidth(width - kRowIndent);
+  if (row->value) row->SetValue(row->value);  // lays the text out again at the new width
 }
 
 void COptionList::OnHeightChanged() {
@@ -129,6 +138,10 @@ bool COptionList::SetListColour(uint32_t id, uint32_t colour) {
     rowOverrides_[id - kPropRowFirst] = colour;
   } else {
     return false;
+  }
+  for (CListItem* row : rows_) {
+    ColourRow(row);
+    row->UpdateStateColors();
   }
   return true;
 }
@@ -188,7 +201,7 @@ void COptionList::SetOptions(EditorRecord* record) {
     row->SetValueType(entry.valueType);
     CView* labelView = row->Label()->GetView();
     labelView->SetAutoHeight(true);
-    labelView->SetWidth(listView_->GetWidth() - kRowIndent);
+    FitRow(row);
     if (const auto prefix = ParseColourPrefix(ViewOf(entry.text))) {
       row->textColor = prefix->textColour;
       row->backColor = prefix->backgroundColour;

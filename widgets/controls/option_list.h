@@ -69,6 +69,7 @@ class COptionList : public CControl {
   void ScrollToRow(int32_t index, int32_t edge);
   void Step(bool forward);
   CListItem* MakeRow(int32_t index);
+  void FitRow(CListItem* row) const;
   void ColourRow(CListItem* row) const;
 
   int16_t chosen_ = 0;

@@ -59,3 +59,18 @@ String FormatPickerColumn(PickerKind kind, const PickerValues& values, size_t co
 }
 
 }  // namespace foyer
+
+namespace foyer {
+
+uint32_t Weekday(uint32_t year, uint32_t month, uint32_t day) {
+  // March counts as the first month, so that February's leap day ends the year.
+  if (month < 3) {
+    month += 12;
+    year -= 1;
+  }
+  const uint32_t inCentury = year % 100, century = year / 100;
+  const uint32_t march = month - 2;  // 1 for March ... 12 for February
+  return (day + (13 * march - 1) / 5 + inCentury + inCentury / 4 + century / 4 + 5 * century) % 7;
+}
+
+}  // namespace foyer

@@ -30,3 +30,10 @@ void StepPickerColumn(PickerKind kind, PickerValues& values, size_t column, bool
 String FormatPickerColumn(PickerKind kind, const PickerValues& values, size_t column);
 
 }  // namespace foyer
+
+namespace foyer {
+
+// 0 for Sunday to 6 for Saturday, in the Gregorian calendar.
+uint32_t Weekday(uint32_t year, uint32_t month, uint32_t day);
+
+}  // namespace foyer

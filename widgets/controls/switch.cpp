@@ -66,7 +66,7 @@ void CSwitch::OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit)
 
 bool CSwitch::HandleKey(ActionCode action) {
   if (action != ActionCode::kEnter) return CControl::HandleKey(action);
-  OnActivate();
+  if (state == kStateNormal) OnActivate();  // a greyed control keeps the focus but does nothing
   return true;
 }
 

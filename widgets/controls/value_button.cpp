@@ -88,7 +88,7 @@ void CValueButton::OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView*
 
 bool CValueButton::HandleKey(ActionCode action) {
   if (action != ActionCode::kEnter) return CControl::HandleKey(action);
-  OnActivate();
+  if (state == kStateNormal) OnActivate();  // a greyed control keeps the focus but does nothing
   return true;
 }
 

@@ -1,10 +1,13 @@
 #include "widgets/core/application.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/hooks/hooks.h"
+#include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
+#include "widgets/controls/applet_host.h"
 #include "widgets/core/compositor.h"
 #include "widgets/core/listener.h"
 #include "widgets/core/pointer_dispatcher.h"
@@ -26,6 +29,44 @@ CApplication* application = nullptr;
 }  // namespace
 
 uint8_t SinglePassMode = 0;
+
+CPointerDeviceSource::CPointerDeviceSource(PointerDeviceProtocol* device, int32_t width, int32_t height)
+    : device_(device), width_(width), height_(height) {
+  if (device_ != nullptr) device_->SetArea(device_, 0, 0, width, height);
+}
+
+int64_t CPointerDeviceSource::Poll(PointerReport& report) {
+  if (device_ == nullptr) return -1;
+  device_->Refresh(device_);
+  int32_t x = 0, y = 0, z = 0;
+  uint32_t state = PointerDeviceProtocol::kIdle;
+  if (Failed(device_->GetPosition(device_, &x, &y, &z))) return static_cast<int64_t>(EFI_NOT_READY);
+  if (UpdateAppletFocusByPointer(x, y)) {
+    // Over the input applet's picture the applet reads the buttons itself; the toolkit only sees the move.
+    x_ = x;
+    y_ = y;
+    report = PointerReport{};
+    report.x = x;
+    report.y = y;
+    return 0;
+  }
+  device_->GetButtonState(device_, &state);
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  if (x == x_ && y == y_ && state == state_) return static_cast<int64_t>(EFI_NOT_READY);
+  x_ = x;
+  y_ = y;
+  state_ = state;
+  report = PointerReport{};
+  report.x = x;
+  report.y = y;
+  report.left = state == PointerDeviceProtocol::kLeft;
+  report.second = state == PointerDeviceProtocol::kSecond;
+  report.third = state == PointerDeviceProtocol::kThird;
+  report.wheelUp = state == PointerDeviceProtocol::kWheelUp;
+  report.wheelDown = state == PointerDeviceProtocol::kWheelDown;
+  return 0;
+}
 
 CApplication& CApplication::Instance() {
   if (application == nullptr) application = new CApplication();

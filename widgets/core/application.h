@@ -77,6 +77,19 @@ class PointerSource {
   ~PointerSource() = default;
 };
 
+// Reports of the board's pointer device, with positions inside the screen.
+class CPointerDeviceSource : public PointerSource {
+ public:
+  explicit CPointerDeviceSource(struct PointerDeviceProtocol* device, int32_t width, int32_t height);
+  int64_t Poll(PointerReport& report) override;
+
+ private:
+  struct PointerDeviceProtocol* device_;
+  int32_t x_ = -1, y_ = -1;
+  uint32_t state_ = 0;
+  int32_t width_, height_;
+};
+
 // Set around a call of Run that must make exactly one pass.
 extern uint8_t SinglePassMode;
 

@@ -89,6 +89,10 @@ CView* CView::AddChild(CView* child) {
   }
   lastChild_ = child;
   child->SetParent(this);
+  if (child->renderPending_) MarkRenderPath();
+  // A child placed under a parent that has moved sits where its anchor is now, not at the screen's corner.
+  UpdateAbsoluteX(child);
+  UpdateAbsoluteY(child);
   child->Retain();
   return child;
 }
@@ -177,6 +181,12 @@ void CView::RequestRender() {
 void CView::OnRenderRequested() {
   FireEvent(kViewRenderRequested);
   renderDirty_ = true;
+  MarkRenderPath();
+}
+
+void CView::MarkRenderPath() {
+  // The render walk visits only subtrees that hold a view to paint.
+  for (CView* view = this; view != nullptr && !view->renderPending_; view = view->parent_) view->renderPending_ = true;
 }
 
 void CView::ReleaseSurfaces() {
@@ -184,6 +194,8 @@ void CView::ReleaseSurfaces() {
     FreeSurface();
     renderDirty_ = true;
   }
+  // Painted again once shown: the path above is marked when that happens.
+  if (renderDirty_) renderPending_ = true;
   for (CView* child = firstChild_; child != nullptr; child = child->next_) child->ReleaseSurfaces();
 }
 
@@ -269,6 +281,7 @@ void CView::SetX(int32_t x) {
   x_ = x;
   screenX_ = anchor_ != nullptr ? anchor_->screenX_ + x_ : x_;
   for (CView* child = firstChild_; child != nullptr; child = child->next_) UpdateAbsoluteX(child);
+  if (renderDirty_ && !IsOffScreen()) CCompositor::Instance().RequestRender(this);
   if (visible_) InvalidateSubtree();
   InvalidateAncestorSnapshots(parent_);
   FireEvent(kViewXSet);
@@ -282,6 +295,7 @@ void CView::SetY(int32_t y) {
   y_ = y;
   screenY_ = anchor_ != nullptr ? anchor_->screenY_ + y_ : y_;
   for (CView* child = firstChild_; child != nullptr; child = child->next_) UpdateAbsoluteY(child);
+  if (renderDirty_ && !IsOffScreen()) CCompositor::Instance().RequestRender(this);
   if (visible_) InvalidateSubtree();
   InvalidateAncestorSnapshots(parent_);
   FireEvent(kViewYSet);

@@ -281,6 +281,7 @@ class CView : public GuiObject {
   };
 
   void FreeSurface();
+  void MarkRenderPath();
   // Clears what outside the tree still names this view: focus marks of ancestors, the focus chain, the pointer,
   // timers and the compositor.
   void Retire();
@@ -292,6 +293,8 @@ class CView : public GuiObject {
   CView* next_ = nullptr;
   CView* previous_ = nullptr;
   bool renderDirty_ = false;
+  // This view or a descendant waits to be painted.
+  bool renderPending_ = false;
   CWidget* owner_ = nullptr;
   std::unique_ptr<CSurface> surface_;
   bool snapshotValid_ = false;

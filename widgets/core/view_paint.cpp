@@ -2,20 +2,19 @@
 
 #include <cmath>
 
+#include "platform/base/text.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/typeface.h"
 #include "widgets/core/compositor.h"
-#include "widgets/core/image_source.h"
 #include "widgets/core/pixels.h"
 #include "widgets/core/view.h"
 #include "widgets/core/widget.h"
+#include "widgets/media/image_cache.h"
 
 namespace foyer {
 namespace {
 
 constexpr uint8_t kOpaque = 255;
-
-IImageSource* imageSource = nullptr;
 
 gfx::IntRect ToPixels(const ViewRect& r) {
   return {static_cast<int32_t>(std::floor(r.left)), static_cast<int32_t>(std::floor(r.top)),
@@ -55,7 +54,9 @@ bool CView::CoversOpaquely() const {
 }
 
 void CView::RenderTree() {
+  if (!renderPending_) return;
   if (IsOffScreen()) return;
+  renderPending_ = false;
   if (renderDirty_ && hasContent_) {
     // A view with no area has nothing to paint, however its size came about.
     if (width_ <= 0 || height_ <= 0) {
@@ -203,19 +204,16 @@ void CView::SetImageBitmap(const gfx::Bitmap* image) {
   RequestRender();
 }
 
-void SetImageSource(IImageSource* source) { imageSource = source; }
-IImageSource* GetImageSource() { return imageSource; }
-
 void CView::SetImage(const Guid& package, uint16_t imageId) {
-  SetImageBitmap(imageSource != nullptr ? imageSource->LoadById(package, imageId) : nullptr);
+  SetImageBitmap(CImageCache::Instance().LoadById(package, imageId));
 }
 
 void CView::SetImageFromPixels(const uint32_t* pixels, size_t byteLength, const Guid& key) {
-  SetImageBitmap(imageSource != nullptr ? imageSource->FromPixels(pixels, byteLength, width_, height_, key) : nullptr);
+  SetImageBitmap(CImageCache::Instance().FromPixels(pixels, byteLength, width_, height_, key));
 }
 
 void CView::SetImagePath(const char16_t* path) {
-  SetImageBitmap(imageSource != nullptr && path != nullptr ? imageSource->LoadPath(path) : nullptr);
+  SetImageBitmap(path != nullptr ? CImageCache::Instance().LoadPath(ToAscii(path).c_str()) : nullptr);
 }
 
 }  // namespace foyer

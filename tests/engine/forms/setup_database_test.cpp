@@ -94,7 +94,7 @@ TEST_F(DriverTest, TheBoardsTabsAreRootEntriesAndItsStoresFollowTheFixedVariable
   // The database's variables keep their indices and are claimed by the form set; its other stores follow them.
   const VariableRecord setup = *forms.variables.Variable(0);
   EXPECT_TRUE(setup.HasName(u"Setup"));
-  EXPECT_EQ(setup.size, board::kSetupStore.size);
+  EXPECT_EQ(setup.size, board::kSetupVarStore.size);
   const uint64_t handle = forms.pages.Page(1)->handle;
   for (const uint32_t index : {0u, 1u, 2u, 5u, 7u, 11u, 18u, 26u, 48u}) {
     const VariableRecord claimed = *forms.variables.Variable(index);

@@ -1,5 +1,6 @@
 #include "engine/values/save.h"
 
+#include "board/forms/main_form_set.h"
 #include "engine/forms/form_parser.h"
 #include "engine/strings/strings.h"
 #include "engine/values/defaults.h"
@@ -134,6 +135,8 @@ class LoadDefaultsTest : public ValuesTest {
   static constexpr uint16_t kCovered = 100, kImageCovered = 2017, kUncovered = 50;
 
   LoadDefaultsTest() {
+    // Only this test's form set, without the board's own.
+    EXPECT_EQ(RemoveHiiPackageList(board::MainFormSetHiiHandle()), EFI_SUCCESS);
     RegisterFixedIndexStandIns();
     IfrBuilder ifr;
     ifr.FormSet("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D5E"_guid, 2, 3, {PlatformSetupClassGuid}, [&] {

@@ -1,0 +1,34 @@
+#pragma once
+
+// What board code and other drivers may do with the engine while setup runs. Installed each time the graphical
+// setup prepares its pages; what it hands out is valid until the engine frees its setup data.
+
+#include "platform/uefi/types.h"
+
+namespace foyer {
+
+// The current values (a table of {buffer, u64 size} per variable index) and the variable list, read in place.
+struct EngineTables {
+  void* values;
+  const void* variables;
+};
+
+struct EngineServiceProtocol {
+  static constexpr Guid kGuid = "451175CF-377B-4BBC-B0C3-F592C4920871"_guid;
+  // Signalled right after each installation.
+  static constexpr Guid kReadyEvent = "56A12F31-1AE8-47E8-AB28-4AAF6BDAA834"_guid;
+
+  Status(EFIAPI* GetEngineTables)(EngineTables* tables);
+  Status(EFIAPI* WriteVariableByIndex)(uint32_t index, const void* buffer, size_t size);
+  void*(EFIAPI* ReadVariableByIndex)(uint32_t index, size_t* size);          // pool memory the caller frees, or null
+  uint8_t(EFIAPI* ShowMessageBox)(const void* descriptor, uint8_t boxType);  // 255 on failure
+  Status(EFIAPI* FindVariable)(const char16_t* name, const Guid* guid, void** value, size_t* size);
+  uint64_t(EFIAPI* GetEditState)();
+  uint64_t(EFIAPI* Reserved)();
+  void*(EFIAPI* ShowEditBox)(HiiHandle handle, StringId title, StringId prompt, char16_t* buffer, size_t maximum);
+  Status(EFIAPI* LaunchUserProfile)(void* callback);
+  uint64_t(EFIAPI* LoadDefaults)(void*, void*, void*);
+};
+static_assert(sizeof(EngineServiceProtocol) == 10 * sizeof(void*));
+
+}  // namespace foyer

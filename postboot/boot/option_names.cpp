@@ -1,0 +1,217 @@
+#include "postboot/boot/option_names.h"
+
+#include "engine/strings/strings.h"
+#include "platform/base/format.h"
+#include "platform/services/pool.h"
+#include "platform/services/protocol.h"
+#include "platform/uefi/storage.h"
+#include "platform/uefi/usb.h"
+#include "postboot/boot/boot_options.h"
+#include "postboot/boot/launch.h"
+#include "postboot/upcalls.h"
+#include "strings/foyer/boot.h"
+
+namespace foyer {
+namespace {
+
+constexpr uint64_t kBytesPerGigabyte = 1'000'000'000;
+constexpr uint64_t kBytesPerTenthGigabyte = 100'000'000;
+constexpr unsigned kMegabyteShift = 20;
+constexpr uint32_t kUnknownBlockSize = 0xFFFF;
+constexpr size_t kLabelLength = 20;
+constexpr size_t kDriverNameLength = 100;
+constexpr uint8_t kNetworkClass = 2;
+constexpr uint32_t kSubclassOffset = 0x0A, kBaseClassOffset = 0x0B;
+constexpr StringView kNetworkPrefix = u"UEFI: ";
+
+constexpr OpenAttribute kByDriver = OpenAttribute::ByDriver;
+constexpr OpenAttribute kByChild = OpenAttribute::ByChildController;
+
+String TrimRight(StringView text) {
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  return String(text);
+}
+
+BlockIoProtocol* BlockIoOf(Handle handle) { return HandleProtocol<BlockIoProtocol>(handle); }
+
+bool IsWholeDisk(Handle handle) {
+  BlockIoProtocol* blockIo = BlockIoOf(handle);
+  return blockIo != nullptr && blockIo->media != nullptr && !blockIo->media->logicalPartition;
+}
+
+DevicePath WithoutLastNode(const DevicePath& path) {
+  auto nodes = path.Nodes();
+  DevicePath shorter;
+  if (nodes.empty()) return shorter;
+  nodes.pop_back();
+  for (const DevicePathNode& node : nodes) shorter = AppendDevicePathNodeCopy(std::move(shorter), node);
+  return shorter;
+}
+
+struct PortLabel {
+  String text;
+  PortKind kind = PortKind::kNone;
+};
+
+std::optional<PortLabel> LabelOf(Handle device) {
+  if (!PortLabelsKnown()) return std::nullopt;
+  std::array<char16_t, kLabelLength + 1> buffer{};
+  PortLabel label;
+  if (Failed(GetDevicePortLabel(device, buffer, &label.kind))) return std::nullopt;
+  label.text = String(ViewOf(buffer.data()));
+  return label;
+}
+
+Result<String> AskAgent(Handle agent, Handle controller, Handle child) {
+  struct Try {
+    const Guid* guid;
+    const char* language;
+  };
+  constexpr Try kTries[] = {{&ComponentName2Protocol::kGuid, "en-US"},
+                            {&ComponentName2Protocol::kGuid, "en"},
+                            {&ComponentName2Protocol::kFirstVersionGuid, "eng"}};
+  for (const Try& attempt : kTries) {
+    auto* naming = HandleProtocol<ComponentName2Protocol>(agent, *attempt.guid);
+    char16_t* name = nullptr;
+    if (naming != nullptr && Succeeded(naming->GetControllerName(naming, controller, child, attempt.language, &name)) &&
+        name != nullptr) {
+      return String(name);
+    }
+  }
+  return EFI_NOT_FOUND;
+}
+
+void NameUefiOption(BootOptionRecord& record) {
+  const auto nodes = record.devicePath.Nodes();
+  if (!nodes.empty() && nodes.front().kind == HardDriveNode::kKind) {
+    if (auto name = GetHardDriveOptionName(record.devicePath, record.description))
+      record.description = TrimRight(*name);
+    return;
+  }
+  if (auto size = GetMediaSizeText(record.devicePath)) record.description = TrimRight(record.description) + *size;
+
+  // A network controller gets its port label and MAC address in front.
+  const auto pci = LocateDevice(PciIoProtocol::kGuid, record.devicePath);
+  if (!pci) return;
+  auto* io = HandleProtocol<PciIoProtocol>(pci->handle);
+  uint8_t subclass = 0, baseClass = 0;
+  if (io == nullptr || Failed(io->PciRead(io, PciIoProtocol::kWidth8, kSubclassOffset, 1, &subclass)) ||
+      Failed(io->PciRead(io, PciIoProtocol::kWidth8, kBaseClassOffset, 1, &baseClass))) {
+    return;
+  }
+  if (baseClass != kNetworkClass && subclass != 0) return;
+  const auto label = LabelOf(pci->handle);
+  if (!label) return;
+  const auto mac = GetMacAddressText(record.devicePath);
+  const String labelText = mac ? Format(u"%s %s", label->text, *mac) : Format(u"%s ", label->text);
+  StringView rest = record.description;
+  if (rest.starts_with(kNetworkPrefix)) rest.remove_prefix(kNetworkPrefix.size());
+  record.description = Format(u"UEFI: %s %s", labelText, TrimRight(rest));
+}
+
+}  // namespace
+
+Handle GetWholeDiskBlockIoPath(Handle handle) {
+  if (BlockIoOf(handle) == nullptr || IsWholeDisk(handle)) return handle;
+  for (DevicePath path = WithoutLastNode(DevicePathOf(handle)); !path.empty(); path = WithoutLastNode(path)) {
+    const auto found = LocateDevice(BlockIoProtocol::kGuid, path);
+    if (found && IsWholeDisk(found->handle)) return found->handle;
+  }
+  return handle;
+}
+
+Result<String> GetMediaSizeText(const DevicePath& path) {
+  const LocatedDevice device = TRY(LocateDevice(BlockIoProtocol::kGuid, path));
+  BlockIoProtocol* disk = BlockIoOf(GetWholeDiskBlockIoPath(device.handle));
+  if (disk == nullptr || disk->media == nullptr) return EFI_NOT_FOUND;
+  const BlockIoMedia& media = *disk->media;
+  if (media.logicalPartition || !media.present || media.blockSize == kUnknownBlockSize) return EFI_NOT_FOUND;
+  const uint64_t bytes = uint64_t{media.blockSize} * (media.lastBlock + 1);
+  if (const auto gigabytes = static_cast<uint32_t>(bytes / kBytesPerGigabyte); gigabytes != 0) {
+    return Format(u" (%d.%dGB)", gigabytes, (bytes % kBytesPerGigabyte) / kBytesPerTenthGigabyte);
+  }
+  return Format(u" (%dMB)", bytes >> kMegabyteShift);
+}
+
+Result<String> GetMacAddressText(const DevicePath& path) {
+  const MacAddressNode mac = TRY(path.Find<MacAddressNode>());
+  const uint8_t* a = mac.address;
+  return Format(u"%02X-%02X-%02X-%02X-%02X-%02X", a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+Result<String> GetControllerNameFromDrivers(Handle controller, Handle child, bool* isChild) {
+  if (isChild != nullptr) *isChild = false;
+  Guid** protocols = nullptr;
+  size_t protocolCount = 0;
+  if (Failed(Boot().ProtocolsPerHandle(controller, &protocols, &protocolCount))) return EFI_NOT_FOUND;
+  Result<String> name = EFI_NOT_FOUND;
+  for (size_t p = 0; p < protocolCount && !name; ++p) {
+    if (*protocols[p] == DiskIoProtocol::kGuid) continue;
+    OpenProtocolInformationEntry* entries = nullptr;
+    size_t count = 0;
+    if (Failed(Boot().OpenProtocolInformation(controller, protocols[p], &entries, &count))) continue;
+    for (size_t e = 0; e < count && !name; ++e) {
+      const OpenProtocolInformationEntry& entry = entries[e];
+      const bool fits = child == nullptr
+                            ? entry.attributes == static_cast<uint32_t>(kByDriver)
+                            : entry.attributes == static_cast<uint32_t>(kByChild) && entry.controller == child;
+      if (!fits) continue;
+      if (child != nullptr && isChild != nullptr) *isChild = true;
+      name = AskAgent(entry.agent, controller, child);
+    }
+    FreePool(entries);
+  }
+  FreePool(protocols);
+  return name;
+}
+
+Result<String> GetDeviceNameFromDrivers(Handle handle) {
+  if (auto name = GetControllerNameFromDrivers(handle, nullptr)) return name;
+  for (DevicePath path = WithoutLastNode(DevicePathOf(handle)); !path.empty(); path = WithoutLastNode(path)) {
+    const auto parent = LocateDevice(DevicePathProtocol::kGuid, path);
+    if (!parent) break;
+    bool isChild = false;
+    auto name = GetControllerNameFromDrivers(parent->handle, handle, &isChild);
+    if (isChild) return name;
+  }
+  return EFI_NOT_FOUND;
+}
+
+Result<String> GetDriverDeviceName(Handle handle) {
+  String name = TRY(GetDeviceNameFromDrivers(GetWholeDiskBlockIoPath(handle)));
+  if (name.size() > kDriverNameLength) name.resize(kDriverNameLength);
+  name = TrimRight(name);
+  if (name.empty()) return EFI_NOT_FOUND;
+  return name;
+}
+
+Result<String> GetHardDriveOptionName(const DevicePath& shortForm, StringView description) {
+  const DevicePath full = TRY(ExpandHardDrivePath(shortForm));
+  if (!LocateDevice(SimpleFileSystemProtocol::kGuid, full)) {
+    return Format(OwnText(str::kDriveNotPresent), description);
+  }
+  const LocatedDevice partition = TRY(LocateDevice(BlockIoProtocol::kGuid, full));
+  const Handle disk = GetWholeDiskBlockIoPath(partition.handle);
+  if (disk == partition.handle) return EFI_NOT_FOUND;
+
+  const auto name = GetDriverDeviceName(disk);
+  const auto label = LabelOf(disk);
+  String text;
+  if (!label || label->kind == PortKind::kUsb) {
+    text = name ? Format(u"%s (%s)", description, *name) : String(description);
+  } else {
+    text =
+        name ? Format(u"%s (%s: %s)", description, label->text, *name) : Format(u"%s (%s)", description, label->text);
+  }
+  if (auto size = GetMediaSizeText(DevicePathOf(disk))) text += *size;
+  return text;
+}
+
+void UpdateBootOptionNames() {
+  for (BootOptionRecord& record : BootOptions.records) {
+    // Legacy groups keep the names they were built with: this board has no legacy BIOS to ask.
+    if (!record.IsLegacy()) NameUefiOption(record);
+  }
+}
+
+}  // namespace foyer

@@ -1,0 +1,50 @@
+// Parses every form set of the machine's HII database as setup does, and reports what it found.
+
+#include "engine/forms/form_parser.h"
+#include "engine/forms/setup_database.h"
+#include "engine/values/variable_storage.h"
+#include "platform/services/hii_packages.h"
+#include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
+#include "platform/uefi/image.h"
+
+namespace foyer {
+namespace {
+
+void ReportFormSets() {
+  const EngineForms& forms = Forms();
+  for (size_t i = 0; i + 1 < forms.formSetRecords.size(); ++i) {
+    const FormSetRecord& record = forms.formSetRecords[i];
+    if (record.handle == 0) continue;
+    uint32_t pages = 0;
+    for (uint32_t number = 0; number < forms.pages.Count(); ++number) {
+      const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+      if (page != nullptr && page->handle == record.handle) ++pages;
+    }
+    const Guid guid = ReadAt<Guid>(ByteSpan(record.package.data(), record.package.size()), 6).ValueOr({});
+    DebugPrint(u"forms set %G class=%d subclass=%d pages=%d", guid, record.classCode, record.subclass, pages);
+  }
+}
+
+}  // namespace
+
+Status ImageMain(Handle, SystemTable*) {
+  for (const Handle handle : AllHandles()) Boot().ConnectController(handle, nullptr, nullptr, true);
+  const size_t listed = ListHiiHandles(HiiPackageType::Forms).size();
+  DebugPrint(u"forms database %r", LoadSetupDatabase());
+  const Status parsed = ParseAllFormSets();
+  DebugPrint(u"forms parse %r", parsed);
+  BuildVariableCache();
+
+  uint32_t conditions = 0;
+  Forms().controls.ForEach([&](uint32_t, const ControlRecord& control) {
+    if (control.handle != 0 && control.condition != 0) ++conditions;
+  });
+  ReportFormSets();
+  const ParseSummary summary = SummarizeParse();
+  DebugPrint(u"forms census listed=%d formsets=%d pages=%d controls=%d variables=%d conditions=%d", listed,
+             summary.formSets, summary.pages, summary.controls, summary.variables, conditions);
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer

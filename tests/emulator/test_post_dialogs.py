@@ -1,0 +1,87 @@
+"""Another driver opens every dialog of the POST protocol on the real console and answers it with keys."""
+
+from PIL import ImageChops
+
+BOX = (300, 200, 500, 400)  # where the centred boxes stand on the 800 x 600 POST screen
+
+
+def done(vm, step):
+    match = vm.await_log(rf"dialogs: {step} done status=(\S+) answer=(\d+)")
+    return match[1], int(match[2])
+
+
+def opened(vm, step, shots=None):
+    vm.await_log(rf"dialogs: {step} open")
+    vm.settle()
+    shot = vm.screen()
+    if shots is not None:
+        shot.save(shots / f"{step}.png")
+    return shot
+
+
+def same(a, b, box=BOX):
+    return ImageChops.difference(a.crop(box), b.crop(box)).getbbox() is None
+
+
+def test_each_dialog_draws_answers_its_keys_and_puts_the_screen_back(machine, tmp_path):
+    with machine("post_dialogs") as vm:
+        assert done(vm, "message") == ("EFI_SUCCESS", 0)
+        before = vm.screen()
+
+        box = opened(vm, "messagebox", tmp_path)
+        assert not same(box, before)
+        vm.key("ret")
+        assert done(vm, "messagebox") == ("EFI_SUCCESS", 0)
+        assert same(vm.screen(), before)
+
+        opened(vm, "yesno", tmp_path)
+        vm.key("right", "ret")
+        assert done(vm, "yesno") == ("EFI_SUCCESS", 1)
+        assert same(vm.screen(), before)
+
+        opened(vm, "custom", tmp_path)
+        vm.key("right", "right", "ret")
+        assert done(vm, "custom") == ("EFI_SUCCESS", 2)
+
+        opened(vm, "keylist", tmp_path)
+        vm.key("a", "f2")
+        assert done(vm, "keylist") == ("EFI_SUCCESS", 12)
+        assert same(vm.screen(), before)
+
+        assert done(vm, "fivebuttons")[0] == "EFI_UNSUPPORTED"
+        assert done(vm, "noevent")[0] == "EFI_INVALID_PARAMETER"
+        assert done(vm, "nofields")[0] == "EFI_INVALID_PARAMETER"
+        assert same(vm.screen(), before)
+
+        opened(vm, "infobox", tmp_path)
+        assert done(vm, "infobox") == ("EFI_SUCCESS", 0)
+        assert same(vm.screen(), before)
+
+        vm.await_log(r"dialogs: progress at 37")
+        vm.settle()
+        vm.screen().save(tmp_path / "progress37.png")
+        vm.await_log(r"dialogs: progress at 150")
+        vm.settle()
+        vm.screen().save(tmp_path / "progress150.png")
+        assert done(vm, "progress")[0] == "EFI_SUCCESS"
+        assert same(vm.screen(), before)
+
+        opened(vm, "textbox", tmp_path)
+        vm.type("a7")
+        vm.key("ret")
+        vm.type("xyz")
+        vm.key("ret")
+        vm.type("34")
+        vm.screen().save(tmp_path / "textbox-filled.png")
+        vm.key("ret")
+        assert vm.await_log(r"dialogs: textbox fields (\S*)")[1] == "7|xyz|24"
+        assert done(vm, "textbox")[0] == "EFI_SUCCESS"
+        assert same(vm.screen(), before)
+
+        opened(vm, "menu", tmp_path)
+        vm.key("down", "ret")
+        assert done(vm, "menu") == ("EFI_SUCCESS", 3)
+        opened(vm, "menuabort")
+        vm.key("esc")
+        vm.key("f4")
+        assert done(vm, "menuabort")[0] == "EFI_ABORTED"

@@ -1,0 +1,203 @@
+#include "postboot/boot/launch.h"
+
+#include "engine/values/variable_cache.h"
+#include "postboot/boot/boot_menu.h"
+#include "postboot/boot/boot_options.h"
+#include "postboot/boot/delete_option.h"
+#include "postboot/boot/option_names.h"
+#include "postboot/handshake/handshake.h"
+#include "postboot/post/post_protocol.h"
+#include "tests/postboot/boot_fixture.h"
+
+namespace foyer::test {
+namespace {
+
+using testing::ElementsAre;
+
+HardDriveNode Partition(uint32_t number, uint8_t signature = 0x11) { return {number, 2048, 4096, {signature}, 2, 2}; }
+
+// A disk with Block I/O, and a partition on it that holds a file system.
+struct Disk {
+  BlockIoMedia diskMedia{}, partitionMedia{};
+  BlockIoProtocol diskIo{}, partitionIo{};
+  FileSystem* volume = nullptr;
+};
+
+class LaunchTest : public BootFixture {
+ protected:
+  Disk& AddDisk(uint64_t bytes, uint8_t device = 7) {
+    Disk& disk = *disks_.emplace_back(std::make_unique<Disk>());
+    disk.diskMedia = {.present = true, .blockSize = 512, .lastBlock = bytes / 512 - 1};
+    disk.partitionMedia = {.present = true, .logicalPartition = true, .blockSize = 512, .lastBlock = 4095};
+    disk.diskIo.media = &disk.diskMedia;
+    disk.partitionIo.media = &disk.partitionMedia;
+    Handle whole = firmware.handles.AddDevice(DiskPath(device));
+    InstallInterface(whole, BlockIoProtocol::kGuid, &disk.diskIo);
+    DevicePath partition = DiskPath(device);
+    partition.Append(Partition(1));
+    disk.volume = &firmware.AddFileSystem(partition);
+    Handle volume = disk.volume->DeviceHandle();
+    InstallInterface(volume, BlockIoProtocol::kGuid, &disk.partitionIo);
+    return disk;
+  }
+
+  static DevicePath ShortForm(StringView file) {
+    DevicePath path;
+    path.Append(Partition(1));
+    return ConcatDevicePaths(std::move(path), BuildFileDevicePath(nullptr, file));
+  }
+
+  std::vector<std::unique_ptr<Disk>> disks_;
+};
+
+TEST_F(LaunchTest, AHardDriveShortFormFindsItsPartitionAndTheWatchdogRunsOnlyDuringTheImage) {
+  Disk& disk = AddDisk(uint64_t{1} << 30);
+  size_t watchdogDuringLaunch = 0;
+  disk.volume->Put(u"\\EFI\\os.efi", firmware.images.Define("os", [&](Handle) {
+    watchdogDuringLaunch = firmware.events.WatchdogSeconds();
+    return EFI_SUCCESS;
+  }));
+  PutOption(9, ShortForm(u"\\EFI\\os.efi"), 1, u"quiet");
+  PutOrder({9});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  EXPECT_EQ(BootOptionByNumber(9), EFI_SUCCESS);
+  EXPECT_EQ(watchdogDuringLaunch, 300u);
+  EXPECT_EQ(firmware.events.WatchdogSeconds(), 0u);
+  EXPECT_FALSE(firmware.runtime.Find(kBootCurrent));
+
+  // An application runs without the watchdog; a short form that matches no partition loads nothing.
+  PutOption(9, ShortForm(u"\\EFI\\os.efi"), LOAD_OPTION_ACTIVE | LOAD_OPTION_CATEGORY_APP);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  EXPECT_EQ(BootOptionByNumber(9), EFI_SUCCESS);
+  EXPECT_EQ(watchdogDuringLaunch, 0u);
+  DevicePath other;
+  other.Append(Partition(2));
+  EXPECT_EQ(LaunchDevicePath(&other, {}, true), EFI_NOT_FOUND);
+}
+
+TEST_F(LaunchTest, AFilePathAloneIsTriedByItsLeafAtTheRootOfEachVolume) {
+  PutProgram(*sata, u"\\GRUBX64.EFI", u"grub");
+  const DevicePath path = BuildFileDevicePath(nullptr, u"\\EFI\\X\\GRUBX64.EFI");
+  EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_SUCCESS);
+  EXPECT_THAT(Programs(), ElementsAre(u"grub"));
+}
+
+TEST_F(LaunchTest, ARefusedImageIsNeverStartedAndTheDevicesDefaultFileIsTried) {
+  PutProgram(*nvme, u"\\signed.efi", u"refused", EFI_SUCCESS, EFI_SECURITY_VIOLATION);
+  PutProgram(*nvme, kRemovableMediaFile, u"default");
+  const size_t loadedBefore = firmware.images.LoadedCount();
+  const DevicePath path = FileOn(*nvme, u"\\signed.efi");
+  const DevicePath volume = DevicePathOf(nvme->DeviceHandle());
+  // The refusal is explained and waits for its answer. A path that names a file has no default file to fall back on.
+  Status refused = EFI_ABORTED;
+  firmware.Start([&] { refused = LaunchDevicePath(&path, {}, true); });
+  EXPECT_TRUE(firmware.Running());
+  EXPECT_TRUE(firmware.console.Shows(u"Secure Boot Violation"));
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(firmware.Running());
+  EXPECT_EQ(refused, EFI_NOT_FOUND);
+  EXPECT_TRUE(launches.empty());
+  EXPECT_EQ(firmware.images.LoadedCount(), loadedBefore);
+  // The device alone has no file named: its removable-media file starts.
+  EXPECT_EQ(LaunchDevicePath(&volume, {}, true), EFI_SUCCESS);
+  EXPECT_THAT(Programs(), ElementsAre(u"default"));
+}
+
+TEST_F(LaunchTest, TheTimeoutIsReadInTenthsAndAnAbsentOneBecomesTen) {
+  const struct {
+    uint16_t seconds;
+    uint16_t tenths;
+  } cases[] = {{0, 0}, {5, 50}, {6552, 65520}, {6553, 0xFFFE}, {0xFFFF, 0xFFFF}};
+  for (const auto& c : cases) {
+    firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(c.seconds));
+    EXPECT_EQ(GetBootTimeout(), c.tenths);
+  }
+  firmware.runtime.Set(kTimeout, kPersistentRuntime, {});
+  EXPECT_EQ(GetBootTimeout(), 100);
+  EXPECT_EQ(LoadLittleEndian(firmware.runtime.Get(kTimeout)), 10u);
+}
+
+TEST_F(LaunchTest, SizesAreThoseOfTheWholeDiskAndAMissingFileSystemIsSaid) {
+  const struct {
+    uint64_t bytes;
+    StringView text;
+  } cases[] = {{500'107'862'016, u" (500.1GB)"}, {uint64_t{512} << 20, u" (512MB)"}};
+  for (const auto& c : cases) {
+    Disk& disk = AddDisk(c.bytes, static_cast<uint8_t>(10 + disks_.size()));
+    EXPECT_EQ(GetMediaSizeText(DevicePathOf(disk.volume->DeviceHandle())).ValueOr(u"?"), c.text);
+  }
+
+  // A partition without a file system.
+  static BlockIoMedia media{.present = true, .logicalPartition = true, .blockSize = 512, .lastBlock = 9};
+  static BlockIoProtocol partitionIo{.media = &media};
+  DevicePath bare = DiskPath(30);
+  bare.Append(Partition(1, 0x77));
+  Handle partition = firmware.handles.AddDevice(bare);
+  InstallInterface(partition, BlockIoProtocol::kGuid, &partitionIo);
+  DevicePath shortForm;
+  shortForm.Append(Partition(1, 0x77));
+  EXPECT_EQ(GetHardDriveOptionName(shortForm, u"Windows").ValueOr(u"?"), u"Windows (Drive not present)");
+}
+
+TEST_F(LaunchTest, ADeletedOptionLeavesTheEditedOrderUntilTheSaveAndADiscardBringsItBack) {
+  for (const uint16_t number : {1, 3, 2}) PutOption(number, FileOn(*nvme, u"\\x.efi"));
+  PutOrder({1, 3, 2});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  VariableCache cache;
+  cache.Resize(24);
+  cache.Entry(kBootOrderVariable) = *Bytes::Copy(firmware.runtime.Get(kBootOrder));
+  InstallCache(CacheKind::Current, std::move(cache));
+  static String shown;
+  LocateProtocol<PostInterface>()->MessageBox = Efi([](const char16_t*, const char16_t* text, uint8_t, uint8_t*) {
+    shown = text;
+    return EFI_SUCCESS;
+  });
+
+  EXPECT_EQ(DeleteBootOption(3), EFI_SUCCESS);
+  EXPECT_EQ(shown, u"Boot Option Deleted Successfully");
+  EXPECT_THAT(CurrentValues()->Value(kBootOrderVariable), ElementsAre(1, 0, 2, 0));
+  EXPECT_EQ(LoadLittleEndian(CurrentValues()->Value(11)), 2u);
+  EXPECT_EQ(DeleteBootOption(3), EFI_NOT_FOUND);
+  EXPECT_TRUE(firmware.runtime.Find(GlobalVariable(u"Boot0003")));
+
+  RestoreDeletedOptions();
+  EXPECT_NE(FindBootOption(3), nullptr);
+  EXPECT_EQ(DeleteBootOption(3), EFI_SUCCESS);
+  CommitDeletedOptions();
+  EXPECT_FALSE(firmware.runtime.Find(GlobalVariable(u"Boot0003")));
+
+  // A disabled option stands in the order as the marker: deleting it drops the last marker.
+  CurrentValues()->Entry(kBootOrderVariable) =
+      *Bytes::Copy(BytesOf(std::array<uint16_t, 2>{1, BootOrderDisabledMarker}));
+  EXPECT_EQ(DeleteBootOption(2), EFI_SUCCESS);
+  EXPECT_THAT(CurrentValues()->Value(kBootOrderVariable), ElementsAre(1, 0));
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+TEST_F(LaunchTest, TheBootMenuNumbersEveryOptionAndACancelBootsTheFirstOfTheOrder) {
+  PutProgram(*nvme, u"\\one.efi", u"one");
+  PutProgram(*nvme, u"\\two.efi", u"two");
+  PutOption(1, FileOn(*nvme, u"\\one.efi"));
+  PutOption(3, FileOn(*nvme, u"\\one.efi"), LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
+  PutOption(2, FileOn(*nvme, u"\\two.efi"));
+  PutOrder({2, 1, 3});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+  EXPECT_EQ(CountPopupEntries(), 3u);
+  EXPECT_EQ(GetPopupEntryName(1), nullptr);  // the hidden Boot0003 keeps its entry
+  EXPECT_EQ(BootPopupItems.size(), 2u);
+
+  SetupRequested = false;
+  ChooseDefaultBootEntry();
+  BootSelectedPopupEntry();
+  EXPECT_THAT(Programs(), ElementsAre(u"two"));
+  EXPECT_EQ(launches[0].bootCurrent, 2);
+}
+
+}  // namespace
+}  // namespace foyer::test

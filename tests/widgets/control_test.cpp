@@ -1,0 +1,187 @@
+#include "board/board.h"
+#include "tests/widgets/screen.h"
+#include "widgets/controls/separator.h"
+#include "widgets/controls/static_text.h"
+#include "widgets/core/compositor.h"
+#include "widgets/media/image_cache.h"
+#include "widgets/media/ui_fonts.h"
+
+namespace foyer::test {
+namespace {
+
+struct Reported {
+  std::vector<uint32_t> codes;
+};
+Reported* reported = nullptr;
+
+int64_t Record(void*, const ControlEvent& event, const void*) {
+  reported->codes.push_back(event.code);
+  return 0;
+}
+
+class ControlTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    LoadAssets(firmware);
+    ASSERT_EQ(firmware.StartImage(board::StartBoard), EFI_SUCCESS);
+    ScreenTest::SetUp();
+    LoadUiFonts();
+    reported = &log;
+  }
+
+  template <typename Control>
+  Control* Make(int32_t x, int32_t y, int32_t w, int32_t h) {
+    Control* control = Adopt(new Control(PageLayer()));
+    CView* view = control->GetView();
+    view->SetX(x);
+    view->SetY(y);
+    view->SetWidth(w);
+    view->SetHeight(h);
+    return control;
+  }
+
+  Reported log;
+  int item = 0;
+};
+
+TEST_F(ControlTest, StateColoursFollowDisabledThenHoverAndFocusThenNormal) {
+  CControl* control = Make<CControl>(10, 10, 100, 30);
+  struct Case {
+    int32_t state;
+    int32_t hovered;
+    bool focused;
+    size_t colors;
+  };
+  for (const Case& c :
+       {Case{kStateNormal, 0, false, kColorsNormal}, Case{kStateNormal, 0, true, kColorsFocused},
+        Case{kStateNormal, 1, false, kColorsHovered}, Case{kStateNormal, 1, true, kColorsHoveredFocused},
+        Case{kStateDisabled, 1, true, kColorsDisabled}}) {
+    control->SetState(c.state);
+    control->hovered = c.hovered;
+    control->focused = c.focused;
+    control->UpdateStateColors();
+    // A colour of 0 keeps what was there.
+    if (control->stateBorderColors[c.colors] != 0)
+      EXPECT_EQ(control->borderColor, control->stateBorderColors[c.colors]);
+    if (control->stateFillColors[c.colors] != 0) EXPECT_EQ(control->fillColor, control->stateFillColors[c.colors]);
+  }
+  EXPECT_EQ(control->borderColor, 0xFFF2B700u);  // the hovered-and-focused border stayed; disabled has none
+  EXPECT_EQ(control->fillColor, 0x0CFFFFFFu);
+
+  control->SetState(kStateHidden);
+  EXPECT_FALSE(control->GetView()->GetVisible());
+  EXPECT_EQ(PageLayer()->HitTest(20, 20, true), PageLayer());
+  control->SetState(kStateNormal);
+  EXPECT_TRUE(control->GetView()->GetVisible() && control->GetView()->GetEnabled());
+}
+
+TEST_F(ControlTest, PropertiesStyleTheViewAndStateImagesStartInTheToolkitPackage) {
+  CControl* control = Make<CControl>(0, 0, 10, 10);
+  GuiPropertyListBuilder style;
+  style.Number(kPropX, 40)
+      .Number(kPropWidth, 120)
+      .Number(kPropTextColor, 0xFFF2F4F7)
+      .Flag(kPropFocusable, true)
+      .Number(kPropTextAlign, 2)
+      .Number(kPropStateBorderColors + 1, 0xFF00FF00)
+      .Number(kPropStateImageId1, kCursorImageHover)
+      .Number(kPropX, 48);
+  control->SetProperties(&style.List());
+  CView* view = control->GetView();
+  EXPECT_EQ(view->GetX(), 48);
+  EXPECT_EQ(view->GetWidth(), 120);
+  EXPECT_EQ(view->GetColor(), 0xFFF2F4F7u);
+  EXPECT_TRUE(view->GetFocusable());
+  EXPECT_EQ(control->textAlign, 2u);
+  EXPECT_EQ(control->stateBorderColors[kColorsFocused], 0xFF00FF00u);
+  ASSERT_NE(view->GetImage(), nullptr);
+  EXPECT_EQ(view->GetImage(), CImageCache::Instance().LoadById(ToolkitImagePackageGuid, kCursorImageHover));
+}
+
+TEST_F(ControlTest, TheCursorShowsTheHandOnlyOverABoundFocusableControl) {
+  CControl* bound = Make<CControl>(100, 100, 100, 40);
+  bound->SetFocusable(true);
+  bound->SetBoundItem(&item);
+  bound->SetChangeCallback(Record);
+  CControl* loose = Make<CControl>(300, 100, 100, 40);
+  loose->SetFocusable(true);
+  const CView* cursor = CCompositor::Instance().CursorView();
+  const gfx::Bitmap* arrow = CImageCache::Instance().LoadById(ToolkitImagePackageGuid, kCursorImageNormal);
+  const gfx::Bitmap* hand = CImageCache::Instance().LoadById(ToolkitImagePackageGuid, kCursorImageHover);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(cursor->GetImage(), arrow);
+  pointer.MoveTo(150, 120);
+  Settle();
+  EXPECT_EQ(cursor->GetImage(), hand);
+  pointer.MoveTo(350, 120);
+  Settle();
+  EXPECT_EQ(cursor->GetImage(), arrow);
+}
+
+TEST_F(ControlTest, OptionsAreFreedByTheirEditorType) {
+  CControl* control = Make<CControl>(0, 0, 10, 10);
+  auto* choices = new ChoicesEditor{{kEditorChoices}, 2, new ChoiceEntry[2], u"Mode"};
+  control->SetOptions(choices);
+  control->SetOptions(new NumericEditor<uint16_t>{{kEditorUnsigned16}, 0, 60000, 1000, kDisplayUnsigned});
+  control->SetOptions(new TextEditor{{kEditorText}, 0, 20});
+  // The sanitizer reports a record or entry array that was not freed, or freed the wrong way.
+}
+
+TEST_F(ControlTest, AStaticTextSizesToItsValueAndIgnoresTheUserWhileDisabled) {
+  CStaticText* text = Make<CStaticText>(100, 100, 300, 10);
+  GuiPropertyListBuilder style;
+  style.Flag(kPropAutoHeight, true).Number(kPropMinimumHeight, 40).Number(kPropTextColor, 0xFFF2F4F7);
+  text->SetProperties(&style.List());
+  text->SetValueType(kValueText);
+  text->SetValue(BoundText(u"One line"));
+  EXPECT_EQ(text->GetView()->GetHeight(), 40);
+  text->SetValue(BoundText(u"Many words that wrap over several lines in a box of three hundred pixels, and on"));
+  const int32_t labelHeight = text->Label()->GetView()->GetHeight();
+  EXPECT_GT(labelHeight, 40);
+  EXPECT_EQ(text->GetView()->GetHeight(), labelHeight + 2 * text->contentPaddingY);
+  // An empty value shrinks the control but leaves the label's text.
+  text->SetValue(BoundText(u""));
+  EXPECT_EQ(text->GetView()->GetHeight(), 0);
+  EXPECT_FALSE(text->Label()->Text().empty());
+
+  text->SetValue(BoundText(u"Click me"));
+  text->SetBoundItem(&item);
+  text->SetChangeCallback(Record);
+  text->GetView()->SetFocusable(true);
+  text->SetState(kStateDisabled);
+  pointer.MoveTo(150, 110);
+  pointer.Press(150, 110);
+  pointer.Release(150, 110);
+  Settle();
+  EXPECT_TRUE(log.codes.empty());
+  text->SetState(kStateNormal);
+  pointer.Press(150, 110);
+  pointer.Release(150, 110);
+  Settle();
+  EXPECT_EQ(log.codes, (std::vector<uint32_t>{kEventNextField}));
+}
+
+TEST_F(ControlTest, ASeparatorDrawsATwoPixelBarWhiteUnlessColoured) {
+  CView* ground = new CView(PageLayer());
+  ground->SetWidth(width);
+  ground->SetHeight(height);
+  ground->SetOpaque(true);
+  ground->SetBackgroundColor(0xFF000000);
+  CSeparator* separator = Adopt(new CSeparator(ground));
+  separator->GetView()->SetWidth(200);
+  separator->GetView()->SetHeight(20);
+  separator->GetView()->SetY(100);
+  separator->SetProperties(nullptr);
+  GuiPropertyListBuilder none;
+  none.Number(kPropTextColor, 0);
+  separator->SetProperties(&none.List());
+  Settle();
+  const CView* bar = separator->Bar()->GetView();
+  EXPECT_EQ(bar->GetHeight(), 2);
+  EXPECT_EQ(bar->GetWidth(), 200);
+  EXPECT_EQ(firmware.display.PixelAt(50, 100 + bar->GetY()), 0xFFFFFFu);
+  EXPECT_EQ(firmware.display.PixelAt(50, 100 + bar->GetY() + 2), 0u);
+}
+
+}  // namespace
+}  // namespace foyer::test

@@ -1,0 +1,66 @@
+#include "widgets/controls/label.h"
+
+#include "tests/widgets/screen.h"
+#include "widgets/controls/static_text.h"
+#include "widgets/core/compositor.h"
+#include "widgets/media/ui_fonts.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr uint32_t kInk = 0xFFFFFFFF;
+
+class LabelTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    LoadAssets(firmware);
+    ScreenTest::SetUp();
+    ASSERT_EQ(LoadUiFonts(), EFI_SUCCESS);
+    ASSERT_GT(CurrentUiFonts()->count, 0);
+  }
+
+  CLabel* MakeLabel(CView* parent, int32_t w, int32_t h) {
+    CLabel* label = Adopt(new CLabel(parent));
+    label->GetView()->SetWidth(w);
+    label->GetView()->SetHeight(h);
+    label->GetView()->SetColor(kInk);
+    return label;
+  }
+
+  // Pixels of the screen area that are not black.
+  size_t Inked(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Settle();
+    size_t count = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+      for (int32_t x = left; x < right; ++x) count += firmware.display.PixelAt(x, y) != 0 ? 1 : 0;
+    }
+    return count;
+  }
+};
+
+TEST_F(LabelTest, DrawsItsTextAndNothingWhenEmpty) {
+  CView* ground = new CView(PageLayer());
+  ground->SetWidth(width);
+  ground->SetHeight(height);
+  ground->SetOpaque(true);
+  ground->SetBackgroundColor(0xFF000000);
+  CControl* panel = Adopt(new CControl(ground));
+  panel->GetView()->SetWidth(400);
+  panel->GetView()->SetHeight(300);
+  CLabel* label = MakeLabel(panel->ContentView(), 300, 40);
+  label->textSize = 24;
+  label->marginX = 48;
+  label->GetView()->SetY(16);
+  label->GetView()->SetWidth(720);
+  label->SetText(u"Foyer");
+  EXPECT_GT(Inked(0, 16, 300, 56), 100u);
+  label->GetView()->SetY(0);
+  label->SetText(u"");
+  EXPECT_EQ(Inked(0, 0, 300, 40), 0u);
+  label->caretShown = true;
+  label->Redraw();
+  EXPECT_EQ(Inked(0, 0, 300, 40), 16u);
+}
+
+}  // namespace
+}  // namespace foyer::test

@@ -1,0 +1,236 @@
+// Every control on one screen, in its states, saved as build/host/controls_sheet.png to be looked at.
+
+#include "tests/widgets/controls_fixture.h"
+#include "widgets/controls/applet_host.h"
+#include "widgets/controls/calendar.h"
+#include "widgets/controls/combo_box.h"
+#include "widgets/controls/date_picker.h"
+#include "widgets/controls/edit_box.h"
+#include "widgets/controls/image_box.h"
+#include "widgets/controls/image_button.h"
+#include "widgets/controls/numeric_bar.h"
+#include "widgets/controls/switch.h"
+#include "widgets/controls/time_picker.h"
+#include "widgets/controls/toolkit_pictures.h"
+#include "widgets/controls/value_button.h"
+
+namespace foyer::test {
+namespace {
+
+// The look: ground, panel, line, focus fill, text, muted and accent.
+constexpr uint32_t kGround = 0xFF12161C, kPanel = 0xFF1B222C, kLine = 0xFF2C3644, kFocusFill = 0xFF2A3A52;
+constexpr uint32_t kText = 0xFFF2F4F7, kMuted = 0xFF9FA0A0, kAccent = 0xFFF2B700, kHoverFill = 0xFF232C38;
+
+class SheetTest : public ControlsTest {
+ protected:
+  // The colours that every control of the sheet shares, as a page description would give them.
+  Properties& Look(Properties& p) {
+    return p.Set(305, kText)
+        .Set(306, kPanel)
+        .Set(314, kText)
+        .Set(315, kMuted)
+        .Set(316, kText)
+        .Set(317, kText)
+        .Set(336, kFocusFill)
+        .Set(337, kHoverFill)
+        .Set(338, kFocusFill)
+        .Set(339, kPanel)
+        .Set(394, 1)
+        .Set(1000, kLine)
+        .Set(1001, kAccent)
+        .Set(1002, kLine)
+        .Set(1003, kMuted)
+        .Set(1004, kAccent)
+        .Set(1005, kPanel)
+        .Set(1006, kFocusFill)
+        .Set(1007, kPanel)
+        .Set(1008, kHoverFill)
+        .Set(1009, kFocusFill);
+  }
+
+  // Shows a control in one of the four looks without moving the keyboard focus.
+  static void ShowAs(CControl* control, int look) {
+    if (look == 1) control->hovered = 1;
+    if (look == 2) control->focused = true;
+    if (look == 3) control->SetState(kStateDisabled);
+    control->UpdateStateColors();
+  }
+
+  CView* Caption(int32_t x, int32_t y, StringView text) {
+    auto* label = Adopt(new CLabel(PageLayer()));
+    label->textSize = 14;
+    label->GetView()->SetColor(kMuted);
+    label->GetView()->SetX(x);
+    label->GetView()->SetY(y);
+    label->GetView()->SetWidth(200);
+    label->GetView()->SetHeight(20);
+    label->SetText(text);
+    return label->GetView();
+  }
+
+  std::vector<std::vector<String>> texts_;
+  std::vector<std::unique_ptr<Properties>> lists_;
+  Properties& NewList() { return *lists_.emplace_back(std::make_unique<Properties>()); }
+};
+
+TEST_F(SheetTest, EveryControlInEveryState) {
+  PageLayer()->SetBackgroundColor(kGround);
+  CComboBox* opened = nullptr;
+  const StringView looks[] = {u"normal", u"hovered", u"focused", u"greyed"};
+  for (int look = 0; look < 4; ++look) Caption(24 + 244 * look, 8, looks[look]);
+
+  // Value buttons.
+  for (int look = 0; look < 4; ++look) {
+    auto* button = Make<CValueButton>(PageLayer(), 24 + 244 * look, 32, 220, 40);
+    button->SetProperties(Look(NewList()).Set(303, 220).Set(304, 40).List());
+    button->Label()->GetView()->SetX(12);
+    button->SetText(u"Boot Priority");
+    ShowAs(button, look);
+  }
+
+  // Combo boxes, the last of them open.
+  for (int look = 0; look < 4; ++look) {
+    texts_.push_back({u"Enabled", u"Disabled", u"Auto"});
+    auto* entries = new ChoiceEntry[3];
+    for (size_t i = 0; i < 3; ++i) entries[i] = {{kEditorChoice}, 0, kValueText, texts_.back()[i].c_str()};
+    auto* box = Make<CComboBox>(PageLayer(), 24 + 244 * look, 88, 220, 36);
+    box->SetValueType(kValueOptionIndex);
+    box->SetOptions(new ChoicesEditor{{kEditorChoices}, 3, entries, nullptr});
+    box->SetProperties(Look(NewList())
+                           .Set(306, 0)
+                           .Set(303, 220)
+                           .Set(304, 36)
+                           .Set(333, 12)
+                           .Set(1010, kText)
+                           .Set(1011, kPanel)
+                           .Set(1012, kAccent)
+                           .Set(1013, kFocusFill)
+                           .Set(512, 24)
+                           .Set(513, 24)
+                           .Set(372, pictures::kDropNormal)
+                           .List());
+    box->DropButton()->stateImages[0].id = pictures::kDropNormal;
+    box->DropButton()->stateImages[1].id = pictures::kDropFocused;
+    box->DropButton()->stateImages[3].id = pictures::kDropHovered;
+    box->SetValue(BoundInteger(look % 3, 2));
+    ShowAs(box, look);
+    box->DropButton()->focused = look == 2;
+    box->DropButton()->hovered = look == 1 ? 1 : 0;
+    box->DropButton()->UpdateStateColors();
+    if (look == 2) opened = box;
+  }
+
+  // Switches, on and off.
+  for (int look = 0; look < 4; ++look) {
+    auto* toggle = Make<CSwitch>(PageLayer(), 24 + 244 * look, 240, 120, 40);
+    Properties& p =
+        NewList().Set(398, 1).Set(305, kText).Set(314, kAccent).Set(315, kMuted).Set(316, kText).Set(317, kAccent);
+    const uint32_t onIds[] = {549, 557, 551, 555, 553}, offIds[] = {550, 558, 552, 556, 554};
+    const uint16_t on[] = {pictures::kSwitchNormalOn, pictures::kSwitchFocusedOn, pictures::kSwitchDisabledOn,
+                           pictures::kSwitchHoveredOn, pictures::kSwitchHoveredFocusedOn};
+    const uint16_t off[] = {pictures::kSwitchNormalOff, pictures::kSwitchFocusedOff, pictures::kSwitchDisabledOff,
+                            pictures::kSwitchHoveredOff, pictures::kSwitchHoveredFocusedOff};
+    for (size_t i = 0; i < 5; ++i) p.Set(onIds[i], on[i]).Set(offIds[i], off[i]);
+    toggle->SetProperties(p.List());
+    toggle->SetValue(BoundInteger(look % 2 == 0 ? 1 : 0, 1));
+    ShowAs(toggle, look);
+  }
+
+  // Edit boxes: a number, a focused one with its caret, a greyed one and a password.
+  for (int look = 0; look < 4; ++look) {
+    auto* box = Make<CEditBox>(PageLayer(), 24 + 244 * look, 296, 220, 36);
+    box->SetProperties(Look(NewList()).Set(303, 220).Set(304, 36).Set(333, 12).List());
+    if (look == 1) {
+      box->SetOptions(new TextEditor{{kEditorText}, 0, 12});
+      box->SetValueType(kValuePassword);
+      box->SetValue(BoundText(u"secret"));
+    } else {
+      box->SetOptions(new NumericEditor<uint16_t>{{kEditorUnsigned16}, 0, 5000, 1, kDisplayUnsigned});
+      box->SetValueType(kValueU16);
+      box->SetValue(BoundInteger(1200 + look, 8));
+    }
+    ShowAs(box, look);
+    if (look == 2) {
+      box->Label()->caretShown = true;
+      box->Label()->Redraw();
+    }
+  }
+
+  // A date picker, a time picker with its editor open, and the calendar.
+  auto* date = Make<CDatePicker>(PageLayer(), 24, 352, 220, 36);
+  date->SetValueType(kValueDate);
+  date->SetProperties(Look(NewList()).Set(303, 220).Set(304, 36).Set(333, 12).List());
+  BoundValue day(16, 0);
+  day[0] = 2024 & 0xFF;
+  day[1] = 2024 >> 8;
+  day[2] = 3;
+  day[3] = 5;
+  day[4] = 9;
+  day[5] = 7;
+  date->SetValue(day);
+
+  auto* time = Make<CTimePicker>(PageLayer(), 268, 352, 300, 36);
+  time->SetValueType(kValueTime);
+  time->SetProperties(Look(NewList())
+                          .Set(303, 300)
+                          .Set(304, 36)
+                          .Set(330, 1)
+                          .Set(333, 12)
+                          .Set(342, 10)
+                          .Set(343, 6)
+                          .Set(344, 10)
+                          .Set(345, 6)
+                          .Set(527, 80)
+                          .Set(528, 32)
+                          .Set(582, pictures::kSpinUp)
+                          .Set(585, pictures::kSpinUpFocused)
+                          .Set(586, pictures::kSpinDown)
+                          .Set(589, pictures::kSpinDownFocused)
+                          .List());
+  time->SetValue(day);
+
+  auto* calendar = Make<CCalendar>(PageLayer(), 760, 352, 180, 64);
+  calendar->SetProperties(NewList().Set(305, kText).List());
+
+  // Image buttons, an image box, an image with text and a numeric bar.
+  for (int look = 0; look < 3; ++look) {
+    auto* tile = Make<CImageButton>(PageLayer(), 24 + 80 * look, 640, 64, 64);
+    tile->selected = look == 2;
+    tile->SetProperties(NewList()
+                            .Set(372, pictures::kTileNormal)
+                            .Set(373, pictures::kTileLit)
+                            .Set(375, pictures::kTileSelected)
+                            .Set(376, pictures::kTileSelectedLit)
+                            .List());
+    ShowAs(tile, look == 1 ? 2 : 0);
+  }
+  auto* picture = Make<CImageBox>(PageLayer(), 680, 460, 64, 64);
+  picture->SetProperties(NewList().Set(372, pictures::kTileNormal).List());
+  auto* labelled = Make<CImageWithText>(PageLayer(), 760, 460, 64, 64);
+  labelled->SetProperties(NewList().Set(372, pictures::kTileSelected).Set(310, 14).List());
+  labelled->SetValue(BoundText(u"42%"));
+  auto* bar = Make<CNumericBar>(PageLayer(), 680, 560, 202, 16);
+  bar->SetValue(BoundInteger(50, 4), 100);
+  EXPECT_EQ(bar->Bar()->GetWidth(), 100);
+
+  // The keypad, the time picker's editor and a combo box's list open at once, which the focus alone would not allow.
+  ASSERT_EQ(ConnectApplet(), EFI_SUCCESS);
+  ConnectedApplet()->SetPosition(ConnectedApplet(), 0, 540, 330);
+  ShowAppletWindow();
+  Focus(time);
+  Press(Key::Enter);
+  ASSERT_TRUE(time->IsOpen());
+  opened->OpenList();
+  Settle();
+  firmware.RunFor(Milliseconds(300));
+  Settle();
+  firmware.display.SavePng("controls_sheet.png");
+
+  // The focused button is filled with the focus colour, the others with the panel's.
+  EXPECT_EQ(firmware.display.PixelAt(24 + 244 * 2 + 200, 32 + 30), kFocusFill & 0xFFFFFF);
+  EXPECT_EQ(firmware.display.PixelAt(24 + 200, 32 + 30), kPanel & 0xFFFFFF);
+  EXPECT_NE(ConnectedApplet()->active, 0);
+}
+
+}  // namespace
+}  // namespace foyer::test
