@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include "engine/entry/engine_main.h"
+#include "engine/values/first_boot.h"
 #include "platform/hardware/clock.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/protocol.h"
@@ -31,7 +32,11 @@ Status StartFoyer(Handle image, SystemTable* systemTable) {
   const void* packageList = str::PackageList().data();
   const Status published = InstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
   Status status = SetupEngineMain(image, systemTable);
-  if (Succeeded(status)) status = StartPost();
+  if (Succeeded(status)) {
+    status = StartPost();
+    // Nothing that points into the image may outlive a failed start.
+    if (Failed(status)) UnregisterFirstBootDefaultsNotify();
+  }
   if (Failed(status) && Succeeded(published)) UninstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
   return status;
 }
