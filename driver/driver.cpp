@@ -31,7 +31,10 @@ Status StartFoyer(Handle image, SystemTable* systemTable) {
   const void* packageList = str::PackageList().data();
   const Status published = InstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
   Status status = SetupEngineMain(image, systemTable);
-  if (Succeeded(status)) status = StartPost();
+  if (Succeeded(status)) {
+    status = StartPost();
+    if (Failed(status)) WithdrawEngine();
+  }
   if (Failed(status) && Succeeded(published)) UninstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
   return status;
 }

@@ -131,6 +131,8 @@ Status RegisterFirstBootDefaultsNotify() {
   return EFI_SUCCESS;
 }
 
+void UnregisterFirstBootDefaultsNotify() { trigger.Close(); }
+
 Status LoadFormDefaults(const ControlRecord& button, uint16_t defaultId) {
   const EngineForms& forms = Forms();
   const PageRecord* page = forms.pages.Present() ? forms.pages.Page(button.page) : nullptr;

@@ -25,6 +25,7 @@ bool FirstBootResetNeeded();
 // The notify function of the first-boot trigger.
 void OnFirstBootDefaultsEvent(EventHandle event);
 Status RegisterFirstBootDefaultsNotify();
+void UnregisterFirstBootDefaultsNotify();
 
 // Loads the defaults of one default id into every question of the control's page (a RESET_BUTTON).
 Status LoadFormDefaults(const ControlRecord& control, uint16_t defaultId);
