@@ -1,7 +1,6 @@
 #include "driver/driver.h"
 
 #include "engine/entry/engine_main.h"
-#include "engine/values/first_boot.h"
 #include "platform/hardware/clock.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/protocol.h"
@@ -34,8 +33,7 @@ Status StartFoyer(Handle image, SystemTable* systemTable) {
   Status status = SetupEngineMain(image, systemTable);
   if (Succeeded(status)) {
     status = StartPost();
-    // Nothing that points into the image may outlive a failed start.
-    if (Failed(status)) UnregisterFirstBootDefaultsNotify();
+    if (Failed(status)) WithdrawEngine();
   }
   if (Failed(status) && Succeeded(published)) UninstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
   return status;

@@ -47,6 +47,11 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
   return EFI_SUCCESS;
 }
 
+void WithdrawEngine() {
+  UnregisterFirstBootDefaultsNotify();
+  UninstallEngineFormBrowser();
+}
+
 Status ShutdownEngine(Status status) {
   ShutdownSetupData();
   FreeGlyphWidthCache();

@@ -11,6 +11,9 @@ inline constexpr Guid ShellFileGuid = "C57AD6B7-0515-40A8-9D21-551652854E37"_gui
 // nothing behind that points into the image.
 Status SetupEngineMain(Handle image, SystemTable* systemTable);
 
+// Takes back what a successful SetupEngineMain installed, when a later step of the driver's start fails.
+void WithdrawEngine();
+
 // Releases the setup's data and clears the console. Passes the status through.
 Status ShutdownEngine(Status status);
 

@@ -131,7 +131,7 @@ Status RegisterFirstBootDefaultsNotify() {
   return EFI_SUCCESS;
 }
 
-void UnregisterFirstBootDefaultsNotify() { trigger = Event(); }
+void UnregisterFirstBootDefaultsNotify() { trigger.Close(); }
 
 Status LoadFormDefaults(const ControlRecord& button, uint16_t defaultId) {
   const EngineForms& forms = Forms();

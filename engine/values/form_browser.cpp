@@ -285,12 +285,20 @@ FormBrowser2Protocol& EngineFormBrowser() {
   return browser;
 }
 
+namespace {
+Handle browserHandle = nullptr;
+}  // namespace
+
+void UninstallEngineFormBrowser() {
+  if (browserHandle != nullptr) UninstallProtocol(std::exchange(browserHandle, nullptr), browser);
+}
+
 Status InstallEngineFormBrowser() {
   const std::vector<Handle> others = LocateHandles<FormBrowser2Protocol>();
   if (others.size() == 1) {
     if (auto* other = HandleProtocol<FormBrowser2Protocol>(others[0])) UninstallProtocol(others[0], *other);
   }
-  return InstallProtocol(EngineFormBrowser());
+  return InstallProtocol(browserHandle, EngineFormBrowser());
 }
 
 }  // namespace foyer

@@ -21,6 +21,7 @@ FormBrowser2Protocol& EngineFormBrowser();
 
 // Removes another driver's Form Browser 2 when exactly one handle carries one, then installs the engine's.
 Status InstallEngineFormBrowser();
+void UninstallEngineFormBrowser();
 
 Status SendForm(std::span<const HiiHandle> handles);
 
