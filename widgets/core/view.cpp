@@ -185,8 +185,9 @@ void CView::OnRenderRequested() {
 }
 
 void CView::MarkRenderPath() {
-  // The render walk visits only subtrees that hold a view to paint.
-  for (CView* view = this; view != nullptr && !view->renderPending_; view = view->parent_) view->renderPending_ = true;
+  // The render walk visits only subtrees that hold a view to paint. The whole path is marked: a hidden subtree keeps
+  // its own marks from ReleaseSurfaces while its ancestors lose theirs, so a mark on the way up proves nothing.
+  for (CView* view = this; view != nullptr; view = view->parent_) view->renderPending_ = true;
 }
 
 void CView::ReleaseSurfaces() {
