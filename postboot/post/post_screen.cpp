@@ -403,7 +403,7 @@ Status EFIAPI ShowStatusMessageBox(StatusMessageInterface*, StatusMessageLevel l
     StringId title;
     uint32_t messageClass;
   };
-  constexpr Level kLevels[] = {{str::kInfoTitle, 0}, {str::kWarningTitle, 4}, {str::kInputErrorTitle, 5}};
+  constexpr Level kLevels[] = {{str::kInfoTitle, 0}, {str::kWarningTitle, 4}, {str::kErrorTitle, 5}};
   struct Buttons {
     std::array<StringId, 3> ids;
     std::array<uint32_t, 3> answers;
