@@ -3,6 +3,7 @@ tests/emulator/programs/boot_probe.cpp); the boot_scenario driver arranges the v
 
 import re
 import struct
+import time
 
 from emulator import BUILD
 
@@ -26,14 +27,16 @@ def first_boot(machine):
 
 def test_an_untouched_machine_waits_for_a_key_then_boots_its_options_in_order(machine):
     with machine() as vm:
-        posted = int(vm.await_log(r"(\d+) progress 03058001")[1])
-        assert launches(vm, 2) == [("0000", ""), ("0001", "")]
-        log = vm.log()
+        vm.await_log(r"progress 03058001")
+        posted = time.monotonic()
+        first = vm.await_log(STARTED, 120)
+        # The firmware's timers follow the host's clock, which a busy host cannot make run fast; the guest's own
+        # time stamps can, when its counter was calibrated while it was not scheduled.
+        waited = time.monotonic() - posted
+        assert [tuple(first.groups())] + launches(vm, 1) == [("0000", ""), ("0001", "")]
         variables = vm.variables()
 
-    launched = int(re.search(r"(\d+) progress 03051001", log)[1])
-    # The emulated timer and the time stamps of the log run at slightly different speeds.
-    assert launched - posted >= FRESH_TIMEOUT_SECONDS * 900_000
+    assert waited >= FRESH_TIMEOUT_SECONDS * 0.9
     assert variables["Timeout"] == struct.pack("<H", FRESH_TIMEOUT_SECONDS)
     assert variables["BootOrder"] == struct.pack("<HH", 0, 1)
     assert "UEFI: NVMe disk".encode("utf-16-le") in variables["Boot0000"]

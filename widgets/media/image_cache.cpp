@@ -11,7 +11,6 @@
 #include "platform/protocols/image_package.h"
 #include "platform/services/firmware_volume.h"
 #include "platform/services/protocol.h"
-#include "widgets/core/image_source.h"
 #include "widgets/media/file_port.h"
 
 namespace foyer {
@@ -27,21 +26,6 @@ struct CImageCache::Entry {
 namespace {
 
 gfx::Bitmap* Adopt(Result<gfx::Bitmap> decoded) { return decoded ? new gfx::Bitmap(std::move(*decoded)) : nullptr; }
-
-// What the display tree asks of the cache.
-class CacheSource final : public IImageSource {
- public:
-  const gfx::Bitmap* LoadById(const Guid& package, uint16_t imageId) override {
-    return CImageCache::Instance().LoadById(package, imageId);
-  }
-  const gfx::Bitmap* LoadPath(StringView path) override {
-    return CImageCache::Instance().LoadPath(ToAscii(path).c_str());
-  }
-  const gfx::Bitmap* FromPixels(const uint32_t* pixels, size_t byteLength, int32_t width, int32_t height,
-                                const Guid& key) override {
-    return CImageCache::Instance().FromPixels(pixels, byteLength, width, height, key);
-  }
-};
 
 }  // namespace
 
@@ -75,11 +59,6 @@ gfx::Bitmap* DecodeImageFromProtocol(const Guid& package, uint16_t id) {
   // The data stays the protocol's; a null pointer or an empty picture is no picture.
   if (Failed(status) || data == nullptr || size == 0) return nullptr;
   return Adopt(gfx::DecodeImage(BytesAt(data, size)));
-}
-
-void RegisterImageCache() {
-  static CacheSource* source = new CacheSource();
-  SetImageSource(source);
 }
 
 CImageCache& CImageCache::Instance() {

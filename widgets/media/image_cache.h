@@ -43,9 +43,6 @@ class CImageCache {
   Entry* ids_ = nullptr;
 };
 
-// Makes the cache the source of every view's pictures.
-void RegisterImageCache();
-
 // Decoders of the cache; each gives a new bitmap, or null.
 gfx::Bitmap* DecodeImageFile(const char* path);
 gfx::Bitmap* DecodeImageFromVolume(const Guid& file);

@@ -2,7 +2,6 @@
 
 #include "platform/graphics/text.h"
 #include "platform/services/firmware_volume.h"
-#include "widgets/core/fonts.h"
 #include "widgets/media/file_port.h"
 
 namespace foyer {
@@ -40,7 +39,6 @@ void SelectGraphicsMode1024(GraphicsOutputProtocol* display) {
 
 Status LoadUiFonts() {
   LoadDefaultTypeface();
-  SetTypefaceResolver([](const Guid* font) { return gfx::RefPtr<gfx::Typeface>(FindUiFont(font)); });
   ReleaseUiFonts();
   table = new UiFontTable();
   for (const Guid& guid : kUiFontFileGuids) {

@@ -37,8 +37,8 @@ struct UiFontTable {
 // Sets the first mode 1024 pixels wide, whatever its height; without one the mode stays.
 void SelectGraphicsMode1024(GraphicsOutputProtocol* display);
 
-// Reads the fonts from the firmware volumes into a new table, makes sure the default typeface exists, and has text
-// widgets find their fonts here. Always succeeds: fonts that cannot be read are skipped.
+// Reads the fonts from the firmware volumes into a new table, and makes sure the default typeface exists.
+// Always succeeds: fonts that cannot be read are skipped.
 Status LoadUiFonts();
 
 // Frees the table; the released typefaces leave the fallback chain.
