@@ -14,6 +14,7 @@ namespace {
 using namespace str;
 using numeric_flag::kSize1, numeric_flag::kSize2, numeric_flag::kSize4;
 
+constexpr Guid kFormSetDevicePathGuid = "5B1F8A3E-92D4-4C6B-A0E7-3D9C1F24B867"_guid;
 constexpr StringId kNoText = 0;
 constexpr uint16_t kTemplateOption = 0xFFFF;  // a dynamic question's one option, copied per unit
 constexpr uint16_t kDynamicList = 0xFFFF;     // the parameter of a question made once per unit of its marker

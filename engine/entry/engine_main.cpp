@@ -4,6 +4,7 @@
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
+#include "engine/values/first_boot.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
@@ -39,12 +40,15 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
   TRY(BuildVariableCache());
   // Drivers keep the Form Browser they first find, so ours must be there before they look.
   InstallEngineFormBrowser();
+  // Expression defaults of a first boot are evaluated when the platform says so, even if nobody enters setup.
+  RegisterFirstBootDefaultsNotify();
 
   RunHook(HOOK_ENGINE_STARTED);
   return EFI_SUCCESS;
 }
 
 Status ShutdownEngine(Status status) {
+  ShutdownSetupData();
   FreeGlyphWidthCache();
   if (SimpleTextOutputProtocol* console = System().conOut) {
     console->Reset(console, false);

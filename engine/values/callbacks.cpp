@@ -3,11 +3,13 @@
 #include <optional>
 #include <vector>
 
+#include "engine/expressions/conditions.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
+#include "engine/values/control_values.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
@@ -236,12 +238,20 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   ByteVector buffer(std::max<size_t>(kTypedValueSize, question->width + sizeof(char16_t)));
   const bool typedText = pending.text.has_value();
   if (readsValue) {
-    if (question->opcode == ifr_opcode::kPassword && typedText) {
+    if (IsClockStored(control)) {
+      // The clock or the alarm holds it; the cache has nothing of it.
+      Time time{};
+      TRY(ReadDateTimeValue(control, time));
+      const uint8_t date[] = {static_cast<uint8_t>(time.year), static_cast<uint8_t>(time.year >> 8), time.month,
+                              time.day};
+      const uint8_t clock[] = {time.hour, time.minute, time.second};
+      CopyBytes(buffer, control.Is(ControlType::Date) ? ByteSpan(date) : ByteSpan(clock));
+    } else if (question->opcode == ifr_opcode::kPassword && typedText) {
       CopyTerminated(std::span<char16_t>(reinterpret_cast<char16_t*>(buffer.data()), buffer.size() / 2), *pending.text);
     } else if (question->width != 0) {
       TRY(GetVariableValue(control.variable, question->offset, question->width, buffer.data()));
     }
-    if (!pending.value.empty())
+    if (!pending.value.empty() && !IsClockStored(control))
       TRY(SetVariableValue(control.variable, question->offset, pending.value.size(), pending.value.data()));
   }
 
@@ -285,7 +295,8 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
 
   const ControlRecord* current = FindControlAgain(control);
   const bool writesBack = !HasNoValue(question->opcode) && action != EngineAction::FormOpen &&
-                          action != EngineAction::FormClose && !FormDiscardRequested && current != nullptr;
+                          action != EngineAction::FormClose && !FormDiscardRequested && current != nullptr &&
+                          !IsClockStored(control);
   if (writesBack) {
     if (IsTextQuestion(question->opcode)) {
       TRY(StoreText(*current, *question, static_cast<StringId>(LoadLittleEndian(ByteSpan(typed).first(2))), typedText));
@@ -295,8 +306,15 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   }
 
   if (changing && question->opcode != ifr_opcode::kRef && current != nullptr && control.handle != 0) {
-    const CallbackContextScope context(handle, control.variable);
-    CallConfigAccessCallback(handle, questionId, *type, value, BrowserAction::Changed);
+    {
+      const CallbackContextScope context(handle, control.variable);
+      CallConfigAccessCallback(handle, questionId, *type, value, BrowserAction::Changed);
+    }
+    if (const ControlRecord* after = FindControlAgain(control)) {
+      const ControlRecord copy = *after;
+      RunWriteExpressions(copy);
+      RunReadExpressionsOfPage(copy.page);
+    }
   }
   return EFI_SUCCESS;
 }

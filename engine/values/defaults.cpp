@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/expressions/conditions.h"
+#include "engine/expressions/expression.h"
+#include "engine/forms/form_parser.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/first_boot.h"
 #include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "platform/base/format.h"
@@ -26,6 +31,7 @@ struct SecretRange {
 };
 constexpr SecretRange kSecretRanges[] = {{kPasswordVariable, 0, 80}, {kDriveSecurityVariable, 18, 146}};
 constexpr size_t kPasswordFieldsSize = 80;
+constexpr size_t kPasswordVariableSize = 81;
 
 Bytes savedLanguage;
 
@@ -203,6 +209,7 @@ Status ConstructFirstBootDefaults() {
   ApplyStoreImage({kFailSafeDefaultsImage.data(), kDefaultStoreImageGuid}, failSafe);
   InstallCache(CacheKind::FailSafeDefaults, std::move(failSafe));
   InstallCache(CacheKind::OptimalDefaults, std::move(optimal));
+  EvaluateFirstBootDefaults();
   return EFI_SUCCESS;
 }
 
@@ -234,6 +241,40 @@ Status LoadDefaultBuffers() {
   }
   RunHook(HOOK_AFTER_BUILD_DEFAULTS);
   return EFI_SUCCESS;
+}
+
+Status CreatePasswordVariableFromDefaults() {
+  Status status = ParseAllFormSets();
+  if (Succeeded(status)) {
+    {
+      const ScopedConditionMode mode(ConditionModeSetting::FirstCallbacks);
+      CallAllPageCallbacks(EngineAction::FormOpen);
+    }
+    status = LoadDefaultBuffers();
+    if (Succeeded(status)) status = BuildVariableCache(OptimalDefaults());
+    {
+      const ScopedConditionMode mode(ConditionModeSetting::FirstCallbacks);
+      CallAllPageCallbacks(EngineAction::Retrieve);
+    }
+    {
+      const ScopedConditionMode mode(ConditionModeSetting::EvaluateDisableIf);
+      RefreshAllPageConditions();
+      CallAllPageCallbacks(EngineAction::FormOpen);
+      CallAllPageCallbacks(EngineAction::Retrieve);
+    }
+    RunReadExpressionsAllPages();
+    if (Succeeded(status) && ReadVariableByIndex(kPasswordVariable).size() <= kPasswordFieldsSize &&
+        CurrentValues() != nullptr) {
+      ByteVector full(kPasswordVariableSize);
+      CopyBytes(full, CurrentValues()->Value(kPasswordVariable));
+      status = WriteVariableByIndex(kPasswordVariable, full);
+      for (VariableCache* cache : {OptimalDefaults(), FailSafeDefaults()}) {
+        if (cache != nullptr) ReloadCacheEntry(*cache, kPasswordVariable);
+      }
+    }
+  }
+  FreeVariableSnapshot();
+  return status;
 }
 
 bool IsUserDefaultsVariable(uint32_t index) {

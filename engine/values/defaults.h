@@ -43,6 +43,10 @@ Status LoadDefaultBuffers();
 Status ConstructFirstBootDefaults();
 void ExtractVariableDefaults(uint32_t index, const NvarStore& store, Bytes& entry);
 
+// Gives a password variable shorter than its 81 bytes its defaults: the forms are parsed, their drivers asked,
+// and the variable is written at its full size from the current values built over the optimal defaults.
+Status CreatePasswordVariableFromDefaults();
+
 // Whether a variable is part of the user-defaults image.
 bool IsUserDefaultsVariable(uint32_t index);
 

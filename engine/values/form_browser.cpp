@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/forms/form_parser.h"
+#include "engine/forms/lists.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
@@ -260,6 +261,16 @@ Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Gui
   const String header = TRY(GetConfigHeader(*variable));
   if (retrieve) return Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
   return Store(*index, *variable, cached.size(), ViewOf(results));
+}
+
+void ShutdownSetupData() {
+  if (Forms().pages.Present()) CallAllPageCallbacks(EngineAction::FormClose);
+  FreeVariableCache();
+  FreeVariableSnapshot();
+  FreeCache(CacheKind::OptimalDefaults);
+  FreeCache(CacheKind::FailSafeDefaults);
+  TakeSavedLanguageValue();
+  FreeParsedSetupData();
 }
 
 FormBrowser2Protocol& EngineFormBrowser() {

@@ -29,6 +29,10 @@ Status SendForm(std::span<const HiiHandle> handles);
 Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Guid* storeGuid,
                        const char16_t* storeName);
 
+// Frees what setup parsed and cached, after telling the form sets' drivers that their forms close. The next
+// caller parses again.
+void ShutdownSetupData();
+
 // The whole parse and setup state, set aside for a nested SendForm and put back after it.
 Status PushSetupContext();
 Status PopSetupContext();

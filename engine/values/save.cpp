@@ -24,6 +24,7 @@ constexpr SetupConfirmation kQuitWithoutSaving{str::kExitTitle, str::kQuitWithou
 
 constexpr uint8_t kYes = 0;
 constexpr size_t kContainerCountOffset = 13;  // of an ORDERED_LIST opcode
+constexpr size_t kExpressionValueRoom = 22;   // an IFR typed value
 
 // Variables whose defaults are never loaded: the language, the user defaults, the drive-security page, the counts
 // and the driver-health state.
@@ -139,6 +140,31 @@ bool LoadControlDefault(const ControlRecord& control, const VariableCache& defau
   return true;
 }
 
+// A default given by an expression goes into the current values and the optimal defaults.
+bool LoadExpressionDefault(const ControlRecord& control) {
+  const auto offset = QuestionStorageOffset(control);
+  if (!offset) return false;
+  ByteVector value(kExpressionValueRoom);
+  const uint16_t width = EvaluateValueExpression(control, value);
+  if (width == 0) return false;
+  value.resize(width);
+  if (control.Is(ControlType::String)) {
+    const auto id = static_cast<StringId>(LoadLittleEndian(ByteSpan(value).first(std::min<size_t>(width, 2))));
+    const Result<String> text = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), id);
+    if (id == kInvalidStringId || !text) return false;
+    value = ToVector(TerminatedBytes(*text));
+  }
+  SetVariableValue(control.variable, *offset, value.size(), value.data());
+  if (VariableCache* optimal = OptimalDefaults())
+    CopyVariableBytes(CopyDirection::IntoCache, *optimal, control.variable, *offset, value.size(), value.data());
+  if ((control.flags & control_flag::kReadWriteExpression) != 0) {
+    const ControlRecord copy = control;
+    RunWriteExpressions(copy);
+    RunReadExpressionsOfPage(copy.page);
+  }
+  return true;
+}
+
 }  // namespace
 
 uint8_t AskConfirmation(const SetupConfirmation& confirmation) {
@@ -185,6 +211,7 @@ Status DiscardChanges(bool confirm, uint8_t* refusedAnswer) {
   RunHook(HOOK_AFTER_DISCARD);
   if (!ChangesSavedFlag) ResetRequiredFlag = false;
   CallAllPageCallbacks(EngineAction::Retrieve);
+  RunReadExpressionsAllPages();
   UnsavedValuesFlag = false;
   ValueChangedFlag = true;
   return SignalNamedEvent(kChangesDiscardedEvent);
@@ -214,9 +241,12 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
       if (page == nullptr || !page->ServesForm()) continue;
       for (uint32_t i = 0; i < page->controlCount; ++i) {
         const ControlRecord* control = forms.controls.At(page->ControlOffset(i));
-        if (control == nullptr || control->Opcode() == nullptr || (control->flags & control_flag::kActive) == 0 ||
-            (control->flags & control_flag::kComputedDefault) != 0)
+        if (control == nullptr || control->Opcode() == nullptr || (control->flags & control_flag::kActive) == 0)
           continue;
+        if ((control->flags & control_flag::kComputedDefault) != 0) {
+          changed |= LoadExpressionDefault(*control);
+          continue;
+        }
         // A form set that sets the default itself answers anything but EFI_UNSUPPORTED.
         if ((control->flags & control_flag::kCallback) != 0) {
           const ControlRecord copy = *control;
@@ -227,7 +257,12 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
           control = FindControlAgain(copy);
           if (control == nullptr) continue;
         }
-        changed |= LoadControlDefault(*control, defaults, *current);
+        const ControlRecord copy = *control;
+        changed |= LoadControlDefault(copy, defaults, *current);
+        if ((copy.flags & control_flag::kReadWriteExpression) != 0) {
+          RunWriteExpressions(copy);
+          RunReadExpressionsOfPage(copy.page);
+        }
       }
     }
   }

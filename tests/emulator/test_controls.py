@@ -30,8 +30,9 @@ def test_a_combo_box_a_number_with_the_keypad_and_a_switch_answer_keys_and_table
         keypad.save(vm.state / "keypad.png")
         assert ink(keypad, (KEYPAD_LEFT, KEYPAD_TOP, KEYPAD_LEFT + 258, KEYPAD_TOP + 210), ACCENT) > 20, \
             "the keypad's Enter key is missing"
-        for point in (key_point(0, 0), key_point(1, 2), key_point(2, 3, 2)):  # 7, 2, Enter
-            vm.click(*point)
+        # The keypad reads the pointer when the page polls it, so each key is held until the screen shows it lit.
+        for x, y in (key_point(0, 0), key_point(1, 2), key_point(2, 3, 2)):  # 7, 2, Enter
+            vm.drag(x, y, x, y)
         vm.await_log(r"control 2 event 9 72\b")
         vm.screen().save(vm.state / "typed.png")
 

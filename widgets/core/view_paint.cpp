@@ -131,13 +131,6 @@ struct Composer {
     const bool onPath = depth >= 0 && static_cast<size_t>(depth) < coverPath.size() && coverPath[depth] == view;
     const bool isCover = onPath && static_cast<size_t>(depth) + 1 == coverPath.size();
     const ViewRect own = view->GetScreenRect();
-    const ViewRect r = own.Intersection(clip).Intersection(area);
-    // A view that clips draws nothing of its subtree outside itself; one that does not may have children outside.
-    if (r.IsEmpty() && view->clipChildren_) return;
-    if (view->blurBehind_ && target.Stride() == target.Width()) {
-      // What lies behind is blurred first; the compositor composes such a frame as one area.
-      BoxBlur21(target.Row(0), target.Width(), target.Height());
-    }
     const double savedDegrees = degrees, savedPivotX = pivotX, savedPivotY = pivotY;
     if (view->rotation_ != 0) {
       if (degrees == 0) {
@@ -145,6 +138,22 @@ struct Composer {
         pivotY = view->screenY_ + view->pivotY_;
       }
       degrees += view->rotation_;
+    }
+    // A turned view reaches as far as its turned bounds.
+    const ViewRect reach = degrees == 0 ? own
+                                        : RotatedBounds(own, static_cast<float>(degrees), static_cast<float>(pivotX),
+                                                        static_cast<float>(pivotY));
+    const ViewRect r = reach.Intersection(clip).Intersection(area);
+    // A view that clips draws nothing of its subtree outside itself; one that does not may have children outside.
+    if (r.IsEmpty() && view->clipChildren_) {
+      degrees = savedDegrees;
+      pivotX = savedPivotX;
+      pivotY = savedPivotY;
+      return;
+    }
+    if (view->blurBehind_ && target.Stride() == target.Width()) {
+      // What lies behind is blurred first; the compositor composes such a frame as one area.
+      BoxBlur21(target.Row(0), target.Width(), target.Height());
     }
     const ViewRect childClip = view->clipChildren_ ? clip.Intersection(own) : clip;
     if (view->snapshotMode_) {

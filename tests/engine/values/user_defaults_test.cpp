@@ -113,5 +113,22 @@ TEST_F(LargeUserDefaultsTest, AFailedChunkLeavesNoHeaderAndTellsTheUser) {
   EXPECT_EQ(shownBoxes[0].text, OwnText(str::kUserDefaultsFailedText));
 }
 
+// The board's own forms and setup database, as at a first boot whose password variable is still short.
+class PasswordVariableTest : public ValuesTest {
+ protected:
+  PasswordVariableTest() { RegisterFixedIndexStandIns(); }
+};
+
+TEST_F(PasswordVariableTest, AShortPasswordVariableIsWrittenAtItsFullSizeKeepingItsBytes) {
+  const VariableRecord* record = FindVariableRecord(kPasswordVariable);
+  ASSERT_NE(record, nullptr);
+  const String name = record->Name();
+  firmware.runtime.Set({name.c_str(), record->guid}, kPersistentBoot, ByteVector(40, 0x5A));
+  ASSERT_EQ(CreatePasswordVariableFromDefaults(), EFI_SUCCESS);
+  const ByteVector stored = firmware.runtime.Get({name.c_str(), record->guid});
+  ASSERT_EQ(stored.size(), 81u);
+  EXPECT_EQ(ByteVector(stored.begin(), stored.begin() + 40), ByteVector(40, 0x5A));
+}
+
 }  // namespace
 }  // namespace foyer::test

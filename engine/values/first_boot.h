@@ -1,0 +1,32 @@
+#pragma once
+
+// Defaults that only an expression can give are evaluated once, on the first boot after a firmware update, and
+// stored in the default caches and in NVRAM; also without anyone entering setup, when the platform says so.
+
+#include "engine/forms/records.h"
+#include "platform/services/variable.h"
+#include "platform/uefi/types.h"
+
+namespace foyer {
+
+inline constexpr VariableName kFirstBootEvaluatedMarker{u"EvaluateDefaults4FirstBoot",
+                                                        "4B4D31BE-88C6-446A-A4A9-4AD0F612B32E"_guid};
+// Installed by the platform when the first-boot evaluation may run before setup.
+inline constexpr Guid kFirstBootTriggerProtocol = "451EAC81-7D0D-4B4D-A3D0-1CB3FE1D6666"_guid;
+// Told before the first of the evaluation's writes.
+inline constexpr Guid kFirstBootDefaultsWritten = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
+
+// Runs whenever the default caches are built. EFI_UNSUPPORTED when it wrote nothing.
+Status EvaluateFirstBootDefaults();
+
+// Whether a first-boot value of a number differed from its optimal default, so that the machine resets.
+bool FirstBootResetNeeded();
+
+// The notify function of the first-boot trigger.
+void OnFirstBootDefaultsEvent(EventHandle event);
+Status RegisterFirstBootDefaultsNotify();
+
+// Loads the defaults of one default id into every question of the control's page (a RESET_BUTTON).
+Status LoadFormDefaults(const ControlRecord& control, uint16_t defaultId);
+
+}  // namespace foyer
