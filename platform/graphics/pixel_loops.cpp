@@ -106,14 +106,27 @@ void BlendRow(Pixel* destination, const Pixel* source, int32_t count, uint8_t al
     // Alpha bytes are bytes 3, 7, 11 and 15 of four pixels.
     constexpr int kAlphaBytes = 0x8888;
     const __m128i ones = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
-    for (; i + kLanes <= count; i += kLanes) {
-      const __m128i s = Load(source + i);
+    const auto four = [&](int32_t at) {
+      const __m128i s = Load(source + at);
       if ((_mm_movemask_epi8(_mm_cmpeq_epi8(s, ones)) & kAlphaBytes) == kAlphaBytes) {
-        Store(destination + i, s);
+        Store(destination + at, s);
       } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) != 0xFFFF) {
-        Store(destination + i, OverFour(s, Load(destination + i)));
+        Store(destination + at, OverFour(s, Load(destination + at)));
+      }
+    };
+    // Eight at a time when the eight are alike, which is most of a page.
+    for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
+      const __m128i a = Load(source + i), b = Load(source + i + kLanes);
+      const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), ones)) & kAlphaBytes;
+      if (opaque == kAlphaBytes) {
+        Store(destination + i, a);
+        Store(destination + i + kLanes, b);
+      } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(a, b), zero)) != 0xFFFF) {
+        Store(destination + i, OverFour(a, Load(destination + i)));
+        Store(destination + i + kLanes, OverFour(b, Load(destination + i + kLanes)));
       }
     }
+    for (; i + kLanes <= count; i += kLanes) four(i);
     for (; i < count; ++i) destination[i] = BlendOver(source[i], destination[i]);
     return;
   }
