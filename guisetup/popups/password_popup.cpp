@@ -71,7 +71,8 @@ bool Store(const ControlRecord& question, const Storage& storage, StringView tex
   Bytes old = ReadStored(storage);
   CapturePendingText(&question, text);
   CapturePendingValue(&question);
-  bool stored = Succeeded(SetVariableValue(storage.variable, storage.offset, storage.width, value.data()));
+  const Status written = SetVariableValue(storage.variable, storage.offset, storage.width, value.data());
+  bool stored = Succeeded(written);
   if (stored && (question.flags & control_flag::kCallback) != 0) {
     const Status status = InvokeQuestionCallback(question, question.questionId, EngineAction::Changed);
     if (Failed(status) && status != EFI_UNSUPPORTED) {

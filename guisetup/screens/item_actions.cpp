@@ -35,7 +35,9 @@ void AskSaveAndReset() {
   }
 }
 
-void TellBootFailed() { ShowMessageBox(OwnText(str::kWarningTitle), OwnText(str::kSecureBootViolationText), kMessageOk); }
+void TellBootFailed() {
+  ShowMessageBox(OwnText(str::kWarningTitle), OwnText(str::kSecureBootViolationText), kMessageOk);
+}
 
 }  // namespace
 
