@@ -1,6 +1,5 @@
 #include "guisetup/popups/boot_menu.h"
 
-#include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
@@ -20,37 +19,6 @@ void AroundBoot(bool starting) {
 }  // namespace
 
 bool BootingBlocked() { return StayInSetup; }
-
-std::vector<String> BootOverrideRows() {
-  std::vector<String> rows;
-  for (const BootPopupItem& item : BootPopupItems) rows.push_back(item.name);
-  rows.push_back(OwnText(str::kEnterSetup));
-  return rows;
-}
-
-BootOverrideChoice ApplyBootOverrideAnswer(std::optional<size_t> row) {
-  if (!row) {
-    ChooseDefaultBootEntry();
-    return SetupRequested ? BootOverrideChoice::kEnterSetup : BootOverrideChoice::kDefault;
-  }
-  if (*row >= BootPopupItems.size()) {
-    SetupRequested = true;
-    return BootOverrideChoice::kEnterSetup;
-  }
-  ChosenBootEntry = BootPopupItems[*row].entry;
-  return BootOverrideChoice::kBootEntry;
-}
-
-void GuiBootOverridePopup() {
-  if (Failed(BuildBootPopupList())) BootPopupItems.clear();
-  ChosenBootEntry = 0;
-  const std::optional<size_t> row =
-      RunSelectionList(OwnText(str::kBootMenuTitle), OwnText(str::kBootMenuLegend), BootOverrideRows(), 0);
-  ApplyBootOverrideAnswer(row);
-  AroundBoot(true);
-  RunHook(HOOK_BOOT_POPUP_SELECTED);
-  AroundBoot(false);
-}
 
 void OpenBootMenuPopup() {
   if (Failed(BuildBootPopupList()) || BootPopupItems.empty()) {

@@ -40,6 +40,10 @@ CLabel* MakeText(CView* parent, int32_t x, int32_t y, int32_t width, float size,
 
 }  // namespace
 
+void ShowBasePageAgain() {
+  if (!PopupDialog::AnyOpen() && GuiPopupHost.showBasePage != nullptr) GuiPopupHost.showBasePage();
+}
+
 void RequestSetupExit() {
   CApplication& application = CApplication::Instance();
   application.SetQuitFlag(true);
@@ -156,6 +160,23 @@ void PopupDialog::Open(StringView title, StringView message, const std::vector<S
   rootView->BringToFront();
   // Only the popup answers the pointer while it is open.
   CPointerDispatcher::Instance().PushHitRoot(rootView);
+  if (!openDialogs_.empty()) openDialogs_.back()->focusBeforeInner_ = FocusedView;
+  openDialogs_.push_back(this);
+}
+
+void PopupDialog::Reactivate() {
+  if (root_ == nullptr) return;
+  CView* focus = std::exchange(focusBeforeInner_, nullptr);
+  RegisterFocusOrder();
+  root_->GetView()->BringToFront();
+  bool found = false;
+  for (CControl* control : content_) found |= control->GetView() == focus;
+  for (CValueButton* button : buttons_) found |= button->GetView() == focus;
+  if (found) {
+    CApplication::Instance().SetFocusView(focus);
+  } else if (!buttons_.empty()) {
+    CApplication::Instance().SetFocusView(buttons_.front()->GetView());
+  }
 }
 
 void PopupDialog::RegisterFocusOrder() {
@@ -190,6 +211,8 @@ void PopupDialog::Close() {
   CApplication::Instance().ClearFocusChain();
   if (CView* parent = view->GetParent()) parent->RemoveChild(view);
   if (modal_) CApplication::Instance().SetModalDone();
+  std::erase(openDialogs_, this);
+  if (!openDialogs_.empty()) openDialogs_.back()->Reactivate();
 }
 
 void PopupDialog::Answer(int32_t answer) {

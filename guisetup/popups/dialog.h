@@ -61,6 +61,9 @@ class PopupDialog {
   CValueButton* Button(size_t index) const { return index < buttons_.size() ? buttons_[index] : nullptr; }
   size_t ButtonCount() const { return buttons_.size(); }
 
+  // Whether any popup is open; the innermost one has the keyboard and the pointer.
+  static bool AnyOpen() { return !openDialogs_.empty(); }
+
   // Puts a control made for the content into the popup's keyboard order, before the buttons.
   void AddFocusable(CControl* control);
   // Styles a button made for the content like the popup's own.
@@ -75,6 +78,10 @@ class PopupDialog {
   static int64_t OnButton(void* item, const ControlEvent& event, const void* value);
   static int64_t OnRoot(void* item, const ControlEvent& event, const void* value);
   void RegisterFocusOrder();
+  // Gives the keyboard and the pointer back to this popup, after one opened over it closed.
+  void Reactivate();
+
+  static inline std::vector<PopupDialog*> openDialogs_;
 
   CPopupContainer* root_ = nullptr;
   CView* panel_ = nullptr;
@@ -88,6 +95,7 @@ class PopupDialog {
   int32_t contentY_ = 0;
   int32_t contentWidth_ = 0;
   bool modal_ = false;
+  CView* focusBeforeInner_ = nullptr;
 };
 
 }  // namespace foyer::gui

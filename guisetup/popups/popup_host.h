@@ -24,9 +24,8 @@ extern PopupHost GuiPopupHost;
 // The engine-popup flag: set while a popup answers the engine, the POST protocol or another driver.
 extern bool EnginePopupActive;
 
-inline void ShowBasePageAgain() {
-  if (GuiPopupHost.showBasePage != nullptr) GuiPopupHost.showBasePage();
-}
+// Nothing happens while another popup is still open: that one gets the screen back.
+void ShowBasePageAgain();
 
 inline void SyncAllPages() {
   if (GuiPopupHost.syncAllPages != nullptr) GuiPopupHost.syncAllPages();

@@ -6,6 +6,7 @@
 #include "engine/strings/strings.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
+#include "guisetup/popups/popups.h"
 #include "platform/base/scope.h"
 #include "platform/graphics/theme.h"
 #include "strings/foyer/textconsole.h"

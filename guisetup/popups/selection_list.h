@@ -50,9 +50,4 @@ class SelectionList {
 std::optional<size_t> RunSelectionList(StringView title, StringView legend, std::vector<String> rows,
                                        size_t highlighted = 0);
 
-// The menu member of the POST protocol: EFI_SUCCESS with the chosen item's index; EFI_UNSUPPORTED on cancel and
-// when no item can be listed, the selection then left as it was; EFI_INVALID_PARAMETER without items or selection.
-Status GuiPostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem* items, uint16_t count,
-                   uint16_t* selection);
-
 }  // namespace foyer::gui

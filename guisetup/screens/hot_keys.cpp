@@ -13,15 +13,15 @@ HotkeyContext GuiHotkeys;
 
 namespace {
 
-ShownPage Shown() { return GuiHotkeys.shownPage != nullptr ? GuiHotkeys.shownPage() : ShownPage::kOther; }
-bool OnSetupPage() { return Shown() == ShownPage::kAdvanced || Shown() == ShownPage::kEasy; }
+HotkeyPage Shown() { return GuiHotkeys.shownPage != nullptr ? GuiHotkeys.shownPage() : HotkeyPage::kOther; }
+bool OnSetupPage() { return Shown() == HotkeyPage::kAdvanced || Shown() == HotkeyPage::kEasy; }
 
 void OnHelp() {
-  if (Shown() == ShownPage::kAdvanced) RunConfirmDialog(ConfirmDialogType::kHelp);
+  if (Shown() == HotkeyPage::kAdvanced) RunConfirmDialog(ConfirmDialogType::kHelp);
 }
 
 void OnPreviousValues() {
-  if (Shown() == ShownPage::kAdvanced) ConfirmLoadPreviousValues();
+  if (Shown() == HotkeyPage::kAdvanced) ConfirmLoadPreviousValues();
 }
 
 void OnLoadDefaults() {
@@ -33,7 +33,7 @@ void OnModeToggle() {
 }
 
 void OnBootMenu() {
-  if (Shown() == ShownPage::kEasy && GuiHotkeys.bootMenuAllowed != nullptr && GuiHotkeys.bootMenuAllowed()) {
+  if (Shown() == HotkeyPage::kEasy && GuiHotkeys.bootMenuAllowed != nullptr && GuiHotkeys.bootMenuAllowed()) {
     OpenBootMenuPopup();
   }
 }
@@ -48,7 +48,7 @@ void OnSaveAndReset() {
 }
 
 void OnEscape() {
-  if (Shown() == ShownPage::kAdvanced) {
+  if (Shown() == HotkeyPage::kAdvanced) {
     RunConfirmDialog(ConfirmDialogType::kExitPage);
   } else {
     ShowBasePageAgain();

@@ -7,10 +7,10 @@
 
 namespace foyer::gui {
 
-enum class ShownPage : uint8_t { kAdvanced, kEasy, kOther };
+enum class HotkeyPage : uint8_t { kAdvanced, kEasy, kOther };
 
 struct HotkeyContext {
-  ShownPage (*shownPage)() = nullptr;
+  HotkeyPage (*shownPage)() = nullptr;
   // F10's popup, which knows the values at setup entry.
   void (*saveAndReset)() = nullptr;
   // F7: the other mode.

@@ -99,9 +99,13 @@ bool RunSpecialGoto(const ControlRecord& control) {
       AskSaveAndReset();
     } else if (!BootingBlocked()) {
       AroundBoot(true);
-      // The paths are separated by "|"; the first that starts wins.
-      const StringView paths(entry.filePaths, std::find(std::begin(entry.filePaths), std::end(entry.filePaths), u'\0') -
-                                                  std::begin(entry.filePaths));
+      // The paths are separated by "|"; the first that starts wins. They are copied out of the packed record, whose
+      // text may lie at an odd address.
+      String text;
+      for (size_t i = 0; i < std::size(entry.filePaths) && entry.filePaths[i] != u'\0'; ++i) {
+        text.push_back(entry.filePaths[i]);
+      }
+      const StringView paths(text);
       bootFailed = true;
       for (size_t start = 0; start <= paths.size() && bootFailed;) {
         const size_t end = std::min(paths.find(u'|', start), paths.size());

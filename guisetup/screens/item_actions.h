@@ -31,6 +31,9 @@ enum class ActionCodeRequest : uint64_t {
   kReset = 10,
 };
 
+// What "Save Changes & Reset" opens: the popup with the change list, which the run sets up.
+extern void (*SaveAndResetRequest)();
+
 // Runs an action code's request; false for a code that names none.
 bool RunActionCodeRequest(uint64_t code);
 

@@ -1,3 +1,5 @@
+#include "guisetup/popups/popups.h"
+
 #include <array>
 
 #include "engine/strings/strings.h"
@@ -279,7 +281,7 @@ TEST_F(PopupsTest, ARefusedSaveSetsNoFlagAndAnExitKeepsAResetOnlyAfterAnExplicit
 }
 
 TEST_F(PopupsTest, HotKeysActOnlyOnTheirPagesAndNeverWithAShiftKeyHeld) {
-  static ShownPage shown = ShownPage::kAdvanced;
+  static HotkeyPage shown = HotkeyPage::kAdvanced;
   static int saves = 0, pagesShown = 0;
   saves = pagesShown = 0;
   GuiHotkeys.shownPage = [] { return shown; };
@@ -296,12 +298,12 @@ TEST_F(PopupsTest, HotKeysActOnlyOnTheirPagesAndNeverWithAShiftKeyHeld) {
   EXPECT_EQ(saves, 1);
   RunSetupHotkeys(key(SCAN_F10, EFI_SHIFT_STATE_VALID | EFI_LEFT_SHIFT_PRESSED));
   EXPECT_EQ(saves, 1);
-  shown = ShownPage::kOther;
+  shown = HotkeyPage::kOther;
   RunSetupHotkeys(key(SCAN_F10));
   EXPECT_EQ(saves, 1);
 
   // On the easy page F2 does nothing, and F5 asks first.
-  shown = ShownPage::kEasy;
+  shown = HotkeyPage::kEasy;
   RunSetupHotkeys(key(SCAN_F2));
   EXPECT_EQ(pagesShown, 0);
   ASSERT_TRUE(Answer([&] { RunSetupHotkeys(key(SCAN_F5)); }, Key::Esc));
