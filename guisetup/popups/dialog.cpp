@@ -1,6 +1,7 @@
 #include "guisetup/popups/dialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "guisetup/popups/popup_host.h"
 #include "platform/graphics/theme.h"
@@ -77,6 +78,7 @@ void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t wid
 void PopupDialog::Open(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
                        int32_t contentHeight, int32_t panelWidth) {
   Close();
+  if (openDialogs_.empty()) SaveFocusChain();
   answer_.reset();
   const CGuiRoot& gui = CGuiRoot::Instance();
   CView* layer = gui.PageLayer();
@@ -164,6 +166,38 @@ void PopupDialog::Open(StringView title, StringView message, const std::vector<S
   openDialogs_.push_back(this);
 }
 
+void PopupDialog::SaveFocusChain() {
+  CFocusManager& chain = CPointerDispatcher::Instance().FocusManager();
+  savedChain_.clear();
+  for (CView* view : chain.Views()) savedChain_.emplace_back(view, view->GetEnabled());
+  focusBeforePopups_ = chain.CurrentView();
+}
+
+void PopupDialog::RestoreFocusChain() {
+  // Views of the page may have gone while the popup was open (a page rebuilt after defaults): only those that are
+  // still in the tree come back.
+  std::vector<CView*> alive;
+  const auto collect = [&alive](auto& self, CView* view) -> void {
+    alive.push_back(view);
+    for (CView* child = view->GetFirstChild(); child != nullptr; child = child->GetNext()) self(self, child);
+  };
+  if (CView* layer = CGuiRoot::Instance().PageLayer()) collect(collect, layer);
+  const auto isAlive = [&alive](const CView* view) {
+    return std::find(alive.begin(), alive.end(), view) != alive.end();
+  };
+  CFocusManager& chain = CPointerDispatcher::Instance().FocusManager();
+  chain.Clear();
+  for (const auto& [view, enabled] : savedChain_) {
+    if (isAlive(view)) chain.AddEntry(view, enabled);
+  }
+  if (focusBeforePopups_ != nullptr && isAlive(focusBeforePopups_)) {
+    CApplication::Instance().SetFocusView(focusBeforePopups_);
+  } else {
+    focusBeforePopups_ = nullptr;
+  }
+  savedChain_.clear();
+}
+
 void PopupDialog::Reactivate() {
   if (root_ == nullptr) return;
   CView* focus = std::exchange(focusBeforeInner_, nullptr);
@@ -212,7 +246,11 @@ void PopupDialog::Close() {
   if (CView* parent = view->GetParent()) parent->RemoveChild(view);
   if (modal_) CApplication::Instance().SetModalDone();
   std::erase(openDialogs_, this);
-  if (!openDialogs_.empty()) openDialogs_.back()->Reactivate();
+  if (!openDialogs_.empty()) {
+    openDialogs_.back()->Reactivate();
+  } else {
+    RestoreFocusChain();
+  }
 }
 
 void PopupDialog::Answer(int32_t answer) {

@@ -63,6 +63,8 @@ class PopupDialog {
 
   // Whether any popup is open; the innermost one has the keyboard and the pointer.
   static bool AnyOpen() { return !openDialogs_.empty(); }
+  // The view that had the focus when the first of the open popups opened; it may be gone since.
+  static CView* FocusBeforePopups() { return focusBeforePopups_; }
 
   // Puts a control made for the content into the popup's keyboard order, before the buttons.
   void AddFocusable(CControl* control);
@@ -81,7 +83,13 @@ class PopupDialog {
   // Gives the keyboard and the pointer back to this popup, after one opened over it closed.
   void Reactivate();
 
+  // The page's keyboard order, kept while popups have the keyboard and given back when the last one closes.
+  static void SaveFocusChain();
+  static void RestoreFocusChain();
+
   static inline std::vector<PopupDialog*> openDialogs_;
+  static inline CView* focusBeforePopups_ = nullptr;
+  static inline std::vector<std::pair<CView*, bool>> savedChain_;
 
   CPopupContainer* root_ = nullptr;
   CView* panel_ = nullptr;

@@ -16,6 +16,7 @@
 #include "postboot/post/post_protocol.h"
 #include "widgets/core/application.h"
 #include "widgets/core/compositor.h"
+#include "widgets/core/focus_manager.h"
 
 namespace foyer::gui {
 namespace {
@@ -59,9 +60,17 @@ void ShowBasePage() {
   ForEachNode(page, [](GuiNode* each) {
     if (each->widget != nullptr && each->View() != nullptr && each->View()->GetVisible()) each->widget->RegisterFocus();
   });
-  GuiNode* focus = run.currentItem != nullptr ? NodeFindByItem(run.currentItem, page) : nullptr;
-  if (focus != nullptr && focus->View() != nullptr && focus->View()->GetFocusable()) {
-    application.SetFocusView(focus->View());
+  // The control that had the focus before the popup, when the page still holds it; else the current item's.
+  CView* before = PopupDialog::FocusBeforePopups();
+  CView* target = nullptr;
+  ForEachNode(page, [&](GuiNode* each) {
+    if (target == nullptr && before != nullptr && each->View() == before && each->widget != nullptr) target = before;
+  });
+  if (target == nullptr && run.currentItem != nullptr) {
+    if (GuiNode* node = NodeFindByItem(run.currentItem, page)) target = node->View();
+  }
+  if (target != nullptr && target->GetFocusable() && target->GetVisible()) {
+    application.SetFocusView(target);
   } else {
     application.FocusFirst();
   }
