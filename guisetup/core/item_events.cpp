@@ -12,6 +12,7 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/hot_keys.h"
 #include "guisetup/core/mapping.h"
+#include "guisetup/popups/date_time_popup.h"
 #include "guisetup/popups/password_popup.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
@@ -112,6 +113,8 @@ void WriteQuestion(GuiItem* item, const void* value) {
     case ControlType::Date:
     case ControlType::Time: {
       if (value == nullptr) {
+        // The row's prompt: the clock is set in its popup.
+        if (IsClockStored(control)) OpenDateTimePopup();
         RefreshCurrentPage();
         return;
       }

@@ -75,6 +75,31 @@ void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t wid
   button->SetState(kStateNormal);
 }
 
+void PopupDialog::StyleField(CEditBox* field, float textSize) {
+  constexpr int32_t kTextInset = 8;
+  CView* view = field->GetView();
+  view->SetShadow(false);
+  view->SetFill(false);
+  view->SetBorder(true);
+  field->boxInset = 1;
+  field->cornerRadius = 0;
+  field->backColor = theme::kGround;
+  field->textColor = theme::kText;
+  field->valuesA = {theme::kText, theme::kMutedText, theme::kText, 0};
+  field->valuesB = {theme::kGround, theme::kGround, 0, theme::kPanel};
+  field->borderColor = theme::kLine;
+  field->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kMutedText, theme::kAccent};
+  field->stateFillColors = {0, 0, 0, 0, 0};
+  field->contentPaddingX = Sx(kTextInset);
+  field->ContentView()->SetX(field->contentPaddingX);
+  field->Label()->textSize = TextSize(textSize);
+  field->Label()->verticalAlign = kLabelCenter;
+  field->Label()->GetView()->SetColor(theme::kText);
+  field->ContentView()->SetWidth(std::max(0, field->GetView()->GetWidth() - 2 * field->contentPaddingX));
+  field->Label()->GetView()->SetWidth(field->ContentView()->GetWidth());
+  field->UpdateStateColors();
+}
+
 void PopupDialog::Open(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
                        int32_t contentHeight, int32_t panelWidth) {
   Close();

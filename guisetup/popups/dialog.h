@@ -11,6 +11,7 @@
 
 #include "platform/base/text.h"
 #include "widgets/containers/popup_container.h"
+#include "widgets/controls/edit_box.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/value_button.h"
 
@@ -68,6 +69,9 @@ class PopupDialog {
 
   // Puts a control made for the content into the popup's keyboard order, before the buttons.
   void AddFocusable(CControl* control);
+  // Styles a text field made for the content: a dark box whose frame lights up with the focus. Before its size is
+  // set.
+  static void StyleField(CEditBox* field, float textSize);
   // Styles a button made for the content like the popup's own.
   static void StyleButton(CValueButton* button, StringView text, int32_t width, int32_t height);
 

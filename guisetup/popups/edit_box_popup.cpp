@@ -45,17 +45,7 @@ void ShowEditBox(HiiHandle handle, StringId title, StringId prompt, char16_t* bu
   view->SetY(dialog.ContentY());
   view->SetWidth(dialog.ContentWidth());
   view->SetHeight(height);
-  field->backColor = theme::kGround;
-  field->textColor = theme::kText;
-  field->borderColor = theme::kLine;
-  field->fillColor = theme::kGround;
-  field->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kMutedText, theme::kAccent};
-  field->stateFillColors = {theme::kGround, theme::kGround, theme::kPanel, theme::kGround, theme::kGround};
-  view->SetBorder(true);
-  view->SetFill(true);
-  field->boxInset = 0;
-  field->Label()->textSize = static_cast<int32_t>(16 * UiScaleY);
-  field->Label()->GetView()->SetColor(theme::kText);
+  gui::PopupDialog::StyleField(field, 16);
   field->SetValueType(kValueText);
   field->SetEditorType(kEditorText);
   field->SetOptions(new TextEditor{{kEditorText}, 0, length});

@@ -162,17 +162,7 @@ class PasswordPopup {
       view->SetY(y);
       view->SetWidth(fieldWidth);
       view->SetHeight(static_cast<int32_t>(kFieldHeight * UiScaleY));
-      field->backColor = theme::kGround;
-      field->textColor = theme::kText;
-      field->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kMutedText, theme::kAccent};
-      field->stateFillColors = {theme::kGround, theme::kGround, theme::kPanel, theme::kGround, theme::kGround};
-      field->borderColor = theme::kLine;
-      field->fillColor = theme::kGround;
-      view->SetBorder(true);
-      view->SetFill(true);
-      field->boxInset = 0;
-      field->Label()->textSize = static_cast<int32_t>(16 * UiScaleY);
-      field->Label()->GetView()->SetColor(theme::kText);
+      PopupDialog::StyleField(field, 16);
       field->SetValueType(kValuePassword);
       field->SetEditorType(kEditorText);
       field->SetOptions(new TextEditor{{kEditorText}, 0, static_cast<uint16_t>(storage_.maximum)});

@@ -17,7 +17,7 @@
 namespace foyer::gui {
 namespace {
 
-constexpr int32_t kRowHeight = 34;
+constexpr int32_t kRowHeight = 24;
 constexpr size_t kShownRows = 8;
 constexpr float kRowTextSize = 16;
 
