@@ -1,5 +1,7 @@
 #include "engine/values/variable_cache.h"
+#include "platform/hardware/access.h"
 #include "platform/services/variable.h"
+#include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/statement.h"
@@ -41,6 +43,8 @@ class PasswordTest : public DriverTest {
 };
 
 TEST_F(PasswordTest, OnlyAWholeVariableTellsWhichPasswordsAreSet) {
+  // The board's multiplier keeps the first encoded unit of an ASCII password from being 0.
+  EXPECT_GE(hw::ReadPcd<uint16_t>(kPasswordMultiplierPcd), kLowestPasswordMultiplier);
   ByteVector value(kPasswordVariableSize, 0);
   StorePasswords(value);
   EXPECT_EQ(GetPasswordInstalledState(), 0);
@@ -126,6 +130,28 @@ TEST_F(PasswordControlTest, ANewPasswordIsTakenOnlyWhenItsConfirmationMatches) {
   firmware.Press(Key::Esc);
   ASSERT_TRUE(done);
   EXPECT_TRUE(accepted.empty());
+}
+
+TEST_F(PasswordControlTest, APromptLeavesNoCopyOfWhatItWasGivenOrTyped) {
+  const String given = u"old99";
+  firmware.memory.WatchFreedBlocksFor(std::vector<uint8_t>(
+      reinterpret_cast<const uint8_t*>(given.data()), reinterpret_cast<const uint8_t*>(given.data() + given.size())));
+  for (const bool confirm : {true, false}) {
+    String text = given;
+    Status status = EFI_NOT_READY;
+    done = false;
+    firmware.Start([&] {
+      status = PromptPasswordEntry(*control, str::kConfirmNewPassword, text);
+      done = true;
+    });
+    EXPECT_TRUE(firmware.console.Shows(u"*****"));
+    firmware.Press(u'x', confirm ? Key::Enter : Key::Esc);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(status, confirm ? EFI_SUCCESS : EFI_UNSUPPORTED);
+    EXPECT_EQ(text, confirm ? u"old99x" : u"old99");
+    EXPECT_FALSE(firmware.memory.Holds(given.data(), given.size() * sizeof(char16_t)));
+    EXPECT_EQ(firmware.memory.FreedHolding(), 0u);
+  }
 }
 
 }  // namespace
