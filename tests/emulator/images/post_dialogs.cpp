@@ -55,9 +55,12 @@ void RunOtherMembers(PostInterface* post) {
   uint8_t used = 0;
   post->GetAttribute(&used);
   post->SetAttribute(attribute);
-  DebugPrint(u"dialogs: members cursor=%d,%d attribute=%d bar=%r,%r logo=%r switch=%r", column, row, used,
-             post->InitProgressBar(0, 0, 100, 10, 3), post->AdvanceProgressBar(),
-             post->DisplayQuietBootMessage(u"x", 0, 0, 0, {}, {}), post->SwitchToPostScreen());
+  const Status bar = post->InitProgressBar(0, 0, 100, 10, 3);
+  const Status step = post->AdvanceProgressBar();
+  const Status logo = post->DisplayQuietBootMessage(u"x", 0, 0, 0, {}, {});
+  const Status text = post->SwitchToPostScreen();
+  DebugPrint(u"dialogs: members cursor=%d,%d attribute=%d bar=%r,%r logo=%r switch=%r", column, row, used, bar, step,
+             logo, text);
   Report(u"members", EFI_SUCCESS);
 }
 
