@@ -4,9 +4,12 @@
 
 #include "board/board.h"
 #include "driver/driver.h"
+#include "engine/entry/engine_main.h"
 #include "engine/strings/strings.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
+#include "postboot/post/post_screen.h"
+#include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "textui/dialogs/post_dialogs.h"
@@ -483,6 +486,40 @@ TEST_F(PostProtocolTest, OnlyAWholePasswordVariableTurnsTheLogoOnAndTheBarIsDraw
   ASSERT_EQ(post->AdvanceProgressBar(), EFI_SUCCESS);
   EXPECT_EQ(display.PixelAt(kX + 65, kY + 5), kGrey);
   EXPECT_EQ(display.PixelAt(kX + 66, kY + 5), 0u);
+}
+
+TEST_F(PostProtocolTest, TheVersionLineTellsTheBoardsVersionAndFallsBackOnTheBuildsForAShortOne) {
+  auto* board = LocateProtocol<BoardInfoStringProtocol>();
+  ASSERT_NE(board, nullptr);
+  const auto original = board->GetItem;
+  static std::string version;
+  board->GetItem = Efi([](BoardInfoItem, const void** data, uint8_t* length) {
+    *data = version.data();
+    *length = static_cast<uint8_t>(version.size());
+    return EFI_SUCCESS;
+  });
+  for (const auto& [given, shown] :
+       {std::pair{"3.14.0159.2027", u"Version 3.14.0159. (C) 2027"},
+        std::pair{"3.14.0159.20", u"Version 1.00.0001. (C) 2026"}, std::pair{"", u"Version 1.00.0001. (C) 2026"}}) {
+    version = given;
+    SetSetupTitleStrings();
+    UpdateVersionStrings();
+    const Result<String> line = GetHiiString(EngineHiiHandle, str::kVersionLine);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->starts_with(shown)) << given;
+  }
+  board->GetItem = original;
+}
+
+TEST_F(PostProtocolTest, AFailingWalkOfTheVariableNamesEndsTheHotKeyLookUp) {
+  static int calls;
+  calls = 0;
+  const auto original = Runtime().GetNextVariableName;
+  Runtime().GetNextVariableName =
+      Efi([](size_t*, char16_t*, Guid*) { return ++calls < 3 ? EFI_DEVICE_ERROR : EFI_NOT_FOUND; });
+  RegisterBootHotkeys();
+  Runtime().GetNextVariableName = original;
+  EXPECT_EQ(calls, 1);
 }
 
 class FailedStartTest : public FirmwareTest {};
