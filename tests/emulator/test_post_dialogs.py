@@ -89,10 +89,14 @@ def test_each_dialog_draws_answers_its_keys_and_puts_the_screen_back(machine, tm
         yellow = sum(1 for r, g, b in line.getdata() if r > 150 and g > 150 and b < 100)
         assert blue > 1000 and yellow > 100, "the line at the cursor is not yellow on blue"
 
-        opened(vm, "menu", tmp_path, before)
+        done(vm, "handshake")
+        handshake = vm.screen()
+        opened(vm, "menu", tmp_path, handshake)
         vm.key("down", "ret")
         assert done(vm, "menu") == ("EFI_SUCCESS", 3)
-        opened(vm, "menuabort")
+        assert same(vm.screen(), handshake)
+        opened(vm, "menuabort", None, handshake)
         vm.key("esc")
         vm.key("f4")
         assert done(vm, "menuabort")[0] == "EFI_ABORTED"
+        assert same(vm.screen(), handshake)

@@ -140,6 +140,7 @@ void RunMenu(PostInterface* post) {
   items[4].state = PostMenuItemState::kAbort;
   items[4].hotKeyScanCode = SCAN_F4;
   uint16_t selection = 0;
+  Report(u"handshake", EFI_SUCCESS);  // the screen without a menu
   Opening(u"menu");
   Status status = post->DisplayMenu(nullptr, kMenuTitle, kInputRange, items, 5, &selection);
   Report(u"menu", status, selection);
