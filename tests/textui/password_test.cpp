@@ -154,5 +154,25 @@ TEST_F(PasswordControlTest, APromptLeavesNoCopyOfWhatItWasGivenOrTyped) {
   }
 }
 
+TEST_F(PasswordControlTest, APromptFitsItsFieldAndTakesNoMoreThanItHolds) {
+  String text;
+  done = false;
+  firmware.Start([&] {
+    PromptPasswordEntry(*control, str::kEnterCurrentPassword, text);
+    done = true;
+  });
+  // 28 x 3 cells in the middle of 100 x 31: the prompt on the top border, the field below it.
+  const Console& screen = firmware.console;
+  EXPECT_NE(screen.Row(14).find(u"\u2500Enter Current Password\u2500"), String::npos);
+  EXPECT_EQ(screen.At(36, 14).character, u'\u250C');
+  EXPECT_EQ(screen.At(63, 16).character, u'\u2518');
+  firmware.Type(String(kPasswordCharacters + 1, u'p'));
+  EXPECT_NE(screen.Row(15).find(String(kPasswordCharacters, u'*')), String::npos);
+  EXPECT_EQ(screen.Row(15).find(String(kPasswordCharacters + 1, u'*')), String::npos);
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(text, String(kPasswordCharacters, u'p'));
+}
+
 }  // namespace
 }  // namespace foyer::test
