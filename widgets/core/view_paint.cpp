@@ -6,7 +6,6 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/typeface.h"
 #include "widgets/core/compositor.h"
-#include "widgets/core/image_source.h"
 #include "widgets/core/pixels.h"
 #include "widgets/core/view.h"
 #include "widgets/core/widget.h"
@@ -214,30 +213,17 @@ void CView::SetImageBitmap(const gfx::Bitmap* image) {
   RequestRender();
 }
 
-namespace {
-
-IImageSource* imageSource = nullptr;
-
-}  // namespace
-
-void SetImageSource(IImageSource* source) { imageSource = source; }
-IImageSource* GetImageSource() { return imageSource; }
-
-// Pictures come from the registered source, or straight from the image cache.
 void CView::SetImage(const Guid& package, uint16_t imageId) {
-  SetImageBitmap(imageSource != nullptr ? imageSource->LoadById(package, imageId)
-                                        : CImageCache::Instance().LoadById(package, imageId));
+  SetImageBitmap(CImageCache::Instance().LoadById(package, imageId));
 }
 
 void CView::SetImageFromPixels(const uint32_t* pixels, size_t byteLength, const Guid& key) {
-  SetImageBitmap(imageSource != nullptr ? imageSource->FromPixels(pixels, byteLength, width_, height_, key)
-                                        : CImageCache::Instance().FromPixels(pixels, byteLength, width_, height_, key));
+  SetImageBitmap(CImageCache::Instance().FromPixels(pixels, byteLength, width_, height_, key));
 }
 
 void CView::SetImagePath(const char16_t* path) {
   if (path == nullptr) return SetImageBitmap(nullptr);
-  SetImageBitmap(imageSource != nullptr ? imageSource->LoadPath(path)
-                                        : CImageCache::Instance().LoadPath(ToAscii(path).c_str()));
+  SetImageBitmap(CImageCache::Instance().LoadPath(ToAscii(path).c_str()));
 }
 
 }  // namespace foyer
