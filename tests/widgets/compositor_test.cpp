@@ -98,6 +98,31 @@ TEST_F(CompositorTest, OffScreenViewsAddNothingAndTurnedOnesTheirTurnedBounds) {
   EXPECT_EQ(Rects(), (std::vector<ViewRect>{{109, 89, 131, 131}}));
 }
 
+TEST_F(CompositorTest, AViewWithNoAreaGetsNoSurfaceAndIsNeverDrawn) {
+  // A size less its padding can come out negative; such a view must not ask for width x height pixels.
+  class Counted : public CWidget {
+   public:
+    explicit Counted(int& draws) : draws_(draws) {}
+    void Draw(gfx::Canvas&) override { ++draws_; }
+
+   private:
+    int& draws_;
+  };
+  for (const auto& [w, h] : {std::pair{0, 20}, {20, 0}, {-4, 20}, {20, -30}, {-8, -8}}) {
+    int draws = 0;
+    auto* view = new CView(PageLayer());
+    view->SetOwner(Adopt(new Counted(draws)));
+    view->SetWidth(w);
+    view->SetHeight(h);
+    view->SetBackgroundColor(0xFF336699);
+    Settle();
+    EXPECT_EQ(view->GetSurface(), nullptr) << w << " x " << h;
+    EXPECT_EQ(draws, 0) << w << " x " << h;
+    EXPECT_EQ(view->LockPixels(), nullptr) << w << " x " << h;
+    PageLayer()->RemoveChild(view);
+  }
+}
+
 TEST_F(CompositorTest, BlurKeepsAUniformImageAndMakesEveryPixelOpaque) {
   std::vector<uint32_t> pixels(37 * 23, 0x80336699);
   BoxBlur21(pixels.data(), 37, 23);
