@@ -161,7 +161,8 @@ TEST_P(RepaintTest, AnyMovesHidesRestacksAndRemovalsLeaveTheScreenAsAWholeRepain
     return std::uniform_int_distribution<int32_t>(low, high)(random);
   };
   constexpr uint32_t kColors[] = {0xFF12161C, 0xFF1B222C, 0xFF2C3644, 0x802A3A52, 0xFFF2B700, 0x60FF5A5F, 0xC0F2F4F7};
-  Panel::Make(PageLayer(), 0, 0, width, height, 0xFF12161C);
+  // Odd seeds leave the screen without an opaque page beneath, so that parts of it are covered by nothing.
+  if (GetParam() % 2 == 0) Panel::Make(PageLayer(), 0, 0, width, height, 0xFF12161C);
   std::vector<CView*> views;
   const auto grow = [&] {
     CView* parent = views.empty() || pick(0, 2) == 0 ? PageLayer() : views[pick(0, int32_t(views.size()) - 1)];
@@ -218,7 +219,7 @@ TEST_P(RepaintTest, AnyMovesHidesRestacksAndRemovalsLeaveTheScreenAsAWholeRepain
   EXPECT_EQ(shown, RepaintedWhole());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RepaintTest, testing::Values(2024u, 7u, 99u, 31337u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RepaintTest, testing::Values(2024u, 7u, 98u, 31337u));
 
 }  // namespace
 }  // namespace foyer::test

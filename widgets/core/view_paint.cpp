@@ -4,6 +4,7 @@
 
 #include "platform/base/text.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/pixel_loops.h"
 #include "platform/graphics/typeface.h"
 #include "widgets/core/compositor.h"
 #include "widgets/core/pixels.h"
@@ -19,6 +20,11 @@ constexpr uint8_t kOpaque = 255;
 gfx::IntRect ToPixels(const ViewRect& r) {
   return {static_cast<int32_t>(std::floor(r.left)), static_cast<int32_t>(std::floor(r.top)),
           static_cast<int32_t>(std::ceil(r.right)), static_cast<int32_t>(std::ceil(r.bottom))};
+}
+
+void ClearArea(gfx::Bitmap& target, const gfx::IntRect& area) {
+  const gfx::IntRect r = area.Intersect(target.Bounds());
+  for (int32_t y = r.top; y < r.bottom; ++y) gfx::FillRow(target.Row(y) + r.left, r.Width(), 0);
 }
 
 }  // namespace
@@ -184,11 +190,18 @@ struct Composer {
 void CView::ComposeTree(gfx::Bitmap& target, int32_t count, const ViewRect* rects, const ViewRect& clip,
                         int32_t originX, int32_t originY) {
   if (!visible_) return;
+  const CCompositor* compositor = CCompositor::ExistingInstance();
+  const bool isScreen = compositor != nullptr && compositor->RootView() == this;
   for (int32_t i = 0; i < count; ++i) {
     const ViewRect area = rects[i].Intersection(clip);
     if (area.IsEmpty()) continue;
     Composer composer{target, originX, originY, area, {}};
-    if (!Composer::FindCover(this, area, clip, composer.coverPath)) composer.coverPath.clear();
+    if (!Composer::FindCover(this, area, clip, composer.coverPath)) {
+      composer.coverPath.clear();
+      // Where nothing covers the area, the screen is built up from nothing, as a whole repaint would be: what the
+      // back buffer held there before must not show through.
+      if (isScreen) ClearArea(target, ToPixels(area).Offset(-originX, -originY));
+    }
     composer.Compose(this, clip, composer.coverPath.empty() ? -1 : 0);
   }
 }
