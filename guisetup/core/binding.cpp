@@ -35,6 +35,7 @@
 #include "widgets/controls/static_text.h"
 #include "widgets/controls/switch.h"
 #include "widgets/controls/time_picker.h"
+#include "widgets/controls/toolkit_pictures.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/application.h"
@@ -332,6 +333,13 @@ void NodeApplyToWidget(GuiNode* node) {
   if (widget == nullptr) return;
   widget->SetBoundItem(HasItem(*node) ? static_cast<void*>(node->item) : kNoBoundItem);
   if (node->properties != nullptr) widget->SetProperties(node->PropertyList());
+  if (node->kind == kComboBoxNode) {
+    // The drop-down button shows the toolkit's own arrow unless the style names another.
+    CValueButton* drop = static_cast<CComboBox*>(widget)->DropButton();
+    if (drop->stateImages[0].id == 0) drop->stateImages[0].id = pictures::kDropNormal;
+    if (drop->stateImages[1].id == 0) drop->stateImages[1].id = pictures::kDropFocused;
+    drop->UpdateStateColors();
+  }
   const bool questionText = node->kind == kStaticTextNode && HasItem(*node) && node->item->IsQuestion();
   if (node->hasCallback || questionText) widget->SetChangeCallback(&GuiOnItemEvent);
 }

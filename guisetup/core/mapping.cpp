@@ -83,12 +83,8 @@ String NumberedPrompt(StringView text, uint32_t number) {
     } while (rest != 0);
     return out;
   }();
-  if (at == String::npos) {
-    prompt += u" ";
-    prompt += digits;
-  } else {
-    prompt.replace(at, 2, digits);
-  }
+  // A prompt without a placeholder shows no number; the text is never read as a format beyond the first one.
+  if (at != String::npos) prompt.replace(at, 2, digits);
   return prompt;
 }
 

@@ -17,6 +17,7 @@ namespace {
 constexpr size_t kPromptField = 2;
 constexpr size_t kOptionTextField = 2, kOptionFlagsField = 4, kOptionValueField = 6;
 constexpr uint8_t kOptionFlags = 0x01, kDefaultOptionFlags = 0x11;
+constexpr uint8_t kOptionType16 = 1;
 constexpr size_t kCacheStep = 50;
 constexpr uint8_t kEndOpcode[] = {static_cast<uint8_t>(IfrOp::End), 2};
 
@@ -60,7 +61,12 @@ struct BuiltOption {
 // Writes the options after the question's opcode in a new private copy; the copy's old bytes go with the parse.
 bool WriteOptions(ControlRecord& control, const std::vector<BuiltOption>& options) {
   std::vector<uint8_t> option = TemplateOption(control);
-  if (option.size() < kOptionValueField + sizeof(uint16_t)) return false;
+  if (option.size() < kOptionValueField + sizeof(uint16_t)) {
+    // A copy made for one entry holds the question without its options: the template is the 16-bit option that
+    // every such question starts with.
+    option = {
+        static_cast<uint8_t>(IfrOp::OneOfOption), kOptionValueField + sizeof(uint16_t), 0, 0, 0, kOptionType16, 0, 0};
+  }
   uint8_t* opcode = GrowControlIfrCopy(options.size() + 1, control);
   if (opcode == nullptr) return false;
   uint8_t* at = opcode + opcode[1] % 0x80;
@@ -113,6 +119,7 @@ void BuildOrderOptions(ControlRecord& control, size_t defaultIndex, const BootOp
 }  // namespace
 
 const uint8_t* GetSpecialConditionOp(const ControlRecord& control, uint32_t& variable) {
+  variable = GetConditionQuestionVariable(control);
   const SpecialCompare compare = FindConditionCompareOp(control, variable);
   return compare.special != nullptr ? compare.opcode : nullptr;
 }
