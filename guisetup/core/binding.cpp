@@ -1,5 +1,6 @@
 #include "guisetup/core/binding.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
@@ -243,9 +244,17 @@ EditorRecord* ChoicesFrom(GuiItem& item) {
   if (item.options == nullptr) BuildOptionVector(item);
   if (item.options == nullptr) return nullptr;
   const auto& options = item.options->options;
-  item.optionTexts.clear();
-  item.optionTexts.reserve(options.size());
-  for (const OptionEntry& option : options) item.optionTexts.push_back(HiiText(item.options->strings, option.text));
+  // The texts are read again only when the options or the language changed.
+  std::vector<StringId> ids;
+  ids.reserve(options.size());
+  for (const OptionEntry& option : options) ids.push_back(option.text);
+  if (ids != item.optionTextIds || item.optionLanguage != CachedPlatformLang()) {
+    item.optionTexts.clear();
+    item.optionTexts.reserve(options.size());
+    for (const OptionEntry& option : options) item.optionTexts.push_back(HiiText(item.options->strings, option.text));
+    item.optionTextIds = std::move(ids);
+    item.optionLanguage = CachedPlatformLang();
+  }
   auto* record = new ChoicesEditor{};
   record->type = kEditorChoices;
   record->count = static_cast<uint16_t>(options.size());
@@ -533,14 +542,27 @@ void FreeEditorRecord(EditorRecord* record) {
 }
 
 void NodeTreeSyncValues(GuiNode* node) {
+  // Only what changed is drawn again: a value, its options, or the state that the conditions give.
   ForEachNode(node, [](GuiNode* each) {
-    if (each->editorType != 0 || each->kind == kFlowNode) each->dirty = std::max<uint8_t>(each->dirty, kDirtyValue);
     if (each->kind == kSetupPageNode && each->dirty == kClean) each->dirty = kDirtyState;
-    if (each->valueType == 0 || !HasItem(*each)) return;
-    std::optional<BoundValue> value = ItemGetValueForWidget(each->item);
-    if (value && !value->empty()) {
-      each->item->valueText = std::move(value);
-      each->dirty = std::max<uint8_t>(each->dirty, kDirtyText);
+    if (!HasItem(*each)) return;
+    GuiItem& item = *each->item;
+    const uint8_t state = ItemGetConditionState(&item);
+    if (state != item.conditionState) each->dirty = std::max<uint8_t>(each->dirty, kDirtyState);
+    if (each->valueType == 0) return;
+    std::vector<OptionEntry> before;
+    if (item.options != nullptr) before = item.options->options;
+    std::optional<BoundValue> value = ItemGetValueForWidget(&item);
+    const bool optionsChanged =
+        item.options != nullptr && (before.size() != item.options->options.size() ||
+                                    !std::equal(before.begin(), before.end(), item.options->options.begin(),
+                                                [](const OptionEntry& a, const OptionEntry& b) {
+                                                  return a.text == b.text && a.value == b.value;
+                                                }));
+    if (optionsChanged && each->editorType != 0) each->dirty = std::max<uint8_t>(each->dirty, kDirtyValue);
+    if (value && !value->empty() && value != item.valueText) {
+      item.valueText = std::move(value);
+      each->dirty = std::max<uint8_t>(each->dirty, each->editorType != 0 ? kDirtyValue : kDirtyText);
     }
   });
 }

@@ -18,6 +18,7 @@
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
 #include "platform/uefi/graphics_output.h"
@@ -156,6 +157,9 @@ void GuiMainLoop(GuiRun& run) {
       // The update utility belongs to the board tools, which this image may lack.
     }
     application.SetQuitFlag(false);
+    // The first complete frame: everything of the page rendered and on the screen.
+    CCompositor::Instance().Flush();
+    DebugPrint(u"setup shown");
     application.SetPassHook(&SetupPass);
     application.Run();
     application.SetPassHook(nullptr);
@@ -289,6 +293,7 @@ void GuiOnGraphicsOutputReady() {
 }
 
 Status GuiStart() {
+  DebugPrint(u"setup requested");
   const bool nested = current != nullptr;
   Event outputWatch;
   if (!nested) {

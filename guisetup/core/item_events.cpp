@@ -42,7 +42,6 @@ void AfterWrite(GuiItem* item, bool failed) {
     return;
   }
   NodeTreeSyncValues(run.currentFormPage);
-  PageSyncGroups(run.currentFormPage);
   NodeTreeRefresh(run.currentFormPage);
 }
 
