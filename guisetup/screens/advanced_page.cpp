@@ -18,9 +18,12 @@
 #include "strings/foyer/engine.h"
 #include "strings/foyer/setup.h"
 #include "widgets/containers/page_container.h"
+#include "widgets/controls/label.h"
 #include "widgets/controls/static_text.h"
+#include "widgets/controls/value_button.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
+#include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
 
 namespace foyer::gui {
@@ -112,7 +115,7 @@ constexpr uint32_t kBody = 14, kHeading = 18, kTitleSize = 24, kSmall = 12;
 // The 1024 x 768 layout, on the 8-pixel grid.
 constexpr int32_t kHeaderHeight = 64;
 constexpr int32_t kContainerY = 72, kContainerHeight = 632;
-constexpr int32_t kTabHeight = 40, kTabWidth = 96;
+constexpr int32_t kTabHeight = 40, kTabWidth = 88, kTabPadding = 24;
 constexpr int32_t kFormX = 24, kFormY = 48, kFormWidth = 784, kFormHeight = 472;
 constexpr int32_t kHelpY = 528, kHelpHeight = 96;
 constexpr int32_t kMonitorX = 824, kMonitorY = 72, kMonitorWidth = 184, kMonitorHeight = 632;
@@ -241,10 +244,10 @@ constexpr GuiPropertyRecord kFrameTable[] = {
 
     Prop(kMonitorTitleObject, kX, 12),
     Prop(kMonitorTitleObject, kY, 8),
-    Prop(kMonitorTitleObject, kWidth, 160),
+    Prop(kMonitorTitleObject, kWidth, 168),
     Prop(kMonitorTitleObject, kHeight, 32),
     Prop(kMonitorTitleObject, kTextColour, kText),
-    Prop(kMonitorTitleObject, kTextSize, kHeading),
+    Prop(kMonitorTitleObject, kTextSize, 16),
     Prop(kMonitorTitleObject, kVerticalAlign, kCentre),
     Prop(kMonitorTitleObject, kFill, 0),
     Prop(kMonitorTitleObject, kBorder, 0),
@@ -840,6 +843,14 @@ void SelectTabByFormId(uint16_t formId) {
   if (bar == nullptr) return;
   for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
     if (!HasItem(*tab) || tab->widget == nullptr) continue;
+    // A tab is as wide as its title needs, in whatever language.
+    auto* button = static_cast<CValueButton*>(tab->widget);
+    const auto needed = static_cast<int32_t>(button->Label()->MeasureWidth()) + kTabPadding;
+    const int32_t width = std::max(static_cast<int32_t>(static_cast<float>(kTabWidth) * UiScaleX), needed);
+    if (button->GetView()->GetWidth() != width) {
+      button->textAreaWidth = width;
+      button->GetView()->SetWidth(width);
+    }
     const bool chosen = tab->item->Payload().formId == formId;
     tab->widget->focusedMark = chosen;
     tab->widget->UpdateStateColors();
