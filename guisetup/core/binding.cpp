@@ -185,7 +185,9 @@ std::optional<BoundValue> CustomValue(GuiItem& item) {
     case 65575:
     case 65651: return payload != nullptr ? OwnTextValue(static_cast<StringId>(payload->text)) : std::nullopt;
     case item_kind::kNoValue:
-    case item_kind::kNoValueItem: return std::nullopt;
+    case item_kind::kNoValueItem:
+    // The boot-order list's record belongs to the panel that shows it, which lists the numbers of its own rows.
+    case item_kind::kBootOrderList: return std::nullopt;
     case item_kind::kPagePath:
       return payload != nullptr ? std::optional(TextValue(BuildPagePathText(payload->pageNumber))) : std::nullopt;
     case 65566:

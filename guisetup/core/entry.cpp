@@ -131,17 +131,18 @@ void EnterGraphicalSetup() {
   GuiShowPage(run.advancedPage, nullptr);
   HideAllFormPages();
   GuiNode* start = FindFormPageNodeByFormId(run.startFormId);
+  uint16_t startPage = start != nullptr && HasItem(*start) ? start->item->pageIndex : kNoPage;
   if (start == nullptr && run.advancedPage != nullptr) {
     // Under SendForm, or without the board's main form: the first tab.
     GuiNode* tabs = NodeFindByObjectId(run.advancedPage, object::kTabBar);
     if (tabs != nullptr && tabs->firstChild != nullptr && HasItem(*tabs->firstChild)) {
       run.startFormId = tabs->firstChild->item->Payload().formId;
-      start = FindFormPageNodeByFormId(run.startFormId);
+      startPage = tabs->firstChild->item->Payload().pageNumber;
     }
   }
-  if (start != nullptr && HasItem(*start)) {
-    run.currentFormPageNumber = start->item->pageIndex;
-    OpenFormByIndex(start->item->pageIndex);
+  if (startPage != kNoPage) {
+    run.currentFormPageNumber = startPage;
+    OpenFormByIndex(startPage);
   }
   SelectTabByFormId(run.startFormId);
   run.currentTopFormId = run.startFormId;

@@ -143,7 +143,8 @@ void GuiMainLoop(GuiRun& run) {
   if (!run.nested || root.screenView == nullptr) root.Build(screenWidth, screenHeight);
   BuildFixedPopups(run);
   run.blankPage = run.Keep(BuildBlankPage());
-  LoadUiFonts();
+  // A nested run keeps the fonts of the run it is inside.
+  if (!run.nested) LoadUiFonts();
   if (!run.nested) LendPopupsToPost();
   if (GetPostStatus() == PostStatus::kEnterSetup) {
     SetupRequested = false;

@@ -1,6 +1,7 @@
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
@@ -9,6 +10,7 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/screens/advanced_page.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/values_driver.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
@@ -132,6 +134,23 @@ TEST_F(SetupTest, EnteringAndLeavingAgainAndAgainLeavesNothingBehind) {
     if (run == 2) afterSecond = firmware.memory.LiveBytes();
   }
   EXPECT_LE(firmware.memory.LiveBytes(), afterSecond);
+  EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, SendFormShowsTheDriversFormsByThemselves) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  Status result = EFI_NOT_READY;
+  firmware.Start([&] { result = SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  EXPECT_TRUE(CurrentRun().sendForm);
+  const std::vector<String> tabs = TabTexts();
+  ASSERT_EQ(tabs.size(), 1u);
+  EXPECT_NE(tabs[0], u"Main");
+  EXPECT_EQ(HasItem(*CurrentRun().currentFormPage) ? CurrentRun().currentFormPage->item->formId : 0,
+            FindPageByIndex(CurrentRun().currentFormPageNumber)->formId);
+  Leave();
+  EXPECT_EQ(result, EFI_SUCCESS);
   EXPECT_FALSE(firmware.WasReset());
 }
 
