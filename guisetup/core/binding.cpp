@@ -1,5 +1,6 @@
 #include "guisetup/core/binding.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
@@ -35,6 +36,7 @@
 #include "widgets/controls/static_text.h"
 #include "widgets/controls/switch.h"
 #include "widgets/controls/time_picker.h"
+#include "widgets/controls/toolkit_pictures.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/application.h"
@@ -183,7 +185,9 @@ std::optional<BoundValue> CustomValue(GuiItem& item) {
     case 65575:
     case 65651: return payload != nullptr ? OwnTextValue(static_cast<StringId>(payload->text)) : std::nullopt;
     case item_kind::kNoValue:
-    case item_kind::kNoValueItem: return std::nullopt;
+    case item_kind::kNoValueItem:
+    // The boot-order list's record belongs to the panel that shows it, which lists the numbers of its own rows.
+    case item_kind::kBootOrderList: return std::nullopt;
     case item_kind::kPagePath:
       return payload != nullptr ? std::optional(TextValue(BuildPagePathText(payload->pageNumber))) : std::nullopt;
     case 65566:
@@ -242,9 +246,17 @@ EditorRecord* ChoicesFrom(GuiItem& item) {
   if (item.options == nullptr) BuildOptionVector(item);
   if (item.options == nullptr) return nullptr;
   const auto& options = item.options->options;
-  item.optionTexts.clear();
-  item.optionTexts.reserve(options.size());
-  for (const OptionEntry& option : options) item.optionTexts.push_back(HiiText(item.options->strings, option.text));
+  // The texts are read again only when the options or the language changed.
+  std::vector<StringId> ids;
+  ids.reserve(options.size());
+  for (const OptionEntry& option : options) ids.push_back(option.text);
+  if (ids != item.optionTextIds || item.optionLanguage != CachedPlatformLang()) {
+    item.optionTexts.clear();
+    item.optionTexts.reserve(options.size());
+    for (const OptionEntry& option : options) item.optionTexts.push_back(HiiText(item.options->strings, option.text));
+    item.optionTextIds = std::move(ids);
+    item.optionLanguage = CachedPlatformLang();
+  }
   auto* record = new ChoicesEditor{};
   record->type = kEditorChoices;
   record->count = static_cast<uint16_t>(options.size());
@@ -332,6 +344,13 @@ void NodeApplyToWidget(GuiNode* node) {
   if (widget == nullptr) return;
   widget->SetBoundItem(HasItem(*node) ? static_cast<void*>(node->item) : kNoBoundItem);
   if (node->properties != nullptr) widget->SetProperties(node->PropertyList());
+  if (node->kind == kComboBoxNode) {
+    // The drop-down button shows the toolkit's own arrow unless the style names another.
+    CValueButton* drop = static_cast<CComboBox*>(widget)->DropButton();
+    if (drop->stateImages[0].id == 0) drop->stateImages[0].id = pictures::kDropNormal;
+    if (drop->stateImages[1].id == 0) drop->stateImages[1].id = pictures::kDropFocused;
+    drop->UpdateStateColors();
+  }
   const bool questionText = node->kind == kStaticTextNode && HasItem(*node) && node->item->IsQuestion();
   if (node->hasCallback || questionText) widget->SetChangeCallback(&GuiOnItemEvent);
 }
@@ -526,14 +545,27 @@ void FreeEditorRecord(EditorRecord* record) {
 }
 
 void NodeTreeSyncValues(GuiNode* node) {
+  // Only what changed is drawn again: a value, its options, or the state that the conditions give.
   ForEachNode(node, [](GuiNode* each) {
-    if (each->editorType != 0 || each->kind == kFlowNode) each->dirty = std::max<uint8_t>(each->dirty, kDirtyValue);
     if (each->kind == kSetupPageNode && each->dirty == kClean) each->dirty = kDirtyState;
-    if (each->valueType == 0 || !HasItem(*each)) return;
-    std::optional<BoundValue> value = ItemGetValueForWidget(each->item);
-    if (value && !value->empty()) {
-      each->item->valueText = std::move(value);
-      each->dirty = std::max<uint8_t>(each->dirty, kDirtyText);
+    if (!HasItem(*each)) return;
+    GuiItem& item = *each->item;
+    const uint8_t state = ItemGetConditionState(&item);
+    if (state != item.conditionState) each->dirty = std::max<uint8_t>(each->dirty, kDirtyState);
+    if (each->valueType == 0) return;
+    std::vector<OptionEntry> before;
+    if (item.options != nullptr) before = item.options->options;
+    std::optional<BoundValue> value = ItemGetValueForWidget(&item);
+    const bool optionsChanged =
+        item.options != nullptr && (before.size() != item.options->options.size() ||
+                                    !std::equal(before.begin(), before.end(), item.options->options.begin(),
+                                                [](const OptionEntry& a, const OptionEntry& b) {
+                                                  return a.text == b.text && a.value == b.value;
+                                                }));
+    if (optionsChanged && each->editorType != 0) each->dirty = std::max<uint8_t>(each->dirty, kDirtyValue);
+    if (value && !value->empty() && value != item.valueText) {
+      item.valueText = std::move(value);
+      each->dirty = std::max<uint8_t>(each->dirty, each->editorType != 0 ? kDirtyValue : kDirtyText);
     }
   });
 }

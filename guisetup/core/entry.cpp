@@ -20,9 +20,12 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
+#include "platform/services/event.h"
+#include "platform/services/status_code.h"
 #include "platform/services/variable.h"
 #include "widgets/controls/refresh_gate.h"
 #include "widgets/core/application.h"
+#include "widgets/core/view.h"
 
 namespace foyer::gui {
 namespace {
@@ -40,9 +43,15 @@ bool GuiRefreshAllowedNow() { return GuiRefreshAllowed == 1 && CurrentRun().tick
 bool entered = false;  // the setup-entered signal goes out once per boot
 std::string entryLanguage;
 
+// Setup is being entered: a progress code on every entry; once per boot, the event group and the hook.
+constexpr uint32_t kSetupEnteredCode = 0x03050007;
+constexpr Guid SetupEnteredGroup = "5E3C8A1D-7B42-4F96-A0D3-2C91F84B6E17"_guid;
+
 void SignalSetupEntered() {
+  ReportStatusCodeSimple(EFI_PROGRESS_CODE, kSetupEnteredCode);
   if (entered) return;
   entered = true;
+  SignalEventGroup(SetupEnteredGroup);
   RunHook(HOOK_SETUP_ENTERED);
 }
 
@@ -122,17 +131,18 @@ void EnterGraphicalSetup() {
   GuiShowPage(run.advancedPage, nullptr);
   HideAllFormPages();
   GuiNode* start = FindFormPageNodeByFormId(run.startFormId);
+  uint16_t startPage = start != nullptr && HasItem(*start) ? start->item->pageIndex : kNoPage;
   if (start == nullptr && run.advancedPage != nullptr) {
     // Under SendForm, or without the board's main form: the first tab.
     GuiNode* tabs = NodeFindByObjectId(run.advancedPage, object::kTabBar);
     if (tabs != nullptr && tabs->firstChild != nullptr && HasItem(*tabs->firstChild)) {
       run.startFormId = tabs->firstChild->item->Payload().formId;
-      start = FindFormPageNodeByFormId(run.startFormId);
+      startPage = tabs->firstChild->item->Payload().pageNumber;
     }
   }
-  if (start != nullptr && HasItem(*start)) {
-    run.currentFormPageNumber = start->item->pageIndex;
-    OpenFormByIndex(start->item->pageIndex);
+  if (startPage != kNoPage) {
+    run.currentFormPageNumber = startPage;
+    OpenFormByIndex(startPage);
   }
   SelectTabByFormId(run.startFormId);
   run.currentTopFormId = run.startFormId;
@@ -258,6 +268,7 @@ void FillFormPage(GuiNode* formPage, const PageRecord& page) {
     built = true;
   }
   if (built) {
+    ApplyFormRowProperties(rows);
     formPage->dirty = kDirtyRebuild;
   }
 }

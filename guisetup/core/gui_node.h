@@ -106,7 +106,9 @@ struct GuiItem {
   uint32_t source = kSourceCustom;
   uint32_t kind = 0;
   std::unique_ptr<OptionVector> options;
-  std::vector<String> optionTexts;  // the texts that the widget's option list points at
+  std::vector<String> optionTexts;      // the texts that the widget's option list points at
+  std::vector<StringId> optionTextIds;  // what they were read from, and in which language
+  std::string optionLanguage;
   // kSourceQuestion: the engine's record or a copy's; never freed here.
   const ControlRecord* control = nullptr;
   std::shared_ptr<QuestionCopy> copy;  // the copy that `control` points into, shared by a row's items

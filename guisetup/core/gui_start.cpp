@@ -18,6 +18,7 @@
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
 #include "platform/uefi/graphics_output.h"
@@ -142,7 +143,8 @@ void GuiMainLoop(GuiRun& run) {
   if (!run.nested || root.screenView == nullptr) root.Build(screenWidth, screenHeight);
   BuildFixedPopups(run);
   run.blankPage = run.Keep(BuildBlankPage());
-  LoadUiFonts();
+  // A nested run keeps the fonts of the run it is inside.
+  if (!run.nested) LoadUiFonts();
   if (!run.nested) LendPopupsToPost();
   if (GetPostStatus() == PostStatus::kEnterSetup) {
     SetupRequested = false;
@@ -156,6 +158,9 @@ void GuiMainLoop(GuiRun& run) {
       // The update utility belongs to the board tools, which this image may lack.
     }
     application.SetQuitFlag(false);
+    // The first complete frame: everything of the page rendered and on the screen.
+    CCompositor::Instance().Flush();
+    DebugPrint(u"setup shown");
     application.SetPassHook(&SetupPass);
     application.Run();
     application.SetPassHook(nullptr);
@@ -289,6 +294,7 @@ void GuiOnGraphicsOutputReady() {
 }
 
 Status GuiStart() {
+  DebugPrint(u"setup requested");
   const bool nested = current != nullptr;
   Event outputWatch;
   if (!nested) {

@@ -44,10 +44,11 @@ void AfterWrite(GuiItem* item, bool failed) {
     GuiSyncAllPages();
     run.languageChanged = false;
     NodeTreeRefresh(run.basePage);
+    SelectTabByFormId(run.currentTopFormId);
+    ShowRowHelp(item, nullptr);  // the help of the row that changed the language, in the new one
     return;
   }
   NodeTreeSyncValues(run.currentFormPage);
-  PageSyncGroups(run.currentFormPage);
   NodeTreeRefresh(run.currentFormPage);
 }
 

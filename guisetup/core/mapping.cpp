@@ -83,13 +83,21 @@ String NumberedPrompt(StringView text, uint32_t number) {
     } while (rest != 0);
     return out;
   }();
-  if (at == String::npos) {
-    prompt += u" ";
-    prompt += digits;
-  } else {
-    prompt.replace(at, 2, digits);
-  }
+  // A prompt without a placeholder shows no number; the text is never read as a format beyond the first one.
+  if (at != String::npos) prompt.replace(at, 2, digits);
   return prompt;
+}
+
+// The prompt of one entry, numbered in each language from that language's own text.
+StringId NumberedPromptEveryLanguage(HiiHandle handle, StringId promptId, uint32_t number) {
+  StringId made = 0;
+  for (const LanguageRecord& language : LanguageList) {
+    const String text = GetHiiString(handle, promptId, language.code).ValueOr({});
+    const StringId id = SetStringForLanguage(handle, made, language.code, NumberedPrompt(text, number));
+    if (made == 0 && id != kInvalidStringId) made = id;
+  }
+  if (made == 0) made = NewStringAllLanguages(handle, NumberedPrompt(HiiText(handle, promptId), number));
+  return made;
 }
 
 std::shared_ptr<QuestionCopy> CopyQuestion(const ControlRecord& control, size_t optionRoom) {
@@ -357,8 +365,7 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
     ControlRecord& question = copy->Control();
     if (oneOf) {
       const auto handle = reinterpret_cast<HiiHandle>(control.handle);
-      const String text = HiiText(handle, control.prompt);
-      const StringId prompt = NewStringAllLanguages(handle, NumberedPrompt(text, i - skipped + 1u));
+      const StringId prompt = NumberedPromptEveryLanguage(handle, control.prompt, i - skipped + 1u);
       if (prompt != kInvalidStringId) {
         question.prompt = prompt;
         WriteU16(reinterpret_cast<uint8_t*>(question.opcode) + kPromptField, prompt);

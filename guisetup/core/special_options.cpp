@@ -17,6 +17,7 @@ namespace {
 constexpr size_t kPromptField = 2;
 constexpr size_t kOptionTextField = 2, kOptionFlagsField = 4, kOptionValueField = 6;
 constexpr uint8_t kOptionFlags = 0x01, kDefaultOptionFlags = 0x11;
+constexpr uint8_t kOptionType16 = 1;
 constexpr size_t kCacheStep = 50;
 constexpr uint8_t kEndOpcode[] = {static_cast<uint8_t>(IfrOp::End), 2};
 
@@ -60,7 +61,12 @@ struct BuiltOption {
 // Writes the options after the question's opcode in a new private copy; the copy's old bytes go with the parse.
 bool WriteOptions(ControlRecord& control, const std::vector<BuiltOption>& options) {
   std::vector<uint8_t> option = TemplateOption(control);
-  if (option.size() < kOptionValueField + sizeof(uint16_t)) return false;
+  if (option.size() < kOptionValueField + sizeof(uint16_t)) {
+    // A copy made for one entry holds the question without its options: the template is the 16-bit option that
+    // every such question starts with.
+    option = {
+        static_cast<uint8_t>(IfrOp::OneOfOption), kOptionValueField + sizeof(uint16_t), 0, 0, 0, kOptionType16, 0, 0};
+  }
   uint8_t* opcode = GrowControlIfrCopy(options.size() + 1, control);
   if (opcode == nullptr) return false;
   uint8_t* at = opcode + opcode[1] % 0x80;
@@ -110,9 +116,35 @@ void BuildOrderOptions(ControlRecord& control, size_t defaultIndex, const BootOp
   WriteOptions(control, options);
 }
 
+// A string of our own package holding, in every language, what the form set's string says in that language; the
+// id is kept per source string, so that a new visit reuses it.
+StringId CopyStringEveryLanguage(HiiHandle from, StringId id) {
+  if (id == 0 || id == kInvalidStringId) return id;
+  struct Copied {
+    HiiHandle from;
+    StringId id, copy;
+  };
+  static std::vector<Copied> copies;
+  StringId copy = kInvalidStringId;
+  for (const Copied& each : copies) {
+    if (each.from == from && each.id == id) copy = each.copy;
+  }
+  for (const LanguageRecord& language : LanguageList) {
+    const String text = GetHiiString(from, id, language.code).ValueOr({});
+    const StringId made =
+        SetStringForLanguage(EngineHiiHandle, copy == kInvalidStringId ? 0 : copy, language.code, text);
+    if (copy == kInvalidStringId && made != kInvalidStringId) {
+      copy = made;
+      copies.push_back({from, id, copy});
+    }
+  }
+  return copy;
+}
+
 }  // namespace
 
 const uint8_t* GetSpecialConditionOp(const ControlRecord& control, uint32_t& variable) {
+  variable = GetConditionQuestionVariable(control);
   const SpecialCompare compare = FindConditionCompareOp(control, variable);
   return compare.special != nullptr ? compare.opcode : nullptr;
 }
@@ -126,11 +158,11 @@ void BuildLanguageOptions(ControlRecord& control) {
     options.push_back({language.nameToken, static_cast<uint16_t>(i), false});
   }
   const auto owner = reinterpret_cast<HiiHandle>(control.handle);
-  const String prompt = HiiText(owner, control.prompt);
-  const String help = HiiText(owner, control.help);
-  if (!WriteOptions(control, options)) return;
-  const StringId promptId = GetCachedOptionStringId(EngineHiiHandle, prompt);
-  const StringId helpId = GetCachedOptionStringId(EngineHiiHandle, help);
+  if (owner == EngineHiiHandle || !WriteOptions(control, options)) return;
+  // The question moves to our own package, where the language names are; its prompt and help go along in every
+  // language, so that they follow a change of language like the rest of the page.
+  const StringId promptId = CopyStringEveryLanguage(owner, control.prompt);
+  const StringId helpId = CopyStringEveryLanguage(owner, control.help);
   WriteU16(reinterpret_cast<uint8_t*>(control.opcode) + kPromptField, promptId);
   control.prompt = promptId;
   control.help = helpId;

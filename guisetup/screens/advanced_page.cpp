@@ -18,9 +18,12 @@
 #include "strings/foyer/engine.h"
 #include "strings/foyer/setup.h"
 #include "widgets/containers/page_container.h"
+#include "widgets/controls/label.h"
 #include "widgets/controls/static_text.h"
+#include "widgets/controls/value_button.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
+#include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
 
 namespace foyer::gui {
@@ -104,13 +107,15 @@ enum Property : uint32_t {
 };
 
 constexpr uint32_t kHover = 0xFF222B37;
+// Greyed text: darker than muted text, which prompts of read-only lines use.
+constexpr uint32_t kGreyed = 0xFF5C6470;
 constexpr uint32_t kCentre = 1;
 constexpr uint32_t kBody = 14, kHeading = 18, kTitleSize = 24, kSmall = 12;
 
 // The 1024 x 768 layout, on the 8-pixel grid.
 constexpr int32_t kHeaderHeight = 64;
 constexpr int32_t kContainerY = 72, kContainerHeight = 632;
-constexpr int32_t kTabHeight = 40;
+constexpr int32_t kTabHeight = 40, kTabWidth = 88, kTabPadding = 24;
 constexpr int32_t kFormX = 24, kFormY = 48, kFormWidth = 784, kFormHeight = 472;
 constexpr int32_t kHelpY = 528, kHelpHeight = 96;
 constexpr int32_t kMonitorX = 824, kMonitorY = 72, kMonitorWidth = 184, kMonitorHeight = 632;
@@ -120,7 +125,7 @@ constexpr int32_t kRowWidth = 784, kRowHeight = 40, kPromptWidth = 424, kValueWi
 constexpr GuiNodeTemplate kFrame[] = {
     {nullptr, 0, 0, 0, kPageNode, 0, kRootElement, object::kAdvancedRoot},
     {nullptr, 0, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject},
-    {nullptr, str::kSetupTitle, 0, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject},
+    {nullptr, str::kSetupHeading, 0, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject},
     {nullptr, str::kLanguageName, 0, kValueText, kStaticTextNode, kHeaderElement, kLanguageElement, kLanguageObject},
     {nullptr, 0, 0, 0, kSetupPageNode, kRootElement, kContainerElement, object::kSetupContainer},
     {nullptr, 0, 0, 0, kHorizontalListNode, kContainerElement, kTabBarElement, object::kTabBar},
@@ -198,6 +203,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(object::kTabBar, kHeight, kTabHeight),
     Prop(object::kTabBar, kFill, 0),
     Prop(object::kTabBar, kBorder, 0),
+    Prop(object::kTabBar, 388, 1),
     EndOf(object::kTabBar),
 
     Prop(object::kFormArea, kX, 0),
@@ -238,10 +244,10 @@ constexpr GuiPropertyRecord kFrameTable[] = {
 
     Prop(kMonitorTitleObject, kX, 12),
     Prop(kMonitorTitleObject, kY, 8),
-    Prop(kMonitorTitleObject, kWidth, 160),
+    Prop(kMonitorTitleObject, kWidth, 168),
     Prop(kMonitorTitleObject, kHeight, 32),
     Prop(kMonitorTitleObject, kTextColour, kText),
-    Prop(kMonitorTitleObject, kTextSize, kHeading),
+    Prop(kMonitorTitleObject, kTextSize, 16),
     Prop(kMonitorTitleObject, kVerticalAlign, kCentre),
     Prop(kMonitorTitleObject, kFill, 0),
     Prop(kMonitorTitleObject, kBorder, 0),
@@ -309,7 +315,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
 
     Prop(kLegendObject, kX, kFormX),
     Prop(kLegendObject, kY, 712),
-    Prop(kLegendObject, kWidth, 784),
+    Prop(kLegendObject, kWidth, 600),
     Prop(kLegendObject, kHeight, 24),
     Prop(kLegendObject, kTextColour, kMutedText),
     Prop(kLegendObject, kTextSize, kBody),
@@ -318,9 +324,9 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kLegendObject, kBorder, 0),
     EndOf(kLegendObject),
 
-    Prop(kVersionObject, kX, 824),
+    Prop(kVersionObject, kX, 632),
     Prop(kVersionObject, kY, 712),
-    Prop(kVersionObject, kWidth, 184),
+    Prop(kVersionObject, kWidth, 376),
     Prop(kVersionObject, kHeight, 24),
     Prop(kVersionObject, kTextColour, kMutedText),
     Prop(kVersionObject, kTextSize, kSmall),
@@ -336,15 +342,18 @@ constexpr GuiPropertyRecord kTabTable[] = {
     Prop(object::kMenuTab, kHeight, kTabHeight),
     Prop(object::kMenuTab, kTextColour, kMutedText),
     Prop(object::kMenuTab, kTextSize, kBody),
-    Prop(object::kMenuTab, kFocusedText, kText),
+    Prop(object::kMenuTab, kFocusedText, kAccent),
     Prop(object::kMenuTab, kHoveredText, kText),
     Prop(object::kMenuTab, kHoveredFocusedText, kAccent),
     Prop(object::kMenuTab, kFocusedBack, kFocusFill),
     Prop(object::kMenuTab, kHoveredBack, kHover),
     Prop(object::kMenuTab, kHoveredFocusedBack, kFocusFill),
-    Prop(object::kMenuTab, kAutoWidth, 1),
     Prop(object::kMenuTab, kFill, 0),
     Prop(object::kMenuTab, kBorder, 0),
+    Prop(object::kMenuTab, kWidth, kTabWidth),
+    Prop(object::kMenuTab, kTextAlign, kCentre),
+    Prop(object::kMenuTab, kVerticalAlign, kCentre),
+    Prop(object::kMenuTab, 351, kTabWidth),
     EndOf(object::kMenuTab),
     kEndOfTable,
 };
@@ -352,11 +361,21 @@ constexpr GuiPropertyRecord kTabTable[] = {
 // Rows of a form page.
 #define ROW_TEXT(object, colour, size)                                                                     \
   Prop(object, kTextColour, colour), Prop(object, kTextSize, size), Prop(object, kVerticalAlign, kCentre), \
-      Prop(object, kDisabledText, kLine), Prop(object, kFill, 0), Prop(object, kBorder, 0)
-#define FOCUS_LOOK(object)                                                                                            \
-  Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), Prop(object, kHoveredFocusedText, kAccent), \
-      Prop(object, kFocusedBack, kFocusFill), Prop(object, kHoveredBack, kHover),                                     \
-      Prop(object, kHoveredFocusedBack, kFocusFill)
+      Prop(object, kDisabledText, kGreyed), Prop(object, kFill, 0), Prop(object, kBorder, 0)
+#define FOCUS_LOOK(object) \
+  Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), Prop(object, kHoveredFocusedText, kAccent)
+// The boxes of value controls: a dark well with a line, the accent when focused.
+#define CONTROL_LOOK(object)                                                                                         \
+  Prop(object, kFocusedText, kText), Prop(object, kDisabledText, kGreyed), Prop(object, kHoveredText, kText),        \
+      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kBorderNormal, kLine),                                \
+      Prop(object, kBorderFocused, kAccent), Prop(object, 1002, kLine), Prop(object, 1003, kMutedText),              \
+      Prop(object, 1004, kAccent), Prop(object, kFillNormal, kGround), Prop(object, kFillFocused, kFocusFill),       \
+      Prop(object, 1007, kGround), Prop(object, kFillHovered, kGround), Prop(object, 1009, kFocusFill),              \
+      Prop(object, 333, 12), Prop(object, 512, 24), Prop(object, 513, 24), Prop(object, 1010, kText),                \
+      Prop(object, 1011, kPanel), Prop(object, 1012, kAccent), Prop(object, 1013, kFocusFill), Prop(object, 398, 1), \
+      Prop(object, 549, 2600), Prop(object, 550, 2601), Prop(object, 557, 2602), Prop(object, 558, 2603),            \
+      Prop(object, 551, 2604), Prop(object, 552, 2605), Prop(object, 555, 2606), Prop(object, 556, 2607),            \
+      Prop(object, 553, 2608), Prop(object, 554, 2609), Prop(object, kFill, 1), Prop(object, kBorder, 1)
 
 constexpr GuiPropertyRecord kFormTable[] = {
     Prop(object::kFormPage, kX, kFormX),
@@ -457,24 +476,25 @@ constexpr GuiPropertyRecord kFormTable[] = {
     Prop(object::kOneOfValue, kHeight, 32),
     Prop(object::kOneOfValue, kY, 4),
     ROW_TEXT(object::kOneOfValue, kText, kBody),
-    FOCUS_LOOK(object::kOneOfValue),
+    CONTROL_LOOK(object::kOneOfValue),
+    Prop(object::kOneOfValue, 312, kCentre),
     EndOf(object::kOneOfValue),
     Prop(object::kCheckboxValue, kWidth, 96),
     Prop(object::kCheckboxValue, kHeight, 32),
     Prop(object::kCheckboxValue, kY, 4),
     ROW_TEXT(object::kCheckboxValue, kText, kBody),
-    FOCUS_LOOK(object::kCheckboxValue),
+    CONTROL_LOOK(object::kCheckboxValue),
     EndOf(object::kCheckboxValue),
     Prop(object::kEditValue, kWidth, kValueWidth),
     Prop(object::kEditValue, kHeight, 32),
     Prop(object::kEditValue, kY, 4),
     ROW_TEXT(object::kEditValue, kText, kBody),
-    FOCUS_LOOK(object::kEditValue),
+    CONTROL_LOOK(object::kEditValue),
     EndOf(object::kEditValue),
     Prop(object::kPasswordValue, kWidth, kValueWidth),
     Prop(object::kPasswordValue, kHeight, 32),
     ROW_TEXT(object::kPasswordValue, kText, kBody),
-    FOCUS_LOOK(object::kPasswordValue),
+    CONTROL_LOOK(object::kPasswordValue),
     EndOf(object::kPasswordValue),
     Prop(object::kDateValue, kWidth, kValueWidth),
     Prop(object::kDateValue, kHeight, kRowHeight),
@@ -503,6 +523,7 @@ constexpr GuiPropertyRecord kFormTable[] = {
 };
 #undef ROW_TEXT
 #undef FOCUS_LOOK
+#undef CONTROL_LOOK
 
 struct MonitorCell {
   uint32_t item;
@@ -808,6 +829,7 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
     view->BringToFront();
   }
   if (record != nullptr) run.currentTopFormId = GetTopLevelFormId(pageNumber);
+  SelectTabByFormId(run.currentTopFormId);
   // Focus the first row that takes it.
   CView* focus = FindRememberedFocusControl(page);
   if (focus == nullptr) {
@@ -826,10 +848,19 @@ void SelectTabByFormId(uint16_t formId) {
   GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
   if (bar == nullptr) return;
   for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
-    if (!HasItem(*tab) || tab->item->Payload().formId != formId || tab->widget == nullptr) continue;
-    tab->widget->focusedMark = true;
+    if (!HasItem(*tab) || tab->widget == nullptr) continue;
+    // A tab is as wide as its title needs, in whatever language.
+    auto* button = static_cast<CValueButton*>(tab->widget);
+    const auto needed = static_cast<int32_t>(button->Label()->MeasureWidth()) + kTabPadding;
+    const int32_t width = std::max(static_cast<int32_t>(static_cast<float>(kTabWidth) * UiScaleX), needed);
+    if (button->GetView()->GetWidth() != width) {
+      button->textAreaWidth = width;
+      button->GetView()->SetWidth(width);
+    }
+    const bool chosen = tab->item->Payload().formId == formId;
+    tab->widget->focusedMark = chosen;
     tab->widget->UpdateStateColors();
-    lastTab = tab->item;
+    if (chosen) lastTab = tab->item;
   }
 }
 
@@ -952,6 +983,8 @@ Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format,
   if (text.size() > kLimit) text.resize(kLimit);
   return HiiWriteStringAllLanguages(ResolveHiiHandle(handle), id, text);
 }
+
+void ApplyFormRowProperties(GuiNode* rows) { ApplyPropertyTable(rows, kFormTable); }
 
 void ResetAdvancedPageState() {
   history.clear();

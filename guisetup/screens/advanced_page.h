@@ -57,6 +57,9 @@ int64_t OnHotkeyModeToggle(GuiItem* item, const void* value);
 // Sets the text of a string id in every language from a format.
 Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...);
 
+// Gives rows of a form page, built again, the look of form rows.
+void ApplyFormRowProperties(GuiNode* rows);
+
 // Forgets the page's state at the end of a run.
 void ResetAdvancedPageState();
 
