@@ -286,7 +286,8 @@ void ConfirmSaveAndReset(SnapshotReader snapshot) {
   list->SetBoundItem(&dialog);
   list->SetChangeCallback(&OnChangeList);
   list->SetState(kStateNormal);
-  dialog.AddFocusable(list);
+  // The list only shows the changes: the keys stay on the buttons.
+  list->GetView()->SetFocusable(false);
   CApplication::Instance().SetFocusView(dialog.Button(0)->GetView());
 
   const int32_t answer = dialog.RunModal();
