@@ -57,6 +57,7 @@ CComboBox::CComboBox(CView* parent) : CControl(parent) {
   valueLabel_->wordBreak = false;
   CView* labelView = valueLabel_->GetView();
   labelView->SetAutoHeight(true);
+  labelView->SetVAlign(kAlignCenter);  // a label as high as its text stands in the middle of the box
   labelView->SetWidth(kLabelWidth);
   labelView->SetColor(kLabelColor);
 
@@ -165,7 +166,10 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
     switch (entry.id) {
       case kPropListFont: list_->fontRecord.assign(entry.value, entry.value + entry.size); break;
       case kPropListTextSize: list_->textSize = entry.Number(); break;
-      case kPropValueVAlign: valueLabel_->verticalAlign = entry.value[0]; break;
+      case kPropValueVAlign:
+        valueLabel_->verticalAlign = entry.value[0];
+        labelView->SetVAlign(entry.value[0]);
+        break;
       case kPropButtonImage: dropButton_->imageFiles[0] = GuidOf(entry); break;
       case kPropListDisabledText: list_->valuesA[1] = entry.Number(); break;
       case kPropButtonFocusedImage: dropButton_->imageFiles[1] = GuidOf(entry); break;
