@@ -111,6 +111,9 @@ void CComboBox::OnClickOutside(int32_t, int32_t, uint32_t, CView* hit) {
 
 bool CComboBox::HandleKey(ActionCode action) {
   if (!open_) {
+    // A greyed box keeps the focus that it may have, but neither opens nor steps.
+    const bool opens = action == ActionCode::kEnter || action == ActionCode::kPlus || action == ActionCode::kMinus;
+    if (opens && state != kStateNormal) return true;
     if (action == ActionCode::kEnter) {
       OpenList();
       return true;

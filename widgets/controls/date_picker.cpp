@@ -343,8 +343,14 @@ void CDatePicker::SetProperties(const GuiPropertyList* list) {
     }
   });
   for (CValueButton* button : spins_) button->UpdateStateColors();
-  set_->UpdateStateColors();
-  cancel_->UpdateStateColors();
+  // "Set" and "Cancel" are boxed as the picker itself is, so that they read as buttons.
+  for (CValueButton* button : {set_, cancel_}) {
+    button->stateBorderColors = stateBorderColors;
+    button->stateFillColors = stateFillColors;
+    button->GetView()->SetBorder(view_->GetBorder());
+    button->GetView()->SetFill(view_->GetFill());
+    button->UpdateStateColors();
+  }
 
   if (const auto font = FontOf(*this)) valueLabel_->SetFont(&*font);
   if (textSize != 0) valueLabel_->textSize = static_cast<int32_t>(textSize);
@@ -387,6 +393,7 @@ void CDatePicker::SetState(int32_t newState) {
 }
 
 void CDatePicker::UpdateStateColors() {
+  CControl::UpdateStateColors();  // the box's frame and fill, where the page gives the picker one
   if (open_) return;
   uint32_t colour = textColor;
   if (state == kStateDisabled && valuesA[1] != 0) {
