@@ -187,6 +187,25 @@ TEST_F(EditBoxTest, APasswordShowsMasksMovesOnAndLeavesNoTrace) {
   EXPECT_EQ(*text->EditBuffer(), u"a b");
 }
 
+TEST_F(EditBoxTest, AnOwnerThatTakesTheFocusOnATextGetsItOnce) {
+  auto* text = Make<CEditBox>(PageLayer(), 100, 100, 300, 36);
+  auto* other = Make<CEditBox>(PageLayer(), 100, 200, 300, 36);
+  text->SetOptions(new TextEditor{{kEditorText}, 0, 8});
+  text->SetValueType(kValueText);
+  text->commitOnLeave = true;
+  text->SetValue(BoundText(u"old"));
+  owner.textValues = true;
+  owner.then = [&](const Owner::Event& event) {
+    if (event.code == 9) Focus(other);  // as a popup that the owner opens would
+  };
+  Focus(text);
+  Type(u"new");
+  Press(Key::Enter);
+  const std::vector<uint32_t> codes = owner.Codes();
+  ASSERT_EQ(std::count(codes.begin(), codes.end(), 9u), 1);
+  EXPECT_EQ(owner.Last(9)->Text(), u"new");
+}
+
 TEST_F(EditBoxTest, ABoxSurvivesAnOwnerThatRebuildsThePageOnTheValue) {
   CEditBox* box = Number<uint8_t>(kValueU8, kEditorUnsigned8, 0, 255, 1, kDisplayUnsigned, 1);
   CView* view = box->GetView();

@@ -8,6 +8,7 @@
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/pointer_dispatcher.h"
 #include "widgets/core/timers.h"
+#include "widgets/core/ui_scale.h"
 
 namespace foyer::test {
 namespace {
@@ -126,9 +127,15 @@ TEST_F(PickerTest, ANumericBarMeasuresInSixtyFourBitsAndAnImageTextCentresItself
   }
   EXPECT_EQ(bar->Bar()->GetBackgroundColor(), 0xFFF08040u);
 
+  // On a taller screen the page description has scaled the size already; only the default is scaled here.
+  UiScaleY = 1.5f;
+  auto* unsized = Make<CImageWithText>(PageLayer(), 300, 100, 64, 64);
+  unsized->SetProperties(Properties().List());
+  EXPECT_EQ(unsized->Label()->textSize, 13);
   auto* centred = Make<CImageWithText>(PageLayer(), 400, 100, 64, 64);
   centred->SetProperties(Properties().Set(310, 14).List());
-  EXPECT_EQ(centred->Label()->textSize, 14);  // the page description scaled it already
+  EXPECT_EQ(centred->Label()->textSize, 14);
+  UiScaleY = 1.0f;
   centred->SetValue(BoundText(u"42%"));
   const CView* label = centred->Label()->GetView();
   EXPECT_EQ(label->GetX(), (64 - 3) / 2 - label->GetWidth() / 2);
