@@ -54,7 +54,7 @@ def test_every_control_of_a_page_answers_the_keys_and_the_tablet(machine):
         vm.type("34")
         vm.key("enter")
         vm.await_log(r"control 4 event 9 text Desk 34\b")
-        vm.key("down")
+        vm.click(LEFT, row(4))
         vm.type("abc")
         vm.screen().save(vm.state / "typed.png")
         vm.key("enter", "enter")
