@@ -1,4 +1,5 @@
 #include "platform/services/system.h"
+#include "platform/services/variable.h"
 #include "tests/widgets/controls_fixture.h"
 #include "widgets/controls/calendar.h"
 #include "widgets/controls/date_picker.h"
@@ -101,6 +102,25 @@ TEST_F(PickerTest, EscapeAndAClickOutsideCloseWithoutWriting) {
   picker->SetState(kStateDisabled);
   Press(Key::Enter);
   EXPECT_FALSE(picker->IsOpen());
+}
+
+TEST_F(PickerTest, LongerNamesOfOtherLanguagesStayWhole) {
+  firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("ru-RU")));
+  Time monday{.year = 2024, .month = 3, .day = 4, .hour = 9};
+  Runtime().SetTime(&monday);
+  auto* calendar = Make<CCalendar>(PageLayer(), 100, 300, 180, 64);
+  CTimerService::Instance().Tick();
+  CLabel* weekday = calendar->WeekdayLabel();
+  EXPECT_EQ(weekday->Text(), u"Понедельник");
+  EXPECT_LE(weekday->MeasureWidth(), static_cast<float>(weekday->GetView()->GetWidth()));
+
+  auto* picker = MakePicker<CDatePicker>(kValueDate);
+  Focus(picker);
+  Press(Key::Enter);
+  const CView* set = picker->SetButton()->GetView();
+  const CView* text = picker->SetButton()->Label()->GetView();
+  EXPECT_EQ(picker->SetButton()->Label()->Text(), u"Установить");
+  EXPECT_LE(text->GetX() + text->GetWidth(), set->GetWidth());
 }
 
 TEST_F(PickerTest, TheCalendarShowsItsFirstDateUntilTheClockIsRead) {
