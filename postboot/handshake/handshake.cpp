@@ -9,6 +9,7 @@
 #include "platform/services/variable.h"
 #include "platform/uefi/console.h"
 #include "postboot/boot/boot_flow.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/boot_flows.h"
@@ -92,8 +93,21 @@ size_t CountLeadingBootable(std::span<const uint16_t> order) {
   return count;
 }
 
+// F8 asks for the boot menu, which the graphical setup shows first. Where there is none, the POST menu offers the
+// same entries; it counts as setup shown unless its "Enter Setup" was chosen.
+Status ShowBootMenuWithoutSetup() {
+  SetPostStatus(PostStatus::kSetup);
+  if (Failed(BuildBootPopupList())) return EFI_NOT_FOUND;
+  SetupRequested = false;
+  RunHook(HOOK_SHOW_BOOT_POPUP);
+  if (SetupRequested) return EFI_NOT_FOUND;
+  RunHook(HOOK_BOOT_POPUP_SELECTED);
+  return EFI_SUCCESS;
+}
+
 Status ShowSetup() {
-  if (GetPostStatus() != PostStatus::kEnterSetup) SetPostStatus(PostStatus::kSetup);
+  const bool bootMenuFirst = GetPostStatus() == PostStatus::kEnterSetup;
+  if (!bootMenuFirst) SetPostStatus(PostStatus::kSetup);
   PostOutputEnabled = false;
   HandshakeSetupActive = true;
   ResetTypedAhead();
@@ -107,6 +121,7 @@ Status ShowSetup() {
     out->SetAttribute(out, kNormalAttribute);
     out->ClearScreen(out);
   }
+  if (Failed(result) && bootMenuFirst) return ShowBootMenuWithoutSetup();
   return result;
 }
 
