@@ -15,9 +15,9 @@ namespace foyer {
 // clang-format off
 constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001};
 
-constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK{0xFFFF0002};
+constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK{0xFFFF0002, PostPasswordGate};
 
-constinit Hook<void> HOOK_SETUP_ENTERED = Row<DoNothing, UpdateBootOptionNames>(0xFFFF0003);
+constinit Hook<void> HOOK_SETUP_ENTERED = Row<SetupEntryPasswordGate, SetupEntryPasswordGate, UpdateBootOptionNames>(0xFFFF0003);
 
 constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0004);
 

@@ -31,6 +31,7 @@ namespace {
 constexpr VariableName kEnterQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
 constexpr VariableName kBootOrder{u"BootOrder", kGlobalVariableGuid};
 constexpr VariableName kBootNext{u"BootNext", kGlobalVariableGuid};
+constexpr VariableName kSystemAccess{u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid};
 
 constexpr Guid kBeforeWaitGroup = "1CBFC9B6-7F1E-4E9E-801F-FBCE4D92A76D"_guid;
 constexpr Guid kAfterWaitGroup = "CAD40D6E-C871-4398-910D-2D74EE94711A"_guid;
@@ -278,6 +279,13 @@ Status RunSetupAndBoot(bool setupWanted, Status result) {
 }
 
 }  // namespace
+
+Status SetSystemAccess(AccessLevel level) {
+  SystemAccessLevel = level;
+  if (level == AccessLevel::kUndecided) return EFI_SUCCESS;
+  const uint8_t restricted = level == AccessLevel::kRestricted ? 1 : 0;
+  return WriteVariableAs(kSystemAccess, kVolatileBoot, restricted);
+}
 
 Status EndHandshake() {
   BootFlowValue = kBootFlowNone;

@@ -2,6 +2,8 @@
 
 #include "engine/hooks/hooks.h"
 #include "platform/protocols/console.h"
+#include "platform/protocols/shared_globals.h"
+#include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "postboot/boot/boot_flow.h"
@@ -9,6 +11,7 @@
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_screen.h"
+#include "textui/passwords/password_variable.h"
 #include "textui/upcalls.h"
 
 namespace foyer {
@@ -29,6 +32,49 @@ constexpr uint64_t kStartOsRecovery = 1u << 5;
 constexpr uint64_t kStartPlatformRecovery = 1u << 6;
 
 constexpr char16_t kFullStop = u'.';
+
+constexpr VariableName kAccessVariable{u"AcceVar", "00195627-6276-4692-9922-4CDA9CF27B1D"_guid};
+constexpr uint8_t kSetupPasswordWaived = 1u << 1;
+constexpr size_t kPasswordAttempts = 3;
+constexpr size_t kPostPasswordMode = 0;
+constexpr size_t kSetupPasswordMode = 1;
+
+// The level that the typed password gives; undecided when nothing here can ask for one.
+AccessLevel AskPassword(size_t mode) {
+  size_t attempts = kPasswordAttempts;
+  auto* provider = LocateProtocol<SharedGlobalsProtocol>();
+  if (provider != nullptr && provider->CheckPassword != nullptr) {
+    const size_t level = provider->CheckPassword(mode, &attempts, 0);
+    return level <= static_cast<size_t>(AccessLevel::kFull) ? static_cast<AccessLevel>(level) : AccessLevel::kUndecided;
+  }
+  if (&PostPasswordPrompt != nullptr) return PostPasswordPrompt(attempts);
+  return AccessLevel::kUndecided;
+}
+
+// A password that was not given keeps the machine here: it reads keys and does nothing else.
+[[noreturn]] void StayAtGate() {
+  ForceApplicationTpl();
+  for (;;) {
+    if (SimpleTextInputProtocol* input = System().conIn; input != nullptr && input->waitForKey != nullptr) {
+      size_t index = 0;
+      EventHandle event = input->waitForKey;
+      Boot().WaitForEvent(1, &event, &index);
+      InputKey key{};
+      input->ReadKeyStroke(input, &key);
+    } else {
+      Stall(Seconds(1));
+    }
+  }
+}
+
+// Whether the platform said that setup opens without its password. The operating system can write a variable with
+// runtime access, so only one without it counts.
+bool SetupPasswordWaived() {
+  uint32_t attributes = 0;
+  const auto value = ReadVariableAlloc(kAccessVariable, &attributes);
+  if (!value || value->empty()) return false;
+  return ((*value)[0] & kSetupPasswordWaived) != 0 && (attributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0;
+}
 
 // A key from the key-code input, else from Simple Text Input Ex.
 class KeySource {
@@ -130,6 +176,28 @@ Status ProcessOsIndications() {
   Bytes written = TRY(Bytes::Copy(*indications));
   StoreLittleEndian(MutableByteSpan(written.data(), written.size()), requests);
   return WriteVariable(kOsIndications, requestAttributes, ByteSpan(written.data(), written.size()));
+}
+
+uint8_t PostPasswordGate() {
+  if (SystemAccessLevel != AccessLevel::kUndecided) return false;
+  if ((GetPasswordInstalledState() & kFirstPasswordSet) == 0) return false;
+  const AccessLevel level = AskPassword(kPostPasswordMode);
+  if (level == AccessLevel::kUndecided) StayAtGate();
+  SetSystemAccess(level);
+  return true;
+}
+
+void SetupEntryPasswordGate() {
+  if (SystemAccessLevel != AccessLevel::kUndecided) return;
+  const uint8_t installed = SetupPasswordWaived() ? 0 : GetPasswordInstalledState();
+  if ((installed & kSecondPasswordSet) == 0) {
+    SetSystemAccess(AccessLevel::kFull);
+    return;
+  }
+  DropSavedGraphics();
+  const AccessLevel level = AskPassword(kSetupPasswordMode);
+  if (level == AccessLevel::kUndecided) StayAtGate();
+  SetSystemAccess(level);
 }
 
 void SignalBeforeBoot() { SignalNamedEvent(kBeforeBootGroup); }
