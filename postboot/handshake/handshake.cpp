@@ -1,7 +1,9 @@
 #include "postboot/handshake/handshake.h"
 
+#include "engine/entry/engine_main.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/values/defaults.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/event.h"
@@ -18,6 +20,8 @@
 #include "postboot/upcalls.h"
 #include "strings/foyer/boot.h"
 #include "textui/passwords/password_variable.h"
+#include "textui/screen/print.h"
+#include "textui/screen/screen.h"
 
 namespace foyer {
 
@@ -117,11 +121,16 @@ Status ShowSetup() {
   const auto show = SetupShower();
   const Status result = show != nullptr ? show() : EFI_NOT_FOUND;
   HandshakeSetupActive = false;
-  PostOutputEnabled = true;
-  if (SimpleTextOutputProtocol* out = System().conOut) {
-    out->SetAttribute(out, kNormalAttribute);
-    out->ClearScreen(out);
+  // The console goes back to the POST text screen.
+  if (PostTextGeometry.columns != 0 && PostTextGeometry.rows != 0) {
+    ScreenColumns = PostTextGeometry.columns;
+    ScreenRows = PostTextGeometry.rows;
   }
+  PostOutputEnabled = true;
+  SelectTextMode();
+  ClearTextScreen(kNormalAttribute);
+  SetPrintWindow(0, 0, ScreenRows - 1, ScreenColumns);
+  DirtyRows = DirtyRowRange();
   if (Failed(result) && bootMenuFirst) return ShowBootMenuWithoutSetup();
   return result;
 }
@@ -174,6 +183,10 @@ bool RunFallbackUntilSetup(BootPass& pass) {
 
 BootPass BootOnce() {
   BootPass pass;
+  // A machine whose passwords were never stored gets them from the defaults before anything boots.
+  if (ReadVariableByIndex(kPasswordVariable).size() < kPasswordVariableSize) {
+    ShutdownEngine(CreatePasswordVariableFromDefaults());
+  }
   SetPostStatus(PostStatus::kBooting);
   RunHook(HOOK_BEFORE_BOOT_OPTION);
 

@@ -104,12 +104,13 @@ def test_f8_shows_the_boot_menu_and_its_choice_boots(machine, tmp_path):
         assert launches(vm, 1) == [("0001", "")]
 
 
-def test_del_at_post_asks_for_setup_instead_of_booting(machine):
+def test_f2_at_post_asks_for_our_setup_instead_of_booting(machine):
     first_boot(machine)
     with machine("boot_scenario", qemu_arguments=scenario("timeout 3")) as vm:
         vm.await_log(r"progress 03058001")
+        # The stock firmware binds F2 to its own menu at every power-on; the board takes that binding back.
         for _ in range(10):
-            vm.tap("delete")
+            vm.tap("f2")
         # Setup cannot be shown in this image: the machine waits for the next key rather than booting.
         time.sleep(FRESH_TIMEOUT_SECONDS * 3)
         assert "probe: started" not in vm.log()
