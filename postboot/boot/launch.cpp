@@ -1,5 +1,7 @@
 #include "postboot/boot/launch.h"
 
+#include <algorithm>
+
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "platform/protocols/boot_events.h"
@@ -16,6 +18,8 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_protocol.h"
 #include "strings/foyer/boot.h"
+#include "textui/screen/graphics.h"
+#include "textui/screen/screen.h"
 
 namespace foyer {
 namespace {
@@ -60,6 +64,7 @@ void DisableCursor() {
 }
 
 void EFIAPI OnShellStarted(EventHandle event, void*) {
+  ClearGraphicsScreen();
   if (SimpleTextOutputProtocol* out = System().conOut) out->ClearScreen(out);
   DisableCursor();
   for (EventHandle& stored : shellEvents) {
@@ -261,6 +266,7 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
   CloseShellEvents();
   RunHook(HOOK_AFTER_EFI_BOOT);
   SignalNamedEvent(AfterBootAttemptEventGuid);
+  ClearGraphicsScreen();
   if (Failed(status)) {
     if (isBootOption) ReportBootError(kOptionFailed);
     if (SimpleTextOutputProtocol* out = System().conOut) {
@@ -268,6 +274,12 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
       out->SetAttribute(out, kFailedImageAttribute);
       out->ClearScreen(out);
     }
+    // Whatever the image wrote is unknown to the shadow: the next flush redraws every row.
+    if (ShadowScreen != nullptr) {
+      std::fill(std::begin(ShadowScreen->attributes), std::end(ShadowScreen->attributes), uint8_t{0});
+      std::fill(std::begin(ShadowScreen->characters), std::end(ShadowScreen->characters), u'\0');
+    }
+    DirtyRows.All();
   }
   return status;
 }

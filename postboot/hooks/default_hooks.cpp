@@ -12,6 +12,7 @@
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_screen.h"
 #include "textui/passwords/password_variable.h"
+#include "textui/screen/print.h"
 #include "textui/upcalls.h"
 
 namespace foyer {
@@ -32,6 +33,8 @@ constexpr uint64_t kStartOsRecovery = 1u << 5;
 constexpr uint64_t kStartPlatformRecovery = 1u << 6;
 
 constexpr char16_t kFullStop = u'.';
+constexpr size_t kIndicationsWindowRows = 24;
+constexpr size_t kIndicationsWindowColumns = 80;
 
 constexpr VariableName kAccessVariable{u"AcceVar", "00195627-6276-4692-9922-4CDA9CF27B1D"_guid};
 constexpr uint8_t kSetupPasswordWaived = 1u << 1;
@@ -157,6 +160,7 @@ void PollPostKeys() {
 }
 
 Status ProcessOsIndications() {
+  SetPrintWindow(0, 0, kIndicationsWindowRows, kIndicationsWindowColumns);
   uint32_t attributes = kVolatileRuntime;
   const auto supported = ReadVariableAs<uint64_t>(kOsIndicationsSupported, &attributes);
   const uint64_t offered = supported ? *supported | kBootToFirmwareUi : kBootToFirmwareUi;
