@@ -138,6 +138,22 @@ TEST_F(HandshakeTest, ANestedCallOnlyAsksForSetupAndARestrictedOneIsRefused) {
   EXPECT_THAT(Programs(), ElementsAre(u"one"));
 }
 
+TEST_F(HandshakeTest, AHotKeyWhoseLaunchIsUnsupportedStillLeadsToTheOrder) {
+  PutProgram(*sata, u"\\odd.efi", u"odd", EFI_UNSUPPORTED);
+  PutOption(6, FileOn(*sata, u"\\odd.efi"));
+  PutOrder({1});
+  const ByteVector option = firmware.runtime.Get(GlobalVariable(u"Boot0006"));
+  uint32_t crc = 0;
+  Boot().CalculateCrc32(option.data(), option.size(), &crc);
+  ByteWriter key;
+  key.Write(KeyOptionHeader{1u << KeyOptionHeader::kKeyCountShift, crc, 6}).Write(InputKey{SCAN_F5, 0});
+  firmware.runtime.Set(GlobalVariable(u"Key0001"), kPersistentRuntime, key.View());
+  firmware.keyboard.Queue(Key::F5);
+  Handshake();
+  EXPECT_FALSE(StayInSetup);
+  EXPECT_THAT(Programs(), ElementsAre(u"odd", u"one"));
+}
+
 TEST_F(HandshakeTest, F8WithoutTheGraphicalSetupOffersThePostMenuAndEscBootsTheFirstOfTheOrder) {
   // Boot0002 is not in the order, so it is not loaded: the entries are Boot0001 and Boot0003.
   PutOrder({3, 1});
