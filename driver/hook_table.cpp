@@ -62,7 +62,7 @@ constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions>(
 
 constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 
-constinit Hook<void> HOOK_SHOW_BOOT_POPUP = Row<DoNothing, ShowBootPopupThroughPostMenu>(0xFFFF001B);
+constinit Hook<void> HOOK_SHOW_BOOT_POPUP = Row<RunTextBootPopup, ShowBootPopupThroughPostMenu>(0xFFFF001B);
 
 constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C, BootSelectedPopupEntry};
 

@@ -201,3 +201,50 @@ TEST_F(LaunchTest, TheBootMenuNumbersEveryOptionAndACancelBootsTheFirstOfTheOrde
 
 }  // namespace
 }  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+TEST_F(LaunchTest, TheTextBootMenuScrollsEightRowsWrapsAroundAndShortensLongNames) {
+  PutProgram(*nvme, u"\\one.efi", u"one");
+  std::vector<uint16_t> order;
+  for (uint16_t number = 1; number <= 12; ++number) {
+    const String name = number == 1 ? String(40, u'L') : Format(u"Disk %d", number);
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                         BuildLoadOption(LOAD_OPTION_ACTIVE, name, FileOn(*nvme, u"\\one.efi")));
+    order.push_back(number);
+  }
+  PutOrder(order);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+
+  firmware.Start([] { RunTextBootPopup(); });
+  EXPECT_TRUE(firmware.console.Shows(u"BBS MENU"));
+  EXPECT_TRUE(firmware.console.Shows(String(25, u'L') + u"..."));
+  EXPECT_TRUE(firmware.console.Shows(u"Disk 8"));
+  EXPECT_FALSE(firmware.console.Shows(u"Disk 9"));
+  EXPECT_TRUE(firmware.console.Shows(u"\u25BC"));
+  EXPECT_EQ(BootOptions.Find(1)->description, String(40, u'L'));  // the record keeps its name
+
+  // Up from the first item goes to the twelfth, with items five to twelve in the window; Enter chooses it.
+  firmware.Press(Key::Up);
+  EXPECT_TRUE(firmware.console.Shows(u"Disk 12"));
+  EXPECT_TRUE(firmware.console.Shows(u"Disk 5"));
+  EXPECT_FALSE(firmware.console.Shows(u"Disk 4"));
+  EXPECT_TRUE(firmware.console.Shows(u"\u25B2"));
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(firmware.Running());
+  EXPECT_EQ(ChosenBootEntry, 11);
+
+  // Esc means the normal boot: the first option of the order.
+  PutOrder({3, 1});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+  firmware.Start([] { RunTextBootPopup(); });
+  firmware.Press(Key::Down, Key::Esc);
+  EXPECT_FALSE(firmware.Running());
+  EXPECT_EQ(*GetPopupEntryName(ChosenBootEntry), u"Disk 3");
+}
+
+}  // namespace
+}  // namespace foyer::test
