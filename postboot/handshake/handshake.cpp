@@ -72,12 +72,14 @@ void ResetTypedAhead() {
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
 }
 
-void PrintNoBootOption() {
+void PrintOwnText(StringId id) {
   SimpleTextOutputProtocol* out = System().conOut;
   if (out == nullptr) return;
-  const String text = OwnText(str::kNoBootOption);
+  const String text = OwnText(id);
   out->OutputString(out, text.c_str());
 }
+
+void PrintNoBootOption() { PrintOwnText(str::kNoBootOption); }
 
 std::vector<uint16_t> ReadBootOrder() {
   const auto value = ReadVariableAlloc(kBootOrder);
@@ -269,6 +271,8 @@ Status RunSetupAndBoot(bool setupWanted, Status result) {
     // Setup that was refused or could not be shown is not tried again at once: the user's next key decides,
     // and a setup key brings it back.
     if (asked && !shownSetup) {
+      PrintOwnText(str::kSetupUnavailable);
+      if (!StayInSetup) PrintOwnText(str::kAnyKeyBoots);
       WaitForKeyStroke();
       SetupRequested = false;
       PollKeys();

@@ -104,7 +104,7 @@ def test_f8_shows_the_boot_menu_and_its_choice_boots(machine, tmp_path):
         assert launches(vm, 1) == [("0001", "")]
 
 
-def test_f2_at_post_asks_for_our_setup_instead_of_booting(machine):
+def test_f2_at_post_asks_for_our_setup_instead_of_booting(machine, tmp_path):
     first_boot(machine)
     with machine("boot_scenario", qemu_arguments=scenario("timeout 3")) as vm:
         vm.await_log(r"progress 03058001")
@@ -112,7 +112,10 @@ def test_f2_at_post_asks_for_our_setup_instead_of_booting(machine):
         for _ in range(10):
             vm.tap("f2")
         # Setup cannot be shown in this image: the machine waits for the next key rather than booting.
-        time.sleep(FRESH_TIMEOUT_SECONDS * 3)
+        vm.wait_for(lambda: "Setup is not available." in vm.console(), "the word that setup cannot be shown")
+        vm.settle()
+        vm.screen().save(tmp_path / "setup_unavailable.png")
+        time.sleep(FRESH_TIMEOUT_SECONDS * 2)
         assert "probe: started" not in vm.log()
         vm.tap("x")
         assert launches(vm, 1) == [("0000", "")]

@@ -79,6 +79,8 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
   firmware.Press(Key::Del);
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_TRUE(firmware.console.Shows(u"Setup is not available. Press DEL or F2 to try again."));
+  EXPECT_TRUE(firmware.console.Shows(u"Any other key starts the boot."));
 }
 
 TEST_F(HandshakeTest, WithNothingToBootTheMessageRepeatsUntilASetupKey) {
