@@ -209,7 +209,7 @@ Status ShowFlowImageWithProgress(BootFlowEntry&) {
       screenHeight = screen->height;
     }
   }
-  // Signed, so that a picture near the bottom, or no screen at all, puts the bar at the bottom edge.
+  // Signed: a picture near the bottom puts the bar at the bottom edge, and no screen at all puts it at the top.
   const int64_t top = static_cast<int64_t>(y);
   const int64_t pictureHeight = picture->Height();
   const int64_t barTop = pictureHeight < screenHeight - top - kBarMargin
