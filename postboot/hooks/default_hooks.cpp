@@ -1,6 +1,7 @@
 #include "postboot/hooks/default_hooks.h"
 
 #include "engine/hooks/hooks.h"
+#include "engine/values/save.h"
 #include "platform/protocols/console.h"
 #include "platform/protocols/shared_globals.h"
 #include "platform/services/event.h"
@@ -11,6 +12,7 @@
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_screen.h"
+#include "textui/dialogs/message_box.h"
 #include "textui/passwords/password_variable.h"
 #include "textui/screen/print.h"
 #include "textui/upcalls.h"
@@ -202,6 +204,15 @@ void SetupEntryPasswordGate() {
   const AccessLevel level = AskPassword(kSetupPasswordMode);
   if (level == AccessLevel::kUndecided) StayAtGate();
   SetSystemAccess(level);
+}
+
+void LoadDefaultsDefault(const VariableCache& defaults, const MessageDescriptor* confirmation) {
+  if (confirmation == nullptr) {
+    LoadDefaultsConfirmed(defaults);
+    return;
+  }
+  const SetupConfirmation asked{confirmation->title, confirmation->text};
+  LoadDefaultsConfirmed(defaults, &asked);
 }
 
 void SignalBeforeBoot() { SignalNamedEvent(kBeforeBootGroup); }

@@ -25,6 +25,11 @@ uint8_t PostPasswordGate();
 // Asks for the setup password before setup opens, unless the platform waived it; a wrong one halts the machine.
 void SetupEntryPasswordGate();
 
+// Loads the defaults into the current values, after asking when a confirmation is given.
+class VariableCache;
+struct MessageDescriptor;
+void LoadDefaultsDefault(const VariableCache& defaults, const MessageDescriptor* confirmation);
+
 void SignalBeforeBoot();
 void SignalBeforeLegacyBoot();
 void SignalAfterLegacyBoot();

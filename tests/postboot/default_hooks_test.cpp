@@ -1,6 +1,7 @@
 #include "postboot/hooks/default_hooks.h"
 
 #include "engine/hooks/hooks.h"
+#include "engine/values/variable_cache.h"
 #include "platform/protocols/shared_globals.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
@@ -9,7 +10,9 @@
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_screen.h"
+#include "strings/foyer/boot.h"
 #include "tests/support/firmware_test.h"
+#include "textui/dialogs/message_box.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer::test {
@@ -91,6 +94,18 @@ TEST_F(PostKeysTest, BootToFirmwareUiBecomesFlowFourAndIsCleared) {
   firmware.runtime.Set(kIndications, kPersistentRuntime, {});
   ASSERT_EQ(ProcessOsIndications(), EFI_SUCCESS);
   EXPECT_EQ(firmware.runtime.Get(kIndications).size(), 8u);
+}
+
+TEST_F(PostKeysTest, LoadingDefaultsAsksWithTheCallersTitleAndText) {
+  static MessageDescriptor descriptor;
+  descriptor.title = str::kDeletedTitle;
+  descriptor.text = str::kSetupUnavailable;
+  static VariableCache defaults;
+  firmware.Start([] { RunHook(HOOK_LOAD_DEFAULTS, defaults, &descriptor); });
+  EXPECT_TRUE(firmware.console.Shows(u"SUCCESS"));
+  EXPECT_TRUE(firmware.console.Shows(u"Setup is not available."));
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(firmware.Running());
 }
 
 class PasswordGateTest : public DriverTest {
