@@ -43,6 +43,9 @@ std::vector<ByteVector> WellFormedVariables() {
 constexpr const char16_t* kNames[] = {u"BootOrder", u"Boot0001",    u"Boot0002",  u"Boot0003",
                                       u"Key0001",   u"DriverOrder", u"Driver0001"};
 
+constexpr size_t kKeyOption = 1;    // Boot0001, which the key boots
+constexpr size_t kKeyVariable = 4;  // Key0001
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           value.push_back(data[at]);
         }
       }
+    }
+    // An undamaged key carries the checksum of its option as stored, so that the key is taken in.
+    if (i == kKeyVariable && victim != kKeyVariable) {
+      const ByteVector option = firmware->runtime.Get(GlobalVariable(kNames[kKeyOption]));
+      uint32_t crc = 0;
+      Boot().CalculateCrc32(option.data(), option.size(), &crc);
+      StoreLittleEndian(MutableByteSpan(value).subspan(offsetof(KeyOptionHeader, bootOptionCrc), sizeof(crc)), crc);
     }
     firmware->runtime.Set(GlobalVariable(kNames[i]), kPersistentRuntime, value);
   }
