@@ -1,5 +1,7 @@
 #include "postboot/hooks/default_hooks.h"
 
+#include <array>
+
 #include "engine/hooks/hooks.h"
 #include "engine/values/save.h"
 #include "platform/protocols/console.h"
@@ -116,6 +118,22 @@ class KeySource {
 
 bool WithoutModifier(const KeyRecord& key) { return MatchKeyShiftState(key.shiftState, 0); }
 
+// A board's claim on a POST key: true, and the flow function that the key starts, when the key is the board's.
+using BoardHotkeyCallback = bool (*)(char16_t character, uint16_t scanCode, uint32_t shiftState,
+                                     BootFlowFunction* function);
+// This board claims no key.
+constexpr std::array<BoardHotkeyCallback, 0> kBoardHotkeyCallbacks{};
+
+bool MatchBoardHotkeyCallbacks(const KeyRecord& key) {
+  for (const BoardHotkeyCallback claims : kBoardHotkeyCallbacks) {
+    BootFlowFunction function = nullptr;
+    if (!claims(key.character, key.scanCode, key.shiftState, &function)) continue;
+    if (BootFlowEntry* entry = FindBootFlowEntry(kBootFlowBoardKey)) entry->function = function;
+    return true;
+  }
+  return false;
+}
+
 void ActOnPostKey(const KeyRecord& key) {
   const bool plain = WithoutModifier(key);
   if (plain && ((key.scanCode == SCAN_DELETE || key.scanCode == SCAN_F2) ||
@@ -125,6 +143,10 @@ void ActOnPostKey(const KeyRecord& key) {
   }
   if (plain && key.scanCode == SCAN_F8) {
     BootFlowValue = kBootFlowBootMenu;
+    return;
+  }
+  if (MatchBoardHotkeyCallbacks(key)) {
+    BootFlowValue = kBootFlowBoardKey;
     return;
   }
   if (key.character == CHAR_TAB) {
