@@ -18,6 +18,8 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_protocol.h"
 #include "strings/foyer/boot.h"
+#include "strings/foyer/textconsole.h"
+#include "textui/dialogs/message_box.h"
 #include "textui/screen/graphics.h"
 #include "textui/screen/screen.h"
 
@@ -109,9 +111,9 @@ void RecoverAfterImageLoadFailure(Status status) {
   const String text = OwnText(str::kSecureBootViolationText);
   uint8_t answer = 0;
   constexpr uint32_t kWarningBox = 5;
-  constexpr uint8_t kOkButton = 0;
-  post->MessageBoxEx(title.c_str(), text.c_str(), nullptr, kWarningBox, kOkButton, nullptr, 0, nullptr, 0, &answer,
-                     nullptr);
+  constexpr StringId kButtons[] = {str::kOk};
+  post->MessageBoxEx(title.c_str(), text.c_str(), nullptr, kWarningBox, static_cast<uint8_t>(ButtonType::kCustom),
+                     kButtons, std::size(kButtons), nullptr, 0, &answer, nullptr);
   SetPostStatus(previous);
 }
 
