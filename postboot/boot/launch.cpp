@@ -17,10 +17,12 @@
 #include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/post/post_screen.h"
 #include "strings/foyer/boot.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/dialogs/message_box.h"
 #include "textui/screen/graphics.h"
+#include "textui/screen/print.h"
 #include "textui/screen/screen.h"
 
 namespace foyer {
@@ -100,13 +102,19 @@ bool StartsWithKind(const DevicePath& path, NodeKind kind) {
   return !nodes.empty() && nodes.front().kind == kind;
 }
 
-// Explains a refused image and waits for the user's answer.
-void RecoverAfterImageLoadFailure(Status status) {
-  if (status != EFI_SECURITY_VIOLATION && status != EFI_ACCESS_DENIED) return;
+void ExplainRefusal() {
   auto* post = LocateProtocol<PostInterface>();
   if (post == nullptr || post->MessageBoxEx == nullptr) return;
   const PostStatus previous = GetPostStatus();
   SetPostStatus(PostStatus::kGraphicalSetup);
+  SelectTextMode();
+  ClearTextScreen(kDefaultTextAttribute);
+  // The box goes on a screen of its own: the shadow no longer says what the console shows, so all is redrawn.
+  if (ShadowScreen != nullptr) {
+    std::fill(std::begin(ShadowScreen->attributes), std::end(ShadowScreen->attributes), kDefaultTextAttribute);
+    std::fill(std::begin(ShadowScreen->characters), std::end(ShadowScreen->characters),
+              char16_t{kDefaultTextAttribute});
+  }
   const String title = OwnText(str::kSecureBootViolation);
   const String text = OwnText(str::kSecureBootViolationText);
   uint8_t answer = 0;
@@ -115,6 +123,19 @@ void RecoverAfterImageLoadFailure(Status status) {
   post->MessageBoxEx(title.c_str(), text.c_str(), nullptr, kWarningBox, static_cast<uint8_t>(ButtonType::kCustom),
                      kButtons, std::size(kButtons), nullptr, 0, &answer, nullptr);
   SetPostStatus(previous);
+}
+
+// Explains a refused image and waits for the user's answer; either way the POST text screen comes back.
+void RecoverAfterImageLoadFailure(Status status) {
+  ScreenColumns = kDefaultScreenColumns;
+  ScreenRows = kDefaultScreenRows;
+  if (status == EFI_SECURITY_VIOLATION || status == EFI_ACCESS_DENIED) ExplainRefusal();
+  if (PostTextGeometry.columns != 0 && PostTextGeometry.rows != 0) {
+    ScreenColumns = PostTextGeometry.columns;
+    ScreenRows = PostTextGeometry.rows;
+  }
+  SetPrintWindow(0, 0, ScreenRows - 1, ScreenColumns);
+  DirtyRows = DirtyRowRange();
 }
 
 struct LoadedImage {
