@@ -1,12 +1,16 @@
 #include "postboot/boot/launch.h"
 
+#include <algorithm>
+
 #include "engine/values/variable_cache.h"
+#include "platform/uefi/usb.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/delete_option.h"
 #include "postboot/boot/option_names.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/upcalls.h"
 #include "tests/postboot/boot_fixture.h"
 
 namespace foyer::test {
@@ -245,6 +249,71 @@ TEST_F(LaunchTest, TheTextBootMenuScrollsEightRowsWrapsAroundAndShortensLongName
   firmware.Press(Key::Down, Key::Esc);
   EXPECT_FALSE(firmware.Running());
   EXPECT_EQ(*GetPopupEntryName(ChosenBootEntry), u"Disk 3");
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer {
+
+// The board's connector labels, for this test binary: one network port has one.
+Handle LabelledPort = nullptr;
+
+Status GetDevicePortLabel(Handle device, std::span<char16_t> label, PortKind* kind) {
+  if (device == nullptr || device != LabelledPort || label.size() < 5) return EFI_NOT_FOUND;
+  std::copy_n(u"LAN1", 5, label.data());
+  *kind = PortKind::kNone;
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer
+
+namespace foyer::test {
+namespace {
+
+struct NetworkCard {
+  PciIoProtocol io{};
+  Handle handle = nullptr;
+  DevicePath path;
+};
+
+TEST_F(LaunchTest, ANetworkOptionGetsItsPortAndAddressAndOnlyAUefiPrefixMakesWayForThem) {
+  static uint8_t baseClass = 2;
+  static NetworkCard card;
+  card.io.PciRead = Efi([](PciIoProtocol*, uint32_t, uint32_t offset, size_t, void* buffer) {
+    *static_cast<uint8_t*>(buffer) = offset == 0x0B ? baseClass : 0;
+    return baseClass == 0xFF ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+  });
+  card.path = DiskPath(40);
+  card.handle = firmware.handles.AddDevice(card.path);
+  InstallInterface(card.handle, PciIoProtocol::kGuid, &card.io);
+  LabelledPort = card.handle;
+
+  MacAddressNode mac{};
+  const uint8_t address[] = {0x52, 0x54, 0x00, 0x12, 0x34, 0x56};
+  std::copy(std::begin(address), std::end(address), mac.address);
+  DevicePath network = card.path;
+  network.Append(mac);
+
+  const struct {
+    uint8_t baseClass;
+    StringView description, named;
+  } cases[] = {
+      {2, u"UEFI: PXE IPv4", u"UEFI: LAN1 52-54-00-12-34-56 PXE IPv4"},
+      // A description without the prefix loses nothing.
+      {2, u"PXE", u"UEFI: LAN1 52-54-00-12-34-56 PXE"},
+      // A controller whose class cannot be read is left as it is.
+      {0xFF, u"UEFI: PXE IPv4", u"UEFI: PXE IPv4"},
+  };
+  for (const auto& c : cases) {
+    baseClass = c.baseClass;
+    BootOptions.records.clear();
+    BootOptions.records.push_back(
+        {.number = 1, .attributes = 1, .description = String(c.description), .devicePath = network});
+    UpdateBootOptionNames();
+    EXPECT_EQ(BootOptions.records[0].description, c.named);
+  }
+  LabelledPort = nullptr;
 }
 
 }  // namespace
