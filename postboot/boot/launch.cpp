@@ -68,6 +68,7 @@ void DisableCursor() {
 }
 
 void EFIAPI OnShellStarted(EventHandle event, void*) {
+  LogoNoLongerShown();
   ClearGraphicsScreen();
   if (SimpleTextOutputProtocol* out = System().conOut) out->ClearScreen(out);
   DisableCursor();
@@ -122,6 +123,7 @@ void ExplainRefusal() {
   constexpr StringId kButtons[] = {str::kOk};
   post->MessageBoxEx(title.c_str(), text.c_str(), nullptr, kWarningBox, static_cast<uint8_t>(ButtonType::kCustom),
                      kButtons, std::size(kButtons), nullptr, 0, &answer, nullptr);
+  LogoNoLongerShown();
   SetPostStatus(previous);
 }
 
@@ -290,6 +292,7 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
   RunHook(HOOK_AFTER_EFI_BOOT);
   SignalNamedEvent(AfterBootAttemptEventGuid);
   ClearGraphicsScreen();
+  LogoNoLongerShown();
   if (Failed(status)) {
     if (isBootOption) ReportBootError(kOptionFailed);
     if (SimpleTextOutputProtocol* out = System().conOut) {
