@@ -1,5 +1,6 @@
 #include "postboot/handshake/handshake.h"
 
+#include "guisetup/core/gui_setup.h"
 #include "postboot/boot/boot_flow.h"
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/post/post_protocol.h"
@@ -43,9 +44,11 @@ TEST_F(HandshakeTest, BootNextGoesFirstOnceThenEveryActiveOptionInOrder) {
   EXPECT_FALSE(firmware.runtime.Find(kBootCurrent));
   EXPECT_EQ(firmware.events.WatchdogSeconds(), 0u);
 
-  // Setup cannot be shown in this image, so the machine waits for a key, then tries the order again.
+  // With nothing booted setup is shown; leaving it tries the order again.
   EXPECT_TRUE(firmware.Running());
-  firmware.Press(Key(u'x'));
+  ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun(); }));
+  gui::QuitSetup(false);
+  ASSERT_TRUE(firmware.RunUntil([this] { return Programs().size() == 7; }));
   EXPECT_THAT(Programs(), ElementsAre(u"three", u"two", u"one", u"three", u"two", u"one", u"three"));
 }
 
@@ -74,7 +77,7 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
   EXPECT_TRUE(launches.empty());
   firmware.Press(Key::Del);
   EXPECT_TRUE(launches.empty());
-  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
 }
 
 TEST_F(HandshakeTest, WithNothingToBootTheMessageRepeatsUntilASetupKey) {
@@ -84,7 +87,7 @@ TEST_F(HandshakeTest, WithNothingToBootTheMessageRepeatsUntilASetupKey) {
   EXPECT_EQ(GetPostStatus(), PostStatus::kNoBootOption);
   firmware.Press(Key(u'x'));
   firmware.Press(Key::Del);
-  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
   EXPECT_TRUE(launches.empty());
 }
 
@@ -104,7 +107,7 @@ TEST_F(HandshakeTest, AFirmwareUiRequestOpensSetupOnItsPageAndAStayFlowNeverBoot
   WriteBootFlowVariable(kBootFlowFirmwareUi);
   Handshake();
   EXPECT_NE(SetupStartPage, kNoStartPage);
-  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
   EXPECT_TRUE(launches.empty());
 
   Reboot();
