@@ -118,7 +118,10 @@ void EnterGraphicalSetup() {
   }
   ShowBlankPage();
   if (!run.setupDataLoaded) {
-    if (!LoadEngineData(run)) {
+    run.loading = true;
+    const bool loaded = LoadEngineData(run);
+    run.loading = false;
+    if (!loaded) {
       // Nothing can be shown: the run ends, and GuiStart returns.
       run.entryFailed = true;
       run.setupDataLoaded = Forms().pages.Present();

@@ -79,6 +79,7 @@ struct GuiRun {
   // Flags of the run.
   bool setupDataLoaded = false;  // EnterGraphicalSetup parsed the engine's data in this run
   bool entryFailed = false;      // the parse, the defaults or the cache could not be built
+  bool loading = false;          // the engine's data are being parsed and their drivers called
   bool advancedRefreshRequest = false;
   uint32_t advancedRefreshArgument = 0;
   bool languageChanged = false;

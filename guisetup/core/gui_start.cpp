@@ -295,6 +295,11 @@ void GuiOnGraphicsOutputReady() {
 
 Status GuiStart() {
   DebugPrint(u"setup requested");
+  // A call nested in a setup that is not one of ours, or made while a run is still loading the engine's data,
+  // finds the engine's lists in its caller's hands: no setup can start on them.
+  if ((current == nullptr && SetupContextDepth() != 0) || (current != nullptr && current->loading)) {
+    return EFI_NOT_READY;
+  }
   const bool nested = current != nullptr;
   Event outputWatch;
   if (!nested) {

@@ -14,6 +14,7 @@
 #include "guisetup/core/mapping.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/hii_strings.h"
+#include "platform/services/status_code.h"
 #include "strings/foyer.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/setup.h"
@@ -830,6 +831,7 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
   }
   if (record != nullptr) run.currentTopFormId = GetTopLevelFormId(pageNumber);
   SelectTabByFormId(run.currentTopFormId);
+  if (record != nullptr) DebugPrint(u"setup form %d of %d", record->formId, run.currentTopFormId);
   // Focus the first row that takes it.
   CView* focus = FindRememberedFocusControl(page);
   if (focus == nullptr) {

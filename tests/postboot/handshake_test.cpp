@@ -1,5 +1,6 @@
 #include "postboot/handshake/handshake.h"
 
+#include "guisetup/core/gui_setup.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/graphics_output.h"
 #include "postboot/boot/boot_flow.h"
@@ -47,9 +48,11 @@ TEST_F(HandshakeTest, BootNextGoesFirstOnceThenEveryActiveOptionInOrder) {
   EXPECT_FALSE(firmware.runtime.Find(kBootCurrent));
   EXPECT_EQ(firmware.events.WatchdogSeconds(), 0u);
 
-  // Setup cannot be shown in this image, so the machine waits for a key, then tries the order again.
+  // With nothing booted setup is shown; leaving it tries the order again.
   EXPECT_TRUE(firmware.Running());
-  firmware.Press(Key(u'x'));
+  ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun(); }));
+  gui::QuitSetup(false);
+  ASSERT_TRUE(firmware.RunUntil([this] { return Programs().size() == 7; }));
   EXPECT_THAT(Programs(), ElementsAre(u"three", u"two", u"one", u"three", u"two", u"one", u"three"));
 }
 
@@ -78,9 +81,7 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
   EXPECT_TRUE(launches.empty());
   firmware.Press(Key::Del);
   EXPECT_TRUE(launches.empty());
-  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
-  EXPECT_TRUE(firmware.console.Shows(u"Setup is not available. Press DEL or F2 to try again."));
-  EXPECT_TRUE(firmware.console.Shows(u"Any other key starts the boot."));
+  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
 }
 
 TEST_F(HandshakeTest, WithNothingToBootTheMessageRepeatsUntilASetupKey) {
@@ -90,7 +91,7 @@ TEST_F(HandshakeTest, WithNothingToBootTheMessageRepeatsUntilASetupKey) {
   EXPECT_EQ(GetPostStatus(), PostStatus::kNoBootOption);
   firmware.Press(Key(u'x'));
   firmware.Press(Key::Del);
-  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
   EXPECT_TRUE(launches.empty());
 }
 
@@ -110,7 +111,7 @@ TEST_F(HandshakeTest, AFirmwareUiRequestOpensSetupOnItsPageAndAStayFlowNeverBoot
   WriteBootFlowVariable(kBootFlowFirmwareUi);
   Handshake();
   EXPECT_NE(SetupStartPage, kNoStartPage);
-  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
   EXPECT_TRUE(launches.empty());
 
   Reboot();
@@ -157,6 +158,14 @@ TEST_F(HandshakeTest, AHotKeyWhoseLaunchIsUnsupportedStillLeadsToTheOrder) {
 }
 
 TEST_F(HandshakeTest, F8WithoutTheGraphicalSetupOffersThePostMenuAndEscBootsTheFirstOfTheOrder) {
+  // Without a display the graphical setup cannot start.
+  const auto removeDisplay = [] {
+    for (const Handle handle : LocateHandles<GraphicsOutputProtocol>()) {
+      Boot().UninstallProtocolInterface(handle, &GraphicsOutputProtocol::kGuid,
+                                        HandleProtocol<GraphicsOutputProtocol>(handle));
+    }
+  };
+  removeDisplay();
   // Boot0002 is not in the order, so it is not loaded: the entries are Boot0001 and Boot0003.
   PutOrder({3, 1});
   firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{5}));
@@ -170,6 +179,7 @@ TEST_F(HandshakeTest, F8WithoutTheGraphicalSetupOffersThePostMenuAndEscBootsTheF
   EXPECT_EQ(ReadBootFlowVariable(), 0u);
 
   Reboot();
+  removeDisplay();
   launches.clear();
   PutOrder({3, 1});
   Handshake();
