@@ -81,5 +81,17 @@ TEST_F(LoadOrdersTest, ADefaultOrderNamesEveryOptionOnce) {
   EXPECT_EQ(NormalizeOrder(LoadOptionKind::Boot, Order({H, C, 0x77, C})), Order({C, A, M, H}));
 }
 
+TEST(LegacyOrderTest, DisabledDevicesAreMarkedAndAGroupThatDoesNotFitEndsTheWalk) {
+  // Two groups {u32 type, u16 length counting itself, u16 entries}; the second claims more than the value holds.
+  ByteWriter order;
+  order.Write<uint32_t>(1).Write<uint16_t>(6).Write<uint16_t>(0x0003).Write<uint16_t>(0xFF01);
+  order.Write<uint32_t>(2).Write<uint16_t>(40).Write<uint16_t>(0xFF02);
+  ByteVector bytes = order.Take();
+  MarkDisabledLegacyDevices(bytes, M);
+  EXPECT_EQ(ReadAt<uint16_t>(bytes, 6).ValueOr(0), 0x0003);
+  EXPECT_EQ(ReadAt<uint16_t>(bytes, 8).ValueOr(0), M);
+  EXPECT_EQ(ReadAt<uint16_t>(bytes, 16).ValueOr(0), 0xFF02);  // never reached
+}
+
 }  // namespace
 }  // namespace foyer::test
