@@ -1,7 +1,9 @@
-// Parsing grows with the number of questions, not with its square.
+// Parsing, and evaluating the conditions of, a form set grows with the number of its questions, not with its
+// square.
 
 #include <benchmark/benchmark.h>
 
+#include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
 #include "engine/strings/strings.h"
 #include "platform/services/hii_packages.h"
@@ -58,7 +60,11 @@ void ParseQuestions(benchmark::State& state) {
   if (!AddHiiPackageList(list)) state.SkipWithError("the form set was not installed");
   for (auto _ : state) {
     if (Failed(ParseAllFormSets())) state.SkipWithError("the parse failed");
-    benchmark::DoNotOptimize(Forms().pages.Count());
+    size_t shown = 0;
+    Forms().controls.ForEach([&shown](uint32_t, const ControlRecord& control) {
+      if (control.condition != 0) shown += EvaluateControlConditions(control) == ConditionResult::Shown;
+    });
+    benchmark::DoNotOptimize(shown);
   }
   FreeParsedSetupData();
 }

@@ -38,7 +38,6 @@ struct Pointer {
   volatile int32_t rawX = kTabletRange / 2, rawY = kTabletRange / 2;
   volatile uint8_t buttons = 0;
   volatile int32_t wheelSteps = 0;
-  bool moved = false;
   int32_t x = kDefaultWidth / 2, y = kDefaultHeight / 2, z = 0;
   // Wheel steps become one state each, with an idle state between them.
   uint32_t queue[kQueuedStates] = {};
@@ -65,7 +64,11 @@ void FindDevice() {
     auto* usb = HandleProtocol<UsbIoProtocol>(handle);
     UsbInterfaceDescriptor interface {};
     if (usb == nullptr || Failed(usb->GetInterfaceDescriptor(usb, &interface))) continue;
-    if (interface.interfaceClass != UsbIoProtocol::kHidClass) continue;
+    // A boot keyboard is a HID device too, and is the firmware's.
+    constexpr uint8_t kBootInterface = 1, kKeyboardProtocol = 1;
+    if (interface.interfaceClass != UsbIoProtocol::kHidClass ||
+        (interface.interfaceSubClass == kBootInterface && interface.interfaceProtocol == kKeyboardProtocol))
+      continue;
     for (uint8_t index = 0; index < interface.numEndpoints; ++index) {
       UsbEndpointDescriptor endpoint{};
       if (Failed(usb->GetEndpointDescriptor(usb, index, &endpoint))) continue;

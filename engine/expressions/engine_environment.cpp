@@ -8,7 +8,11 @@
 #include "engine/forms/form_parser.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
+#include "engine/values/config_routing.h"
 #include "engine/values/variable_cache.h"
+#include "platform/services/device_path.h"
+#include "platform/services/pool.h"
+#include "platform/services/protocol.h"
 
 namespace foyer {
 namespace {
@@ -163,7 +167,9 @@ Result<uint16_t> FindPageByFormSetGuid(const Guid& formSet) {
   if (!pages.Present() || !Forms().formSets.Present()) return EFI_INVALID_PARAMETER;
   for (uint32_t number = 0; number < pages.Count(); ++number) {
     const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
-    const FormSetGuidEntry* entry = page != nullptr ? Forms().formSets.Entry(page->formSetIndex) : nullptr;
+    // The root and empty pages hold no form of the form set.
+    if (page == nullptr || !page->ServesForm()) continue;
+    const FormSetGuidEntry* entry = Forms().formSets.Entry(page->formSetIndex);
     if (entry != nullptr && entry->guid == formSet) return static_cast<uint16_t>(number);
   }
   return EFI_INVALID_PARAMETER;
@@ -189,9 +195,25 @@ std::optional<uint16_t> EngineExpressionEnvironment::FindPageByFormSetGuid(const
   return *page;
 }
 
-// Naming a form set by its driver's device path needs the device-path texts of the HII handles, which this build
-// does not make yet; such a reference resolves on the current page.
-std::vector<uint16_t> EngineExpressionEnvironment::FindPagesByDevicePath(StringView) { return {}; }
+// The top-level pages whose form set's driver has that device path, as the firmware's converter writes it.
+std::vector<uint16_t> EngineExpressionEnvironment::FindPagesByDevicePath(StringView devicePath) {
+  std::vector<uint16_t> found;
+  auto* converter = LocateProtocol<DevicePathToTextProtocol>();
+  if (converter == nullptr || converter->ConvertDevicePathToText == nullptr) return found;
+  const PageList& pages = Forms().pages;
+  for (uint32_t number = 0; number < pages.Count(); ++number) {
+    const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm() || page->parentPage != kRootPage) continue;
+    const Result<Handle> driver = GetPackageListDriver(HandleOf(page->handle));
+    const DevicePathProtocol* path = driver ? GetHandleDevicePath(*driver) : nullptr;
+    if (path == nullptr || Failed(ValidateDevicePath(path))) continue;
+    char16_t* text = converter->ConvertDevicePathToText(path, false, false);
+    if (text == nullptr) continue;
+    if (ViewOf(text) == devicePath) found.push_back(static_cast<uint16_t>(number));
+    FreePool(text);
+  }
+  return found;
+}
 
 std::optional<StoreAccess> EngineExpressionEnvironment::FindStore(HiiHandle handle, uint16_t varStoreId) {
   ControlRecord owner{};

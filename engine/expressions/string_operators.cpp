@@ -16,6 +16,8 @@ namespace {
 constexpr uint64_t kNotFound = ~uint64_t{0};
 constexpr size_t kMaxHexDigits = 16;
 constexpr size_t kMaxDecimalDigits = 20;
+// Far more texts than one expression of a real form set makes.
+constexpr size_t kMaxScratchStrings = 256;
 
 enum class FindFormat : uint8_t { CaseSensitive = 0, CaseInsensitive = 1 };
 constexpr uint8_t kSpanOutsideRanges = 0x01;
@@ -109,6 +111,8 @@ void ScratchStrings::StartEvaluation() {
 Result<StringId> ScratchStrings::Make(HiiHandle handle, StringView text) {
   auto pool = std::find_if(pools_.begin(), pools_.end(), [handle](const Pool& p) { return p.handle == handle; });
   if (pool == pools_.end()) pool = pools_.insert(pools_.end(), Pool{handle, {}});
+  // A form set's expressions must not fill its string package, whatever they hold.
+  if (pool->used >= kMaxScratchStrings) return EFI_OUT_OF_RESOURCES;
   if (pool->used < pool->ids.size()) {
     const StringId id = pool->ids[pool->used];
     if (SetStringAllLanguages(handle, id, text) == id) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/expressions/conditions.h"
 #include "engine/expressions/expression.h"
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
@@ -597,6 +598,73 @@ Result<uint32_t> RelocateControl(const ControlRecord& stored, const PageRecord& 
   return AppendControlRecord(bytes);
 }
 
+// The stored and the real number of each static page that the parse took.
+std::vector<std::pair<uint16_t, uint16_t>>& StaticPagePositions() {
+  static std::vector<std::pair<uint16_t, uint16_t>> positions;
+  return positions;
+}
+
+// The controls that the static pages brought, whose destinations name stored page numbers.
+std::vector<uint32_t>& StaticControls() {
+  static std::vector<uint32_t> offsets;
+  return offsets;
+}
+
+// A stored page number as the parse placed it; unchanged when no static page had it.
+uint16_t RealPageNumber(uint16_t stored) {
+  for (const auto& [from, to] : StaticPagePositions()) {
+    if (from == stored) return to;
+  }
+  return stored;
+}
+
+PageRecord* BuildingPage(uint16_t number) {
+  ParseBuffers& building = Building();
+  if (number == kRootPage) return reinterpret_cast<PageRecord*>(building.rootPage.data());
+  const Result<uint32_t> offset = ReadAt<uint32_t>(building.pageOffsets.View(), 4 * size_t{number});
+  if (!offset) return nullptr;
+  const Result<ByteSpan> page = Slice(building.pageRecords.View(), *offset, sizeof(PageRecord));
+  return page ? reinterpret_cast<PageRecord*>(const_cast<uint8_t*>(page->data())) : nullptr;
+}
+
+// When a stale form set was parsed in place of its static pages, the static pages after it moved: their parents,
+// and the owners and destinations of their controls, follow them.
+void RenumberStaticPages() {
+  bool moved = false;
+  for (const auto& [from, to] : StaticPagePositions()) moved |= from != to;
+  if (!moved) return;
+  for (const auto& [from, to] : StaticPagePositions()) {
+    PageRecord* page = BuildingPage(to);
+    if (page == nullptr) continue;
+    if (to != kRootPage) page->parentPage = RealPageNumber(page->parentPage);
+  }
+  for (const uint32_t offset : StaticControls()) {
+    ControlRecord* control = Forms().controls.At(offset);
+    if (control != nullptr && control->destinationPage != kNoPage) {
+      control->destinationPage = RealPageNumber(control->destinationPage);
+    }
+  }
+}
+
+// The page of the special goto that lists the other drivers' form sets.
+uint16_t FindDynamicPageParent() {
+  constexpr uint32_t kOtherFormSetsKind = 14;
+  const EngineForms& forms = Forms();
+  for (uint32_t number = 1; number < forms.pages.Count(); ++number) {
+    const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+    for (uint32_t i = 0; page != nullptr && page->ServesForm() && i < page->controlCount; ++i) {
+      const ControlRecord* control = forms.controls.At(page->ControlOffset(i));
+      if (control == nullptr || !control->Is(ControlType::Submenu) || control->condition == 0) continue;
+      const SpecialControlRecord* special = nullptr;
+      GetConditionCompareValue(*control, &special);
+      if (special != nullptr && (special->flags & special_flag::kHasKind) != 0 && special->kind == kOtherFormSetsKind) {
+        return static_cast<uint16_t>(number);
+      }
+    }
+  }
+  return kRootPage;
+}
+
 Status AppendStaticPage(uint16_t number) {
   EngineForms& forms = Forms();
   const SetupDatabase& database = Database();
@@ -636,6 +704,7 @@ Status AppendStaticPage(uint16_t number) {
 
   // Static pages take their real position, which differs from the stored one once a stale form set is parsed.
   const uint16_t position = number == kRootPage ? kRootPage : NextPageNumber();
+  StaticPagePositions().push_back({number, position});
   page.pageNumber = position;
   const size_t controls = page.controlCount;
   uint32_t kept = 0;
@@ -644,6 +713,7 @@ Status AppendStaticPage(uint16_t number) {
     if (control == nullptr) continue;
     const uint32_t offset = TRY(RelocateControl(*control, page, formSetIndex));
     ControlRecord* appended = forms.controls.At(offset);
+    StaticControls().push_back(offset);
     if (appended != nullptr) appended->page = position;
     if (appended != nullptr && number == kRootPage) {
       // The root's stored controls are not shown; those that name a REF of the root package now point at it.
@@ -704,6 +774,8 @@ Status ParseAllFormSets() {
 
   const SetupDatabase& database = Database();
   PageGuidTable().clear();
+  StaticPagePositions().clear();
+  StaticControls().clear();
   for (uint32_t number = 0; number < database.pages.Count(); ++number) {
     const PageRecord* page = database.pages.Page(static_cast<uint16_t>(number));
     const FormSetGuidEntry* entry = page != nullptr ? database.formSets.Entry(page->formSetIndex) : nullptr;
@@ -733,10 +805,12 @@ Status ParseAllFormSets() {
     if (status == EFI_SUCCESS) CountDynamicFormSet();
   }
 
+  RenumberStaticPages();
   TRY(BuildFormSetGuidList());
   TRY(BuildVariableList());
   const Status built = BuildPageList();
-  // Every other driver's top-level form hangs under the page that lists them.
+  // Every other driver's top-level form hangs under the page that lists them: the one with their special goto.
+  forms.dynamicPageParent = FindDynamicPageParent();
   for (uint32_t number = 1; number < forms.pages.Count(); ++number) {
     PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
     if (page != nullptr && (page->flags & page_flag::kDynamicTopLevel) != 0) page->parentPage = forms.dynamicPageParent;

@@ -1,13 +1,14 @@
 #include "engine/forms/questions.h"
 
+#include "engine/expressions/conditions.h"
 #include "engine/strings/strings.h"
 
 namespace foyer {
 namespace {
 
-using IfrOp::Form, IfrOp::Subtitle, IfrOp::Text, IfrOp::OneOf, IfrOp::Checkbox, IfrOp::Numeric, IfrOp::Password,
-    IfrOp::OneOfOption, IfrOp::SuppressIf, IfrOp::Action, IfrOp::ResetButton, IfrOp::FormSet, IfrOp::Ref,
-    IfrOp::EqIdVal, IfrOp::Date, IfrOp::OrderedList, IfrOp::End;
+using IfrOp::Form, IfrOp::GrayOutIf, IfrOp::Subtitle, IfrOp::Text, IfrOp::OneOf, IfrOp::Checkbox, IfrOp::Numeric,
+    IfrOp::Password, IfrOp::OneOfOption, IfrOp::SuppressIf, IfrOp::Action, IfrOp::ResetButton, IfrOp::FormSet,
+    IfrOp::Ref, IfrOp::EqIdVal, IfrOp::Date, IfrOp::OrderedList, IfrOp::End;
 
 bool IsOneOf(IfrOp op, std::initializer_list<IfrOp> ops) {
   for (const IfrOp candidate : ops) {
@@ -34,16 +35,30 @@ uint64_t OptionValue(ByteSpan option) {
   }
 }
 
-// Calls `visit` for each ONE_OF_OPTION in the question's scope.
+// Calls `visit` for each ONE_OF_OPTION in the question's scope with what the conditions in front of it say. A chain
+// opens at a SUPPRESS_IF (and, when `grayOut`, a GRAY_OUT_IF) met outside one, and ends with its outermost END.
 template <typename Visit>
-void ForEachOption(ByteSpan package, size_t question, Visit visit) {
+void ForEachOption(const ControlRecord& control, ByteSpan package, size_t question, bool grayOut, Visit visit) {
   IfrWalker walk(package, question);
   const ByteSpan first = walk.Next();
   if (!HasScope(first)) return;
+  const uint8_t* chain = nullptr;
+  uint32_t chainDepth = 0;
   while (walk.Depth() > 0) {
     const ByteSpan opcode = walk.Next();
     if (opcode.empty()) return;
-    if (OpOf(opcode) == OneOfOption && visit(opcode)) return;
+    const IfrOp op = OpOf(opcode);
+    if (chain == nullptr && (op == SuppressIf || (grayOut && op == GrayOutIf))) {
+      chain = opcode.data();
+      chainDepth = walk.Depth();
+    } else if (chain != nullptr && op == End && walk.Depth() < chainDepth) {
+      chain = nullptr;
+    }
+    if (op != OneOfOption) continue;
+    const ConditionResult result =
+        chain != nullptr ? EvaluateOptionCondition(control, chain, opcode.data()) : ConditionResult::Shown;
+    if (result == ConditionResult::Suppressed || result == ConditionResult::Disabled) continue;
+    if (visit(opcode, result)) return;
   }
 }
 
@@ -160,11 +175,12 @@ Result<OptionList> BuildOptionList(const ControlRecord& control) {
     return list;
   }
   const ByteSpan package = PackageHolding(control.Opcode());
-  ForEachOption(package, static_cast<size_t>(opcode.data() - package.data()), [&](ByteSpan option) {
-    list.texts.push_back(FieldOf<uint16_t>(option, 2));
-    list.values.push_back(OptionValue(option));
-    return false;
-  });
+  ForEachOption(control, package, static_cast<size_t>(opcode.data() - package.data()), false,
+                [&](ByteSpan option, ConditionResult) {
+                  list.texts.push_back(FieldOf<uint16_t>(option, 2));
+                  list.values.push_back(OptionValue(option));
+                  return false;
+                });
   return list;
 }
 
@@ -173,17 +189,38 @@ std::optional<OptionValueType> GetOptionValueType(const ControlRecord& control) 
   const ByteSpan package = PackageHolding(control.Opcode());
   if (opcode.empty()) return std::nullopt;
   std::optional<OptionValueType> found;
-  ForEachOption(package, static_cast<size_t>(opcode.data() - package.data()), [&](ByteSpan option) {
-    const uint8_t type = FieldOf<uint8_t>(option, 5);
-    switch (static_cast<IfrValueType>(type)) {
-      case IfrValueType::Uint16: found = OptionValueType{1, 2}; break;
-      case IfrValueType::Uint32: found = OptionValueType{2, 4}; break;
-      case IfrValueType::Uint64: found = OptionValueType{3, 8}; break;
-      default: found = OptionValueType{0, 1};
-    }
-    return true;
-  });
+  ForEachOption(control, package, static_cast<size_t>(opcode.data() - package.data()), false,
+                [&](ByteSpan option, ConditionResult) {
+                  const uint8_t type = FieldOf<uint8_t>(option, 5);
+                  switch (static_cast<IfrValueType>(type)) {
+                    case IfrValueType::Uint16: found = OptionValueType{1, 2}; break;
+                    case IfrValueType::Uint32: found = OptionValueType{2, 4}; break;
+                    case IfrValueType::Uint64: found = OptionValueType{3, 8}; break;
+                    default: found = OptionValueType{0, 1};
+                  }
+                  return true;
+                });
   return found;
+}
+
+Status BuildOptionRecords(const ControlRecord& control, std::span<OptionRecord> records) {
+  const ByteSpan opcode = OpcodeOf(control);
+  const ByteSpan package = PackageHolding(control.Opcode());
+  if (OpOf(opcode) != OneOf) return EFI_UNSUPPORTED;
+  size_t next = 0;
+  bool grayed = false;
+  ForEachOption(control, package, static_cast<size_t>(opcode.data() - package.data()), true,
+                [&](ByteSpan option, ConditionResult result) {
+                  if (next == records.size()) return true;
+                  OptionRecord& record = records[next++];
+                  record.text = FieldOf<uint16_t>(option, 2);
+                  if (result == ConditionResult::GreyedOut) {
+                    record.grayedOut = 1;
+                    grayed = true;
+                  }
+                  return false;
+                });
+  return grayed ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
 
 uint16_t FindSuppressIfCompareValue(ByteSpan package, size_t chainStart, size_t question) {

@@ -3,6 +3,8 @@
 // Reading a question's IFR opcode: its strings, limits, storage and options. Every reader takes the opcode's bytes
 // (OpcodeOf) and answers 0 for a field that the opcode lacks.
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/forms/ifr_walk.h"
@@ -37,6 +39,19 @@ struct OptionList {
 };
 
 Result<OptionList> BuildOptionList(const ControlRecord& control);
+
+// A row of the text browser's list box, which its caller lays out; this fills the text and the greyed mark.
+struct [[gnu::packed]] OptionRecord {
+  StringId text;
+  uint8_t reserved0[30];
+  uint8_t grayedOut;
+  uint8_t reserved1[7];
+};
+static_assert(sizeof(OptionRecord) == 40);
+
+// Fills one record per option that is neither suppressed nor disabled, while records remain. Success when at
+// least one of them is greyed out, else EFI_UNSUPPORTED.
+Status BuildOptionRecords(const ControlRecord& control, std::span<OptionRecord> records);
 
 struct OptionValueType {
   uint8_t type = 0;  // 0 to 3

@@ -1,6 +1,11 @@
 #include "engine/forms/references.h"
 
 #include "engine/forms/ifr_walk.h"
+#include "engine/strings/strings.h"
+#include "platform/services/device_path.h"
+#include "platform/services/pool.h"
+#include "platform/services/protocol.h"
+#include "platform/uefi/hii.h"
 
 namespace foyer {
 namespace {
@@ -32,6 +37,46 @@ Result<uint16_t> FindPageInFormSet(uint64_t handle, uint16_t formId) {
     }
   }
   return EFI_NOT_FOUND;
+}
+
+// The text of the device path of the driver behind a form set, as the firmware writes it in full.
+Result<String> DevicePathTextOf(uint64_t handle) {
+  if (handle == kRemovedPageHandle) return EFI_INVALID_PARAMETER;
+  auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
+  auto* toText = TRY(RequireProtocol<DevicePathToTextProtocol>());
+  Handle driver = nullptr;
+  TRY(database->GetPackageListHandle(database, reinterpret_cast<HiiHandle>(handle), &driver));
+  const DevicePathProtocol* path = GetHandleDevicePath(driver);
+  if (path == nullptr) return EFI_NOT_FOUND;
+  const PoolPtr<char16_t> text(toText->ConvertDevicePathToText(path, false, false));
+  if (text == nullptr) return EFI_OUT_OF_RESOURCES;
+  return String(text.get());
+}
+
+// The first page, in order, whose form set's driver has that device path.
+std::optional<uint16_t> FindPageByDevicePath(StringView devicePath) {
+  const PageList& pages = Forms().pages;
+  uint64_t checked = 0;
+  for (uint32_t number = 1; number < pages.Count(); ++number) {
+    const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm() || page->handle == checked) continue;
+    checked = page->handle;
+    const Result<String> text = DevicePathTextOf(page->handle);
+    if (text && *text == devicePath) return static_cast<uint16_t>(number);
+  }
+  return std::nullopt;
+}
+
+// The id of the first FORM of a form set's package.
+uint16_t FirstFormId(uint64_t handle) {
+  for (const FormSetRecord& record : Forms().formSetRecords) {
+    if (record.handle != handle || record.package.empty()) continue;
+    IfrWalker walk({record.package.data(), record.package.size()}, sizeof(HiiPackageHeader));
+    for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
+      if (OpOf(op) == IfrOp::Form) return FieldOf<uint16_t>(op, 2);
+    }
+  }
+  return 0;
 }
 
 bool PageHasQuestion(uint16_t number, uint16_t questionId) {
@@ -78,7 +123,17 @@ Status ResolveCrossFormSetReference(const PageRecord& page, ControlRecord& contr
       }
     }
     if (op.size() >= kRef4Size) {
-      // A driver named by its device path that no page serves yet cannot be reached from here.
+      const Result<String> path = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), FieldOf<uint16_t>(op, 33));
+      const std::optional<uint16_t> driverPage = path ? FindPageByDevicePath(*path) : std::nullopt;
+      if (driverPage && !(formSet == Guid{})) {
+        const uint16_t form = formId != 0 ? formId : FirstFormId(Forms().pages.Page(*driverPage)->handle);
+        if (const Result<uint16_t> found = FindPageByFormSetAndForm(formSet, form)) {
+          control.destinationPage = *found;
+          AdoptAsParent(*found, own);
+          return EFI_SUCCESS;
+        }
+      }
+      // A driver that no page serves, and a form that its form set lacks, cannot be reached from here.
       control.destinationPage = own;
       control.destinationQuestion = 0;
       return EFI_SUCCESS;

@@ -25,6 +25,7 @@ bool FirstBootResetNeeded();
 // The notify function of the first-boot trigger.
 void OnFirstBootDefaultsEvent(EventHandle event);
 Status RegisterFirstBootDefaultsNotify();
+// Closes that watch again, as a failed start must.
 void UnregisterFirstBootDefaultsNotify();
 
 // Loads the defaults of one default id into every question of the control's page (a RESET_BUTTON).

@@ -79,6 +79,14 @@ struct Cache {
 Cache cache;
 FT_Library engine = nullptr;
 
+// Line metrics by typeface and size, which labels ask for on every layout.
+struct KnownMetrics {
+  uint32_t typefaceId;
+  int32_t sizeUnits;
+  FontMetrics metrics;
+};
+std::vector<KnownMetrics> knownMetrics;
+
 FontFace& FaceOf(const Typeface* typeface) { return *static_cast<FontFace*>(typeface->Face()); }
 
 // Renders glyph `index` of the face, which has the size already.
@@ -170,15 +178,23 @@ const Glyph* LookupGlyph(char32_t character, const Typeface* typeface, int32_t s
 
 FontMetrics MetricsOf(const Typeface* typeface, int32_t sizeUnits) {
   if (typeface == nullptr) return {};
+  for (const KnownMetrics& known : knownMetrics) {
+    if (known.typefaceId == typeface->UniqueId() && known.sizeUnits == sizeUnits) return known.metrics;
+  }
   FontFace& face = FaceOf(typeface);
   if (!SetFaceSize(face, sizeUnits)) return {};
-  const FT_Size_Metrics& metrics = face.face->size->metrics;
-  const float ascent = static_cast<float>(metrics.ascender) / kUnitsPerPixel;
-  const float descent = static_cast<float>(-metrics.descender) / kUnitsPerPixel;
-  const float height = static_cast<float>(metrics.height) / kUnitsPerPixel;
-  return {-ascent, descent, std::max(0.0f, height - ascent - descent)};
+  const FT_Size_Metrics& size = face.face->size->metrics;
+  const float ascent = static_cast<float>(size.ascender) / kUnitsPerPixel;
+  const float descent = static_cast<float>(-size.descender) / kUnitsPerPixel;
+  const float height = static_cast<float>(size.height) / kUnitsPerPixel;
+  const FontMetrics metrics{-ascent, descent, std::max(0.0f, height - ascent - descent)};
+  knownMetrics.push_back({typeface->UniqueId(), sizeUnits, metrics});
+  return metrics;
 }
 
-void EmptyGlyphCaches() { cache.Clear(); }
+void EmptyGlyphCaches() {
+  cache.Clear();
+  knownMetrics = {};
+}
 
 }  // namespace foyer::gfx

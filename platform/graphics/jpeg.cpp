@@ -80,7 +80,7 @@ struct Frame {
 };
 
 // Walks the segments by their lengths up to the scan, and keeps what the decode needs.
-Status ScanMarkers(ByteSpan data, Frame& frame) {
+Status JpegScanMarkers(ByteSpan data, Frame& frame) {
   ByteReader in(data);
   if (TRY(in.ReadBigEndian<uint16_t>()) != (0xFF00 | kStartOfImage)) return EFI_UNSUPPORTED;
   bool jfif = false, frameSeen = false;
@@ -285,7 +285,7 @@ uint32_t JpegYCbCrToRgb(int16_t y, int16_t cb, int16_t cr) {
 
 Result<Bitmap> DecodeJpeg(ByteSpan data) {
   Frame frame;
-  TRY(ScanMarkers(data, frame));
+  TRY(JpegScanMarkers(data, frame));
   const int32_t unit = frame.subsampled ? 16 : 8;
   const int32_t columns = (frame.width + unit - 1) / unit, rows = (frame.height + unit - 1) / unit;
   const size_t paddedWidth = static_cast<size_t>(columns) * unit, paddedHeight = static_cast<size_t>(rows) * unit;

@@ -57,15 +57,6 @@ __m128i CoverageFour(const uint8_t* coverage) {
   return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero), zero);
 }
 
-bool AllOpaque(__m128i pixels) {
-  const __m128i alphas = _mm_and_si128(pixels, _mm_set1_epi32(static_cast<int>(0xFF000000)));
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(static_cast<int>(0xFF000000)))) == 0xFFFF;
-}
-
-bool AllTransparent(__m128i pixels) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(pixels, _mm_setzero_si128())) == 0xFFFF;
-}
-
 }  // namespace
 
 void FillRow(Pixel* destination, int32_t count, Pixel value) {
@@ -112,14 +103,30 @@ void BlendSolidMaskRow(Pixel* destination, const uint8_t* coverage, int32_t coun
 void BlendRow(Pixel* destination, const Pixel* source, int32_t count, uint8_t alpha) {
   int32_t i = 0;
   if (alpha == 0xFF) {
-    for (; i + kLanes <= count; i += kLanes) {
-      const __m128i s = Load(source + i);
-      if (AllOpaque(s)) {
-        Store(destination + i, s);
-      } else if (!AllTransparent(s)) {
-        Store(destination + i, OverFour(s, Load(destination + i)));
+    // Alpha bytes are bytes 3, 7, 11 and 15 of four pixels.
+    constexpr int kAlphaBytes = 0x8888;
+    const __m128i ones = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
+    const auto four = [&](int32_t at) {
+      const __m128i s = Load(source + at);
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi8(s, ones)) & kAlphaBytes) == kAlphaBytes) {
+        Store(destination + at, s);
+      } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) != 0xFFFF) {
+        Store(destination + at, OverFour(s, Load(destination + at)));
+      }
+    };
+    // Eight at a time when the eight are alike, which is most of a page.
+    for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
+      const __m128i a = Load(source + i), b = Load(source + i + kLanes);
+      const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), ones)) & kAlphaBytes;
+      if (opaque == kAlphaBytes) {
+        Store(destination + i, a);
+        Store(destination + i + kLanes, b);
+      } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(a, b), zero)) != 0xFFFF) {
+        Store(destination + i, OverFour(a, Load(destination + i)));
+        Store(destination + i + kLanes, OverFour(b, Load(destination + i + kLanes)));
       }
     }
+    for (; i + kLanes <= count; i += kLanes) four(i);
     for (; i < count; ++i) destination[i] = BlendOver(source[i], destination[i]);
     return;
   }

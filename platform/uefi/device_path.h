@@ -22,6 +22,15 @@ struct [[gnu::packed]] DevicePathProtocol {
 };
 static_assert(sizeof(DevicePathProtocol) == 4);
 
+// The firmware's own converter. Its texts come from pool memory, which the caller frees.
+struct DevicePathToTextProtocol {
+  static constexpr Guid kGuid = "8B843E20-8132-4852-90CC-551A4E4A7F1C"_guid;
+  char16_t*(EFIAPI* ConvertDeviceNodeToText)(const DevicePathProtocol* node, Boolean displayOnly,
+                                             Boolean allowShortcuts);
+  char16_t*(EFIAPI* ConvertDevicePathToText)(const DevicePathProtocol* path, Boolean displayOnly,
+                                             Boolean allowShortcuts);
+};
+
 inline constexpr NodeKind kEndNode{NodeType::End, 0xFF};
 inline constexpr NodeKind kEndInstanceNode{NodeType::End, 0x01};
 inline constexpr NodeKind kFilePathNode{NodeType::Media, 4};

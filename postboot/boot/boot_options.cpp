@@ -229,7 +229,8 @@ Status NormalizeBootOrder() {
   appendWhere([](const BootOptionRecord& record) { return !record.IsActive() && record.IsApplication(); });
   MoveHiddenOptionsLast(BootOptions, order);
 
-  Status status = WriteOrder(kBootOrder, order);
+  // The order is rewritten only when it changed, which spares the flash on every boot.
+  Status status = order == stored ? EFI_SUCCESS : WriteOrder(kBootOrder, order);
   if (Failed(status)) return status;
   status = WriteVariableAs(kBootManager, kVolatileBoot, static_cast<uint16_t>(BootOptions.Count()));
   if (Failed(status)) return status;
@@ -252,7 +253,7 @@ Status NormalizeDriverOrder() {
   }
   MoveHiddenOptionsLast(DriverOptions, order);
 
-  const Status status = WriteOrder(kDriverOrder, order);
+  const Status status = order == stored ? EFI_SUCCESS : WriteOrder(kDriverOrder, order);
   if (Failed(status)) return status;
   return WriteVariableAs(kDriverManager, kVolatileBoot, static_cast<uint16_t>(DriverOptions.Count()));
 }
@@ -269,7 +270,8 @@ void AddBootHotkey(StringView variableName) {
   const auto value = ReadVariableAlloc(GlobalVariable(String(variableName)));
   if (!value) return;
   const auto key = ParseKeyOption(*value);
-  if (!key) return;
+  // A key option without keys would match a key record that carries nothing.
+  if (!key || key->keys.empty()) return;
 
   const auto option = ReadVariableAlloc(GlobalVariable(LoadOptionName(kBootPrefix, key->header.bootOption)));
   if (!option || option->empty()) return;

@@ -16,7 +16,7 @@ inline constexpr uint32_t LOAD_OPTION_ACTIVE = 0x1;
 inline constexpr uint32_t LOAD_OPTION_HIDDEN = 0x8;
 inline constexpr uint32_t LOAD_OPTION_CATEGORY_APP = 0x100;
 
-// The first node of a legacy option's path: a BIOS boot specification device.
+// The first node of a legacy option's path: a device of the legacy BIOS.
 inline constexpr NodeKind kBbsNode{NodeType::BiosBoot, 1};
 
 // One device of a legacy group.

@@ -214,7 +214,7 @@ void ReadFirstBlock(Handle handle) {
   if (block) blockIo->ReadBlocks(blockIo, blockIo->media->mediaId, 0, block->size(), block->data());
 }
 
-// What step 11 of a launch tries when the path itself did not load.
+// What a launch tries when the path itself did not load.
 LoadedImage LoadFallback(const DevicePath& path, Status firstFailure, bool isBootOption) {
   RecoverAfterImageLoadFailure(firstFailure);
   LoadedImage image{nullptr, firstFailure};

@@ -1,5 +1,6 @@
 #include "postboot/hooks/default_hooks.h"
 
+#include "engine/hooks/hooks.h"
 #include "platform/protocols/console.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
@@ -7,6 +8,7 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/post_screen.h"
 #include "textui/upcalls.h"
 
 namespace foyer {
@@ -72,6 +74,17 @@ void ActOnPostKey(const KeyRecord& key) {
   }
   if (plain && key.scanCode == SCAN_F8) {
     BootFlowValue = kBootFlowBootMenu;
+    return;
+  }
+  if (key.character == CHAR_TAB) {
+    // Tab trades the quiet-boot logo for the text POST screen.
+    if (QuietBoot != 0) {
+      QuietBoot = 0;
+      FindGraphicsOutput();
+      DropSavedGraphics();
+      RunHook(HOOK_LEAVE_LOGO);
+      ReturnToTextPostScreen();
+    }
     return;
   }
   for (const PostHotkeyRecord& hotkey : PostHotkeys) {

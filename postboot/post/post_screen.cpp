@@ -14,7 +14,6 @@
 #include "platform/services/variable.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_members.h"
-#include "strings/foyer/controls.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/passwords/password_variable.h"

@@ -1,4 +1,5 @@
 ACCENT = (0xF2, 0xB7, 0x00)
+TEXT = (0xF2, 0xF4, 0xF7)
 # The board's keypad opens at the bottom centre of the screen: 258 x 210, 48 pixels above the bottom.
 KEYPAD_LEFT, KEYPAD_TOP = (1024 - 258) // 2, 768 - 210 - 48
 
@@ -22,6 +23,8 @@ def test_a_combo_box_a_number_with_the_keypad_and_a_switch_answer_keys_and_table
         vm.key("enter")
         opened = vm.screen()
         opened.save(vm.state / "combo_open.png")
+        # The drop-down lies below the box, outside it, and shows the other two options.
+        assert ink(opened, (520, 180, 800, 265), TEXT) > 150, "the drop-down is not on the screen"
         vm.key("down", "enter")
         vm.await_log(r"control 1 event 9 1\b")
 
@@ -30,8 +33,9 @@ def test_a_combo_box_a_number_with_the_keypad_and_a_switch_answer_keys_and_table
         keypad.save(vm.state / "keypad.png")
         assert ink(keypad, (KEYPAD_LEFT, KEYPAD_TOP, KEYPAD_LEFT + 258, KEYPAD_TOP + 210), ACCENT) > 20, \
             "the keypad's Enter key is missing"
-        for point in (key_point(0, 0), key_point(1, 2), key_point(2, 3, 2)):  # 7, 2, Enter
-            vm.click(*point)
+        # The keypad reads the pointer when the page polls it, so each key is held until the screen shows it lit.
+        for x, y in (key_point(0, 0), key_point(1, 2), key_point(2, 3, 2)):  # 7, 2, Enter
+            vm.drag(x, y, x, y)
         vm.await_log(r"control 2 event 9 72\b")
         vm.screen().save(vm.state / "typed.png")
 

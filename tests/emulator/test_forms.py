@@ -1,13 +1,13 @@
 import re
 
 
-def test_every_form_set_of_the_machine_is_parsed(machine):
+def test_every_form_set_of_the_machine_is_parsed_and_its_conditions_evaluate(machine):
     with machine("form_census") as vm:
         census = vm.await_log(r"forms census listed=(\d+) formsets=(\d+) pages=(\d+) controls=(\d+) variables=(\d+) "
-                              r"conditions=(\d+)")
+                              r"conditions=(\d+) hidden=(\d+)")
         log = vm.log()
 
-    listed, formsets, pages, controls, variables, conditions = map(int, census.groups())
+    listed, formsets, pages, controls, variables, conditions, hidden = map(int, census.groups())
     assert "forms database EFI_SUCCESS" in log and "forms parse EFI_SUCCESS" in log
     sets = re.findall(r"forms set (\S+) class=(\d+) subclass=(\d+) pages=(\d+)", log)
     # The board's own form set, from the setup database, and the stock firmware's platform-setup form sets.
@@ -15,4 +15,4 @@ def test_every_form_set_of_the_machine_is_parsed(machine):
     assert formsets == len(sets) >= 10
     assert listed > formsets
     assert all(int(count) > 0 for *_, count in sets)
-    assert pages > formsets and controls > pages and variables > 58 and conditions > 0
+    assert pages > formsets and controls > pages and variables > 58 and conditions > hidden > 0

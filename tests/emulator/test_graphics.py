@@ -14,6 +14,7 @@ def text_pixels(screen, top, bottom):
 
 def test_text_in_every_language_is_drawn_and_the_cursor_follows_the_tablet(machine):
     with machine("text_check") as vm:
+        assert vm.await_log(r"characters without a glyph: (\d+)")[1] == "0"
         match = vm.await_log(r"text drawn (\d+)x(\d+) fonts=(\d+)")
         assert (match[1], match[2], match[3]) == ("1024", "768", "3")
         screen = vm.screen()
@@ -30,3 +31,12 @@ def test_text_in_every_language_is_drawn_and_the_cursor_follows_the_tablet(machi
         shown.save(vm.state / "cursor.png")
         # The arrow's tip is drawn at the pointer, in the light fill of the cursor picture.
         assert all(channel > 200 for channel in shown.getpixel((303, 208))[:3])
+
+        # A held button lasts as its state; a wheel step is one report of its own, then idle again.
+        vm._send(("btn", {"down": True, "button": "left"}))
+        vm.await_log(r"button 6")
+        vm._send(("btn", {"down": False, "button": "left"}))
+        vm.await_log(r"button 0")
+        vm._send(("btn", {"down": True, "button": "wheel-down"}), ("btn", {"down": False, "button": "wheel-down"}))
+        vm.await_log(r"button 10")
+        vm.await_log(r"button 0")

@@ -10,8 +10,11 @@ def done(vm, step):
     return match[1], int(match[2])
 
 
-def opened(vm, step, shots=None):
+def opened(vm, step, shots=None, before=None):
+    """Waits for the dialog, and when `before` is given for it to stand on the screen."""
     vm.await_log(rf"dialogs: {step} open")
+    if before is not None:
+        vm.wait_for(lambda: not same(vm.screen(), before), f"the {step} dialog")
     vm.settle()
     shot = vm.screen()
     if shots is not None:
@@ -28,22 +31,21 @@ def test_each_dialog_draws_answers_its_keys_and_puts_the_screen_back(machine, tm
         assert done(vm, "message") == ("EFI_SUCCESS", 0)
         before = vm.screen()
 
-        box = opened(vm, "messagebox", tmp_path)
-        assert not same(box, before)
+        opened(vm, "messagebox", tmp_path, before)
         vm.key("ret")
         assert done(vm, "messagebox") == ("EFI_SUCCESS", 0)
         assert same(vm.screen(), before)
 
-        opened(vm, "yesno", tmp_path)
+        opened(vm, "yesno", tmp_path, before)
         vm.key("right", "ret")
         assert done(vm, "yesno") == ("EFI_SUCCESS", 1)
         assert same(vm.screen(), before)
 
-        opened(vm, "custom", tmp_path)
+        opened(vm, "custom", tmp_path, before)
         vm.key("right", "right", "ret")
         assert done(vm, "custom") == ("EFI_SUCCESS", 2)
 
-        opened(vm, "keylist", tmp_path)
+        opened(vm, "keylist", tmp_path, before)
         vm.key("a", "f2")
         assert done(vm, "keylist") == ("EFI_SUCCESS", 12)
         assert same(vm.screen(), before)
@@ -53,7 +55,7 @@ def test_each_dialog_draws_answers_its_keys_and_puts_the_screen_back(machine, tm
         assert done(vm, "nofields")[0] == "EFI_INVALID_PARAMETER"
         assert same(vm.screen(), before)
 
-        opened(vm, "infobox", tmp_path)
+        opened(vm, "infobox", tmp_path, before)
         assert done(vm, "infobox") == ("EFI_SUCCESS", 0)
         assert same(vm.screen(), before)
 
@@ -66,7 +68,7 @@ def test_each_dialog_draws_answers_its_keys_and_puts_the_screen_back(machine, tm
         assert done(vm, "progress")[0] == "EFI_SUCCESS"
         assert same(vm.screen(), before)
 
-        opened(vm, "textbox", tmp_path)
+        opened(vm, "textbox", tmp_path, before)
         vm.type("a7")
         vm.key("ret")
         vm.type("xyz")
@@ -78,7 +80,7 @@ def test_each_dialog_draws_answers_its_keys_and_puts_the_screen_back(machine, tm
         assert done(vm, "textbox")[0] == "EFI_SUCCESS"
         assert same(vm.screen(), before)
 
-        opened(vm, "menu", tmp_path)
+        opened(vm, "menu", tmp_path, before)
         vm.key("down", "ret")
         assert done(vm, "menu") == ("EFI_SUCCESS", 3)
         opened(vm, "menuabort")

@@ -6,13 +6,16 @@
 #include "engine/strings/strings.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
+#include "platform/services/device_path.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
+#include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "postboot/post/post_protocol.h"
 #include "strings/foyer.h"
 #include "strings/foyer/checks.h"
 #include "strings/foyer/textconsole.h"
+#include "tests/engine/expression_bytes.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -49,6 +52,15 @@ ByteVector EnglishStrings(StringId first, std::initializer_list<StringView> text
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
 
+// Low variable indices have meanings of their own: these stores take them, so that the tests' stores get plain ones.
+void Fillers(IfrBuilder& ifr) {
+  for (uint16_t filler = 0; filler <= kLastSystemVariable; ++filler) {
+    Guid guid = kStore;
+    guid.data2 = filler;
+    ifr.VarStore(static_cast<uint16_t>(kStoreId + 1 + filler), guid, "Filler", 1);
+  }
+}
+
 IfrStorage Byte(uint16_t questionId, uint16_t offset) {
   return {.questionId = questionId, .varStore = kStoreId, .offset = offset};
 }
@@ -66,16 +78,11 @@ class ConditionsTest : public FirmwareTest {
   void Parse(const std::function<void(IfrBuilder&)>& form) {
     IfrBuilder ifr;
     ifr.FormSet(kFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
-      // Low variable indices have meanings of their own: these stores take them, so that ours gets a plain one.
-      for (uint16_t filler = 0; filler <= kLastSystemVariable; ++filler) {
-        Guid guid = kStore;
-        guid.data2 = filler;
-        ifr.VarStore(static_cast<uint16_t>(kStoreId + 1 + filler), guid, "Filler", 1);
-      }
+      Fillers(ifr);
       ifr.VarStore(kStoreId, kStore, "Conditions", kStoreSize);
       ifr.Form(1, 4, [&] { form(ifr); });
     });
-    const ByteVector strings = EnglishStrings(kWarningText, {u"Too fast", u"Not allowed"});
+    const ByteVector strings = EnglishStrings(kWarningText, {u"Too fast", u"Not allowed", u"VenHw(6C0D1E2F)"});
     ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList(kListGuid, {ifr.FormsPackage(), strings})));
     ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
     VariableCache cache;
@@ -86,7 +93,8 @@ class ConditionsTest : public FirmwareTest {
 
   const PageRecord& FormPage() {
     for (uint16_t number = 1; const PageRecord* page = Forms().pages.Page(number); ++number) {
-      if (page->ServesForm() && page->formId == 1) return *page;
+      const FormSetGuidEntry* formSet = Forms().formSets.Entry(page->formSetIndex);
+      if (page->ServesForm() && page->formId == 1 && formSet != nullptr && formSet->guid == kFormSet) return *page;
     }
     Panic("the form was not parsed");
   }
@@ -150,6 +158,29 @@ TEST_F(ConditionsTest, TheInnermostTrueConditionDecidesAndOuterOnesReplaceAGreyO
   EXPECT_EQ(Conditions(0x15), ConditionResult::Suppressed);
   Store(0x10, 4);
   EXPECT_EQ(Conditions(0x15), ConditionResult::Shown);
+}
+
+TEST_F(ConditionsTest, ConditionsNestedDeeperThanAnyFormNeedsStillCount) {
+  constexpr int kDepth = 60;
+  std::function<void(IfrBuilder&, int)> nest = [&](IfrBuilder& ifr, int depth) {
+    if (depth == 0) {
+      ifr.SuppressIf([&] { ifr.Operator(IfrOp::True); }, [&] { Numeric(ifr, 0x18, 0); });
+      return;
+    }
+    ifr.GrayOutIf([&] { ifr.Operator(IfrOp::False); }, [&] { nest(ifr, depth - 1); });
+  };
+  Parse([&](IfrBuilder& ifr) {
+    nest(ifr, kDepth);
+    ifr.GrayOutIf([&] { ifr.Operator(IfrOp::True); }, [&] { nest(ifr, kDepth); });
+  });
+  const std::vector<ControlRecord*> rows = [&] {
+    std::vector<ControlRecord*> found;
+    for (uint32_t i = 0; i < FormPage().controlCount; ++i) found.push_back(&At(i));
+    return found;
+  }();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(EvaluateControlConditions(*rows[0]), ConditionResult::Suppressed);
+  EXPECT_EQ(EvaluateControlConditions(*rows[1]), ConditionResult::Suppressed);
 }
 
 TEST_F(ConditionsTest, ADisableIfCountsOnlyWhereTheModeAsksForIt) {
@@ -328,6 +359,53 @@ TEST_F(ConditionsTest, ASpecialQuestionIsToldByTheVariableItsConditionCompares) 
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->kind, 3u);
   Database().specialControls = RecordBlock();
+}
+
+TEST_F(ConditionsTest, AQuestionOfAnotherFormSetIsFoundByItsGuidOrItsDriversPath) {
+  static constexpr Guid kOtherFormSet = "6C0D1E2F-0000-4000-8000-000000000002"_guid;
+  static constexpr DevicePathToTextProtocol kConverter{
+      .ConvertDevicePathToText =
+          Efi([](const DevicePathProtocol*, Boolean, Boolean) { return AllocPoolString(u"VenHw(6C0D1E2F)"); })};
+  ASSERT_EQ(InstallProtocol(kConverter), EFI_SUCCESS);
+  // The other form set's driver, with a path of its own.
+  Handle driver = nullptr;
+  const DevicePath path = DevicePath().Append(VendorHardwareNode{kOtherFormSet});
+  ASSERT_EQ(InstallInterface(driver, DevicePathProtocol::kGuid, path.get()), EFI_SUCCESS);
+  IfrBuilder other;
+  other.FormSet(kOtherFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    Fillers(other);
+    other.VarStore(kStoreId, kStore, "Other", kStoreSize);
+    other.Form(1, 4, [&] { Numeric(other, 0x95, 0); });
+  });
+  const Guid otherList = "6C0D1E2F-0000-4000-8000-0000000000FE"_guid;
+  ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList(otherList, {other.FormsPackage()}), driver));
+
+  constexpr StringId kPathText = 22;  // "VenHw(6C0D1E2F)" among this form set's strings
+  const auto refer = [&](IfrBuilder& ifr, IfrBytes fields) {
+    ifr.Constant(IfrValueType::Uint16, 0x95);
+    ifr.Raw(IfrOp::QuestionRef3, fields);
+    ifr.Constant(IfrValueType::Uint8, 3);
+    ifr.Operator(IfrOp::Equal);
+  };
+  IfrBytes byGuid = Fields({{0, 2}});
+  byGuid.insert(byGuid.end(), BytesOf(kOtherFormSet).begin(), BytesOf(kOtherFormSet).end());
+  Parse([&](IfrBuilder& ifr) {
+    ifr.SuppressIf([&] { refer(ifr, Fields({{kPathText, 2}})); }, [&] { Numeric(ifr, 0x91, 1); });
+    ifr.SuppressIf([&] { refer(ifr, byGuid); }, [&] { Numeric(ifr, 0x92, 2); });
+  });
+  EXPECT_EQ(Conditions(0x91), ConditionResult::Shown);
+  uint8_t three = 3;
+  const ControlRecord* target = nullptr;
+  for (uint16_t number = 1; const PageRecord* page = Forms().pages.Page(number); ++number) {
+    for (uint32_t i = 0; page->ServesForm() && i < page->controlCount; ++i) {
+      const ControlRecord* control = Forms().controls.At(page->ControlOffset(i));
+      if (control->questionId == 0x95) target = control;
+    }
+  }
+  ASSERT_NE(target, nullptr);
+  ASSERT_EQ(SetVariableValue(target->variable, 0, 1, &three), EFI_SUCCESS);
+  EXPECT_EQ(Conditions(0x91), ConditionResult::Suppressed);
+  EXPECT_EQ(Conditions(0x92), ConditionResult::Suppressed);
 }
 
 TEST_F(ConditionsTest, APrivateCopyKeepsTheConditionsInFrontOfTheQuestion) {

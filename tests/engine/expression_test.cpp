@@ -223,6 +223,11 @@ TEST_F(ExpressionTest, ConditionsThatRunOnEveryRefreshReuseTheirScratchStrings) 
   const size_t strings = firmware.hii.StringCount();
   for (int refresh = 0; refresh < 200; ++refresh) ASSERT_EQ(*Evaluate(expression), Uint64(2));
   EXPECT_EQ(firmware.hii.StringCount(), strings);
+
+  // An expression that would make texts without end is stopped.
+  IfrBytes flood = Text(u"x");
+  for (int i = 0; i < 300; ++i) flood.insert(flood.end(), {static_cast<uint8_t>(IfrOp::ToUpper), 2});
+  EXPECT_EQ(Evaluate(flood).status(), EFI_OUT_OF_RESOURCES);
 }
 
 TEST_F(ExpressionTest, MatchingUsesTheRegularExpressionEngineThatKnowsTheSyntax) {

@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -122,6 +123,64 @@ TEST(CanvasTest, DrawsBitmapsCopiedScaledAndThroughAlpha) {
   EXPECT_EQ(target.At(4, 4), BlendOver(ScalePixel(kRed, 0x80), kBlack));
 }
 
+TEST(CanvasTest, StrokesBlursAndColourMatrices) {
+  Bitmap target = Blank(40, 40);
+  Canvas canvas(target);
+  Paint line;
+  line.color = kRed;
+  line.style = PaintStyle::Stroke;
+  // A hairline frame on pixel centres covers exactly the ring of pixels.
+  canvas.DrawRect({10.5f, 10.5f, 19.5f, 19.5f}, line);
+  EXPECT_EQ(CountPixels(target, kRed), 36);
+  EXPECT_EQ(target.At(10, 15), kRed);
+  EXPECT_EQ(target.At(15, 15), kBlack);
+
+  // An outer blur leaves the box itself alone and fades outside it.
+  target.Clear(kBlack);
+  Paint glow;
+  glow.color = kWhite;
+  glow.blur = BlurStyle::Outer;
+  glow.blurRadius = 4;
+  canvas.DrawRect({10, 10, 30, 30}, glow);
+  EXPECT_EQ(target.At(20, 20), kBlack);
+  EXPECT_GT(RedOf(target.At(9, 20)), RedOf(target.At(5, 20)));
+  EXPECT_GT(RedOf(target.At(5, 20)), 0);
+  EXPECT_EQ(target.At(0, 0), kBlack);
+
+  // A colour matrix that keeps only green, through a quarter turn about the picture's own centre.
+  Bitmap picture = Blank(4, 2, 0xFF204080);
+  picture.At(3, 0) = kRed;
+  const ColorMatrix greenOnly{{0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}};
+  Paint filtered;
+  filtered.colorMatrix = &greenOnly;
+  filtered.filterBitmap = false;
+  target.Clear(kBlack);
+  canvas.RotateAbout(90, 22, 21);
+  canvas.DrawBitmap(picture, 20, 20, &filtered);
+  EXPECT_EQ(target.At(22, 19), 0xFF004000u);  // the top left corner turns to the top right
+  EXPECT_EQ(target.At(22, 22), kBlack);       // the red corner, with its red gone
+  EXPECT_EQ(target.At(21, 22), 0xFF004000u);
+  EXPECT_EQ(target.At(20, 20), kBlack);
+  EXPECT_EQ(CountPixels(target, 0xFF004000u), 7);
+}
+
+TEST(CanvasTest, StrokedDigitsLightTheirSegments) {
+  Paint paint;
+  paint.color = kWhite;
+  paint.antiAlias = false;
+  const auto ink = [&paint](std::u16string_view text) {
+    Bitmap target = Blank(40, 30);
+    Canvas canvas(target);
+    DrawStrokedDigits(canvas, text, 4.5f, 4.5f, 20, paint);
+    return target;
+  };
+  const Bitmap one = ink(u"1"), eight = ink(u"8");
+  EXPECT_EQ(CountPixels(one, kWhite), 21);  // the right-hand segments, 20 high
+  for (int32_t y = 0; y < 30; ++y) EXPECT_EQ(one.At(4, y), kBlack);
+  EXPECT_GT(CountPixels(eight, kWhite), 3 * CountPixels(one, kWhite));
+  EXPECT_EQ(CountPixels(ink(u"-"), kWhite), 11);
+}
+
 TEST(DecodeTest, ReadsBmpAndPngAndRefusesWhatRunsPastTheData) {
   // A 2 x 2 bottom-up 24-bit BMP: red and green in the bottom row, blue and white above.
   std::vector<uint8_t> bmp = {'B', 'M'};
@@ -166,6 +225,8 @@ TEST(DecodeTest, ReadsBmpAndPngAndRefusesWhatRunsPastTheData) {
   EXPECT_FALSE(DecodeImage(ByteSpan(png).first(40)));
 }
 
+constexpr uint8_t kStartOfFrame[] = {0xFF, 0xC0};
+
 // The sample with one segment replaced, inserted or cut.
 std::vector<uint8_t> Edited(ByteSpan picture, size_t at, std::vector<uint8_t> insert, size_t remove = 0) {
   std::vector<uint8_t> edited(picture.begin(), picture.end());
@@ -202,11 +263,16 @@ TEST_F(JpegTest, DecodesBothSamplingsAndRefusesWhatItCannotShow) {
   }
   // The APP0 segment starts at 2 and is 18 bytes long; the scan's data runs to the end.
   const size_t size = std::size(kJpeg420);
+  const size_t kFrameHeader = std::distance(
+      std::begin(kJpeg420),
+      std::search(std::begin(kJpeg420), std::end(kJpeg420), std::begin(kStartOfFrame), std::end(kStartOfFrame)));
   const std::pair<const char*, std::vector<uint8_t>> refused[] = {
       {"4:2:2", {std::begin(kJpeg422), std::end(kJpeg422)}},
       {"restart intervals", Edited(kJpeg420, 20, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01})},
       {"no JFIF", Edited(kJpeg420, 2, {0xFF, 0xE1, 0x00, 0x08, 'E', 'x', 'i', 'f', 0, 0}, 18)},
       {"cut in the scan", Edited(kJpeg420, size - 60, {}, 60)},
+      {"12-bit samples", Edited(kJpeg420, kFrameHeader + 4, {12}, 1)},
+      {"one component", Edited(kJpeg420, kFrameHeader + 9, {1}, 1)},
       {"cut in a table", Edited(kJpeg420, 30, {}, size - 30)},
   };
   for (const auto& [what, data] : refused) EXPECT_FALSE(DecodeJpeg(data)) << what;

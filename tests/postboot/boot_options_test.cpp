@@ -70,6 +70,15 @@ TEST_F(BootOptionsTest, TheBootOrderIsListedActiveThenInactiveWithHiddenOptionsL
   }
 }
 
+TEST_F(BootOptionsTest, AnOrderAlreadyInShapeIsNotWrittenAgain) {
+  PutOption(u"Boot0001", LOAD_OPTION_ACTIVE);
+  PutOption(u"Boot0002", LOAD_OPTION_ACTIVE);
+  PutOrder(kBootOrder, {2, 1});
+  firmware.runtime.writes.clear();
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  EXPECT_THAT(firmware.runtime.writes, testing::Not(testing::Contains(u"BootOrder")));
+}
+
 TEST_F(BootOptionsTest, OnlyOptionsTheOrderListsAreLoadedAndMissingOnesLeaveTheOrder) {
   PutOption(u"Boot0001", LOAD_OPTION_ACTIVE);
   PutOption(u"Boot0005", LOAD_OPTION_ACTIVE);
@@ -165,6 +174,7 @@ TEST_F(BootOptionsTest, AKeyOptionCountsOnlyWithTheCrcOfItsBootOption) {
   PutKey(1, 1, crc + 1, {{SCAN_F3, 0}});
   PutKey(2, 7, crc, {{SCAN_F4, 0}});
   PutKey(3, 1, 0, {{SCAN_F5, 0}});
+  PutKey(5, 1, crc, {});
   ByteWriter overrun;
   overrun.Write(KeyOptionHeader{3u << KeyOptionHeader::kKeyCountShift, crc, 1}).Write(InputKey{SCAN_F6, 0});
   firmware.runtime.Set(GlobalVariable(u"Key0004"), kPersistentRuntime, overrun.View());

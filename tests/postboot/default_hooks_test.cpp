@@ -6,6 +6,7 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -63,6 +64,14 @@ TEST_F(PostKeysTest, AHotKeyRecordsItsOption) {
   Poll();
   EXPECT_EQ(BootFlowValue, kBootFlowHotkey);
   EXPECT_EQ(HotkeyBootOption, 3);
+}
+
+TEST_F(PostKeysTest, TabLeavesTheLogoForTheTextScreen) {
+  QuietBoot = 1;
+  firmware.keyboard.Queue(Key::Tab);
+  Poll();
+  EXPECT_EQ(QuietBoot, 0);
+  EXPECT_FALSE(SetupRequested);
 }
 
 TEST_F(PostKeysTest, BootToFirmwareUiBecomesFlowFourAndIsCleared) {

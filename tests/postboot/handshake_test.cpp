@@ -1,6 +1,7 @@
 #include "postboot/handshake/handshake.h"
 
 #include "postboot/boot/boot_flow.h"
+#include "postboot/handshake/boot_flows.h"
 #include "postboot/post/post_protocol.h"
 #include "tests/postboot/boot_fixture.h"
 
@@ -65,7 +66,7 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
   EXPECT_THAT(Programs(), ElementsAre(u"three"));
 
   launches.clear();
-  firmware.Reboot();
+  Reboot();
   firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{0xFFFF}));
   PutOrder({3});
   Handshake();
@@ -95,6 +96,26 @@ TEST_F(HandshakeTest, HandingTheBootBackWithASetupKeyEndsTheHandshake) {
   EXPECT_FALSE(firmware.Running());
   EXPECT_EQ(result, EFI_UNSUPPORTED);
   EXPECT_EQ(ReadBootFlowVariable(), 0u);
+  EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(HandshakeTest, AFirmwareUiRequestOpensSetupOnItsPageAndAStayFlowNeverBoots) {
+  PutOrder({1});
+  WriteBootFlowVariable(kBootFlowFirmwareUi);
+  Handshake();
+  EXPECT_NE(SetupStartPage, kNoStartPage);
+  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_TRUE(launches.empty());
+
+  Reboot();
+  launches.clear();
+  SetupStartPage = kNoStartPage;
+  PutOrder({1});
+  WriteBootFlowVariable(1);
+  Handshake();
+  firmware.Press(Key(u'x'));
+  firmware.Press(Key(u'y'));
+  EXPECT_TRUE(StayInSetup);
   EXPECT_TRUE(launches.empty());
 }
 

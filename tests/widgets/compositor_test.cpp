@@ -128,8 +128,10 @@ TEST_F(CompositorTest, AnIdleScreenMakesNoBltCall) {
   EXPECT_EQ(firmware.display.bltCount, before);
 }
 
-TEST_F(CompositorTest, AnyMovesHidesRestacksAndRemovalsLeaveTheScreenAsAWholeRepaint) {
-  std::mt19937 random(2024);
+class RepaintTest : public CompositorTest, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(RepaintTest, AnyMovesHidesRestacksAndRemovalsLeaveTheScreenAsAWholeRepaint) {
+  std::mt19937 random(GetParam());
   const auto pick = [&random](int32_t low, int32_t high) {
     return std::uniform_int_distribution<int32_t>(low, high)(random);
   };
@@ -142,6 +144,16 @@ TEST_F(CompositorTest, AnyMovesHidesRestacksAndRemovalsLeaveTheScreenAsAWholeRep
                               kColors[pick(0, std::size(kColors) - 1)]);
     view->SetClipChildren(pick(0, 3) == 0);
     if (pick(0, 4) == 0) view->SetAlpha(static_cast<uint8_t>(pick(60, 255)));
+    if (pick(0, 5) == 0) {
+      view->SetPivotX(view->GetWidth() / 2);
+      view->SetPivotY(view->GetHeight() / 2);
+      view->SetRotation(pick(-30, 30));
+    }
+    if (pick(0, 4) == 0) view->SetSnapshotMode(true);
+    if (pick(0, 9) == 0) {
+      view->SetColorMatrix({{0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}});  // channels rotated
+      view->SetColorMatrixEnabled(true);
+    }
     views.push_back(view);
   };
   for (int i = 0; i < 25; ++i) grow();
@@ -170,13 +182,18 @@ TEST_F(CompositorTest, AnyMovesHidesRestacksAndRemovalsLeaveTheScreenAsAWholeRep
     if (pick(0, 3) == 0) {
       Pass();
       const std::vector<uint32_t> shown = Shown();
-      ASSERT_EQ(shown, RepaintedWhole()) << "after step " << step;
+      const std::vector<uint32_t> whole = RepaintedWhole();
+      const auto differs = std::mismatch(shown.begin(), shown.end(), whole.begin()).first - shown.begin();
+      ASSERT_EQ(differs, std::ssize(shown))
+          << "after step " << step << " at (" << differs % width << ", " << differs / width << ")";
     }
   }
   Pass();
   const std::vector<uint32_t> shown = Shown();
   EXPECT_EQ(shown, RepaintedWhole());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RepaintTest, testing::Values(2024u, 7u, 99u, 31337u));
 
 }  // namespace
 }  // namespace foyer::test

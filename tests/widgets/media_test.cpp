@@ -167,6 +167,26 @@ TEST_F(ImageCacheTest, PackagePicturesAreKeptByIdAlone) {
   EXPECT_EQ(cache.LoadById(ImagePackageProtocol::kToolkitPackage, 2999), cache.Placeholder());
 }
 
+TEST_F(ImageCacheTest, APackageAnswerWithoutDataIsNoPicture) {
+  static const void* answer = nullptr;
+  static size_t answerSize = 0;
+  static ImagePackageProtocol package{};
+  package.GetImageData = Efi([](const Guid*, uint16_t, const void** data, size_t* size) {
+    *data = answer;
+    *size = answerSize;
+    return EFI_SUCCESS;
+  });
+  ASSERT_EQ(InstallProtocol(package), EFI_SUCCESS);
+  const std::pair<const void*, size_t> answers[] = {{nullptr, 100}, {kJpeg420, 0}};
+  uint16_t id = 3001;
+  for (const auto& [data, size] : answers) {
+    answer = data, answerSize = size;
+    EXPECT_EQ(cache.LoadById(kPicture, id++), cache.Placeholder());
+  }
+  answer = kJpeg420, answerSize = sizeof(kJpeg420);
+  EXPECT_EQ(cache.LoadById(kPicture, id)->Height(), 9);
+}
+
 class TextBoxTest : public FontsTest {
  protected:
   void SetUp() override {
@@ -241,6 +261,21 @@ TEST_F(TextBoxTest, EscapesChangeTheColourAndAreNeverDrawn) {
   };
   EXPECT_EQ(colors(0, split), std::set<uint32_t>{0xFFFFF100});
   EXPECT_EQ(colors(split, 200), std::set<uint32_t>{0xFFFFFFFF});
+}
+
+TEST_F(TextBoxTest, MeasuringAndDrawingStopAtTheEndOfTheText) {
+  // Heap copies without room past their end, so that a read beyond it is caught.
+  const std::vector<char16_t> surrogate = {u'a', 0xD83D};
+  EXPECT_GT(CTextBox::MeasureText(surrogate.data(), surrogate.data() + surrogate.size(), paint), 0);
+  const StringView cut = u"ab\\x1b[1;3";
+  const std::vector<char16_t> source(cut.begin(), cut.end());
+  auto target = *gfx::Bitmap::Allocate(100, 30);
+  gfx::Canvas canvas(target);
+  box.SetText(source.data(), source.size(), paint);
+  box.Draw(canvas, box.DisplayText().c_str(), box.DisplayText().size(), paint);
+  const std::vector<char16_t> lone = {u'x', 0xD83D};
+  box.SetText(lone.data(), lone.size(), paint);
+  box.Draw(canvas, box.DisplayText().c_str(), box.DisplayText().size(), paint);
 }
 
 TEST_F(TextBoxTest, LinesAreCountedAndTheCaretFollowsALineFeed) {

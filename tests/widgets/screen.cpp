@@ -67,6 +67,15 @@ std::vector<uint32_t> ScreenTest::Shown() const { return firmware.display.Pixels
 std::vector<uint32_t> ScreenTest::RepaintedWhole() {
   CCompositor& compositor = CCompositor::Instance();
   compositor.Flush();
+  // Every surface and snapshot painted anew, and the back buffer composed from nothing.
+  const auto forgetSnapshots = [](auto& self, CView* view) -> void {
+    view->InvalidateSnapshot();
+    for (CView* child = view->GetFirstChild(); child != nullptr; child = child->GetNext()) self(self, child);
+  };
+  CView* root = compositor.RootView();
+  forgetSnapshots(forgetSnapshots, root);
+  root->ReleaseSurfaces();
+  root->RenderTree();
   gfx::Bitmap* back = compositor.BackBuffer();
   back->Clear();  // as the screen began
   compositor.ComposeEverything();

@@ -225,6 +225,10 @@ TEST_F(SheetTest, EveryControlInEveryState) {
   firmware.RunFor(Milliseconds(300));
   Settle();
   firmware.display.SavePng("controls_sheet.png");
+  // The open drop-down is on the screen: its chosen row shows the focus fill.
+  const CView* row = opened->List()->Row(2)->GetView();
+  EXPECT_EQ(firmware.display.PixelAt(row->ScreenX() + row->GetWidth() - 20, row->ScreenY() + row->GetHeight() / 2),
+            kFocusFill & 0xFFFFFF);
 
   // The focused button is filled with the focus colour, the others with the panel's.
   EXPECT_EQ(firmware.display.PixelAt(24 + 244 * 2 + 200, 32 + 30), kFocusFill & 0xFFFFFF);

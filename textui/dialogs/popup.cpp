@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/expressions/expression.h"
 #include "engine/strings/text_width.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
 #include "textui/objects/statement.h"
+#include "textui/passwords/password_control.h"
 #include "textui/screen/screen.h"
 
 namespace foyer {
@@ -16,6 +18,7 @@ constexpr size_t kTitleMargin = 4;
 constexpr size_t kEllipsisRoom = 5;
 constexpr StringView kEllipsis = u"...";
 constexpr uint8_t kScrollBarAttribute = 0x71;
+constexpr uint8_t kGreyForeground = 0x08;
 constexpr uint32_t kRefreshShift = control_flag::kRefreshShift;
 constexpr uint32_t kRefreshMask = control_flag::kRefreshMask;
 constexpr size_t kFrameIndent = 2;
@@ -172,6 +175,7 @@ Status PasswordCtrlDestroy(Object* object, bool free) {
   if (object == nullptr) return EFI_SUCCESS;
   ControlDestroy(object, false);
   if (MethodsOf(object).Create == MemoCreate) FreeText(static_cast<Memo*>(object)->blankLine);
+  if (MethodsOf(object).Create == PasswordCtrlCreate) WipeAndFreeText(static_cast<PasswordCtrl*>(object)->accepted);
   if (free) FreePool(object);
   return EFI_SUCCESS;
 }
@@ -191,7 +195,12 @@ String MemoText(const Memo* memo) { return RecordText(memo->record, StatementTit
 
 Status MemoDraw(Object* object) {
   auto* memo = static_cast<Memo*>(object);
-  if (memo->record.condition != 0) return EFI_UNSUPPORTED;
+  const ConditionResult shown = EvaluateControlConditions(memo->record);
+  if (shown == ConditionResult::GreyedOut) {
+    memo->foreground = kGreyForeground;
+  } else if (shown != ConditionResult::Shown) {
+    return EFI_UNSUPPORTED;
+  }
   const String text = MemoText(memo);
   if (text.empty()) return EFI_OUT_OF_RESOURCES;
   const uint8_t attribute = memo->Attribute();

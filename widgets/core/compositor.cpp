@@ -24,7 +24,8 @@ bool HasVisibleBlurBehind(const CView* view) {
   return false;
 }
 
-// The bounding box of a rectangle turned about a point, widened to whole pixels and one more on each side.
+}  // namespace
+
 ViewRect RotatedBounds(const ViewRect& r, float degrees, float pivotX, float pivotY) {
   const double angle = degrees * std::numbers::pi / 180.0;
   const double c = std::cos(angle), s = std::sin(angle);
@@ -42,8 +43,6 @@ ViewRect RotatedBounds(const ViewRect& r, float degrees, float pivotX, float piv
   const float l = whole(left), t = whole(top), w = whole(right - left), h = whole(bottom - top);
   return {l - 1, t - 1, l - 1 + w + 2, t - 1 + h + 2};
 }
-
-}  // namespace
 
 CCompositor& CCompositor::Instance() {
   if (compositor == nullptr) compositor = new CCompositor();
@@ -89,11 +88,16 @@ void CCompositor::InvalidateView(CView* view) {
   if (rootView_ == nullptr) return;
   ViewRect r = view->GetScreenRect();
   if (view->GetGlow()) r = r.Outset(static_cast<float>(view->GetGlowSize()));
-  if (view->GetRotation() != 0) {
-    r = RotatedBounds(r, static_cast<float>(view->GetRotation()),
-                      static_cast<float>(view->ScreenX() + view->GetPivotX()),
-                      static_cast<float>(view->ScreenY() + view->GetPivotY()));
+  // A view turns with its ancestors: about the outermost turned one's pivot, by all their angles together.
+  int32_t degrees = 0;
+  float pivotX = 0, pivotY = 0;
+  for (const CView* turned = view; turned != nullptr; turned = turned->GetParent()) {
+    if (turned->GetRotation() == 0) continue;
+    degrees += turned->GetRotation();
+    pivotX = static_cast<float>(turned->ScreenX() + turned->GetPivotX());
+    pivotY = static_cast<float>(turned->ScreenY() + turned->GetPivotY());
   }
+  if (degrees != 0) r = RotatedBounds(r, static_cast<float>(degrees), pivotX, pivotY);
   if (!r.Intersects(screenRect_)) return;
   Merge(r.Intersection(screenRect_));
 }

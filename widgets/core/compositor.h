@@ -113,6 +113,9 @@ class CCompositor : public IAppCallback {
   ViewRect screenRect_{};
 };
 
+// The bounding box of a rectangle turned about a point, widened to whole pixels and by one more on every side.
+ViewRect RotatedBounds(const ViewRect& rect, float degrees, float pivotX, float pivotY);
+
 // Blurs a 32-bit image in place with a 21-tap box in each direction; every pixel comes out opaque.
 void BoxBlur21(uint32_t* pixels, int32_t width, int32_t height);
 

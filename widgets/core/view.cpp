@@ -120,6 +120,7 @@ void CView::RemoveChild(CView* child) {
     }
   }
   UnlinkChild(this, child);
+  InvalidateAncestorSnapshots(this);
   child->next_ = child->previous_ = nullptr;
   child->SetParent(nullptr);
   child->Release();
@@ -134,6 +135,7 @@ void CView::BringChildToFront(CView* child) {
   lastChild_->next_ = child;
   lastChild_ = child;
   if (child->visible_) child->InvalidateSubtree();
+  InvalidateAncestorSnapshots(this);
 }
 
 void CView::BringToFront() {
@@ -149,6 +151,7 @@ void CView::SendChildToBack(CView* child) {
   firstChild_->previous_ = child;
   firstChild_ = child;
   if (child->visible_) child->InvalidateSubtree();
+  InvalidateAncestorSnapshots(this);
 }
 
 void CView::SendToBack() {
@@ -185,8 +188,11 @@ void CView::OnRenderRequested() {
 }
 
 void CView::MarkRenderPath() {
-  // The render walk visits only subtrees that hold a view to paint.
-  for (CView* view = this; view != nullptr && !view->renderPending_; view = view->parent_) view->renderPending_ = true;
+  // The render walk visits only subtrees that hold a view to paint. This view may be pending already from a time it
+  // was hidden, when the walk stopped above it, so the climb starts at its parent.
+  renderPending_ = true;
+  for (CView* view = parent_; view != nullptr && !view->renderPending_; view = view->parent_)
+    view->renderPending_ = true;
 }
 
 void CView::ReleaseSurfaces() {
@@ -194,9 +200,12 @@ void CView::ReleaseSurfaces() {
     FreeSurface();
     renderDirty_ = true;
   }
-  // Painted again once shown: the path above is marked when that happens.
+  // Painted again at the next walk that reaches it.
   if (renderDirty_) renderPending_ = true;
-  for (CView* child = firstChild_; child != nullptr; child = child->next_) child->ReleaseSurfaces();
+  for (CView* child = firstChild_; child != nullptr; child = child->next_) {
+    child->ReleaseSurfaces();
+    if (child->renderPending_) renderPending_ = true;
+  }
 }
 
 bool CView::IsOffScreen() {
@@ -643,6 +652,7 @@ void CView::SetVisible(bool on) {
     if (visible_) InvalidateSubtree();
     visible_ = on;
     if (visible_) InvalidateSubtree();
+    InvalidateAncestorSnapshots(parent_);
   }
   RequestRender();
   if (layout_ != nullptr) layout_->Layout(this);
@@ -679,6 +689,16 @@ void CView::SetShowImage(bool on) {
   showImage_ = on;
   if (on) hasContent_ = true;
   RequestRender();
+}
+
+void CView::SetColorMatrix(const ColorMatrix& matrix) {
+  colorMatrix_ = matrix;
+  if (colorMatrixEnabled_) InvalidateSubtree();
+}
+
+void CView::SetColorMatrixEnabled(bool on) {
+  if (on != colorMatrixEnabled_) InvalidateSubtree();
+  colorMatrixEnabled_ = on;
 }
 
 void CView::SetScale(float scale) {

@@ -155,7 +155,7 @@ class CView : public GuiObject {
   void MarkFocusPath();
 
   // Images.
-  void SetColorMatrix(const ColorMatrix& matrix) { colorMatrix_ = matrix; }
+  void SetColorMatrix(const ColorMatrix& matrix);
   const ColorMatrix& GetColorMatrix() const { return colorMatrix_; }
   void SetImage(const Guid& package, uint16_t imageId);
   void SetImageFromPixels(const uint32_t* pixels, size_t byteLength, const Guid& key);
@@ -256,7 +256,7 @@ class CView : public GuiObject {
   bool GetKeepVisibleOnResize() const { return keepVisibleOnResize_; }
   void SetKeepVisibleOnResize(bool on) { keepVisibleOnResize_ = on; }
   bool GetColorMatrixEnabled() const { return colorMatrixEnabled_; }
-  void SetColorMatrixEnabled(bool on) { colorMatrixEnabled_ = on; }
+  void SetColorMatrixEnabled(bool on);
   float GetScale() const { return scale_; }
   void SetScale(float scale);
   bool GetKeepSurface() const { return keepSurface_; }

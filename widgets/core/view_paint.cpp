@@ -6,6 +6,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/typeface.h"
 #include "widgets/core/compositor.h"
+#include "widgets/core/image_source.h"
 #include "widgets/core/pixels.h"
 #include "widgets/core/view.h"
 #include "widgets/core/widget.h"
@@ -131,13 +132,6 @@ struct Composer {
     const bool onPath = depth >= 0 && static_cast<size_t>(depth) < coverPath.size() && coverPath[depth] == view;
     const bool isCover = onPath && static_cast<size_t>(depth) + 1 == coverPath.size();
     const ViewRect own = view->GetScreenRect();
-    const ViewRect r = own.Intersection(clip).Intersection(area);
-    // A view that clips draws nothing of its subtree outside itself; one that does not may have children outside.
-    if (r.IsEmpty() && view->clipChildren_) return;
-    if (view->blurBehind_ && target.Stride() == target.Width()) {
-      // What lies behind is blurred first; the compositor composes such a frame as one area.
-      BoxBlur21(target.Row(0), target.Width(), target.Height());
-    }
     const double savedDegrees = degrees, savedPivotX = pivotX, savedPivotY = pivotY;
     if (view->rotation_ != 0) {
       if (degrees == 0) {
@@ -145,6 +139,22 @@ struct Composer {
         pivotY = view->screenY_ + view->pivotY_;
       }
       degrees += view->rotation_;
+    }
+    // A turned view reaches as far as its turned bounds.
+    const ViewRect reach = degrees == 0 ? own
+                                        : RotatedBounds(own, static_cast<float>(degrees), static_cast<float>(pivotX),
+                                                        static_cast<float>(pivotY));
+    const ViewRect r = reach.Intersection(clip).Intersection(area);
+    // A view that clips draws nothing of its subtree outside itself; one that does not may have children outside.
+    if (r.IsEmpty() && view->clipChildren_) {
+      degrees = savedDegrees;
+      pivotX = savedPivotX;
+      pivotY = savedPivotY;
+      return;
+    }
+    if (view->blurBehind_ && target.Stride() == target.Width()) {
+      // What lies behind is blurred first; the compositor composes such a frame as one area.
+      BoxBlur21(target.Row(0), target.Width(), target.Height());
     }
     const ViewRect childClip = view->clipChildren_ ? clip.Intersection(own) : clip;
     if (view->snapshotMode_) {
@@ -204,16 +214,30 @@ void CView::SetImageBitmap(const gfx::Bitmap* image) {
   RequestRender();
 }
 
+namespace {
+
+IImageSource* imageSource = nullptr;
+
+}  // namespace
+
+void SetImageSource(IImageSource* source) { imageSource = source; }
+IImageSource* GetImageSource() { return imageSource; }
+
+// Pictures come from the registered source, or straight from the image cache.
 void CView::SetImage(const Guid& package, uint16_t imageId) {
-  SetImageBitmap(CImageCache::Instance().LoadById(package, imageId));
+  SetImageBitmap(imageSource != nullptr ? imageSource->LoadById(package, imageId)
+                                        : CImageCache::Instance().LoadById(package, imageId));
 }
 
 void CView::SetImageFromPixels(const uint32_t* pixels, size_t byteLength, const Guid& key) {
-  SetImageBitmap(CImageCache::Instance().FromPixels(pixels, byteLength, width_, height_, key));
+  SetImageBitmap(imageSource != nullptr ? imageSource->FromPixels(pixels, byteLength, width_, height_, key)
+                                        : CImageCache::Instance().FromPixels(pixels, byteLength, width_, height_, key));
 }
 
 void CView::SetImagePath(const char16_t* path) {
-  SetImageBitmap(path != nullptr ? CImageCache::Instance().LoadPath(ToAscii(path).c_str()) : nullptr);
+  if (path == nullptr) return SetImageBitmap(nullptr);
+  SetImageBitmap(imageSource != nullptr ? imageSource->LoadPath(path)
+                                        : CImageCache::Instance().LoadPath(ToAscii(path).c_str()));
 }
 
 }  // namespace foyer

@@ -25,7 +25,7 @@ struct EmbeddedFile {
 };
 
 // The font that the 2D layer uses when a text names none.
-constexpr EmbeddedFile kEmbeddedFiles[] = {{"DefaultFont.ttf", DefaultFont}};
+constexpr EmbeddedFile kEmbeddedFileTable[] = {{"DefaultFont.ttf", DefaultFont}};
 
 struct Volume {
   Handle handle;
@@ -174,7 +174,7 @@ Status CloseUefiFile(UefiFile* file) {
 
 FileStream* OpenFileStream(std::string_view name, uint16_t mode) {
   if (!StartsWithIgnoringCase(name, kVolumeScheme)) {
-    for (const EmbeddedFile& embedded : kEmbeddedFiles) {
+    for (const EmbeddedFile& embedded : kEmbeddedFileTable) {
       if (embedded.name != name) continue;
       const ByteSpan data = embedded.data();
       return new FileStream{data.data(), 0, mode, static_cast<uint32_t>(data.size()), FileStreamKind::Memory, nullptr};

@@ -217,7 +217,8 @@ void CTextBox::Draw(gfx::Canvas& canvas, const char16_t* text, size_t length, co
     if (paint.textAlign == gfx::TextAlign::Center) x += (width - lineWidth) / 2;
     if (paint.textAlign == gfx::TextAlign::Right) x += width - lineWidth;
     const float lineX = x;
-    const bool visible = baseline + metrics.descent + metrics.leading > top;
+    // A line wholly above the drawing surface is skipped, though its escapes still count.
+    const bool visible = baseline + metrics.descent + metrics.leading > 0;
     for (size_t i = 0; i < shown.size();) {
       const size_t step = UnitsOf(shown.data() + i, shown.data() + shown.size());
       stepSource(step);

@@ -1,5 +1,7 @@
-// Parses every form set of the machine's HII database as setup does, and reports what it found.
+// Parses every form set of the machine's HII database as setup does, evaluates the conditions of every control, and
+// reports what it found.
 
+#include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/setup_database.h"
 #include "engine/values/variable_storage.h"
@@ -36,14 +38,16 @@ Status ImageMain(Handle, SystemTable*) {
   DebugPrint(u"forms parse %r", parsed);
   BuildVariableCache();
 
-  uint32_t conditions = 0;
+  uint32_t conditions = 0, hidden = 0;
   Forms().controls.ForEach([&](uint32_t, const ControlRecord& control) {
-    if (control.handle != 0 && control.condition != 0) ++conditions;
+    if (control.handle == 0 || control.condition == 0) return;
+    ++conditions;
+    if (EvaluateControlConditions(control) != ConditionResult::Shown) ++hidden;
   });
   ReportFormSets();
   const ParseSummary summary = SummarizeParse();
-  DebugPrint(u"forms census listed=%d formsets=%d pages=%d controls=%d variables=%d conditions=%d", listed,
-             summary.formSets, summary.pages, summary.controls, summary.variables, conditions);
+  DebugPrint(u"forms census listed=%d formsets=%d pages=%d controls=%d variables=%d conditions=%d hidden=%d", listed,
+             summary.formSets, summary.pages, summary.controls, summary.variables, conditions, hidden);
   return EFI_SUCCESS;
 }
 

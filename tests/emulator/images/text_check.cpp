@@ -44,6 +44,7 @@ struct Screen {
   Bitmap page;   // what lies under the cursor
   Bitmap frame;  // the page with the cursor on it
   int32_t x = -1, y = -1;
+  uint32_t state = 0;
 };
 Screen* screen = nullptr;
 Event pollTimer;
@@ -73,10 +74,14 @@ void DrawPage(Canvas& canvas) {
   text.typeface = RefPtr<Typeface>(FindUiFont(nullptr));
   const float ascent = -GetFontMetrics(text).ascent;
   float y = kTop + ascent;
+  size_t missing = 0;
   for (const char16_t* line : kLines) {
     canvas.DrawText(line, kLeft, y, text);
+    const std::u16string_view view(line);
+    for (size_t i = 0; i < view.size();) missing += GetGlyphAdvance(NextCharacter(view, i), text).typefaceId == 0;
     y += kLineStep;
   }
+  DebugPrint(u"characters without a glyph: %d", missing);
 
   Paint arrows = text;
   arrows.color = theme::kAccent;
@@ -97,6 +102,11 @@ void PollPointer() {
   if (screen->pointer == nullptr) return;
   int32_t x = 0, y = 0, z = 0;
   screen->pointer->Refresh(screen->pointer);
+  uint32_t state = 0;
+  if (Succeeded(screen->pointer->GetButtonState(screen->pointer, &state)) && state != screen->state) {
+    screen->state = state;
+    DebugPrint(u"button %d", state);
+  }
   if (Failed(screen->pointer->GetPosition(screen->pointer, &x, &y, &z)) || (x == screen->x && y == screen->y)) return;
   Bitmap* cursor = CImageCache::Instance().LoadById(ImagePackageProtocol::kToolkitPackage, kArrowCursor);
   const int32_t side = cursor != nullptr ? cursor->Width() : 0;

@@ -150,6 +150,36 @@ TEST_F(FormParserTest, QuestionsKeepTheirDefaultsFlagsAndStorage) {
   EXPECT_EQ(store->size, 32);
 }
 
+TEST_F(FormParserTest, OptionsThatAConditionHidesAreLeftOutAndGreyedOnesMarked) {
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.Form(1, 4, [&] {
+      ifr.OneOf(5, 6, {.questionId = 0x10}, numeric_flag::kSize1, [&] {
+        for (uint8_t value = 0; value < 12; ++value) {
+          if (value == 2) {
+            ifr.SuppressIf([&] { ifr.Operator(IfrOp::True); }, [&] { ifr.Option(100, value); });
+          } else if (value == 3) {
+            ifr.GrayOutIf([&] { ifr.Operator(IfrOp::True); }, [&] { ifr.Option(100, value); });
+          } else {
+            ifr.Option(100 + value, value);
+          }
+        }
+      });
+    });
+  });
+  Install(ifr);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  const OptionList options = *BuildOptionList(Control(1, 0));
+  ASSERT_EQ(options.Count(), 11u);
+  EXPECT_EQ(options.values[2], 3u);
+
+  std::vector<OptionRecord> records(12);
+  EXPECT_EQ(BuildOptionRecords(Control(1, 0), records), EFI_SUCCESS);
+  EXPECT_EQ(records[2].grayedOut, 1);
+  EXPECT_EQ(records[3].grayedOut, 0);
+  EXPECT_EQ(records[11].text, 0);  // one record fewer than options were written
+}
+
 TEST_F(FormParserTest, TheClassFilterKeepsOnlySetupAndDriverHealthFormSets) {
   Install(DriverForms(Guid{}));
   Install(DriverForms("00000000-0000-0000-0000-0000000000AB"_guid));
@@ -185,6 +215,45 @@ TEST_F(FormParserTest, FormsThatLeadToEachOtherHaveNoCycleOfParents) {
     }
   }
   EXPECT_EQ(Page(4).parentPage, 1);  // reached by no REF: under the first form
+}
+
+TEST_F(FormParserTest, ReferencesToOtherFormSetsLeadToTheirPagesOrBackHome) {
+  constexpr Guid kOther = "1D2C3B4A-0000-4000-8000-000000000002"_guid;
+  constexpr Guid kMissing = "1D2C3B4A-0000-4000-8000-000000000003"_guid;
+  IfrBuilder other;
+  other.FormSet(kOther, 2, 3, {PlatformSetupClassGuid}, [&] {
+    other.Form(6, 4, [] {});
+    other.Form(7, 4, [&] { other.Numeric(5, 6, {.questionId = 0x77}, numeric_flag::kSize1, 0, 9, 1); });
+  });
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.Form(1, 4, [&] {
+      ifr.GotoFormSet(kOther, 7, 5, 6, {.questionId = 0x10});
+      ifr.GotoFormSet(kMissing, 2, 5, 6, {.questionId = 0x11});  // falls back to this form set's form 2
+      ifr.GotoFormSet(kMissing, 9, 5, 6, {.questionId = 0x12});  // no such form here either
+      const HiiRef missingQuestion{0x99, 7, kOther, 0};
+      ifr.GotoByValue(5, 6, {.questionId = 0x13},
+                      [&] { ifr.DefaultBuffer(kStandardDefaultId, BytesOf(missingQuestion)); });
+    });
+    ifr.Form(2, 4, [] {});
+  });
+  Install(other);
+  Install(ifr);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+
+  uint16_t otherPage = 0, ownPage = 0, secondPage = 0;
+  for (uint16_t number = 1; number < Forms().pages.Count(); ++number) {
+    const FormSetGuidEntry* entry = Forms().formSets.Entry(Page(number).formSetIndex);
+    if (entry->guid == kOther && Page(number).formId == 7) otherPage = number;
+    if (entry->guid == kDriverFormSet) (Page(number).formId == 1 ? ownPage : secondPage) = number;
+  }
+  EXPECT_EQ(Control(ownPage, 0).destinationPage, otherPage);
+  EXPECT_EQ(Page(otherPage).parentPage, ownPage);  // leaving it returns to the REF, not to its own form set
+  EXPECT_EQ(Control(ownPage, 1).destinationPage, secondPage);
+  EXPECT_EQ(Control(ownPage, 2).destinationPage, ownPage);
+  // A REF5 leads to the page its value names, and to no question when the page lacks it.
+  EXPECT_EQ(Control(ownPage, 3).destinationPage, otherPage);
+  EXPECT_EQ(Control(ownPage, 3).destinationQuestion, 0);
 }
 
 TEST_F(FormParserTest, StoresAreMergedAndNameValueQuestionsGetARecordEach) {

@@ -3,6 +3,8 @@
 #include "board/forms/main_form_set.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
+#include "platform/services/hii_packages.h"
+#include "platform/services/ifr_builder.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -105,6 +107,20 @@ TEST_F(DriverTest, TheBoardsTabsAreRootEntriesAndItsStoresFollowTheFixedVariable
     if (forms.variables.Variable(i)->HasName(u"ZeloAiroSetupData")) fan = i;
   }
   EXPECT_GE(fan, 58u);
+}
+
+TEST_F(DriverTest, AnotherDriversFormSetHangsUnderTheGotoThatListsThem) {
+  IfrBuilder ifr;
+  ifr.FormSet("4E5F6A7B-0000-4000-8000-000000000001"_guid, 2, 3, {PlatformSetupClassGuid},
+              [&] { ifr.Form(1, 4, [&] { ifr.Text(5, 6); }); });
+  ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList("4E5F6A7B-0000-4000-8000-0000000000FF"_guid, {ifr.FormsPackage()})));
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+
+  const EngineForms& forms = Forms();
+  const PageRecord* driver = forms.pages.Page(static_cast<uint16_t>(forms.pages.Count() - 1));
+  EXPECT_EQ(driver->flags & (page_flag::kTopLevel | page_flag::kDynamicTopLevel), 0x21u);
+  EXPECT_EQ(forms.pages.Page(driver->parentPage)->formId, board::form::kAdvanced);
+  EXPECT_EQ(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), ByteVector({1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(FirmwareTest, ADatabaseIsFoundOnlyWithAWholeHeaderInside) {

@@ -1,0 +1,138 @@
+#include "engine/forms/page_access.h"
+
+#include "engine/expressions/expression.h"
+#include "engine/forms/ifr_walk.h"
+#include "engine/forms/questions.h"
+#include "engine/forms/setup_database.h"
+#include "engine/values/config_routing.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "platform/services/variable.h"
+
+namespace foyer {
+namespace {
+
+constexpr uint16_t kNoOffset = 0xFFFF;
+constexpr size_t kContainersAt = 13;
+
+// Variables whose cache entries are not plain bytes of their stored value: a language position, orders with
+// markers, the legacy groups. The whole-setup save and discard handle them.
+bool IsWholeSetupOnly(uint32_t variable) { return variable == 1 || variable == 7 || variable == 8 || variable == 23; }
+
+struct Placement {
+  uint16_t offset;
+  uint16_t width;
+};
+
+Placement PlacementOf(const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  uint16_t width = GetQuestionStorageWidth(opcode);
+  if (OpOf(opcode) == IfrOp::OrderedList) {
+    const auto type = GetOptionValueType(control);
+    width = static_cast<uint16_t>((type ? type->width : 1) * FieldOf<uint8_t>(opcode, kContainersAt));
+  }
+  return {GetQuestionStorageOffset(control), width};
+}
+
+// Calls `visit` for each question of the page whose stored variable covers it, with that variable's bytes.
+template <typename Visit>
+Status ForEachStoredQuestion(uint16_t page, Visit visit) {
+  AddPageToFormList(page);
+  const uint32_t count = TRY(GetPageControlCount(page));
+  Status last = EFI_SUCCESS;
+  for (uint32_t i = 0; i < count; ++i) {
+    const Result<ControlRecord*> control = GetPageControl(page, i);
+    if (!control) break;
+    if ((*control)->opcode == 0 || IsWholeSetupOnly((*control)->variable)) continue;
+    Bytes stored = ReadVariableByIndex((*control)->variable);
+    const Placement at = PlacementOf(**control);
+    if (at.offset == kNoOffset || at.width == 0 || stored.size() < size_t{at.offset} + at.width) continue;
+    last = visit(**control, stored, at);
+  }
+  return last;
+}
+
+}  // namespace
+
+Result<ControlRecord*> GetPageControl(uint16_t page, uint32_t index) {
+  if (!Forms().pages.Present()) return EFI_NOT_READY;
+  const PageRecord* record = TRY(GetPageRecord(page));
+  if (!record->ServesForm()) return EFI_NOT_FOUND;
+  if (index >= record->controlCount) return EFI_INVALID_PARAMETER;
+  ControlRecord* control = Forms().controls.At(record->ControlOffset(index));
+  if (control == nullptr) return EFI_NOT_FOUND;
+  return control;
+}
+
+Result<uint32_t> GetPageControlCount(uint16_t page) {
+  if (!Forms().pages.Present()) return EFI_NOT_READY;
+  const PageRecord* record = TRY(GetPageRecord(page));
+  return record->controlCount;
+}
+
+Status SubmitPage(uint16_t page) {
+  return ForEachStoredQuestion(page, [](const ControlRecord& control, Bytes& stored, Placement at) -> Status {
+    TRY(GetVariableValue(control.variable, at.offset, at.width, stored.data() + at.offset));
+    VariableRecord* variable = FindVariableRecord(control.variable);
+    if (variable == nullptr || (variable->storageFlags & storage_flag::kReadOnly) != 0) return EFI_SUCCESS;
+    // Straight to storage: the cache keeps the unsaved edits of the variable's other questions.
+    const ByteSpan value(stored.data(), stored.size());
+    switch (StorageClassOf(control.variable, *variable)) {
+      case StorageClass::None: return EFI_SUCCESS;
+      case StorageClass::UefiVariable: {
+        const String name = variable->Name();
+        return WriteVariable({name.c_str(), variable->guid}, variable->attributes, value);
+      }
+      case StorageClass::ConfigRouting: return RouteVarStoreData(*variable, value, 0);
+    }
+    return EFI_SUCCESS;
+  });
+}
+
+Status DiscardPage(uint16_t page) {
+  return ForEachStoredQuestion(page, [](const ControlRecord& control, Bytes& stored, Placement at) -> Status {
+    VariableCache* cache = CurrentValues();
+    if (cache == nullptr) return EFI_NOT_READY;
+    // The cached value may be shorter than the stored one; the copy grows it.
+    return CopyVariableBytes(CopyDirection::IntoCache, *cache, control.variable, at.offset, at.width,
+                             stored.data() + at.offset);
+  });
+}
+
+std::vector<uint32_t>& FormList() {
+  static std::vector<uint32_t> list;
+  return list;
+}
+
+void AddPageToFormList(uint32_t page) { FormList().push_back(page); }
+
+bool PushConditionScopes(const ControlRecord& control) {
+  const uint8_t* condition = control.Condition();
+  const uint8_t* opcode = control.Opcode();
+  const ByteSpan package = PackageHolding(opcode);
+  if (condition == nullptr || opcode == nullptr || condition >= opcode ||
+      PackageHolding(condition).data() != package.data()) {
+    return false;
+  }
+  RestoreScopeStack({});
+  IfrWalker walk(package, static_cast<size_t>(condition - package.data()));
+  while (walk.NextOffset() < static_cast<size_t>(opcode - package.data())) {
+    const ByteSpan op = walk.Next();
+    if (op.empty()) break;
+    if (HasScope(op) && Failed(PushScope(static_cast<uint8_t>(OpOf(op))))) break;
+    if (OpOf(op) == IfrOp::End && Failed(PopScope().status())) break;
+    if (walk.Depth() == 0) break;
+  }
+  // The scopes still open enclose the control, innermost first.
+  bool disabled = false;
+  while (const Result<uint8_t> open = PopScope()) {
+    if (*open == static_cast<uint8_t>(IfrOp::DisableIf)) {
+      disabled = true;
+      break;
+    }
+  }
+  RestoreScopeStack({});
+  return disabled;
+}
+
+}  // namespace foyer
