@@ -5,9 +5,11 @@
 
 #include "engine/expressions/conditions.h"
 #include "engine/forms/ifr_walk.h"
+#include "engine/forms/page_access.h"
 #include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/control_values.h"
 #include "engine/values/question_storage.h"
@@ -19,6 +21,7 @@ namespace foyer {
 
 bool CallbackActive = false;
 bool FormDiscardRequested = false;
+uint32_t CurrentFormPage = kFirstFormPage;
 
 namespace {
 
@@ -399,11 +402,34 @@ void CallFormSetCallbacks(HiiHandle handle, EngineAction action) {
 }
 
 Status ProcessBrowserActionRequest(BrowserActionRequest request) {
+  const auto page = static_cast<uint16_t>(CurrentFormPage);
+  const auto call = [](void (*confirm)()) {
+    if (confirm != nullptr) confirm();
+  };
+  const auto leavePage = [] {
+    if (ExitCurrentFormPage != nullptr) ExitCurrentFormPage(nullptr);
+  };
   switch (request) {
+    case BrowserActionRequest::Reset: call(ConfirmResetRequest); break;
+    case BrowserActionRequest::Submit: call(ConfirmSubmitRequest); break;
+    case BrowserActionRequest::Exit: call(ConfirmExitRequest); break;
+    case BrowserActionRequest::FormSubmitExit:
+      SubmitPage(page);
+      leavePage();
+      break;
     case BrowserActionRequest::FormDiscardExit:
-    case BrowserActionRequest::FormDiscard: FormDiscardRequested = true; break;
-    default: break;
+      FormDiscardRequested = true;
+      DiscardPage(page);
+      leavePage();
+      break;
+    case BrowserActionRequest::FormApply: SubmitPage(page); break;
+    case BrowserActionRequest::FormDiscard:
+      FormDiscardRequested = true;
+      DiscardPage(page);
+      break;
+    default: break;  // none, and requests this engine does not know
   }
+  FormList().clear();
   return EFI_SUCCESS;
 }
 

@@ -26,6 +26,10 @@ extern bool CallbackActive;
 // Set by a form-level discard request, so that the callback that asked for it does not write its value back.
 extern bool FormDiscardRequested;
 
+// The page number of the form that the graphical setup shows; form-level action requests act on it.
+inline constexpr uint32_t kFirstFormPage = 2;
+extern uint32_t CurrentFormPage;
+
 // The form set and variable on whose behalf a driver is being called; BrowserCallback answers for them.
 struct CallbackContext {
   HiiHandle handle = nullptr;
@@ -72,7 +76,8 @@ const ControlRecord* FindControlAgain(const ControlRecord& like);
 // The page that shows a form of a form set; none for the empty and removed handles.
 PageRecord* FindPageByForm(HiiHandle handle, uint16_t formId);
 
-// Acts on what a driver asked for at the end of its Callback.
+// Acts on what a driver asked for at the end of its Callback: the graphical setup's confirmations, or a form-level
+// submit or discard of the current form page. Always success.
 Status ProcessBrowserActionRequest(BrowserActionRequest request);
 
 }  // namespace foyer

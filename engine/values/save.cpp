@@ -243,22 +243,22 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
         const ControlRecord* control = forms.controls.At(page->ControlOffset(i));
         if (control == nullptr || control->Opcode() == nullptr || (control->flags & control_flag::kActive) == 0)
           continue;
-        if ((control->flags & control_flag::kComputedDefault) != 0) {
-          changed |= LoadExpressionDefault(*control);
-          continue;
-        }
-        // A form set that sets the default itself answers anything but EFI_UNSUPPORTED.
+        // A form set that sets the default itself answers anything but EFI_UNSUPPORTED; its expressions still run.
+        bool setByDriver = false;
         if ((control->flags & control_flag::kCallback) != 0) {
-          const ControlRecord copy = *control;
-          if (InvokeQuestionCallback(copy, copy.questionId, EngineAction::DefaultStandard) != EFI_UNSUPPORTED) {
-            changed = true;
-            continue;
-          }
-          control = FindControlAgain(copy);
+          const ControlRecord asked = *control;
+          setByDriver =
+              InvokeQuestionCallback(asked, asked.questionId, EngineAction::DefaultStandard) != EFI_UNSUPPORTED;
+          changed |= setByDriver;
+          control = FindControlAgain(asked);
           if (control == nullptr) continue;
         }
         const ControlRecord copy = *control;
-        changed |= LoadControlDefault(copy, defaults, *current);
+        if ((copy.flags & control_flag::kComputedDefault) != 0) {
+          changed |= LoadExpressionDefault(copy);
+          continue;
+        }
+        if (!setByDriver) changed |= LoadControlDefault(copy, defaults, *current);
         if ((copy.flags & control_flag::kReadWriteExpression) != 0) {
           RunWriteExpressions(copy);
           RunReadExpressionsOfPage(copy.page);

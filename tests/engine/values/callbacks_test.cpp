@@ -1,6 +1,7 @@
 #include "engine/values/callbacks.h"
 
 #include "engine/forms/form_parser.h"
+#include "engine/forms/page_access.h"
 #include "engine/values/config_routing.h"
 #include "platform/services/system.h"
 #include "tests/engine/values/values_fixture.h"
@@ -90,6 +91,25 @@ TEST_F(CallbacksTest, TheDriversAnswerToChangingDecidesWhatIsKept) {
     ASSERT_EQ(driver->calls.size(), row.announced ? 2u : 1u) << row.what;
     if (row.announced) EXPECT_EQ(driver->calls[1].value, *row.announced) << row.what;
   }
+}
+
+TEST_F(CallbacksTest, AFormLevelRequestSubmitsOrDiscardsTheShownFormPage) {
+  CurrentFormPage = Question(ValuesDriver::kNumber).page;
+  for (const auto request : {BrowserActionRequest::FormApply, BrowserActionRequest::FormDiscard}) {
+    driver->store[0] = driver->store[1] = 0;
+    SetVariableValueAs<uint16_t>(store, 0, 0);
+    driver->onCallback = [&](const Call& call, IfrTypeValue*, BrowserActionRequest* asked) {
+      if (call.action == BrowserAction::Changed) *asked = request;
+      return EFI_SUCCESS;
+    };
+    ASSERT_EQ(Change(7), EFI_SUCCESS);
+    const bool applied = request == BrowserActionRequest::FormApply;
+    // Applied: the page's value is in the driver's store. Discarded: the cache has the stored value back.
+    EXPECT_EQ(LoadLittleEndian(ByteSpan(driver->store).first(2)), applied ? 7u : 0u);
+    EXPECT_EQ(Cached(), applied ? 7 : 0);
+    EXPECT_TRUE(FormList().empty());
+  }
+  CurrentFormPage = kFirstFormPage;
 }
 
 TEST_F(CallbacksTest, TheFirmwareRevisionDecidesWhichActionsAreSent) {
