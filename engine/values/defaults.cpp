@@ -5,6 +5,7 @@
 #include "engine/expressions/conditions.h"
 #include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
+#include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
@@ -135,7 +136,8 @@ void ApplyControlDefaults(VariableCache& failSafe, VariableCache& optimal, bool 
                         const_cast<uint8_t*>(control.OptimalDefault().data()));
       return;
     }
-    const uint32_t width = control.valueWidth;
+    // The defaults hold string ids; the question holds the text.
+    const uint32_t width = GetQuestionStorageWidth(OpcodeOf(control));
     if (const auto text = StringDefault(control, control.FailSafeDefault(), width))
       PlaceString(failSafe, index, *offset, *text);
     if (const auto text = StringDefault(control, control.OptimalDefault(), width)) {
