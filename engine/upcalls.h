@@ -34,6 +34,9 @@ bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds)
 // guisetup: leaves the form page it shows, for the parent page or the exit confirmation. The argument is unused.
 [[gnu::weak]] Status ExitCurrentFormPage(void* unused);
 
+// guisetup: after the engine rebuilt its lists, points its form pages and their rows at the new records.
+[[gnu::weak]] void RebindPagesToQuestions();
+
 // guisetup: the bits its text-entry widget holds while its nested dialog is open.
 [[gnu::weak]] extern uint64_t EditStateWord;
 

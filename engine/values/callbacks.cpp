@@ -12,6 +12,7 @@
 #include "engine/upcalls.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/control_values.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
@@ -191,6 +192,8 @@ Status CallConfigAccessCallback(HiiHandle handle, uint16_t questionId, uint8_t t
     CallbackActive = wasActive;
   }
   TRY(status);
+  // What the driver changed in the HII database is applied before anyone looks at the lists again.
+  if (action != BrowserAction::FormClose && HiiNotificationsPending()) ProcessHiiNotifications();
   if (request != BrowserActionRequest::None) return ProcessBrowserActionRequest(request);
   return EFI_SUCCESS;
 }
@@ -324,6 +327,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
 
 Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& resume) {
   const uint8_t* block = Forms().pages.Block().data();
+  const uint64_t generation = ListGeneration;
   uint32_t start = 0;
   if (resume != 0) {
     for (uint32_t i = 0; i < page.controlCount; ++i) {
@@ -343,7 +347,7 @@ Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& 
     const ControlRecord copy = *control;
     CapturePendingValue(nullptr);
     InvokeQuestionCallback(copy, copy.questionId, action);
-    if (Forms().pages.Block().data() != block) {
+    if (Forms().pages.Block().data() != block || ListGeneration != generation) {
       resume = copy.questionId;
       return EFI_NOT_READY;
     }
@@ -378,12 +382,13 @@ void CallPages(std::optional<uint64_t> onlyHandle, EngineAction action) {
     keys.push_back({page->handle, page->formId, static_cast<uint16_t>(number)});
   }
   const uint8_t* block = Forms().pages.Block().data();
+  const uint64_t generation = ListGeneration;
   const bool wasActive = CallbackActive;
   CallbackActive = true;
   for (const Key& key : keys) {
     uint16_t resume = 0;
     for (;;) {
-      PageRecord* page = Forms().pages.Block().data() == block
+      PageRecord* page = Forms().pages.Block().data() == block && ListGeneration == generation
                              ? Forms().pages.Page(key.number)
                              : FindPageByForm(reinterpret_cast<HiiHandle>(key.handle), key.formId);
       if (page == nullptr || page->handle != key.handle) break;

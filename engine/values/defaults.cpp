@@ -146,6 +146,46 @@ void ApplyControlDefaults(VariableCache& failSafe, VariableCache& optimal, bool 
   });
 }
 
+// The defaults of the questions of variables that appeared while setup runs.
+void ApplyAddedDefaults(std::span<const uint32_t> added) {
+  VariableCache* failSafe = FailSafeDefaults();
+  VariableCache* optimal = OptimalDefaults();
+  VariableCache* current = CurrentValues();
+  if (failSafe == nullptr || optimal == nullptr || added.empty()) return;
+  // Only a variable with nothing stored takes its defaults as its value.
+  std::vector<uint32_t> unstored;
+  for (const uint32_t index : added) {
+    if (current != nullptr && current->Contains(index) && current->Value(index).empty()) unstored.push_back(index);
+  }
+  const auto contains = [](std::span<const uint32_t> list, uint32_t index) {
+    return std::find(list.begin(), list.end(), index) != list.end();
+  };
+  ForEachFormControl([&](const PageRecord&, ControlRecord& control) {
+    if (SkipsDefaults(control) || !contains(added, control.variable)) return;
+    const auto offset = QuestionStorageOffset(control);
+    if (!offset) return;
+    const uint32_t index = control.variable;
+    const bool intoCurrent = current != nullptr && contains(unstored, index);
+    if (!control.Is(ControlType::String)) {
+      const auto place = [&](VariableCache& cache, ByteSpan value) {
+        CopyVariableBytes(CopyDirection::IntoCache, cache, index, *offset, control.defaultWidth,
+                          const_cast<uint8_t*>(value.data()));
+      };
+      place(*failSafe, control.FailSafeDefault());
+      place(*optimal, control.OptimalDefault());
+      if (intoCurrent) place(*current, control.OptimalDefault());
+      return;
+    }
+    const uint32_t width = GetQuestionStorageWidth(OpcodeOf(control));
+    if (const auto text = StringDefault(control, control.FailSafeDefault(), width))
+      PlaceString(*failSafe, index, *offset, *text);
+    if (const auto text = StringDefault(control, control.OptimalDefault(), width)) {
+      PlaceString(*optimal, index, *offset, *text);
+      if (intoCurrent) PlaceString(*current, index, *offset, *text);
+    }
+  });
+}
+
 void ApplyStoreImage(const VariableName& image, VariableCache& cache) {
   const Result<Bytes> bytes = ReadVariableAlloc(image);
   if (!bytes || bytes->empty()) return;
@@ -165,6 +205,8 @@ void TellUserDefaultsFailed() {
 }  // namespace
 
 bool IsZeroGuid(const Guid& guid) { return guid == Guid{}; }
+
+void ApplyAddedVariableDefaults(std::span<const uint32_t> added) { ApplyAddedDefaults(added); }
 
 const Bytes& SavedLanguageValue() { return savedLanguage; }
 

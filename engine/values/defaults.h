@@ -2,6 +2,8 @@
 
 // The optimal and fail-safe defaults, the first boot after a firmware update, and the user's own saved defaults.
 
+#include <span>
+
 #include "engine/values/nvar_store.h"
 #include "engine/values/variable_storage.h"
 
@@ -42,6 +44,10 @@ void RestoreSavedLanguageValue(Bytes value);
 Status LoadDefaultBuffers();
 Status ConstructFirstBootDefaults();
 void ExtractVariableDefaults(uint32_t index, const NvarStore& store, Bytes& entry);
+
+// Seeds both default caches with the defaults of the questions of variables that appeared while setup runs, and
+// the current values of those of them that nothing is stored for; string defaults cut to the question's width.
+void ApplyAddedVariableDefaults(std::span<const uint32_t> added);
 
 // Gives a password variable shorter than its 81 bytes its defaults: the forms are parsed, their drivers asked,
 // and the variable is written at its full size from the current values built over the optimal defaults.

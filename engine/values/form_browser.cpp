@@ -10,6 +10,7 @@
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/defaults.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/variable_storage.h"
 #include "platform/base/format.h"
 #include "platform/base/hex.h"
@@ -39,6 +40,7 @@ struct SetupContextRecord {
   std::optional<VariableCache> current, optimal, failSafe, snapshot;
   std::vector<HiiHandle> shown;
   std::vector<CallbackContext> contexts;
+  std::vector<HiiNotification> notifications;
   Bytes savedLanguage;
   bool configCallActive, callbackActive, valueChanged, unsavedValues, settingsChanged, changesSaved, resetRequired,
       setupActive;
@@ -174,6 +176,7 @@ Status PushSetupContext() {
   record->snapshot = TakeStoredValueSnapshot();
   record->shown = std::exchange(shownHandles, {});
   record->contexts = TakeCallbackContexts();
+  record->notifications = TakeHiiNotifications();
   record->savedLanguage = TakeSavedLanguageValue();
   record->configCallActive = std::exchange(ConfigCallActive, false);
   record->callbackActive = std::exchange(CallbackActive, false);
@@ -199,6 +202,7 @@ Status PopSetupContext() {
   RestoreStoredValueSnapshot(std::move(record->snapshot));
   shownHandles = std::move(record->shown);
   RestoreCallbackContexts(std::move(record->contexts));
+  RestoreHiiNotifications(std::move(record->notifications));
   RestoreSavedLanguageValue(std::move(record->savedLanguage));
   ConfigCallActive = record->configCallActive;
   CallbackActive = record->callbackActive;
@@ -224,8 +228,10 @@ Status SendForm(std::span<const HiiHandle> handles) {
       RunHook(HOOK_BEFORE_RESET);
       ResetSystem(ResetType::Cold);
     }
+    if (HiiNotificationsPending()) DropHiiNotifications();
     FreeVariableSnapshot();
     shownHandles.clear();
+    Forms().shownHandleList.reset();
     if (nested) PopSetupContext();
     return result;
   };
@@ -234,6 +240,8 @@ Status SendForm(std::span<const HiiHandle> handles) {
     if (!GetFormsPackage(handle).empty()) shownHandles.push_back(handle);
   }
   if (shownHandles.empty()) return closing(EFI_NOT_FOUND);
+  // The setup that runs now parses these form sets only.
+  Forms().shownHandleList = shownHandles;
   if (CurrentValues() == nullptr) BuildVariableCache();
 
   const ApplicationTpl application;
@@ -270,6 +278,7 @@ void ShutdownSetupData() {
   FreeCache(CacheKind::OptimalDefaults);
   FreeCache(CacheKind::FailSafeDefaults);
   TakeSavedLanguageValue();
+  if (shownHandles.empty()) DropHiiNotifications();
   FreeParsedSetupData();
 }
 

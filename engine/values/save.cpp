@@ -239,7 +239,9 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
     for (uint32_t number = 0; number < forms.pages.Count(); ++number) {
       const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
       if (page == nullptr || !page->ServesForm()) continue;
-      for (uint32_t i = 0; i < page->controlCount; ++i) {
+      const auto handle = reinterpret_cast<HiiHandle>(page->handle);
+      const uint16_t formId = page->formId;
+      for (uint32_t i = 0; page != nullptr && i < page->controlCount; ++i) {
         const ControlRecord* control = forms.controls.At(page->ControlOffset(i));
         if (control == nullptr || control->Opcode() == nullptr || (control->flags & control_flag::kActive) == 0)
           continue;
@@ -250,6 +252,8 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
           setByDriver =
               InvokeQuestionCallback(asked, asked.questionId, EngineAction::DefaultStandard) != EFI_UNSUPPORTED;
           changed |= setByDriver;
+          // The driver may have rebuilt its forms: the page is looked up again.
+          page = FindPageByForm(handle, formId);
           control = FindControlAgain(asked);
           if (control == nullptr) continue;
         }
