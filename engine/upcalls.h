@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/uefi/graphics_output.h"
 #include "platform/uefi/types.h"
 
 namespace foyer {
@@ -21,6 +22,9 @@ inline constexpr uint8_t kYesNoButtons = 3;
 // postboot: the information box of the POST protocol, which closes by itself after the timeout. False when no box
 // could be shown.
 bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds);
+
+// widgets: sets the first mode of the display whose width is 1024.
+[[gnu::weak]] void SelectGraphicsMode1024(GraphicsOutputProtocol* display);
 
 // guisetup: runs the whole graphical setup over the engine's parsed forms. Absent until a layer shows setup.
 [[gnu::weak]] Status GuiStart();

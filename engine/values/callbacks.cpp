@@ -344,6 +344,10 @@ Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& 
   for (const uint32_t offset : offsets) {
     const ControlRecord* control = Forms().controls.At(offset);
     if (control == nullptr || (control->flags & control_flag::kCallback) == 0) continue;
+    // The first passes at setup entry leave the questions under a DISABLE_IF to a pass of their own.
+    if ((action == EngineAction::Retrieve || action == EngineAction::FormOpen) &&
+        ConditionMode == ConditionModeSetting::FirstCallbacks && PushConditionScopes(*control))
+      continue;
     const ControlRecord copy = *control;
     CapturePendingValue(nullptr);
     InvokeQuestionCallback(copy, copy.questionId, action);
@@ -400,7 +404,27 @@ void CallPages(std::optional<uint64_t> onlyHandle, EngineAction action) {
 
 }  // namespace
 
-void CallAllPageCallbacks(EngineAction action) { CallPages(std::nullopt, action); }
+void CallAllPageCallbacks(EngineAction action) {
+  TakeReloadList();
+  CallPages(std::nullopt, action);
+  // Form sets that appeared during the pass are opened and read after the known ones.
+  if (action != EngineAction::Retrieve && action != EngineAction::FormOpen) return;
+  for (const HiiHandle handle : TakeReloadList()) {
+    CallFormSetCallbacks(handle, EngineAction::FormOpen);
+    CallFormSetCallbacks(handle, EngineAction::Retrieve);
+  }
+}
+
+Status InvokeActionRefreshCallback(const ControlRecord& control, uint16_t questionId) {
+  constexpr size_t kPromptOffset = 2;
+  const ByteSpan opcode = OpcodeOf(control);
+  if (opcode.size() < kPromptOffset + sizeof(StringId)) return EFI_UNSUPPORTED;
+  uint8_t value[kTypedValueSize] = {};
+  CopyBytes(value, opcode.subspan(kPromptOffset, sizeof(StringId)));
+  const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+  const CallbackContextScope context(handle, control.variable);
+  return CallConfigAccessCallback(handle, questionId, ifr_type::kAction, value, BrowserAction::Changing);
+}
 
 void CallFormSetCallbacks(HiiHandle handle, EngineAction action) {
   CallPages(reinterpret_cast<uint64_t>(handle), action);

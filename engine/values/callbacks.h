@@ -64,9 +64,14 @@ void CapturePendingText(const ControlRecord* control, StringView text);
 // Tells the question's driver; for a change, CHANGING with the old value in the cache and then CHANGED.
 Status InvokeQuestionCallback(const ControlRecord& control, uint16_t questionId, EngineAction action);
 
+// The refresh tick of an ACTION question: CHANGING with its prompt's string id as the value.
+Status InvokeActionRefreshCallback(const ControlRecord& control, uint16_t questionId);
+
 // Calls every interactive question of a page, from after `resume` on. EFI_NOT_READY, with `resume` set, when a
 // driver made the engine rebuild its lists.
 Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& resume);
+// A pass over every page; for RETRIEVE and FORM_OPEN, form sets that a callback added get FORM_OPEN and RETRIEVE
+// after the known pages.
 void CallAllPageCallbacks(EngineAction action);
 void CallFormSetCallbacks(HiiHandle handle, EngineAction action);
 

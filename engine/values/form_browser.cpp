@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/entry/post_status.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/lists.h"
 #include "engine/hooks/hooks.h"
@@ -10,12 +11,15 @@
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/defaults.h"
+#include "engine/values/first_boot.h"
 #include "engine/values/form_updates.h"
 #include "engine/values/variable_storage.h"
 #include "platform/base/format.h"
 #include "platform/base/hex.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
+#include "platform/services/system.h"
 #include "strings/foyer/values.h"
 
 namespace foyer {
@@ -269,6 +273,21 @@ Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Gui
   const String header = TRY(GetConfigHeader(*variable));
   if (retrieve) return Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
   return Store(*index, *variable, cached.size(), ViewOf(results));
+}
+
+void SignalSetupEntered() {
+  constexpr uint32_t kEnteringType = 4, kEnteringValue = 0x0302900C;
+  constexpr uint32_t kProgressType = 1, kSetupEnteredValue = 0x03050007;
+  static bool entered = false;
+  ReportStatusCodeSimple(kEnteringType, kEnteringValue);
+  if (std::exchange(entered, true)) return;
+  SignalNamedEvent(kFirstBootDefaultsWritten);
+  RunHook(HOOK_SETUP_ENTERED);
+  const PostStatus status = GetPostStatus();
+  if ((status == PostStatus::kSetup || status == PostStatus::kGraphicalSetup) && SelectGraphicsMode1024 != nullptr)
+    SelectGraphicsMode1024(HandleProtocol<GraphicsOutputProtocol>(System().consoleOutHandle));
+  SignalNamedEvent(kFirstBootDefaultsWritten);
+  ReportStatusCodeSimple(kProgressType, kSetupEnteredValue);
 }
 
 void ShutdownSetupData() {

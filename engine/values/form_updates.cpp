@@ -20,6 +20,7 @@ namespace {
 constexpr HiiNotifyType kWatched[] = {HiiNotifyType::NewPack, HiiNotifyType::RemovePack, HiiNotifyType::AddPack};
 
 std::vector<HiiNotification> queue;
+std::vector<HiiHandle> reloadList;
 Handle registrations[std::size(kWatched)] = {};
 bool processing = false;
 
@@ -83,6 +84,7 @@ Bytes Copy(ByteSpan value) { return Bytes::Copy(value).ValueOr(Bytes()); }
 // The lists again from the database; each variable keeps its entries in all caches by what it is, not where it was.
 Status Reparse() {
   const std::vector<Identity> before = Identities();
+  const std::vector<HiiHandle> listed = Forms().handles;
   std::optional<VariableCache> current = TakeCache(CacheKind::Current);
   std::optional<VariableCache> optimal = TakeCache(CacheKind::OptimalDefaults);
   std::optional<VariableCache> failSafe = TakeCache(CacheKind::FailSafeDefaults);
@@ -91,6 +93,11 @@ Status Reparse() {
   const Status parsed = ParseAllFormSets();
   ++ListGeneration;
   if (Failed(parsed)) return parsed;
+  for (const FormSetRecord& record : Forms().formSetRecords) {
+    const auto handle = reinterpret_cast<HiiHandle>(record.handle);
+    if (record.handle != 0 && std::find(listed.begin(), listed.end(), handle) == listed.end())
+      reloadList.push_back(handle);
+  }
 
   const std::vector<Identity> after = Identities();
   std::vector<bool> taken(before.size());
@@ -184,6 +191,8 @@ void DropHiiNotifications() {
   }
   std::erase_if(queue, [](const HiiNotification& node) { return IsShown(node.handle); });
 }
+
+std::vector<HiiHandle> TakeReloadList() { return std::exchange(reloadList, {}); }
 
 std::vector<HiiNotification> TakeHiiNotifications() { return std::exchange(queue, {}); }
 

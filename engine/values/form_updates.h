@@ -28,6 +28,9 @@ extern uint64_t ListGeneration;
 // nothing queued concerns setup.
 Status ProcessHiiNotifications();
 
+// The form sets that a processing added, since the list was last taken.
+std::vector<HiiHandle> TakeReloadList();
+
 // Forgets the queue: the shown form sets' notifications while SendForm shows forms, else all of them.
 void DropHiiNotifications();
 

@@ -2,6 +2,7 @@
 
 #include "engine/forms/form_parser.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/config_routing.h"
 #include "engine/values/defaults.h"
 #include "platform/services/ifr_builder.h"
 #include "tests/engine/values/values_fixture.h"
@@ -78,6 +79,31 @@ TEST_F(FormUpdatesTest, AFormSetAddedByACallbackShowsItsStoredValuesAndEveryEdit
   EXPECT_EQ(*GetVariableValueAs<uint16_t>(store, 4), 0x1234);
   // The driver heard CHANGED after the rebuild too.
   EXPECT_EQ(driver->calls.back().action, BrowserAction::Changed);
+}
+
+TEST_F(FormUpdatesTest, AFormSetAddedDuringAPassIsOpenedAndReadAfterTheKnownOnes) {
+  IfrBuilder ifr;
+  ifr.FormSet("7A41C3E2-5B6D-4E8F-9A0B-1C2D3E4F5A66"_guid, 1, 1, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStoreEfi(1, kAddedGuid, kPersistentBoot, 2, "Added");
+    ifr.Form(1, 1, [&] {
+      ifr.Numeric(1, 1, {.questionId = 0x70, .varStore = 1, .flags = question_flag::kCallback}, numeric_flag::kSize2, 0,
+                  100, 1);
+    });
+  });
+  const ByteVector list = MakeHiiPackageList("7A41C3E2-5B6D-4E8F-9A0B-1C2D3E4F5A67"_guid, {ifr.FormsPackage()});
+  const Handle driverHandle = *GetPackageListDriver(driver->Forms());
+  driver->onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.questionId == ValuesDriver::kNumber) EXPECT_TRUE(AddHiiPackageList(list, driverHandle));
+    return EFI_SUCCESS;
+  };
+  CallAllPageCallbacks(EngineAction::Retrieve);
+  std::vector<std::pair<BrowserAction, uint16_t>> calls;
+  for (const ValuesDriver::Call& call : driver->calls) calls.emplace_back(call.action, call.questionId);
+  EXPECT_THAT(calls, testing::ElementsAre(std::pair(BrowserAction::Retrieve, ValuesDriver::kNumber),
+                                          std::pair(BrowserAction::Retrieve, ValuesDriver::kCount),
+                                          std::pair(BrowserAction::FormOpen, uint16_t{0x70}),
+                                          std::pair(BrowserAction::Retrieve, uint16_t{0x70})));
+  EXPECT_EQ(Value(u"Added"), 3);
 }
 
 TEST_F(FormUpdatesTest, RemovedFormsLeaveTheListsAndChangesOutsideSetupAreDropped) {
