@@ -20,6 +20,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
+#include "platform/services/variable.h"
 #include "strings/foyer/values.h"
 
 namespace foyer {
@@ -162,6 +163,32 @@ Status Store(uint32_t index, const VariableRecord& variable, size_t cachedSize, 
   return EFI_SUCCESS;
 }
 
+// The dynamic-page and driver-health counts that other drivers read, as the restored setup has them.
+void WriteDynamicPageVariables() {
+  struct Mirror {
+    VariableName variable;
+    uint32_t index;  // the cached variable whose first bytes are written, or none
+    size_t size;
+  };
+  const Mirror mirrors[] = {
+      {{u"DynamicPageDeviceCount", "DD616C5C-7CFC-41DC-B8D9-CD24F6BB3A5D"_guid}, kDynamicPageDeviceCountVariable, 2},
+      {{u"DynamicPageGroupClass", "551941E5-0011-4D7F-83ED-E462CBABCCC9"_guid}, kDynamicPageGroupClassVariable, 14},
+      {{u"DriverHealthCount", "7459A7D4-6533-4480-BBA7-79E25A4443C9"_guid}, kDriverHealthCountVariable, 8},
+      {{u"DriverHlthEnable", "0885F288-418C-4BE1-A6AF-8BAD61DA08FE"_guid}, kDriverHealthEnableVariable, 8},
+      {{u"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid}, kDriverHealthControlCountVariable, 8},
+  };
+  const EngineForms& forms = Forms();
+  WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kVolatileBoot, forms.dynamicPageCount);
+  WriteVariableAs(VariableName{u"DynamicPageGroupCount", "537F1F99-6FC4-40B5-80B2-390B0753C4D0"_guid}, kVolatileBoot,
+                  forms.dynamicPageGroupCount);
+  const VariableCache* current = CurrentValues();
+  for (const Mirror& mirror : mirrors) {
+    ByteVector value(mirror.size);
+    if (current != nullptr) CopyBytes(value, current->Value(mirror.index));
+    WriteVariable(mirror.variable, kVolatileBoot, value);
+  }
+}
+
 void ShowUnsupported() { ShowEngineMessageBox(OwnText(str::kSendFormTitle), OwnText(str::kSendFormText), kOkButton); }
 
 }  // namespace
@@ -217,6 +244,7 @@ Status PopSetupContext() {
   // A reset that the inner setup asked for stays pending.
   ResetRequiredFlag = ResetRequiredFlag || record->resetRequired;
   SetupActiveFlag = record->setupActive;
+  WriteDynamicPageVariables();
   return EFI_SUCCESS;
 }
 

@@ -72,6 +72,7 @@ TEST_F(FormBrowserTest, ANestedSendFormLeavesTheOuterSetupAsItWas) {
   const uint8_t* pages = Forms().pages.Block().data();
   InsideCallback([&](FormBrowser2Protocol& inside) {
     HiiHandle handles[] = {nullptr, driver->Forms()};
+    firmware.runtime.Set({u"DynamicPageCount", DynamicPageCountGuid}, kVolatileBoot, ByteVector(8, 0x77));
     EXPECT_EQ(inside.SendForm(&inside, handles, 2, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);  // nothing shows
     EXPECT_EQ(inside.SendForm(&inside, handles, 0, nullptr, 0, nullptr, nullptr), EFI_INVALID_PARAMETER);
   });
@@ -83,6 +84,9 @@ TEST_F(FormBrowserTest, ANestedSendFormLeavesTheOuterSetupAsItWas) {
   EXPECT_TRUE(ResetRequiredFlag);
   EXPECT_FALSE(firmware.WasReset());
   EXPECT_TRUE(ShownHandleList().empty());
+  // Other drivers read the outer setup's counts again.
+  EXPECT_EQ(ReadAt<uint64_t>(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), 0).ValueOr(9),
+            Forms().dynamicPageCount);
 }
 
 }  // namespace
