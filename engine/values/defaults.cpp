@@ -11,6 +11,7 @@
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/first_boot.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "platform/base/format.h"
@@ -234,7 +235,8 @@ void ExtractVariableDefaults(uint32_t index, const NvarStore& store, Bytes& entr
 }
 
 Status ConstructFirstBootDefaults() {
-  const bool firstBoot = !VariableExists(kFirstBootMarker);
+  // While SendForm shows another driver's forms it is never the first boot, and the marker is left alone.
+  const bool firstBoot = ShownHandleList().empty() && !VariableExists(kFirstBootMarker);
   if (firstBoot) WriteVariable(kFirstBootMarker, kMarkerAttributes, ByteVector(kMarkerSize));
 
   const uint32_t count = VariableCount();

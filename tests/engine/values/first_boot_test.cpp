@@ -3,6 +3,7 @@
 #include "board/forms/main_form_set.h"
 #include "engine/forms/form_parser.h"
 #include "engine/values/defaults.h"
+#include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "tests/engine/values/values_fixture.h"
 
@@ -66,6 +67,67 @@ TEST_F(FirstBootTest, TheTriggerEvaluatesWithoutSetupAndResetsOnlyWhenTheMarkerS
   ASSERT_EQ(InstallInterface(handle, kFirstBootTriggerProtocol, nullptr), EFI_SUCCESS);
   EXPECT_EQ(Stored(), 42);
   EXPECT_FALSE(firmware.WasReset());  // the marker could not be stored: a reset would come back every boot
+}
+
+// A page of the board's "Setup" with a number, a text and a reset button.
+class ResetButtonTest : public ValuesTest {
+ protected:
+  static constexpr uint16_t kNumber = 310, kText = 320;
+  static constexpr StringId kDefaultText = 2;
+
+  ResetButtonTest() {
+    EXPECT_EQ(RemoveHiiPackageList(board::MainFormSetHiiHandle()), EFI_SUCCESS);
+    RegisterFixedIndexStandIns();
+    IfrBuilder ifr;
+    ifr.FormSet("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D70"_guid, 1, 1, {PlatformSetupClassGuid}, [&] {
+      ifr.VarStore(1, kSetupStore.guid, "Setup", kSetupStore.size);
+      ifr.Form(1, 1, [&] { ifr.Goto(2, 1, 1, {.questionId = 0x41}); });
+      ifr.Form(2, 1, [&] {
+        ifr.Numeric(1, 1, {.questionId = 0x42, .varStore = 1, .offset = kNumber}, numeric_flag::kSize1, 0, 200, 1, [&] {
+          ifr.Default(kStandardDefaultId, IfrValueType::Uint8, 5);
+          ifr.Default(kManufacturingDefaultId, IfrValueType::Uint8, 6);
+        });
+        // Four characters of room for a text of three.
+        ifr.String(1, 1, {.questionId = 0x43, .varStore = 1, .offset = kText}, 0, 4,
+                   [&] { ifr.Default(kStandardDefaultId, IfrValueType::String, kDefaultText); });
+        ifr.ResetButton(1, 1, kStandardDefaultId);
+      });
+    });
+    ByteWriter strings;
+    constexpr uint32_t kHeaderSize = 4 + 4 + 4 + 32 + 2 + 6;
+    constexpr uint8_t kUcs2Block = 0x14, kEndBlock = 0;
+    strings.Write(kHeaderSize).Write(kHeaderSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
+    strings.Write(kUcs2Block).WriteUcs2String(u"Title").Write(kUcs2Block).WriteUcs2String(u"XYZ").Write(kEndBlock);
+    const ByteVector package = MakeHiiPackage(HiiPackageType::Strings, strings.View());
+    EXPECT_TRUE(AddHiiPackageList(
+        MakeHiiPackageList("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D71"_guid, {ifr.FormsPackage(), package}),
+        board::SetupStoresHandle()));
+    EXPECT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+    EXPECT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  }
+
+  static const ControlRecord& Button() {
+    const ControlRecord* found = nullptr;
+    Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+      if (control.Is(ControlType::ResetButton) && control.handle != 0) found = &control;
+    });
+    if (found == nullptr) Panic("no reset button");
+    return *found;
+  }
+};
+
+TEST_F(ResetButtonTest, AResetButtonLoadsItsDefaultsAndATextDefaultAsItsText) {
+  const uint32_t setup = IndexOf(u"Setup");
+  for (uint32_t at = kText; at <= kText + 8; ++at) SetVariableValueAs<uint8_t>(setup, at, 0xEE);
+  SetVariableValueAs<uint8_t>(setup, kNumber, 99);
+  ASSERT_EQ(LoadFormDefaults(Button(), kStandardDefaultId), EFI_SUCCESS);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(setup, kNumber), 5);
+  // The text, not its string id, padded with zeros to the question's eight bytes; the byte after is not touched.
+  ByteVector text(9);
+  ASSERT_EQ(GetVariableValue(setup, kText, text.size(), text.data()), EFI_SUCCESS);
+  EXPECT_EQ(text, (ByteVector{'X', 0, 'Y', 0, 'Z', 0, 0, 0, 0xEE}));
+  ASSERT_EQ(LoadFormDefaults(Button(), kManufacturingDefaultId), EFI_SUCCESS);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(setup, kNumber), 6);
 }
 
 }  // namespace
