@@ -9,6 +9,7 @@
 #include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/variable_storage.h"
+#include "platform/services/event.h"
 #include "platform/services/protocol.h"
 
 namespace foyer {
@@ -82,7 +83,9 @@ std::vector<Identity> Identities() {
 Bytes Copy(ByteSpan value) { return Bytes::Copy(value).ValueOr(Bytes()); }
 
 // The lists again from the database; each variable keeps its entries in all caches by what it is, not where it was.
-Status Reparse() {
+// The variables that appeared are listed in `added`, with empty entries. Refresh events never see half-built lists.
+Status RebuildLists(std::vector<uint32_t>& added) {
+  const RaisedTpl quiet(TPL_CALLBACK);
   const std::vector<Identity> before = Identities();
   const std::vector<HiiHandle> listed = Forms().handles;
   std::optional<VariableCache> current = TakeCache(CacheKind::Current);
@@ -101,7 +104,6 @@ Status Reparse() {
 
   const std::vector<Identity> after = Identities();
   std::vector<bool> taken(before.size());
-  std::vector<uint32_t> added;
   VariableCache newCurrent, newOptimal, newFailSafe, newStored;
   for (VariableCache* cache : {&newCurrent, &newOptimal, &newFailSafe, &newStored}) cache->Resize(after.size());
   const auto move = [](std::optional<VariableCache>& from, VariableCache& to, uint32_t old, uint32_t index) {
@@ -126,7 +128,12 @@ Status Reparse() {
   if (current) InstallCache(CacheKind::Current, std::move(newCurrent));
   if (optimal) InstallCache(CacheKind::OptimalDefaults, std::move(newOptimal));
   if (failSafe) InstallCache(CacheKind::FailSafeDefaults, std::move(newFailSafe));
+  return EFI_SUCCESS;
+}
 
+Status Reparse() {
+  std::vector<uint32_t> added;
+  TRY(RebuildLists(added));
   // A new variable starts from what is stored, and its defaults from that too, under its questions' defaults.
   for (const uint32_t index : added) {
     Bytes value = ReadVariableByIndex(index);
