@@ -22,7 +22,10 @@ class FirstBootTest : public ValuesTest {
     ifr.FormSet("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D6E"_guid, 2, 3, {PlatformSetupClassGuid}, [&] {
       ifr.VarStore(1, kSetupStore.guid, "Setup", kSetupStore.size);
       // Another driver's top form counts as dynamic, whose defaults wait for setup; its sub-forms do not.
-      ifr.Form(1, 4, [&] { ifr.Goto(2, 7, 8, {.questionId = 0x41}); });
+      // A REF's default names a form, not a value of any variable.
+      ifr.Form(1, 4, [&] {
+        ifr.Goto(2, 7, 8, {.questionId = 0x41}, [&] { ifr.Default(kStandardDefaultId, IfrValueType::Ref, 0x4243); });
+      });
       ifr.Form(2, 4, [&] {
         ifr.Numeric(5, 6, {.questionId = 0x40, .varStore = 1, .offset = kComputed}, numeric_flag::kSize1, 0, 200, 1,
                     [&] {
@@ -51,6 +54,8 @@ TEST_F(FirstBootTest, AnExpressionDefaultIsStoredOnceAndAsksForOneReset) {
   EXPECT_TRUE(FirstBootResetNeeded());
   EXPECT_EQ(firmware.runtime.Find(kFirstBootEvaluatedMarker)->value, ByteVector(8));
   EXPECT_EQ(firmware.runtime.Find(kFirstBootEvaluatedMarker)->attributes, kPersistentBoot);
+  for (const VariableCache* cache : {OptimalDefaults(), FailSafeDefaults()})
+    EXPECT_NE(ReadAt<uint16_t>(cache->Value(0), 0).ValueOr(0), 0x4243);
 
   // The next boot leaves the stored value alone.
   ByteVector setup = firmware.runtime.Get({u"Setup", kSetupStore.guid});
