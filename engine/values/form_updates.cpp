@@ -27,12 +27,12 @@ bool processing = false;
 
 bool ParseExists() { return !Forms().formSetRecords.empty(); }
 
+// A handle whose form set setup shows.
 bool IsListed(HiiHandle handle) {
   const auto key = reinterpret_cast<uint64_t>(handle);
   const EngineForms& forms = Forms();
   return std::any_of(forms.formSetRecords.begin(), forms.formSetRecords.end(),
-                     [key](const FormSetRecord& record) { return record.handle == key; }) ||
-         std::find(forms.handles.begin(), forms.handles.end(), handle) != forms.handles.end();
+                     [key](const FormSetRecord& record) { return record.handle == key; });
 }
 
 bool IsShown(HiiHandle handle) {
@@ -87,7 +87,8 @@ Bytes Copy(ByteSpan value) { return Bytes::Copy(value).ValueOr(Bytes()); }
 Status RebuildLists(std::vector<uint32_t>& added) {
   const RaisedTpl quiet(TPL_CALLBACK);
   const std::vector<Identity> before = Identities();
-  const std::vector<HiiHandle> listed = Forms().handles;
+  std::vector<uint64_t> listed;
+  for (const FormSetRecord& record : Forms().formSetRecords) listed.push_back(record.handle);
   std::optional<VariableCache> current = TakeCache(CacheKind::Current);
   std::optional<VariableCache> optimal = TakeCache(CacheKind::OptimalDefaults);
   std::optional<VariableCache> failSafe = TakeCache(CacheKind::FailSafeDefaults);
@@ -97,9 +98,8 @@ Status RebuildLists(std::vector<uint32_t>& added) {
   ++ListGeneration;
   if (Failed(parsed)) return parsed;
   for (const FormSetRecord& record : Forms().formSetRecords) {
-    const auto handle = reinterpret_cast<HiiHandle>(record.handle);
-    if (record.handle != 0 && std::find(listed.begin(), listed.end(), handle) == listed.end())
-      reloadList.push_back(handle);
+    if (record.handle != 0 && std::find(listed.begin(), listed.end(), record.handle) == listed.end())
+      reloadList.push_back(reinterpret_cast<HiiHandle>(record.handle));
   }
 
   const std::vector<Identity> after = Identities();
