@@ -76,6 +76,14 @@ TEST_F(LoadOrdersTest, AnInactiveOptionShowsDisabledAndSavingDisabledMakesItInac
   EXPECT_EQ(StoredAttributes(B) & 1, 1u);
 }
 
+TEST_F(LoadOrdersTest, ASaveWithoutEnumeratedOptionsKeepsTheStoredOrder) {
+  Options({});
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime, Order({A, B}));
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_TRUE(SaveChangesWithoutConfirm());
+  EXPECT_EQ(firmware.runtime.Get({u"BootOrder", kGlobalVariableGuid}), Order({A, B}));
+}
+
 TEST_F(LoadOrdersTest, ADefaultOrderNamesEveryOptionOnce) {
   Options({{A, 1}, {B, 0}, {C, 1}, {H, 9}});
   EXPECT_EQ(NormalizeOrder(LoadOptionKind::Boot, Order({H, C, 0x77, C})), Order({C, A, M, H}));
