@@ -51,6 +51,11 @@ bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds)
 // the page that was current again. The callback is the caller's, for the page.
 [[gnu::weak]] Status RunUserProfilePage(void* callback);
 
+// postboot: the POST screen, set up once per boot, and the option lists read again from NVRAM.
+[[gnu::weak]] bool PostScreenInitialised();
+[[gnu::weak]] void InitPostScreen();
+[[gnu::weak]] Status EnumerateBootOptions();
+
 // postboot: the boot and driver options, as the engine edits and saves their orders.
 enum class LoadOptionKind : uint8_t { Boot, Driver };
 struct LoadOptionState {

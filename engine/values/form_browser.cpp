@@ -274,9 +274,14 @@ Status SendForm(std::span<const HiiHandle> handles) {
   if (shownHandles.empty()) return closing(EFI_NOT_FOUND);
   // The setup that runs now parses these form sets only.
   Forms().shownHandleList = shownHandles;
+  // A POST screen that never ran is set up now, and only then.
+  if (!nested && PostScreenInitialised != nullptr && InitPostScreen != nullptr && !PostScreenInitialised())
+    InitPostScreen();
   if (CurrentValues() == nullptr) BuildVariableCache();
 
   const ApplicationTpl application;
+  // A nested setup edits the outer one's options, which the outer handshake still uses.
+  if (!nested && EnumerateBootOptions != nullptr) EnumerateBootOptions();
   const bool wasActive = SetupActiveFlag;
   SetupActiveFlag = true;
   const Status result = GuiStart != nullptr ? GuiStart() : EFI_NOT_FOUND;
