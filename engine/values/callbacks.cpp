@@ -239,12 +239,14 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   const auto type = TypeFor(*question, opcode, action);
   if (!type) return EFI_UNSUPPORTED;
 
+  // Read now: the driver may rebuild its forms, and the opcode with them.
+  const bool clockStored = IsClockStored(control);
   // The value, with the cache holding what it was before the change while the driver is asked.
   const bool readsValue = action != EngineAction::FormOpen && !HasNoValue(question->opcode);
   ByteVector buffer(std::max<size_t>(kTypedValueSize, question->width + sizeof(char16_t)));
   const bool typedText = pending.text.has_value();
   if (readsValue) {
-    if (IsClockStored(control)) {
+    if (clockStored) {
       // The clock or the alarm holds it; the cache has nothing of it.
       Time time{};
       TRY(ReadDateTimeValue(control, time));
@@ -257,7 +259,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
     } else if (question->width != 0) {
       TRY(GetVariableValue(control.variable, question->offset, question->width, buffer.data()));
     }
-    if (!pending.value.empty() && !IsClockStored(control))
+    if (!pending.value.empty() && !clockStored)
       TRY(SetVariableValue(control.variable, question->offset, pending.value.size(), pending.value.data()));
   }
 
@@ -302,7 +304,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   const ControlRecord* current = FindControlAgain(control);
   const bool writesBack = !HasNoValue(question->opcode) && action != EngineAction::FormOpen &&
                           action != EngineAction::FormClose && !FormDiscardRequested && current != nullptr &&
-                          !IsClockStored(control);
+                          !clockStored;
   if (writesBack) {
     if (IsTextQuestion(question->opcode)) {
       TRY(StoreText(*current, *question, static_cast<StringId>(LoadLittleEndian(ByteSpan(typed).first(2))), typedText));
