@@ -124,7 +124,17 @@ bool SkipsDefaults(const ControlRecord& control) {
          control.Opcode() == nullptr;
 }
 
+// A question that a configuration kept over a firmware update names in a keyword language keeps its text.
+bool IsPreserved(const ControlRecord& control, bool configPreserved) {
+  constexpr size_t kPromptOffset = 2;
+  const ByteSpan opcode = OpcodeOf(control);
+  if (!configPreserved || opcode.size() < kPromptOffset + sizeof(StringId)) return false;
+  const auto prompt = static_cast<StringId>(LoadLittleEndian(opcode.subspan(kPromptOffset, sizeof(StringId))));
+  return Succeeded(FindKeywordDefault(reinterpret_cast<HiiHandle>(control.handle), prompt));
+}
+
 void ApplyControlDefaults(VariableCache& failSafe, VariableCache& optimal, bool firstBoot) {
+  const bool configPreserved = VariableExists(kConfigPreservedVariable);
   ForEachFormControl([&](const PageRecord&, ControlRecord& control) {
     if (SkipsDefaults(control)) return;
     const auto offset = QuestionStorageOffset(control);
@@ -142,7 +152,8 @@ void ApplyControlDefaults(VariableCache& failSafe, VariableCache& optimal, bool 
     if (const auto text = StringDefault(control, control.FailSafeDefault(), width))
       PlaceString(failSafe, index, *offset, *text);
     if (const auto text = StringDefault(control, control.OptimalDefault(), width)) {
-      if (PlaceString(optimal, index, *offset, *text) && firstBoot) StoreFirstBootString(index, *offset, *text);
+      if (PlaceString(optimal, index, *offset, *text) && firstBoot && !IsPreserved(control, configPreserved))
+        StoreFirstBootString(index, *offset, *text);
     }
   });
 }
@@ -206,6 +217,13 @@ void TellUserDefaultsFailed() {
 }  // namespace
 
 bool IsZeroGuid(const Guid& guid) { return guid == Guid{}; }
+
+Status FindKeywordDefault(HiiHandle handle, StringId prompt) {
+  for (const std::string_view language : {"X-VORN", "X-UEFI-VORN"}) {
+    if (GetHiiStringForLanguage(handle, language, prompt)) return EFI_SUCCESS;
+  }
+  return EFI_NOT_FOUND;
+}
 
 void ApplyAddedVariableDefaults(std::span<const uint32_t> added) { ApplyAddedDefaults(added); }
 

@@ -74,4 +74,8 @@ Result<std::vector<UserDefaultsEntry>> ParseUserDefaultsImage(ByteSpan image);
 
 bool IsZeroGuid(const Guid& guid);
 
+// Success when the form set's strings hold the prompt in a keyword language: a question whose setting a kept
+// configuration names. Its first-boot string default is not stored.
+Status FindKeywordDefault(HiiHandle handle, StringId prompt);
+
 }  // namespace foyer

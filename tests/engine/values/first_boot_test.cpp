@@ -98,14 +98,19 @@ class ResetButtonTest : public ValuesTest {
         ifr.ResetButton(1, 1, kStandardDefaultId);
       });
     });
-    ByteWriter strings;
-    constexpr uint32_t kHeaderSize = 4 + 4 + 4 + 32 + 2 + 6;
-    constexpr uint8_t kUcs2Block = 0x14, kEndBlock = 0;
-    strings.Write(kHeaderSize).Write(kHeaderSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
-    strings.Write(kUcs2Block).WriteUcs2String(u"Title").Write(kUcs2Block).WriteUcs2String(u"XYZ").Write(kEndBlock);
-    const ByteVector package = MakeHiiPackage(HiiPackageType::Strings, strings.View());
+    const auto strings = [](std::string_view language, std::initializer_list<StringView> texts) {
+      constexpr uint8_t kUcs2Block = 0x14, kEndBlock = 0;
+      const auto header = static_cast<uint32_t>(4 + 4 + 4 + 32 + 2 + language.size() + 1);
+      ByteWriter body;
+      body.Write(header).Write(header).Zeros(32).Write(StringId{1}).WriteAsciiString(language);
+      for (const StringView text : texts) body.Write(kUcs2Block).WriteUcs2String(text);
+      body.Write(kEndBlock);
+      return MakeHiiPackage(HiiPackageType::Strings, body.View());
+    };
+    // The prompt also has a keyword, as a question that a kept configuration may name.
+    const ByteVector english = strings("en-US", {u"Title", u"XYZ"}), keywords = strings("X-VORN", {u"Title"});
     EXPECT_TRUE(AddHiiPackageList(
-        MakeHiiPackageList("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D71"_guid, {ifr.FormsPackage(), package}),
+        MakeHiiPackageList("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D71"_guid, {ifr.FormsPackage(), english, keywords}),
         board::SetupStoresHandle()));
     EXPECT_EQ(ParseAllFormSets(), EFI_SUCCESS);
     EXPECT_EQ(BuildVariableCache(), EFI_SUCCESS);
@@ -133,6 +138,35 @@ TEST_F(ResetButtonTest, AResetButtonLoadsItsDefaultsAndATextDefaultAsItsText) {
   EXPECT_EQ(text, (ByteVector{'X', 0, 'Y', 0, 'Z', 0, 0, 0, 0xEE}));
   ASSERT_EQ(LoadFormDefaults(Button(), kManufacturingDefaultId), EFI_SUCCESS);
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(setup, kNumber), 6);
+}
+
+TEST_F(ResetButtonTest, AFirstBootStoresATextDefaultUnlessAKeptConfigurationNamesIt) {
+  const auto storedText = [this] {
+    return ToVector(ByteSpan(firmware.runtime.Get({u"Setup", kSetupStore.guid})).subspan(kText, 8));
+  };
+  const auto storeText = [this](uint8_t first) {
+    ByteVector setup = firmware.runtime.Get({u"Setup", kSetupStore.guid});
+    setup[kText] = first;
+    firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, setup);
+  };
+  const ByteVector xyz{'X', 0, 'Y', 0, 'Z', 0, 0, 0};
+  ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
+  EXPECT_EQ(storedText(), xyz);
+  EXPECT_EQ(firmware.runtime.Find(kFirstBootMarker)->value, ByteVector(8));
+  EXPECT_EQ(firmware.runtime.Find(kFirstBootMarker)->attributes, kPersistentBoot);
+
+  const struct {
+    bool firstBoot, configPreserved;
+    bool written;
+  } cases[] = {{false, false, false}, {true, true, false}, {true, false, true}};
+  for (const auto& row : cases) {
+    storeText('Q');
+    if (row.firstBoot) DeleteVariable(kFirstBootMarker);
+    if (row.configPreserved) firmware.runtime.Set(kConfigPreservedVariable, kPersistentBoot, ByteVector{1});
+    ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
+    EXPECT_EQ(storedText()[0], row.written ? 'X' : 'Q') << row.firstBoot << row.configPreserved;
+    DeleteVariable(kConfigPreservedVariable);
+  }
 }
 
 }  // namespace
