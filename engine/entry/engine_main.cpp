@@ -38,6 +38,7 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
 
   // Nothing of setup works without the forms known at build time.
   if (const Status loaded = LoadSetupDatabase(); Failed(loaded)) return ShutdownEngine(loaded);
+  SetScreenStringIds();
   TRY(BuildVariableCache());
   // Drivers keep the Form Browser they first find, so ours must be there before they look.
   InstallEngineFormBrowser();

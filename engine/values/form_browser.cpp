@@ -5,6 +5,7 @@
 #include "engine/entry/post_status.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/lists.h"
+#include "engine/forms/setup_database.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
@@ -21,6 +22,7 @@
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
+#include "strings/foyer/engine.h"
 #include "strings/foyer/values.h"
 
 namespace foyer {
@@ -306,6 +308,13 @@ Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Gui
   const String header = TRY(GetConfigHeader(*variable));
   if (retrieve) return Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
   return Store(*index, *variable, cached.size(), ViewOf(results));
+}
+
+void SetScreenStringIds() {
+  ScreenStringRecord& screen = Database().screen;
+  screen.setupTitle = str::kSetupTitle;
+  screen.versionLine = str::kVersionLine;
+  screen.helpTitle = str::kHelpTitle;
 }
 
 void SignalSetupEntered() {
