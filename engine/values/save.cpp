@@ -8,11 +8,13 @@
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/config_routing.h"
 #include "engine/values/defaults.h"
 #include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
+#include "platform/services/system.h"
 #include "strings/foyer/values.h"
 
 namespace foyer {
@@ -171,13 +173,25 @@ uint8_t AskConfirmation(const SetupConfirmation& confirmation) {
   return ShowEngineMessageBox(OwnText(confirmation.title), OwnText(confirmation.text), kYesNoButtons);
 }
 
+std::vector<HiiHandle>& ReconnectHandleList() {
+  static std::vector<HiiHandle> list;
+  return list;
+}
+
 bool SaveChangedVariables(const SetupConfirmation* confirmation) {
   if (confirmation != nullptr && AskConfirmation(*confirmation) != kYes) return false;
   // A true NO_SUBMIT_IF has told the user why; nothing is written.
   if (CheckNoSubmitConditions()) return false;
   const bool stored = Save();
   CallAllPageCallbacks(EngineAction::Submitted);
-  return FinishSave(stored);
+  if (!FinishSave(stored)) return false;
+  // Drivers read their changed settings again once they are stored.
+  for (const HiiHandle handle : std::exchange(ReconnectHandleList(), {})) {
+    const Result<Handle> driver = GetPackageListDriver(handle);
+    if (driver && Succeeded(Boot().DisconnectController(*driver, nullptr, nullptr)))
+      Boot().ConnectController(*driver, nullptr, nullptr, true);
+  }
+  return true;
 }
 
 bool SaveChangesWithoutConfirm() {
