@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/expressions/conditions.h"
+#include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/upcalls.h"
@@ -145,6 +147,11 @@ Status Reparse() {
   }
   ApplyAddedVariableDefaults(added);
   if (CurrentValues() != nullptr) ReloadCacheEntry(*CurrentValues(), kDynamicPageCountVariable);
+  {
+    // The parse knows nothing of the values: the DISABLE_IFs are weighed again over them.
+    const ScopedConditionMode mode(ConditionModeSetting::EvaluateDisableIf);
+    RefreshAllPageConditions();
+  }
   if (RebindPagesToQuestions != nullptr) RebindPagesToQuestions();
   return EFI_SUCCESS;
 }
