@@ -3,6 +3,7 @@
 #include "board/forms/main_form_set.h"
 #include "engine/forms/form_parser.h"
 #include "engine/values/defaults.h"
+#include "engine/values/form_browser.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "tests/engine/values/values_fixture.h"
@@ -63,6 +64,18 @@ TEST_F(FirstBootTest, AnExpressionDefaultIsStoredOnceAndAsksForOneReset) {
   firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, setup);
   ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
   EXPECT_EQ(Stored(), 7);
+}
+
+TEST_F(FirstBootTest, AnotherDriversFormsShownBySendFormAreNeverAFirstBoot) {
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ShownHandleList().push_back(board::MainFormSetHiiHandle());  // any form set: only whether one is shown counts
+  ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
+  ShownHandleList().clear();
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_FALSE(FirstBootResetNeeded());
+  EXPECT_FALSE(VariableExists(kFirstBootEvaluatedMarker));
+  EXPECT_FALSE(VariableExists(kFirstBootMarker));
 }
 
 TEST_F(FirstBootTest, TheTriggerEvaluatesWithoutSetupAndResetsOnlyWhenTheMarkerStuck) {
