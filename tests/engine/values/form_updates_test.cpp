@@ -4,6 +4,7 @@
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/defaults.h"
+#include "engine/values/save.h"
 #include "platform/services/ifr_builder.h"
 #include "tests/engine/values/values_fixture.h"
 #include "tests/support/values_driver.h"
@@ -104,6 +105,22 @@ TEST_F(FormUpdatesTest, AFormSetAddedDuringAPassIsOpenedAndReadAfterTheKnownOnes
                                           std::pair(BrowserAction::FormOpen, uint16_t{0x70}),
                                           std::pair(BrowserAction::Retrieve, uint16_t{0x70})));
   EXPECT_EQ(Value(u"Added"), 3);
+}
+
+TEST_F(FormUpdatesTest, LoadingDefaultsGoesOnOverListsThatADriverRebuilt) {
+  // The driver sets the first question's default itself, and adds a form set while it does.
+  driver->onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action != BrowserAction::DefaultStandard || call.questionId != ValuesDriver::kNumber)
+      return EFI_UNSUPPORTED;
+    EXPECT_TRUE(AddHiiPackageList(added));
+    return EFI_SUCCESS;
+  };
+  const uint64_t before = ListGeneration;
+  SetVariableValueAs<uint16_t>(store, 0, 7);
+  EXPECT_EQ(LoadDefaultsConfirmed(*OptimalDefaults()), 0);
+  EXPECT_EQ(ListGeneration, before + 1);
+  EXPECT_EQ(*GetVariableValueAs<uint16_t>(IndexOf(u"TestStore"), 0), 7);  // the driver's to set
+  EXPECT_EQ(Value(u"Added"), 9);  // the new form set's questions took their defaults
 }
 
 TEST_F(FormUpdatesTest, RemovedFormsLeaveTheListsAndChangesOutsideSetupAreDropped) {
