@@ -2,6 +2,7 @@
 
 #include "engine/forms/form_parser.h"
 #include "engine/forms/page_access.h"
+#include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
 #include "platform/services/system.h"
 #include "tests/engine/values/values_fixture.h"
@@ -147,6 +148,16 @@ TEST_F(CallbacksTest, ANameValueItemIsReadFromItsDriverAndRoutedBack) {
   const uint16_t seven = 7;
   ASSERT_EQ(WriteVariableByIndex(item, BytesOf(seven)), EFI_SUCCESS);
   EXPECT_EQ(driver->count, 7);
+}
+
+TEST_F(CallbacksTest, AnActionSendsItsConfigurationStringToRouting) {
+  const ControlRecord& apply = Question(ValuesDriver::kApply);
+  const String configuration = *GetConfigHeader(*FindVariableRecord(store)) + u"&OFFSET=6&WIDTH=1&VALUE=5A";
+  ASSERT_NE(SetStringForLanguage(driver->Forms(), ValuesDriver::kApplyConfiguration, "en-US", configuration),
+            kInvalidStringId);
+  ASSERT_EQ(ApplyActionConfigString(apply), EFI_SUCCESS);
+  EXPECT_EQ(driver->store[6], 0x5A);
+  EXPECT_FALSE(ConfigCallActive);
 }
 
 }  // namespace
