@@ -1,9 +1,12 @@
 #include "engine/values/callbacks.h"
 
+#include "board/forms/store_layout.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/page_access.h"
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
+#include "platform/services/hii_packages.h"
+#include "platform/services/ifr_builder.h"
 #include "platform/services/system.h"
 #include "tests/engine/values/values_fixture.h"
 #include "tests/support/values_driver.h"
@@ -148,6 +151,61 @@ TEST_F(CallbacksTest, ANameValueItemIsReadFromItsDriverAndRoutedBack) {
   const uint16_t seven = 7;
   ASSERT_EQ(WriteVariableByIndex(item, BytesOf(seven)), EFI_SUCCESS);
   EXPECT_EQ(driver->count, 7);
+}
+
+TEST_F(CallbacksTest, ASetupPasswordIsStoredOnlyAsTypedAndOnlyEncoded) {
+  // A driver's question over the setup passwords, the administrator's field first.
+  LanguageList = {{"en-US"}};
+  IfrBuilder ifr;
+  ifr.FormSet("2E4A6C8E-1B3D-4F5A-8C7E-9D0B1A2C3E41"_guid, 1, 1, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStore(1, board::kPasswordVarStore.guid, board::kPasswordVarStore.name, board::kPasswordVarStore.size);
+    ifr.Form(1, 1, [&] {
+      ifr.Password(1, 1, {.questionId = 0x80, .varStore = 1, .flags = question_flag::kCallback}, 0, 20);
+    });
+  });
+  ByteWriter strings;
+  constexpr uint32_t kHeaderSize = 4 + 4 + 4 + 32 + 2 + 6;
+  strings.Write(kHeaderSize).Write(kHeaderSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
+  strings.Write(uint8_t{0x14}).WriteUcs2String(u"Administrator").Write(uint8_t{0});
+  const ByteVector forms = ifr.FormsPackage(), texts = MakeHiiPackage(HiiPackageType::Strings, strings.View());
+  const HiiHandle list =
+      *AddHiiPackageList(MakeHiiPackageList("2E4A6C8E-1B3D-4F5A-8C7E-9D0B1A2C3E42"_guid, {forms, texts}),
+                         *GetPackageListDriver(driver->Forms()));
+  // The driver answers with a text of its own.
+  driver->onCallback = [&](const Call& call, IfrTypeValue* value, BrowserActionRequest*) {
+    if (call.questionId == 0x80 && call.action == BrowserAction::Changing) {
+      const StringId answer = NewStringAllLanguages(list, u"clear");
+      std::memcpy(value, &answer, sizeof(answer));
+    }
+    return EFI_SUCCESS;
+  };
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  const ControlRecord& password = Question(0x80);
+  ASSERT_EQ(password.variable, kPasswordVariable);
+  const auto field = [] {
+    ByteVector bytes(40);
+    EXPECT_EQ(GetVariableValue(kPasswordVariable, 0, bytes.size(), bytes.data()), EFI_SUCCESS);
+    return bytes;
+  };
+  const ByteVector before(40, 0xA5);  // an encoded password
+  ASSERT_EQ(SetVariableValue(kPasswordVariable, 0, before.size(), before.data()), EFI_SUCCESS);
+
+  // Nothing typed: the driver's answer is not stored over the encoded field.
+  ASSERT_EQ(InvokeQuestionCallback(password, 0x80, EngineAction::Changed), EFI_SUCCESS);
+  EXPECT_EQ(field(), before);
+
+  CapturePendingText(&password, u"secret");
+  ASSERT_EQ(InvokeQuestionCallback(Question(0x80), 0x80, EngineAction::Changed), EFI_SUCCESS);
+  const ByteVector typed = field();
+  EXPECT_NE(typed, ByteVector(40));
+  EXPECT_FALSE(SameBytes(ByteSpan(typed).first(12), ElementBytes(StringView(u"secret"))));  // never clear text
+  EXPECT_FALSE(SameBytes(ByteSpan(typed).first(10), ElementBytes(StringView(u"clear"))));
+
+  driver->onCallback = nullptr;        // it takes what was typed
+  CapturePendingText(&password, u"");  // a cleared password
+  ASSERT_EQ(InvokeQuestionCallback(Question(0x80), 0x80, EngineAction::Changed), EFI_SUCCESS);
+  EXPECT_EQ(field(), ByteVector(40));
 }
 
 TEST_F(CallbacksTest, AnActionSendsItsConfigurationStringToRouting) {
