@@ -208,6 +208,26 @@ TEST_F(CallbacksTest, ASetupPasswordIsStoredOnlyAsTypedAndOnlyEncoded) {
   EXPECT_EQ(field(), ByteVector(40));
 }
 
+TEST_F(CallbacksTest, ADateKeptInTheAlarmIsSentFromTheAlarmAndNoVariableIsTouched) {
+  IfrBuilder ifr;
+  ifr.FormSet("2E4A6C8E-1B3D-4F5A-8C7E-9D0B1A2C3E43"_guid, 1, 1, {PlatformSetupClassGuid}, [&] {
+    ifr.Form(1, 1, [&] {
+      ifr.Date(1, 1, {.questionId = 0x81, .flags = question_flag::kCallback}, date_time_flag::kStorageWakeup);
+    });
+  });
+  ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList("2E4A6C8E-1B3D-4F5A-8C7E-9D0B1A2C3E44"_guid, {ifr.FormsPackage()}),
+                                *GetPackageListDriver(driver->Forms())));
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  const ControlRecord& date = Question(0x81);
+  const ByteVector before = ToVector(CurrentValues()->Value(date.variable));
+  ASSERT_EQ(InvokeQuestionCallback(date, 0x81, EngineAction::Changed), EFI_SUCCESS);
+  // 2026-01-01, as the alarm holds it.
+  ASSERT_EQ(driver->calls.size(), 2u);
+  EXPECT_EQ(driver->calls[0].value, 0x010107EAu);
+  EXPECT_EQ(ToVector(CurrentValues()->Value(date.variable)), before);
+}
+
 TEST_F(CallbacksTest, AnActionSendsItsConfigurationStringToRouting) {
   const ControlRecord& apply = Question(ValuesDriver::kApply);
   const String configuration = *GetConfigHeader(*FindVariableRecord(store)) + u"&OFFSET=6&WIDTH=1&VALUE=5A";
