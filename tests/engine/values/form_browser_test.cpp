@@ -1,6 +1,7 @@
 #include "engine/values/form_browser.h"
 
 #include "engine/forms/form_parser.h"
+#include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
 #include "platform/services/protocol.h"
 #include "tests/engine/values/values_fixture.h"
@@ -63,6 +64,17 @@ TEST_F(FormBrowserTest, ADriverReadsAndWritesTheBrowsersCopyOnlyFromItsCallback)
   });
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(store, 2), 0x7F);
   EXPECT_TRUE(UnsavedValuesFlag);
+}
+
+TEST_F(FormBrowserTest, ASendFormOutsideSetupPreparesThePostScreenAndLeavesNoShownList) {
+  HiiHandle handles[] = {driver->Forms()};
+  FormBrowser2Protocol& browser = *LocateProtocol<FormBrowser2Protocol>();
+  // No graphical setup is linked in here: nothing is shown, but everything before it is done.
+  EXPECT_EQ(browser.SendForm(&browser, handles, 1, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);
+  EXPECT_TRUE(PostScreenInitialised());
+  EXPECT_TRUE(ShownHandleList().empty());
+  EXPECT_FALSE(Forms().shownHandleList.has_value());
+  EXPECT_FALSE(firmware.WasReset());
 }
 
 TEST_F(FormBrowserTest, ANestedSendFormLeavesTheOuterSetupAsItWas) {
