@@ -84,6 +84,7 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
 
   launches.clear();
   Reboot();
+  WithoutGraphicalSetup();
   firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{0xFFFF}));
   PutOrder({3});
   Handshake();
@@ -184,6 +185,7 @@ TEST_F(HandshakeTest, F8WithoutTheGraphicalSetupOffersThePostMenuAndEscBootsTheF
   EXPECT_EQ(ReadBootFlowVariable(), 0u);
 
   Reboot();
+  WithoutGraphicalSetup();
   launches.clear();
   PutOrder({3, 1});
   Handshake();
