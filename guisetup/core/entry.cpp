@@ -297,6 +297,8 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
     }
     if (!done) return;
     changed = true;
+    // A driver that refreshes a question may have rewritten its option texts under the same ids.
+    item.optionTextIds.clear();
     GuiNode* group = each->parent;
     if (group != nullptr) NodeGroupSyncState(group, false);
     each->dirty = std::max<uint8_t>(each->dirty, kDirtyText);

@@ -12,6 +12,7 @@
 #include "engine/values/variable_storage.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
 #include "postboot/boot/boot_menu.h"
@@ -272,6 +273,13 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
   GuiNode* value = AddChild(group, question(item_kind::kValue));
   SetNodeTypesForQuestion(*value, control);
   value->item->refreshInterval = RefreshCountdownFor(control);
+  // The monitor form's live readings are interactive one-ofs without REFRESH: their driver answers each tick.
+  constexpr uint8_t kReadingTicks = 3;
+  const PageRecord* page = FindPageByIndex(control.page);
+  if (value->item->refreshInterval == 0 && type == ControlType::OneOf &&
+      (control.flags & control_flag::kCallback) != 0 && page != nullptr && page->formId == kMonitorFormId) {
+    value->item->refreshInterval = kReadingTicks;
+  }
   value->item->refreshCountdown = value->item->refreshInterval;
   return group;
 }

@@ -98,6 +98,7 @@ enum Property : uint32_t {
   kHoveredFocusedBack = 338,
   kDisabledBack = 339,
   kFill = 393,
+  kShadow = 395,
   kBorder = 394,
   kFlowMode = 407,
   kBorderNormal = 1000,
@@ -376,7 +377,8 @@ constexpr GuiPropertyRecord kTabTable[] = {
       Prop(object, 1011, kPanel), Prop(object, 1012, kAccent), Prop(object, 1013, kFocusFill), Prop(object, 398, 1), \
       Prop(object, 549, 2600), Prop(object, 550, 2601), Prop(object, 557, 2602), Prop(object, 558, 2603),            \
       Prop(object, 551, 2604), Prop(object, 552, 2605), Prop(object, 555, 2606), Prop(object, 556, 2607),            \
-      Prop(object, 553, 2608), Prop(object, 554, 2609), Prop(object, kFill, 1), Prop(object, kBorder, 1)
+      Prop(object, 553, 2608), Prop(object, 554, 2609), Prop(object, kFill, 1), Prop(object, kBorder, 1),            \
+      Prop(object, kShadow, 0)
 
 constexpr GuiPropertyRecord kFormTable[] = {
     Prop(object::kFormPage, kX, kFormX),

@@ -1,6 +1,7 @@
 #include "postboot/handshake/handshake.h"
 
 #include "guisetup/core/gui_setup.h"
+#include "platform/protocols/pointer_device.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/graphics_output.h"
 #include "postboot/boot/boot_flow.h"
@@ -29,6 +30,14 @@ class HandshakeTest : public BootFixture {
 
   void Handshake() {
     firmware.Start([this] { result = PostHandshake(); });
+  }
+
+  // Without the board's pointer the graphical setup cannot start, as on a machine that lacks it.
+  static void WithoutGraphicalSetup() {
+    for (const Handle handle : LocateHandles<PointerDeviceProtocol>()) {
+      Boot().UninstallProtocolInterface(handle, &PointerDeviceProtocol::kGuid,
+                                        HandleProtocol<PointerDeviceProtocol>(handle));
+    }
   }
 
   Status result = EFI_ABORTED;
@@ -65,6 +74,7 @@ TEST_F(HandshakeTest, ABootNextOfAnotherSizeStaysUnused) {
 }
 
 TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting) {
+  WithoutGraphicalSetup();
   PutOrder({3});
   firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{2}));
   Handshake();
@@ -74,6 +84,7 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
 
   launches.clear();
   Reboot();
+  WithoutGraphicalSetup();
   firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{0xFFFF}));
   PutOrder({3});
   Handshake();
@@ -81,7 +92,9 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
   EXPECT_TRUE(launches.empty());
   firmware.Press(Key::Del);
   EXPECT_TRUE(launches.empty());
-  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_TRUE(firmware.console.Shows(u"Setup is not available. Press DEL or F2 to try again."));
+  EXPECT_TRUE(firmware.console.Shows(u"Any other key starts the boot."));
 }
 
 TEST_F(HandshakeTest, WithNothingToBootTheMessageRepeatsUntilASetupKey) {
@@ -158,14 +171,7 @@ TEST_F(HandshakeTest, AHotKeyWhoseLaunchIsUnsupportedStillLeadsToTheOrder) {
 }
 
 TEST_F(HandshakeTest, F8WithoutTheGraphicalSetupOffersThePostMenuAndEscBootsTheFirstOfTheOrder) {
-  // Without a display the graphical setup cannot start.
-  const auto removeDisplay = [] {
-    for (const Handle handle : LocateHandles<GraphicsOutputProtocol>()) {
-      Boot().UninstallProtocolInterface(handle, &GraphicsOutputProtocol::kGuid,
-                                        HandleProtocol<GraphicsOutputProtocol>(handle));
-    }
-  };
-  removeDisplay();
+  WithoutGraphicalSetup();
   // Boot0002 is not in the order, so it is not loaded: the entries are Boot0001 and Boot0003.
   PutOrder({3, 1});
   firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{5}));
@@ -179,7 +185,7 @@ TEST_F(HandshakeTest, F8WithoutTheGraphicalSetupOffersThePostMenuAndEscBootsTheF
   EXPECT_EQ(ReadBootFlowVariable(), 0u);
 
   Reboot();
-  removeDisplay();
+  WithoutGraphicalSetup();
   launches.clear();
   PutOrder({3, 1});
   Handshake();
