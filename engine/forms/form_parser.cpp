@@ -269,14 +269,9 @@ Status AppendRootEntry(uint64_t handle, uint16_t destination, const uint8_t* opc
   return EFI_SUCCESS;
 }
 
-Bytes GetFormsPackage(HiiHandle handle, uint64_t* exportedSize) {
-  Result<Bytes> list = ExportHiiPackageList(handle);
-  if (!list) return {};
-  const ByteSpan bytes(list->data(), list->size());
-  const uint32_t listLength = ReadAt<HiiPackageListHeader>(bytes, 0).ValueOr({}).length;
-  const ByteSpan within = bytes.first(std::min<size_t>(bytes.size(), listLength));
-  if (exportedSize != nullptr) *exportedSize = bytes.size();
-  ByteReader in(within);
+ByteSpan FindFormsPackage(ByteSpan packageList) {
+  const uint32_t listLength = ReadAt<HiiPackageListHeader>(packageList, 0).ValueOr({}).length;
+  ByteReader in(packageList.first(std::min<size_t>(packageList.size(), listLength)));
   if (Failed(in.Skip(sizeof(HiiPackageListHeader)))) return {};
   while (const auto header = in.Peek<HiiPackageHeader>()) {
     // A package too short for its own header, or running past the list, ends the walk.
@@ -285,9 +280,18 @@ Bytes GetFormsPackage(HiiHandle handle, uint64_t* exportedSize) {
     if (!package || header->type == HiiPackageType::End) return {};
     if (header->type != HiiPackageType::Forms) continue;
     if (OpOf(OpcodeAt(*package, sizeof(HiiPackageHeader))) != FormSet) return {};
-    return Bytes::Copy(*package).ValueOr({});
+    return *package;
   }
   return {};
+}
+
+Bytes GetFormsPackage(HiiHandle handle, uint64_t* exportedSize) {
+  Result<Bytes> list = ExportHiiPackageList(handle);
+  if (!list) return {};
+  if (exportedSize != nullptr) *exportedSize = list->size();
+  const ByteSpan package = FindFormsPackage(ByteSpan(list->data(), list->size()));
+  if (package.empty()) return {};
+  return Bytes::Copy(package).ValueOr({});
 }
 
 Status ValidateFormsPackage(ByteSpan package) {
