@@ -123,6 +123,117 @@ TEST_F(DriverTest, AnotherDriversFormSetHangsUnderTheGotoThatListsThem) {
   EXPECT_EQ(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), ByteVector({1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+constexpr Guid kFirstFormSet = "4E5F6A7B-0000-4000-8000-0000000000A1"_guid;
+constexpr Guid kSecondFormSet = "4E5F6A7B-0000-4000-8000-0000000000B1"_guid;
+
+// u32 count, u32 offsets from `base`, then the records.
+void WriteBlock(ByteWriter& out, const std::vector<ByteVector>& records, uint32_t base) {
+  out.Write(static_cast<uint32_t>(records.size()));
+  uint32_t at = static_cast<uint32_t>(4 + 4 * records.size());
+  for (const ByteVector& record : records) {
+    out.Write(base + at);
+    at += static_cast<uint32_t>(record.size());
+  }
+  for (const ByteVector& record : records) out.Append(record);
+}
+
+// A database of two form sets: the first with one static page, the second with two, whose first leads to its
+// second. The form sets' forms packages had these lengths when it was made.
+ByteVector TwoFormSetDatabase(uint32_t firstLength, uint32_t secondLength) {
+  SetupDatabaseHeader header{};
+  header.signature = kSetupDatabaseSignature;
+  ByteWriter out;
+  out.Zeros(sizeof(header));
+  header.screenStrings = static_cast<uint32_t>(out.Size());
+  out.Write(ScreenStringRecord{}).Zeros(2);
+  header.controlSection = static_cast<uint32_t>(out.Size());
+  ControlRecord first{};
+  first.destinationPage = kNoPage;
+  ControlRecord submenu{};
+  submenu.type = static_cast<uint16_t>(ControlType::Submenu);
+  submenu.flags = control_flag::kActive;
+  submenu.page = 2;
+  submenu.destinationPage = 3;
+  submenu.formSetIndex = 2;
+  out.Write(first).Write(submenu);
+
+  struct Page {
+    uint16_t formSetIndex, formId, parent;
+    std::vector<uint32_t> controls;
+  };
+  const Page pages[] = {{0, 0, 0, {0}}, {1, 1, 0, {}}, {2, 1, 0, {sizeof(ControlRecord)}}, {2, 2, 2, {}}};
+  std::vector<ByteVector> records;
+  for (uint16_t number = 0; number < std::size(pages); ++number) {
+    PageRecord page{};
+    page.formSetIndex = pages[number].formSetIndex;
+    page.formId = pages[number].formId;
+    page.pageNumber = number;
+    page.parentPage = pages[number].parent;
+    page.controlCount = static_cast<uint32_t>(pages[number].controls.size());
+    ByteWriter record;
+    record.Write(page);
+    for (const uint32_t offset : pages[number].controls) record.Write(offset);
+    records.push_back(record.Take());
+  }
+  header.pageTable = static_cast<uint32_t>(out.Size());
+  WriteBlock(out, records, header.pageTable);
+  header.variableList = static_cast<uint32_t>(out.Size());
+  out.Write(uint32_t{0});
+  header.packageLengths = static_cast<uint32_t>(out.Size());
+  out.Write(PackageLengthEntry{firstLength, 0}).Write(PackageLengthEntry{secondLength, 0});
+  header.specialControls = static_cast<uint32_t>(out.Size());
+  out.Write(uint32_t{0});
+  header.formSetList = static_cast<uint32_t>(out.Size());
+  WriteBlock(out,
+             {ToVector(BytesOf(FormSetGuidEntry{})), ToVector(BytesOf(FormSetGuidEntry{kFirstFormSet, 0, 0})),
+              ToVector(BytesOf(FormSetGuidEntry{kSecondFormSet, 0, 0}))},
+             0);
+  out.Patch(0, header);
+  return out.Take();
+}
+
+TEST_F(FirmwareTest, StaticPagesAfterAChangedFormSetTakeTheirRealNumbers) {
+  const auto twoForms = [](const Guid& guid) {
+    IfrBuilder ifr;
+    ifr.FormSet(guid, 2, 3, {PlatformSetupClassGuid}, [&] {
+      ifr.Form(1, 4, [&] { ifr.Goto(2, 5, 6); });
+      ifr.Form(2, 4, [] {});
+    });
+    return ifr.FormsPackage();
+  };
+  const ByteVector first = twoForms(kFirstFormSet), second = twoForms(kSecondFormSet);
+  ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList("4E5F6A7B-0000-4000-8000-0000000000A2"_guid, {first})));
+  ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList("4E5F6A7B-0000-4000-8000-0000000000B2"_guid, {second})));
+  // The first form set gained a form since the database was made: it is parsed, and takes one page more.
+  ASSERT_EQ(UseSetupDatabase(*Bytes::Copy(TwoFormSetDatabase(static_cast<uint32_t>(first.size() - 8),
+                                                             static_cast<uint32_t>(second.size()))),
+                             0),
+            EFI_SUCCESS);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+
+  const EngineForms& forms = Forms();
+  const auto numberOf = [&](const Guid& guid, uint16_t formId) {
+    for (uint16_t number = 1; number < forms.pages.Count(); ++number) {
+      const PageRecord* page = forms.pages.Page(number);
+      if (forms.formSets.Entry(page->formSetIndex)->guid == guid && page->formId == formId) return number;
+    }
+    return kNoPage;
+  };
+  EXPECT_EQ(numberOf(kFirstFormSet, 2), 2);
+  const uint16_t top = numberOf(kSecondFormSet, 1), below = numberOf(kSecondFormSet, 2);
+  ASSERT_EQ(top, 3);
+  ASSERT_EQ(below, 4);
+  EXPECT_EQ(forms.pages.Page(top)->pageNumber, top);
+  EXPECT_EQ(forms.pages.Page(below)->parentPage, top);
+  const ControlRecord* submenu = forms.controls.At(forms.pages.Page(top)->ControlOffset(0));
+  EXPECT_EQ(submenu->page, top);
+  EXPECT_EQ(submenu->destinationPage, below);
+
+  FreeParsedSetupData();
+  Database() = SetupDatabase();
+  UseStaticLists();
+}
+
 TEST_F(FirmwareTest, ADatabaseIsFoundOnlyWithAWholeHeaderInside) {
   const auto section = [](ByteVector database, size_t lead) {
     ByteVector bytes(16 + lead);
