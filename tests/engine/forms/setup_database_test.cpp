@@ -1,8 +1,12 @@
 #include "engine/forms/setup_database.h"
 
+#include <map>
+
 #include "board/forms/main_form_set.h"
+#include "engine/expressions/conditions.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
+#include "engine/forms/questions.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "tests/support/firmware_test.h"
@@ -51,6 +55,8 @@ uint32_t CountDynamicPages() {
 
 TEST_F(DriverTest, TheStaticAndTheParsedPathGiveTheSameForms) {
   ASSERT_TRUE(Database().Loaded());
+  // The database was made from the form set as it is installed, so its pages are the ones taken.
+  ASSERT_EQ(Database().PackageLength(1), board::BuildMainFormsPackage().size());
   ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
   const Snapshot fromDatabase = Take();
   EXPECT_EQ(CountDynamicPages(), 0u);
@@ -107,6 +113,105 @@ TEST_F(DriverTest, TheBoardsTabsAreRootEntriesAndItsStoresFollowTheFixedVariable
     if (forms.variables.Variable(i)->HasName(u"ZeloAiroSetupData")) fan = i;
   }
   EXPECT_GE(fan, 58u);
+}
+
+// Each control of the board's form set, with its page.
+template <typename Visit>
+void ForEachBoardControl(Visit visit) {
+  const EngineForms& forms = Forms();
+  for (uint16_t number = 1; number < forms.pages.Count(); ++number) {
+    const PageRecord* page = forms.pages.Page(number);
+    for (uint32_t i = 0; page->ServesForm() && i < page->controlCount; ++i) {
+      visit(*page, *forms.controls.At(page->ControlOffset(i)));
+    }
+  }
+}
+
+TEST_F(DriverTest, EachSpecialKindHasItsQuestionUnderAMarkerOfItsVariable) {
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  struct Found {
+    uint16_t value;
+    uint16_t form;
+    uint16_t destinationForm;
+    ControlType type;
+  };
+  std::map<uint32_t, std::vector<Found>> byKind;
+  bool shell = false;
+  ForEachBoardControl([&](const PageRecord& page, const ControlRecord& control) {
+    const SpecialControlRecord* special = nullptr;
+    const uint16_t value = GetConditionCompareValue(control, &special);
+    if (special == nullptr) return;
+    if ((special->flags & special_flag::kBootFile) != 0) shell = true;
+    if ((special->flags & special_flag::kHasKind) == 0) return;
+    const PageRecord* destination =
+        control.destinationPage != kNoPage ? Forms().pages.Page(control.destinationPage) : nullptr;
+    byKind[special->kind].push_back(
+        {value, page.formId, destination != nullptr ? destination->formId : uint16_t{0}, control.Type()});
+  });
+  EXPECT_TRUE(shell);
+
+  constexpr uint16_t kList = 0xFFFF;
+  // Kind, how many questions, and the form that a goto among them opens when it is not its own.
+  struct Expected {
+    uint32_t kind;
+    size_t questions;
+    uint16_t subForm;
+  };
+  const Expected expected[] = {
+      {1, 3, 0},   // the boot order and the delete list, and the boot override gotos
+      {2, 11, 0},  // the commands
+      {3, 1, 0},
+      {5, 1, 0},
+      {7, 2, board::form::kLegacyGroup},
+      {8, 1, board::form::kDriveSecurity},
+      {14, 1, 0},
+      {16, 1, board::form::kDriverHealth},
+      {17, 1, 0},
+      {18, 2, 0},
+  };
+  for (const Expected& e : expected) {
+    const std::vector<Found>& found = byKind[e.kind];
+    EXPECT_EQ(found.size(), e.questions) << "kind " << e.kind;
+    for (const Found& question : found) {
+      EXPECT_EQ(question.value == kList, e.kind != 2) << "kind " << e.kind;
+      if (question.type != ControlType::Submenu) continue;
+      EXPECT_EQ(question.destinationForm, e.subForm != 0 ? e.subForm : question.form) << "kind " << e.kind;
+    }
+  }
+}
+
+TEST_F(DriverTest, OneOfsOverPresetBytesOfferEveryValueThePresetsWrite) {
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  struct Byte {
+    const char16_t* store;
+    uint16_t offset;
+    std::vector<uint64_t> written;
+  };
+  const Byte bytes[] = {
+      {u"CpuSetup", 9, {1, 255}},     {u"CpuSetup", 11, {1, 255}},
+      {u"CpuSetup", 15, {1, 255}},    {u"CpuSetup", 70, {8, 255}},
+      {u"SaSetup", 62, {1}},          {u"SaSetup", 87, {0, 3}},
+      {u"SaSetup", 91, {3}},          {u"SaSetup", 382, {0, 2, 3}},
+      {u"SaSetup", 811, {0, 2}},      {u"SaSetup", 815, {0, 2}},
+      {u"PchSetup", 67, {1}},         {u"PchSetup", 68, {0, 1}},
+      {u"PchSetup", 142, {0, 1}},     {u"PchSetup", 270, {0, 2, 3, 4}},
+      {u"PchSetup", 1270, {0, 2, 3}}, {u"Setup", 1972, {0, 1, 2, 3}},
+  };
+  for (const Byte& byte : bytes) {
+    std::optional<std::vector<uint64_t>> offered;
+    ForEachBoardControl([&](const PageRecord&, const ControlRecord& control) {
+      const VariableRecord* variable = Forms().variables.Variable(control.variable);
+      if (!control.Is(ControlType::OneOf) || !variable->HasName(byte.store) ||
+          GetQuestionStorageOffset(control) != byte.offset) {
+        return;
+      }
+      offered = BuildOptionList(control)->values;
+    });
+    ASSERT_TRUE(offered) << String(byte.store).size() << " " << byte.offset;
+    for (const uint64_t value : byte.written) {
+      EXPECT_NE(std::find(offered->begin(), offered->end(), value), offered->end()) << byte.offset << " " << value;
+    }
+  }
 }
 
 TEST_F(DriverTest, AnotherDriversFormSetHangsUnderTheGotoThatListsThem) {
