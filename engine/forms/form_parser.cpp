@@ -7,10 +7,12 @@
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
 #include "engine/forms/setup_database.h"
+#include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/variable.h"
+#include "strings/foyer/forms.h"
 
 namespace foyer {
 namespace {
@@ -210,7 +212,7 @@ size_t ParseForm(FormSetParse& formSet, size_t at) {
   const size_t next = ParseFormBody(formSet, at, page);
   if (Failed(AppendPageRecord(page.View()))) formSet.result = EFI_OUT_OF_RESOURCES;
   if (reinterpret_cast<const PageRecord*>(page.data())->controlCount >= kMaxPageControls) {
-    ShowUnrecoverableError(u"Reached Tarn Maximum supported Controls");
+    ShowUnrecoverableError(OwnText(str::kTooManyControls));
   }
   return next;
 }
