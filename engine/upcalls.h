@@ -22,6 +22,9 @@ inline constexpr uint8_t kYesNoButtons = 3;
 // could be shown.
 bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds);
 
+// textui: a refresh event read the values of questions of this page again; the browser redraws it when it shows it.
+[[gnu::weak]] void OnFormRefreshed(uint16_t page);
+
 // guisetup: runs the whole graphical setup over the engine's parsed forms. Absent until a layer shows setup.
 [[gnu::weak]] Status GuiStart();
 

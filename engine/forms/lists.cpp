@@ -2,6 +2,7 @@
 
 #include "engine/expressions/conditions.h"
 #include "engine/forms/references.h"
+#include "engine/forms/refresh_events.h"
 #include "engine/forms/setup_database.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
@@ -232,6 +233,7 @@ Status BuildPageList() {
 
 void FreeParsedSetupData() {
   EngineForms& forms = Forms();
+  CloseRefreshEvents();
   forms.handles.clear();
   forms.formSetRecords.clear();
   forms.controlBuffer.Clear();

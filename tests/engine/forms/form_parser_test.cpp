@@ -1,7 +1,11 @@
 #include "engine/forms/form_parser.h"
 
 #include "engine/forms/questions.h"
+#include "engine/forms/refresh_events.h"
 #include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "platform/services/event.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/protocol.h"
@@ -197,6 +201,39 @@ TEST_F(FormParserTest, SizesWideDefaultsAndLongOrdersStayWithinTheirQuestions) {
   EXPECT_EQ(driver.store[12], 3);
   EXPECT_EQ(driver.store[13], 1);
   EXPECT_EQ(driver.store[14], 0);
+}
+
+TEST_F(FormParserTest, ADriverSignallingARefreshGroupHasItsQuestionsReadAgain) {
+  constexpr Guid kQuestionGroup = "1D2C3B4A-0000-4000-8000-0000000000C1"_guid;
+  constexpr Guid kFormGroup = "1D2C3B4A-0000-4000-8000-0000000000C2"_guid;
+  const VariableName stored{u"Refreshed", kStore};
+  firmware.runtime.Set(stored, 7, ByteVector{1, 2});
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStoreEfi(1, kStore, 7, 2, "Refreshed");
+    ifr.Form(1, 4, [&] {
+      ifr.RefreshId(kFormGroup);
+      ifr.Numeric(5, 6, {.questionId = 0x10, .varStore = 1, .offset = 0}, numeric_flag::kSize1, 0, 9, 1,
+                  [&] { ifr.RefreshId(kQuestionGroup); });
+      ifr.Numeric(5, 6, {.questionId = 0x11, .varStore = 1, .offset = 1}, numeric_flag::kSize1, 0, 9, 1);
+    });
+  });
+  Install(ifr);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  EXPECT_EQ(RefreshEventCount(), 2u);
+  const uint32_t variable = Control(1, 0).variable;
+
+  firmware.runtime.Set(stored, 7, ByteVector{5, 6});
+  ASSERT_EQ(SignalEventGroup(kQuestionGroup), EFI_SUCCESS);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 0), 5);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 1), 2);  // not in that group
+  ASSERT_EQ(SignalEventGroup(kFormGroup), EFI_SUCCESS);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 1), 6);
+
+  // The events read records of this parse, and end with it.
+  FreeParsedSetupData();
+  EXPECT_EQ(RefreshEventCount(), 0u);
 }
 
 TEST_F(FormParserTest, OptionsThatAConditionHidesAreLeftOutAndGreyedOnesMarked) {
