@@ -5,9 +5,11 @@
 #include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "platform/services/device_path.h"
 #include "platform/services/event.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
+#include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/values_driver.h"
@@ -377,6 +379,49 @@ TEST_F(FormParserTest, ReferencesToOtherFormSetsLeadToTheirPagesOrBackHome) {
   // A REF5 leads to the page its value names, and to no question when the page lacks it.
   EXPECT_EQ(Control(ownPage, 3).destinationPage, otherPage);
   EXPECT_EQ(Control(ownPage, 3).destinationQuestion, 0);
+}
+
+TEST_F(FormParserTest, AReferenceByDevicePathLeadsToThatDriversForms) {
+  constexpr Guid kOther = "1D2C3B4A-0000-4000-8000-000000000004"_guid;
+  static constexpr DevicePathToTextProtocol kConverter{
+      .ConvertDevicePathToText =
+          Efi([](const DevicePathProtocol*, Boolean, Boolean) { return AllocPoolString(u"VenHw(1D2C3B4A)"); })};
+  ASSERT_EQ(InstallProtocol(kConverter), EFI_SUCCESS);
+  Handle driver = nullptr;
+  const DevicePath path = DevicePath().Append(VendorHardwareNode{kOther});
+  ASSERT_EQ(InstallInterface(driver, DevicePathProtocol::kGuid, path.get()), EFI_SUCCESS);
+  IfrBuilder other;
+  other.FormSet(kOther, 2, 3, {PlatformSetupClassGuid}, [&] {
+    other.Form(6, 4, [&] { other.Goto(7, 5, 6); });
+    other.Form(7, 4, [] {});
+  });
+  ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList(kListGuid, {other.FormsPackage()}), driver));
+
+  constexpr StringId kDriverPath = 100, kNoDriverPath = 101;
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.Form(1, 4, [&] {
+      ifr.GotoDevice(kDriverPath, kOther, 7, 5, 6, {.questionId = 0x10});
+      ifr.GotoDevice(kDriverPath, kOther, 0, 5, 6, {.questionId = 0x11});  // that driver's first form
+      ifr.GotoDevice(kNoDriverPath, kOther, 7, 5, 6, {.questionId = 0x12});
+    });
+  });
+  const ByteVector strings = EnglishStrings(kDriverPath, {u"VenHw(1D2C3B4A)", u"VenHw(0)"});
+  Install(ifr, strings);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+
+  uint16_t first = 0, second = 0, own = 0;
+  for (uint16_t number = 1; number < Forms().pages.Count(); ++number) {
+    const FormSetGuidEntry* entry = Forms().formSets.Entry(Page(number).formSetIndex);
+    if (entry->guid == kOther) (Page(number).formId == 6 ? first : second) = number;
+    if (entry->guid == kDriverFormSet) own = number;
+  }
+  EXPECT_EQ(Control(own, 0).destinationPage, second);
+  EXPECT_EQ(Page(second).parentPage, own);
+  EXPECT_EQ(Control(own, 1).destinationPage, first);
+  // A path that no page's driver has leads nowhere, even though the form set has that form.
+  EXPECT_EQ(Control(own, 2).destinationPage, own);
+  EXPECT_EQ(Control(own, 2).destinationQuestion, 0);
 }
 
 TEST_F(FormParserTest, StoresAreMergedAndNameValueQuestionsGetARecordEach) {
