@@ -3,6 +3,7 @@
 #include "platform/graphics/jpeg.h"
 
 #include <array>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -289,6 +290,12 @@ Result<Bitmap> DecodeJpeg(ByteSpan data) {
   const int32_t unit = frame.subsampled ? 16 : 8;
   const int32_t columns = (frame.width + unit - 1) / unit, rows = (frame.height + unit - 1) / unit;
   const size_t paddedWidth = static_cast<size_t>(columns) * unit, paddedHeight = static_cast<size_t>(rows) * unit;
+  // Every block takes at least two bits, a DC code and an end of block: a file too short for its size is refused
+  // before the pixels are allocated.
+  constexpr size_t kFewestBitsPerBlock = 2;
+  const size_t blocksPerUnit = frame.subsampled ? 4 + 2 : kComponents;  // four luma blocks share the chroma
+  const size_t blocks = static_cast<size_t>(columns) * static_cast<size_t>(rows) * blocksPerUnit;
+  if (frame.entropy.size() * CHAR_BIT < blocks * kFewestBitsPerBlock) return EFI_VOLUME_CORRUPTED;
   Bytes rgb = TRY(Bytes::Allocate(paddedWidth * paddedHeight * 3));
 
   BitReader bits(frame.entropy);

@@ -98,6 +98,7 @@ Status EFIAPI PostDisplayQuietBootMessage(const char16_t* text, size_t x, size_t
   const Result<RenderedText> rendered = RenderStringImage(ViewOf(text), foreground, background);
   if (rendered)
     PlaceImage(rendered->pixels.data(), placement, rendered->width, rendered->height, x, y, rendered->width);
+  LogoNoLongerShown();
   return rendered.status();
 }
 

@@ -169,7 +169,10 @@ Status EFIAPI ClearScreenWithAttribute(uint8_t attribute) {
   return EFI_SUCCESS;
 }
 
-Status EFIAPI NotifyLogoOverwritten() { return EFI_SUCCESS; }
+Status EFIAPI NotifyLogoOverwritten() {
+  LogoNoLongerShown();
+  return EFI_SUCCESS;
+}
 
 // Removes the one instance another driver installed, so that ours is the one found.
 void RemoveStatusMessageInterface() {
@@ -327,6 +330,11 @@ void InitPostScreen() {
 void DropSavedGraphics() {
   DropSavedGraphicsScreen();
   ClearGraphicsScreen();
+  LogoNoLongerShown();
+}
+
+void LogoNoLongerShown() {
+  if (&InvalidateBgrtLogo != nullptr) InvalidateBgrtLogo();
 }
 
 void ReturnToTextPostScreen() {

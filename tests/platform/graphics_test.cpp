@@ -276,6 +276,10 @@ TEST_F(JpegTest, DecodesBothSamplingsAndRefusesWhatItCannotShow) {
       {"cut in a table", Edited(kJpeg420, 30, {}, size - 30)},
   };
   for (const auto& [what, data] : refused) EXPECT_FALSE(DecodeJpeg(data)) << what;
+  // A header that claims 4096 x 4096 over a scan of a few hundred bytes is refused before the pixels are allocated.
+  const size_t before = firmware.memory.PeakBytes();
+  EXPECT_FALSE(DecodeJpeg(Edited(kJpeg420, kFrameHeader + 5, {0x10, 0x00, 0x10, 0x00}, 4)));
+  EXPECT_LT(firmware.memory.PeakBytes() - before, size_t{1} << 20);
   // An APP segment whose payload holds an end marker is skipped whole.
   EXPECT_TRUE(DecodeJpeg(Edited(kJpeg420, 20, {0xFF, 0xE2, 0x00, 0x06, 0xFF, 0xD9, 0xFF, 0xD8})));
 }

@@ -98,6 +98,31 @@ TEST_F(CompositorTest, OffScreenViewsAddNothingAndTurnedOnesTheirTurnedBounds) {
   EXPECT_EQ(Rects(), (std::vector<ViewRect>{{109, 89, 131, 131}}));
 }
 
+TEST_F(CompositorTest, AViewWithNoAreaGetsNoSurfaceAndIsNeverDrawn) {
+  // A size less its padding can come out negative; such a view must not ask for width x height pixels.
+  class Counted : public CWidget {
+   public:
+    explicit Counted(int& draws) : draws_(draws) {}
+    void Draw(gfx::Canvas&) override { ++draws_; }
+
+   private:
+    int& draws_;
+  };
+  for (const auto& [w, h] : {std::pair{0, 20}, {20, 0}, {-4, 20}, {20, -30}, {-8, -8}}) {
+    int draws = 0;
+    auto* view = new CView(PageLayer());
+    view->SetOwner(Adopt(new Counted(draws)));
+    view->SetWidth(w);
+    view->SetHeight(h);
+    view->SetBackgroundColor(0xFF336699);
+    Settle();
+    EXPECT_EQ(view->GetSurface(), nullptr) << w << " x " << h;
+    EXPECT_EQ(draws, 0) << w << " x " << h;
+    EXPECT_EQ(view->LockPixels(), nullptr) << w << " x " << h;
+    PageLayer()->RemoveChild(view);
+  }
+}
+
 TEST_F(CompositorTest, BlurKeepsAUniformImageAndMakesEveryPixelOpaque) {
   std::vector<uint32_t> pixels(37 * 23, 0x80336699);
   BoxBlur21(pixels.data(), 37, 23);
@@ -136,7 +161,8 @@ TEST_P(RepaintTest, AnyMovesHidesRestacksAndRemovalsLeaveTheScreenAsAWholeRepain
     return std::uniform_int_distribution<int32_t>(low, high)(random);
   };
   constexpr uint32_t kColors[] = {0xFF12161C, 0xFF1B222C, 0xFF2C3644, 0x802A3A52, 0xFFF2B700, 0x60FF5A5F, 0xC0F2F4F7};
-  Panel::Make(PageLayer(), 0, 0, width, height, 0xFF12161C);
+  // Odd seeds leave the screen without an opaque page beneath, so that parts of it are covered by nothing.
+  if (GetParam() % 2 == 0) Panel::Make(PageLayer(), 0, 0, width, height, 0xFF12161C);
   std::vector<CView*> views;
   const auto grow = [&] {
     CView* parent = views.empty() || pick(0, 2) == 0 ? PageLayer() : views[pick(0, int32_t(views.size()) - 1)];
@@ -193,7 +219,7 @@ TEST_P(RepaintTest, AnyMovesHidesRestacksAndRemovalsLeaveTheScreenAsAWholeRepain
   EXPECT_EQ(shown, RepaintedWhole());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RepaintTest, testing::Values(2024u, 7u, 99u, 31337u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RepaintTest, testing::Values(2024u, 7u, 98u, 31337u));
 
 }  // namespace
 }  // namespace foyer::test

@@ -2,6 +2,7 @@
 
 #include "tests/widgets/screen.h"
 #include "widgets/controls/static_text.h"
+#include "widgets/controls/tooltip.h"
 #include "widgets/core/compositor.h"
 #include "widgets/media/ui_fonts.h"
 
@@ -60,6 +61,34 @@ TEST_F(LabelTest, DrawsItsTextAndNothingWhenEmpty) {
   label->caretShown = true;
   label->Redraw();
   EXPECT_EQ(Inked(0, 0, 300, 40), 16u);
+}
+
+TEST_F(LabelTest, TheTooltipFitsItsBoxAroundTheTextAndShowsOnlyWhenAsked) {
+  CToolTip* tip = Adopt(new CToolTip(PageLayer()));
+  CView* box = tip->GetView();
+  box->SetX(100);
+  box->SetY(100);
+  box->SetWidth(250);
+  tip->SetText(u"The fan speed follows the processor temperature along the curve");
+  const CView* label = tip->Label()->GetView();
+  EXPECT_EQ(label->GetWidth(), 250 - 2 * CToolTip::kInset);
+  EXPECT_GT(label->GetHeight(), 2 * CToolTip::kTextSize);  // wrapped onto two lines
+  EXPECT_EQ(box->GetWidth(), label->GetWidth() + 2 * CToolTip::kInset);
+  EXPECT_EQ(box->GetHeight(), label->GetHeight() + 2 * CToolTip::kInset);
+  EXPECT_EQ(Inked(100, 100, 400, 200), 0u);
+
+  box->SetVisible(true);
+  box->BringToFront();
+  Settle();
+  EXPECT_EQ(firmware.display.PixelAt(101, 101) & 0xFFFFFF, CToolTip::kBoxColor & 0xFFFFFF);
+  size_t dark = 0;
+  for (int32_t y = 100; y < 100 + box->GetHeight(); ++y) {
+    for (int32_t x = 100; x < 100 + box->GetWidth(); ++x) dark += (firmware.display.PixelAt(x, y) & 0xFF) < 0x80;
+  }
+  EXPECT_GT(dark, 100u);
+  // Hidden again, it leaves nothing behind, though no page lies under it.
+  box->SetVisible(false);
+  EXPECT_EQ(Inked(100, 100, 400, 200), 0u);
 }
 
 }  // namespace

@@ -111,11 +111,16 @@ TEST_F(FilePortTest, VolumeNamesReachTheirFilesAndReadsAreAllOrNothing) {
   EXPECT_FALSE(OpenFileStream("file://missing.bin", kStreamRead));
   EXPECT_FALSE(OpenFileStream("only.bin", kStreamRead));
 
-  // A file that delivers fewer bytes than asked gives none.
+  // A file that delivers fewer bytes than asked, here one cut short after it was opened, gives none; so does one
+  // whose read fails.
+  const FileStreamPtr cut(OpenFileStream("file://fs1:\\only.bin", kStreamRead));
+  ASSERT_TRUE(cut);
+  second.Put(u"\\only.bin", ByteSpan(data).first(8));
+  uint8_t buffer[16];
+  EXPECT_EQ(ReadFileStream(cut.get(), buffer, 16), 0u);
   second.readResult = EFI_DEVICE_ERROR;
   const FileStreamPtr failing(OpenFileStream("file://fs1:\\only.bin", kStreamRead));
   ASSERT_TRUE(failing);
-  uint8_t buffer[4];
   EXPECT_EQ(ReadFileStream(failing.get(), buffer, 4), 0u);
 }
 

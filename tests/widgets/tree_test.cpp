@@ -218,6 +218,14 @@ TEST_F(TreeTest, ADyingViewIsForgottenWhereverItWasNamed) {
 TEST_F(TreeTest, AViewThatDiesDuringADispatchIsFreedWhenTheDispatchReturns) {
   int deaths = 0;
   CView* view = Probe::Make(PageLayer(), &deaths);
+  CView* child = Probe::Make(view, &deaths);
+  for (CView* painted : {view, child}) {
+    painted->SetWidth(40);
+    painted->SetHeight(30);
+    painted->SetBackgroundColor(0xFF336699);
+  }
+  Settle();
+  ASSERT_NE(child->GetSurface(), nullptr);
   {
     const DispatchScope dispatch;
     PageLayer()->RemoveChild(view);
@@ -225,8 +233,11 @@ TEST_F(TreeTest, AViewThatDiesDuringADispatchIsFreedWhenTheDispatchReturns) {
     EXPECT_EQ(PageLayer()->GetFirstChild(), nullptr);
     EXPECT_EQ(deaths, 0);
     EXPECT_EQ(view->GetOwner()->ReferenceCount(), 1);  // still usable by the code that reported
+    // Its pixels are given back at once, as a long popup loop may run before the dispatch returns.
+    EXPECT_EQ(view->GetSurface(), nullptr);
+    EXPECT_EQ(child->GetSurface(), nullptr);
   }
-  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(deaths, 2);
 }
 
 TEST_F(TreeTest, FocusSearchFindsEnabledFocusableViewsThroughLinksAndChildren) {

@@ -5,7 +5,6 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/text.h"
 #include "platform/graphics/typeface.h"
-#include "widgets/core/fonts.h"
 #include "widgets/core/view.h"
 #include "widgets/media/ui_fonts.h"
 
@@ -27,10 +26,7 @@ const gfx::Paint& CLabel::PreparePaint() {
   paint_.blur = gfx::BlurStyle::None;
   paint_.color = view_ != nullptr ? view_->GetColor() : gfx::kBlack;
   paint_.textSize = textSize > 0 ? static_cast<float>(textSize) : kPaintTextSize;
-  // A registered resolver chooses the typeface; without one, the user-interface font table does.
-  const Guid* font = font_ ? &*font_ : nullptr;
-  paint_.typeface = ResolveTypeface(font);
-  if (!paint_.typeface) paint_.typeface = gfx::RefPtr<gfx::Typeface>(FindUiFont(font));
+  paint_.typeface = gfx::RefPtr<gfx::Typeface>(FindUiFont(font_ ? &*font_ : nullptr));
   return paint_;
 }
 

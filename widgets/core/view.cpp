@@ -49,6 +49,15 @@ void CView::Retire() {
     referenceCount_ = 0;
   }
   ForgetDyingView(this);
+  // The pixels go now: a popup's loop can run for long inside the dispatch that will free the view, and pages that
+  // it rebuilds meanwhile must not pile up their surfaces.
+  const auto dropPixels = [](auto& self, CView* view) -> void {
+    view->FreeSurface();
+    view->snapshot_.reset();
+    view->snapshotValid_ = false;
+    for (CView* child = view->firstChild_; child != nullptr; child = child->next_) self(self, child);
+  };
+  dropPixels(dropPixels, this);
 }
 
 bool CView::IsAncestorOf(const CView* view) const {

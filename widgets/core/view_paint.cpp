@@ -4,9 +4,9 @@
 
 #include "platform/base/text.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/pixel_loops.h"
 #include "platform/graphics/typeface.h"
 #include "widgets/core/compositor.h"
-#include "widgets/core/image_source.h"
 #include "widgets/core/pixels.h"
 #include "widgets/core/view.h"
 #include "widgets/core/widget.h"
@@ -20,6 +20,11 @@ constexpr uint8_t kOpaque = 255;
 gfx::IntRect ToPixels(const ViewRect& r) {
   return {static_cast<int32_t>(std::floor(r.left)), static_cast<int32_t>(std::floor(r.top)),
           static_cast<int32_t>(std::ceil(r.right)), static_cast<int32_t>(std::ceil(r.bottom))};
+}
+
+void ClearArea(gfx::Bitmap& target, const gfx::IntRect& area) {
+  const gfx::IntRect r = area.Intersect(target.Bounds());
+  for (int32_t y = r.top; y < r.bottom; ++y) gfx::FillRow(target.Row(y) + r.left, r.Width(), 0);
 }
 
 }  // namespace
@@ -185,11 +190,18 @@ struct Composer {
 void CView::ComposeTree(gfx::Bitmap& target, int32_t count, const ViewRect* rects, const ViewRect& clip,
                         int32_t originX, int32_t originY) {
   if (!visible_) return;
+  const CCompositor* compositor = CCompositor::ExistingInstance();
+  const bool isScreen = compositor != nullptr && compositor->RootView() == this;
   for (int32_t i = 0; i < count; ++i) {
     const ViewRect area = rects[i].Intersection(clip);
     if (area.IsEmpty()) continue;
     Composer composer{target, originX, originY, area, {}};
-    if (!Composer::FindCover(this, area, clip, composer.coverPath)) composer.coverPath.clear();
+    if (!Composer::FindCover(this, area, clip, composer.coverPath)) {
+      composer.coverPath.clear();
+      // Where nothing covers the area, the screen is built up from nothing, as a whole repaint would be: what the
+      // back buffer held there before must not show through.
+      if (isScreen) ClearArea(target, ToPixels(area).Offset(-originX, -originY));
+    }
     composer.Compose(this, clip, composer.coverPath.empty() ? -1 : 0);
   }
 }
@@ -214,30 +226,17 @@ void CView::SetImageBitmap(const gfx::Bitmap* image) {
   RequestRender();
 }
 
-namespace {
-
-IImageSource* imageSource = nullptr;
-
-}  // namespace
-
-void SetImageSource(IImageSource* source) { imageSource = source; }
-IImageSource* GetImageSource() { return imageSource; }
-
-// Pictures come from the registered source, or straight from the image cache.
 void CView::SetImage(const Guid& package, uint16_t imageId) {
-  SetImageBitmap(imageSource != nullptr ? imageSource->LoadById(package, imageId)
-                                        : CImageCache::Instance().LoadById(package, imageId));
+  SetImageBitmap(CImageCache::Instance().LoadById(package, imageId));
 }
 
 void CView::SetImageFromPixels(const uint32_t* pixels, size_t byteLength, const Guid& key) {
-  SetImageBitmap(imageSource != nullptr ? imageSource->FromPixels(pixels, byteLength, width_, height_, key)
-                                        : CImageCache::Instance().FromPixels(pixels, byteLength, width_, height_, key));
+  SetImageBitmap(CImageCache::Instance().FromPixels(pixels, byteLength, width_, height_, key));
 }
 
 void CView::SetImagePath(const char16_t* path) {
   if (path == nullptr) return SetImageBitmap(nullptr);
-  SetImageBitmap(imageSource != nullptr ? imageSource->LoadPath(path)
-                                        : CImageCache::Instance().LoadPath(ToAscii(path).c_str()));
+  SetImageBitmap(CImageCache::Instance().LoadPath(ToAscii(path).c_str()));
 }
 
 }  // namespace foyer
