@@ -538,6 +538,12 @@ Status PublishMainFormSet() {
   return EFI_SUCCESS;
 }
 
+Status AnswerMainFormCallback(BrowserAction action, uint16_t questionId, BrowserActionRequest* request) {
+  if (questionId != question::kFrontPanel) return EFI_UNSUPPORTED;
+  if (action == BrowserAction::Changed && request != nullptr) *request = BrowserActionRequest::FormDiscardExit;
+  return EFI_SUCCESS;
+}
+
 Handle MainFormSetDriverHandle() { return published.driver; }
 HiiHandle MainFormSetHiiHandle() { return published.hii; }
 

@@ -2,6 +2,7 @@
 
 #include "board/forms/store_layout.h"
 #include "platform/base/byte_writer.h"
+#include "platform/uefi/hii.h"
 #include "platform/uefi/types.h"
 
 namespace foyer::board {
@@ -82,6 +83,10 @@ ByteVector BuildMainPackageList();
 
 // Installs the package list on a handle of its own, which also carries the form set's device path.
 Status PublishMainFormSet();
+
+// What the board's driver answers for the form set's interactive questions: the front panel's action leaves the
+// form set without saving, which is the way to the front panel. EFI_UNSUPPORTED for the questions it leaves alone.
+Status AnswerMainFormCallback(BrowserAction action, uint16_t questionId, BrowserActionRequest* request);
 
 // The handle that the board's configuration access goes on, and the HII handle of the form set.
 Handle MainFormSetDriverHandle();

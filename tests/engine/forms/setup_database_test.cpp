@@ -3,6 +3,7 @@
 #include <map>
 
 #include "board/forms/main_form_set.h"
+#include "board/setup/setup_stores.h"
 #include "engine/expressions/conditions.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
@@ -212,6 +213,21 @@ TEST_F(DriverTest, OneOfsOverPresetBytesOfferEveryValueThePresetsWrite) {
       EXPECT_NE(std::find(offered->begin(), offered->end(), value), offered->end()) << byte.offset << " " << value;
     }
   }
+}
+
+TEST_F(DriverTest, TheFrontPanelsActionLeavesTheFormSetWithoutSaving) {
+  HiiConfigAccessProtocol* access = nullptr;
+  ASSERT_EQ(Boot().HandleProtocol(board::SetupStoresHandle(), &HiiConfigAccessProtocol::kGuid,
+                                  reinterpret_cast<void**>(&access)),
+            EFI_SUCCESS);
+  BrowserActionRequest request = BrowserActionRequest::None;
+  EXPECT_EQ(access->Callback(access, BrowserAction::Changed, board::question::kFrontPanel, 0, nullptr, &request),
+            EFI_SUCCESS);
+  EXPECT_EQ(request, BrowserActionRequest::FormDiscardExit);
+  request = BrowserActionRequest::None;
+  EXPECT_EQ(access->Callback(access, BrowserAction::Changed, board::question::kTuningMode, 0, nullptr, &request),
+            EFI_UNSUPPORTED);
+  EXPECT_EQ(request, BrowserActionRequest::None);
 }
 
 TEST_F(DriverTest, AnotherDriversFormSetHangsUnderTheGotoThatListsThem) {
