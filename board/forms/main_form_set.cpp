@@ -262,10 +262,21 @@ class MainForms {
         Reading(reading);
     });
     ifr_.Form(form::kMemoryTimings, kMemoryTimings, [&] {
-      Number(kCasLatency, kCasLatencyHelp, Setup(setup::kCasLatency), kSize1, 0, 80, 1, 0);
-      Number(kRcdDelay, kRcdDelayHelp, Setup(setup::kRcdDelay), kSize1, 0, 80, 1, 0);
+      Number(kCasLatency, kCasLatencyHelp, Named(question::kCasLatency, kSetupVarStore, setup::kCasLatency), kSize1, 0,
+             80, 1, 0);
+      Number(kRcdDelay, kRcdDelayHelp, Named(question::kRcdDelay, kSetupVarStore, setup::kRcdDelay), kSize1, 0, 80, 1,
+             0);
       Number(kRpDelay, kRpDelayHelp, Setup(setup::kRpDelay), kSize1, 0, 80, 1, 0);
-      Number(kRasTime, kRasTimeHelp, Setup(setup::kRasTime), kSize1, 0, 160, 1, 0);
+      // 0 leaves a timing to the memory's own profile; a set active time must cover the two delays before it.
+      ifr_.Numeric(kRasTime, kRasTimeHelp, Named(question::kRasTime, kSetupVarStore, setup::kRasTime), kSize1, 0, 160,
+                   1, [&] {
+                     ifr_.Default(kStandardDefaultId, IfrValueType::Uint8, 0);
+                     ifr_.NoSubmitIf(kRasTooShort, [&] {
+                       ifr_.QuestionRef(question::kRasTime).Constant(IfrValueType::Uint8, 0).Operator(IfrOp::NotEqual);
+                       ifr_.QuestionRef(question::kCasLatency).QuestionRef(question::kRcdDelay).Operator(IfrOp::Add);
+                       ifr_.QuestionRef(question::kRasTime).Operator(IfrOp::GreaterThan).Operator(IfrOp::And);
+                     });
+                   });
       Choice(kCommandRate, kCommandRateHelp, Setup(setup::kCommandRate), {kOptionAuto, kRate1T, kRate2T});
       Reading(kReadCasLatency);
       Reading(kReadRcdDelay);
@@ -432,6 +443,8 @@ class MainForms {
       Switch(kQuietBoot, kQuietBootHelp, Setup(setup::kQuietBoot), true);
       Switch(kFastBoot, kFastBootHelp, Setup(setup::kFastBoot), false);
       Switch(kBootNumLock, kBootNumLockHelp, Setup(setup::kBootNumLock), true);
+      ifr_.Checkbox(kPostBeep, kPostBeepHelp, Setup(setup::kPostBeep),
+                    checkbox_flag::kDefault | checkbox_flag::kManufacturingDefault);
       Switch(kFullScreenLogo, kFullScreenLogoHelp, Setup(setup::kFullScreenLogo), true);
       Choice(kBootLogoStyle, kBootLogoStyleHelp, Setup(setup::kBootLogoStyle), {kLogoBoard, kLogoPlain});
       Number(kPostDelay, kPostDelayHelp, Setup(setup::kPostDelay), kSize1, 0, 11, 1, 0);
@@ -439,6 +452,14 @@ class MainForms {
       Number(kPostWord, kPostWordHelp, Setup(setup::kPostWord), kSize2, 0, 65535, 1, 0);
       Switch(kStartOnEasyPage, kStartOnEasyPageHelp, Setup(setup::kStartOnEasyPage), false);
       Choice(kPageTransition, kPageTransitionHelp, Setup(setup::kPageTransition), {kPagesSlide, kPagesSwitch});
+      const uint8_t classOrder[setup::kDeviceClassCount] = {2, 3, 1, 4};
+      ifr_.OrderedList(kDeviceClassOrder, kDeviceClassOrderHelp, Setup(setup::kDeviceClassOrder),
+                       setup::kDeviceClassCount, [&] {
+                         uint64_t value = 1;
+                         for (const StringId kind : {kClassUsb, kClassNvme, kClassSata, kClassNetwork})
+                           ifr_.Option(kind, value++);
+                         ifr_.DefaultBuffer(kStandardDefaultId, classOrder);
+                       });
       ifr_.Subtitle(kBootPriorities);
       Marker(question::kBootOrderMarker, kBootManagerVarStore);
       Special(question::kBootOrderMarker, kDynamicList, [&] {

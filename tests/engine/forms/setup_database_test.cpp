@@ -8,6 +8,8 @@
 #include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/forms/questions.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "tests/support/firmware_test.h"
@@ -228,6 +230,23 @@ TEST_F(DriverTest, TheFrontPanelsActionLeavesTheFormSetWithoutSaving) {
   EXPECT_EQ(access->Callback(access, BrowserAction::Changed, board::question::kTuningMode, 0, nullptr, &request),
             EFI_UNSUPPORTED);
   EXPECT_EQ(request, BrowserActionRequest::None);
+}
+
+TEST_F(DriverTest, AnActiveTimeShorterThanTheDelaysBeforeItRefusesTheSave) {
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  const auto set = [](uint16_t offset, uint8_t value) {
+    ASSERT_EQ(SetVariableValue(0, offset, 1, &value), EFI_SUCCESS);
+  };
+  set(board::setup::kCasLatency, 16);
+  set(board::setup::kRcdDelay, 18);
+  set(board::setup::kRasTime, 0);  // left to the memory's profile
+  EXPECT_FALSE(CheckNoSubmitConditions());
+  set(board::setup::kRasTime, 30);
+  firmware.keyboard.Queue(Key::Enter);  // for the box that tells why
+  EXPECT_TRUE(CheckNoSubmitConditions());
+  set(board::setup::kRasTime, 34);
+  EXPECT_FALSE(CheckNoSubmitConditions());
 }
 
 TEST_F(DriverTest, AnotherDriversFormSetHangsUnderTheGotoThatListsThem) {
