@@ -19,6 +19,8 @@ constexpr uint16_t kTemplateOption = 0xFFFF;  // a dynamic question's one option
 constexpr uint16_t kDynamicList = 0xFFFF;     // the parameter of a question made once per unit of its marker
 constexpr uint16_t kShellParameter = 1;       // the shell's marker is always 0
 constexpr uint8_t kAutoValue = 255;
+constexpr uint32_t kLowestBusClock = 900'000, kHighestBusClock = 1'200'000, kBusClockStep = 100,
+                   kStandardBusClock = 1'000'000;  // 100 MHz in units of 100 Hz
 
 // Writes the forms one tab at a time; ids of ordinary questions are handed out in order.
 class MainForms {
@@ -218,7 +220,16 @@ class MainForms {
              {kOptionAuto, kOptionManual});
       ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kCpuRatioMode, 0); },
                      [&] { Number(kCpuRatio, kCpuRatioHelp, Setup(setup::kCpuRatio), kSize1, 8, 80, 1, 36); });
-      Number(kBclk, kBclkHelp, Setup(setup::kBclk), kSize2, 9000, 12000, 1, 10000);
+      ifr_.OneOf(kBclkMode, kBclkModeHelp, Named(question::kBusClockMode, kOverclockVarStore, overclock::kBusClockMode),
+                 kSize2, [&] {
+                   ifr_.Option(kOptionAuto, 0, option_flag::kDefault | option_flag::kManufacturingDefault);
+                   ifr_.Option(kOptionManual, 1);
+                 });
+      ifr_.SuppressIf([&] { ifr_.EqIdVal(question::kBusClockMode, 0); },
+                      [&] {
+                        Number(kBclk, kBclkHelp, At(kOverclockVarStore, overclock::kBusClock), kSize4, kLowestBusClock,
+                               kHighestBusClock, kBusClockStep, kStandardBusClock);
+                      });
       ifr_.Subtitle(kMemoryTuning);
       Choice(kMemoryProfile, kMemoryProfileHelp, Named(question::kMemoryProfile, kSetupVarStore, setup::kMemoryProfile),
              {kOptionAuto, kProfileOne, kProfileTwo, kOptionManual});

@@ -83,7 +83,6 @@ inline constexpr uint16_t kDeviceClassOrder = 100;  // one byte per kind of boot
 inline constexpr uint8_t kDeviceClassCount = 4;
 inline constexpr uint16_t kCpuRatio = 16;
 inline constexpr uint16_t kCpuRatioMode = 17;
-inline constexpr uint16_t kBclk = 18;  // u16, in 10 kHz units
 inline constexpr uint16_t kMemoryProfile = 24;
 inline constexpr uint16_t kMemoryFrequency = 25;  // u16, MT/s
 inline constexpr uint16_t kCoreVoltageMode = 32;
@@ -167,10 +166,12 @@ inline constexpr uint16_t kVirtualization = 74;
 }  // namespace cpu
 
 namespace overclock {
-inline constexpr uint16_t kProfileSlot = 0;      // u16
+inline constexpr uint16_t kBusClockMode = 0;     // u16: 0 the processor's own, else the one at kBusClock
+inline constexpr uint16_t kProfileSlot = 2;      // u16
 inline constexpr uint16_t kCoreRatioLimit = 68;  // u16
 inline constexpr uint16_t kRingRatioLimit = 72;  // u16
-inline constexpr uint16_t kPowerLimit1 = 21;     // u32, W
+inline constexpr uint16_t kBusClock = 21;        // u32, in units of 100 Hz
+inline constexpr uint16_t kPowerLimit1 = 25;     // u32, W
 inline constexpr uint16_t kPowerLimit2 = 1437;   // u32, W
 inline constexpr uint16_t kIccMax = 1435;        // u16
 inline constexpr uint16_t kProfileName1 = 1827;  // texts of 20 characters
