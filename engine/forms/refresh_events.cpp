@@ -14,9 +14,9 @@ namespace foyer {
 namespace {
 
 struct RefreshEvent {
-  Event event;
   std::unique_ptr<ControlRecord> control;  // one of the two is the context
   std::unique_ptr<PageRecord> page;
+  Event event;  // last, so that it closes before its context goes
 };
 
 std::vector<RefreshEvent>& RefreshEvents() {
