@@ -1,6 +1,7 @@
 #include "engine/forms/setup_database.h"
 
 #include <map>
+#include <set>
 
 #include "board/forms/main_form_set.h"
 #include "board/setup/setup_stores.h"
@@ -111,6 +112,13 @@ TEST_F(DriverTest, TheBoardsTabsAreRootEntriesAndItsStoresFollowTheFixedVariable
     const VariableRecord claimed = *forms.variables.Variable(index);
     EXPECT_EQ(claimed.handle, handle) << index;
   }
+  // Conditions and callbacks name questions by id: no two questions of the form set share one.
+  std::set<uint16_t> ids;
+  forms.controls.ForEach([&](uint32_t, const ControlRecord& control) {
+    if (control.handle == handle && control.questionId != 0 && !control.Is(ControlType::Rule)) {
+      EXPECT_TRUE(ids.insert(control.questionId).second) << control.questionId;
+    }
+  });
   uint32_t fan = 0;
   for (uint32_t i = 0; i < forms.variables.Count(); ++i) {
     if (forms.variables.Variable(i)->HasName(u"ZeloAiroSetupData")) fan = i;
