@@ -87,6 +87,10 @@ TEST_F(DriverTest, TheBoardsTabsAreRootEntriesAndItsStoresFollowTheFixedVariable
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->formId, board::form::kRoot);
   EXPECT_EQ(first->parentPage, kRootPage);
+  // Form-set entry 1 is the main form set with its class and subclass; the boot flows look for it there.
+  const FormSetGuidEntry* main = forms.formSets.Entry(first->formSetIndex);
+  EXPECT_EQ(first->formSetIndex, 1);
+  EXPECT_TRUE(main->guid == board::MainFormSetGuid && main->classCode == 1 && main->subclass == 0);
 
   std::vector<uint16_t> tabs;
   const PageRecord* root = forms.pages.Page(kRootPage);
