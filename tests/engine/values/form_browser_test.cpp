@@ -3,6 +3,7 @@
 #include "engine/forms/form_parser.h"
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
+#include "platform/protocols/pointer_device.h"
 #include "platform/services/protocol.h"
 #include "tests/engine/values/values_fixture.h"
 #include "tests/support/values_driver.h"
@@ -69,7 +70,11 @@ TEST_F(FormBrowserTest, ADriverReadsAndWritesTheBrowsersCopyOnlyFromItsCallback)
 TEST_F(FormBrowserTest, ASendFormOutsideSetupPreparesThePostScreenAndLeavesNoShownList) {
   HiiHandle handles[] = {driver->Forms()};
   FormBrowser2Protocol& browser = *LocateProtocol<FormBrowser2Protocol>();
-  // No graphical setup is linked in here: nothing is shown, but everything before it is done.
+  // Without the board's pointer the graphical setup cannot start: nothing is shown, but everything before it is done.
+  for (const Handle handle : LocateHandles<PointerDeviceProtocol>()) {
+    Boot().UninstallProtocolInterface(handle, &PointerDeviceProtocol::kGuid,
+                                      HandleProtocol<PointerDeviceProtocol>(handle));
+  }
   EXPECT_EQ(browser.SendForm(&browser, handles, 1, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);
   EXPECT_TRUE(PostScreenInitialised());
   EXPECT_TRUE(ShownHandleList().empty());
