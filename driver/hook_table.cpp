@@ -7,17 +7,19 @@
 #include "postboot/boot/option_names.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/security/post_password.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
 
 // clang-format off
-constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001};
+constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001, DrawDefaultBootLogo};
 
-constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK{0xFFFF0002};
+constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost>(0xFFFF0002);
 
-constinit Hook<void> HOOK_SETUP_ENTERED = Row<DoNothing, UpdateBootOptionNames>(0xFFFF0003);
+constinit Hook<void> HOOK_SETUP_ENTERED = Row<DoNothing, SetupEntryPasswordGate, UpdateBootOptionNames>(0xFFFF0003);
 
 constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0004);
 

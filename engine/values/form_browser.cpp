@@ -234,6 +234,8 @@ Status SendForm(std::span<const HiiHandle> handles) {
     if (!GetFormsPackage(handle).empty()) shownHandles.push_back(handle);
   }
   if (shownHandles.empty()) return closing(EFI_NOT_FOUND);
+  // Whoever shows forms first passes the setup password, if the POST prompt has not asked for it yet.
+  if (!nested) RunHook(HOOK_SETUP_ENTERED);
   if (CurrentValues() == nullptr) BuildVariableCache();
 
   const ApplicationTpl application;

@@ -6,6 +6,7 @@
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "textui/dialogs/post_dialogs.h"
 #include "textui/objects/action_source.h"
@@ -95,6 +96,7 @@ Status EFIAPI PostDisplayQuietBootMessage(const char16_t* text, size_t x, size_t
   FindGraphicsOutput();
   if (ConsoleGraphicsOutput == nullptr || !GetGraphicsResolution() || QuietBoot == 0) return EFI_UNSUPPORTED;
   if (ViewOf(text).empty()) return EFI_SUCCESS;
+  InvalidateBgrtLogo();
   const Result<RenderedText> rendered = RenderStringImage(ViewOf(text), foreground, background);
   if (rendered)
     PlaceImage(rendered->pixels.data(), placement, rendered->width, rendered->height, x, y, rendered->width);
@@ -331,6 +333,7 @@ void PlaceImage(const BltPixel* pixels, uint32_t placement, size_t width, size_t
                              static_cast<size_t>(sourceX), static_cast<size_t>(sourceY), static_cast<size_t>(X),
                              static_cast<size_t>(Y), static_cast<size_t>(drawWidth), static_cast<size_t>(drawHeight),
                              rowLength * sizeof(BltPixel));
+  TrackLogoRect(X, Y, drawWidth, drawHeight);
 }
 
 }  // namespace foyer

@@ -13,6 +13,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_members.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
@@ -169,7 +170,10 @@ Status EFIAPI ClearScreenWithAttribute(uint8_t attribute) {
   return EFI_SUCCESS;
 }
 
-Status EFIAPI NotifyLogoOverwritten() { return EFI_SUCCESS; }
+Status EFIAPI NotifyLogoOverwritten() {
+  InvalidateBgrtLogo();
+  return EFI_SUCCESS;
+}
 
 // Removes the one instance another driver installed, so that ours is the one found.
 void RemoveStatusMessageInterface() {
@@ -199,6 +203,7 @@ TextGeometry PostTextGeometry;
 ConsoleControlProtocol* ConsoleControl = nullptr;
 
 Status InstallPostProtocols() {
+  ResetBootLogoState();
   BuildLanguageList();
   PostHandle = nullptr;
   TRY(InstallProtocol(PostHandle, PostProtocol));
@@ -327,6 +332,7 @@ void InitPostScreen() {
 void DropSavedGraphics() {
   DropSavedGraphicsScreen();
   ClearGraphicsScreen();
+  InvalidateBgrtLogo();
 }
 
 void ReturnToTextPostScreen() {
@@ -354,7 +360,10 @@ void ReturnToTextPostScreen() {
   console->ClearScreen(console);
   // The console is blank: every row the POST text fills must go out again.
   if (ShadowScreen != nullptr) std::memset(static_cast<void*>(ShadowScreen), 0, sizeof(ScreenBuffer));
-  if (GetPostStatus() >= PostStatus::kEnterSetup) return;
+  if (GetPostStatus() >= PostStatus::kEnterSetup) {
+    InvalidateBgrtLogo();
+    return;
+  }
   PostScreenShown = true;
   if (before == PostStatus::kBooting) SetPostStatus(PostStatus::kBooting);
   if (PostPrintWindow.top < PostCursor.row && ScreenRows > 0) {

@@ -1,0 +1,41 @@
+"""What a person sees of POST: the logo and its table for the operating system, the setup password prompt."""
+
+import re
+
+from test_boot import STARTED
+
+ACCENT = (0xF2, 0xB7, 0x00)  # the open door of the logo
+BGRT = r"post: bgrt (.*)\n"
+
+
+def post(*steps):
+    return ["-fw_cfg", "name=opt/foyer/post,string=" + "\n".join(steps)]
+
+
+def arrange(machine, *steps):
+    """Stores the settings, then lets the next start of the machine use them."""
+    with machine("post_scenario", qemu_arguments=post(*steps)) as vm:
+        for step in steps:
+            vm.await_log(rf"post: {re.escape(step)}: EFI_SUCCESS")
+
+
+def shows_accent(picture, box):
+    region = picture.convert("RGB").crop(box)
+    return any(abs(r - ACCENT[0]) + abs(g - ACCENT[1]) + abs(b - ACCENT[2]) < 40 for r, g, b in region.getdata())
+
+
+def test_quiet_boot_shows_the_logo_and_publishes_it_for_the_operating_system(machine, tmp_path):
+    arrange(machine, "quiet 1")
+    with machine("post_scenario") as vm:
+        vm.await_log(r"progress 03058001")
+        vm.settle()
+        shot = vm.screen()
+        shot.save(tmp_path / "logo.png")
+        vm.await_log(STARTED, 120)
+        tables = re.findall(BGRT, vm.log())
+    width, height = shot.size
+    assert shows_accent(shot, (width // 4, height // 4, width * 3 // 4, height * 3 // 4))
+    assert not shows_accent(shot, (0, 0, width, height // 5))
+    # Ours: the logo's own size, centred, marked displayed, and a checksum that adds up.
+    x, y = (width - 480) // 2, (height - 160) // 2
+    assert f"status=1 x={x} y={y} bmp=BM480x160 sum=0" in tables, tables
