@@ -1,6 +1,7 @@
 """What a person sees of POST: the logo and its table for the operating system, the setup password prompt."""
 
 import re
+import time
 
 from test_boot import STARTED
 
@@ -39,3 +40,35 @@ def test_quiet_boot_shows_the_logo_and_publishes_it_for_the_operating_system(mac
     # Ours: the logo's own size, centred, marked displayed, and a checksum that adds up.
     x, y = (width - 480) // 2, (height - 160) // 2
     assert f"status=1 x={x} y={y} bmp=BM480x160 sum=0" in tables, tables
+
+
+def test_a_setup_password_is_asked_after_the_reset_and_nothing_gets_past_three_wrong_ones(machine, tmp_path):
+    arrange(machine, "password first Secret7")
+    with machine("post_scenario") as vm:
+        vm.await_log(r"progress 03051006")
+        vm.settle()
+        vm.screen().save(tmp_path / "prompt.png")
+        # Neither the hot keys nor Esc leave the box.
+        vm.key("f2", "f8", "esc")
+        for attempt in range(3):
+            vm.type("secret7")
+            vm.key("ret")
+            if attempt < 2:
+                vm.key("ret")
+        vm.await_log(r"error 83051001|error 03051001")
+        vm.settle()
+        vm.screen().save(tmp_path / "refused.png")
+        vm.key("ret", "f2")
+        time.sleep(8)
+        assert not re.search(STARTED, vm.log())
+        assert "progress 03050007" not in vm.log()  # no setup either
+
+
+def test_the_right_password_lets_the_machine_boot(machine):
+    arrange(machine, "password first Secret7")
+    with machine("post_scenario") as vm:
+        vm.await_log(r"progress 03051006")
+        vm.settle()
+        vm.type("Secret7")
+        vm.key("ret")
+        vm.await_log(STARTED, 120)

@@ -1,0 +1,105 @@
+#include "postboot/security/post_password.h"
+
+#include <cstring>
+
+#include "platform/protocols/board_settings.h"
+#include "platform/services/variable.h"
+#include "postboot/handshake/handshake.h"
+#include "tests/support/firmware_test.h"
+#include "textui/passwords/password_variable.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr VariableName kSystemAccess{u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid};
+
+class PostPasswordTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    SystemAccessLevel = AccessLevel::kUndecided;
+  }
+
+  // Stores the passwords; `plain` keeps the first as typed, as an older board did.
+  void Store(StringView first, StringView second, bool plain = false) {
+    std::vector<uint8_t> value(kPasswordVariableSize);
+    const auto put = [&](StringView text, size_t offset, bool encode) {
+      std::memcpy(&value[offset], text.data(), text.size() * sizeof(char16_t));
+      if (encode && !text.empty()) {
+        EncodePasswordDefault(std::span<char16_t>(reinterpret_cast<char16_t*>(&value[offset]), kPasswordCharacters));
+      }
+    };
+    put(first, kFirstPasswordOffset, !plain);
+    put(second, kSecondPasswordOffset, true);
+    ASSERT_EQ(WriteVariable(kPasswordVariableName, kPersistentBoot, ByteSpan(value.data(), value.size())), EFI_SUCCESS);
+  }
+
+  void Ask(uint64_t attempts = 3) {
+    done = false;
+    remaining = attempts;
+    firmware.Start([this] {
+      level = PostPasswordPrompt(remaining);
+      done = true;
+    });
+  }
+
+  void Enter(StringView text) {
+    firmware.Type(text);
+    firmware.Press(Key::Enter);
+  }
+
+  bool done = false;
+  uint64_t remaining = 0;
+  uint32_t level = 99;
+};
+
+TEST_F(PostPasswordTest, EachPasswordGivesItsLevelAndPublishesIt) {
+  const struct {
+    StringView first, second, typed;
+    bool plain;
+    uint32_t level;
+    AccessLevel access;
+  } cases[] = {
+      {u"user1", u"", u"user1", false, 2, AccessLevel::kFull},  // the only password is the full level
+      {u"user1", u"admin1", u"user1", false, 1, AccessLevel::kRestricted},
+      {u"user1", u"admin1", u"admin1", false, 2, AccessLevel::kFull},
+      {u"same", u"same", u"same", false, 2, AccessLevel::kFull},
+      {u"plain", u"", u"plain", true, 2, AccessLevel::kFull},  // stored as typed
+  };
+  for (const auto& c : cases) {
+    SystemAccessLevel = AccessLevel::kUndecided;
+    Store(c.first, c.second, c.plain);
+    Ask();
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(firmware.console.Shows(u" Enter Password "));
+    Enter(c.typed);
+    ASSERT_TRUE(done) << c.level;
+    EXPECT_EQ(level, c.level) << static_cast<int>(c.access);
+    EXPECT_EQ(SystemAccessLevel, c.access);
+    EXPECT_EQ(ReadVariableAs<uint8_t>(kSystemAccess).ValueOr(9), c.level == 1 ? 1 : 0);
+    EXPECT_FALSE(firmware.console.Shows(u"*"));
+  }
+}
+
+TEST_F(PostPasswordTest, ThreeWrongEntriesLeaveTheMessageAndNoLevelWhileEscCostsNothing) {
+  Store(u"user1", u"");
+  Ask();
+  firmware.Press(Key::Esc);
+  Enter(u"");  // an empty entry is no password
+  EXPECT_TRUE(firmware.console.Shows(u"Invalid Password"));
+  firmware.Press(Key::Enter);
+  Enter(u"USER1");
+  firmware.Press(Key::Enter);
+  firmware.Type(u"user12");
+  EXPECT_TRUE(firmware.console.Shows(u"******"));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(level, 0u);
+  EXPECT_EQ(remaining, 0u);
+  EXPECT_EQ(SystemAccessLevel, AccessLevel::kUndecided);
+  EXPECT_FALSE(ReadVariableAs<uint8_t>(kSystemAccess));
+  EXPECT_TRUE(firmware.console.Shows(u"Invalid Password"));
+}
+
+}  // namespace
+}  // namespace foyer::test
