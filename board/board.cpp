@@ -9,6 +9,7 @@
 #include "board/input/tablet.h"
 #include "board/keypad/keypad.h"
 #include "board/media/image_package.h"
+#include "board/post/post_messages.h"
 #include "board/setup/setup_stores.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -34,6 +35,7 @@ constexpr Module kModules[] = {
     {"pointer", InstallTabletPointer},
     {"image package", InstallImagePackage},
     {"keypad", InstallKeypad},
+    {"post messages", InstallPostMessages},
     // clang-format on
 };
 

@@ -9,6 +9,7 @@
 #include "postboot/hooks/key_actions.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/post/post_summary.h"
 #include "postboot/security/post_password.h"
 #include "textui/passwords/password_variable.h"
 
@@ -25,7 +26,7 @@ constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBefor
 
 constinit Hook<void> HOOK_ENGINE_STARTED = Row<ProcessOsIndications, ProcessOsIndications>(0xFFFF0005);
 
-constinit Hook<void> HOOK_HANDSHAKE_START = Row<DoNothing, DoNothing>(0xFFFF0006);
+constinit Hook<void> HOOK_HANDSHAKE_START = Row<DoNothing, RunPostScreenHook>(0xFFFF0006);
 
 constinit Hook<ActionCode, KeyRecord> HOOK_MAP_KEY = Row<MapKeyToActionDefault, MapKeyToActionDefault>(0xFFFF0007);
 

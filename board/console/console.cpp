@@ -18,6 +18,8 @@ constexpr char kBoardRevision[] = "1.02";
 constexpr char kFirmwareVersion[] = "1.02.0017.2026";
 
 ConsoleScreenMode currentMode = ConsoleScreenMode::kText;
+bool graphicsShown = false;
+bool textAfterGraphics = false;
 Event graphicsArrival;
 Event inputArrival;
 Handle markedHandle = nullptr;
@@ -34,6 +36,8 @@ Status EFIAPI GetConsoleMode(ConsoleControlProtocol*, ConsoleScreenMode* mode, B
 
 Status EFIAPI SetConsoleMode(ConsoleControlProtocol*, ConsoleScreenMode mode) {
   if (mode != ConsoleScreenMode::kText && mode != ConsoleScreenMode::kGraphics) return EFI_UNSUPPORTED;
+  if (mode == ConsoleScreenMode::kGraphics) graphicsShown = true;
+  if (mode == ConsoleScreenMode::kText && graphicsShown) textAfterGraphics = true;
   currentMode = mode;
   return EFI_SUCCESS;
 }
@@ -131,7 +135,10 @@ void SelectPostTextMode() {
 
 }  // namespace
 
+bool TextShownAfterLogo() { return textAfterGraphics; }
+
 Status StartConsole() {
+  graphicsShown = textAfterGraphics = false;
   CreatePasswordVariable();
   SelectPostTextMode();
   TRY(InstallProtocol(consoleControl));

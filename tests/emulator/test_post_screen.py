@@ -72,3 +72,24 @@ def test_the_right_password_lets_the_machine_boot(machine):
         vm.type("Secret7")
         vm.key("ret")
         vm.await_log(STARTED, 120)
+
+
+def test_tab_leaves_the_logo_for_the_summary_and_an_error_waits_for_f1(machine, tmp_path):
+    arrange(machine, "quiet 1")
+    errors = ["-fw_cfg", "name=opt/foyer/post-errors,string=1 0 0 0 CMOS checksum is bad: defaults were loaded"]
+    with machine("post_scenario", qemu_arguments=errors) as vm:
+        vm.await_log(r"progress 03058001")
+        vm.tap("tab")
+        vm.wait_for(lambda: "Press F1 to Continue" in vm.console(), "the error prompt")
+        vm.settle()
+        vm.screen().save(tmp_path / "summary.png")
+        text = vm.console()
+        time.sleep(3)
+        assert not re.search(STARTED, vm.log())
+        vm.key("f1")
+        vm.await_log(STARTED, 120)
+    assert "CPU: " in text and "Speed: 3600MHz" in text
+    assert re.search(r"Total Memory: 512MB \(\w+-\d+\)", text), text
+    # The tablet is no boot mouse, and the keyboard is the emulator's own.
+    assert "USB Devices total: 0 Drive, 0 Keyboard, 0 Mouse, 0 Hub" in text
+    assert re.search(r"Detected Devices\.\.\..*QEMU NVMe Ctrl.*QEMU HARDDISK.*CMOS checksum is bad", text, re.S), text
