@@ -11,6 +11,7 @@
 #include "board/media/image_package.h"
 #include "board/post/post_messages.h"
 #include "board/setup/setup_stores.h"
+#include "board/storage/secure_drive.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 
@@ -36,6 +37,7 @@ constexpr Module kModules[] = {
     {"image package", InstallImagePackage},
     {"keypad", InstallKeypad},
     {"post messages", InstallPostMessages},
+    {"secure drive", InstallSecureDrive},
     // clang-format on
 };
 

@@ -10,6 +10,7 @@
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/post/post_summary.h"
+#include "postboot/security/drive_security.h"
 #include "postboot/security/post_password.h"
 #include "textui/passwords/password_variable.h"
 
@@ -18,13 +19,13 @@ namespace foyer {
 // clang-format off
 constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001, DrawDefaultBootLogo};
 
-constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost>(0xFFFF0002);
+constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost, RegisterHddSecurityNotify>(0xFFFF0002);
 
 constinit Hook<void> HOOK_SETUP_ENTERED = Row<DoNothing, SetupEntryPasswordGate, UpdateBootOptionNames>(0xFFFF0003);
 
 constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0004);
 
-constinit Hook<void> HOOK_ENGINE_STARTED = Row<ProcessOsIndications, ProcessOsIndications>(0xFFFF0005);
+constinit Hook<void> HOOK_ENGINE_STARTED = Row<ProcessOsIndications, ProcessOsIndications, InstallPostControlProtocol>(0xFFFF0005);
 
 constinit Hook<void> HOOK_HANDSHAKE_START = Row<DoNothing, RunPostScreenHook>(0xFFFF0006);
 

@@ -15,6 +15,7 @@
 #include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/boot.h"
 
 namespace foyer {
@@ -244,6 +245,8 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
     loaded->loadOptionsSize = static_cast<uint32_t>(loadOptions.size());
   }
   RunHook(HOOK_BEFORE_EFI_BOOT);
+  // No drive's security can be changed by what is started.
+  FreezeHddSecurityDevices();
   SignalNamedEvent(BeforeStartImageEventGuid);
   RegisterShellStartNotify();
 

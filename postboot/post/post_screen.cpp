@@ -15,6 +15,7 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_members.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/passwords/password_variable.h"
@@ -204,6 +205,7 @@ ConsoleControlProtocol* ConsoleControl = nullptr;
 
 Status InstallPostProtocols() {
   ResetBootLogoState();
+  ResetDriveSecurityState();
   BuildLanguageList();
   PostHandle = nullptr;
   TRY(InstallProtocol(PostHandle, PostProtocol));

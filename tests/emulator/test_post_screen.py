@@ -18,6 +18,8 @@ def arrange(machine, *steps):
     with machine("post_scenario", qemu_arguments=post(*steps)) as vm:
         for step in steps:
             vm.await_log(rf"post: {re.escape(step)}: EFI_SUCCESS")
+        if any(step.startswith("drive ") for step in steps):
+            vm.await_log(r"post: drive password EFI_SUCCESS", 120)
 
 
 def shows_accent(picture, box):
@@ -93,3 +95,21 @@ def test_tab_leaves_the_logo_for_the_summary_and_an_error_waits_for_f1(machine, 
     # The tablet is no boot mouse, and the keyboard is the emulator's own.
     assert "USB Devices total: 0 Drive, 0 Keyboard, 0 Mouse, 0 Hub" in text
     assert re.search(r"Detected Devices\.\.\..*QEMU NVMe Ctrl.*QEMU HARDDISK.*CMOS checksum is bad", text, re.S), text
+
+
+def test_a_locked_drive_opens_only_to_its_password_and_is_frozen_before_the_boot(machine, tmp_path):
+    arrange(machine, "drive Open4me")
+    with machine("post_scenario") as vm:
+        vm.wait_for(lambda: "Enter User password:" in vm.console(), "the drive's prompt")
+        vm.settle()
+        vm.screen().save(tmp_path / "drive.png")
+        assert "P0:QEMU HARDDISK" in vm.console()
+        vm.type("open4me")
+        vm.key("ret")
+        vm.wait_for(lambda: "Invalid Password" in vm.console(), "the refusal")
+        vm.key("ret")
+        vm.type("Open4me")
+        vm.key("ret")
+        status = int(vm.await_log(r"post: drive status=0x(\w+)", 120)[1], 16)
+    assert status & 0x4 == 0, "unlocked"
+    assert status & 0x8, "frozen"

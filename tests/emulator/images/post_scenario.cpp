@@ -2,15 +2,21 @@
 // system. The test passes its steps with -fw_cfg name=opt/foyer/post, one a line:
 //   quiet N                 the quiet-boot byte of the password variable (0 text, 1 logo, 2 scaled logo)
 //   password first|second TEXT   a setup password, stored encoded
+//   drive TEXT              at ReadyToBoot, the secure drive gets TEXT as its user password
 // At ReadyToBoot it prints the boot logo table it finds among the ACPI tables:
 //   post: bgrt status=S x=X y=Y bmp=WxH   or   post: bgrt none
+// and just before a boot option starts, the secure drive's security status word:
+//   post: drive status=0xNNNN
 
 #include <cstring>
 
 #include "board/chipset/emulator_files.h"
 #include "platform/base/format.h"
 #include "platform/protocols/board_settings.h"
+#include "platform/protocols/boot_events.h"
+#include "platform/protocols/drive_security.h"
 #include "platform/services/event.h"
+#include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
@@ -31,8 +37,14 @@ std::string_view Word(std::string_view& line) {
   return word;
 }
 
+std::string DrivePassword;
+
 Status Apply(std::string_view line) {
   const std::string_view verb = Word(line);
+  if (verb == "drive") {
+    DrivePassword = std::string(line);
+    return EFI_SUCCESS;
+  }
   Bytes stored = TRY(ReadVariableAlloc(kPasswordVariableName));
   if (stored.size() != kPasswordVariableSize) return EFI_BAD_BUFFER_SIZE;
   if (verb == "quiet") {
@@ -57,8 +69,21 @@ T At(const uint8_t* bytes, size_t offset) {
   return value;
 }
 
+void EFIAPI ReportDriveStatus(EventHandle, void*) {
+  auto* drive = LocateProtocol<HddSecurityProtocol>();
+  uint16_t status = 0;
+  if (drive == nullptr || Failed(drive->ReadStatus(drive, &status))) return DebugPrint(u"post: drive none");
+  DebugPrint(u"post: drive status=0x%04x", status);
+}
+
 void EFIAPI ReportBootLogoTable(EventHandle event, void*) {
   Boot().CloseEvent(event);
+  if (!DrivePassword.empty()) {
+    auto* drive = LocateProtocol<HddSecurityProtocol>();
+    uint8_t bytes[kDrivePasswordBytes] = {};
+    for (size_t i = 0; i < DrivePassword.size() && i + 1 < sizeof(bytes); ++i) bytes[i] = DrivePassword[i];
+    DebugPrint(u"post: drive password %r", drive != nullptr ? drive->SetPassword(drive, 0, bytes, 0) : EFI_NOT_FOUND);
+  }
   const uint8_t* rsdp = nullptr;
   for (size_t i = 0; i < System().tableCount; ++i) {
     if (System().tables[i].guid == kAcpi20Table) {
@@ -87,6 +112,7 @@ void EFIAPI ReportBootLogoTable(EventHandle event, void*) {
 Status ImageMain(Handle, SystemTable*) {
   EventHandle ready = nullptr;
   Boot().CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, ReportBootLogoTable, nullptr, &kReadyToBootGroup, &ready);
+  static Result<Event> beforeStart = Event::OnProtocol(BeforeStartImageEventGuid, ReportDriveStatus);
   const Result<Bytes> scenario = board::ReadEmulatorFile("opt/foyer/post");
   if (!scenario) return EFI_SUCCESS;
   std::string_view text(reinterpret_cast<const char*>(scenario->data()), scenario->size());
