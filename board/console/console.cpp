@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "board/chipset/bus.h"
 #include "board/keypad/keypad.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/console.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr char16_t kBoardName[] = u"Foyer Reference Board";
 constexpr char kBoardRevision[] = "1.02";
 constexpr char kFirmwareVersion[] = "1.02.0017.2026";
+// Part of the stored form of the setup passwords: every firmware of this board must keep it.
+constexpr uint16_t kPasswordMultiplier = 0x9E3B;
+static_assert(kPasswordMultiplier >= kLowestPasswordMultiplier);
 
 ConsoleScreenMode currentMode = ConsoleScreenMode::kText;
 bool graphicsShown = false;
@@ -139,6 +143,8 @@ bool TextShownAfterLogo() { return textAfterGraphics; }
 
 Status StartConsole() {
   graphicsShown = textAfterGraphics = false;
+  AttachDevice(
+      {AddressSpace::Pcd, kPasswordMultiplierPcd, 1, [](uint64_t, size_t) -> uint64_t { return kPasswordMultiplier; }});
   CreatePasswordVariable();
   SelectPostTextMode();
   TRY(InstallProtocol(consoleControl));

@@ -96,10 +96,10 @@ Status EFIAPI PostDisplayQuietBootMessage(const char16_t* text, size_t x, size_t
   FindGraphicsOutput();
   if (ConsoleGraphicsOutput == nullptr || !GetGraphicsResolution() || QuietBoot == 0) return EFI_UNSUPPORTED;
   if (ViewOf(text).empty()) return EFI_SUCCESS;
-  InvalidateBgrtLogo();
   const Result<RenderedText> rendered = RenderStringImage(ViewOf(text), foreground, background);
   if (rendered)
     PlaceImage(rendered->pixels.data(), placement, rendered->width, rendered->height, x, y, rendered->width);
+  LogoNoLongerShown();
   return rendered.status();
 }
 

@@ -172,7 +172,7 @@ Status EFIAPI ClearScreenWithAttribute(uint8_t attribute) {
 }
 
 Status EFIAPI NotifyLogoOverwritten() {
-  InvalidateBgrtLogo();
+  LogoNoLongerShown();
   return EFI_SUCCESS;
 }
 
@@ -334,7 +334,11 @@ void InitPostScreen() {
 void DropSavedGraphics() {
   DropSavedGraphicsScreen();
   ClearGraphicsScreen();
-  InvalidateBgrtLogo();
+  LogoNoLongerShown();
+}
+
+void LogoNoLongerShown() {
+  if (&InvalidateBgrtLogo != nullptr) InvalidateBgrtLogo();
 }
 
 void ReturnToTextPostScreen() {
@@ -363,7 +367,7 @@ void ReturnToTextPostScreen() {
   // The console is blank: every row the POST text fills must go out again.
   if (ShadowScreen != nullptr) std::memset(static_cast<void*>(ShadowScreen), 0, sizeof(ScreenBuffer));
   if (GetPostStatus() >= PostStatus::kEnterSetup) {
-    InvalidateBgrtLogo();
+    LogoNoLongerShown();
     return;
   }
   PostScreenShown = true;

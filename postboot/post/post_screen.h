@@ -33,6 +33,10 @@ Status RegisterConsoleNotifications();
 // Undoes both after a failed start: every interface and every event.
 void RemovePostProtocols();
 
+// The boot logo's code, where the driver has it, learns that the screen no longer shows the logo untouched.
+[[gnu::weak]] void InvalidateBgrtLogo();
+void LogoNoLongerShown();
+
 void InitPostScreen();
 // Reads every Key#### option into the POST hot keys.
 void RegisterBootHotkeys();

@@ -80,10 +80,23 @@ def test_each_dialog_draws_answers_its_keys_and_puts_the_screen_back(machine, tm
         assert done(vm, "textbox")[0] == "EFI_SUCCESS"
         assert same(vm.screen(), before)
 
-        opened(vm, "menu", tmp_path, before)
+        members = vm.await_log(r"dialogs: members (.*)")[1]
+        assert members.startswith("cursor=0,5 attribute=30 bar=EFI_SUCCESS,EFI_SUCCESS"), members
+        assert "logo=EFI_UNSUPPORTED switch=EFI_UNSUPPORTED" in members
+        line = vm.screen().crop((400, 76, 568, 95))  # column 50 of row 4, in 8 x 19 cells
+        line.save(tmp_path / "members.png")
+        blue = sum(1 for r, g, b in line.getdata() if b > 100 and r < 60 and g < 60)
+        yellow = sum(1 for r, g, b in line.getdata() if r > 150 and g > 150 and b < 100)
+        assert blue > 1000 and yellow > 100, "the line at the cursor is not yellow on blue"
+
+        done(vm, "handshake")
+        handshake = vm.screen()
+        opened(vm, "menu", tmp_path, handshake)
         vm.key("down", "ret")
         assert done(vm, "menu") == ("EFI_SUCCESS", 3)
-        opened(vm, "menuabort")
+        assert same(vm.screen(), handshake)
+        opened(vm, "menuabort", None, handshake)
         vm.key("esc")
         vm.key("f4")
         assert done(vm, "menuabort")[0] == "EFI_ABORTED"
+        assert same(vm.screen(), handshake)

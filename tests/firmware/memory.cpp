@@ -76,6 +76,7 @@ Status Memory::Free(void* buffer) {
   const auto block = blocks_.find(Hide(buffer));
   if (block == blocks_.end()) Panic("a buffer was freed that is not live pool memory");
   liveBytes_ -= block->second;
+  if (!watched_.empty() && memmem(buffer, block->second, watched_.data(), watched_.size()) != nullptr) ++freedHolding_;
   blocks_.erase(block);
   std::free(buffer);
   return EFI_SUCCESS;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/uefi/system_table.h"
 
@@ -28,6 +29,13 @@ class Memory {
   // Whether any live pool block holds these bytes, for finding a secret that was left behind.
   bool Holds(const void* bytes, size_t size) const;
 
+  // Counts the pool blocks freed from now on that still held these bytes: a secret freed without being wiped.
+  void WatchFreedBlocksFor(std::vector<uint8_t> bytes) {
+    watched_ = std::move(bytes);
+    freedHolding_ = 0;
+  }
+  size_t FreedHolding() const { return freedHolding_; }
+
  private:
   Status Allocate(size_t size, size_t alignment, void** buffer);
   Status Free(void* buffer);
@@ -36,6 +44,8 @@ class Memory {
   size_t liveBytes_ = 0;
   size_t peakBytes_ = 0;
   std::optional<size_t> untilFailure_;
+  std::vector<uint8_t> watched_;
+  size_t freedHolding_ = 0;
 };
 
 }  // namespace foyer::test

@@ -1,9 +1,15 @@
 #include "postboot/post/post_protocol.h"
 
+#include <algorithm>
+
 #include "board/board.h"
 #include "driver/driver.h"
+#include "engine/entry/engine_main.h"
 #include "engine/strings/strings.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
+#include "postboot/post/post_screen.h"
+#include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "textui/dialogs/post_dialogs.h"
@@ -224,10 +230,296 @@ TEST_F(PostProtocolTest, ADialogFromATimerRunsAtApplicationLevelAndGivesTheLevel
     for (;;) Stall(Milliseconds(10));
   });
   EXPECT_TRUE(screen().Shows(u"From a timer"));
+  SetPostStatus(PostStatus::kHandshake);  // the level the dialog lowered goes back all the same
   firmware.Press(Key::Enter);
   for (size_t row = 0; row < ScreenRows; ++row) EXPECT_EQ(ActiveRow(row).find(u"From a timer"), String::npos);
   EXPECT_EQ(after, TPL_CALLBACK);
   EXPECT_EQ(firmware.events.ArmedTimers(), 1u);  // the POST key poll runs again
+}
+
+TEST_F(PostProtocolTest, BadArgumentsGetTheirStatusAndDrawNothing) {
+  SetPostStatus(PostStatus::kHandshake);
+  char16_t buffer[4] = u"";
+  TextEntryField noBuffer[] = {{kYesText, 3, EntryCharacterClass::kAny, 0, {}, nullptr}};
+  TextEntryField noLength[] = {{kYesText, 0, EntryCharacterClass::kAny, 0, {}, buffer}};
+  TextEntryField field[] = {{kYesText, 3, EntryCharacterClass::kAny, 0, {}, buffer}};
+  PostMenuItem items[2] = {};
+  items[0].text = str::kYes;
+  uint16_t outside = 2;
+  const StringId five[] = {str::kOk, str::kOk, str::kOk, str::kOk, str::kOk};
+  const PostKeyListEntry f2{SCAN_F2, 0, 0};
+  uint8_t answer = 0;
+  void* noBox = nullptr;
+  const HiiHandle own = EngineHiiHandle;
+  struct Case {
+    const char* what;
+    std::function<Status()> call;
+    Status status;
+  };
+  const Case cases[] = {
+      {"box without title",
+       [&] { return post->MessageBoxEx(nullptr, u"x", nullptr, 0, 1, nullptr, 0, nullptr, 0, &answer, nullptr); },
+       EFI_INVALID_PARAMETER},
+      {"custom without list",
+       [&] { return post->MessageBoxEx(u"T", u"x", nullptr, 0, 4, nullptr, 0, nullptr, 0, &answer, nullptr); },
+       EFI_INVALID_PARAMETER},
+      {"five custom buttons",
+       [&] { return post->MessageBoxEx(u"T", u"x", nullptr, 0, 6, five, 5, nullptr, 0, &answer, nullptr); },
+       EFI_UNSUPPORTED},
+      {"keys without list",
+       [&] { return post->MessageBoxEx(u"T", u"x", nullptr, 0, 1, nullptr, 0, nullptr, 1, &answer, nullptr); },
+       EFI_INVALID_PARAMETER},
+      {"key wait without keys",
+       [&] {
+         return post->MessageBoxEx(u"T", u"x", nullptr, kMessageBoxWaitForKey, 0, nullptr, 0, &f2, 0, &answer, nullptr);
+       },
+       EFI_INVALID_PARAMETER},
+      {"info box without event", [&] { return post->InfoBox(u"T", u"x", 1, nullptr); }, EFI_INVALID_PARAMETER},
+      {"text box without fields", [&] { return post->DisplayTextBox(own, str::kYes, nullptr, 1, nullptr); },
+       EFI_INVALID_PARAMETER},
+      {"field without buffer", [&] { return post->DisplayTextBox(own, str::kYes, noBuffer, 1, nullptr); },
+       EFI_INVALID_PARAMETER},
+      {"field of no length", [&] { return post->DisplayTextBox(own, str::kYes, noLength, 1, nullptr); },
+       EFI_INVALID_PARAMETER},
+      {"text box without strings", [&] { return post->DisplayTextBox(nullptr, str::kYes, field, 1, nullptr); },
+       EFI_UNSUPPORTED},
+      {"menu without selection", [&] { return post->DisplayMenu(nullptr, 0, 0, items, 2, nullptr); },
+       EFI_INVALID_PARAMETER},
+      {"menu selection outside", [&] { return post->DisplayMenu(nullptr, 0, 0, items, 2, &outside); },
+       EFI_INVALID_PARAMETER},
+      {"progress without box",
+       [&] { return post->DisplayProgress(ProgressOperation::kUpdate, nullptr, nullptr, nullptr, 5, &noBox, nullptr); },
+       EFI_UNSUPPORTED},
+      {"bar of no steps", [&] { return post->InitProgressBar(0, 0, 100, 10, 0); }, EFI_INVALID_PARAMETER},
+  };
+  for (const Case& test : cases) {
+    firmware.console.writes.clear();
+    const size_t blts = firmware.display.bltCount;
+    EXPECT_EQ(test.call(), test.status) << test.what;
+    EXPECT_TRUE(firmware.console.writes.empty()) << test.what;
+    EXPECT_EQ(firmware.display.bltCount, blts) << test.what;
+  }
+}
+
+TEST_F(PostProtocolTest, CustomButtonsWithoutAnyDrawNoLabelAndAnswerTheFirst) {
+  const StringId none[] = {str::kOk};
+  uint8_t answer = 0xAA;
+  for (const auto& open : std::vector<std::function<Status()>>{
+           [&] { return post->MessageBox(u"T", u"No buttons", 4, &answer); },
+           [&] {
+             return post->MessageBoxEx(u"T", u"No buttons", nullptr, 0, 6, none, 0, nullptr, 0, &answer, nullptr);
+           },
+       }) {
+    answer = 0xAA;
+    Open(open);
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(screen().Shows(u"No buttons"));
+    EXPECT_FALSE(screen().Shows(u"Ok"));
+    firmware.Press(Key::Right, Key::Enter);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(result, EFI_SUCCESS);
+    EXPECT_EQ(answer, 0);
+  }
+}
+
+TEST_F(PostProtocolTest, AClosedBoxIsForgottenSoTheSameBoxIsSentAgain) {
+  uint8_t answer = 0;
+  for (const PostStatus status : {PostStatus::kText, PostStatus::kHandshake, PostStatus::kSetup}) {
+    SetPostStatus(status);
+    for (int pass = 0; pass < 2; ++pass) {
+      firmware.console.writes.clear();
+      Open([&] { return post->MessageBox(u"ERROR", u"Invalid Input Range", 1, &answer); });
+      const bool sent = std::any_of(screen().writes.begin(), screen().writes.end(), [](const Console::Write& write) {
+        return write.text.find(u"Invalid Input Range") != String::npos;
+      });
+      EXPECT_TRUE(sent) << "status " << static_cast<int>(status) << ", pass " << pass;
+      firmware.Press(Key::Enter);
+      ASSERT_TRUE(done);
+    }
+  }
+}
+
+TEST_F(PostProtocolTest, AProgressBoxShowsItsShareAndKeepsTheCallersMessage) {
+  char16_t message[] = u"Do not power off";
+  void* box = nullptr;
+  PostKeyListEntry key{};
+  ASSERT_EQ(post->DisplayProgress(ProgressOperation::kOpen, u"Update", u"Writing", message, 0, &box, &key),
+            EFI_SUCCESS);
+  ASSERT_NE(box, nullptr);
+  const auto barCells = [&](size_t row) {
+    const String line = screen().Row(row);
+    return std::count(line.begin(), line.end(), u'\u2588');
+  };
+  EXPECT_EQ(post->DisplayProgress(ProgressOperation::kUpdate, nullptr, nullptr, nullptr, 37, &box, &key), EFI_SUCCESS);
+  EXPECT_EQ(screen().At(24, 12).attribute, kBoxAttribute);
+  EXPECT_EQ(screen().At(75, 12).attribute, kBoxAttribute);
+  EXPECT_NE(screen().At(76, 12).attribute, kBoxAttribute);
+  EXPECT_NE(screen().Row(16).find(u"37%"), String::npos);
+  EXPECT_EQ(barCells(17), 18);
+  EXPECT_TRUE(screen().Shows(u"Do not power off"));
+
+  EXPECT_EQ(post->DisplayProgress(ProgressOperation::kUpdate, nullptr, u"Verifying", nullptr, 150, &box, &key),
+            EFI_SUCCESS);
+  EXPECT_NE(screen().Row(16).find(u"100%"), String::npos);
+  EXPECT_TRUE(screen().Shows(u"Verifying"));
+  EXPECT_EQ(post->DisplayProgress(ProgressOperation::kClose, nullptr, nullptr, nullptr, 0, &box, &key), EFI_SUCCESS);
+  EXPECT_EQ(box, nullptr);
+  EXPECT_EQ(String(message), u"Do not power off");
+}
+
+TEST_F(PostProtocolTest, AMaskedEntryLeavesNoCopyOfItsTextBehind) {
+  const String secret = u"old99";
+  const std::vector<uint8_t> pattern(reinterpret_cast<const uint8_t*>(secret.data()),
+                                     reinterpret_cast<const uint8_t*>(secret.data() + secret.size()));
+  for (const bool confirm : {true, false}) {
+    char16_t text[9] = u"old99";
+    TextEntryField fields[] = {{kYesText, 8, EntryCharacterClass::kAny, 1, {}, text}};
+    firmware.memory.WatchFreedBlocksFor(pattern);
+    Open([&] { return post->DisplayTextBox(EngineHiiHandle, str::kYes, fields, 1, nullptr); });
+    EXPECT_TRUE(screen().Shows(u"[*****"));
+    EXPECT_FALSE(screen().Shows(u"old99"));
+    firmware.Press(u'x', confirm ? Key::Enter : Key::Esc);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(String(text), confirm ? u"old99x" : u"old99");
+    EXPECT_FALSE(firmware.memory.Holds(pattern.data(), pattern.size()));
+    EXPECT_EQ(firmware.memory.FreedHolding(), 0u);
+  }
+}
+
+TEST_F(PostProtocolTest, ADialogThatCannotBeBuiltSaysSoAndNeverAnswers) {
+  uint8_t answer = 0;
+  EventHandle event = nullptr;
+  char16_t text[5] = u"12";
+  TextEntryField fields[] = {{kYesText, 4, EntryCharacterClass::kAny, 0, {}, text}};
+  struct Case {
+    const char* what;
+    std::function<Status()> open;
+  };
+  const Case cases[] = {
+      {"message box", [&] { return post->MessageBox(u"T", u"Short of memory", 1, &answer); }},
+      {"extended box",
+       [&] {
+         return post->MessageBoxEx(u"T", u"Short of memory", nullptr, 0, 2, nullptr, 0, nullptr, 0, &answer, nullptr);
+       }},
+      {"information box", [&] { return post->InfoBox(u"T", u"Short of memory", 0, &event); }},
+      {"text box", [&] { return post->DisplayTextBox(EngineHiiHandle, str::kYes, fields, 1, nullptr); }},
+  };
+  for (const Case& test : cases) {
+    for (size_t successes = 0;; ++successes) {
+      answer = 0xAA;
+      firmware.memory.FailAllocationAfter(successes);
+      Open(test.open);
+      const bool failurePassed = !firmware.memory.FailurePending();
+      firmware.memory.StopFailing();
+      if (done) {
+        EXPECT_EQ(result, EFI_OUT_OF_RESOURCES) << test.what << " after " << successes;
+        EXPECT_EQ(answer, 0xAA) << test.what << " after " << successes;
+        EXPECT_EQ(String(text), u"12") << test.what << " after " << successes;
+        continue;
+      }
+      for (int key = 0; key < 3 && !done; ++key) firmware.Press(Key::Esc);
+      ASSERT_TRUE(done) << test.what << " after " << successes;
+      // A dialog that stood before the failing allocation came has been swept whole.
+      if (!failurePassed) break;
+    }
+  }
+}
+
+TEST_F(PostProtocolTest, TheMenuWrapsOntoChoosableItemsAndReportsTheCallersIndex) {
+  SetPostStatus(PostStatus::kHandshake);
+  PostMenuItem items[6] = {};
+  items[0].text = 0;  // a separator first
+  items[1].text = str::kYes;
+  items[2].text = str::kNo;
+  items[2].state = PostMenuItemState::kGrey;
+  items[3].text = str::kCancel;
+  items[4].text = str::kYes;  // the same text as item 1
+  items[5].text = str::kOk;
+  items[5].state = PostMenuItemState::kHidden;
+  items[5].hotKeyScanCode = SCAN_F5;
+  struct Case {
+    uint16_t start;
+    std::vector<Key> keys;
+    uint16_t chosen;
+  };
+  for (const Case& test : {Case{1, {Key::Up, Key::Enter}, 4}, Case{4, {Key::Down, Key::Enter}, 1},
+                           Case{3, {Key::Down, Key::Enter}, 4}, Case{1, {Key::F5}, 5}}) {
+    uint16_t selection = test.start;
+    Open([&] { return post->DisplayMenu(nullptr, str::kWarningTitle, 0, items, 6, &selection); });
+    for (const Key& key : test.keys) firmware.Press(key);
+    ASSERT_TRUE(done) << test.start;
+    EXPECT_EQ(result, EFI_SUCCESS) << test.start;
+    EXPECT_EQ(selection, test.chosen) << test.start;
+  }
+}
+
+TEST_F(PostProtocolTest, OnlyAWholePasswordVariableTurnsTheLogoOnAndTheBarIsDrawnOverIt) {
+  struct Case {
+    size_t size;
+    PostStatus status;
+  };
+  for (const Case& test :
+       {Case{kPasswordVariableSize - 1, PostStatus::kText}, Case{kPasswordVariableSize, PostStatus::kLogo}}) {
+    ByteVector value(test.size, 0);
+    value.back() = 1;
+    firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, value);
+    Reboot();
+    post = LocateProtocol<PostInterface>();
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->GetStatus(), static_cast<uint32_t>(test.status)) << test.size;
+  }
+
+  // Three steps of a bar 100 pixels wide: 33 pixels each, 99 drawn, in a frame of two.
+  constexpr size_t kX = 20;
+  constexpr size_t kY = 40;
+  ASSERT_EQ(post->InitProgressBar(kX, kY, 100, 10, 3), EFI_SUCCESS);
+  ASSERT_EQ(post->AdvanceProgressBar(), EFI_SUCCESS);
+  constexpr uint32_t kGrey = 0xC0C0C0;
+  const Display& display = firmware.display;
+  EXPECT_EQ(display.PixelAt(kX + 32, kY + 5), kGrey);
+  EXPECT_EQ(display.PixelAt(kX + 33, kY + 5), 0u);
+  EXPECT_EQ(display.PixelAt(kX + 50, kY + 1), kGrey);
+  EXPECT_EQ(display.PixelAt(kX + 50, kY + 2), 0u);
+  EXPECT_EQ(display.PixelAt(kX + 98, kY + 5), kGrey);
+  EXPECT_EQ(display.PixelAt(kX + 96, kY + 5), 0u);
+  EXPECT_NE(display.PixelAt(kX + 99, kY + 5), kGrey);
+  ASSERT_EQ(post->AdvanceProgressBar(), EFI_SUCCESS);
+  EXPECT_EQ(display.PixelAt(kX + 65, kY + 5), kGrey);
+  EXPECT_EQ(display.PixelAt(kX + 66, kY + 5), 0u);
+}
+
+TEST_F(PostProtocolTest, TheVersionLineTellsTheBoardsVersionAndFallsBackOnTheBuildsForAShortOne) {
+  auto* board = LocateProtocol<BoardInfoStringProtocol>();
+  ASSERT_NE(board, nullptr);
+  const auto original = board->GetItem;
+  static std::string version;
+  board->GetItem = Efi([](BoardInfoItem, const void** data, uint8_t* length) {
+    *data = version.data();
+    *length = static_cast<uint8_t>(version.size());
+    return EFI_SUCCESS;
+  });
+  for (const auto& [given, shown] :
+       {std::pair{"3.14.0159.2027", u"Version 3.14.0159. (C) 2027"},
+        std::pair{"3.14.0159.20", u"Version 1.00.0001. (C) 2026"}, std::pair{"", u"Version 1.00.0001. (C) 2026"}}) {
+    version = given;
+    SetSetupTitleStrings();
+    UpdateVersionStrings();
+    const Result<String> line = GetHiiString(EngineHiiHandle, str::kVersionLine);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->starts_with(shown)) << given;
+  }
+  board->GetItem = original;
+}
+
+TEST_F(PostProtocolTest, AFailingWalkOfTheVariableNamesEndsTheHotKeyLookUp) {
+  static int calls;
+  calls = 0;
+  const auto original = Runtime().GetNextVariableName;
+  Runtime().GetNextVariableName =
+      Efi([](size_t*, char16_t*, Guid*) { return ++calls < 3 ? EFI_DEVICE_ERROR : EFI_NOT_FOUND; });
+  RegisterBootHotkeys();
+  Runtime().GetNextVariableName = original;
+  EXPECT_EQ(calls, 1);
 }
 
 class FailedStartTest : public FirmwareTest {};

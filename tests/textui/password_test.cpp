@@ -1,5 +1,7 @@
 #include "engine/values/variable_cache.h"
+#include "platform/hardware/access.h"
 #include "platform/services/variable.h"
+#include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/statement.h"
@@ -41,6 +43,8 @@ class PasswordTest : public DriverTest {
 };
 
 TEST_F(PasswordTest, OnlyAWholeVariableTellsWhichPasswordsAreSet) {
+  // The board's multiplier keeps the first encoded unit of an ASCII password from being 0.
+  EXPECT_GE(hw::ReadPcd<uint16_t>(kPasswordMultiplierPcd), kLowestPasswordMultiplier);
   ByteVector value(kPasswordVariableSize, 0);
   StorePasswords(value);
   EXPECT_EQ(GetPasswordInstalledState(), 0);
@@ -126,6 +130,48 @@ TEST_F(PasswordControlTest, ANewPasswordIsTakenOnlyWhenItsConfirmationMatches) {
   firmware.Press(Key::Esc);
   ASSERT_TRUE(done);
   EXPECT_TRUE(accepted.empty());
+}
+
+TEST_F(PasswordControlTest, APromptLeavesNoCopyOfWhatItWasGivenOrTyped) {
+  const String given = u"old99";
+  firmware.memory.WatchFreedBlocksFor(std::vector<uint8_t>(
+      reinterpret_cast<const uint8_t*>(given.data()), reinterpret_cast<const uint8_t*>(given.data() + given.size())));
+  for (const bool confirm : {true, false}) {
+    String text = given;
+    Status status = EFI_NOT_READY;
+    done = false;
+    firmware.Start([&] {
+      status = PromptPasswordEntry(*control, str::kConfirmNewPassword, text);
+      done = true;
+    });
+    EXPECT_TRUE(firmware.console.Shows(u"*****"));
+    firmware.Press(u'x', confirm ? Key::Enter : Key::Esc);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(status, confirm ? EFI_SUCCESS : EFI_UNSUPPORTED);
+    EXPECT_EQ(text, confirm ? u"old99x" : u"old99");
+    EXPECT_FALSE(firmware.memory.Holds(given.data(), given.size() * sizeof(char16_t)));
+    EXPECT_EQ(firmware.memory.FreedHolding(), 0u);
+  }
+}
+
+TEST_F(PasswordControlTest, APromptFitsItsFieldAndTakesNoMoreThanItHolds) {
+  String text;
+  done = false;
+  firmware.Start([&] {
+    PromptPasswordEntry(*control, str::kEnterCurrentPassword, text);
+    done = true;
+  });
+  // 28 x 3 cells in the middle of 100 x 31: the prompt on the top border, the field below it.
+  const Console& screen = firmware.console;
+  EXPECT_NE(screen.Row(14).find(u"\u2500Enter Current Password\u2500"), String::npos);
+  EXPECT_EQ(screen.At(36, 14).character, u'\u250C');
+  EXPECT_EQ(screen.At(63, 16).character, u'\u2518');
+  firmware.Type(String(kPasswordCharacters + 1, u'p'));
+  EXPECT_NE(screen.Row(15).find(String(kPasswordCharacters, u'*')), String::npos);
+  EXPECT_EQ(screen.Row(15).find(String(kPasswordCharacters + 1, u'*')), String::npos);
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(text, String(kPasswordCharacters, u'p'));
 }
 
 }  // namespace

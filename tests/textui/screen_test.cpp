@@ -1,6 +1,9 @@
 #include "textui/screen/screen.h"
 
+#include "platform/services/protocol.h"
 #include "tests/support/firmware_test.h"
+#include "textui/dialogs/popup.h"
+#include "textui/screen/graphics.h"
 #include "textui/screen/print.h"
 #include "textui/screen/text.h"
 
@@ -122,6 +125,63 @@ TEST_F(ScreenTest, ASnapshotPutsTheWholeScreenBack) {
   RestoreScreenSnapshot(snapshot);
   EXPECT_EQ(firmware.console.Row(0), u"under");
   EXPECT_EQ(firmware.console.At(3, 2).attribute, kDefaultTextAttribute);
+}
+
+TEST_F(ScreenTest, AWipedConsoleGetsTheSameTextAgain) {
+  for (void (*wipe)() : {+[] { ClearTextScreen(kDefaultTextAttribute); }, +[] { SelectTextMode(); }}) {
+    Write(10, 4, u"same text");
+    FlushScreen();
+    wipe();
+    firmware.console.writes.clear();
+    Write(10, 4, u"same text");
+    FlushScreen();
+    EXPECT_EQ(firmware.console.Row(4), String(10, u' ') + u"same text");
+  }
+}
+
+TEST_F(ScreenTest, APictureSavedInAnotherModePutsBackOnlyWhatOverlaps) {
+  auto* display = LocateProtocol<GraphicsOutputProtocol>();
+  ASSERT_NE(display, nullptr);
+  ConsoleGraphicsOutput = display;
+  const auto fill = [&](uint8_t blue) {
+    BltPixel pixel{blue, 0, 0, 0};
+    display->Blt(display, &pixel, BltOperation::VideoFill, 0, 0, 0, 0, firmware.display.Width(),
+                 firmware.display.Height(), 0);
+  };
+  constexpr uint32_t kSmall = 1;  // 800 x 600; the screen starts at 1024 x 768
+  constexpr uint32_t kLarge = 2;
+  fill(0x11);
+  SaveGraphicsScreen();
+  display->SetMode(display, kSmall);
+  fill(0x22);
+  RestoreGraphicsScreen();
+  EXPECT_EQ(firmware.display.PixelAt(799, 599), 0x11u);
+
+  fill(0x33);
+  SaveGraphicsScreen();
+  display->SetMode(display, kLarge);
+  fill(0x44);
+  RestoreGraphicsScreen();
+  EXPECT_EQ(firmware.display.PixelAt(799, 599), 0x33u);
+  EXPECT_EQ(firmware.display.PixelAt(800, 599), 0x44u);
+  EXPECT_EQ(firmware.display.PixelAt(799, 600), 0x44u);
+  DropSavedGraphicsScreen();
+  ConsoleGraphicsOutput = nullptr;
+}
+
+TEST_F(ScreenTest, APopupTallerThanTheScreenStartsAtItsTopAndANarrowOneCutsItsTitle) {
+  Object* object = nullptr;
+  ASSERT_EQ(PopupCreate(&object), EFI_SUCCESS);
+  auto* popup = static_cast<Popup*>(object);
+  popup->width = 5;
+  popup->height = static_cast<uint16_t>(ScreenRows + 5);
+  SetPopupTitle(popup, u"A title far wider than its box");
+  EXPECT_EQ(PopupDraw(popup), EFI_SUCCESS);
+  EXPECT_EQ(popup->row, 0);
+  const String top(&ActiveScreen->characters[CellAt(0, 0)], ScreenColumns);
+  EXPECT_NE(top.find(u"..."), String::npos);
+  EXPECT_EQ(top.find(u"A title"), String::npos);
+  DestroyObject(object);
 }
 
 }  // namespace

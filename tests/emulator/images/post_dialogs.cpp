@@ -38,6 +38,32 @@ Boolean EFIAPI OnlyEvenDigits(size_t, char16_t character, const char16_t*, size_
   return character >= u'0' && character <= u'9' && (character - u'0') % 2 == 0;
 }
 
+// The members that are no dialog: a line at a cursor in a colour, the bar and the logo text, which the text POST
+// screen refuses.
+void RunOtherMembers(PostInterface* post) {
+  constexpr size_t kColumn = 50;
+  constexpr size_t kRow = 4;
+  constexpr uint8_t kYellowOnBlue = 0x1E;
+  uint8_t attribute = 0;
+  post->GetAttribute(&attribute);
+  post->SetAttribute(kYellowOnBlue);
+  post->SetCursorPosition(kColumn, kRow);
+  post->DisplayMessage(u"Written at the cursor");
+  size_t column = 0;
+  size_t row = 0;
+  post->GetCursorPosition(&column, &row);
+  uint8_t used = 0;
+  post->GetAttribute(&used);
+  post->SetAttribute(attribute);
+  const Status bar = post->InitProgressBar(0, 0, 100, 10, 3);
+  const Status step = post->AdvanceProgressBar();
+  const Status logo = post->DisplayQuietBootMessage(u"x", 0, 0, 0, {}, {});
+  const Status text = post->SwitchToPostScreen();
+  DebugPrint(u"dialogs: members cursor=%d,%d attribute=%d bar=%r,%r logo=%r switch=%r", column, row, used, bar, step,
+             logo, text);
+  Report(u"members", EFI_SUCCESS);
+}
+
 void RunPostDialogs(PostInterface* post) {
   Report(u"message", post->DisplayMessage(u"Checking the POST dialogs of another driver"));
   post->DisplayMessageEx(u" ... started", 1);
@@ -100,6 +126,7 @@ void RunPostDialogs(PostInterface* post) {
       post->DisplayTextBox(reinterpret_cast<HiiHandle>(UINTPTR_MAX), kInputRange, fields, 3, OnlyEvenDigits);
   DebugPrint(u"dialogs: textbox fields %s|%s|%s", digits, secret, even);
   Report(u"textbox", entered);
+  RunOtherMembers(post);
 }
 
 void RunMenu(PostInterface* post) {
@@ -113,6 +140,7 @@ void RunMenu(PostInterface* post) {
   items[4].state = PostMenuItemState::kAbort;
   items[4].hotKeyScanCode = SCAN_F4;
   uint16_t selection = 0;
+  Report(u"handshake", EFI_SUCCESS);  // the screen without a menu
   Opening(u"menu");
   Status status = post->DisplayMenu(nullptr, kMenuTitle, kInputRange, items, 5, &selection);
   Report(u"menu", status, selection);
