@@ -5,6 +5,7 @@
 #include "board/chipset/bus.h"
 #include "board/chipset/status_sink.h"
 #include "board/console/console.h"
+#include "board/health/health_monitor.h"
 #include "board/forms/main_form_set.h"
 #include "board/input/tablet.h"
 #include "board/keypad/keypad.h"
@@ -38,6 +39,7 @@ constexpr Module kModules[] = {
     {"keypad", InstallKeypad},
     {"post messages", InstallPostMessages},
     {"secure drive", InstallSecureDrive},
+    {"health monitor", InstallHealthMonitor},
     // clang-format on
 };
 

@@ -13,6 +13,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/health/driver_health.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/security/drive_security.h"
@@ -206,6 +207,7 @@ ConsoleControlProtocol* ConsoleControl = nullptr;
 Status InstallPostProtocols() {
   ResetBootLogoState();
   ResetDriveSecurityState();
+  ResetDriverHealthState();
   BuildLanguageList();
   PostHandle = nullptr;
   TRY(InstallProtocol(PostHandle, PostProtocol));
