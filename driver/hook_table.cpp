@@ -12,6 +12,7 @@
 #include "postboot/post/post_summary.h"
 #include "postboot/security/drive_security.h"
 #include "postboot/security/post_password.h"
+#include "postboot/security/tcg_drives.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
@@ -19,7 +20,7 @@ namespace foyer {
 // clang-format off
 constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001, DrawDefaultBootLogo};
 
-constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost, RegisterHddSecurityNotify>(0xFFFF0002);
+constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost, RegisterHddSecurityNotify, RegisterTcgSecurityNotify>(0xFFFF0002);
 
 constinit Hook<void> HOOK_SETUP_ENTERED = Row<DoNothing, SetupEntryPasswordGate, UpdateBootOptionNames>(0xFFFF0003);
 

@@ -43,6 +43,30 @@ inline constexpr size_t kModelBlockOffset = 0x228;
 inline constexpr size_t kModelTextOffset = 8;
 inline constexpr size_t kModelCharacters = 40;
 
+// The same for a self-encrypting (TCG storage) drive.
+struct TcgSecurityProtocol {
+  static constexpr Guid kGuid = "B396DA3A-52B2-4CD6-A89A-13E7C4AE9790"_guid;
+  static constexpr uint16_t kLocked = 1u << 2, kNoUserPhase = 1u << 9;
+  enum BusType : uint32_t { kIde = 0, kAhci = 1, kRaid = 2 };
+
+  Status(EFIAPI* ReadStatus)(TcgSecurityProtocol* self, uint16_t* status);
+  void* reserved0;
+  Status(EFIAPI* Unlock)(TcgSecurityProtocol* self, uint8_t admin, const uint8_t* password);
+  void* reserved1;
+  Status(EFIAPI* FreezeLock)(TcgSecurityProtocol* self);
+  void* reserved2[2];
+  // For AHCI: the port at 8, a Block I/O pointer at 0x360, and the model block at 0x228 as for ATA security.
+  void* deviceRecord;
+  uint32_t busType;
+  uint32_t reserved3;
+  uint16_t* driveCount;  // filled in by POST
+  void* driveTable;      // filled in by POST
+};
+static_assert(__builtin_offsetof(TcgSecurityProtocol, Unlock) == 0x10);
+static_assert(__builtin_offsetof(TcgSecurityProtocol, FreezeLock) == 0x20);
+static_assert(__builtin_offsetof(TcgSecurityProtocol, deviceRecord) == 0x38);
+static_assert(__builtin_offsetof(TcgSecurityProtocol, driveTable) == 0x50);
+
 #pragma pack(push, 1)
 struct HddSecurityDevice {
   HddSecurityProtocol* security;

@@ -17,6 +17,7 @@
 #include "postboot/post/logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/security/drive_security.h"
+#include "postboot/security/tcg_drives.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/passwords/password_variable.h"
@@ -208,6 +209,7 @@ Status InstallPostProtocols() {
   ResetBootLogoState();
   ResetDriveSecurityState();
   ResetDriverHealthState();
+  ResetTcgDriveState();
   BuildLanguageList();
   PostHandle = nullptr;
   TRY(InstallProtocol(PostHandle, PostProtocol));
