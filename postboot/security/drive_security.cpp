@@ -33,6 +33,7 @@ constexpr size_t kUserAttempts = 3;
 constexpr size_t kAllAttempts = 5;
 constexpr size_t kDisplayNameCharacters = 60;
 constexpr size_t kPageVariableSize = 146;
+constexpr size_t kDrivePageStatusBytes = 18;
 constexpr uint32_t kDriveLockedCode = 0x03051004;
 constexpr Guid kPromptStarted = "8E8D584A-6E32-44BF-B96E-1D2707C4EB5C"_guid;
 constexpr Guid kPromptEnded = "E22AF903-FD6F-4D22-94CE-F849C614C345"_guid;
@@ -375,6 +376,48 @@ bool SetHddPassword(size_t index, StringView text, bool user) {
     Wipe(MutableByteSpan(bytes.data(), bytes.size()));
   }
   return Succeeded(result);
+}
+
+void ReadHddSecurityStatus(MutableByteSpan page, size_t index) {
+  State.current = index;
+  HddSecurityDevice* record = GetHddSecurityDevice(index);
+  // A page too short for the status fields is left alone.
+  if (record == nullptr || page.size() < kDrivePageStatusBytes) return;
+  const auto put = [&page](size_t offset, bool value) {
+    const uint16_t word = value ? 1 : 0;
+    std::memcpy(page.data() + offset, &word, sizeof(word));
+  };
+  const auto bit = [record](uint16_t mask) {
+    uint16_t status = 0;
+    return Succeeded(record->security->ReadStatus(record->security, &status)) && (status & mask) != 0;
+  };
+  put(2, bit(HddSecurityProtocol::kSupported));
+  put(4, bit(HddSecurityProtocol::kEnabled));
+  put(6, bit(HddSecurityProtocol::kLocked));
+  put(8, bit(HddSecurityProtocol::kFrozen));
+  uint32_t flags = 0;
+  if (Failed(record->security->ReadPasswordFlags(record->security, &flags))) return;
+  const bool shown = (flags & HddSecurityProtocol::kShownOnPage) != 0;
+  const bool masterUnlocks = (flags & HddSecurityProtocol::kMasterUnlocks) != 0;
+  put(10, shown);
+  put(12, masterUnlocks);
+  put(14, (bit(HddSecurityProtocol::kLocked) && masterUnlocks) || record->unlockedWithMaster != 0 || !shown);
+  constexpr VariableName kBoardItems{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
+  constexpr size_t kBoardItemsSize = 35, kMasterOnPageByte = 21;
+  if (const Result<Bytes> items = ReadVariableAlloc(kBoardItems);
+      items && items->size() >= kBoardItemsSize && (*items)[kMasterOnPageByte] == 1) {
+    put(16, masterUnlocks);
+  }
+}
+
+StringId SaveHddSecurityDevice(size_t index) {
+  uint32_t attributes = 0;
+  Result<Bytes> page = ReadVariableAlloc(kIdeSecurityDevices, &attributes);
+  if (!page) return 0;
+  ReadHddSecurityStatus(MutableByteSpan(page->data(), page->size()), index);
+  WriteVariable(kIdeSecurityDevices, kVolatileBoot, ByteSpan(page->data(), page->size()));
+  const HddSecurityDevice* record = GetHddSecurityDevice(index);
+  return record != nullptr ? record->displayName : 0;
 }
 
 Status HddPasswordValueCallback(uint16_t variable, uint16_t offset, StringView text) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/base/span.h"
 #include "platform/base/text.h"
 #include "platform/protocols/drive_security.h"
 
@@ -21,6 +22,11 @@ bool GetHddModelName(Handle drive, String& model);
 // Unlocks with the user or the master password. EFI_ACCESS_DENIED when the drive refuses.
 Status SendHddPassword(StringView text, HddSecurityDevice& record, bool user);
 void UnlockHddPrompt(HddSecurityDevice& record);
+
+// Fills the status fields of a drive page (the first 18 bytes; a shorter page is not touched) and makes the drive
+// the one the page shows. SaveHddSecurityDevice does it for "IDESecDev" and gives the drive's name string.
+void ReadHddSecurityStatus(MutableByteSpan page, size_t index);
+StringId SaveHddSecurityDevice(size_t index);
 
 // Sets, or with an empty text clears, a password of an unlocked drive.
 bool SetHddPassword(size_t index, StringView text, bool user);

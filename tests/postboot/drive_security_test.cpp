@@ -116,6 +116,14 @@ TEST_F(DriveSecurityTest, APagePasswordIsKeptOnlyWhenTheDriveTookIt) {
   drive.locked = false;
   drive.Install();
   ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
+  std::vector<uint8_t> page(146, 0xEE), tooShort(17, 0xEE);
+  ReadHddSecurityStatus(MutableByteSpan(tooShort.data(), tooShort.size()), 0);
+  EXPECT_EQ(tooShort, std::vector<uint8_t>(17, 0xEE));
+  ReadHddSecurityStatus(MutableByteSpan(page.data(), page.size()), 0);
+  EXPECT_EQ(std::vector<uint8_t>(page.begin() + 2, page.begin() + 16),
+            std::vector<uint8_t>(
+                {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0}));  // supported, enabled, master unlocks; not shown
+  EXPECT_EQ(page[18], 0xEE);                                   // the password questions are the page's own
   EXPECT_EQ(HddPasswordValueCallback(5, 18, u"new"), EFI_UNSUPPORTED);
   EXPECT_EQ(HddPasswordValueCallback(6, 18, u"new"), EFI_SUCCESS);
   drive.frozen = true;
