@@ -22,7 +22,7 @@ constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001, DrawDefaultBootLogo};
 
 constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost, RegisterHddSecurityNotify, RegisterTcgSecurityNotify>(0xFFFF0002);
 
-constinit Hook<void> HOOK_SETUP_ENTERED = Row<DoNothing, SetupEntryPasswordGate, UpdateBootOptionNames>(0xFFFF0003);
+constinit Hook<void> HOOK_SETUP_ENTERED = Row<SetupEntryPasswordGate, SetupEntryPasswordGate, UpdateBootOptionNames>(0xFFFF0003);
 
 constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0004);
 
@@ -67,11 +67,11 @@ constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions>(
 
 constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 
-constinit Hook<void> HOOK_SHOW_BOOT_POPUP{0xFFFF001B};
+constinit Hook<void> HOOK_SHOW_BOOT_POPUP = Row<RunTextBootPopup, ShowBootPopupThroughPostMenu>(0xFFFF001B);
 
 constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C, BootSelectedPopupEntry};
 
-constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS{0xFFFF001D};
+constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS = Row<LoadDefaultsDefault, LoadDefaultsDefault>(0xFFFF001D);
 
 constinit Hook<void> HOOK_BEFORE_RESET = Row<DoNothing, DoNothing>(0xFFFF001E);
 

@@ -22,4 +22,7 @@ enum class PortKind : uint8_t { kNone = 0, kUsb = 1, kNvme = 2, kSata = 3 };
 
 inline bool PortLabelsKnown() { return &GetDevicePortLabel != nullptr; }
 
+// The engine's announcement that setup is being entered, whose setup-entry hooks name the boot options.
+[[gnu::weak]] void SignalSetupEntered();
+
 }  // namespace foyer

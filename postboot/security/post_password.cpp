@@ -11,6 +11,7 @@
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/hooks/default_hooks.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/security/password_box.h"
 #include "strings/foyer/security.h"
@@ -23,7 +24,6 @@ namespace foyer {
 namespace {
 
 constexpr size_t kBoxCells = 20;
-constexpr uint64_t kAllowedAttempts = 3;
 constexpr uint32_t kPromptProgressCode = 0x03051006;
 constexpr uint32_t kInvalidPasswordCode = 0x03051001;
 constexpr uint32_t kRestrictedLevel = 1;
@@ -36,14 +36,11 @@ constexpr Guid kFullLevelGiven = "541D5A75-95EE-43C7-9E5D-2394DC486249"_guid;
 constexpr Guid kRestrictedLevelGiven = "AB1404CA-4801-4208-98BF-30D521DAD4D3"_guid;
 constexpr Guid kPromptEnded = "B9B038B0-E2B6-4AAB-9435-4165ECFED032"_guid;
 
-constexpr VariableName kSystemAccess{u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid};
 constexpr VariableName kCheckUserPassword{u"CheckUserPSW", "EF08280A-BC68-491B-AB3B-592562DAE583"_guid};
-constexpr VariableName kAccessOverride{u"AcceVar", "00195627-6276-4692-9922-4CDA9CF27B1D"_guid};
 // Another driver's record that may waive the POST prompt.
 constexpr Guid kPromptPolicy = "0302CB4F-AF05-4A16-99A9-31ADCF870890"_guid;
 constexpr size_t kPolicyEnabledByte = 0;
 constexpr size_t kPolicyAlwaysAskByte = 70;
-constexpr uint8_t kOverrideSkipsSecond = 0x02;
 
 // Which stored field the typed text is: 1 the first, 2 the second (which wins), 0 neither. A field matches
 // the text as encoded or as it stands.
@@ -60,29 +57,9 @@ uint32_t MatchStoredPasswords(StringView typed) {
   return 0;
 }
 
-[[noreturn]] void HaltAtPrompt() {
-  ForceApplicationTpl();
-  for (;;) {
-    KeyRecord key{};
-    if (Failed(ReadDialogKey(key)) && System().conIn == nullptr) Stall(Milliseconds(50));
-  }
-}
-
-uint32_t AskForLevel() {
-  uint64_t attempts = kAllowedAttempts;
-  return PostPasswordPrompt(attempts);
-}
-
 }  // namespace
 
-Status SetSystemAccess(uint32_t level) {
-  if (level == 0) return EFI_SUCCESS;
-  SystemAccessLevel = level == kRestrictedLevel ? AccessLevel::kRestricted : AccessLevel::kFull;
-  const uint8_t value = level == kRestrictedLevel ? 1 : 0;
-  return WriteVariableAs(kSystemAccess, kVolatileBoot, value);
-}
-
-uint32_t PostPasswordPrompt(uint64_t& attempts) {
+AccessLevel PostPasswordPrompt(std::size_t& attempts) {
   SignalNamedEvent(kPromptStarted);
   ReportStatusCodeSimple(EFI_PROGRESS_CODE, kPromptProgressCode);
   RunHook(HOOK_POLL_POST_KEYS, nullptr, nullptr);
@@ -113,7 +90,6 @@ uint32_t PostPasswordPrompt(uint64_t& attempts) {
     DirtyRows.All();
     FlushScreen();
     if ((installed & kSecondPasswordSet) == 0) level = kFullLevel;
-    SetSystemAccess(level);
     SignalNamedEvent(level == kFullLevel ? kFullLevelGiven : kRestrictedLevelGiven);
   } else {
     SignalNamedEvent(kPromptFailed);
@@ -126,14 +102,9 @@ uint32_t PostPasswordPrompt(uint64_t& attempts) {
     CopySnapshotToActive(saved);
     FreeScreenSnapshot(saved);
   }
-  return level;
-}
-
-uint8_t PostPasswordGate() {
-  if (SystemAccessLevel != AccessLevel::kUndecided) return 0;
-  if ((GetPasswordInstalledState() & kFirstPasswordSet) == 0) return 0;
-  if (AskForLevel() != 0) return 1;
-  HaltAtPrompt();
+  return level == kFullLevel         ? AccessLevel::kFull
+         : level == kRestrictedLevel ? AccessLevel::kRestricted
+                                     : AccessLevel::kUndecided;
 }
 
 uint8_t CheckUserPasswordAtPost() {
@@ -143,24 +114,6 @@ uint8_t CheckUserPasswordAtPost() {
     return PostPasswordGate();
   }
   return 0;
-}
-
-void SetupEntryPasswordGate() {
-  if (SystemAccessLevel != AccessLevel::kUndecided) return;
-  uint8_t state = GetPasswordInstalledState();
-  if (const Result<uint32_t> access = ReadVariableAs<uint32_t>(kAccessOverride);
-      access && (*access & kOverrideSkipsSecond) != 0) {
-    state &= static_cast<uint8_t>(~kSecondPasswordSet);
-  }
-  // Setup reached without the POST prompt (another driver's SendForm, a handed-back boot) still asks for the first
-  // password when that is the only one: no way into setup goes around a password.
-  if (state == 0) {
-    SetSystemAccess(kFullLevel);
-    return;
-  }
-  DropSavedGraphics();
-  if (AskForLevel() != 0) return;
-  HaltAtPrompt();
 }
 
 }  // namespace foyer

@@ -5,6 +5,7 @@
 #include "platform/protocols/board_settings.h"
 #include "platform/services/variable.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/hooks/default_hooks.h"
 #include "tests/support/firmware_test.h"
 #include "textui/passwords/password_variable.h"
 
@@ -34,11 +35,17 @@ class PostPasswordTest : public DriverTest {
     ASSERT_EQ(WriteVariable(kPasswordVariableName, kPersistentBoot, ByteSpan(value.data(), value.size())), EFI_SUCCESS);
   }
 
-  void Ask(uint64_t attempts = 3) {
+  // Through the POST gate, which keeps the level; `direct` asks the box alone.
+  void Ask(bool direct = false) {
     done = false;
-    remaining = attempts;
-    firmware.Start([this] {
-      level = PostPasswordPrompt(remaining);
+    remaining = 3;
+    firmware.Start([this, direct] {
+      if (direct) {
+        level = PostPasswordPrompt(remaining);
+      } else {
+        PostPasswordGate();
+        level = SystemAccessLevel;
+      }
       done = true;
     });
   }
@@ -49,22 +56,21 @@ class PostPasswordTest : public DriverTest {
   }
 
   bool done = false;
-  uint64_t remaining = 0;
-  uint32_t level = 99;
+  size_t remaining = 0;
+  AccessLevel level = AccessLevel::kGranted;
 };
 
 TEST_F(PostPasswordTest, EachPasswordGivesItsLevelAndPublishesIt) {
   const struct {
     StringView first, second, typed;
     bool plain;
-    uint32_t level;
     AccessLevel access;
   } cases[] = {
-      {u"user1", u"", u"user1", false, 2, AccessLevel::kFull},  // the only password is the full level
-      {u"user1", u"admin1", u"user1", false, 1, AccessLevel::kRestricted},
-      {u"user1", u"admin1", u"admin1", false, 2, AccessLevel::kFull},
-      {u"same", u"same", u"same", false, 2, AccessLevel::kFull},
-      {u"plain", u"", u"plain", true, 2, AccessLevel::kFull},  // stored as typed
+      {u"user1", u"", u"user1", false, AccessLevel::kFull},  // the only password is the full level
+      {u"user1", u"admin1", u"user1", false, AccessLevel::kRestricted},
+      {u"user1", u"admin1", u"admin1", false, AccessLevel::kFull},
+      {u"same", u"same", u"same", false, AccessLevel::kFull},
+      {u"plain", u"", u"plain", true, AccessLevel::kFull},  // stored as typed
   };
   for (const auto& c : cases) {
     SystemAccessLevel = AccessLevel::kUndecided;
@@ -73,17 +79,16 @@ TEST_F(PostPasswordTest, EachPasswordGivesItsLevelAndPublishesIt) {
     ASSERT_FALSE(done);
     EXPECT_TRUE(firmware.console.Shows(u" Enter Password "));
     Enter(c.typed);
-    ASSERT_TRUE(done) << c.level;
-    EXPECT_EQ(level, c.level) << static_cast<int>(c.access);
-    EXPECT_EQ(SystemAccessLevel, c.access);
-    EXPECT_EQ(ReadVariableAs<uint8_t>(kSystemAccess).ValueOr(9), c.level == 1 ? 1 : 0);
+    ASSERT_TRUE(done) << static_cast<int>(c.access);
+    EXPECT_EQ(level, c.access);
+    EXPECT_EQ(ReadVariableAs<uint8_t>(kSystemAccess).ValueOr(9), c.access == AccessLevel::kRestricted ? 1 : 0);
     EXPECT_FALSE(firmware.console.Shows(u"*"));
   }
 }
 
 TEST_F(PostPasswordTest, ThreeWrongEntriesLeaveTheMessageAndNoLevelWhileEscCostsNothing) {
   Store(u"user1", u"");
-  Ask();
+  Ask(true);
   firmware.Press(Key::Esc);
   Enter(u"");  // an empty entry is no password
   EXPECT_TRUE(firmware.console.Shows(u"Invalid Password"));
@@ -94,7 +99,7 @@ TEST_F(PostPasswordTest, ThreeWrongEntriesLeaveTheMessageAndNoLevelWhileEscCosts
   EXPECT_TRUE(firmware.console.Shows(u"******"));
   firmware.Press(Key::Enter);
   ASSERT_TRUE(done);
-  EXPECT_EQ(level, 0u);
+  EXPECT_EQ(level, AccessLevel::kUndecided);
   EXPECT_EQ(remaining, 0u);
   EXPECT_EQ(SystemAccessLevel, AccessLevel::kUndecided);
   EXPECT_FALSE(ReadVariableAs<uint8_t>(kSystemAccess));
