@@ -59,11 +59,11 @@ constinit Hook<Status, ControlColors&> HOOK_GET_COLORS = Row<GetControlColorsDef
 
 constinit Hook<void> HOOK_INPUT_REJECTED = Row<DoNothing, DoNothing>(0xFFFF0016);
 
-constinit Hook<void> HOOK_AFTER_LOAD_USER_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF0017);
+constinit Hook<void> HOOK_AFTER_LOAD_USER_DEFAULTS = Row<DoNothing, DoNothing, SignalSetupValuesReloaded>(0xFFFF0017);
 
-constinit Hook<void> HOOK_AFTER_BUILD_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF0018);
+constinit Hook<void> HOOK_AFTER_BUILD_DEFAULTS = Row<DoNothing, DoNothing, SignalSetupValuesReloaded>(0xFFFF0018);
 
-constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions>(0xFFFF0019);
+constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions, SignalSetupValuesReloaded>(0xFFFF0019);
 
 constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 
@@ -71,7 +71,7 @@ constinit Hook<void> HOOK_SHOW_BOOT_POPUP = Row<RunTextBootPopup, ShowBootPopupT
 
 constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C, BootSelectedPopupEntry};
 
-constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS = Row<LoadDefaultsDefault, LoadDefaultsDefault>(0xFFFF001D);
+constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS = Row<LoadDefaultsDefault, LoadDefaultsDefault, SignalSetupValuesReloaded>(0xFFFF001D);
 
 constinit Hook<void> HOOK_BEFORE_RESET = Row<DoNothing, DoNothing>(0xFFFF001E);
 

@@ -6,6 +6,7 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
 #include "platform/base/format.h"
 #include "platform/services/device_path.h"
 #include "platform/services/event.h"
@@ -57,8 +58,11 @@ struct {
   bool readyToBoot = false;
   Event arrival;
   Event ready;
+  Event reloaded;
   Handle readyHandle = nullptr;
 } State;
+
+constexpr Guid kSetupValuesReloaded = "7FFBE5B9-0311-422E-AA3C-A7A70E614CA5"_guid;
 
 template <typename T>
 T At(const void* record, size_t offset) {
@@ -320,7 +324,21 @@ uint8_t RegisterTcgSecurityNotify() {
   return 0;
 }
 
+Status SignalSetupValuesReloaded() {
+  if (State.reloaded.handle() == nullptr) {
+    Result<Event> member = Event::InGroup(kSetupValuesReloaded, Efi([](EventHandle, void*) {}));
+    if (!member) return member.status();
+    State.reloaded = std::move(*member);
+  }
+  // The group's other members run inside the signal and may call back into the browser.
+  CallbackActive = true;
+  const Status status = Boot().SignalEvent(State.reloaded.handle());
+  CallbackActive = false;
+  return status;
+}
+
 void ResetTcgDriveState() {
+  State.reloaded = Event();
   WipeTable();
   State.table.clear();
   State.count = 0;

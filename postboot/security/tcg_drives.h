@@ -24,6 +24,10 @@ void UnlockTcgDrivePrompt(HddSecurityDevice& record);
 void FreezeTcgDrives();
 void EFIAPI OnReadyToBootFreezeTcgDrives(EventHandle event, void* context);
 
+// After defaults or user defaults are loaded, or changes discarded: tells the drivers of the group that the setup
+// values were reloaded, with callbacks allowed while they run.
+Status SignalSetupValuesReloaded();
+
 void ResetTcgDriveState();
 
 }  // namespace foyer

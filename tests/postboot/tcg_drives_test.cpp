@@ -3,6 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/hooks/hooks.h"
+#include "engine/values/callbacks.h"
+#include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "tests/support/firmware_test.h"
@@ -122,6 +125,22 @@ TEST_F(TcgDrivesTest, OnlyARecordTheOperatingSystemCannotWriteMayKeepTheDrivesUn
     OnReadyToBootFreezeTcgDrives(nullptr, nullptr);
     EXPECT_EQ(drive.frozen, c.frozen) << c.attributes << " " << c.veto;
   }
+}
+
+TEST_F(TcgDrivesTest, EveryReloadOfTheValuesTellsTheGroupWithCallbacksAllowed) {
+  static int heard = 0;
+  static bool allowed = false;
+  heard = 0;
+  Result<Event> listener = Event::InGroup("7FFBE5B9-0311-422E-AA3C-A7A70E614CA5"_guid, Efi([](EventHandle, void*) {
+                                            ++heard;
+                                            allowed = CallbackActive;
+                                          }));
+  ASSERT_TRUE(listener);
+  RunHook(HOOK_AFTER_DISCARD);
+  RunHook(HOOK_AFTER_LOAD_USER_DEFAULTS);
+  EXPECT_EQ(heard, 2);
+  EXPECT_TRUE(allowed);
+  EXPECT_FALSE(CallbackActive);
 }
 
 }  // namespace
