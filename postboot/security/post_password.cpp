@@ -68,7 +68,7 @@ AccessLevel PostPasswordPrompt(std::size_t& attempts) {
   ScreenBuffer* saved = SaveScreenSnapshot();
   const String invalid = OwnText(str::kInvalidPassword);
   const size_t width = std::max(kBoxCells, MeasureCells(invalid));
-  const CellPosition at = OpenPasswordBox(OwnText(str::kEnterPasswordTitle), width);
+  const CellPosition at = OpenPasswordBox(OwnText(str::kPostPasswordTitle), width);
   const uint8_t installed = GetPasswordInstalledState();
 
   String typed;
