@@ -81,8 +81,9 @@ void CSlideDrawer::OnPointerEnter(int32_t x, int32_t y, uint32_t, CView*) {
   Slide(true);
 }
 
-void CSlideDrawer::OnPointerLeave(int32_t x, int32_t, uint32_t, CView* hit) {
-  const int32_t screenX = x + (hit != nullptr ? hit->ScreenX() : view_->ScreenX());
+void CSlideDrawer::OnPointerLeave(int32_t, int32_t, uint32_t, CView*) {
+  // The leave may come up from a control inside, in its own coordinates: the pointer itself tells where it went.
+  const int32_t screenX = CApplication::Instance().PointerX();
   const int32_t homeScreenX = view_->ScreenX() - view_->GetX() + homeX_;
   // Only a leave to the left closes the drawer.
   if (moving_ || !shown_ || screenX >= homeScreenX) return;
