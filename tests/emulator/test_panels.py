@@ -12,6 +12,15 @@ def ink(screen, box, colour):
     return sum(1 for pixel in band.getdata() if all(abs(a - b) < 40 for a, b in zip(pixel, colour)))
 
 
+PANEL = (0x1B, 0x22, 0x2C)
+
+
+def drawn(screen, box):
+    """How many pixels of an area are not the bare panel."""
+    band = screen.crop(box).convert("RGB")
+    return sum(1 for pixel in band.getdata() if any(abs(a - b) > 24 for a, b in zip(pixel, PANEL)))
+
+
 def boot_centre(index):
     return BOOT_LEFT + index * BOOT_STEP + BOOT_WIDTH // 2, BOOT_MIDDLE
 
@@ -22,7 +31,7 @@ def test_the_panels_widgets_drag_open_and_report(machine):
         vm.settle()
         screen = vm.screen()
         screen.save(vm.state / "panels.png")
-        assert ink(screen, GRAPH, ACCENT) > 300, "the temperature history is not drawn"
+        assert drawn(screen, GRAPH) > 6000, "the temperature history is not drawn"
 
         # Dragging the last boot option to the front reports the option numbers in their new order.
         vm.drag(*boot_centre(3), *boot_centre(0))

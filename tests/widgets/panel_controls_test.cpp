@@ -54,6 +54,7 @@ TEST_F(PanelControlsTest, UpAndDownWalkTheShownNodesAndSkipDisabledOnes) {
   EXPECT_FALSE(a3->GetView()->GetVisible());  // a disabled node stays hidden
   EXPECT_GT(a2->GetView()->GetY(), a1->GetView()->GetY());
   EXPECT_EQ(a1->GetView()->GetX(), CTreeNodeContainer::kIndent);
+  EXPECT_EQ(a->Title()->GetView()->GetX(), CTreeNodeContainer::kIndent);  // beside the mark, not over it
 
   std::vector<CView*> walk;
   for (int i = 0; i < 4; ++i) {

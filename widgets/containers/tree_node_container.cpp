@@ -97,13 +97,11 @@ void CTreeLayout::PlaceChildren(CView* view) {
   if (view == nullptr) return;
   int32_t y = top_;
   int32_t top = INT32_MAX, bottom = INT32_MIN;
-  bool first = true;
   for (CView* child = view->GetFirstChild(); child != nullptr; child = child->GetNext()) {
     if (!child->GetVisible() || child->GetFixedPosition()) continue;
-    // The title row stays at the left; the child nodes move in past the expand icon.
-    child->SetX(first ? left_ : left_ + kIndent);
+    // Past the expand mark: the title beside it, the child nodes below it with marks of their own.
+    child->SetX(left_ + kIndent);
     child->SetY(y);
-    first = false;
     y += child->GetHeight() + spacing_;
     top = std::min(top, child->GetY());
     bottom = std::max(bottom, child->GetY() + child->GetHeight());

@@ -168,13 +168,17 @@ Status Start() {
   CView* inside = panel->GetContainerView();
   Caption(inside, kCaptionX, 16, u"Panels", theme::kTitle, theme::kText);
 
-  static GuiPropertyListBuilder plain, row, list, tree, split, graph, spinner;
+  static GuiPropertyListBuilder plain, row, list, tree, leaf, split, graph, spinner;
   Look(plain);
   Look(row).Number(kPropBackColor, theme::kGround);
   list.Number(340, 1).Number(347, kBootGap);
-  tree.Number(kPropTextColor, theme::kText).Number(348, 1).Number(600, pictures::kTreeCollapsed);
-  tree.Number(599, pictures::kTreeExpanded).Number(602, pictures::kTreeHover).Number(603, pictures::kTreeHoverHot);
-  tree.Number(kPropBorder, 0).Number(kPropFill, 0);
+  // Sections open and close; their questions show the favourite mark on hover.
+  for (GuiPropertyListBuilder* style : {&tree, &leaf}) {
+    style->Number(kPropTextColor, theme::kText).Number(348, style == &tree ? 1 : 0);
+    style->Number(600, pictures::kTreeCollapsed).Number(599, pictures::kTreeExpanded);
+    style->Number(602, pictures::kTreeHover).Number(603, pictures::kTreeHoverHot);
+    style->Number(kPropBorder, 0).Number(kPropFill, 0);
+  }
   Look(split).Number(604, pictures::kSplitArrow).Number(605, pictures::kSplitArrowHot);
   std::vector<uint8_t> scale(16, 0);
   scale[6] = 100;
@@ -186,7 +190,7 @@ Status Start() {
   auto* order = Adopt(new CReorderList(inside));
   Place(order, &list, kControlX, kBootY - 8, 4 * kBootItemWidth + 3 * kBootGap, kRowHeight + 16, kBootOrder, false);
   order->fillColor = 0;
-  const char16_t* options[] = {u"Windows Boot Manager", u"UEFI USB Drive", u"Network PXE", u"SATA SSD"};
+  const char16_t* options[] = {u"Boot Manager", u"UEFI USB Drive", u"Network PXE", u"SATA SSD"};
   for (size_t i = 0; i < std::size(options); ++i) {
     auto* option = Adopt(new CValueButton(order->ItemView()));
     Place(option, &row, 0, 8, kBootItemWidth, kRowHeight, 0);
@@ -205,10 +209,10 @@ Status Start() {
   listStyle.Number(347, 4);
   trees->SetProperties(&listStyle.List());
   CTreeNodeContainer* advanced = Node(trees->ItemView(), tree, u"Advanced", kTreeFirst);
-  Node(advanced->ItemView(), tree, u"CPU Configuration", kTreeFirst + 1);
-  Node(advanced->ItemView(), tree, u"Fan Control", kTreeFirst + 2);
+  Node(advanced->ItemView(), leaf, u"CPU Configuration", kTreeFirst + 1);
+  Node(advanced->ItemView(), leaf, u"Fan Control", kTreeFirst + 2);
   CTreeNodeContainer* boot = Node(trees->ItemView(), tree, u"Boot", kTreeFirst + 3);
-  Node(boot->ItemView(), tree, u"Fast Boot", kTreeFirst + 4);
+  Node(boot->ItemView(), leaf, u"Fast Boot", kTreeFirst + 4);
   advanced->Expand();
 
   // Split buttons: the row opens the question, the cross removes it.
