@@ -3,7 +3,7 @@
 #include "engine/forms/form_parser.h"
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
-#include "platform/protocols/pointer_device.h"
+#include "guisetup/core/gui_setup.h"
 #include "platform/services/protocol.h"
 #include "tests/engine/values/values_fixture.h"
 #include "tests/support/values_driver.h"
@@ -70,13 +70,13 @@ TEST_F(FormBrowserTest, ADriverReadsAndWritesTheBrowsersCopyOnlyFromItsCallback)
 TEST_F(FormBrowserTest, ASendFormOutsideSetupPreparesThePostScreenAndLeavesNoShownList) {
   HiiHandle handles[] = {driver->Forms()};
   FormBrowser2Protocol& browser = *LocateProtocol<FormBrowser2Protocol>();
-  // Without the board's pointer the graphical setup cannot start: nothing is shown, but everything before it is done.
-  for (const Handle handle : LocateHandles<PointerDeviceProtocol>()) {
-    Boot().UninstallProtocolInterface(handle, &PointerDeviceProtocol::kGuid,
-                                      HandleProtocol<PointerDeviceProtocol>(handle));
-  }
-  EXPECT_EQ(browser.SendForm(&browser, handles, 1, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);
+  Status result = EFI_NOT_READY;
+  firmware.Start([&] { result = browser.SendForm(&browser, handles, 1, nullptr, 0, nullptr, nullptr); });
+  ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun(); }));
   EXPECT_TRUE(PostScreenInitialised());
+  gui::QuitSetup(false);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  EXPECT_EQ(result, EFI_SUCCESS);
   EXPECT_TRUE(ShownHandleList().empty());
   EXPECT_FALSE(Forms().shownHandleList.has_value());
   EXPECT_FALSE(firmware.WasReset());
