@@ -68,4 +68,69 @@ struct Dhcp4Protocol {
   UnusedSlot Build, TransmitReceive, Parse;
 };
 
+inline constexpr Guid kUdp4ServiceBindingGuid = "83F01464-99BD-45E5-B383-AF6305D8E9E6"_guid;
+
+struct Udp4ConfigData {
+  Boolean acceptBroadcast, acceptPromiscuous, acceptAnyPort, allowDuplicatePort;
+  uint8_t typeOfService, timeToLive;
+  Boolean doNotFragment;
+  uint32_t receiveTimeout, transmitTimeout;
+  Boolean useDefaultAddress;
+  Ipv4Bytes stationAddress, subnetMask;
+  uint16_t stationPort;
+  Ipv4Bytes remoteAddress;
+  uint16_t remotePort;
+};
+
+struct Udp4SessionData {
+  Ipv4Bytes sourceAddress;
+  uint16_t sourcePort;
+  Ipv4Bytes destinationAddress;
+  uint16_t destinationPort;
+};
+
+struct Udp4FragmentData {
+  uint32_t length;
+  void* buffer;
+};
+
+struct Udp4ReceiveData {
+  Time timeStamp;
+  EventHandle recycleSignal;
+  Udp4SessionData session;
+  uint32_t dataLength;
+  uint32_t fragmentCount;
+  Udp4FragmentData fragments[1];
+};
+
+struct Udp4TransmitData {
+  Udp4SessionData* session;
+  Ipv4Bytes* gateway;
+  uint32_t dataLength;
+  uint32_t fragmentCount;
+  Udp4FragmentData fragments[1];
+};
+
+struct Udp4CompletionToken {
+  EventHandle event;
+  Status status;
+  union {
+    Udp4ReceiveData* receive;
+    Udp4TransmitData* transmit;
+  } packet;
+};
+
+struct Udp4Protocol {
+  static constexpr Guid kGuid = "3AD9DF29-4501-478D-B1F8-7F7FE70E50F3"_guid;
+  Status(EFIAPI* GetModeData)(Udp4Protocol*, Udp4ConfigData*, void* ip4Mode, void* managedNetwork, void* network);
+  Status(EFIAPI* Configure)(Udp4Protocol*, const Udp4ConfigData*);
+  UnusedSlot Groups;
+  Status(EFIAPI* Routes)(Udp4Protocol*, Boolean deleteRoute, const Ipv4Bytes* subnet, const Ipv4Bytes* mask,
+                         const Ipv4Bytes* gateway);
+  Status(EFIAPI* Transmit)(Udp4Protocol*, Udp4CompletionToken*);
+  Status(EFIAPI* Receive)(Udp4Protocol*, Udp4CompletionToken*);
+  Status(EFIAPI* Cancel)(Udp4Protocol*, Udp4CompletionToken*);
+  Status(EFIAPI* Poll)(Udp4Protocol*);
+};
+
 }  // namespace foyer
