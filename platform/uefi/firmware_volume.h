@@ -49,4 +49,21 @@ struct DxeServices {
   Status(EFIAPI* ProcessFirmwareVolume)(const void* volume, size_t size, Handle* handle);
 };
 
+// The firmware's own decompressor for the standard compression type.
+struct DecompressProtocol {
+  static constexpr Guid kGuid = "D8117CFE-94A6-11D4-9A3A-0090273FC14D"_guid;
+  Status(EFIAPI* GetInfo)(DecompressProtocol*, const void* source, uint32_t sourceSize, uint32_t* destinationSize,
+                          uint32_t* scratchSize);
+  Status(EFIAPI* Decompress)(DecompressProtocol*, const void* source, uint32_t sourceSize, void* destination,
+                             uint32_t destinationSize, void* scratch, uint32_t scratchSize);
+};
+
+// Installed under the section-definition GUID of the sections it opens. The output is the caller's to free.
+struct GuidedSectionExtractionProtocol {
+  static constexpr uint32_t kAuthenticationTestFailed = 0x08;
+  Status(EFIAPI* ExtractSection)(GuidedSectionExtractionProtocol*, const void* section, void** output,
+                                 size_t* outputSize, uint32_t* authenticationStatus);
+  UnusedSlot GetInfo;
+};
+
 }  // namespace foyer
