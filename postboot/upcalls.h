@@ -22,4 +22,8 @@ enum class PortKind : uint8_t { kNone = 0, kUsb = 1, kNvme = 2, kSata = 3 };
 
 inline bool PortLabelsKnown() { return &GetDevicePortLabel != nullptr; }
 
+// Opens the legacy region below 1 MiB for writing, or closes it again, through every routine of the board's
+// legacy-region table.
+[[gnu::weak]] void SetLegacyRegionWritable(bool writable);
+
 }  // namespace foyer
