@@ -1,0 +1,176 @@
+#include "textui/browser/frame.h"
+
+#include <deque>
+
+#include "engine/forms/records.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "strings/foyer/browser.h"
+#include "strings/foyer/textconsole.h"
+#include "tests/support/firmware_test.h"
+#include "textui/objects/action_source.h"
+#include "textui/objects/statement.h"
+#include "textui/passwords/password_variable.h"
+#include "textui/screen/screen.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr uint16_t kScanUp = 1, kScanDown = 2, kScanEnd = 6;
+
+// A control area five rows high on the 80-column screen, filled with labels.
+class FrameTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    ScreenColumns = firmware.console.Columns();
+    ScreenRows = firmware.console.Rows();
+    ASSERT_EQ(AllocScreenBuffers(), EFI_SUCCESS);
+    Object* made = nullptr;
+    ASSERT_EQ(FrameCreate(&made), EFI_SUCCESS);
+    frame = static_cast<Frame*>(made);
+    frame->pageNumber = 1;
+    FrameLayoutEntry area{FrameType::kControlArea, 1, 0, 0, 40, 5, 3, 1, 0x01, 0x70, {}};
+    ASSERT_EQ(FrameInitialize(frame, &area), EFI_SUCCESS);
+  }
+  void TearDown() override { FrameDestroy(frame, true); }
+
+  void AddLabels(size_t count) {
+    static constexpr StringId kPrompts[] = {str::kOk,        str::kCancel,           str::kYes,
+                                            str::kNo,        str::kErrorTitle,       str::kWarningTitle,
+                                            str::kInfoTitle, str::kInvalidInputRange};
+    for (size_t i = 0; i < count; ++i) {
+      statements.push_back(MakeSubtitle(kPrompts[statements.size() % std::size(kPrompts)]));
+      const ControlRecord record = MakeRecord(kOwnHiiHandle, statements.back().data(), uint16_t(ControlType::Label));
+      ASSERT_EQ(FrameAddControl(frame, &record), EFI_SUCCESS);
+    }
+  }
+
+  Status Press(uint16_t scanCode) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.scanCode = scanCode;
+    return FrameHandleAction(frame, &source);
+  }
+
+  char16_t CharacterAt(size_t column, size_t row) const { return ActiveScreen->characters[CellAt(column, row)]; }
+
+  Frame* frame = nullptr;
+  std::deque<SubtitleStatement> statements;  // the controls point into it
+  ActionSource source{};
+};
+
+TEST_F(FrameTest, TheFocusWalksTheWindowScrollsAndWrapsAtBothEnds) {
+  AddLabels(8);
+  ASSERT_TRUE(FrameSetFocus(frame, 0));
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  // One row of the frame stays free: four one-row labels fit in five rows.
+  EXPECT_EQ(frame->firstVisible, 0u);
+  EXPECT_EQ(frame->lastVisible, 3u);
+  EXPECT_EQ(frame->scrollBarShown, 1);
+  EXPECT_EQ(CharacterAt(41, 3), u'\u25B2');
+  EXPECT_EQ(CharacterAt(41, 6), u'\u25BC');
+
+  for (uint32_t expected = 1; expected < 8; ++expected) {
+    ASSERT_EQ(Press(kScanDown), EFI_SUCCESS);
+    EXPECT_EQ(frame->current, expected);
+    EXPECT_LE(frame->firstVisible, expected);
+    EXPECT_GE(frame->lastVisible, expected);
+  }
+  EXPECT_EQ(frame->lastVisible, 7u);
+  EXPECT_EQ(frame->firstVisible, 4u);
+  ASSERT_EQ(Press(kScanDown), EFI_SUCCESS);  // past the last: back to the top
+  EXPECT_EQ(frame->current, 0u);
+  EXPECT_EQ(frame->firstVisible, 0u);
+  ASSERT_EQ(Press(kScanUp), EFI_SUCCESS);  // before the first: to the bottom
+  EXPECT_EQ(frame->current, 7u);
+  EXPECT_EQ(frame->lastVisible, 7u);
+  EXPECT_EQ(frame->firstVisible, 4u);
+
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_EQ(static_cast<Control*>(frame->controls[7])->row, 6);
+}
+
+TEST_F(FrameTest, AListThatFitsHasNoScrollBarAndEndFocusesItsLastControl) {
+  AddLabels(4);
+  ASSERT_TRUE(FrameSetFocus(frame, 0));
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_EQ(frame->scrollBarShown, 0);
+  EXPECT_EQ(frame->lastVisible, 3u);
+  EXPECT_NE(CharacterAt(41, 3), u'\u25B2');
+  ASSERT_EQ(Press(kScanEnd), EFI_SUCCESS);
+  EXPECT_EQ(frame->current, 3u);
+
+  // A fifth label makes the heights equal the frame's: it no longer fits.
+  AddLabels(1);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_EQ(frame->scrollBarShown, 1);
+  EXPECT_EQ(frame->lastVisible, 3u);
+}
+
+TEST_F(FrameTest, TypesWithoutAClassAreRefusedAndTheFrameGoesOn) {
+  AddLabels(1);
+  const SubtitleStatement statement = MakeSubtitle(str::kOk);
+  const ControlRecord record = MakeRecord(kOwnHiiHandle, statement.data(), uint16_t(ControlType::Rule));
+  EXPECT_EQ(FrameAddControl(frame, &record), EFI_UNSUPPORTED);
+  EXPECT_EQ(frame->controlCount, 1u);
+  EXPECT_EQ(FrameDraw(frame), EFI_SUCCESS);
+}
+
+// A setup password kept outside the password variable is encoded over the width it is stored with.
+class FramePasswordTest : public FrameTest {
+ protected:
+  static constexpr uint32_t kOffset = 18;  // where the drive passwords lie
+
+  Status Report(uint32_t width, const char16_t* text) {
+    question = {ifr::kPassword, 17};
+    question[15] = static_cast<uint8_t>(width / 2);
+    control = MakeRecord(kOwnHiiHandle, question.data(), uint16_t(ControlType::Password));
+    control.variable = kDriveSecurityVariable;
+    Control object{};
+    object.record = control;
+    ControlCallbackRecord record{CallbackKind::kPassword,    40, kDriveSecurityVariable, kOffset, width, 0,
+                                 const_cast<char16_t*>(text)};
+    return FramePasswordCallback(0, &object, &record);
+  }
+
+  std::array<uint8_t, 17> question{};
+  ControlRecord control{};
+};
+
+TEST_F(FramePasswordTest, AWideFieldIsEncodedWholeAndANarrowOneIsRefused) {
+  ASSERT_GT(Forms().variables.Count(), kDriveSecurityVariable);
+  const ByteVector blank(Forms().variables.Variable(kDriveSecurityVariable)->size, 0);
+  ASSERT_EQ(WriteVariableByIndex(kDriveSecurityVariable, blank), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  const uint32_t width = 64;
+  std::vector<uint8_t> before(width, 0xEE);
+  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, before.data()), EFI_SUCCESS);
+  SettingsChangedFlag = false;
+  const char16_t text[32] = u"secret";  // zeros beyond the text, as a control hands it over
+  ASSERT_EQ(Report(width, text), EFI_SUCCESS);
+  std::vector<uint8_t> stored(width, 0xEE);
+  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, stored.data()), EFI_SUCCESS);
+  const Result<EncodedPassword> expected = EncodePassword(u"secret", width);
+  ASSERT_TRUE(expected);
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), expected->Field().begin()));
+  EXPECT_TRUE(SettingsChangedFlag);
+
+  SettingsChangedFlag = false;
+  bool done = false;
+  firmware.Start([&] {
+    Report(30, text);
+    done = true;
+  });
+  EXPECT_TRUE(firmware.console.Shows(u"ERROR"));
+  EXPECT_TRUE(firmware.console.Shows(u"Password cannot be encoded"));
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(SettingsChangedFlag);
+  std::vector<uint8_t> after(width, 0);
+  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, after.data()), EFI_SUCCESS);
+  EXPECT_EQ(after, stored);
+}
+
+}  // namespace
+}  // namespace foyer::test
