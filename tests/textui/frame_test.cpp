@@ -54,6 +54,9 @@ class FrameTest : public DriverTest {
   }
 
   char16_t CharacterAt(size_t column, size_t row) const { return ActiveScreen->characters[CellAt(column, row)]; }
+  String Row(size_t row) const {
+    return String(ActiveScreen->characters + CellAt(0, row), ActiveScreen->characters + CellAt(0, row + 1));
+  }
 
   Frame* frame = nullptr;
   std::deque<SubtitleStatement> statements;  // the controls point into it
@@ -170,6 +173,133 @@ TEST_F(FramePasswordTest, AWideFieldIsEncodedWholeAndANarrowOneIsRefused) {
   std::vector<uint8_t> after(width, 0);
   ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, after.data()), EFI_SUCCESS);
   EXPECT_EQ(after, stored);
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+// A one-of of three options and a signed one-byte numeric from -100 to 100, stored in the first variable.
+class QuestionControlTest : public FrameTest {
+ protected:
+  static constexpr uint16_t kOneOfOffset = 2000, kNumericOffset = 2001;
+
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+    oneOf = {ifr::kOneOf, 0x80 | 17,        u8(str::kYes),         0, 0, 0, 1, 0, 1,
+             0,           u8(kOneOfOffset), u8(kOneOfOffset >> 8), 0, 0, 0, 2, 1};
+    for (uint8_t value = 0; value < 3; ++value) {
+      const StringId text = value == 0 ? str::kOk : value == 1 ? str::kCancel : str::kNo;
+      const uint8_t option[] = {0x09, 7, u8(text), u8(text >> 8), 0, 0, value};
+      oneOf.insert(oneOf.end(), std::begin(option), std::end(option));
+    }
+    oneOf.insert(oneOf.end(), {0x29, 2});
+    // Display flags 0: signed decimal. Minimum -100, maximum 100, step 1.
+    numeric = {
+        ifr::kNumeric, 17, u8(str::kNo), 0, 0, 0, 2, 0, 1, 0, u8(kNumericOffset), u8(kNumericOffset >> 8), 0, 0, 0x9C,
+        100,           1};
+    const uint8_t start[] = {1, 0};
+    ASSERT_EQ(SetVariableValue(0, kOneOfOffset, 2, start), EFI_SUCCESS);
+    // The engine reads a question only inside a form set's package copy.
+    std::vector<uint8_t> package = oneOf;
+    package.insert(package.end(), numeric.begin(), numeric.end());
+    FormSetRecord formSet;
+    formSet.package = *Bytes::Copy(package);
+    formSet.handle = 1;
+    const uint8_t* copy = formSet.package.data();
+    Forms().formSetRecords.insert(Forms().formSetRecords.begin(), std::move(formSet));
+    Add(copy, ControlType::OneOf);
+    Add(copy + oneOf.size(), ControlType::Numeric);
+    ASSERT_TRUE(FrameSetFocus(frame, 0));
+    ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  }
+
+  static uint8_t u8(uint32_t value) { return static_cast<uint8_t>(value); }
+
+  void TearDown() override {
+    FrameTest::TearDown();
+    Forms().formSetRecords.erase(Forms().formSetRecords.begin());
+  }
+
+  void Add(const uint8_t* statement, ControlType type) {
+    ControlRecord record = MakeRecord(kOwnHiiHandle, statement, uint16_t(type));
+    ASSERT_EQ(FrameAddControl(frame, &record), EFI_SUCCESS);
+  }
+
+  uint8_t Stored(uint16_t offset) {
+    uint8_t value = 0xEE;
+    EXPECT_EQ(GetVariableValue(0, offset, 1, &value), EFI_SUCCESS);
+    return value;
+  }
+
+  Status Hit(char16_t character) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.character = character;
+    return FrameHandleAction(frame, &source);
+  }
+
+  std::vector<uint8_t> oneOf, numeric;
+};
+
+TEST_F(QuestionControlTest, AOneOfStepsWithWrapAndChoosesFromItsList) {
+  EXPECT_EQ(Row(3).find(u"[Cancel]") != String::npos, true) << "the stored value selects its option";
+  SettingsChangedFlag = false;
+  ASSERT_EQ(Hit(u'+'), EFI_SUCCESS);
+  EXPECT_EQ(Stored(kOneOfOffset), 2);
+  ASSERT_EQ(Hit(u'+'), EFI_SUCCESS);  // after the last comes the first
+  EXPECT_EQ(Stored(kOneOfOffset), 0);
+  ASSERT_EQ(Hit(u'-'), EFI_SUCCESS);
+  EXPECT_EQ(Stored(kOneOfOffset), 2);
+  EXPECT_TRUE(SettingsChangedFlag);
+
+  // Enter opens the list on the selected option; Up and Enter choose the one above it.
+  ASSERT_EQ(Hit(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(frame->Current()->active, 1);
+  ASSERT_EQ(Press(kScanUp), EFI_SUCCESS);
+  ASSERT_EQ(Hit(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(frame->Current()->active, 0);
+  EXPECT_EQ(Stored(kOneOfOffset), 1);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_NE(Row(3).find(u"[Cancel]"), String::npos);
+}
+
+TEST_F(QuestionControlTest, ANumericTakesTheTrueTypedNumberAndStepsOnlyWithinItsRange) {
+  ASSERT_EQ(Press(kScanDown), EFI_SUCCESS);
+  ASSERT_EQ(frame->current, 1u);
+  const uint8_t first = Stored(kNumericOffset);
+
+  // 300 does not fit a signed byte: it is refused, not stored as 44.
+  bool done = false;
+  firmware.Start([&] {
+    Hit(u'3');
+    Hit(u'0');
+    Hit(u'0');
+    Hit(u'\r');
+    done = true;
+  });
+  EXPECT_TRUE(firmware.console.Shows(u"Invalid Input Range"));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Stored(kNumericOffset), first);
+
+  // A number made negative while it is typed, then steps that stop at the bound.
+  Hit(u'9');
+  Hit(u'9');
+  Hit(u'-');
+  ASSERT_EQ(Hit(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -99);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_NE(Row(4).find(u"-99"), String::npos);
+  Hit(u'-');
+  EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -100);
+  Hit(u'-');
+  EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -100);
+  Hit(u'+');
+  EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -99);
 }
 
 }  // namespace

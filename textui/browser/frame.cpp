@@ -10,6 +10,7 @@
 #include "strings/foyer/browser.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/browser/label_control.h"
+#include "textui/browser/question_controls.h"
 #include "textui/dialogs/message_box.h"
 #include "textui/dialogs/popup.h"
 #include "textui/objects/action_source.h"
@@ -31,6 +32,7 @@ constexpr uint8_t kNotActive = 2;
 constexpr uint8_t kScrollBarAttribute = 0x71;
 constexpr size_t kSetupPasswordWidth = 40;
 
+ControlCallbackRecord ValueRecord{CallbackKind::kValue, 32, 0, 0, 0, 0, nullptr};
 ControlCallbackRecord PasswordRecord{CallbackKind::kPassword, 40, 0, 0, 0, 0, nullptr};
 
 Status DoNothing(uint64_t, Object*, void*) { return EFI_SUCCESS; }
@@ -101,7 +103,10 @@ void SetLastVisibleByHeights(Frame* frame) {
 
 const ControlTypeEntry ControlTypeTable[] = {
     {static_cast<uint64_t>(ControlType::Label), &LabelCtrlClass, 1, DoNothing, nullptr},
+    {static_cast<uint64_t>(ControlType::OneOf), &PopupSelCtrlClass, 1, FrameValueCallback, &ValueRecord},
+    {static_cast<uint64_t>(ControlType::Checkbox), &PopupSelCtrlClass, 1, FrameValueCallback, &ValueRecord},
     {static_cast<uint64_t>(ControlType::Subtitle), &MemoClass, 0, nullptr, nullptr},
+    {static_cast<uint64_t>(ControlType::Numeric), &NumericCtrlClass, 1, FrameValueCallback, &ValueRecord},
     {static_cast<uint64_t>(ControlType::Password), &PasswordCtrlClass, 1, FramePasswordCallback, &PasswordRecord},
     {0, nullptr, 0, nullptr, nullptr},
 };
