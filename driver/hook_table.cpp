@@ -17,9 +17,9 @@ namespace foyer {
 // clang-format off
 constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DoNothing, SignalConsoleInputReady>(0xFFFF0001);
 
-constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK{0xFFFF0002};
+constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK{0xFFFF0002, PostPasswordGate};
 
-constinit Hook<void> HOOK_SETUP_ENTERED = Row<DoNothing, CacheSetupVariable, UpdateBootOptionNames, NotifyBootManagerSetupEntry>(0xFFFF0003);
+constinit Hook<void> HOOK_SETUP_ENTERED = Row<SetupEntryPasswordGate, SetupEntryPasswordGate, CacheSetupVariable, UpdateBootOptionNames, NotifyBootManagerSetupEntry>(0xFFFF0003);
 
 constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0004);
 
@@ -64,11 +64,11 @@ constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions, 
 
 constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 
-constinit Hook<void> HOOK_SHOW_BOOT_POPUP{0xFFFF001B};
+constinit Hook<void> HOOK_SHOW_BOOT_POPUP = Row<RunTextBootPopup, ShowBootPopupThroughPostMenu>(0xFFFF001B);
 
 constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C, BootSelectedPopupEntry};
 
-constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS{0xFFFF001D};
+constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS = Row<LoadDefaultsDefault, LoadDefaultsDefault>(0xFFFF001D);
 
 constinit Hook<void> HOOK_BEFORE_RESET = Row<DoNothing, DoNothing, DisableDriveSettingsPreservation>(0xFFFF001E);
 

@@ -26,4 +26,7 @@ inline bool PortLabelsKnown() { return &GetDevicePortLabel != nullptr; }
 // legacy-region table.
 [[gnu::weak]] void SetLegacyRegionWritable(bool writable);
 
+// The engine's announcement that setup is being entered, whose setup-entry hooks name the boot options.
+[[gnu::weak]] void SignalSetupEntered();
+
 }  // namespace foyer

@@ -3,12 +3,21 @@
 #include <algorithm>
 
 #include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "platform/services/protocol.h"
 #include "platform/services/variable.h"
+#include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/post_protocol.h"
+#include "postboot/post/post_screen.h"
+#include "postboot/upcalls.h"
+#include "strings/foyer/boot.h"
+#include "textui/screen/print.h"
+#include "textui/screen/screen.h"
 
 namespace foyer {
 
@@ -74,6 +83,17 @@ EntryPlace FindEntry(uint16_t entry, EntryWalk walk) {
   return {};
 }
 
+// Gives the options their display names, once; the engine's announcement of setup does it where there is one.
+void EnterSetupOnce() {
+  if (&SignalSetupEntered != nullptr) {
+    SignalSetupEntered();
+    return;
+  }
+  static bool entered = false;
+  if (std::exchange(entered, true)) return;
+  RunHook(HOOK_SETUP_ENTERED);
+}
+
 }  // namespace
 
 size_t CountPopupEntries() {
@@ -120,6 +140,8 @@ Status BootPopupEntry(uint16_t entry) {
 }
 
 Status BuildBootPopupList() {
+  EnterSetupOnce();
+  DropSavedGraphics();
   const auto count = static_cast<uint16_t>(CountPopupEntries());
   WriteVariableAs(kBootNowCount, kVolatileBoot, count);
   TRY(BuildVariableCache(OptimalDefaults()));
@@ -164,6 +186,43 @@ void BootSelectedPopupEntry() {
   }
   if (SetupRequested) return;
   BootPopupEntry(ChosenBootEntry);
+}
+
+Status ShowBootPopupThroughPostMenu() {
+  auto* post = LocateProtocol<PostInterface>();
+  if (post == nullptr || post->DisplayMenu == nullptr) return EFI_NOT_FOUND;
+  ClearTextScreen(kDefaultTextAttribute);
+
+  // Item numbers are entry numbers: an entry that is not shown keeps its place with the hidden text.
+  const size_t entries = BootPopupEntryCount;
+  std::vector<PostMenuItem> items(entries + 1, PostMenuItem{});
+  for (PostMenuItem& item : items) item.text = PostMenuItem::kHiddenText;
+  for (const BootPopupItem& item : BootPopupItems) {
+    if (item.entry < entries) items[item.entry].text = NewStringAllLanguages(EngineHiiHandle, item.name);
+  }
+  items.back().text = str::kEnterSetup;
+
+  uint16_t selection = 0;
+  ChosenBootEntry = 0;
+  const Status shown = post->DisplayMenu(EngineHiiHandle, str::kBootMenuTitle, str::kBootMenuLegend, items.data(),
+                                         static_cast<uint16_t>(items.size()), &selection);
+  if (shown == EFI_ABORTED) RunHook(HOOK_BEFORE_BOOT_OPTION);
+  if (Failed(shown) || selection > entries) {
+    ChooseDefaultBootEntry();
+  } else if (selection == entries) {
+    SetupRequested = true;
+  } else {
+    ChosenBootEntry = selection;
+  }
+
+  if (!SetupRequested) {
+    ScreenColumns = PostTextGeometry.columns;
+    ScreenRows = PostTextGeometry.rows;
+    SelectTextMode();
+    SetPrintWindow(0, 0, ScreenRows - 1, ScreenColumns);
+  }
+  BootFlowValue = kBootFlowNone;
+  return WriteBootFlowVariable(kBootFlowNone);
 }
 
 }  // namespace foyer

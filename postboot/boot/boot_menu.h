@@ -46,4 +46,11 @@ void ChooseDefaultBootEntry();
 // Boots ChosenBootEntry, unless nothing is bootable (then setup is requested) or setup already is.
 void BootSelectedPopupEntry();
 
+// The boot menu on the text screen, for a table whose popup hook has no member: sets ChosenBootEntry.
+void RunTextBootPopup();
+
+// The boot menu as a POST menu: the entries of BuildBootPopupList and "Enter Setup". Sets ChosenBootEntry, or
+// requests setup; clears the boot flow.
+Status ShowBootPopupThroughPostMenu();
+
 }  // namespace foyer

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "platform/base/format.h"
 #include "platform/services/load_option.h"
 #include "platform/services/system.h"
@@ -130,6 +132,13 @@ void AppendOnce(std::vector<uint16_t>& order, uint16_t number) {
   if (!Contains(order, number)) order.push_back(number);
 }
 
+// Setup edits the orders in the current values: they must show what was just written, or a save would put the
+// old order back.
+void RefreshCachedOrders(std::initializer_list<uint32_t> indices) {
+  if (CurrentValues() == nullptr) return;
+  for (const uint32_t index : indices) RefreshVariable(index);
+}
+
 }  // namespace
 
 bool BootOptionRecord::IsLegacy() const {
@@ -235,6 +244,7 @@ Status NormalizeBootOrder() {
   if (Failed(status)) return status;
   // Legacy options take their device groups; without a Legacy BIOS nothing changes.
   BuildLegacyBootGroups();
+  RefreshCachedOrders({kBootOrderVariable, kLegacyDevOrderVariable});
   status = WriteVariableAs(kBootManager, kVolatileBoot, static_cast<uint16_t>(BootOptions.Count()));
   if (Failed(status)) return status;
   return WriteVariableAs(kBootNowCount, kVolatileBoot, static_cast<uint16_t>(CountPopupEntries()));
@@ -256,9 +266,11 @@ Status NormalizeDriverOrder() {
   }
   MoveHiddenOptionsLast(DriverOptions, order);
 
-  const Status status = order == stored ? EFI_SUCCESS : WriteOrder(kDriverOrder, order);
+  Status status = order == stored ? EFI_SUCCESS : WriteOrder(kDriverOrder, order);
   if (Failed(status)) return status;
-  return WriteVariableAs(kDriverManager, kVolatileBoot, static_cast<uint16_t>(DriverOptions.Count()));
+  status = WriteVariableAs(kDriverManager, kVolatileBoot, static_cast<uint16_t>(DriverOptions.Count()));
+  RefreshCachedOrders({kDriverOrderVariable});
+  return status;
 }
 
 void MoveHiddenOptionsLast(const BootOptionList& list, std::span<uint16_t> order) {

@@ -57,7 +57,9 @@ String HardwareText(uint8_t subtype, const Fields& node) {
 }
 
 String DnsText(const Fields& node) {
-  const size_t count = (static_cast<uint8_t>(node.Size()) - kDnsFixedBytes) / kDnsAddressBytes;
+  // The count comes from the low byte of the length, which a damaged node may set below the fixed part.
+  const size_t lengthByte = static_cast<uint8_t>(node.Size());
+  const size_t count = lengthByte > kDnsFixedBytes ? (lengthByte - kDnsFixedBytes) / kDnsAddressBytes : 0;
   const bool ipv6 = node.Byte(4) != 0;
   String text = u"Dns(";
   for (size_t i = 0; i < count; ++i) {

@@ -1,5 +1,7 @@
 #include "postboot/boot/launch.h"
 
+#include <algorithm>
+
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "platform/protocols/boot_events.h"
@@ -16,7 +18,13 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/legacy_groups.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/post/post_screen.h"
 #include "strings/foyer/boot.h"
+#include "strings/foyer/textconsole.h"
+#include "textui/dialogs/message_box.h"
+#include "textui/screen/graphics.h"
+#include "textui/screen/print.h"
+#include "textui/screen/screen.h"
 
 namespace foyer {
 namespace {
@@ -61,6 +69,8 @@ void DisableCursor() {
 }
 
 void EFIAPI OnShellStarted(EventHandle event, void*) {
+  LogoNoLongerShown();
+  ClearGraphicsScreen();
   if (SimpleTextOutputProtocol* out = System().conOut) out->ClearScreen(out);
   DisableCursor();
   for (EventHandle& stored : shellEvents) {
@@ -94,21 +104,41 @@ bool StartsWithKind(const DevicePath& path, NodeKind kind) {
   return !nodes.empty() && nodes.front().kind == kind;
 }
 
-// Explains a refused image and waits for the user's answer.
-void RecoverAfterImageLoadFailure(Status status) {
-  if (status != EFI_SECURITY_VIOLATION && status != EFI_ACCESS_DENIED) return;
+void ExplainRefusal() {
   auto* post = LocateProtocol<PostInterface>();
   if (post == nullptr || post->MessageBoxEx == nullptr) return;
   const PostStatus previous = GetPostStatus();
   SetPostStatus(PostStatus::kGraphicalSetup);
+  SelectTextMode();
+  ClearTextScreen(kDefaultTextAttribute);
+  // The box goes on a screen of its own: the shadow no longer says what the console shows, so all is redrawn.
+  if (ShadowScreen != nullptr) {
+    std::fill(std::begin(ShadowScreen->attributes), std::end(ShadowScreen->attributes), kDefaultTextAttribute);
+    std::fill(std::begin(ShadowScreen->characters), std::end(ShadowScreen->characters),
+              char16_t{kDefaultTextAttribute});
+  }
   const String title = OwnText(str::kSecureBootViolation);
   const String text = OwnText(str::kSecureBootViolationText);
   uint8_t answer = 0;
   constexpr uint32_t kWarningBox = 5;
-  constexpr uint8_t kOkButton = 0;
-  post->MessageBoxEx(title.c_str(), text.c_str(), nullptr, kWarningBox, kOkButton, nullptr, 0, nullptr, 0, &answer,
-                     nullptr);
+  constexpr StringId kButtons[] = {str::kOk};
+  post->MessageBoxEx(title.c_str(), text.c_str(), nullptr, kWarningBox, static_cast<uint8_t>(ButtonType::kCustom),
+                     kButtons, std::size(kButtons), nullptr, 0, &answer, nullptr);
+  LogoNoLongerShown();
   SetPostStatus(previous);
+}
+
+// Explains a refused image and waits for the user's answer; either way the POST text screen comes back.
+void RecoverAfterImageLoadFailure(Status status) {
+  ScreenColumns = kDefaultScreenColumns;
+  ScreenRows = kDefaultScreenRows;
+  if (status == EFI_SECURITY_VIOLATION || status == EFI_ACCESS_DENIED) ExplainRefusal();
+  if (PostTextGeometry.columns != 0 && PostTextGeometry.rows != 0) {
+    ScreenColumns = PostTextGeometry.columns;
+    ScreenRows = PostTextGeometry.rows;
+  }
+  SetPrintWindow(0, 0, ScreenRows - 1, ScreenColumns);
+  DirtyRows = DirtyRowRange();
 }
 
 struct LoadedImage {
@@ -262,6 +292,8 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
   CloseShellEvents();
   RunHook(HOOK_AFTER_EFI_BOOT);
   SignalNamedEvent(AfterBootAttemptEventGuid);
+  ClearGraphicsScreen();
+  LogoNoLongerShown();
   if (Failed(status)) {
     if (isBootOption) ReportBootError(kOptionFailed);
     if (SimpleTextOutputProtocol* out = System().conOut) {
@@ -269,6 +301,12 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
       out->SetAttribute(out, kFailedImageAttribute);
       out->ClearScreen(out);
     }
+    // Whatever the image wrote is unknown to the shadow: the next flush redraws every row.
+    if (ShadowScreen != nullptr) {
+      std::fill(std::begin(ShadowScreen->attributes), std::end(ShadowScreen->attributes), uint8_t{0});
+      std::fill(std::begin(ShadowScreen->characters), std::end(ShadowScreen->characters), u'\0');
+    }
+    DirtyRows.All();
   }
   return status;
 }

@@ -32,6 +32,23 @@ String TrimRight(StringView text) {
   return String(text);
 }
 
+// Drivers pad fixed-width fields such as serial numbers and models with spaces: a run of them reads as one space,
+// or as nothing before the hyphen that starts the next field.
+String WithoutPadding(StringView text) {
+  String result;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != u' ') {
+      result += text[i++];
+      continue;
+    }
+    const size_t end = std::min(text.find_first_not_of(u' ', i), text.size());
+    const bool padding = end - i > 1;
+    if (!padding || end == text.size() || text[end] != u'-') result += u' ';
+    i = end;
+  }
+  return result;
+}
+
 BlockIoProtocol* BlockIoOf(Handle handle) { return HandleProtocol<BlockIoProtocol>(handle); }
 
 bool IsWholeDisk(Handle handle) {
@@ -180,7 +197,7 @@ Result<String> GetDeviceNameFromDrivers(Handle handle) {
 Result<String> GetDriverDeviceName(Handle handle) {
   String name = TRY(GetDeviceNameFromDrivers(GetWholeDiskBlockIoPath(handle)));
   if (name.size() > kDriverNameLength) name.resize(kDriverNameLength);
-  name = TrimRight(name);
+  name = TrimRight(WithoutPadding(name));
   if (name.empty()) return EFI_NOT_FOUND;
   return name;
 }

@@ -3,6 +3,8 @@
 #include "engine/entry/engine_main.h"
 #include "engine/forms/records.h"
 #include "engine/hooks/hooks.h"
+#include "platform/graphics/image_decode.h"
+#include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
@@ -10,8 +12,15 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/post_members.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/post/post_screen.h"
+#include "textui/dialogs/message_box.h"
+#include "textui/objects/action_source.h"
 #include "textui/passwords/password_variable.h"
+#include "textui/screen/graphics.h"
+#include "textui/screen/print.h"
+#include "textui/screen/screen.h"
 
 namespace foyer {
 
@@ -28,6 +37,11 @@ constexpr uint32_t kBootMenuCodeType = 4;
 
 constexpr uint16_t kUpdateClass = 1, kUpdateForm = 10003;
 constexpr uint16_t kFirstForm = 1;
+
+constexpr size_t kBmpFileSizeOffset = 2;
+constexpr int64_t kBarMargin = 10;
+constexpr size_t kBarHeight = 10;
+constexpr size_t kBarSteps = 100;
 
 Status RequestBootMenu(BootFlowEntry&) {
   ReportStatusCodeSimple(kBootMenuCodeType, kBootMenuRequested);
@@ -54,6 +68,12 @@ Status BootFlow7Handler(BootFlowEntry&) {
   return EFI_SUCCESS;
 }
 
+// The message box answers through this callback; the wait ends with it.
+Status OnFlowMessageAnswered(uint64_t answered, Object*, void*) {
+  *reinterpret_cast<bool*>(answered) = true;
+  return EFI_SUCCESS;
+}
+
 constexpr BootFlowEntry Row(uint32_t flow, uint16_t startClass, uint16_t form, uint8_t select, uint8_t passOn,
                             uint8_t notStarted, uint8_t removable, uint8_t skipWait,
                             BootFlowFunction function = nullptr) {
@@ -70,7 +90,7 @@ BootFlowEntry kTable[] = {
     Row(2, 0x40, kFirstForm, 1, 1, 0, 1, 0),
     Row(9, 0x79, kFirstForm, 1, 1, 0, 1, 0),
     Row(kBootFlowFirmwareUi, kUpdateClass, kUpdateForm, 1, 1, 0, 1, 0),
-    Row(0xB, 0, 0, 0, 1, 0, 0, 0),
+    Row(0xB, 0, 0, 0, 1, 0, 0, 0, ShowFlowImageWithProgress),
     Row(kBootFlowHotkey, 0, 0, 0, 1, 0, 0, 0, BootHotkeyOption),
     Row(kBootFlowBootMenu, 0, 0, 0, 1, 0, 0, 0, RequestBootMenu),
     Row(kBootFlowBoardKey, 0, 0, 0, 1, 0, 0, 0),
@@ -112,10 +132,100 @@ void SelectBootFlowStartPage(const BootFlowEntry& entry) {
   }
 }
 
+void EFIAPI CloseBootFlowMessage(EventHandle, void* showing) { *static_cast<bool*>(showing) = false; }
+
+void ShowBootFlowMessage(const BootFlowEntry& entry) {
+  SetConsoleScreenMode(ConsoleScreenMode::kText);
+  if (SimpleTextOutputProtocol* out = System().conOut) {
+    out->Reset(out, false);
+    size_t columns = 0, rows = 0;
+    const int32_t mode = out->mode != nullptr ? out->mode->mode : 0;
+    if (Failed(out->QueryMode(out, static_cast<size_t>(mode), &columns, &rows)) || columns == 0 || rows == 0) {
+      columns = kFallbackScreenColumns;
+      rows = kFallbackScreenRows;
+    }
+    ScreenColumns = columns;
+    ScreenRows = rows;
+  }
+  ClearTextScreen(kDefaultTextAttribute);
+  {
+    SharedActionSourceScope scope;
+    if (Failed(scope.status())) return;
+    Object* box = nullptr;
+    if (Failed(MessageBoxCreate(&box))) return;
+    MessageDescriptor descriptor;
+    descriptor.text = entry.message;
+    const ControlRecord record = MakeRecord(kOwnHiiHandle, &descriptor);
+    bool answered = false;
+    AnswerRecord answer;
+    if (Succeeded(MethodsOf(box).Initialize(box, &record))) {
+      MethodsOf<MessageBoxMethods>(box).SetType(box, static_cast<uint8_t>(ButtonType::kNone));
+      MethodsOf(box).SetCallback(box, reinterpret_cast<uint64_t>(&answered), OnFlowMessageAnswered, &answer);
+      MethodsOf(box).Draw(box);
+      FlushScreen();
+      bool showing = false;
+      Event timer;
+      if (entry.messageSeconds != 0) {
+        timer = CreateTimerEvent(TimerType::Relative, Seconds(entry.messageSeconds), CloseBootFlowMessage, &showing)
+                    .ValueOr(Event());
+        showing = static_cast<bool>(timer);
+      }
+      ActionSource* source = scope.source();
+      while (showing && !answered) {
+        if (source->pending.kind != ActionKind::kNone) ActionSourceClearAction(source);
+        if (Failed(ActionSourceGetAction(source))) continue;
+        MethodsOf(box).HandleAction(box, source);
+        FlushScreen();
+      }
+      // The timer goes before the box, so that its notify never finds a box that is gone.
+    }
+    DestroyObject(box);
+  }
+  SetPrintWindow(0, 0, ScreenRows - 1, ScreenColumns);
+  DirtyRows = DirtyRowRange();
+}
+
+Status ShowFlowImageWithProgress(BootFlowEntry&) {
+  auto* provider = LocateProtocol<FlowImageProviderProtocol>();
+  if (provider == nullptr) return EFI_NOT_FOUND;
+  size_t x = 0, y = 0;
+  const uint8_t* image = nullptr;
+  TRY(provider->GetImage(provider, &x, &y, &image));
+  if (image == nullptr || image[0] != 'B' || image[1] != 'M') return EFI_SUCCESS;
+  // The provider says nothing of the size; the file header does.
+  const auto fileSize = static_cast<uint32_t>(LoadLittleEndian(BytesAt(image + kBmpFileSizeOffset, sizeof(uint32_t))));
+  auto picture = gfx::DecodeBmp(BytesAt(image, fileSize));
+  // A picture that cannot be shown must not keep the machine in setup, as EFI_UNSUPPORTED would.
+  if (!picture) return EFI_LOAD_ERROR;
+
+  int64_t screenWidth = 0, screenHeight = 0;
+  FindGraphicsOutput();
+  if (GraphicsOutputProtocol* gop = ConsoleGraphicsOutput) {
+    gop->Blt(gop, reinterpret_cast<BltPixel*>(picture->Row(0)), BltOperation::BufferToVideo, 0, 0, x, y,
+             static_cast<size_t>(picture->Width()), static_cast<size_t>(picture->Height()),
+             static_cast<size_t>(picture->Stride()) * sizeof(gfx::Pixel));
+    if (const auto screen = GetGraphicsResolution()) {
+      screenWidth = screen->width;
+      screenHeight = screen->height;
+    }
+  }
+  // Signed: a picture near the bottom puts the bar at the bottom edge, and no screen at all puts it at the top.
+  const int64_t top = static_cast<int64_t>(y);
+  const int64_t pictureHeight = picture->Height();
+  const int64_t barTop = pictureHeight < screenHeight - top - kBarMargin
+                             ? top + pictureHeight + 1
+                             : std::max<int64_t>(screenHeight - kBarMargin, 0);
+  PostProtocol.InitProgressBar(static_cast<size_t>(screenWidth / 5), static_cast<size_t>(barTop),
+                               static_cast<size_t>(screenWidth * 3 / 5), kBarHeight, kBarSteps);
+  MarkProgressBarDrawable();
+  return provider->Run(provider);
+}
+
 Status RunBootFlowEntry() {
   BootFlowEntry* entry = FindBootFlowEntry(RequestedFlow());
   if (entry == nullptr) return EFI_SUCCESS;
   const Status status = entry->function != nullptr ? entry->function(*entry) : EFI_SUCCESS;
+  if (entry->message != 0) ShowBootFlowMessage(*entry);
   if (entry->selectStartPage != 0 && entry->startClass != 0) SelectBootFlowStartPage(*entry);
   if (entry->skipWait != 0) {
     SetupRequested = false;

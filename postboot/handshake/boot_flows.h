@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/base/status.h"
+#include "platform/uefi/types.h"
 
 namespace foyer {
 
@@ -44,5 +45,19 @@ extern uint16_t HotkeyBootOption;
 Status RunBootFlowEntry();
 Status BootFlowBootRemovable();
 void SelectBootFlowStartPage(const BootFlowEntry& entry);
+
+// A flow's message, in a box that stays until its time-out or a key answers it.
+void ShowBootFlowMessage(const BootFlowEntry& entry);
+// The time-out's notify: it only ends the wait, and the box goes where it was shown.
+void EFIAPI CloseBootFlowMessage(EventHandle event, void* showing);
+
+// Another driver's: its second member hands over a BMP and the place for it, its first does the work whose progress
+// the bar under the picture shows.
+struct FlowImageProviderProtocol {
+  static constexpr Guid kGuid = "8FE545E5-DCA9-4D52-BFCD-8F13E717015F"_guid;
+  Status(EFIAPI* Run)(FlowImageProviderProtocol* self);
+  Status(EFIAPI* GetImage)(FlowImageProviderProtocol* self, size_t* x, size_t* y, const uint8_t** image);
+};
+Status ShowFlowImageWithProgress(BootFlowEntry& entry);
 
 }  // namespace foyer

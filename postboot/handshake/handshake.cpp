@@ -1,7 +1,9 @@
 #include "postboot/handshake/handshake.h"
 
+#include "engine/entry/engine_main.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/values/defaults.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/event.h"
@@ -9,6 +11,7 @@
 #include "platform/services/variable.h"
 #include "platform/uefi/console.h"
 #include "postboot/boot/boot_flow.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/boot_flows.h"
@@ -17,6 +20,8 @@
 #include "postboot/upcalls.h"
 #include "strings/foyer/boot.h"
 #include "textui/passwords/password_variable.h"
+#include "textui/screen/print.h"
+#include "textui/screen/screen.h"
 
 namespace foyer {
 
@@ -30,6 +35,7 @@ namespace {
 constexpr VariableName kEnterQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
 constexpr VariableName kBootOrder{u"BootOrder", kGlobalVariableGuid};
 constexpr VariableName kBootNext{u"BootNext", kGlobalVariableGuid};
+constexpr VariableName kSystemAccess{u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid};
 
 constexpr Guid kBeforeWaitGroup = "1CBFC9B6-7F1E-4E9E-801F-FBCE4D92A76D"_guid;
 constexpr Guid kAfterWaitGroup = "CAD40D6E-C871-4398-910D-2D74EE94711A"_guid;
@@ -66,12 +72,14 @@ void ResetTypedAhead() {
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
 }
 
-void PrintNoBootOption() {
+void PrintOwnText(StringId id) {
   SimpleTextOutputProtocol* out = System().conOut;
   if (out == nullptr) return;
-  const String text = OwnText(str::kNoBootOption);
+  const String text = OwnText(id);
   out->OutputString(out, text.c_str());
 }
+
+void PrintNoBootOption() { PrintOwnText(str::kNoBootOption); }
 
 std::vector<uint16_t> ReadBootOrder() {
   const auto value = ReadVariableAlloc(kBootOrder);
@@ -92,8 +100,21 @@ size_t CountLeadingBootable(std::span<const uint16_t> order) {
   return count;
 }
 
+// F8 asks for the boot menu, which the graphical setup shows first. Where there is none, the POST menu offers the
+// same entries; it counts as setup shown unless its "Enter Setup" was chosen.
+Status ShowBootMenuWithoutSetup() {
+  SetPostStatus(PostStatus::kSetup);
+  if (Failed(BuildBootPopupList())) return EFI_NOT_FOUND;
+  SetupRequested = false;
+  RunHook(HOOK_SHOW_BOOT_POPUP);
+  if (SetupRequested) return EFI_NOT_FOUND;
+  RunHook(HOOK_BOOT_POPUP_SELECTED);
+  return EFI_SUCCESS;
+}
+
 Status ShowSetup() {
-  if (GetPostStatus() != PostStatus::kEnterSetup) SetPostStatus(PostStatus::kSetup);
+  const bool bootMenuFirst = GetPostStatus() == PostStatus::kEnterSetup;
+  if (!bootMenuFirst) SetPostStatus(PostStatus::kSetup);
   PostOutputEnabled = false;
   HandshakeSetupActive = true;
   ResetTypedAhead();
@@ -102,11 +123,17 @@ Status ShowSetup() {
   const auto show = SetupShower();
   const Status result = show != nullptr ? show() : EFI_NOT_FOUND;
   HandshakeSetupActive = false;
-  PostOutputEnabled = true;
-  if (SimpleTextOutputProtocol* out = System().conOut) {
-    out->SetAttribute(out, kNormalAttribute);
-    out->ClearScreen(out);
+  // The console goes back to the POST text screen.
+  if (PostTextGeometry.columns != 0 && PostTextGeometry.rows != 0) {
+    ScreenColumns = PostTextGeometry.columns;
+    ScreenRows = PostTextGeometry.rows;
   }
+  PostOutputEnabled = true;
+  SelectTextMode();
+  ClearTextScreen(kNormalAttribute);
+  SetPrintWindow(0, 0, ScreenRows - 1, ScreenColumns);
+  DirtyRows = DirtyRowRange();
+  if (Failed(result) && bootMenuFirst) return ShowBootMenuWithoutSetup();
   return result;
 }
 
@@ -158,6 +185,10 @@ bool RunFallbackUntilSetup(BootPass& pass) {
 
 BootPass BootOnce() {
   BootPass pass;
+  // A machine whose passwords were never stored gets them from the defaults before anything boots.
+  if (ReadVariableByIndex(kPasswordVariable).size() < kPasswordVariableSize) {
+    ShutdownEngine(CreatePasswordVariableFromDefaults());
+  }
   SetPostStatus(PostStatus::kBooting);
   RunHook(HOOK_BEFORE_BOOT_OPTION);
 
@@ -240,6 +271,8 @@ Status RunSetupAndBoot(bool setupWanted, Status result) {
     // Setup that was refused or could not be shown is not tried again at once: the user's next key decides,
     // and a setup key brings it back.
     if (asked && !shownSetup) {
+      PrintOwnText(str::kSetupUnavailable);
+      if (!StayInSetup) PrintOwnText(str::kAnyKeyBoots);
       WaitForKeyStroke();
       SetupRequested = false;
       PollKeys();
@@ -263,6 +296,13 @@ Status RunSetupAndBoot(bool setupWanted, Status result) {
 }
 
 }  // namespace
+
+Status SetSystemAccess(AccessLevel level) {
+  SystemAccessLevel = level;
+  if (level == AccessLevel::kUndecided) return EFI_SUCCESS;
+  const uint8_t restricted = level == AccessLevel::kRestricted ? 1 : 0;
+  return WriteVariableAs(kSystemAccess, kVolatileBoot, restricted);
+}
 
 Status EndHandshake() {
   BootFlowValue = kBootFlowNone;

@@ -11,6 +11,8 @@ namespace foyer {
 // Who may do what for the rest of the boot. Restricted keeps the handshake out of setup.
 enum class AccessLevel : uint8_t { kUndecided = 0, kRestricted = 1, kFull = 2, kGranted = 3 };
 extern AccessLevel SystemAccessLevel;
+// Keeps the level for the rest of the boot and tells other drivers, in "SystemAccess", whether it is restricted.
+Status SetSystemAccess(AccessLevel level);
 
 // Raised by the POST hot keys, the boot menu's flow and a flow's start page.
 extern bool SetupRequested;

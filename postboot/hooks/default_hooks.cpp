@@ -1,7 +1,12 @@
 #include "postboot/hooks/default_hooks.h"
 
+#include <array>
+
 #include "engine/hooks/hooks.h"
+#include "engine/values/save.h"
 #include "platform/protocols/console.h"
+#include "platform/protocols/shared_globals.h"
+#include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "postboot/boot/boot_flow.h"
@@ -9,6 +14,9 @@
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_screen.h"
+#include "textui/dialogs/message_box.h"
+#include "textui/passwords/password_variable.h"
+#include "textui/screen/print.h"
 #include "textui/upcalls.h"
 
 namespace foyer {
@@ -29,6 +37,51 @@ constexpr uint64_t kStartOsRecovery = 1u << 5;
 constexpr uint64_t kStartPlatformRecovery = 1u << 6;
 
 constexpr char16_t kFullStop = u'.';
+constexpr size_t kIndicationsWindowRows = 24;
+constexpr size_t kIndicationsWindowColumns = 80;
+
+constexpr VariableName kAccessVariable{u"AcceVar", "00195627-6276-4692-9922-4CDA9CF27B1D"_guid};
+constexpr uint8_t kSetupPasswordWaived = 1u << 1;
+constexpr size_t kPasswordAttempts = 3;
+constexpr size_t kPostPasswordMode = 0;
+constexpr size_t kSetupPasswordMode = 1;
+
+// The level that the typed password gives; undecided when nothing here can ask for one.
+AccessLevel AskPassword(size_t mode) {
+  size_t attempts = kPasswordAttempts;
+  auto* provider = LocateProtocol<SharedGlobalsProtocol>();
+  if (provider != nullptr && provider->CheckPassword != nullptr) {
+    const size_t level = provider->CheckPassword(mode, &attempts, 0);
+    return level <= static_cast<size_t>(AccessLevel::kFull) ? static_cast<AccessLevel>(level) : AccessLevel::kUndecided;
+  }
+  if (&PostPasswordPrompt != nullptr) return PostPasswordPrompt(attempts);
+  return AccessLevel::kUndecided;
+}
+
+// A password that was not given keeps the machine here: it reads keys and does nothing else.
+[[noreturn]] void StayAtGate() {
+  ForceApplicationTpl();
+  for (;;) {
+    if (SimpleTextInputProtocol* input = System().conIn; input != nullptr && input->waitForKey != nullptr) {
+      size_t index = 0;
+      EventHandle event = input->waitForKey;
+      Boot().WaitForEvent(1, &event, &index);
+      InputKey key{};
+      input->ReadKeyStroke(input, &key);
+    } else {
+      Stall(Seconds(1));
+    }
+  }
+}
+
+// Whether the platform said that setup opens without its password. The operating system can write a variable with
+// runtime access, so only one without it counts.
+bool SetupPasswordWaived() {
+  uint32_t attributes = 0;
+  const auto value = ReadVariableAlloc(kAccessVariable, &attributes);
+  if (!value || value->empty()) return false;
+  return ((*value)[0] & kSetupPasswordWaived) != 0 && (attributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0;
+}
 
 // A key from the key-code input, else from Simple Text Input Ex.
 class KeySource {
@@ -65,6 +118,22 @@ class KeySource {
 
 bool WithoutModifier(const KeyRecord& key) { return MatchKeyShiftState(key.shiftState, 0); }
 
+// A board's claim on a POST key: true, and the flow function that the key starts, when the key is the board's.
+using BoardHotkeyCallback = bool (*)(char16_t character, uint16_t scanCode, uint32_t shiftState,
+                                     BootFlowFunction* function);
+// This board claims no key.
+constexpr std::array<BoardHotkeyCallback, 0> kBoardHotkeyCallbacks{};
+
+bool MatchBoardHotkeyCallbacks(const KeyRecord& key) {
+  for (const BoardHotkeyCallback claims : kBoardHotkeyCallbacks) {
+    BootFlowFunction function = nullptr;
+    if (!claims(key.character, key.scanCode, key.shiftState, &function)) continue;
+    if (BootFlowEntry* entry = FindBootFlowEntry(kBootFlowBoardKey)) entry->function = function;
+    return true;
+  }
+  return false;
+}
+
 void ActOnPostKey(const KeyRecord& key) {
   const bool plain = WithoutModifier(key);
   if (plain && ((key.scanCode == SCAN_DELETE || key.scanCode == SCAN_F2) ||
@@ -74,6 +143,10 @@ void ActOnPostKey(const KeyRecord& key) {
   }
   if (plain && key.scanCode == SCAN_F8) {
     BootFlowValue = kBootFlowBootMenu;
+    return;
+  }
+  if (MatchBoardHotkeyCallbacks(key)) {
+    BootFlowValue = kBootFlowBoardKey;
     return;
   }
   if (key.character == CHAR_TAB) {
@@ -111,6 +184,7 @@ void PollPostKeys() {
 }
 
 Status ProcessOsIndications() {
+  SetPrintWindow(0, 0, kIndicationsWindowRows, kIndicationsWindowColumns);
   uint32_t attributes = kVolatileRuntime;
   const auto supported = ReadVariableAs<uint64_t>(kOsIndicationsSupported, &attributes);
   const uint64_t offered = supported ? *supported | kBootToFirmwareUi : kBootToFirmwareUi;
@@ -130,6 +204,37 @@ Status ProcessOsIndications() {
   Bytes written = TRY(Bytes::Copy(*indications));
   StoreLittleEndian(MutableByteSpan(written.data(), written.size()), requests);
   return WriteVariable(kOsIndications, requestAttributes, ByteSpan(written.data(), written.size()));
+}
+
+uint8_t PostPasswordGate() {
+  if (SystemAccessLevel != AccessLevel::kUndecided) return false;
+  if ((GetPasswordInstalledState() & kFirstPasswordSet) == 0) return false;
+  const AccessLevel level = AskPassword(kPostPasswordMode);
+  if (level == AccessLevel::kUndecided) StayAtGate();
+  SetSystemAccess(level);
+  return true;
+}
+
+void SetupEntryPasswordGate() {
+  if (SystemAccessLevel != AccessLevel::kUndecided) return;
+  const uint8_t installed = SetupPasswordWaived() ? 0 : GetPasswordInstalledState();
+  if ((installed & kSecondPasswordSet) == 0) {
+    SetSystemAccess(AccessLevel::kFull);
+    return;
+  }
+  DropSavedGraphics();
+  const AccessLevel level = AskPassword(kSetupPasswordMode);
+  if (level == AccessLevel::kUndecided) StayAtGate();
+  SetSystemAccess(level);
+}
+
+void LoadDefaultsDefault(const VariableCache& defaults, const MessageDescriptor* confirmation) {
+  if (confirmation == nullptr) {
+    LoadDefaultsConfirmed(defaults);
+    return;
+  }
+  const SetupConfirmation asked{confirmation->title, confirmation->text};
+  LoadDefaultsConfirmed(defaults, &asked);
 }
 
 void SignalBeforeBoot() { SignalNamedEvent(kBeforeBootGroup); }

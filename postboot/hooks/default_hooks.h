@@ -2,6 +2,8 @@
 
 // The POST side's bodies of the engine's hooks.
 
+#include <cstddef>
+
 #include "platform/base/status.h"
 
 namespace foyer {
@@ -11,6 +13,22 @@ void PollPostKeys();
 
 // Takes up the operating system's requests of "OsIndications".
 Status ProcessOsIndications();
+
+// The POST password box, which the POST security screens draw: the access level that the typed password gives, at
+// most `attemptsAllowed` tries. Where this image has neither it nor a shared-globals provider, a gate that must ask
+// cannot, and the machine stays at the gate.
+enum class AccessLevel : uint8_t;
+[[gnu::weak]] AccessLevel PostPasswordPrompt(std::size_t& attemptsAllowed);
+
+// Asks for the POST password when one is set. True when it was given.
+uint8_t PostPasswordGate();
+// Asks for the setup password before setup opens, unless the platform waived it; a wrong one halts the machine.
+void SetupEntryPasswordGate();
+
+// Loads the defaults into the current values, after asking when a confirmation is given.
+class VariableCache;
+struct MessageDescriptor;
+void LoadDefaultsDefault(const VariableCache& defaults, const MessageDescriptor* confirmation);
 
 void SignalBeforeBoot();
 void SignalBeforeLegacyBoot();

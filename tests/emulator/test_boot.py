@@ -87,3 +87,35 @@ def test_a_loader_can_leave_boot_services_and_nothing_of_ours_runs_after(machine
         log = vm.log()
     after = log[log.index("probe: exit boot services"):].splitlines()
     assert after == ["probe: exit boot services EFI_SUCCESS", "probe: alive boot=0000"]
+
+
+def test_f8_shows_the_boot_menu_and_its_choice_boots(machine, tmp_path):
+    first_boot(machine)
+    with machine("boot_scenario", qemu_arguments=scenario("timeout 5")) as vm:
+        vm.await_log(r"progress 03058001")
+        vm.wait_for(lambda: (vm.tap("f8"), "Please select boot device:" in vm.console())[1], "the boot menu")
+        vm.settle()
+        vm.screen().save(tmp_path / "boot_menu.png")
+        # Each entry tells its disk apart by the name its driver gives it and the size of its medium.
+        assert "UEFI: NVMe disk (FOYER0001-QEMU NVMe Ctrl-0) (64MB)" in vm.console()
+        assert "UEFI: SATA disk (QEMU HARDDISK) (64MB)" in vm.console()
+        assert "Enter Setup" in vm.console()
+        vm.key("down", "ret")
+        assert launches(vm, 1) == [("0001", "")]
+
+
+def test_f2_at_post_asks_for_our_setup_instead_of_booting(machine, tmp_path):
+    first_boot(machine)
+    with machine("boot_scenario", qemu_arguments=scenario("timeout 3")) as vm:
+        vm.await_log(r"progress 03058001")
+        # The stock firmware binds F2 to its own menu at every power-on; the board takes that binding back.
+        for _ in range(10):
+            vm.tap("f2")
+        # Setup cannot be shown in this image: the machine waits for the next key rather than booting.
+        vm.wait_for(lambda: "Setup is not available." in vm.console(), "the word that setup cannot be shown")
+        vm.settle()
+        vm.screen().save(tmp_path / "setup_unavailable.png")
+        time.sleep(FRESH_TIMEOUT_SECONDS * 2)
+        assert "probe: started" not in vm.log()
+        vm.tap("x")
+        assert launches(vm, 1) == [("0000", "")]

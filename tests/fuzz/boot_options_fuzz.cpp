@@ -28,12 +28,23 @@ std::vector<ByteVector> WellFormedVariables() {
   key.Write(KeyOptionHeader{2u << KeyOptionHeader::kKeyCountShift, 0x12345678, 1})
       .Write(InputKey{SCAN_F1, 0})
       .Write(InputKey{SCAN_F2, 0});
+  const DevicePath driver = BuildFileDevicePath(nullptr, u"\\DRIVERS\\NIC.EFI");
   const uint16_t order[] = {1, 2, 3, 2};
-  return {ToVector(BytesOf(order)), Option(1, partition, u"x"), Option(9, disk, {}), Option(0x101, usb, u"yz"),
-          key.Take()};
+  const uint16_t driverOrder[] = {1, 1};
+  return {ToVector(BytesOf(order)),
+          Option(1, partition, u"x"),
+          Option(9, disk, {}),
+          Option(0x101, usb, u"yz"),
+          key.Take(),
+          ToVector(BytesOf(driverOrder)),
+          Option(1, driver, u"d")};
 }
 
-constexpr const char16_t* kNames[] = {u"BootOrder", u"Boot0001", u"Boot0002", u"Boot0003", u"Key0001"};
+constexpr const char16_t* kNames[] = {u"BootOrder", u"Boot0001",    u"Boot0002",  u"Boot0003",
+                                      u"Key0001",   u"DriverOrder", u"Driver0001"};
+
+constexpr size_t kKeyOption = 1;    // Boot0001, which the key boots
+constexpr size_t kKeyVariable = 4;  // Key0001
 
 }  // namespace
 
@@ -60,10 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
       }
     }
+    // An undamaged key carries the checksum of its option as stored, so that the key is taken in.
+    if (i == kKeyVariable && victim != kKeyVariable) {
+      const ByteVector option = firmware->runtime.Get(GlobalVariable(kNames[kKeyOption]));
+      uint32_t crc = 0;
+      Boot().CalculateCrc32(option.data(), option.size(), &crc);
+      StoreLittleEndian(MutableByteSpan(value).subspan(offsetof(KeyOptionHeader, bootOptionCrc), sizeof(crc)), crc);
+    }
     firmware->runtime.Set(GlobalVariable(kNames[i]), kPersistentRuntime, value);
   }
 
   EnumerateBootOptions();
+  for (const BootOptionRecord& record : DriverOptions.records) (void)ConvertDevicePathToText(record.devicePath.View());
   for (const BootOptionRecord& record : BootOptions.records) {
     (void)ConvertDevicePathToText(record.devicePath.View());
     (void)ExpandHardDrivePath(record.devicePath);

@@ -1,6 +1,7 @@
 #include "postboot/boot/boot_options.h"
 
 #include "engine/strings/strings.h"
+#include "engine/values/variable_storage.h"
 #include "platform/services/load_option.h"
 #include "postboot/boot/boot_flow.h"
 #include "tests/support/firmware_test.h"
@@ -68,6 +69,15 @@ TEST_F(BootOptionsTest, TheBootOrderIsListedActiveThenInactiveWithHiddenOptionsL
     EXPECT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
     EXPECT_EQ(Order(kBootOrder), c.expected);
   }
+}
+
+TEST_F(BootOptionsTest, SetupsCurrentValuesHoldTheOrderThatWasWritten) {
+  PutOption(u"Boot0001", 0);
+  PutOption(u"Boot0002", LOAD_OPTION_ACTIVE);
+  PutOrder(kBootOrder, {1, 2});
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  EXPECT_THAT(CurrentValues()->Value(kBootOrderVariable), ElementsAre(2, 0, 1, 0));
 }
 
 TEST_F(BootOptionsTest, AnOrderAlreadyInShapeIsNotWrittenAgain) {

@@ -1,13 +1,19 @@
 #include "postboot/hooks/default_hooks.h"
 
 #include "engine/hooks/hooks.h"
+#include "engine/values/variable_cache.h"
+#include "platform/protocols/shared_globals.h"
+#include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_screen.h"
+#include "strings/foyer/boot.h"
 #include "tests/support/firmware_test.h"
+#include "textui/dialogs/message_box.h"
+#include "textui/passwords/password_variable.h"
 
 namespace foyer::test {
 namespace {
@@ -88,6 +94,91 @@ TEST_F(PostKeysTest, BootToFirmwareUiBecomesFlowFourAndIsCleared) {
   firmware.runtime.Set(kIndications, kPersistentRuntime, {});
   ASSERT_EQ(ProcessOsIndications(), EFI_SUCCESS);
   EXPECT_EQ(firmware.runtime.Get(kIndications).size(), 8u);
+}
+
+TEST_F(PostKeysTest, LoadingDefaultsAsksWithTheCallersTitleAndText) {
+  static MessageDescriptor descriptor;
+  descriptor.title = str::kDeletedTitle;
+  descriptor.text = str::kSetupUnavailable;
+  static VariableCache defaults;
+  firmware.Start([] { RunHook(HOOK_LOAD_DEFAULTS, defaults, &descriptor); });
+  EXPECT_TRUE(firmware.console.Shows(u"SUCCESS"));
+  EXPECT_TRUE(firmware.console.Shows(u"Setup is not available."));
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(firmware.Running());
+}
+
+class PasswordGateTest : public DriverTest {
+ protected:
+  static constexpr VariableName kAccess{u"AcceVar", "00195627-6276-4692-9922-4CDA9CF27B1D"_guid};
+  static constexpr VariableName kSystemAccess{u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid};
+
+  void SetUp() override {
+    DriverTest::SetUp();
+    SystemAccessLevel = AccessLevel::kUndecided;
+    asked = 0;
+  }
+
+  void SetPasswords(uint8_t which) {
+    ByteVector value(kPasswordVariableSize, 0);
+    if ((which & kFirstPasswordSet) != 0) value[kFirstPasswordOffset] = 1;
+    if ((which & kSecondPasswordSet) != 0) value[kSecondPasswordOffset] = 1;
+    firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, value);
+  }
+
+  // A provider that answers every password with the restricted level.
+  void InstallProvider() {
+    provider.CheckPassword = Efi([](size_t mode, size_t*, size_t) -> size_t {
+      asked = mode + 1;
+      return 1;
+    });
+    ASSERT_EQ(InstallProtocol(provider), EFI_SUCCESS);
+  }
+
+  static inline size_t asked = 0;
+  SharedGlobalsProtocol provider{};
+};
+
+TEST_F(PasswordGateTest, OnlyThePlatformCanWaiveTheSetupPassword) {
+  const struct {
+    bool waive;
+    uint32_t attributes;
+    AccessLevel level;
+  } cases[] = {
+      {false, 0, AccessLevel::kRestricted},
+      {true, kPersistentBoot, AccessLevel::kFull},
+      // A waiver that the operating system could have written is no waiver.
+      {true, kPersistentRuntime, AccessLevel::kRestricted},
+  };
+  SetPasswords(kSecondPasswordSet);
+  InstallProvider();
+  for (const auto& c : cases) {
+    SystemAccessLevel = AccessLevel::kUndecided;
+    asked = 0;
+    firmware.runtime.Set(kAccess, c.attributes, BytesOf(uint32_t{c.waive ? 0x2u : 0x1u}));
+    SetupEntryPasswordGate();
+    EXPECT_EQ(SystemAccessLevel, c.level);
+    EXPECT_EQ(asked != 0, c.level == AccessLevel::kRestricted);
+  }
+  EXPECT_EQ(firmware.runtime.Get(kSystemAccess), ByteVector{1});
+  // Once a level is set, neither gate asks again.
+  asked = 0;
+  SetupEntryPasswordGate();
+  EXPECT_FALSE(PostPasswordGate());
+  EXPECT_EQ(asked, 0u);
+}
+
+TEST_F(PasswordGateTest, NoPasswordOpensSetupAndAPasswordNobodyCanAskForHoldsTheMachine) {
+  SetupEntryPasswordGate();
+  EXPECT_EQ(SystemAccessLevel, AccessLevel::kFull);
+  EXPECT_EQ(firmware.runtime.Get(kSystemAccess), ByteVector{0});
+
+  SystemAccessLevel = AccessLevel::kUndecided;
+  SetPasswords(kFirstPasswordSet | kSecondPasswordSet);
+  firmware.Start([] { PostPasswordGate(); });
+  firmware.Press(Key::Enter, Key::Esc);
+  EXPECT_TRUE(firmware.Running());
+  EXPECT_EQ(SystemAccessLevel, AccessLevel::kUndecided);
 }
 
 }  // namespace

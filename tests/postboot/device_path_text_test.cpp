@@ -38,6 +38,9 @@ TEST(DevicePathText, NodesAreWrittenInTheirShortForms) {
                         0,    0,    0, 0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}}),
        u"MAC(525400123456,1)\\"},
       {PathOf({{3, 12, {192, 168, 1, 7}}}), u"IPv4(192.168.1.7)\\"},
+      {PathOf({{3, 31, {0, 10, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}), u"Dns(10.0.0.1)\\"},
+      // A name-server node too short for its own fixed part holds no address.
+      {PathOf({{3, 31, {}}}), u"Dns()\\"},
       {PathOf({{9, 3, {}}}), u"DevicePath(Type 9, SubType 3)"},
       {PathOf({{1, 7, {}}}), u"DevicePath(Type 1, SubType 7)"},
   };

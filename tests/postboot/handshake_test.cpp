@@ -1,8 +1,12 @@
 #include "postboot/handshake/handshake.h"
 
+#include "platform/services/protocol.h"
+#include "platform/uefi/graphics_output.h"
 #include "postboot/boot/boot_flow.h"
 #include "postboot/handshake/boot_flows.h"
+#include "postboot/post/post_members.h"
 #include "postboot/post/post_protocol.h"
+#include "strings/foyer/boot.h"
 #include "tests/postboot/boot_fixture.h"
 
 namespace foyer::test {
@@ -75,6 +79,8 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
   firmware.Press(Key::Del);
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_TRUE(firmware.console.Shows(u"Setup is not available. Press DEL or F2 to try again."));
+  EXPECT_TRUE(firmware.console.Shows(u"Any other key starts the boot."));
 }
 
 TEST_F(HandshakeTest, WithNothingToBootTheMessageRepeatsUntilASetupKey) {
@@ -132,6 +138,134 @@ TEST_F(HandshakeTest, ANestedCallOnlyAsksForSetupAndARestrictedOneIsRefused) {
   EXPECT_EQ(nested, EFI_UNSUPPORTED);
   // The outer handshake goes on with the next option.
   EXPECT_THAT(Programs(), ElementsAre(u"one"));
+}
+
+TEST_F(HandshakeTest, AHotKeyWhoseLaunchIsUnsupportedStillLeadsToTheOrder) {
+  PutProgram(*sata, u"\\odd.efi", u"odd", EFI_UNSUPPORTED);
+  PutOption(6, FileOn(*sata, u"\\odd.efi"));
+  PutOrder({1});
+  const ByteVector option = firmware.runtime.Get(GlobalVariable(u"Boot0006"));
+  uint32_t crc = 0;
+  Boot().CalculateCrc32(option.data(), option.size(), &crc);
+  ByteWriter key;
+  key.Write(KeyOptionHeader{1u << KeyOptionHeader::kKeyCountShift, crc, 6}).Write(InputKey{SCAN_F5, 0});
+  firmware.runtime.Set(GlobalVariable(u"Key0001"), kPersistentRuntime, key.View());
+  firmware.keyboard.Queue(Key::F5);
+  Handshake();
+  EXPECT_FALSE(StayInSetup);
+  EXPECT_THAT(Programs(), ElementsAre(u"odd", u"one"));
+}
+
+TEST_F(HandshakeTest, F8WithoutTheGraphicalSetupOffersThePostMenuAndEscBootsTheFirstOfTheOrder) {
+  // Boot0002 is not in the order, so it is not loaded: the entries are Boot0001 and Boot0003.
+  PutOrder({3, 1});
+  firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{5}));
+  Handshake();
+  firmware.Press(Key::F8);
+  EXPECT_TRUE(firmware.console.Shows(u"Please select boot device:"));
+  EXPECT_TRUE(firmware.console.Shows(u"Enter Setup"));
+  firmware.Press(Key::Esc);
+  // The menu's choice, then the normal boot when it came back.
+  EXPECT_THAT(Programs(), ElementsAre(u"three", u"three", u"one"));
+  EXPECT_EQ(ReadBootFlowVariable(), 0u);
+
+  Reboot();
+  launches.clear();
+  PutOrder({3, 1});
+  Handshake();
+  firmware.Press(Key::F8, Key::Enter);
+  EXPECT_THAT(Programs(), ElementsAre(u"one", u"three", u"one"));
+}
+
+// A 2 x 2 bottom-up BMP of 24 bits a pixel; a smaller `fileSize` in its header cuts it short.
+ByteVector TinyBmp(uint32_t fileSize = 70) {
+  ByteWriter out;
+  out.Write('B').Write('M').Write(fileSize).Write(uint32_t{0}).Write(uint32_t{54});
+  out.Write(uint32_t{40}).Write(int32_t{2}).Write(int32_t{2}).Write(uint16_t{1}).Write(uint16_t{24});
+  for (int i = 0; i < 6; ++i) out.Write(uint32_t{0});
+  for (int row = 0; row < 2; ++row) out.Write(uint32_t{0xFFFFFFFF}).Write(uint16_t{0xFFFF}).Write(uint16_t{0});
+  return out.Take();
+}
+
+class FlowImageTest : public HandshakeTest {
+ protected:
+  static constexpr uint32_t kImageFlow = 0xB;
+  static constexpr size_t kLeft = 10, kTop = 20;
+
+  void SetUp() override {
+    HandshakeTest::SetUp();
+    image = TinyBmp();
+    provider.GetImage = Efi([](FlowImageProviderProtocol*, size_t* x, size_t* y, const uint8_t** bytes) {
+      *x = kLeft;
+      *y = kTop;
+      *bytes = image.data();
+      return EFI_SUCCESS;
+    });
+    provider.Run = Efi([](FlowImageProviderProtocol*) {
+      ++runs;
+      return EFI_SUCCESS;
+    });
+    runs = 0;
+    ASSERT_EQ(InstallProtocol(provider), EFI_SUCCESS);
+    WriteBootFlowVariable(kImageFlow);
+  }
+
+  static inline ByteVector image;
+  static inline int runs = 0;
+  FlowImageProviderProtocol provider{};
+};
+
+TEST_F(FlowImageTest, ThePictureGoesUpWithItsBarUnderItAndTheWorkRuns) {
+  EXPECT_EQ(RunBootFlowEntry(), EFI_SUCCESS);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(firmware.display.PixelAt(kLeft, kTop), 0xFFFFFFu);
+  EXPECT_EQ(firmware.display.PixelAt(kLeft + 2, kTop), 0u);
+  EXPECT_EQ(PostProgressBar.x, firmware.display.Width() / 5);
+  EXPECT_EQ(PostProgressBar.y, kTop + 2 + 1);
+}
+
+TEST_F(FlowImageTest, APictureThatCannotBeShownNeitherRunsTheWorkNorKeepsTheMachineInSetup) {
+  image = TinyBmp(30);
+  EXPECT_EQ(RunBootFlowEntry(), EFI_LOAD_ERROR);
+  EXPECT_EQ(runs, 0);
+
+  // Without a screen the bar sits at the top rather than past the end of the screen.
+  image = TinyBmp();
+  for (const Handle handle : LocateHandles<GraphicsOutputProtocol>()) {
+    Boot().UninstallProtocolInterface(handle, &GraphicsOutputProtocol::kGuid,
+                                      HandleProtocol<GraphicsOutputProtocol>(handle));
+  }
+  EXPECT_EQ(RunBootFlowEntry(), EFI_SUCCESS);
+  EXPECT_EQ(PostProgressBar.y, 0u);
+
+  PutOrder({1});
+  image = TinyBmp(30);
+  Handshake();
+  EXPECT_FALSE(StayInSetup);
+  EXPECT_THAT(Programs(), ElementsAre(u"one"));
+}
+
+TEST_F(HandshakeTest, AFlowMessageStaysForItsTimeOrUntilAKey) {
+  BootFlowEntry* entry = FindBootFlowEntry(5);
+  ASSERT_NE(entry, nullptr);
+  entry->message = str::kNoBootOption;
+  entry->messageSeconds = 3;
+  WriteBootFlowVariable(5);
+  const size_t timers = firmware.events.ArmedTimers();
+  Status status = EFI_ABORTED;
+  firmware.Start([&status] { status = RunBootFlowEntry(); });
+  EXPECT_TRUE(firmware.console.Shows(u"No option to boot to."));
+  firmware.RunFor(Seconds(2));
+  EXPECT_TRUE(firmware.Running());
+  firmware.RunFor(Seconds(2));
+  EXPECT_FALSE(firmware.Running());
+  EXPECT_EQ(status, EFI_NOT_STARTED);
+  EXPECT_EQ(firmware.events.ArmedTimers(), timers);
+
+  firmware.Start([&status] { status = RunBootFlowEntry(); });
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(firmware.Running());
+  entry->message = entry->messageSeconds = 0;
 }
 
 }  // namespace

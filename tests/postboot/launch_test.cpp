@@ -1,12 +1,16 @@
 #include "postboot/boot/launch.h"
 
+#include <algorithm>
+
 #include "engine/values/variable_cache.h"
+#include "platform/uefi/usb.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/delete_option.h"
 #include "postboot/boot/option_names.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/upcalls.h"
 #include "tests/postboot/boot_fixture.h"
 
 namespace foyer::test {
@@ -93,6 +97,7 @@ TEST_F(LaunchTest, ARefusedImageIsNeverStartedAndTheDevicesDefaultFileIsTried) {
   firmware.Start([&] { refused = LaunchDevicePath(&path, {}, true); });
   EXPECT_TRUE(firmware.Running());
   EXPECT_TRUE(firmware.console.Shows(u"Secure Boot Violation"));
+  EXPECT_TRUE(firmware.console.Shows(u"Ok"));
   firmware.Press(Key::Enter);
   EXPECT_FALSE(firmware.Running());
   EXPECT_EQ(refused, EFI_NOT_FOUND);
@@ -197,6 +202,118 @@ TEST_F(LaunchTest, TheBootMenuNumbersEveryOptionAndACancelBootsTheFirstOfTheOrde
   BootSelectedPopupEntry();
   EXPECT_THAT(Programs(), ElementsAre(u"two"));
   EXPECT_EQ(launches[0].bootCurrent, 2);
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+TEST_F(LaunchTest, TheTextBootMenuScrollsEightRowsWrapsAroundAndShortensLongNames) {
+  PutProgram(*nvme, u"\\one.efi", u"one");
+  std::vector<uint16_t> order;
+  for (uint16_t number = 1; number <= 12; ++number) {
+    const String name = number == 1 ? String(40, u'L') : Format(u"Disk %d", number);
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                         BuildLoadOption(LOAD_OPTION_ACTIVE, name, FileOn(*nvme, u"\\one.efi")));
+    order.push_back(number);
+  }
+  PutOrder(order);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+
+  firmware.Start([] { RunTextBootPopup(); });
+  EXPECT_TRUE(firmware.console.Shows(u"BBS MENU"));
+  EXPECT_TRUE(firmware.console.Shows(String(25, u'L') + u"..."));
+  EXPECT_TRUE(firmware.console.Shows(u"Disk 8"));
+  EXPECT_FALSE(firmware.console.Shows(u"Disk 9"));
+  EXPECT_TRUE(firmware.console.Shows(u"\u25BC"));
+  EXPECT_EQ(BootOptions.Find(1)->description, String(40, u'L'));  // the record keeps its name
+
+  // Up from the first item goes to the twelfth, with items five to twelve in the window; Enter chooses it.
+  firmware.Press(Key::Up);
+  EXPECT_TRUE(firmware.console.Shows(u"Disk 12"));
+  EXPECT_TRUE(firmware.console.Shows(u"Disk 5"));
+  EXPECT_FALSE(firmware.console.Shows(u"Disk 4"));
+  EXPECT_TRUE(firmware.console.Shows(u"\u25B2"));
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(firmware.Running());
+  EXPECT_EQ(ChosenBootEntry, 11);
+
+  // Esc means the normal boot: the first option of the order.
+  PutOrder({3, 1});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+  firmware.Start([] { RunTextBootPopup(); });
+  firmware.Press(Key::Down, Key::Esc);
+  EXPECT_FALSE(firmware.Running());
+  EXPECT_EQ(*GetPopupEntryName(ChosenBootEntry), u"Disk 3");
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer {
+
+// The board's connector labels, for this test binary: one network port has one.
+Handle LabelledPort = nullptr;
+
+Status GetDevicePortLabel(Handle device, std::span<char16_t> label, PortKind* kind) {
+  if (device == nullptr || device != LabelledPort || label.size() < 5) return EFI_NOT_FOUND;
+  std::copy_n(u"LAN1", 5, label.data());
+  *kind = PortKind::kNone;
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer
+
+namespace foyer::test {
+namespace {
+
+struct NetworkCard {
+  PciIoProtocol io{};
+  Handle handle = nullptr;
+  DevicePath path;
+};
+
+TEST_F(LaunchTest, ANetworkOptionGetsItsPortAndAddressAndOnlyAUefiPrefixMakesWayForThem) {
+  static uint8_t baseClass = 2;
+  static NetworkCard card;
+  card.io.PciRead = Efi([](PciIoProtocol*, uint32_t, uint32_t offset, size_t, void* buffer) {
+    *static_cast<uint8_t*>(buffer) = offset == 0x0B ? baseClass : 0;
+    return baseClass == 0xFF ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+  });
+  card.path = DiskPath(40);
+  card.handle = firmware.handles.AddDevice(card.path);
+  InstallInterface(card.handle, PciIoProtocol::kGuid, &card.io);
+  LabelledPort = card.handle;
+
+  MacAddressNode mac{};
+  const uint8_t address[] = {0x52, 0x54, 0x00, 0x12, 0x34, 0x56};
+  std::copy(std::begin(address), std::end(address), mac.address);
+  DevicePath network = card.path;
+  network.Append(mac);
+
+  const struct {
+    uint8_t baseClass;
+    StringView description, named;
+  } cases[] = {
+      {2, u"UEFI: PXE IPv4", u"UEFI: LAN1 52-54-00-12-34-56 PXE IPv4"},
+      // A description without the prefix loses nothing.
+      {2, u"PXE", u"UEFI: LAN1 52-54-00-12-34-56 PXE"},
+      // A controller whose class cannot be read is left as it is.
+      {0xFF, u"UEFI: PXE IPv4", u"UEFI: PXE IPv4"},
+  };
+  for (const auto& c : cases) {
+    baseClass = c.baseClass;
+    BootOptions.records.clear();
+    BootOptions.records.push_back(
+        {.number = 1, .attributes = 1, .description = String(c.description), .devicePath = network});
+    UpdateBootOptionNames();
+    EXPECT_EQ(BootOptions.records[0].description, c.named);
+  }
+  LabelledPort = nullptr;
 }
 
 }  // namespace

@@ -86,6 +86,13 @@ TEST_F(ComboBoxTest, TheKeysOpenChooseAndCancelTheDropDown) {
   box->SetValue(BoundInteger(0, sizeof(uint16_t)));
   Press(u'-');
   EXPECT_EQ(owner.Last(9)->Number(), 24u);
+
+  // Greyed, the box keeps the focus but neither opens nor steps.
+  box->SetState(kStateDisabled);
+  owner.Clear();
+  Press(Key::Enter, u'+');
+  EXPECT_FALSE(box->IsOpen());
+  EXPECT_TRUE(owner.Last(9) == nullptr);
 }
 
 TEST_F(ComboBoxTest, ThePointerChoosesARowAndAClickElsewhereCloses) {

@@ -140,9 +140,11 @@ TEST_F(EditBoxTest, ARefusedCharacterStartsNoEditAndCommitOnLeaveCommitsTheFirst
 
 TEST_F(EditBoxTest, APasswordShowsMasksMovesOnAndLeavesNoTrace) {
   auto* page = Make<CPageContainer>(PageLayer(), 0, 0, 1024, 768);
+  page->navigationMode = 0;
   auto* first = Make<CEditBox>(page->GetView(), 100, 100, 300, 36);
   auto* second = Make<CEditBox>(page->GetView(), 100, 160, 300, 36);
-  for (CEditBox* box : {first, second}) {
+  auto* third = Make<CEditBox>(page->GetView(), 100, 220, 300, 36);
+  for (CEditBox* box : {first, second, third}) {
     box->SetOptions(new TextEditor{{kEditorText}, 0, 8});
     box->SetValueType(kValuePassword);
     box->SetValue(BoundText(u""));
@@ -156,6 +158,24 @@ TEST_F(EditBoxTest, APasswordShowsMasksMovesOnAndLeavesNoTrace) {
   first->QueryFocus(7, &focused);
   EXPECT_EQ(focused, second->GetView());
 
+  // An arrow key commits an edited password without the move that Enter makes: Down goes one field on.
+  Type(u"xy");
+  Press(Key::Down);
+  second->QueryFocus(7, &focused);
+  EXPECT_EQ(focused, third->GetView());
+
+  // An owner that refuses a key leaves the password as it was.
+  third->SetChangeCallback([](void*, const ControlEvent& event, const void* value) -> int64_t {
+    auto* typed = static_cast<char16_t*>(const_cast<void*>(value));
+    if (event.code != kEventPartChanged && *typed == u'q') *typed = 0;
+    return 0;
+  });
+  Type(u"q");
+  EXPECT_EQ(*third->EditBuffer(), u"");
+  EXPECT_FALSE(third->IsEditing());
+  Type(u"pq");
+  EXPECT_EQ(*third->EditBuffer(), u"p");
+
   // A text box takes spaces, and an empty box leaves Backspace to others.
   auto* text = Make<CEditBox>(PageLayer(), 500, 100, 300, 36);
   text->SetOptions(new TextEditor{{kEditorText}, 0, 8});
@@ -165,6 +185,25 @@ TEST_F(EditBoxTest, APasswordShowsMasksMovesOnAndLeavesNoTrace) {
   EXPECT_FALSE(text->HandleKey(ActionCode::kBackspace));
   Type(u"a b");
   EXPECT_EQ(*text->EditBuffer(), u"a b");
+}
+
+TEST_F(EditBoxTest, AnOwnerThatTakesTheFocusOnATextGetsItOnce) {
+  auto* text = Make<CEditBox>(PageLayer(), 100, 100, 300, 36);
+  auto* other = Make<CEditBox>(PageLayer(), 100, 200, 300, 36);
+  text->SetOptions(new TextEditor{{kEditorText}, 0, 8});
+  text->SetValueType(kValueText);
+  text->commitOnLeave = true;
+  text->SetValue(BoundText(u"old"));
+  owner.textValues = true;
+  owner.then = [&](const Owner::Event& event) {
+    if (event.code == 9) Focus(other);  // as a popup that the owner opens would
+  };
+  Focus(text);
+  Type(u"new");
+  Press(Key::Enter);
+  const std::vector<uint32_t> codes = owner.Codes();
+  ASSERT_EQ(std::count(codes.begin(), codes.end(), 9u), 1);
+  EXPECT_EQ(owner.Last(9)->Text(), u"new");
 }
 
 TEST_F(EditBoxTest, ABoxSurvivesAnOwnerThatRebuildsThePageOnTheValue) {

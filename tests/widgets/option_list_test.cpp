@@ -62,6 +62,11 @@ TEST_F(OptionListTest, EscapeCancelsAndPutsTheHighlightBackOnTheChosenRow) {
   EXPECT_GT(list->CurrentIndex(), 0);
   Press(Key::End);
   EXPECT_EQ(list->CurrentIndex(), 24);
+
+  // A chosen index without a row leaves the keys on the rows.
+  list->SetValue(BoundInteger(30, sizeof(uint16_t)));
+  Press(Key::Esc, Key::Up);
+  EXPECT_EQ(list->CurrentIndex(), 23);
 }
 
 TEST_F(OptionListTest, ASelectableItemPassesTabOnAndReportsEnter) {

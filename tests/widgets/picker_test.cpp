@@ -1,4 +1,5 @@
 #include "platform/services/system.h"
+#include "platform/services/variable.h"
 #include "tests/widgets/controls_fixture.h"
 #include "widgets/controls/calendar.h"
 #include "widgets/controls/date_picker.h"
@@ -8,6 +9,7 @@
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/pointer_dispatcher.h"
 #include "widgets/core/timers.h"
+#include "widgets/core/ui_scale.h"
 
 namespace foyer::test {
 namespace {
@@ -102,6 +104,25 @@ TEST_F(PickerTest, EscapeAndAClickOutsideCloseWithoutWriting) {
   EXPECT_FALSE(picker->IsOpen());
 }
 
+TEST_F(PickerTest, LongerNamesOfOtherLanguagesStayWhole) {
+  firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("ru-RU")));
+  Time monday{.year = 2024, .month = 3, .day = 4, .hour = 9};
+  Runtime().SetTime(&monday);
+  auto* calendar = Make<CCalendar>(PageLayer(), 100, 300, 180, 64);
+  CTimerService::Instance().Tick();
+  CLabel* weekday = calendar->WeekdayLabel();
+  EXPECT_EQ(weekday->Text(), u"Понедельник");
+  EXPECT_LE(weekday->MeasureWidth(), static_cast<float>(weekday->GetView()->GetWidth()));
+
+  auto* picker = MakePicker<CDatePicker>(kValueDate);
+  Focus(picker);
+  Press(Key::Enter);
+  const CView* set = picker->SetButton()->GetView();
+  const CView* text = picker->SetButton()->Label()->GetView();
+  EXPECT_EQ(picker->SetButton()->Label()->Text(), u"Установить");
+  EXPECT_LE(text->GetX() + text->GetWidth(), set->GetWidth());
+}
+
 TEST_F(PickerTest, TheCalendarShowsItsFirstDateUntilTheClockIsRead) {
   auto* calendar = Make<CCalendar>(PageLayer(), 100, 100, 180, 64);
   calendar->SetProperties(Properties().Set(305, 0xFFFFFFFF).List());
@@ -126,9 +147,15 @@ TEST_F(PickerTest, ANumericBarMeasuresInSixtyFourBitsAndAnImageTextCentresItself
   }
   EXPECT_EQ(bar->Bar()->GetBackgroundColor(), 0xFFF08040u);
 
+  // On a taller screen the page description has scaled the size already; only the default is scaled here.
+  UiScaleY = 1.5f;
+  auto* unsized = Make<CImageWithText>(PageLayer(), 300, 100, 64, 64);
+  unsized->SetProperties(Properties().List());
+  EXPECT_EQ(unsized->Label()->textSize, 13);
   auto* centred = Make<CImageWithText>(PageLayer(), 400, 100, 64, 64);
   centred->SetProperties(Properties().Set(310, 14).List());
-  EXPECT_EQ(centred->Label()->textSize, 14);  // the page description scaled it already
+  EXPECT_EQ(centred->Label()->textSize, 14);
+  UiScaleY = 1.0f;
   centred->SetValue(BoundText(u"42%"));
   const CView* label = centred->Label()->GetView();
   EXPECT_EQ(label->GetX(), (64 - 3) / 2 - label->GetWidth() / 2);

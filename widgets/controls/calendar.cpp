@@ -1,5 +1,7 @@
 #include "widgets/controls/calendar.h"
 
+#include <algorithm>
+
 #include "engine/strings/strings.h"
 #include "platform/services/system.h"
 #include "strings/foyer/controls.h"
@@ -31,6 +33,18 @@ Time Now() {
   Time time{};
   if (Failed(Runtime().GetTime(&time, nullptr))) time = {};
   return time;
+}
+
+// Shows a weekday at the label's own size, or smaller where a language's name would not fit its place.
+void ShowFitted(CLabel* label, StringView text, int32_t size) {
+  constexpr int32_t kSmallest = 8;
+  label->textSize = size;
+  label->SetText(text);
+  const auto room = static_cast<float>(label->GetView()->GetWidth());
+  const float width = label->MeasureWidth();
+  if (width <= room || width <= 0) return;
+  label->textSize = std::max(kSmallest, static_cast<int32_t>(static_cast<float>(size) * room / width));
+  label->Redraw();
 }
 
 }  // namespace
@@ -117,7 +131,7 @@ void CCalendar::SetProperties(const GuiPropertyList* list) {
   weekdayText_ = OwnText(kWeekdays[Weekday(now.year, now.month, now.day)]);
   date_->SetText(dateText_);
   time_->SetText(timeText_);
-  weekday_->SetText(weekdayText_);
+  ShowFitted(weekday_, weekdayText_, ScaledY(kWeekdayPart.textSize));
   Place();
   UpdateStateColors();
 }
@@ -130,7 +144,7 @@ void CCalendar::Refresh() {
   weekdayText_ = OwnText(kWeekdays[Weekday(now.year, now.month, now.day)]);
   date_->SetText(dateText_);
   time_->SetText(timeText_);
-  weekday_->SetText(weekdayText_);
+  ShowFitted(weekday_, weekdayText_, ScaledY(kWeekdayPart.textSize));
 }
 
 void CCalendar::SetState(int32_t newState) {

@@ -57,6 +57,7 @@ CComboBox::CComboBox(CView* parent) : CControl(parent) {
   valueLabel_->wordBreak = false;
   CView* labelView = valueLabel_->GetView();
   labelView->SetAutoHeight(true);
+  labelView->SetVAlign(kAlignCenter);  // a label as high as its text stands in the middle of the box
   labelView->SetWidth(kLabelWidth);
   labelView->SetColor(kLabelColor);
 
@@ -110,6 +111,9 @@ void CComboBox::OnClickOutside(int32_t, int32_t, uint32_t, CView* hit) {
 
 bool CComboBox::HandleKey(ActionCode action) {
   if (!open_) {
+    // A greyed box keeps the focus that it may have, but neither opens nor steps.
+    const bool opens = action == ActionCode::kEnter || action == ActionCode::kPlus || action == ActionCode::kMinus;
+    if (opens && state != kStateNormal) return true;
     if (action == ActionCode::kEnter) {
       OpenList();
       return true;
@@ -165,7 +169,10 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
     switch (entry.id) {
       case kPropListFont: list_->fontRecord.assign(entry.value, entry.value + entry.size); break;
       case kPropListTextSize: list_->textSize = entry.Number(); break;
-      case kPropValueVAlign: valueLabel_->verticalAlign = entry.value[0]; break;
+      case kPropValueVAlign:
+        valueLabel_->verticalAlign = entry.value[0];
+        labelView->SetVAlign(entry.value[0]);
+        break;
       case kPropButtonImage: dropButton_->imageFiles[0] = GuidOf(entry); break;
       case kPropListDisabledText: list_->valuesA[1] = entry.Number(); break;
       case kPropButtonFocusedImage: dropButton_->imageFiles[1] = GuidOf(entry); break;

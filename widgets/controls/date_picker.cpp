@@ -41,6 +41,14 @@ void ApplyImage(CValueButton& button, size_t kind, const GuiPropertyEntry& entry
   }
 }
 
+void LabelButton(CValueButton* button, StringView text, int32_t x) {
+  button->SetText(text);
+  // A text too long for its place, as some languages have, is centred in the button instead of cut off.
+  CView* label = button->Label()->GetView();
+  const int32_t room = button->GetView()->GetWidth() - label->GetWidth();
+  label->SetX(x <= room ? x : std::max(room / 2, 0));
+}
+
 }  // namespace
 
 CDatePicker::CDatePicker(CView* parent, PickerKind kind) : CControl(parent), kind_(kind) {
@@ -132,10 +140,8 @@ void CDatePicker::Open() {
     working_[i] = at == TimeLayout::kYear ? static_cast<uint32_t>((*value)[at] | (*value)[at + 1] << 8) : (*value)[at];
   }
   ShowColumns();
-  set_->SetText(OwnText(str::kPickerSet));
-  set_->Label()->GetView()->SetX(kSetLabelX);
-  cancel_->SetText(OwnText(str::kPickerCancel));
-  cancel_->Label()->GetView()->SetX(kCancelLabelX);
+  LabelButton(set_, OwnText(str::kPickerSet), kSetLabelX);
+  LabelButton(cancel_, OwnText(str::kPickerCancel), kCancelLabelX);
 
   CView* views[kColumns] = {columns_[0]->GetView(), columns_[1]->GetView(), columns_[2]->GetView()};
   InsertFocusAfter(view_, views, kColumns);
@@ -343,8 +349,14 @@ void CDatePicker::SetProperties(const GuiPropertyList* list) {
     }
   });
   for (CValueButton* button : spins_) button->UpdateStateColors();
-  set_->UpdateStateColors();
-  cancel_->UpdateStateColors();
+  // "Set" and "Cancel" are boxed as the picker itself is, so that they read as buttons.
+  for (CValueButton* button : {set_, cancel_}) {
+    button->stateBorderColors = stateBorderColors;
+    button->stateFillColors = stateFillColors;
+    button->GetView()->SetBorder(view_->GetBorder());
+    button->GetView()->SetFill(view_->GetFill());
+    button->UpdateStateColors();
+  }
 
   if (const auto font = FontOf(*this)) valueLabel_->SetFont(&*font);
   if (textSize != 0) valueLabel_->textSize = static_cast<int32_t>(textSize);
@@ -387,6 +399,7 @@ void CDatePicker::SetState(int32_t newState) {
 }
 
 void CDatePicker::UpdateStateColors() {
+  CControl::UpdateStateColors();  // the box's frame and fill, where the page gives the picker one
   if (open_) return;
   uint32_t colour = textColor;
   if (state == kStateDisabled && valuesA[1] != 0) {

@@ -147,7 +147,7 @@ void CEditBox::Show() {
 
 void CEditBox::Restore() {
   if (!edit_) return;
-  *edit_ = currentText_.substr(0, maximumLength_);
+  edit_->assign(currentText_, 0, maximumLength_);  // into the buffer's own room
 }
 
 void CEditBox::SetValue(std::optional<BoundValue> newValue) {
@@ -157,7 +157,13 @@ void CEditBox::SetValue(std::optional<BoundValue> newValue) {
   if (!value) return;
   if (IsPassword()) ZeroAndFreeString(currentText_);
   currentText_ = FormatBoundValue(*value, valueType, displayFormat_).value_or(String());
-  if (maximumLength_ != 0) edit_ = currentText_.substr(0, maximumLength_);
+  if (maximumLength_ != 0) {
+    // Room for the longest entry from the start, so that typing never moves a password and leaves a copy behind.
+    String buffer;
+    buffer.reserve(maximumLength_ + 1u);
+    buffer.assign(currentText_, 0, maximumLength_);
+    edit_ = std::move(buffer);
+  }
   if (IsPassword()) {
     mask_.assign(edit_ ? edit_->size() : 0, maskCharacter);
     label_->SetText(mask_);
@@ -222,9 +228,10 @@ bool CEditBox::Enter(bool fromNavigation) {
       }
     }
     if (reportPasswordOnEnter && edit_) {
-      const BoundValue typed = BoundText(*edit_);
+      BoundValue typed = BoundText(*edit_);
       editing_ = false;
       Report(kEventActivated, typed.data());
+      Wipe(MutableBytesAt(typed.data(), typed.size()));
     }
   } else if (IsText()) {
     if (edit_->size() < minimumLength_ || edit_->size() > maximumLength_) {
@@ -283,14 +290,15 @@ bool CEditBox::Type(ActionCode action, char16_t character) {
     character = ToUpperAscii(character);
   }
   Report(kEventPartChanged);
-  if (!editing_ && commitOnLeave) edit_->clear();  // the first key replaces the old text
-  editing_ = true;
   if (IsPassword()) {
+    // The owner may refuse the key; a refused key changes nothing, like a refused digit.
     char16_t offered = character;
     Report(static_cast<uint32_t>(action), &offered);
     if (offered == 0 || offered == kRefusedSpace) return false;
     character = offered;
   }
+  if (!editing_ && commitOnLeave) edit_->clear();  // the first key replaces the old text
+  editing_ = true;
   if (!edit_ || edit_->size() >= maximumLength_) return true;
   edit_->push_back(character);
   Show();

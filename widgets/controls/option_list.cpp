@@ -306,7 +306,8 @@ bool COptionList::HandleKey(ActionCode action) {
   }
   if (action == ActionCode::kEscape) {
     if (view_->GetFocusable()) Report(kEventCancelled);
-    if (rowCount_ > 0) {
+    // The highlight goes back to the chosen row; a chosen index without a row leaves it where it is.
+    if (Row(chosen_) != nullptr) {
       Unhighlight(current_);
       current_ = chosen_;
       Highlight(current_);

@@ -29,6 +29,7 @@ CSwitch::CSwitch(CView* parent) : CControl(parent) {
     (*label)->GetView()->SetColor(kTextColor);
     (*label)->GetView()->SetAutoSize(true);
     (*label)->GetView()->SetAutoHeight(true);
+    (*label)->horizontalAlign = kLabelCenter;  // each text stands in the middle of its half, however wide
   }
   guids_.fill(ToolkitImagePackageGuid);
   contentPaddingX = contentPaddingY = 0;
@@ -102,11 +103,13 @@ void CSwitch::OnWidthChanged() {
   if (textMode == kSwitchNoTexts) return;
   first_->GetView()->SetWidth(track_->GetWidth() / 2);
   second_->GetView()->SetWidth(track_->GetWidth() / 2);
+  OnXChanged();  // a switch resized after its properties keeps its texts on their halves
 }
 
 void CSwitch::OnHeightChanged() {
   contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
   track_->SetHeight(contentView->GetHeight());
+  OnYChanged();
 }
 
 void CSwitch::OnActivate() { delegate_->Invoke(on_ ? 0 : 1); }
@@ -126,6 +129,8 @@ void CSwitch::FillTexts(bool capitals) {
   }
   first_->SetText(firstText_);
   second_->SetText(secondText_);
+  OnXChanged();
+  OnYChanged();
 }
 
 void CSwitch::SetProperties(const GuiPropertyList* list) {

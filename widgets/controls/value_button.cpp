@@ -57,6 +57,7 @@ CValueButton::CValueButton(CView* parent) : CControl(parent) {
   label_->GetView()->SetColor(kLabelColor);
   label_->GetView()->SetAutoSize(true);
   label_->GetView()->SetAutoHeight(true);
+  label_->GetView()->SetVAlign(kAlignCenter);  // a label as high as its text stands in the middle of the button
   view_->SetFocusable(true);
   delegate_ =
       new CDelegate(this, [](void* button, int32_t) { static_cast<CValueButton*>(button)->ReportActivation(); });
