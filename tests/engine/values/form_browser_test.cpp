@@ -85,7 +85,8 @@ TEST_F(FormBrowserTest, ANestedSendFormLeavesTheOuterSetupAsItWas) {
   InsideCallback([&](FormBrowser2Protocol& inside) {
     HiiHandle handles[] = {nullptr, driver->Forms()};
     firmware.runtime.Set({u"DynamicPageCount", DynamicPageCountGuid}, kVolatileBoot, ByteVector(8, 0x77));
-    EXPECT_EQ(inside.SendForm(&inside, handles, 2, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);  // nothing shows
+    // The setup around this callback is none of the graphical ones, so no graphical one nests in it.
+    EXPECT_EQ(inside.SendForm(&inside, handles, 2, nullptr, 0, nullptr, nullptr), EFI_NOT_READY);
     EXPECT_EQ(inside.SendForm(&inside, handles, 0, nullptr, 0, nullptr, nullptr), EFI_INVALID_PARAMETER);
   });
   EXPECT_EQ(SetupContextDepth(), 0u);
