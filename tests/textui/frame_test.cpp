@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "engine/forms/form_parser.h"
 #include "engine/forms/records.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
@@ -300,6 +301,60 @@ TEST_F(QuestionControlTest, ANumericTakesTheTrueTypedNumberAndStepsOnlyWithinIts
   EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -100);
   Hit(u'+');
   EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -99);
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+// The board's own pages, as the parser leaves them.
+class BoardPageFrameTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+    ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  }
+
+  String Screen() const { return String(ActiveScreen->characters, ActiveScreen->characters + ScreenCells()); }
+};
+
+TEST_F(BoardPageFrameTest, APageShowsItsQuestionsWithValuesAndPageZeroTheExitItems) {
+  // The first page that holds a one-of.
+  const PageRecord* chosen = nullptr;
+  for (uint16_t number = 1; chosen == nullptr && Forms().pages.Page(number) != nullptr; ++number) {
+    const PageRecord* page = Forms().pages.Page(number);
+    const auto* offsets = reinterpret_cast<const uint32_t*>(page + 1);
+    for (uint32_t i = 0; i < page->controlCount; ++i) {
+      const ControlRecord* record = Forms().controls.At(offsets[i]);
+      if (record != nullptr && record->Is(ControlType::OneOf) && (record->flags & control_flag::kActive)) {
+        chosen = page;
+        break;
+      }
+    }
+  }
+  ASSERT_NE(chosen, nullptr);
+  BrowserCurrentPage = chosen->pageNumber;
+  ASSERT_EQ(FrameBuildForPage(frame, *chosen), EFI_SUCCESS);
+  ASSERT_GT(frame->controlCount, 0u);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_NE(Screen().find(u"["), String::npos);
+  EXPECT_NE(frame->Current(), nullptr);
+
+  FrameDestroy(frame, false);
+  frame->pageNumber = 1;
+  FrameLayoutEntry area{FrameType::kControlArea, 1, 0, 0, 40, 8, 3, 1, 0x01, 0x70, {}};
+  ASSERT_EQ(FrameInitialize(frame, &area), EFI_SUCCESS);
+  const PageRecord* root = Forms().pages.Page(0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(FrameBuildForPage(frame, *root), EFI_SUCCESS);
+  EXPECT_EQ(frame->controlCount, 6u);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_NE(Screen().find(u"Load Fail-Safe Defaults"), String::npos);
+  EXPECT_NE(Screen().find(u"Reset Without Saving"), String::npos);
+  EXPECT_EQ(frame->current, 0u);
 }
 
 }  // namespace

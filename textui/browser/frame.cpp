@@ -14,6 +14,7 @@
 #include "textui/dialogs/message_box.h"
 #include "textui/dialogs/popup.h"
 #include "textui/objects/action_source.h"
+#include "textui/objects/statement.h"
 #include "textui/passwords/password_control.h"
 #include "textui/passwords/password_variable.h"
 #include "textui/screen/screen.h"
@@ -134,6 +135,7 @@ Status FrameDestroy(Object* object, bool free) {
   frame->controlCount = 0;
   FreeAndNull(frame->controls);
   FreeText(frame->blankLine);
+  FreeAndNull(frame->textStatement);
   if (frame->layout.type == FrameType::kControlArea) FrameConditionCache.clear();
   if (free) FreePool(frame);
   return EFI_SUCCESS;
@@ -183,6 +185,141 @@ Status FrameAddControl(Object* object, const ControlRecord* record) {
   frame->scrollBarShown = 0;
   SetLastVisibleByHeights(frame);
   return EFI_SUCCESS;
+}
+
+namespace {
+
+struct ExitItem {
+  StringId prompt, help;
+};
+constexpr ExitItem kExitItems[] = {
+    {str::kLoadFailSafeDefaults, str::kLoadFailSafeDefaults},
+    {str::kLoadOptimizedDefaults, str::kLoadOptimizedDefaults},
+    {str::kSaveAndExitSetup, str::kSaveDataToNvram},
+    {str::kExitItem, str::kAbandonAllData},
+    {str::kSaveChangesAndReset, str::kResetAfterSavingHelp},
+    {str::kResetWithoutSaving, str::kAbandonAllData},
+};
+
+// The exit items' statements: SUBTITLEs naming a prompt and a help string.
+const std::array<SubtitleStatement, std::size(kExitItems)>& ExitStatements() {
+  static const auto statements = [] {
+    std::array<SubtitleStatement, std::size(kExitItems)> made{};
+    for (size_t i = 0; i < made.size(); ++i) {
+      made[i] = {ifr::kSubtitle,
+                 7,
+                 static_cast<uint8_t>(kExitItems[i].prompt),
+                 static_cast<uint8_t>(kExitItems[i].prompt >> 8),
+                 static_cast<uint8_t>(kExitItems[i].help),
+                 static_cast<uint8_t>(kExitItems[i].help >> 8),
+                 0};
+    }
+    return made;
+  }();
+  return statements;
+}
+
+void DestroyControls(Frame* frame) {
+  for (uint32_t i = 0; i < frame->controlCount; ++i) {
+    Object* control = frame->controls[i];
+    DestroyObject(control);
+  }
+  frame->controlCount = 0;
+  frame->current = kNoControl;
+}
+
+// The first control that takes the focus gets it; it stays current only inside the visible window.
+void FocusFirst(Frame* frame) {
+  for (uint32_t i = 0; i < frame->controlCount; ++i) {
+    if (FrameSetFocus(frame, i)) break;
+  }
+  DropFocusOutsideWindow(frame);
+}
+
+}  // namespace
+
+Status FrameLoadPageControls(Frame* frame, const PageRecord& page) {
+  const auto* offsets = reinterpret_cast<const uint32_t*>(&page + 1);
+  for (uint32_t i = 0; i < page.controlCount; ++i) {
+    uint32_t offset = 0;
+    std::memcpy(&offset, offsets + i, sizeof(offset));
+    const ControlRecord* record = Forms().controls.At(offset);
+    if (record != nullptr && (record->flags & control_flag::kActive) != 0) FrameAddControl(frame, record);
+  }
+  if (page.pageNumber == 0) {
+    DestroyControls(frame);
+    for (const SubtitleStatement& statement : ExitStatements()) {
+      const ControlRecord record = MakeRecord(kOwnHiiHandle, statement.data(), uint16_t(ControlType::Label));
+      FrameAddControl(frame, &record);
+    }
+  }
+  FocusFirst(frame);
+  return EFI_SUCCESS;
+}
+
+Status FrameCreateTextArea(Frame* frame, FrameType type) {
+  if (type != FrameType::kTitleLine && type != FrameType::kHelpArea && type != FrameType::kNavigationHelp &&
+      type != FrameType::kTabLine && type != FrameType::kStatusLine) {
+    return EFI_UNSUPPORTED;
+  }
+  auto* grown = static_cast<Control**>(AllocZeroPool(sizeof(Control*)));
+  if (grown == nullptr) return EFI_OUT_OF_RESOURCES;
+  FreeAndNull(frame->textStatement);
+  frame->textStatement = static_cast<uint8_t*>(AllocZeroPool(sizeof(SubtitleStatement)));
+  if (frame->textStatement == nullptr) {
+    FreePool(grown);
+    return EFI_OUT_OF_RESOURCES;
+  }
+  const SubtitleStatement statement = MakeSubtitle(0);
+  std::memcpy(frame->textStatement, statement.data(), statement.size());
+  Object* made = nullptr;
+  if (Failed(MemoCreate(&made))) {
+    FreePool(grown);
+    return EFI_OUT_OF_RESOURCES;
+  }
+  const ControlRecord record = MakeRecord(kOwnHiiHandle, frame->textStatement, uint16_t(ControlType::Subtitle));
+  MemoInitialize(made, &record);
+  auto* memo = static_cast<Memo*>(made);
+  memo->frameKind = static_cast<FrameKind>(type);
+  const uint16_t border = frame->layout.bordered != 0 ? 1 : 0;
+  const uint16_t helpColumn = type == FrameType::kHelpArea ? 1 : 0;
+  MemoClass.SetPosition(memo, frame->layout.left + border, frame->layout.top + border);
+  MemoSetDimensions(memo, static_cast<uint16_t>(frame->layout.width - 2 * border - helpColumn),
+                    static_cast<uint16_t>(frame->layout.height - 2 * border));
+  memo->foreground = frame->layout.foreground;
+  memo->background = frame->layout.background;
+  FreePool(frame->controls);
+  frame->controls = grown;
+  frame->controls[0] = memo;
+  frame->controlCount = 1;
+  frame->lastVisible = 0;
+  return EFI_SUCCESS;
+}
+
+void SetFrameText(Frame* frame, uint64_t hiiHandle, StringId text) {
+  if (text == 0 || frame->controlCount == 0 || frame->textStatement == nullptr) return;
+  frame->controls[0]->record.handle = hiiHandle;
+  frame->textStatement[2] = static_cast<uint8_t>(text);
+  frame->textStatement[3] = static_cast<uint8_t>(text >> 8);
+}
+
+Status FrameBuildForPage(Frame* frame, const PageRecord& page) {
+  switch (frame->layout.type) {
+    case FrameType::kControlArea: return FrameLoadPageControls(frame, page);
+    case FrameType::kTitleLine:
+    case FrameType::kStatusLine:
+    case FrameType::kHelpArea:
+    case FrameType::kNavigationHelp: return FrameCreateTextArea(frame, frame->layout.type);
+    case FrameType::kTabLine: {
+      // The tab line's control is made here, with the page as its owner.
+      const SubtitleStatement& statement = ExitStatements()[0];
+      ControlRecord record = MakeRecord(kOwnHiiHandle, statement.data(), uint16_t(ControlType::TabBar));
+      record.page = page.pageNumber;
+      return FrameAddControl(frame, &record);
+    }
+    case FrameType::kNone: return EFI_SUCCESS;
+    default: return EFI_INVALID_PARAMETER;
+  }
 }
 
 bool ControlShown(const Control& control) {

@@ -26,6 +26,7 @@ struct Frame : Object {
   uint8_t scrollBarShown;
   uint32_t firstVisible;
   uint32_t lastVisible;
+  uint8_t* textStatement;  // owned: the SUBTITLE whose prompt a text area shows
 
   Control* At(uint32_t index) const { return index < controlCount ? controls[index] : nullptr; }
   Control* Current() const { return At(current); }
@@ -55,6 +56,14 @@ Status FrameInitialize(Object* frame, const void* layoutEntry);
 Status FrameDraw(Object* frame);
 Status FrameHandleAction(Object* frame, ActionSource* source);
 Status FrameAddControl(Object* frame, const ControlRecord* record);
+
+// Fills a frame by its type: a control area with the page's controls (page 0 with the six exit items), the
+// other frames with one text area.
+Status FrameBuildForPage(Frame* frame, const PageRecord& page);
+Status FrameLoadPageControls(Frame* frame, const PageRecord& page);
+Status FrameCreateTextArea(Frame* frame, FrameType type);
+// Points a text area at a string.
+void SetFrameText(Frame* frame, uint64_t hiiHandle, StringId text);
 
 bool FrameSetFocus(Frame* frame, uint32_t index);
 Status FrameMoveFocus(Frame* frame, bool up);
