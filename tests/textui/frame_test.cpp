@@ -9,6 +9,7 @@
 #include "strings/foyer/browser.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
+#include "textui/browser/page.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/statement.h"
 #include "textui/passwords/password_variable.h"
@@ -355,6 +356,67 @@ TEST_F(BoardPageFrameTest, APageShowsItsQuestionsWithValuesAndPageZeroTheExitIte
   EXPECT_NE(Screen().find(u"Load Fail-Safe Defaults"), String::npos);
   EXPECT_NE(Screen().find(u"Reset Without Saving"), String::npos);
   EXPECT_EQ(frame->current, 0u);
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+class TextPageTest : public BoardPageFrameTest {
+ protected:
+  const PageRecord* PageWith(ControlType type) {
+    for (uint16_t number = 1; Forms().pages.Page(number) != nullptr; ++number) {
+      const PageRecord* page = Forms().pages.Page(number);
+      const auto* offsets = reinterpret_cast<const uint32_t*>(page + 1);
+      for (uint32_t i = 0; i < page->controlCount; ++i) {
+        const ControlRecord* record = Forms().controls.At(offsets[i]);
+        if (record != nullptr && record->Is(type) && (record->flags & control_flag::kActive) &&
+            page->parentPage != page->pageNumber) {
+          return page;
+        }
+      }
+    }
+    return nullptr;
+  }
+};
+
+// A small loop of its own drives the page, as a text-only setup would.
+TEST_F(TextPageTest, APageDrawsItsSixFramesAndEscReturnsToItsParent) {
+  const PageRecord* record = PageWith(ControlType::OneOf);
+  ASSERT_NE(record, nullptr);
+  BrowserCurrentPage = record->pageNumber;
+  Object* made = nullptr;
+  ASSERT_EQ(PageCreate(&made), EFI_SUCCESS);
+  auto* page = static_cast<Page*>(made);
+  PageInitialize(page, record);
+  ASSERT_EQ(PageDraw(page), EFI_SUCCESS);
+  FlushScreen();
+  EXPECT_TRUE(firmware.console.Shows(u"F1: General Help"));
+  EXPECT_TRUE(firmware.console.Shows(u"ESC: Exit"));
+  EXPECT_TRUE(firmware.console.Shows(u"["));
+  Frame* area = PageFrame(page, FrameType::kControlArea);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->layout.width, 51);
+  ASSERT_NE(area->Current(), nullptr);
+
+  // The help area follows the focus.
+  for (int i = 0; i < 3; ++i) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.scanCode = kScanDown;
+    EXPECT_EQ(PageHandleAction(page, &source), EFI_SUCCESS);
+    PageDraw(page);
+  }
+  FlushScreen();
+
+  source.pending = {};
+  source.pending.kind = ActionKind::kKey;
+  source.pending.key.scanCode = 0x17;  // Esc
+  EXPECT_EQ(PageHandleAction(page, &source), EFI_SUCCESS);
+  EXPECT_EQ(BrowserCurrentPage, record->parentPage);
+  PageDestroy(page, true);
 }
 
 }  // namespace
