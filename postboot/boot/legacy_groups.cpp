@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "platform/base/byte_reader.h"
 #include "platform/services/device_path.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_options.h"
+#include "strings/foyer/browser.h"
 
 namespace foyer {
 
@@ -385,6 +387,131 @@ Status GetAdjacentLegacyOrderEntry(uint32_t offset, bool up, uint16_t& entry) {
   if (next == marker) return EFI_NOT_FOUND;
   entry = next;
   return EFI_SUCCESS;
+}
+
+}  // namespace foyer
+
+namespace foyer {
+namespace {
+
+constexpr Guid kLegacyOrderChangedGroup = "1B6BC809-C986-4937-934F-1EA58622FE50"_guid;
+
+bool IsUsbPath(const DevicePath& path) {
+  for (const DevicePathNode& node : path.Nodes()) {
+    if (node.kind.type == NodeType::Messaging &&
+        (node.kind.subtype == 5 || node.kind.subtype == 15 || node.kind.subtype == 16)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsUsbEntry(const BbsTable& table, uint16_t entry) {
+  const BbsTableEntry* device = table.At(static_cast<uint16_t>(entry & 0xFF));
+  if (device == nullptr || device->deviceHandle == 0) return false;
+  return IsUsbDeviceHandle(reinterpret_cast<Handle>(device->deviceHandle));
+}
+
+// Whether a group of the default order stands for a group of the current one.
+bool DefaultGroupMatches(ByteSpan current, const LegacyGroup& group, ByteSpan defaults, const LegacyGroup& candidate,
+                         const BbsTable& table) {
+  if (candidate.type != group.type) return false;
+  const auto first = [](ByteSpan order, const LegacyGroup& g) {
+    return g.EntryCount() != 0 ? LegacyGroupEntry(order, g, 0) : uint16_t{0};
+  };
+  if (candidate.length != group.length) return first(defaults, candidate) == first(current, group);
+  if (group.type == 2) {
+    return IsUsbEntry(table, first(defaults, candidate)) == IsUsbEntry(table, first(current, group));
+  }
+  for (size_t i = 0; i < candidate.EntryCount(); ++i) {
+    const uint8_t low = static_cast<uint8_t>(LegacyGroupEntry(defaults, candidate, i));
+    bool found = false;
+    for (size_t j = 0; j < group.EntryCount() && !found; ++j) {
+      found = static_cast<uint8_t>(LegacyGroupEntry(current, group, j)) == low;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsUsbDeviceHandle(Handle handle) { return handle != nullptr && IsUsbPath(DevicePathOf(handle)); }
+
+std::optional<ByteVector> BuildDefaultLegacyDevOrder(ByteSpan defaults) {
+  const Result<BbsTable> table = GetBbsTable();
+  if (!table) return std::nullopt;
+  const auto stored = ReadVariableAlloc(kLegacyDevOrderName);
+  if (!stored || stored->size() != defaults.size()) return std::nullopt;
+  const ByteSpan current = *stored;
+  ByteVector result;
+  for (size_t offset = 0; offset < current.size();) {
+    const auto group = LegacyGroupAt(current, offset);
+    if (!group) break;
+    for (size_t at = 0; at < defaults.size();) {
+      const auto candidate = LegacyGroupAt(defaults, at);
+      if (!candidate) return std::nullopt;
+      if (DefaultGroupMatches(current, *group, defaults, *candidate, *table)) {
+        result.insert(result.end(), defaults.begin() + candidate->offset, defaults.begin() + candidate->End());
+        break;
+      }
+      at = candidate->End();
+    }
+    offset = group->End();
+  }
+  if (result.size() != defaults.size()) return ByteVector(current.begin(), current.end());
+  return result;
+}
+
+Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image) {
+  const Result<BbsTable> table = GetBbsTable();
+  if (!table) return table.status();
+  const std::vector<uint16_t> bootOrder = ReadOrder({u"BootOrder", kGlobalVariableGuid});
+  if (bootOrder.empty()) return EFI_NOT_FOUND;
+  ByteVector rebuilt;
+  rebuilt.reserve(image.size());
+  for (const uint16_t number : bootOrder) {
+    BootOptionRecord* record = FindBootOption(number);
+    if (record == nullptr) break;
+    if (!record->IsLegacy() || record->members.empty()) continue;
+    const uint16_t wanted = record->members[0].bbsIndex;
+    for (size_t at = 0; at < image.size();) {
+      const auto group = LegacyGroupAt(image, at);
+      if (!group) return EFI_VOLUME_CORRUPTED;
+      bool holds = false;
+      for (size_t i = 0; i < group->EntryCount() && !holds; ++i) {
+        holds = static_cast<uint8_t>(LegacyGroupEntry(image, *group, i)) == wanted;
+      }
+      if (group->type == BbsDeviceType(*record) && holds) {
+        if (rebuilt.size() + (group->End() - group->offset) > image.size()) return EFI_BUFFER_TOO_SMALL;
+        record->groupOffset = static_cast<uint16_t>(rebuilt.size());
+        rebuilt.insert(rebuilt.end(), image.begin() + group->offset, image.begin() + group->End());
+        break;
+      }
+      at = group->End();
+    }
+  }
+  rebuilt.resize(image.size(), 0);
+  order = std::move(rebuilt);
+  const auto stored = ReadVariableAlloc(kLegacyDevOrderName);
+  if (!stored || ByteSpan(*stored).size() != order.size() || !std::equal(order.begin(), order.end(), stored->begin())) {
+    SignalNamedEvent(kLegacyOrderChangedGroup);
+  }
+  return EFI_SUCCESS;
+}
+
+Result<String> GetLegacyGroupEntryName(const BootOptionRecord& record) {
+  VariableCache* cache = CurrentValues();
+  if (cache == nullptr) return EFI_NOT_FOUND;
+  const ByteSpan cached = cache->Value(kLegacyDevOrderVariable);
+  const auto group = LegacyGroupAt(cached, record.groupOffset);
+  if (!group || group->EntryCount() == 0) return EFI_NOT_FOUND;
+  const uint16_t entry = LegacyGroupEntry(cached, *group, 0);
+  if (entry == BootOrderDisabledMarker) return HiiText(EngineHiiHandle, str::kDisabledInBbsOrder);
+  for (const LegacyGroupMember& member : record.members) {
+    if (member.bbsIndex == entry) return member.name;
+  }
+  return record.description;
 }
 
 }  // namespace foyer

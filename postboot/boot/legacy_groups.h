@@ -64,4 +64,13 @@ Status SetLegacyOrderEntry(uint16_t entry, uint32_t& offset, uint32_t& size, Byt
 // The entry next to the one at the offset of the cached order; EFI_NOT_FOUND when there is none to move to.
 Status GetAdjacentLegacyOrderEntry(uint32_t offset, bool up, uint16_t& entry);
 
+// The defaults' order matched group by group to the stored one; none without a Legacy BIOS, a stored order of
+// another size or a damaged default group. When the matches do not fill it, a copy of the stored order.
+std::optional<ByteVector> BuildDefaultLegacyDevOrder(ByteSpan defaults);
+// Rebuilds the order from an image in the order of "BootOrder", moving each legacy option's group offset.
+Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image);
+bool IsUsbDeviceHandle(Handle handle);
+// The name of the device that a legacy option's group boots first.
+Result<String> GetLegacyGroupEntryName(const BootOptionRecord& record);
+
 }  // namespace foyer

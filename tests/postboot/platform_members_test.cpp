@@ -4,6 +4,7 @@
 #include "postboot/hooks/platform_members.h"
 
 #include "engine/hooks/hooks.h"
+#include "engine/values/variable_storage.h"
 #include "platform/protocols/legacy_bios.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/services/device_path.h"
@@ -278,6 +279,49 @@ TEST_F(LegacyGroupsTest, ADamagedOrderIsNeitherReadPastNorWritten) {
     EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), damaged);
     EXPECT_EQ(firmware.runtime.Get(kBootOrder), (ByteVector{1, 0}));
   }
+}
+
+TEST_F(LegacyGroupsTest, DefaultOrdersAreMatchedGroupByGroupAndImagesFollowTheBootOrder) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  AddDevice(5, 3);
+  PutLegacyOption(1, 2);
+  PutLegacyOption(2, 3);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  const ByteVector stored = Joined({Group(2, {4, 7}), Group(3, {5})});
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, stored);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(firmware.runtime.Get(kLegacyDevOrderName), stored);
+
+  // Each stored group takes the default group of its type that stands for it, in the stored order.
+  const ByteVector defaults = Joined({Group(3, {5}), Group(2, {7, 4})});
+  EXPECT_EQ(BuildDefaultLegacyDevOrder(defaults), Joined({Group(2, {7, 4}), Group(3, {5})}));
+  EXPECT_EQ(BuildDefaultLegacyDevOrder(Group(2, {7, 4})), std::nullopt);  // another size
+  ByteVector damaged = defaults;
+  damaged[4] = 0;
+  EXPECT_EQ(BuildDefaultLegacyDevOrder(damaged), std::nullopt);
+  // A default without a group for a stored one gives the stored order back.
+  EXPECT_EQ(BuildDefaultLegacyDevOrder(Joined({Group(6, {5}), Group(2, {7, 4})})), stored);
+
+  ByteVector order;
+  ASSERT_EQ(ReorderLegacyDevOrder(order, Joined({Group(3, {5}), Group(2, {7, 4})})), EFI_SUCCESS);
+  EXPECT_EQ(order, Joined({Group(2, {7, 4}), Group(3, {5})}));
+  EXPECT_EQ(FindBootOption(2)->groupOffset, Group(2, {7, 4}).size());
+  EXPECT_EQ(ReorderLegacyDevOrder(order, damaged), EFI_VOLUME_CORRUPTED);
+  EXPECT_EQ(order, Joined({Group(2, {7, 4}), Group(3, {5})}));
+}
+
+TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {7, 4}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  const BootOptionRecord* record = FindBootOption(1);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->MemberCount(), 2u);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_TRUE(GetLegacyGroupEntryName(*record));
+  EXPECT_EQ(*GetLegacyGroupEntryName(*record), record->members[0].name);
 }
 
 }  // namespace
