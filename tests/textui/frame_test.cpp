@@ -9,6 +9,7 @@
 #include "strings/foyer/browser.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
+#include "textui/browser/application.h"
 #include "textui/browser/page.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/statement.h"
@@ -417,6 +418,86 @@ TEST_F(TextPageTest, APageDrawsItsSixFramesAndEscReturnsToItsParent) {
   EXPECT_EQ(PageHandleAction(page, &source), EFI_SUCCESS);
   EXPECT_EQ(BrowserCurrentPage, record->parentPage);
   PageDestroy(page, true);
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+// The application over the board's pages, driven by a small loop of the test's own.
+class TextApplicationTest : public TextPageTest {
+ protected:
+  void SetUp() override {
+    TextPageTest::SetUp();
+    Object* made = nullptr;
+    ASSERT_EQ(ApplicationCreate(&made), EFI_SUCCESS);
+    application = static_cast<Application*>(made);
+    ActiveApplication = application;
+    ASSERT_EQ(ApplicationInitialize(application, nullptr), EFI_SUCCESS);
+  }
+  void TearDown() override {
+    ApplicationDestroy(application, true);
+    TextPageTest::TearDown();
+  }
+
+  void Show() {
+    if (Page* page = ApplicationPage(application, application->currentPage)) PageDraw(page);
+    FlushScreen();
+  }
+  Status Send(uint16_t scanCode, char16_t character = 0) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.scanCode = scanCode;
+    source.pending.key.character = character;
+    const Status status = ApplicationHandleAction(application, &source);
+    Show();
+    return status;
+  }
+
+  Application* application = nullptr;
+};
+
+TEST_F(TextApplicationTest, EnterOnAGoToOpensItsPageAndEscComesBack) {
+  const PageRecord* record = PageWith(ControlType::Submenu);
+  ASSERT_NE(record, nullptr);
+  application->currentPage = record->pageNumber;
+  Page* page = ApplicationPage(application, record->pageNumber);
+  ASSERT_NE(page, nullptr);
+  Frame* area = PageFrame(page, FrameType::kControlArea);
+  uint32_t gotoIndex = kNoControl;
+  for (uint32_t i = 0; i < area->controlCount && gotoIndex == kNoControl; ++i) {
+    if (area->controls[i]->record.Is(ControlType::Submenu) && FrameSetFocus(area, i)) gotoIndex = i;
+  }
+  ASSERT_NE(gotoIndex, kNoControl);
+  const uint16_t destination = area->controls[gotoIndex]->record.destinationPage;
+  Show();
+  EXPECT_TRUE(firmware.console.Shows(u"\u25BA "));
+
+  ASSERT_EQ(Send(0, u'\r'), EFI_SUCCESS);
+  ASSERT_EQ(application->currentPage, destination);
+  ASSERT_NE(ApplicationPage(application, destination), nullptr);
+  const uint16_t parent = ApplicationPage(application, destination)->header.parentPage;
+  ASSERT_EQ(Send(0x17), EFI_SUCCESS);
+  EXPECT_EQ(application->currentPage, parent);
+  EXPECT_EQ(application->exitRequested, 0);
+}
+
+TEST_F(TextApplicationTest, PreviousValuesClearTheChangedMarkOnlyWhenTheDiscardTookPlace) {
+  application->currentPage = 1;
+  for (const bool agree : {false, true}) {
+    SettingsChangedFlag = true;
+    bool done = false;
+    firmware.Start([&] {
+      NavigationHelpClick(application, 5);
+      done = true;
+    });
+    ASSERT_FALSE(done);  // the question is asked
+    firmware.Press(agree ? Key::Enter : Key::Esc);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(SettingsChangedFlag, !agree);
+  }
 }
 
 }  // namespace

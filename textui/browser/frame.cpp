@@ -6,9 +6,11 @@
 #include "engine/expressions/conditions.h"
 #include "engine/expressions/expression.h"
 #include "engine/values/control_values.h"
+#include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "strings/foyer/browser.h"
 #include "strings/foyer/textconsole.h"
+#include "textui/browser/application.h"
 #include "textui/browser/label_control.h"
 #include "textui/browser/question_controls.h"
 #include "textui/dialogs/message_box.h"
@@ -23,7 +25,6 @@
 namespace foyer {
 
 std::vector<uint8_t> FrameConditionCache;
-std::vector<HiiHandle> ReconnectHandleList;
 bool BrowserRedrawRequested = false;
 uint16_t BrowserCurrentPage = 0;
 
@@ -34,6 +35,7 @@ constexpr uint8_t kScrollBarAttribute = 0x71;
 constexpr size_t kSetupPasswordWidth = 40;
 
 ControlCallbackRecord ValueRecord{CallbackKind::kValue, 32, 0, 0, 0, 0, nullptr};
+uint8_t GotoRecord[12] = {1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0};
 ControlCallbackRecord PasswordRecord{CallbackKind::kPassword, 40, 0, 0, 0, 0, nullptr};
 
 Status DoNothing(uint64_t, Object*, void*) { return EFI_SUCCESS; }
@@ -103,6 +105,8 @@ void SetLastVisibleByHeights(Frame* frame) {
 }  // namespace
 
 const ControlTypeEntry ControlTypeTable[] = {
+    {static_cast<uint64_t>(ControlType::Submenu), &GotoCtrlClass, 1, FrameGotoCallback,
+     reinterpret_cast<ControlCallbackRecord*>(GotoRecord)},
     {static_cast<uint64_t>(ControlType::Label), &LabelCtrlClass, 1, DoNothing, nullptr},
     {static_cast<uint64_t>(ControlType::OneOf), &PopupSelCtrlClass, 1, FrameValueCallback, &ValueRecord},
     {static_cast<uint64_t>(ControlType::Checkbox), &PopupSelCtrlClass, 1, FrameValueCallback, &ValueRecord},
@@ -671,9 +675,8 @@ Status FrameValueCallback(uint64_t userData, Object* object, void* record) {
   if ((control->record.flags & control_flag::kReconnectRequired) != 0) {
     const PageRecord* page = Forms().pages.Present() ? Forms().pages.Page(BrowserCurrentPage) : nullptr;
     const auto handle = reinterpret_cast<HiiHandle>(page != nullptr ? page->handle : control->record.handle);
-    if (std::find(ReconnectHandleList.begin(), ReconnectHandleList.end(), handle) == ReconnectHandleList.end()) {
-      ReconnectHandleList.push_back(handle);
-    }
+    std::vector<HiiHandle>& listed = ReconnectHandleList();
+    if (std::find(listed.begin(), listed.end(), handle) == listed.end()) listed.push_back(handle);
   }
   static_cast<void>(userData);
   return EFI_SUCCESS;

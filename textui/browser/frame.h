@@ -82,8 +82,6 @@ Status FramePasswordCallback(uint64_t frame, Object* control, void* record);
 
 // The condition result of each control of the control area drawn last; 2 for an empty or inactive slot.
 extern std::vector<uint8_t> FrameConditionCache;
-// Handles whose drivers are reconnected after saving: pages of controls that need it and changed.
-extern std::vector<HiiHandle> ReconnectHandleList;
 // Set when a frame finds its list changed under it; the page is drawn again.
 extern bool BrowserRedrawRequested;
 // The page that the browser shows.
