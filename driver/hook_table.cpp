@@ -5,8 +5,10 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/delete_option.h"
 #include "postboot/boot/option_names.h"
+#include "postboot/hooks/boot_members.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
+#include "postboot/hooks/platform_members.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/post/post_summary.h"
@@ -18,11 +20,11 @@
 namespace foyer {
 
 // clang-format off
-constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001, DrawDefaultBootLogo};
+constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawDefaultBootLogo, SignalConsoleInputReady>(0xFFFF0001);
 
 constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost, RegisterHddSecurityNotify, RegisterTcgSecurityNotify>(0xFFFF0002);
 
-constinit Hook<void> HOOK_SETUP_ENTERED = Row<SetupEntryPasswordGate, SetupEntryPasswordGate, UpdateBootOptionNames>(0xFFFF0003);
+constinit Hook<void> HOOK_SETUP_ENTERED = Row<SetupEntryPasswordGate, SetupEntryPasswordGate, CacheSetupVariable, UpdateBootOptionNames, NotifyBootManagerSetupEntry>(0xFFFF0003);
 
 constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0004);
 
@@ -32,19 +34,19 @@ constinit Hook<void> HOOK_HANDSHAKE_START = Row<DoNothing, RunPostScreenHook>(0x
 
 constinit Hook<ActionCode, KeyRecord> HOOK_MAP_KEY = Row<MapKeyToActionDefault, MapKeyToActionDefault>(0xFFFF0007);
 
-constinit Hook<void, EventHandle, void*> HOOK_POLL_POST_KEYS = Row<PollPostKeys, PollPostKeys>(0xFFFF0008);
+constinit Hook<void, EventHandle, void*> HOOK_POLL_POST_KEYS = Row<PollPostKeys, CheckSetupRequestHob, SuspendPostKeysForTrustedDevice, PollPostKeys, ResumePostKeysForTrustedDevice, NotifyPostKeyPoll>(0xFFFF0008);
 
-constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT{0xFFFF0009, SignalBeforeLegacyBoot};
+constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT = Row<SignalBeforeLegacyBoot, SignalBeforeLegacyBoot, ClearLegacyBufferBeforeLegacyBoot, PublishRsdpAddress>(0xFFFF0009);
 
-constinit Hook<void> HOOK_AFTER_LEGACY_BOOT = Row<SignalAfterLegacyBoot, SignalAfterLegacyBoot>(0xFFFF000A);
+constinit Hook<void> HOOK_AFTER_LEGACY_BOOT = Row<SignalAfterLegacyBoot, SignalAfterLegacyBoot, RetryLegacyGroupBoot>(0xFFFF000A);
 
-constinit Hook<void> HOOK_BEFORE_EFI_BOOT{0xFFFF000B, StopNotifyTimer};
+constinit Hook<void> HOOK_BEFORE_EFI_BOOT = Row<StopNotifyTimer, StopNotifyTimer, CopyRsdpToLegacyRegion, CopySmbiosToLegacyRegion, NotifyBootStartProtocol, PublishRsdpAddress, LaunchBootManagerFromFixedDisk>(0xFFFF000B);
 
-constinit Hook<void> HOOK_AFTER_EFI_BOOT = Row<DoNothing, DoNothing>(0xFFFF000C);
+constinit Hook<void> HOOK_AFTER_EFI_BOOT = Row<DoNothing, DoNothing, NotifyBootEndProtocol>(0xFFFF000C);
 
-constinit Hook<void> HOOK_AFTER_SAVE = Row<DoNothing, CommitDeletedOptions>(0xFFFF000D);
+constinit Hook<void> HOOK_AFTER_SAVE = Row<DoNothing, SyncSgxEpochVariable, CommitDeletedOptions, CountSetupSaves, SendNetworkSettingsToBoard>(0xFFFF000D);
 
-constinit Hook<void> HOOK_AFTER_LOAD_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF000E);
+constinit Hook<void> HOOK_AFTER_LOAD_DEFAULTS = Row<DoNothing, ApplyPlatformSlotDefaults, ApplyPcdSetupPatches, DoNothing, UpdateSecureBootState, PublishTpmSetupState>(0xFFFF000E);
 
 constinit Hook<void> HOOK_POST_WAIT_LOOP = Row<DoNothing, DoNothing>(0xFFFF000F);
 
@@ -63,7 +65,7 @@ constinit Hook<void> HOOK_AFTER_LOAD_USER_DEFAULTS = Row<DoNothing, DoNothing, S
 
 constinit Hook<void> HOOK_AFTER_BUILD_DEFAULTS = Row<DoNothing, DoNothing, SignalSetupValuesReloaded>(0xFFFF0018);
 
-constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions, SignalSetupValuesReloaded>(0xFFFF0019);
+constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions, UpdateSecureBootState, SignalSetupValuesReloaded>(0xFFFF0019);
 
 constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 
@@ -73,7 +75,7 @@ constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C, BootSelectedPopupEntry
 
 constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS = Row<LoadDefaultsDefault, LoadDefaultsDefault, SignalSetupValuesReloaded>(0xFFFF001D);
 
-constinit Hook<void> HOOK_BEFORE_RESET = Row<DoNothing, DoNothing>(0xFFFF001E);
+constinit Hook<void> HOOK_BEFORE_RESET = Row<DoNothing, DoNothing, DisableDriveSettingsPreservation>(0xFFFF001E);
 
 constinit Hook<ActionCode, const PointerRecord&> HOOK_MAP_POINTER = Row<MapPointerToActionDefault, MapPointerToActionDefault>(0xFFFF001F);
 
@@ -83,19 +85,19 @@ constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF002
 
 constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol>(0xFFFF0022);
 
-constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing>(0xFFFF0023);
+constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing, SignalConsoleInputReady>(0xFFFF0023);
 
 constinit Hook<void, EventHandle, void*> HOOK_POST_TIMER = Row<DoNothing, DoNothing>(0xFFFF0024);
 
 constinit Hook<void> HOOK_LEAVE_LOGO = Row<DoNothing, DoNothing>(0xFFFF0025);
 
-constinit Hook<uint8_t> HOOK_ENGINE_ENTRY{0xFFFF0026};
+constinit Hook<uint8_t> HOOK_ENGINE_ENTRY = Row<DoNothing, CheckSetupAccessRequest>(0xFFFF0026);
 
 constinit Hook<Status> HOOK_BOOT_FLOW_OVERRIDE{0xFFFF0027, BootFlowOverrideDefault};
 
 constinit Hook<Status> HOOK_AFTER_BOOT_ATTEMPT{0xFFFF0028};
 
-constinit Hook<void> HOOK_GUI_ENTRY{0xFFFF0029};
+constinit Hook<void> HOOK_GUI_ENTRY = Row<DoNothing, ClearVgaNotFoundFlag>(0xFFFF0029);
 
 constinit Hook<void> HOOK_RESERVED_2A = Row<DoNothing>(0xFFFF002A);
 // clang-format on

@@ -22,6 +22,10 @@ enum class PortKind : uint8_t { kNone = 0, kUsb = 1, kNvme = 2, kSata = 3 };
 
 inline bool PortLabelsKnown() { return &GetDevicePortLabel != nullptr; }
 
+// Opens the legacy region below 1 MiB for writing, or closes it again, through every routine of the board's
+// legacy-region table.
+[[gnu::weak]] void SetLegacyRegionWritable(bool writable);
+
 // The engine's announcement that setup is being entered, whose setup-entry hooks name the boot options.
 [[gnu::weak]] void SignalSetupEntered();
 

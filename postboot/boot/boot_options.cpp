@@ -11,6 +11,7 @@
 #include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/launch.h"
+#include "postboot/boot/legacy_groups.h"
 #include "strings/foyer/engine.h"
 
 namespace foyer {
@@ -241,6 +242,8 @@ Status NormalizeBootOrder() {
   // The order is rewritten only when it changed, which spares the flash on every boot.
   Status status = order == stored ? EFI_SUCCESS : WriteOrder(kBootOrder, order);
   if (Failed(status)) return status;
+  // Legacy options take their device groups; without a Legacy BIOS nothing changes.
+  BuildLegacyBootGroups();
   RefreshCachedOrders({kBootOrderVariable, kLegacyDevOrderVariable});
   status = WriteVariableAs(kBootManager, kVolatileBoot, static_cast<uint16_t>(BootOptions.Count()));
   if (Failed(status)) return status;
@@ -347,7 +350,7 @@ void BuildLanguageList() {
 
 namespace {
 
-Status BootRecord(uint16_t number, bool next) {
+Status BootRecord(uint16_t number, bool next, std::span<const uint16_t> preferred = {}) {
   BootOptionRecord* record = FindBootOption(number);
   std::optional<BootOptionRecord> temporary;
   if (record == nullptr) {
@@ -356,7 +359,8 @@ Status BootRecord(uint16_t number, bool next) {
     temporary = std::move(*read);
     record = &*temporary;
   }
-  (void)next;  // Legacy devices would be put first here; this board has no legacy boot.
+  // The devices of a legacy group get their BBS priorities; BootNext boots only its own group.
+  if (record->IsLegacy()) SetBbsPrioritiesForBoot(*record, next ? std::span<const uint16_t>() : preferred);
   WriteVariableAs(kBootCurrent, kVolatileRuntime, number);
   // The launch may enumerate again, which replaces the lists; keep what it needs.
   const DevicePath path = record->devicePath;
@@ -368,7 +372,9 @@ Status BootRecord(uint16_t number, bool next) {
 
 }  // namespace
 
-Status BootOptionByNumber(uint16_t number, std::span<const uint16_t>) { return BootRecord(number, false); }
+Status BootOptionByNumber(uint16_t number, std::span<const uint16_t> preferred) {
+  return BootRecord(number, false, preferred);
+}
 Status BootNextOption(uint16_t number) { return BootRecord(number, true); }
 
 uint32_t ReadBootFlowVariable() { return ReadVariableAs<uint32_t>(kBootFlowVariable).ValueOr(kBootFlowNone); }

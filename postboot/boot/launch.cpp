@@ -16,6 +16,7 @@
 #include "platform/uefi/usb.h"
 #include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/boot/legacy_groups.h"
 #include "postboot/health/driver_health.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
@@ -333,10 +334,11 @@ Status LaunchHandedBack(bool legacy) {
   return result;
 }
 
-Status LaunchLegacy() {
-  // This board has no legacy BIOS, so a legacy option cannot start; its hooks still run around the attempt.
+Status LaunchLegacy(const DevicePath& path) {
+  // Without a Legacy BIOS a legacy option cannot start; its hooks still run around the attempt.
   RunHook(HOOK_BEFORE_LEGACY_BOOT);
-  const Status status = EFI_NOT_FOUND;
+  LegacyBiosProtocol* bios = nullptr;
+  const Status status = Failed(LocateLegacyBios(bios)) ? EFI_NOT_FOUND : bios->LegacyBoot(bios, path.get(), 0, nullptr);
   RunHook(HOOK_AFTER_LEGACY_BOOT);
   SignalNamedEvent(AfterBootAttemptEventGuid);
   return status;
@@ -373,7 +375,7 @@ Status LaunchDevicePath(const DevicePath* path, ByteSpan loadOptions, bool isBoo
 
   const bool legacy = IsLegacyPath(*path);
   if (BootFlowValue == kBootFlowHandBack) return LaunchHandedBack(legacy);
-  if (legacy) return restore(LaunchLegacy());
+  if (legacy) return restore(LaunchLegacy(*path));
 
   // The image runs at the application level; the caller's level comes back afterwards.
   const Tpl callerLevel = ForceApplicationTpl();

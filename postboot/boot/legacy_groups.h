@@ -1,0 +1,76 @@
+#pragma once
+
+// Legacy boot options stand for groups of devices of the compatibility support module's BBS table. The
+// "LegacyDevOrder" variable lists, per device type, the BBS indices in the user's order, disabled ones marked; this
+// keeps it in step with "BootOrder", turns it into BBS priorities before a legacy boot, and edits it for setup.
+
+#include <optional>
+
+#include "platform/base/byte_writer.h"
+#include "platform/base/guid.h"
+#include "platform/protocols/legacy_bios.h"
+#include "platform/services/variable.h"
+
+namespace foyer {
+
+struct BootOptionRecord;
+
+inline constexpr VariableName kLegacyDevOrderName{u"LegacyDevOrder", "A56074DB-65FE-45F7-BD21-2D2BDD8E9652"_guid};
+inline constexpr VariableName kDisabledDevsVariable{u"DisabledDevs", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid};
+
+// A group entry with this high byte is a disabled device.
+inline constexpr uint16_t kLegacyEntryDisabled = 0xFF00;
+inline constexpr uint32_t kUsedGroupType = 0xFF;
+
+// One group of "LegacyDevOrder": a u32 device type, a u16 length that counts itself and the entries, the entries.
+struct LegacyGroup {
+  static constexpr size_t kHeaderSize = 6;
+  uint32_t type = 0;
+  size_t offset = 0;  // of the group in the buffer
+  uint16_t length = 0;
+
+  size_t EntryCount() const { return (length - 2) / 2; }
+  size_t EntryOffset(size_t index) const { return offset + kHeaderSize + 2 * index; }
+  size_t End() const { return offset + 4 + length; }
+};
+
+// The group at the offset, when its length counts at least itself and the group lies wholly in the buffer.
+std::optional<LegacyGroup> LegacyGroupAt(ByteSpan order, size_t offset);
+uint16_t LegacyGroupEntry(ByteSpan order, const LegacyGroup& group, size_t index);
+
+// Locates the protocol once, and remembers it.
+Status LocateLegacyBios(LegacyBiosProtocol*& bios);
+// Forgets it again; the in-memory firmware starts each test anew.
+void ForgetLegacyBios();
+
+// Attaches a group to every legacy option of "BootOrder" and drops those without one; writes "LegacyDevOrder",
+// "BootOrder", "LegacyDev" and "LegacyGroup". Nothing is written without a Legacy BIOS or on a damaged group.
+Status BuildLegacyBootGroups();
+
+bool IsLegacyDeviceDisabled(const BbsTableEntry& entry);
+
+// Before a legacy boot of the record: the preferred options first, then the options that "BootOrder" lists
+// before them.
+Status SetBbsPrioritiesForBoot(const BootOptionRecord& record, std::span<const uint16_t> preferred);
+// One member of a group first, and the rest numbered from 1.
+Status PrioritizeBbsEntry(const BootOptionRecord& record, size_t member);
+
+// Setup's legacy-order question edits the group of the selected option.
+void SelectLegacyGroupOption(uint16_t n);
+const BootOptionRecord* SelectedLegacyOption();
+// The edit of one position of the cached order, as a write of the whole buffer. Nothing changes for an edit
+// outside the selected group or a position past its entries.
+Status SetLegacyOrderEntry(uint16_t entry, uint32_t& offset, uint32_t& size, ByteVector& buffer);
+// The entry next to the one at the offset of the cached order; EFI_NOT_FOUND when there is none to move to.
+Status GetAdjacentLegacyOrderEntry(uint32_t offset, bool up, uint16_t& entry);
+
+// The defaults' order matched group by group to the stored one; none without a Legacy BIOS, a stored order of
+// another size or a damaged default group. When the matches do not fill it, a copy of the stored order.
+std::optional<ByteVector> BuildDefaultLegacyDevOrder(ByteSpan defaults);
+// Rebuilds the order from an image in the order of "BootOrder", moving each legacy option's group offset.
+Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image);
+bool IsUsbDeviceHandle(Handle handle);
+// The name of the device that a legacy option's group boots first.
+Result<String> GetLegacyGroupEntryName(const BootOptionRecord& record);
+
+}  // namespace foyer

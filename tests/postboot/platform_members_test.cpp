@@ -1,0 +1,328 @@
+// The platform's members of the hooks: signature lists, address texts, the secure-boot state, the setup access
+// request, board commands, and legacy groups against a Legacy BIOS of the test's own.
+
+#include "postboot/hooks/platform_members.h"
+
+#include "engine/hooks/hooks.h"
+#include "engine/values/variable_storage.h"
+#include "platform/protocols/legacy_bios.h"
+#include "platform/protocols/platform_hooks.h"
+#include "platform/services/device_path.h"
+#include "platform/services/load_option.h"
+#include "platform/services/protocol.h"
+#include "postboot/boot/boot_options.h"
+#include "postboot/boot/legacy_groups.h"
+#include "postboot/handshake/handshake.h"
+#include "postboot/hooks/boot_members.h"
+#include "tests/support/firmware_test.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr Guid kX509 = "A5C059A1-94E4-4AA7-87B5-AB155C2BF072"_guid;
+constexpr Guid kSha256 = "C1C41626-504C-4092-ACA9-41F936934328"_guid;
+constexpr Guid kUnknownType = "00000000-1111-2222-3333-444444444444"_guid;
+
+// One EFI_SIGNATURE_LIST of `count` signatures of `signatureSize` bytes; the list size can be forced.
+ByteVector SignatureList(const Guid& type, uint32_t signatureSize, uint32_t count, uint8_t fill = 0x5A,
+                         std::optional<uint32_t> listSize = std::nullopt) {
+  const uint32_t size = listSize.value_or(28 + signatureSize * count);
+  ByteVector list(std::max<uint32_t>(size, 28), fill);
+  std::memcpy(list.data(), &type, sizeof(type));
+  std::memcpy(&list[16], &size, 4);
+  const uint32_t header = 0;
+  std::memcpy(&list[20], &header, 4);
+  std::memcpy(&list[24], &signatureSize, 4);
+  list.resize(size < 28 ? 28 : size);
+  return list;
+}
+
+ByteVector Joined(std::initializer_list<ByteVector> parts) {
+  ByteVector all;
+  for (const ByteVector& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(SignatureListsTest, OnlyWholeListsOfKnownTypesWithFittingSignaturesPass) {
+  const ByteVector good = SignatureList(kSha256, 48, 2);
+  ByteVector cut = SignatureList(kSha256, 48, 4);
+  cut.resize(60);
+  struct Case {
+    const char* story;
+    ByteVector data;
+    Status expected;
+    uint32_t count;
+  } cases[] = {
+      {"two signatures", good, EFI_SUCCESS, 2},
+      {"a list of 44 bytes", SignatureList(kSha256, 16, 1), EFI_SECURITY_VIOLATION, 0},
+      {"an unknown type", SignatureList(kUnknownType, 48, 1), EFI_SECURITY_VIOLATION, 0},
+      {"a signature of no data", SignatureList(kSha256, 16, 3), EFI_SECURITY_VIOLATION, 0},
+      {"a signature size of 0", SignatureList(kSha256, 0, 0, 0, 60), EFI_SECURITY_VIOLATION, 0},
+      {"a signature beyond its list", SignatureList(kSha256, 400, 1, 0, 100), EFI_SECURITY_VIOLATION, 0},
+      {"a last list longer than the data, after a good one", Joined({good, cut}), EFI_SUCCESS, 2},
+      {"only a cut list", cut, EFI_SECURITY_VIOLATION, 0},
+      {"a header cut short", ByteVector(10, 0), EFI_SECURITY_VIOLATION, 0},
+  };
+  for (const Case& c : cases) {
+    uint32_t count = 99;
+    EXPECT_EQ(ValidateSignatureLists(c.data, count), c.expected) << c.story;
+    EXPECT_EQ(count, c.count) << c.story;
+  }
+}
+
+TEST(Ipv4TextTest, FourPartsOfAtMostThreeDigitsAndNotAllZero) {
+  struct Case {
+    StringView text;
+    Status expected;
+    std::array<uint8_t, 4> bytes;
+  } cases[] = {
+      {u"192.168.1.10", EFI_SUCCESS, {192, 168, 1, 10}},
+      {u"10.0.0.1", EFI_SUCCESS, {10, 0, 0, 1}},
+      {u"0.0.0.0", EFI_INVALID_PARAMETER, {}},
+      {u"256.1.1.1", EFI_INVALID_PARAMETER, {}},
+      {u"1..2.3", EFI_INVALID_PARAMETER, {}},
+      {u"1.2.3.", EFI_INVALID_PARAMETER, {}},
+      {u".1.2.3", EFI_INVALID_PARAMETER, {}},
+      {u"1.2.3.4.5", EFI_INVALID_PARAMETER, {}},
+      {u"1.2.3.x", EFI_INVALID_PARAMETER, {}},
+      {u"1.2.3.1000", EFI_INVALID_PARAMETER, {}},
+      {u"", EFI_INVALID_PARAMETER, {}},
+  };
+  for (const Case& c : cases) {
+    std::array<uint8_t, 4> bytes{7, 7, 7, 7};
+    EXPECT_EQ(ParseIpv4Text(bytes, c.text), c.expected) << ToAscii(String(c.text));
+    EXPECT_EQ(bytes, c.bytes) << ToAscii(String(c.text));
+  }
+}
+
+class PlatformMembersTest : public DriverTest {
+ protected:
+  static constexpr Guid kSecurityDatabase = "D719B2CB-3D3A-4596-A3BC-DAD00E67656F"_guid;
+  static constexpr VariableName kSecureVarPresent{u"SecureVarPresent", "7B59104A-C00D-4158-87FF-F04D6396A915"_guid};
+  static constexpr VariableName kAccessRequest{u"AcceVar", "00195627-6276-4692-9922-4CDA9CF27B1D"_guid};
+  static constexpr VariableName kSystemAccess{u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid};
+};
+
+TEST_F(PlatformMembersTest, SecureBootKeysAreComparedWithTheirDefaults) {
+  const ByteVector list = SignatureList(kX509, 80, 1);
+  firmware.runtime.Set({u"PK", kGlobalVariableGuid}, kPersistentRuntime, list);
+  firmware.runtime.Set({u"PKDefault", kGlobalVariableGuid}, kVolatileBoot, list);
+  firmware.runtime.Set({u"db", kSecurityDatabase}, kPersistentRuntime, Joined({list, SignatureList(kSha256, 48, 1)}));
+  firmware.runtime.Set({u"dbDefault", kGlobalVariableGuid}, kVolatileBoot, list);
+  firmware.runtime.Set({u"dbx", kSecurityDatabase}, kPersistentRuntime, SignatureList(kUnknownType, 48, 1));
+  firmware.runtime.Set({u"dbxDefault", kGlobalVariableGuid}, kVolatileBoot, SignatureList(kUnknownType, 48, 1));
+  // A damaged KEK is present, and no more.
+  firmware.runtime.Set({u"KEK", kGlobalVariableGuid}, kPersistentRuntime, SignatureList(kX509, 400, 1, 0, 100));
+
+  RunHook(HOOK_AFTER_LOAD_DEFAULTS);
+
+  // dbx, dbt, dbr, db, KEK, PK
+  EXPECT_EQ(firmware.runtime.Get(kSecureVarPresent), (ByteVector{1, 0, 0, 3, 1, 2}));
+}
+
+TEST_F(PlatformMembersTest, AnAccessRequestOfTheOperatingSystemOpensNoPasswordGate) {
+  for (const uint32_t attributes : {kPersistentBoot, kPersistentRuntime}) {
+    SystemAccessLevel = AccessLevel::kUndecided;
+    SetupRequested = false;
+    firmware.runtime.Set(kSystemAccess, kVolatileBoot, {});
+    firmware.runtime.Set(kAccessRequest, attributes, BytesOf(uint32_t{0x17}));
+
+    EXPECT_EQ(RunEngineEntryHook(), 0);
+
+    EXPECT_TRUE(SetupRequested);
+    EXPECT_EQ(firmware.runtime.Get(kAccessRequest), (ByteVector{0x11, 0, 0, 0}));
+    const bool fromOs = attributes == kPersistentRuntime;
+    EXPECT_EQ(SystemAccessLevel, fromOs ? AccessLevel::kUndecided : AccessLevel::kGranted);
+    EXPECT_EQ(firmware.runtime.Get(kSystemAccess), fromOs ? ByteVector{} : ByteVector{0});
+  }
+}
+
+struct BoardChannel {
+  BoardCommandProtocol protocol{};
+  std::vector<ByteVector> requests;
+  uint16_t answer = 0;
+};
+BoardChannel* Channel = nullptr;
+
+TEST_F(PlatformMembersTest, BoardCommandsAreBoundedAndARefusalIsReported) {
+  BoardChannel channel;
+  Channel = &channel;
+  channel.protocol.SetSession = Efi([](BoardCommandProtocol*, uint8_t, uint32_t) { return EFI_SUCCESS; });
+  channel.protocol.Transact = Efi([](const void* request, uint32_t length, uint32_t, void* response, uint32_t*) {
+    Channel->requests.emplace_back(static_cast<const uint8_t*>(request), static_cast<const uint8_t*>(request) + length);
+    std::memcpy(response, &Channel->answer, 2);
+    return EFI_SUCCESS;
+  });
+  ASSERT_EQ(InstallProtocol(channel.protocol), EFI_SUCCESS);
+
+  EXPECT_EQ(SendBoardCommand(0x1240000, ByteVector(1020, 1)), EFI_SUCCESS);
+  EXPECT_EQ(channel.requests.back().size(), 1024u);
+  EXPECT_EQ(SendBoardCommand(0x1240000, ByteVector(1021, 1)), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(channel.requests.size(), 1u);
+  channel.answer = 1;
+  EXPECT_EQ(SendBoardCommand(0x1240000, ByteVector(1, 2)), EFI_ACCESS_DENIED);
+  Channel = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Legacy groups
+
+struct FakeLegacyBios {
+  LegacyBiosProtocol protocol{};
+  std::vector<BbsTableEntry> table;
+  std::vector<ByteVector> booted;
+};
+FakeLegacyBios* Bios = nullptr;
+
+class LegacyGroupsTest : public DriverTest {
+ protected:
+  static constexpr VariableName kBootOrder{u"BootOrder", kGlobalVariableGuid};
+
+  void SetUp() override {
+    DriverTest::SetUp();
+    ForgetLegacyBios();
+    Bios = &bios;
+    bios.protocol.GetBbsInfo =
+        Efi([](LegacyBiosProtocol*, uint16_t* hdd, void** info, uint16_t* count, BbsTableEntry** table) {
+          *hdd = 0;
+          *info = nullptr;
+          *count = static_cast<uint16_t>(Bios->table.size());
+          *table = Bios->table.data();
+          return EFI_SUCCESS;
+        });
+    bios.protocol.LegacyBoot = Efi([](LegacyBiosProtocol*, const DevicePathProtocol* path, uint32_t, const void*) {
+      const DevicePath copy = CloneDevicePath(path);
+      Bios->booted.push_back(ByteVector(copy.View().begin(), copy.View().end()));
+      return EFI_DEVICE_ERROR;
+    });
+    bios.table.resize(8);
+    for (BbsTableEntry& entry : bios.table) entry = {bbs_priority::kIgnore, {}, 0, {}, 0};
+    ASSERT_EQ(InstallProtocol(bios.protocol), EFI_SUCCESS);
+  }
+  void TearDown() override { Bios = nullptr; }
+
+  // A device of type `type` at BBS index `index`, on a handle of its own.
+  void AddDevice(uint16_t index, uint16_t type) {
+    Handle handle = nullptr;
+    DevicePath path;
+    path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(index)});
+    paths.push_back(path);
+    InstallInterface(handle, DevicePathProtocol::kGuid, paths.back().get());
+    bios.table[index] = {bbs_priority::kUnprioritized, {}, type, {}, reinterpret_cast<uint64_t>(handle)};
+  }
+
+  void PutLegacyOption(uint16_t number, uint16_t type) {
+    DevicePath path;
+    path.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{type, 0}));
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                         BuildLoadOption(1, u"Hard Disk", path, {}));
+  }
+
+  static ByteVector Group(uint32_t type, std::vector<uint16_t> entries) {
+    ByteVector group(6);
+    std::memcpy(group.data(), &type, 4);
+    const uint16_t length = static_cast<uint16_t>(2 + 2 * entries.size());
+    std::memcpy(&group[4], &length, 2);
+    const ByteSpan bytes = ElementBytes(entries);
+    group.insert(group.end(), bytes.begin(), bytes.end());
+    return group;
+  }
+
+  FakeLegacyBios bios;
+  std::deque<DevicePath> paths;
+};
+
+TEST_F(LegacyGroupsTest, GroupsAreAttachedOrderedAndBootedWithTheirPriorities) {
+  for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {0xFF03, 4, 7}));
+  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());  // device 3
+
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+
+  // The disabled device goes behind the others and never boots.
+  EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), Group(2, {4, 7, 0xFF03}));
+  const BootOptionRecord* record = FindBootOption(1);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->MemberCount(), 3u);
+  EXPECT_EQ(record->members[0].bbsIndex, 4);
+
+  BootOptionByNumber(1);
+  const auto priority = [this](size_t index) { return uint16_t{bios.table[index].bootPriority}; };
+  EXPECT_EQ(priority(4), 0);
+  EXPECT_EQ(priority(7), 1);
+  EXPECT_EQ(priority(3), bbs_priority::kDoNotBoot);
+  // The first device failed, so each further member gets its own attempt.
+  EXPECT_EQ(bios.booted.size(), 3u);
+
+  // Once "DisabledDevs" no longer lists it, the device is enabled again.
+  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, {});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), Group(2, {4, 7, 3}));
+}
+
+TEST_F(LegacyGroupsTest, ADamagedOrderIsNeitherReadPastNorWritten) {
+  AddDevice(3, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  const ByteVector good = Group(2, {3});
+  ByteVector beyond = Group(2, {3});
+  beyond[4] = 40;  // its entries would run past the variable
+  ByteVector odd = Group(2, {3});
+  odd[4] = 3;
+  ByteVector tiny = Group(2, {3});
+  tiny[4] = 0;
+  for (const ByteVector& damaged : {beyond, odd, tiny, Joined({ByteVector{2, 0, 0}, good})}) {
+    firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, damaged);
+    EnumerateBootOptions();
+    EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), damaged);
+    EXPECT_EQ(firmware.runtime.Get(kBootOrder), (ByteVector{1, 0}));
+  }
+}
+
+TEST_F(LegacyGroupsTest, DefaultOrdersAreMatchedGroupByGroupAndImagesFollowTheBootOrder) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  AddDevice(5, 3);
+  PutLegacyOption(1, 2);
+  PutLegacyOption(2, 3);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  const ByteVector stored = Joined({Group(2, {4, 7}), Group(3, {5})});
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, stored);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(firmware.runtime.Get(kLegacyDevOrderName), stored);
+
+  // Each stored group takes the default group of its type that stands for it, in the stored order.
+  const ByteVector defaults = Joined({Group(3, {5}), Group(2, {7, 4})});
+  EXPECT_EQ(BuildDefaultLegacyDevOrder(defaults), Joined({Group(2, {7, 4}), Group(3, {5})}));
+  EXPECT_EQ(BuildDefaultLegacyDevOrder(Group(2, {7, 4})), std::nullopt);  // another size
+  ByteVector damaged = defaults;
+  damaged[4] = 0;
+  EXPECT_EQ(BuildDefaultLegacyDevOrder(damaged), std::nullopt);
+  // A default without a group for a stored one gives the stored order back.
+  EXPECT_EQ(BuildDefaultLegacyDevOrder(Joined({Group(6, {5}), Group(2, {7, 4})})), stored);
+
+  ByteVector order;
+  ASSERT_EQ(ReorderLegacyDevOrder(order, Joined({Group(3, {5}), Group(2, {7, 4})})), EFI_SUCCESS);
+  EXPECT_EQ(order, Joined({Group(2, {7, 4}), Group(3, {5})}));
+  EXPECT_EQ(FindBootOption(2)->groupOffset, Group(2, {7, 4}).size());
+  EXPECT_EQ(ReorderLegacyDevOrder(order, damaged), EFI_VOLUME_CORRUPTED);
+  EXPECT_EQ(order, Joined({Group(2, {7, 4}), Group(3, {5})}));
+}
+
+TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {7, 4}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  const BootOptionRecord* record = FindBootOption(1);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->MemberCount(), 2u);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_TRUE(GetLegacyGroupEntryName(*record));
+  EXPECT_EQ(*GetLegacyGroupEntryName(*record), record->members[0].name);
+}
+
+}  // namespace
+}  // namespace foyer::test

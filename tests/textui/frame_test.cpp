@@ -1,0 +1,504 @@
+#include "textui/browser/frame.h"
+
+#include <deque>
+
+#include "engine/forms/form_parser.h"
+#include "engine/forms/records.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "strings/foyer/browser.h"
+#include "strings/foyer/textconsole.h"
+#include "tests/support/firmware_test.h"
+#include "textui/browser/application.h"
+#include "textui/browser/page.h"
+#include "textui/objects/action_source.h"
+#include "textui/objects/statement.h"
+#include "textui/passwords/password_variable.h"
+#include "textui/screen/screen.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr uint16_t kScanUp = 1, kScanDown = 2, kScanEnd = 6;
+
+// A control area five rows high on the 80-column screen, filled with labels.
+class FrameTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    ScreenColumns = firmware.console.Columns();
+    ScreenRows = firmware.console.Rows();
+    ASSERT_EQ(AllocScreenBuffers(), EFI_SUCCESS);
+    Object* made = nullptr;
+    ASSERT_EQ(FrameCreate(&made), EFI_SUCCESS);
+    frame = static_cast<Frame*>(made);
+    frame->pageNumber = 1;
+    FrameLayoutEntry area{FrameType::kControlArea, 1, 0, 0, 40, 5, 3, 1, 0x01, 0x70, {}};
+    ASSERT_EQ(FrameInitialize(frame, &area), EFI_SUCCESS);
+  }
+  void TearDown() override { FrameDestroy(frame, true); }
+
+  void AddLabels(size_t count) {
+    static constexpr StringId kPrompts[] = {str::kOk,        str::kCancel,           str::kYes,
+                                            str::kNo,        str::kErrorTitle,       str::kWarningTitle,
+                                            str::kInfoTitle, str::kInvalidInputRange};
+    for (size_t i = 0; i < count; ++i) {
+      statements.push_back(MakeSubtitle(kPrompts[statements.size() % std::size(kPrompts)]));
+      const ControlRecord record = MakeRecord(kOwnHiiHandle, statements.back().data(), uint16_t(ControlType::Label));
+      ASSERT_EQ(FrameAddControl(frame, &record), EFI_SUCCESS);
+    }
+  }
+
+  Status Press(uint16_t scanCode) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.scanCode = scanCode;
+    return FrameHandleAction(frame, &source);
+  }
+
+  char16_t CharacterAt(size_t column, size_t row) const { return ActiveScreen->characters[CellAt(column, row)]; }
+  String Row(size_t row) const {
+    return String(ActiveScreen->characters + CellAt(0, row), ActiveScreen->characters + CellAt(0, row + 1));
+  }
+
+  Frame* frame = nullptr;
+  std::deque<SubtitleStatement> statements;  // the controls point into it
+  ActionSource source{};
+};
+
+TEST_F(FrameTest, TheFocusWalksTheWindowScrollsAndWrapsAtBothEnds) {
+  AddLabels(8);
+  ASSERT_TRUE(FrameSetFocus(frame, 0));
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  // One row of the frame stays free: four one-row labels fit in five rows.
+  EXPECT_EQ(frame->firstVisible, 0u);
+  EXPECT_EQ(frame->lastVisible, 3u);
+  EXPECT_EQ(frame->scrollBarShown, 1);
+  EXPECT_EQ(CharacterAt(41, 3), u'\u25B2');
+  EXPECT_EQ(CharacterAt(41, 6), u'\u25BC');
+
+  for (uint32_t expected = 1; expected < 8; ++expected) {
+    ASSERT_EQ(Press(kScanDown), EFI_SUCCESS);
+    EXPECT_EQ(frame->current, expected);
+    EXPECT_LE(frame->firstVisible, expected);
+    EXPECT_GE(frame->lastVisible, expected);
+  }
+  EXPECT_EQ(frame->lastVisible, 7u);
+  EXPECT_EQ(frame->firstVisible, 4u);
+  ASSERT_EQ(Press(kScanDown), EFI_SUCCESS);  // past the last: back to the top
+  EXPECT_EQ(frame->current, 0u);
+  EXPECT_EQ(frame->firstVisible, 0u);
+  ASSERT_EQ(Press(kScanUp), EFI_SUCCESS);  // before the first: to the bottom
+  EXPECT_EQ(frame->current, 7u);
+  EXPECT_EQ(frame->lastVisible, 7u);
+  EXPECT_EQ(frame->firstVisible, 4u);
+
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_EQ(static_cast<Control*>(frame->controls[7])->row, 6);
+}
+
+TEST_F(FrameTest, AListThatFitsHasNoScrollBarAndEndFocusesItsLastControl) {
+  AddLabels(4);
+  ASSERT_TRUE(FrameSetFocus(frame, 0));
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_EQ(frame->scrollBarShown, 0);
+  EXPECT_EQ(frame->lastVisible, 3u);
+  EXPECT_NE(CharacterAt(41, 3), u'\u25B2');
+  ASSERT_EQ(Press(kScanEnd), EFI_SUCCESS);
+  EXPECT_EQ(frame->current, 3u);
+
+  // A fifth label makes the heights equal the frame's: it no longer fits.
+  AddLabels(1);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_EQ(frame->scrollBarShown, 1);
+  EXPECT_EQ(frame->lastVisible, 3u);
+}
+
+TEST_F(FrameTest, TypesWithoutAClassAreRefusedAndTheFrameGoesOn) {
+  AddLabels(1);
+  const SubtitleStatement statement = MakeSubtitle(str::kOk);
+  const ControlRecord record = MakeRecord(kOwnHiiHandle, statement.data(), uint16_t(ControlType::Rule));
+  EXPECT_EQ(FrameAddControl(frame, &record), EFI_UNSUPPORTED);
+  EXPECT_EQ(frame->controlCount, 1u);
+  EXPECT_EQ(FrameDraw(frame), EFI_SUCCESS);
+}
+
+// A setup password kept outside the password variable is encoded over the width it is stored with.
+class FramePasswordTest : public FrameTest {
+ protected:
+  static constexpr uint32_t kOffset = 18;  // where the drive passwords lie
+
+  Status Report(uint32_t width, const char16_t* text) {
+    question = {ifr::kPassword, 17};
+    question[15] = static_cast<uint8_t>(width / 2);
+    control = MakeRecord(kOwnHiiHandle, question.data(), uint16_t(ControlType::Password));
+    control.variable = kDriveSecurityVariable;
+    Control object{};
+    object.record = control;
+    ControlCallbackRecord record{CallbackKind::kPassword,    40, kDriveSecurityVariable, kOffset, width, 0,
+                                 const_cast<char16_t*>(text)};
+    return FramePasswordCallback(0, &object, &record);
+  }
+
+  std::array<uint8_t, 17> question{};
+  ControlRecord control{};
+};
+
+TEST_F(FramePasswordTest, AWideFieldIsEncodedWholeAndANarrowOneIsRefused) {
+  ASSERT_GT(Forms().variables.Count(), kDriveSecurityVariable);
+  const ByteVector blank(Forms().variables.Variable(kDriveSecurityVariable)->size, 0);
+  ASSERT_EQ(WriteVariableByIndex(kDriveSecurityVariable, blank), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  const uint32_t width = 64;
+  std::vector<uint8_t> before(width, 0xEE);
+  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, before.data()), EFI_SUCCESS);
+  SettingsChangedFlag = false;
+  const char16_t text[32] = u"secret";  // zeros beyond the text, as a control hands it over
+  ASSERT_EQ(Report(width, text), EFI_SUCCESS);
+  std::vector<uint8_t> stored(width, 0xEE);
+  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, stored.data()), EFI_SUCCESS);
+  const Result<EncodedPassword> expected = EncodePassword(u"secret", width);
+  ASSERT_TRUE(expected);
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), expected->Field().begin()));
+  EXPECT_TRUE(SettingsChangedFlag);
+
+  SettingsChangedFlag = false;
+  bool done = false;
+  firmware.Start([&] {
+    Report(30, text);
+    done = true;
+  });
+  EXPECT_TRUE(firmware.console.Shows(u"ERROR"));
+  EXPECT_TRUE(firmware.console.Shows(u"Password cannot be encoded"));
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(SettingsChangedFlag);
+  std::vector<uint8_t> after(width, 0);
+  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, after.data()), EFI_SUCCESS);
+  EXPECT_EQ(after, stored);
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+// A one-of of three options and a signed one-byte numeric from -100 to 100, stored in the first variable.
+class QuestionControlTest : public FrameTest {
+ protected:
+  static constexpr uint16_t kOneOfOffset = 2000, kNumericOffset = 2001;
+
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+    oneOf = {ifr::kOneOf, 0x80 | 17,        u8(str::kYes),         0, 0, 0, 1, 0, 1,
+             0,           u8(kOneOfOffset), u8(kOneOfOffset >> 8), 0, 0, 0, 2, 1};
+    for (uint8_t value = 0; value < 3; ++value) {
+      const StringId text = value == 0 ? str::kOk : value == 1 ? str::kCancel : str::kNo;
+      const uint8_t option[] = {0x09, 7, u8(text), u8(text >> 8), 0, 0, value};
+      oneOf.insert(oneOf.end(), std::begin(option), std::end(option));
+    }
+    oneOf.insert(oneOf.end(), {0x29, 2});
+    // Display flags 0: signed decimal. Minimum -100, maximum 100, step 1.
+    numeric = {
+        ifr::kNumeric, 17, u8(str::kNo), 0, 0, 0, 2, 0, 1, 0, u8(kNumericOffset), u8(kNumericOffset >> 8), 0, 0, 0x9C,
+        100,           1};
+    const uint8_t start[] = {1, 0};
+    ASSERT_EQ(SetVariableValue(0, kOneOfOffset, 2, start), EFI_SUCCESS);
+    // The engine reads a question only inside a form set's package copy.
+    std::vector<uint8_t> package = oneOf;
+    package.insert(package.end(), numeric.begin(), numeric.end());
+    FormSetRecord formSet;
+    formSet.package = *Bytes::Copy(package);
+    formSet.handle = 1;
+    const uint8_t* copy = formSet.package.data();
+    Forms().formSetRecords.insert(Forms().formSetRecords.begin(), std::move(formSet));
+    Add(copy, ControlType::OneOf);
+    Add(copy + oneOf.size(), ControlType::Numeric);
+    ASSERT_TRUE(FrameSetFocus(frame, 0));
+    ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  }
+
+  static uint8_t u8(uint32_t value) { return static_cast<uint8_t>(value); }
+
+  void TearDown() override {
+    FrameTest::TearDown();
+    Forms().formSetRecords.erase(Forms().formSetRecords.begin());
+  }
+
+  void Add(const uint8_t* statement, ControlType type) {
+    ControlRecord record = MakeRecord(kOwnHiiHandle, statement, uint16_t(type));
+    ASSERT_EQ(FrameAddControl(frame, &record), EFI_SUCCESS);
+  }
+
+  uint8_t Stored(uint16_t offset) {
+    uint8_t value = 0xEE;
+    EXPECT_EQ(GetVariableValue(0, offset, 1, &value), EFI_SUCCESS);
+    return value;
+  }
+
+  Status Hit(char16_t character) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.character = character;
+    return FrameHandleAction(frame, &source);
+  }
+
+  std::vector<uint8_t> oneOf, numeric;
+};
+
+TEST_F(QuestionControlTest, AOneOfStepsWithWrapAndChoosesFromItsList) {
+  EXPECT_EQ(Row(3).find(u"[Cancel]") != String::npos, true) << "the stored value selects its option";
+  SettingsChangedFlag = false;
+  ASSERT_EQ(Hit(u'+'), EFI_SUCCESS);
+  EXPECT_EQ(Stored(kOneOfOffset), 2);
+  ASSERT_EQ(Hit(u'+'), EFI_SUCCESS);  // after the last comes the first
+  EXPECT_EQ(Stored(kOneOfOffset), 0);
+  ASSERT_EQ(Hit(u'-'), EFI_SUCCESS);
+  EXPECT_EQ(Stored(kOneOfOffset), 2);
+  EXPECT_TRUE(SettingsChangedFlag);
+
+  // Enter opens the list on the selected option; Up and Enter choose the one above it.
+  ASSERT_EQ(Hit(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(frame->Current()->active, 1);
+  ASSERT_EQ(Press(kScanUp), EFI_SUCCESS);
+  ASSERT_EQ(Hit(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(frame->Current()->active, 0);
+  EXPECT_EQ(Stored(kOneOfOffset), 1);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_NE(Row(3).find(u"[Cancel]"), String::npos);
+}
+
+TEST_F(QuestionControlTest, ANumericTakesTheTrueTypedNumberAndStepsOnlyWithinItsRange) {
+  ASSERT_EQ(Press(kScanDown), EFI_SUCCESS);
+  ASSERT_EQ(frame->current, 1u);
+  const uint8_t first = Stored(kNumericOffset);
+
+  // 300 does not fit a signed byte: it is refused, not stored as 44.
+  bool done = false;
+  firmware.Start([&] {
+    Hit(u'3');
+    Hit(u'0');
+    Hit(u'0');
+    Hit(u'\r');
+    done = true;
+  });
+  EXPECT_TRUE(firmware.console.Shows(u"Invalid Input Range"));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Stored(kNumericOffset), first);
+
+  // A number made negative while it is typed, then steps that stop at the bound.
+  Hit(u'9');
+  Hit(u'9');
+  Hit(u'-');
+  ASSERT_EQ(Hit(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -99);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_NE(Row(4).find(u"-99"), String::npos);
+  Hit(u'-');
+  EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -100);
+  Hit(u'-');
+  EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -100);
+  Hit(u'+');
+  EXPECT_EQ(static_cast<int8_t>(Stored(kNumericOffset)), -99);
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+// The board's own pages, as the parser leaves them.
+class BoardPageFrameTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+    ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  }
+
+  String Screen() const { return String(ActiveScreen->characters, ActiveScreen->characters + ScreenCells()); }
+};
+
+TEST_F(BoardPageFrameTest, APageShowsItsQuestionsWithValuesAndPageZeroTheExitItems) {
+  // The first page that holds a one-of.
+  const PageRecord* chosen = nullptr;
+  for (uint16_t number = 1; chosen == nullptr && Forms().pages.Page(number) != nullptr; ++number) {
+    const PageRecord* page = Forms().pages.Page(number);
+    const auto* offsets = reinterpret_cast<const uint32_t*>(page + 1);
+    for (uint32_t i = 0; i < page->controlCount; ++i) {
+      const ControlRecord* record = Forms().controls.At(offsets[i]);
+      if (record != nullptr && record->Is(ControlType::OneOf) && (record->flags & control_flag::kActive)) {
+        chosen = page;
+        break;
+      }
+    }
+  }
+  ASSERT_NE(chosen, nullptr);
+  BrowserCurrentPage = chosen->pageNumber;
+  ASSERT_EQ(FrameBuildForPage(frame, *chosen), EFI_SUCCESS);
+  ASSERT_GT(frame->controlCount, 0u);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_NE(Screen().find(u"["), String::npos);
+  EXPECT_NE(frame->Current(), nullptr);
+
+  FrameDestroy(frame, false);
+  frame->pageNumber = 1;
+  FrameLayoutEntry area{FrameType::kControlArea, 1, 0, 0, 40, 8, 3, 1, 0x01, 0x70, {}};
+  ASSERT_EQ(FrameInitialize(frame, &area), EFI_SUCCESS);
+  const PageRecord* root = Forms().pages.Page(0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(FrameBuildForPage(frame, *root), EFI_SUCCESS);
+  EXPECT_EQ(frame->controlCount, 6u);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  EXPECT_NE(Screen().find(u"Load Fail-Safe Defaults"), String::npos);
+  EXPECT_NE(Screen().find(u"Reset Without Saving"), String::npos);
+  EXPECT_EQ(frame->current, 0u);
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+class TextPageTest : public BoardPageFrameTest {
+ protected:
+  const PageRecord* PageWith(ControlType type) {
+    for (uint16_t number = 1; Forms().pages.Page(number) != nullptr; ++number) {
+      const PageRecord* page = Forms().pages.Page(number);
+      const auto* offsets = reinterpret_cast<const uint32_t*>(page + 1);
+      for (uint32_t i = 0; i < page->controlCount; ++i) {
+        const ControlRecord* record = Forms().controls.At(offsets[i]);
+        if (record != nullptr && record->Is(type) && (record->flags & control_flag::kActive) &&
+            page->parentPage != page->pageNumber) {
+          return page;
+        }
+      }
+    }
+    return nullptr;
+  }
+};
+
+// A small loop of its own drives the page, as a text-only setup would.
+TEST_F(TextPageTest, APageDrawsItsSixFramesAndEscReturnsToItsParent) {
+  const PageRecord* record = PageWith(ControlType::OneOf);
+  ASSERT_NE(record, nullptr);
+  BrowserCurrentPage = record->pageNumber;
+  Object* made = nullptr;
+  ASSERT_EQ(PageCreate(&made), EFI_SUCCESS);
+  auto* page = static_cast<Page*>(made);
+  PageInitialize(page, record);
+  ASSERT_EQ(PageDraw(page), EFI_SUCCESS);
+  FlushScreen();
+  EXPECT_TRUE(firmware.console.Shows(u"F1: General Help"));
+  EXPECT_TRUE(firmware.console.Shows(u"ESC: Exit"));
+  EXPECT_TRUE(firmware.console.Shows(u"["));
+  Frame* area = PageFrame(page, FrameType::kControlArea);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->layout.width, 51);
+  ASSERT_NE(area->Current(), nullptr);
+
+  // The help area follows the focus.
+  for (int i = 0; i < 3; ++i) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.scanCode = kScanDown;
+    EXPECT_EQ(PageHandleAction(page, &source), EFI_SUCCESS);
+    PageDraw(page);
+  }
+  FlushScreen();
+
+  source.pending = {};
+  source.pending.kind = ActionKind::kKey;
+  source.pending.key.scanCode = 0x17;  // Esc
+  EXPECT_EQ(PageHandleAction(page, &source), EFI_SUCCESS);
+  EXPECT_EQ(BrowserCurrentPage, record->parentPage);
+  PageDestroy(page, true);
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+// The application over the board's pages, driven by a small loop of the test's own.
+class TextApplicationTest : public TextPageTest {
+ protected:
+  void SetUp() override {
+    TextPageTest::SetUp();
+    Object* made = nullptr;
+    ASSERT_EQ(ApplicationCreate(&made), EFI_SUCCESS);
+    application = static_cast<Application*>(made);
+    ActiveApplication = application;
+    ASSERT_EQ(ApplicationInitialize(application, nullptr), EFI_SUCCESS);
+  }
+  void TearDown() override {
+    ApplicationDestroy(application, true);
+    TextPageTest::TearDown();
+  }
+
+  void Show() {
+    if (Page* page = ApplicationPage(application, application->currentPage)) PageDraw(page);
+    FlushScreen();
+  }
+  Status Send(uint16_t scanCode, char16_t character = 0) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.scanCode = scanCode;
+    source.pending.key.character = character;
+    const Status status = ApplicationHandleAction(application, &source);
+    Show();
+    return status;
+  }
+
+  Application* application = nullptr;
+};
+
+TEST_F(TextApplicationTest, EnterOnAGoToOpensItsPageAndEscComesBack) {
+  const PageRecord* record = PageWith(ControlType::Submenu);
+  ASSERT_NE(record, nullptr);
+  application->currentPage = record->pageNumber;
+  Page* page = ApplicationPage(application, record->pageNumber);
+  ASSERT_NE(page, nullptr);
+  Frame* area = PageFrame(page, FrameType::kControlArea);
+  uint32_t gotoIndex = kNoControl;
+  for (uint32_t i = 0; i < area->controlCount && gotoIndex == kNoControl; ++i) {
+    if (area->controls[i]->record.Is(ControlType::Submenu) && FrameSetFocus(area, i)) gotoIndex = i;
+  }
+  ASSERT_NE(gotoIndex, kNoControl);
+  const uint16_t destination = area->controls[gotoIndex]->record.destinationPage;
+  Show();
+  EXPECT_TRUE(firmware.console.Shows(u"\u25BA "));
+
+  ASSERT_EQ(Send(0, u'\r'), EFI_SUCCESS);
+  ASSERT_EQ(application->currentPage, destination);
+  ASSERT_NE(ApplicationPage(application, destination), nullptr);
+  const uint16_t parent = ApplicationPage(application, destination)->header.parentPage;
+  ASSERT_EQ(Send(0x17), EFI_SUCCESS);
+  EXPECT_EQ(application->currentPage, parent);
+  EXPECT_EQ(application->exitRequested, 0);
+}
+
+TEST_F(TextApplicationTest, PreviousValuesClearTheChangedMarkOnlyWhenTheDiscardTookPlace) {
+  application->currentPage = 1;
+  for (const bool agree : {false, true}) {
+    SettingsChangedFlag = true;
+    bool done = false;
+    firmware.Start([&] {
+      NavigationHelpClick(application, 5);
+      done = true;
+    });
+    ASSERT_FALSE(done);  // the question is asked
+    firmware.Press(agree ? Key::Enter : Key::Esc);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(SettingsChangedFlag, !agree);
+  }
+}
+
+}  // namespace
+}  // namespace foyer::test

@@ -1,0 +1,38 @@
+#pragma once
+
+// The text setup application: one page object per engine page, the page shown, and where each action goes.
+
+#include "textui/browser/page.h"
+
+namespace foyer {
+
+struct Application : Object {
+  ActionSource* source;
+  uint32_t currentPage;
+  uint32_t pageCount;
+  Page** pages;  // by page number; null for a page without forms
+  uint8_t redraw;
+  uint8_t quit;
+  uint8_t exitRequested;
+  uint32_t redrawReason;
+};
+extern ObjectMethods ApplicationClass;
+// Null unless a text setup runs.
+extern Application* ActiveApplication;
+
+Status ApplicationCreate(Object** application);
+Status ApplicationDestroy(Object* application, bool free);
+// Makes the page objects of the engine's page list.
+Status ApplicationInitialize(Object* application, const void* unused);
+Status ApplicationHandleAction(Object* application, ActionSource* source);
+Page* ApplicationPage(const Application* application, uint32_t number);
+
+// A click on a line of the key help: F1 to F4 and Esc.
+Status NavigationHelpClick(Application* application, uint32_t line);
+
+// The go-to control of a REF question: an arrow and its prompt; Enter opens the page it names.
+extern ControlMethods GotoCtrlClass;
+Status GotoCtrlCreate(Object** control);
+Status FrameGotoCallback(uint64_t frame, Object* control, void* record);
+
+}  // namespace foyer

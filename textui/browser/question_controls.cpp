@@ -1,0 +1,637 @@
+#include "textui/browser/question_controls.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/expressions/conditions.h"
+#include "engine/expressions/expression.h"
+#include "engine/forms/ifr_walk.h"
+#include "engine/forms/questions.h"
+#include "engine/strings/strings.h"
+#include "engine/strings/text_width.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/variable_cache.h"
+#include "strings/foyer/textconsole.h"
+#include "textui/browser/frame.h"
+#include "textui/dialogs/message_box.h"
+#include "textui/objects/action_source.h"
+#include "textui/objects/colors.h"
+#include "textui/objects/statement.h"
+#include "textui/passwords/password_control.h"
+#include "textui/screen/screen.h"
+#include "textui/screen/text.h"
+
+namespace foyer {
+namespace {
+
+constexpr uint8_t kGreyForeground = 0x08;
+constexpr size_t kValueBufferSize = 16;
+constexpr uint8_t kNumericDisplayMask = 0x30, kDisplayUnsigned = 0x10, kDisplayHex = 0x20;
+constexpr size_t kNumericFlagsOffset = 13;
+
+bool IsOrderVariable(uint32_t variable) {
+  return variable == kBootOrderVariable || variable == kLegacyDevOrderVariable || variable == kDriverOrderVariable;
+}
+
+uint8_t Attribute(uint8_t foreground, uint8_t background) { return static_cast<uint8_t>(foreground | background); }
+
+uint16_t StorageWidth(const Control& control) { return GetQuestionStorageWidth(OpcodeOf(control.record)); }
+
+bool ReadStored(const Control& control, void* buffer, uint16_t width) {
+  return Succeeded(GetVariableValue(control.record.variable, GetQuestionStorageOffset(control.record), width, buffer));
+}
+
+void WritePrompt(const Control& control, StringId prompt, uint16_t columnWidth, uint8_t attribute) {
+  String text = RecordText(control.record, prompt);
+  if (text.empty()) return;
+  const size_t width = columnWidth > 1 ? columnWidth - 1 : 1;
+  if (control.height < 2) {
+    if (MeasureCells(text) > width) text.resize(CharsFittingWidth(text, width));
+    WriteStringAt(control.column, control.row, text, attribute);
+  } else {
+    DrawTextInRect(control.column, control.row, width, control.height, text, attribute);
+  }
+}
+
+void ShowError(StringId text) {
+  MessageDescriptor descriptor;
+  descriptor.title = str::kErrorTitle;
+  descriptor.text = text;
+  ShowMessageBoxWait(descriptor, static_cast<uint8_t>(ButtonType::kOk));
+}
+
+// ---- one-of and checkbox -------------------------------------------------------------------------------------
+
+Status RebuildOptions(PopupSelCtrl* control) {
+  Result<OptionList> list = BuildOptionList(control->record);
+  if (!list) return list.status();
+  const size_t count = list->Count();
+  auto* options = static_cast<PopupOption*>(AllocZeroPool(sizeof(PopupOption) * std::max<size_t>(count, 1)));
+  if (options == nullptr) return EFI_OUT_OF_RESOURCES;
+  for (size_t i = 0; i < count; ++i) options[i] = {list->texts[i], list->values[i]};
+  FreePool(control->options);
+  control->options = options;
+  control->optionCount = static_cast<uint16_t>(count);
+  control->optionHandle = reinterpret_cast<uint64_t>(list->strings);
+  if (list->callback) {
+    control->sendCallback = 1;
+    control->callbackQuestion = list->questionId;
+  }
+  if (control->selected >= control->optionCount) control->selected = 0;
+  return EFI_SUCCESS;
+}
+
+String OptionText(const PopupSelCtrl* control, uint16_t index) {
+  if (index >= control->optionCount) return {};
+  return HiiText(reinterpret_cast<HiiHandle>(control->optionHandle), control->options[index].text);
+}
+
+Status PopupSelListCallback(uint64_t userData, Object*, void* record) {
+  auto* control = reinterpret_cast<PopupSelCtrl*>(userData);
+  control->listDone = 1;
+  if (record != nullptr) {
+    control->listChose = 1;
+    control->selected = *static_cast<uint16_t*>(record);
+  }
+  return EFI_SUCCESS;
+}
+
+void CloseList(PopupSelCtrl* control) {
+  Object* box = control->listBox;
+  DestroyObject(box);
+  control->listBox = nullptr;
+  control->listDone = 0;
+  control->listChose = 0;
+  control->active = 0;
+}
+
+Status OpenList(PopupSelCtrl* control) {
+  if (control->optionCount == 0) return EFI_SUCCESS;
+  Object* made = nullptr;
+  if (Failed(ListBoxCreate(&made))) return EFI_SUCCESS;
+  std::vector<ListItem> items(control->optionCount);
+  for (uint16_t i = 0; i < control->optionCount; ++i) items[i].text = control->options[i].text;
+  ControlRecord record = control->record;
+  record.handle = control->optionHandle;
+  ListDescriptor list;
+  list.title = control->promptId;
+  list.count = control->optionCount;
+  list.items = items.data();
+  list.record = &record;
+  auto* box = static_cast<ListBox*>(made);
+  if (Failed(ListBoxInitializeFromList(box, list))) {
+    DestroyObject(made);
+    return EFI_SUCCESS;
+  }
+  if (control->promptId != 0) SetPopupTitle(box, RecordText(control->record, control->promptId));
+  if (box->width + 5u > ScreenColumns) box->width = static_cast<uint16_t>(ScreenColumns - 5);
+  box->selection = control->selected;
+  if (box->selection > box->last) {
+    box->first = static_cast<uint16_t>(box->selection - box->last);
+    box->last = box->selection;
+  }
+  ObjectSetCallback(box, reinterpret_cast<uint64_t>(control), PopupSelListCallback, nullptr);
+  control->listBox = box;
+  control->active = 1;
+  ListBoxDraw(box);
+  return EFI_SUCCESS;
+}
+
+void StoreOption(PopupSelCtrl* control) {
+  const uint16_t width = std::min<uint16_t>(StorageWidth(*control), 8);
+  if (width == 0 || control->selected >= control->optionCount) return;
+  uint64_t value = control->options[control->selected].value;
+  SetVariableValue(control->record.variable, GetQuestionStorageOffset(control->record), width, &value);
+  RunWriteExpressions(control->record);
+  RunReadExpressionsOfPage(BrowserCurrentPage);
+}
+
+}  // namespace
+
+ControlMethods PopupSelCtrlClass = {
+    {PopupSelCtrlCreate, PopupSelCtrlDestroy, PopupSelCtrlInitialize, PopupSelCtrlDraw, PopupSelCtrlHandleAction,
+     ObjectSetCallback},
+    PasswordCtrlSetFocus,
+    ControlSetPosition,
+    ControlSetDimensions,
+    ControlSetAttributes,
+    PopupSelCtrlGetControlHeight,
+};
+
+Status PopupSelCtrlCreate(Object** control) {
+  return CreateObjectOf<PopupSelCtrl>(control, ControlCreate, &PopupSelCtrlClass);
+}
+
+Status PopupSelCtrlDestroy(Object* object, bool free) {
+  auto* control = static_cast<PopupSelCtrl*>(object);
+  CloseList(control);
+  FreeAndNull(control->options);
+  return ControlDestroy(object, free);
+}
+
+Status PopupSelCtrlInitialize(Object* object, const void* record) {
+  auto* control = static_cast<PopupSelCtrl*>(object);
+  TRY(ControlInitialize(object, record));
+  control->promptId = GetQuestionPromptId(OpcodeOf(control->record));
+  TRY(RebuildOptions(control));
+  if ((control->record.flags & control_flag::kCallback) != 0) {
+    control->sendCallback = 1;
+    control->callbackQuestion = control->record.questionId;
+  }
+  control->valueColumn = PromptColumnWidth;
+  control->promptForeground = GetControlColor(11);
+  control->promptFocusedForeground = GetControlColor(10);
+  control->valueForeground = GetControlColor(8);
+  control->valueBackground = GetControlColor(1);
+  control->selectedForeground = GetControlColor(6);
+  control->selectedBackground = GetControlColor(5);
+  control->background = GetControlColor(1);
+  control->foreground = control->promptForeground;
+  return EFI_SUCCESS;
+}
+
+void PopupSelCtrlSyncValue(PopupSelCtrl* control) {
+  if (control->optionCount == 0) return;
+  const uint16_t width = std::min<uint16_t>(StorageWidth(*control), 8);
+  uint8_t buffer[kValueBufferSize] = {};
+  if (width == 0 || !ReadStored(*control, buffer, width)) return;
+  uint64_t stored = 0;
+  std::memcpy(&stored, buffer, sizeof(stored));
+  for (uint16_t i = 0; i < control->optionCount; ++i) {
+    if (control->options[i].value == stored) {
+      control->selected = i;
+      return;
+    }
+  }
+  if (control->record.variable == kBootOrderVariable || control->record.variable == kDriverOrderVariable) {
+    control->selected = 0;
+    return;
+  }
+  if (control->record.defaultWidth != 0) {
+    const ByteSpan optimal = control->record.OptimalDefault();
+    uint16_t first16 = 0;
+    std::memcpy(&first16, optimal.data(), std::min<size_t>(optimal.size(), 2));
+    for (uint16_t i = 0; i < control->optionCount; ++i) {
+      if (static_cast<uint16_t>(control->options[i].value) == first16) {
+        control->selected = i;
+        StoreOption(control);
+        return;
+      }
+    }
+  }
+  uint16_t smallest = 0;
+  for (uint16_t i = 1; i < control->optionCount; ++i) {
+    if (control->options[i].value < control->options[smallest].value) smallest = i;
+  }
+  control->selected = smallest;
+  StoreOption(control);
+}
+
+Status PopupSelCtrlDraw(Object* object) {
+  auto* control = static_cast<PopupSelCtrl*>(object);
+  if (control->listBox != nullptr) return ListBoxDraw(control->listBox), EFI_SUCCESS;
+  const ConditionResult shown = EvaluateControlConditions(control->record);
+  if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
+  TRY(RebuildOptions(control));
+  PopupSelCtrlSyncValue(control);
+  const bool grey = shown == ConditionResult::GreyedOut;
+  const bool focused = control->focus != 0 && !grey;
+  uint8_t prompt =
+      Attribute(focused ? control->promptFocusedForeground : control->promptForeground, control->background);
+  if (grey) prompt = Attribute(kGreyForeground, control->background);
+  WritePrompt(*control, control->promptId, control->valueColumn, prompt);
+
+  const size_t valueColumn = control->column + control->valueColumn;
+  const size_t end = control->column + control->width;
+  const size_t room = end > valueColumn ? end - valueColumn : 0;
+  String option = OptionText(control, control->selected);
+  if (room > 5 && MeasureCells(option) + 2 > room) {
+    option.resize(CharsFittingWidth(option, room - 5));
+    option += u"...";
+  }
+  const String value = u"[" + option + u"]";
+  uint8_t valueAttribute = focused ? Attribute(control->selectedForeground, control->selectedBackground)
+                                   : Attribute(control->valueForeground, control->valueBackground);
+  if (grey) valueAttribute = Attribute(kGreyForeground, control->valueBackground);
+  if (room > 0) {
+    WriteStringAt(valueColumn, control->row, String(room, u' '),
+                  Attribute(control->valueForeground, control->valueBackground));
+    WriteStringAt(valueColumn, control->row, value, valueAttribute);
+  }
+  DirtyRows.Widen(control->row, control->row + control->height);
+  return grey ? static_cast<Status>(3) : EFI_SUCCESS;
+}
+
+Status PopupSelCtrlCommit(PopupSelCtrl* control) {
+  if (control->selected >= control->optionCount) return EFI_SUCCESS;
+  control->committed = control->options[control->selected].value;
+  if (control->callbackRecord != nullptr && control->callback != nullptr) {
+    auto* record = static_cast<ControlCallbackRecord*>(control->callbackRecord);
+    record->variable = control->record.variable;
+    record->offset = GetQuestionStorageOffset(control->record);
+    record->width = std::min<uint16_t>(StorageWidth(*control), 8);
+    record->value = &control->committed;
+    CapturePendingValue(&control->record);
+    control->callback(control->userData, control, record);
+  }
+  if (control->sendCallback != 0) {
+    InvokeQuestionCallback(control->record, control->callbackQuestion, EngineAction::Changed);
+  }
+  return EFI_SUCCESS;
+}
+
+Status PopupSelCtrlHandleAction(Object* object, ActionSource* source) {
+  auto* control = static_cast<PopupSelCtrl*>(object);
+  const ActionRecord& action = source->pending;
+  if (action.IsTick()) return EFI_UNSUPPORTED;
+  if (control->focus == 0 || (control->record.flags & control_flag::kReadOnly) != 0) return EFI_UNSUPPORTED;
+  if (control->listBox != nullptr) {
+    const Status status = ListBoxHandleAction(control->listBox, source);
+    if (control->listDone == 0) {
+      if (control->listBox != nullptr) ListBoxDraw(control->listBox);
+      return status;
+    }
+    const bool chose = control->listChose != 0;
+    CloseList(control);
+    if (chose) PopupSelCtrlCommit(control);
+    return EFI_SUCCESS;
+  }
+  if (!action.IsKey()) return EFI_UNSUPPORTED;
+  const ActionCode code = MapKeyToAction(action.key);
+  switch (code) {
+    case ActionCode::kEnter: return OpenList(control);
+    case ActionCode::kPlus:
+    case ActionCode::kMinus: {
+      if (control->optionCount == 0 || IsOrderVariable(control->record.variable)) return EFI_SUCCESS;
+      const uint16_t count = control->optionCount;
+      control->selected = code == ActionCode::kPlus ? static_cast<uint16_t>((control->selected + 1) % count)
+                                                    : static_cast<uint16_t>((control->selected + count - 1) % count);
+      PopupSelCtrlCommit(control);
+      return EFI_SUCCESS;
+    }
+    default: return EFI_UNSUPPORTED;
+  }
+}
+
+Status PopupSelCtrlGetControlHeight(Object* object, Object*, uint16_t* height) {
+  auto* control = static_cast<PopupSelCtrl*>(object);
+  TRY(RebuildOptions(control));
+  const size_t valueWidth = control->width > control->valueColumn ? control->width - control->valueColumn : 1;
+  const size_t valueLines = WrapText(u"[" + OptionText(control, control->selected) + u"]", valueWidth).lineCount;
+  const size_t promptWidth = control->valueColumn > 1 ? control->valueColumn - 1 : 1;
+  const size_t promptLines = WrapText(RecordText(control->record, control->promptId), promptWidth).lineCount;
+  *height = static_cast<uint16_t>(std::max<size_t>({valueLines, promptLines, 1}));
+  return EFI_SUCCESS;
+}
+
+// ---- numeric -------------------------------------------------------------------------------------------------
+
+namespace {
+
+uint64_t WidthMask(uint16_t width) { return width >= 8 ? UINT64_MAX : (uint64_t{1} << (8 * width)) - 1; }
+
+int64_t SignExtend(uint64_t value, uint16_t width) {
+  if (width >= 8) return static_cast<int64_t>(value);
+  if (width == 0) return 0;
+  const unsigned bits = 8u * width;
+  const uint64_t sign = uint64_t{1} << (bits - 1);
+  value &= WidthMask(width);
+  return static_cast<int64_t>((value ^ sign) - sign);
+}
+
+bool SignedWidth(uint16_t width) { return width == 1 || width == 2 || width == 4 || width == 8; }
+
+uint32_t Radix(NumericBase base) { return base == NumericBase::kHexadecimal ? 16 : 10; }
+
+bool FitsBase(NumericBase base, char16_t c) {
+  if (c >= u'0' && c <= u'9') return true;
+  return base == NumericBase::kHexadecimal && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
+}
+
+void LoadValue(NumericCtrl* control) {
+  uint8_t buffer[kValueBufferSize] = {};
+  uint64_t value = 0;
+  if (control->valueWidth != 0 && ReadStored(*control, buffer, control->valueWidth)) {
+    std::memcpy(&value, buffer, sizeof(value));
+    value &= WidthMask(control->valueWidth);
+  }
+  if (control->valueWidth != 0 && !IsNumericInRange(*control, value)) {
+    std::memset(buffer, 0, sizeof(buffer));
+    GetVariableValue(control->record.variable, GetQuestionStorageOffset(control->record), control->valueWidth, buffer,
+                     true);
+    std::memcpy(&value, buffer, sizeof(value));
+    value &= WidthMask(control->valueWidth);
+    // Clamped in the question's own signedness.
+    if (control->base == NumericBase::kSigned && SignedWidth(control->valueWidth)) {
+      const int64_t v = SignExtend(value, control->valueWidth);
+      const int64_t low = SignExtend(control->minimum, control->valueWidth);
+      const int64_t high = SignExtend(control->maximum, control->valueWidth);
+      value = static_cast<uint64_t>(std::clamp(v, low, std::max(low, high))) & WidthMask(control->valueWidth);
+    } else {
+      value = std::clamp(value, control->minimum, std::max(control->minimum, control->maximum));
+    }
+  }
+  control->value = value;
+  const String text = FormatNumericValue(*control, value);
+  std::memset(control->text, 0, sizeof(control->text));
+  std::copy_n(text.begin(), std::min<size_t>(text.size(), std::size(control->text) - 1), control->text);
+}
+
+void StopTyping(NumericCtrl* control, bool restore) {
+  if (restore) std::memcpy(control->text, control->backup, sizeof(control->text));
+  control->typing = 0;
+  control->active = 0;
+}
+
+void CommitValue(NumericCtrl* control, uint64_t value) {
+  control->value = value & WidthMask(control->valueWidth);
+  if (control->callbackRecord != nullptr && control->callback != nullptr) {
+    auto* record = static_cast<ControlCallbackRecord*>(control->callbackRecord);
+    record->variable = control->record.variable;
+    record->offset = GetQuestionStorageOffset(control->record);
+    record->width = control->valueWidth;
+    record->value = &control->value;
+    CapturePendingValue(&control->record);
+    control->callback(control->userData, control, record);
+  }
+  if ((control->record.flags & control_flag::kCallback) != 0) {
+    InvokeQuestionCallback(control->record, control->record.questionId, EngineAction::Changed);
+  }
+}
+
+// Takes the typed text: an out-of-range or unreadable number is refused with a message and nothing is stored.
+void CommitTyped(NumericCtrl* control) {
+  const std::optional<uint64_t> typed = ParseNumericText(*control, control->text);
+  if (!typed || !IsNumericInRange(*control, *typed)) {
+    StopTyping(control, true);
+    ShowError(str::kInvalidInputRange);
+    return;
+  }
+  StopTyping(control, false);
+  CommitValue(control, *typed);
+  LoadValue(control);
+}
+
+}  // namespace
+
+bool IsNumericInRange(const NumericCtrl& control, uint64_t value) {
+  if (control.base == NumericBase::kSigned) {
+    if (!SignedWidth(control.valueWidth)) return false;
+    const int64_t v = SignExtend(value, control.valueWidth);
+    return v >= SignExtend(control.minimum, control.valueWidth) && v <= SignExtend(control.maximum, control.valueWidth);
+  }
+  return value >= control.minimum && value <= control.maximum;
+}
+
+String FormatNumericValue(const NumericCtrl& control, uint64_t value) {
+  char buffer[32] = {};
+  if (control.base == NumericBase::kHexadecimal) {
+    snprintf(buffer, sizeof(buffer), "%llx", static_cast<unsigned long long>(value & WidthMask(control.valueWidth)));
+  } else if (control.base == NumericBase::kDecimal) {
+    snprintf(buffer, sizeof(buffer), "%llu", static_cast<unsigned long long>(value & WidthMask(control.valueWidth)));
+  } else {
+    snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(SignExtend(value, control.valueWidth)));
+  }
+  return String(buffer, buffer + std::strlen(buffer));
+}
+
+std::optional<uint64_t> ParseNumericText(const NumericCtrl& control, StringView text) {
+  bool negative = false;
+  if (!text.empty() && text[0] == u'-' && control.base == NumericBase::kSigned) {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  const uint32_t radix = Radix(control.base);
+  unsigned __int128 magnitude = 0;
+  for (const char16_t c : text) {
+    if (!FitsBase(control.base, c)) return std::nullopt;
+    const uint32_t digit = c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
+    magnitude = magnitude * radix + digit;
+    if (magnitude > UINT64_MAX) return std::nullopt;
+  }
+  if (control.base != NumericBase::kSigned) {
+    if (magnitude > WidthMask(control.valueWidth)) return std::nullopt;
+    return static_cast<uint64_t>(magnitude);
+  }
+  if (!SignedWidth(control.valueWidth)) return std::nullopt;
+  const unsigned __int128 limit = (unsigned __int128){1} << (8 * control.valueWidth - 1);
+  if (negative ? magnitude > limit : magnitude >= limit) return std::nullopt;
+  const uint64_t bits = negative ? ~static_cast<uint64_t>(magnitude) + 1 : static_cast<uint64_t>(magnitude);
+  return bits & WidthMask(control.valueWidth);
+}
+
+bool NumericStepValue(const NumericCtrl& control, uint64_t& value, bool up) {
+  if (control.step == 0) return false;
+  if (control.base == NumericBase::kSigned) {
+    if (!SignedWidth(control.valueWidth)) return false;
+    const __int128 v = SignExtend(value, control.valueWidth);
+    const __int128 next = up ? v + static_cast<__int128>(control.step) : v - static_cast<__int128>(control.step);
+    if (next > SignExtend(control.maximum, control.valueWidth) ||
+        next < SignExtend(control.minimum, control.valueWidth))
+      return false;
+    value = static_cast<uint64_t>(static_cast<int64_t>(next)) & WidthMask(control.valueWidth);
+    return true;
+  }
+  const unsigned __int128 v = value;
+  if (up) {
+    const unsigned __int128 next = v + control.step;
+    if (next > control.maximum) return false;
+    value = static_cast<uint64_t>(next);
+  } else {
+    if (v < control.step || v - control.step < control.minimum) return false;
+    value = static_cast<uint64_t>(v - control.step);
+  }
+  return true;
+}
+
+ControlMethods NumericCtrlClass = {
+    {NumericCtrlCreate, ControlDestroy, NumericCtrlInitialize, NumericCtrlDraw, NumericCtrlHandleAction,
+     ObjectSetCallback},
+    PasswordCtrlSetFocus,
+    ControlSetPosition,
+    ControlSetDimensions,
+    ControlSetAttributes,
+    PasswordCtrlGetControlHeight,
+};
+
+Status NumericCtrlCreate(Object** control) {
+  return CreateObjectOf<NumericCtrl>(control, ControlCreate, &NumericCtrlClass);
+}
+
+Status NumericCtrlInitialize(Object* object, const void* record) {
+  auto* control = static_cast<NumericCtrl*>(object);
+  TRY(ControlInitialize(object, record));
+  const ByteSpan opcode = OpcodeOf(control->record);
+  const uint16_t width = GetQuestionStorageWidth(opcode);
+  control->valueWidth = std::min<uint16_t>(width, 8);
+  control->maximumLength = static_cast<uint16_t>(width < 2 ? 4 : std::min<size_t>(3u * width, 24));
+  control->minimum = GetQuestionMinimum(opcode);
+  control->maximum = GetQuestionMaximum(opcode);
+  control->step = GetQuestionStep(opcode);
+  const uint8_t display = opcode.size() > kNumericFlagsOffset ? opcode[kNumericFlagsOffset] & kNumericDisplayMask : 0;
+  if (StatementOpcode(control->record) != ifr::kNumeric || display == kDisplayHex) {
+    control->base = NumericBase::kHexadecimal;
+  } else if (display == kDisplayUnsigned || display == kNumericDisplayMask) {
+    control->base = NumericBase::kDecimal;
+  } else {
+    control->base = NumericBase::kSigned;
+  }
+  control->valueColumn = PromptColumnWidth;
+  control->promptForeground = GetControlColor(11);
+  control->promptFocusedForeground = GetControlColor(10);
+  control->valueForeground = GetControlColor(8);
+  control->valueBackground = GetControlColor(7);
+  control->editForeground = GetControlColor(6);
+  control->editBackground = GetControlColor(12);
+  control->background = GetControlColor(7);
+  control->foreground = control->promptForeground;
+  LoadValue(control);
+  return EFI_SUCCESS;
+}
+
+Status NumericCtrlDraw(Object* object) {
+  auto* control = static_cast<NumericCtrl*>(object);
+  const ConditionResult shown = EvaluateControlConditions(control->record);
+  if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
+  if (control->typing == 0) LoadValue(control);
+  const bool grey = shown == ConditionResult::GreyedOut;
+  const bool focused = control->focus != 0 && !grey;
+  uint8_t prompt =
+      Attribute(focused ? control->promptFocusedForeground : control->promptForeground, control->background);
+  if (grey) prompt = Attribute(kGreyForeground, control->background);
+  WritePrompt(*control, GetQuestionPromptId(OpcodeOf(control->record)), control->valueColumn, prompt);
+  const size_t valueColumn = control->column + control->valueColumn;
+  const size_t cells = std::min<size_t>(
+      control->maximumLength + 2u, control->width > control->valueColumn ? control->width - control->valueColumn : 0);
+  uint8_t value = Attribute(control->valueForeground, control->valueBackground);
+  if (focused) value = Attribute(control->editForeground, control->editBackground);
+  if (grey) value = Attribute(kGreyForeground, control->valueBackground);
+  if (cells > 0) {
+    WriteStringAt(valueColumn, control->row, String(cells, u' '), value);
+    String text(control->text);
+    if (text.size() > cells) text.resize(cells);
+    WriteStringAt(valueColumn, control->row, text, value);
+  }
+  DirtyRows.Widen(control->row, control->row + control->height);
+  return grey ? static_cast<Status>(3) : EFI_SUCCESS;
+}
+
+Status NumericCtrlHandleAction(Object* object, ActionSource* source) {
+  auto* control = static_cast<NumericCtrl*>(object);
+  const ActionRecord& action = source->pending;
+  if (!action.IsKey()) return EFI_UNSUPPORTED;
+  if (control->focus == 0 || (control->record.flags & control_flag::kReadOnly) != 0) return EFI_UNSUPPORTED;
+  const ActionCode code = MapKeyToAction(action.key);
+  const size_t length = std::char_traits<char16_t>::length(control->text);
+  const auto startTyping = [control] {
+    if (control->typing != 0) return;
+    std::memcpy(control->backup, control->text, sizeof(control->text));
+    std::memset(control->text, 0, sizeof(control->text));
+    control->typing = 1;
+    control->active = 1;
+  };
+  switch (code) {
+    case ActionCode::kLeft:
+    case ActionCode::kRight:
+    case ActionCode::kUp:
+    case ActionCode::kDown:
+      if (control->typing != 0) CommitTyped(control);
+      return EFI_UNSUPPORTED;
+    case ActionCode::kEnter:
+      if (control->typing != 0) CommitTyped(control);
+      NumericCtrlDraw(control);
+      return EFI_SUCCESS;
+    case ActionCode::kEscape:
+      if (control->typing == 0) return EFI_UNSUPPORTED;
+      StopTyping(control, true);
+      NumericCtrlDraw(control);
+      return EFI_SUCCESS;
+    case ActionCode::kBackspace:
+      if (length == 0) return EFI_UNSUPPORTED;
+      if (control->typing == 0) {
+        std::memcpy(control->backup, control->text, sizeof(control->text));
+        control->typing = 1;
+        control->active = 1;
+      }
+      control->text[length - 1] = 0;
+      NumericCtrlDraw(control);
+      return EFI_SUCCESS;
+    case ActionCode::kPlus:
+    case ActionCode::kMinus: {
+      if (control->typing != 0 || control->step == 0) {
+        // While typing a signed number, '-' and '+' set its sign.
+        if (control->base != NumericBase::kSigned || (control->typing == 0 && code == ActionCode::kPlus)) {
+          return EFI_UNSUPPORTED;
+        }
+        startTyping();
+        const bool negative = control->text[0] == u'-';
+        if (code == ActionCode::kMinus && !negative && length + 1 < std::size(control->text)) {
+          std::memmove(control->text + 1, control->text, sizeof(char16_t) * (std::size(control->text) - 1));
+          control->text[0] = u'-';
+        } else if (code == ActionCode::kPlus && negative) {
+          std::memmove(control->text, control->text + 1, sizeof(char16_t) * (std::size(control->text) - 1));
+        }
+        NumericCtrlDraw(control);
+        return EFI_SUCCESS;
+      }
+      uint64_t value = control->value;
+      if (NumericStepValue(*control, value, code == ActionCode::kPlus) && IsNumericInRange(*control, value)) {
+        CommitValue(control, value);
+        LoadValue(control);
+      }
+      return NumericCtrlDraw(control);
+    }
+    default: break;
+  }
+  const char16_t c = action.key.character;
+  if (action.key.scanCode != 0 || c == 0 || !FitsBase(control->base, c)) return EFI_UNSUPPORTED;
+  startTyping();
+  const size_t now = std::char_traits<char16_t>::length(control->text);
+  if (now >= control->maximumLength || now + 1 >= std::size(control->text)) return EFI_UNSUPPORTED;
+  control->text[now] = c;
+  NumericCtrlDraw(control);
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer

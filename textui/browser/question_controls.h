@@ -1,0 +1,78 @@
+#pragma once
+
+// The text page browser's value controls: the one-of and checkbox control, which opens a choice list on Enter and
+// steps its options with '+' and '-', and the numeric control, which takes typed digits and steps.
+
+#include <optional>
+
+#include "textui/dialogs/list_box.h"
+#include "textui/objects/object.h"
+
+namespace foyer {
+
+struct PopupOption {
+  StringId text;
+  uint64_t value;
+};
+
+struct PopupSelCtrl : Control {
+  StringId promptId;
+  uint16_t valueColumn;
+  uint8_t promptForeground, promptFocusedForeground, valueForeground, valueBackground, selectedForeground,
+      selectedBackground;
+  ListBox* listBox;
+  uint8_t listDone;
+  uint8_t listChose;
+  uint64_t optionHandle;
+  uint16_t selected;
+  uint16_t optionCount;
+  uint8_t sendCallback;
+  uint16_t callbackQuestion;
+  PopupOption* options;
+  uint64_t committed;  // the value handed to the callback, kept while it runs
+};
+extern ControlMethods PopupSelCtrlClass;
+
+Status PopupSelCtrlCreate(Object** control);
+Status PopupSelCtrlDestroy(Object* control, bool free);
+Status PopupSelCtrlInitialize(Object* control, const void* record);
+Status PopupSelCtrlDraw(Object* control);
+Status PopupSelCtrlHandleAction(Object* control, ActionSource* source);
+Status PopupSelCtrlGetControlHeight(Object* control, Object* frame, uint16_t* height);
+// Hands the selected option's value to the callback.
+Status PopupSelCtrlCommit(PopupSelCtrl* control);
+// Brings the selection in line with the stored value, storing a replacement when none matches.
+void PopupSelCtrlSyncValue(PopupSelCtrl* control);
+
+enum class NumericBase : uint8_t { kHexadecimal = 16, kDecimal = 10, kSigned = 32 };
+
+struct NumericCtrl : Control {
+  uint16_t valueColumn;
+  uint8_t promptForeground, promptFocusedForeground, valueForeground, valueBackground, editForeground, editBackground;
+  uint8_t typing;
+  uint16_t maximumLength;
+  char16_t text[32];
+  char16_t backup[32];
+  uint64_t minimum, maximum, step;
+  uint16_t valueWidth;  // bytes
+  NumericBase base;
+  uint64_t value;
+};
+extern ControlMethods NumericCtrlClass;
+
+Status NumericCtrlCreate(Object** control);
+Status NumericCtrlInitialize(Object* control, const void* record);
+Status NumericCtrlDraw(Object* control);
+Status NumericCtrlHandleAction(Object* control, ActionSource* source);
+
+// Range tests in the question's own signedness and width; false for a signed question of another width.
+bool IsNumericInRange(const NumericCtrl& control, uint64_t value);
+// The text of a value: hexadecimal, unsigned decimal, or signed decimal at the question's width.
+String FormatNumericValue(const NumericCtrl& control, uint64_t value);
+// The typed number as the question holds it; none when it is not a number of the base, exceeds 64 bits or, for a
+// signed question, its width.
+std::optional<uint64_t> ParseNumericText(const NumericCtrl& control, StringView text);
+// One step up or down; the value stays when the step would pass a bound. Whether it moved.
+bool NumericStepValue(const NumericCtrl& control, uint64_t& value, bool up);
+
+}  // namespace foyer
