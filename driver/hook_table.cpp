@@ -1,5 +1,6 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
+#include "boardtools/fan/fan_data.h"
 #include "engine/hooks/hooks.h"
 #include "engine/values/engine_service.h"
 #include "postboot/boot/boot_menu.h"
@@ -76,7 +77,7 @@ constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE = Row<SignalBeforeBoot, SignalBef
 
 constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
 
-constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol>(0xFFFF0022);
+constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData>(0xFFFF0022);
 
 constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing>(0xFFFF0023);
 

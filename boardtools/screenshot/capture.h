@@ -1,0 +1,35 @@
+#pragma once
+
+// A picture of the screen saved to a USB drive as an uncompressed 32-bit BMP named after the date and time.
+
+#include "boardtools/usb/volumes.h"
+#include "platform/graphics/bitmap.h"
+
+namespace foyer::tools {
+
+// The screen as it stood when it was taken: `width` × `height` pixels, top row first, blue green red reserved.
+struct ScreenCapture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  Bytes pixels;
+};
+
+// Copies the visible part of the back buffer at once. EFI_OUT_OF_RESOURCES when the copy cannot be allocated.
+Result<ScreenCapture> CaptureScreen(const gfx::Bitmap& backBuffer);
+
+inline constexpr size_t kBmpHeaderSize = 54;
+
+// The whole file: the header, then the rows from the bottom one up.
+Result<Bytes> EncodeScreenBmp(const ScreenCapture& capture);
+
+// "fs3:\261218130705.BMP": the volume's name, then year (two digits), month, day, hour, minute and second.
+String CaptureFileName(StringView volumeName, const Time& time);
+
+enum class CaptureOutcome { kSaved, kCannotCreate, kOutOfResources };
+
+// Writes the capture to the root of the K-th USB volume of the list. A file that could not be written whole is
+// deleted, so that no partial picture stays behind.
+CaptureOutcome SaveScreenCapture(const UsbVolumeList& list, size_t usbIndex, const ScreenCapture& capture,
+                                 const Time& time, String* path);
+
+}  // namespace foyer::tools
