@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/uefi/graphics_output.h"
 #include "platform/uefi/types.h"
 
 namespace foyer {
@@ -22,8 +23,23 @@ inline constexpr uint8_t kYesNoButtons = 3;
 // could be shown.
 bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds);
 
+// widgets: sets the first mode of the display whose width is 1024.
+[[gnu::weak]] void SelectGraphicsMode1024(GraphicsOutputProtocol* display);
+
 // guisetup: runs the whole graphical setup over the engine's parsed forms. Absent until a layer shows setup.
 [[gnu::weak]] Status GuiStart();
+
+// guisetup: its confirmations of what a driver's callback asks for: resetting without saving, saving and leaving
+// setup, leaving without saving. What the user then chooses is done by the dialog.
+[[gnu::weak]] void ConfirmResetRequest();
+[[gnu::weak]] void ConfirmSubmitRequest();
+[[gnu::weak]] void ConfirmExitRequest();
+
+// guisetup: leaves the form page it shows, for the parent page or the exit confirmation. The argument is unused.
+[[gnu::weak]] Status ExitCurrentFormPage(void* unused);
+
+// guisetup: after the engine rebuilt its lists, points its form pages and their rows at the new records.
+[[gnu::weak]] void RebindPagesToQuestions();
 
 // guisetup: the bits its text-entry widget holds while its nested dialog is open.
 [[gnu::weak]] extern uint64_t EditStateWord;
@@ -34,6 +50,11 @@ bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds)
 // guisetup: builds the user-profile page, shows it in place of the current one until it ends its loop, and shows
 // the page that was current again. The callback is the caller's, for the page.
 [[gnu::weak]] Status RunUserProfilePage(void* callback);
+
+// postboot: the POST screen, set up once per boot, and the option lists read again from NVRAM.
+[[gnu::weak]] bool PostScreenInitialised();
+[[gnu::weak]] void InitPostScreen();
+[[gnu::weak]] Status EnumerateBootOptions();
 
 // postboot: the boot and driver options, as the engine edits and saves their orders.
 enum class LoadOptionKind : uint8_t { Boot, Driver };

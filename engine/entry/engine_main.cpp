@@ -6,6 +6,7 @@
 #include "engine/strings/text_width.h"
 #include "engine/values/first_boot.h"
 #include "engine/values/form_browser.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/console.h"
@@ -37,9 +38,12 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
 
   // Nothing of setup works without the forms known at build time.
   if (const Status loaded = LoadSetupDatabase(); Failed(loaded)) return ShutdownEngine(loaded);
+  SetScreenStringIds();
   TRY(BuildVariableCache());
   // Drivers keep the Form Browser they first find, so ours must be there before they look.
   InstallEngineFormBrowser();
+  // Forms that drivers change while setup runs are folded into its lists.
+  RegisterFormPackageNotify();
   // Expression defaults of a first boot are evaluated when the platform says so, even if nobody enters setup.
   RegisterFirstBootDefaultsNotify();
 
@@ -48,6 +52,7 @@ Status SetupEngineMain(Handle image, SystemTable* systemTable) {
 }
 
 void WithdrawEngine() {
+  UnregisterFormPackageNotify();
   UnregisterFirstBootDefaultsNotify();
   UninstallEngineFormBrowser();
 }

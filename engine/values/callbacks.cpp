@@ -5,11 +5,14 @@
 
 #include "engine/expressions/conditions.h"
 #include "engine/forms/ifr_walk.h"
+#include "engine/forms/page_access.h"
 #include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/control_values.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
@@ -19,6 +22,7 @@ namespace foyer {
 
 bool CallbackActive = false;
 bool FormDiscardRequested = false;
+uint32_t CurrentFormPage = kFirstFormPage;
 
 namespace {
 
@@ -188,6 +192,8 @@ Status CallConfigAccessCallback(HiiHandle handle, uint16_t questionId, uint8_t t
     CallbackActive = wasActive;
   }
   TRY(status);
+  // What the driver changed in the HII database is applied before anyone looks at the lists again.
+  if (action != BrowserAction::FormClose && HiiNotificationsPending()) ProcessHiiNotifications();
   if (request != BrowserActionRequest::None) return ProcessBrowserActionRequest(request);
   return EFI_SUCCESS;
 }
@@ -233,12 +239,14 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   const auto type = TypeFor(*question, opcode, action);
   if (!type) return EFI_UNSUPPORTED;
 
+  // Read now: the driver may rebuild its forms, and the opcode with them.
+  const bool clockStored = IsClockStored(control);
   // The value, with the cache holding what it was before the change while the driver is asked.
   const bool readsValue = action != EngineAction::FormOpen && !HasNoValue(question->opcode);
   ByteVector buffer(std::max<size_t>(kTypedValueSize, question->width + sizeof(char16_t)));
   const bool typedText = pending.text.has_value();
   if (readsValue) {
-    if (IsClockStored(control)) {
+    if (clockStored) {
       // The clock or the alarm holds it; the cache has nothing of it.
       Time time{};
       TRY(ReadDateTimeValue(control, time));
@@ -251,7 +259,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
     } else if (question->width != 0) {
       TRY(GetVariableValue(control.variable, question->offset, question->width, buffer.data()));
     }
-    if (!pending.value.empty() && !IsClockStored(control))
+    if (!pending.value.empty() && !clockStored)
       TRY(SetVariableValue(control.variable, question->offset, pending.value.size(), pending.value.data()));
   }
 
@@ -296,7 +304,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   const ControlRecord* current = FindControlAgain(control);
   const bool writesBack = !HasNoValue(question->opcode) && action != EngineAction::FormOpen &&
                           action != EngineAction::FormClose && !FormDiscardRequested && current != nullptr &&
-                          !IsClockStored(control);
+                          !clockStored;
   if (writesBack) {
     if (IsTextQuestion(question->opcode)) {
       TRY(StoreText(*current, *question, static_cast<StringId>(LoadLittleEndian(ByteSpan(typed).first(2))), typedText));
@@ -321,6 +329,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
 
 Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& resume) {
   const uint8_t* block = Forms().pages.Block().data();
+  const uint64_t generation = ListGeneration;
   uint32_t start = 0;
   if (resume != 0) {
     for (uint32_t i = 0; i < page.controlCount; ++i) {
@@ -337,10 +346,14 @@ Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& 
   for (const uint32_t offset : offsets) {
     const ControlRecord* control = Forms().controls.At(offset);
     if (control == nullptr || (control->flags & control_flag::kCallback) == 0) continue;
+    // The first passes at setup entry leave the questions under a DISABLE_IF to a pass of their own.
+    if ((action == EngineAction::Retrieve || action == EngineAction::FormOpen) &&
+        ConditionMode == ConditionModeSetting::FirstCallbacks && PushConditionScopes(*control))
+      continue;
     const ControlRecord copy = *control;
     CapturePendingValue(nullptr);
     InvokeQuestionCallback(copy, copy.questionId, action);
-    if (Forms().pages.Block().data() != block) {
+    if (Forms().pages.Block().data() != block || ListGeneration != generation) {
       resume = copy.questionId;
       return EFI_NOT_READY;
     }
@@ -375,12 +388,13 @@ void CallPages(std::optional<uint64_t> onlyHandle, EngineAction action) {
     keys.push_back({page->handle, page->formId, static_cast<uint16_t>(number)});
   }
   const uint8_t* block = Forms().pages.Block().data();
+  const uint64_t generation = ListGeneration;
   const bool wasActive = CallbackActive;
   CallbackActive = true;
   for (const Key& key : keys) {
     uint16_t resume = 0;
     for (;;) {
-      PageRecord* page = Forms().pages.Block().data() == block
+      PageRecord* page = Forms().pages.Block().data() == block && ListGeneration == generation
                              ? Forms().pages.Page(key.number)
                              : FindPageByForm(reinterpret_cast<HiiHandle>(key.handle), key.formId);
       if (page == nullptr || page->handle != key.handle) break;
@@ -392,18 +406,61 @@ void CallPages(std::optional<uint64_t> onlyHandle, EngineAction action) {
 
 }  // namespace
 
-void CallAllPageCallbacks(EngineAction action) { CallPages(std::nullopt, action); }
+void CallAllPageCallbacks(EngineAction action) {
+  TakeReloadList();
+  CallPages(std::nullopt, action);
+  // Form sets that appeared during the pass are opened and read after the known ones.
+  if (action != EngineAction::Retrieve && action != EngineAction::FormOpen) return;
+  for (const HiiHandle handle : TakeReloadList()) {
+    CallFormSetCallbacks(handle, EngineAction::FormOpen);
+    CallFormSetCallbacks(handle, EngineAction::Retrieve);
+  }
+}
+
+Status InvokeActionRefreshCallback(const ControlRecord& control, uint16_t questionId) {
+  constexpr size_t kPromptOffset = 2;
+  const ByteSpan opcode = OpcodeOf(control);
+  if (opcode.size() < kPromptOffset + sizeof(StringId)) return EFI_UNSUPPORTED;
+  uint8_t value[kTypedValueSize] = {};
+  CopyBytes(value, opcode.subspan(kPromptOffset, sizeof(StringId)));
+  const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+  const CallbackContextScope context(handle, control.variable);
+  return CallConfigAccessCallback(handle, questionId, ifr_type::kAction, value, BrowserAction::Changing);
+}
 
 void CallFormSetCallbacks(HiiHandle handle, EngineAction action) {
   CallPages(reinterpret_cast<uint64_t>(handle), action);
 }
 
 Status ProcessBrowserActionRequest(BrowserActionRequest request) {
+  const auto page = static_cast<uint16_t>(CurrentFormPage);
+  const auto call = [](void (*confirm)()) {
+    if (confirm != nullptr) confirm();
+  };
+  const auto leavePage = [] {
+    if (ExitCurrentFormPage != nullptr) ExitCurrentFormPage(nullptr);
+  };
   switch (request) {
+    case BrowserActionRequest::Reset: call(ConfirmResetRequest); break;
+    case BrowserActionRequest::Submit: call(ConfirmSubmitRequest); break;
+    case BrowserActionRequest::Exit: call(ConfirmExitRequest); break;
+    case BrowserActionRequest::FormSubmitExit:
+      SubmitPage(page);
+      leavePage();
+      break;
     case BrowserActionRequest::FormDiscardExit:
-    case BrowserActionRequest::FormDiscard: FormDiscardRequested = true; break;
-    default: break;
+      FormDiscardRequested = true;
+      DiscardPage(page);
+      leavePage();
+      break;
+    case BrowserActionRequest::FormApply: SubmitPage(page); break;
+    case BrowserActionRequest::FormDiscard:
+      FormDiscardRequested = true;
+      DiscardPage(page);
+      break;
+    default: break;  // none, and requests this engine does not know
   }
+  FormList().clear();
   return EFI_SUCCESS;
 }
 

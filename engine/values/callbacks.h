@@ -26,6 +26,10 @@ extern bool CallbackActive;
 // Set by a form-level discard request, so that the callback that asked for it does not write its value back.
 extern bool FormDiscardRequested;
 
+// The page number of the form that the graphical setup shows; form-level action requests act on it.
+inline constexpr uint32_t kFirstFormPage = 2;
+extern uint32_t CurrentFormPage;
+
 // The form set and variable on whose behalf a driver is being called; BrowserCallback answers for them.
 struct CallbackContext {
   HiiHandle handle = nullptr;
@@ -60,9 +64,14 @@ void CapturePendingText(const ControlRecord* control, StringView text);
 // Tells the question's driver; for a change, CHANGING with the old value in the cache and then CHANGED.
 Status InvokeQuestionCallback(const ControlRecord& control, uint16_t questionId, EngineAction action);
 
+// The refresh tick of an ACTION question: CHANGING with its prompt's string id as the value.
+Status InvokeActionRefreshCallback(const ControlRecord& control, uint16_t questionId);
+
 // Calls every interactive question of a page, from after `resume` on. EFI_NOT_READY, with `resume` set, when a
 // driver made the engine rebuild its lists.
 Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& resume);
+// A pass over every page; for RETRIEVE and FORM_OPEN, form sets that a callback added get FORM_OPEN and RETRIEVE
+// after the known pages.
 void CallAllPageCallbacks(EngineAction action);
 void CallFormSetCallbacks(HiiHandle handle, EngineAction action);
 
@@ -72,7 +81,8 @@ const ControlRecord* FindControlAgain(const ControlRecord& like);
 // The page that shows a form of a form set; none for the empty and removed handles.
 PageRecord* FindPageByForm(HiiHandle handle, uint16_t formId);
 
-// Acts on what a driver asked for at the end of its Callback.
+// Acts on what a driver asked for at the end of its Callback: the graphical setup's confirmations, or a form-level
+// submit or discard of the current form page. Always success.
 Status ProcessBrowserActionRequest(BrowserActionRequest request);
 
 }  // namespace foyer

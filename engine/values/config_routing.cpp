@@ -1,6 +1,7 @@
 #include "engine/values/config_routing.h"
 
 #include "engine/strings/strings.h"
+#include "engine/values/form_updates.h"
 #include "platform/base/format.h"
 #include "platform/base/hex.h"
 #include "platform/services/device_path.h"
@@ -170,10 +171,14 @@ Status InvokeConfigAccessCallback(HiiHandle handle, uint16_t questionId, uint64_
   uint8_t typed[kIfrTypeValueSize] = {};
   StoreLittleEndian(typed, value);
   BrowserActionRequest request = BrowserActionRequest::None;
-  const ConfigCallScope call;
   // The driver's answer and its action request are not looked at.
-  access->Callback(access, BrowserAction::Changed, questionId, kIfrTypeNumSize64,
-                   reinterpret_cast<IfrTypeValue*>(typed), &request);
+  {
+    const ConfigCallScope call;
+    access->Callback(access, BrowserAction::Changed, questionId, kIfrTypeNumSize64,
+                     reinterpret_cast<IfrTypeValue*>(typed), &request);
+  }
+  // The driver may have rebuilt its forms.
+  if (HiiNotificationsPending()) ProcessHiiNotifications();
   return EFI_SUCCESS;
 }
 

@@ -5,11 +5,13 @@
 #include "engine/expressions/conditions.h"
 #include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
+#include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/first_boot.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "platform/base/format.h"
@@ -122,7 +124,17 @@ bool SkipsDefaults(const ControlRecord& control) {
          control.Opcode() == nullptr;
 }
 
+// A question that a configuration kept over a firmware update names in a keyword language keeps its text.
+bool IsPreserved(const ControlRecord& control, bool configPreserved) {
+  constexpr size_t kPromptOffset = 2;
+  const ByteSpan opcode = OpcodeOf(control);
+  if (!configPreserved || opcode.size() < kPromptOffset + sizeof(StringId)) return false;
+  const auto prompt = static_cast<StringId>(LoadLittleEndian(opcode.subspan(kPromptOffset, sizeof(StringId))));
+  return Succeeded(FindKeywordDefault(reinterpret_cast<HiiHandle>(control.handle), prompt));
+}
+
 void ApplyControlDefaults(VariableCache& failSafe, VariableCache& optimal, bool firstBoot) {
+  const bool configPreserved = VariableExists(kConfigPreservedVariable);
   ForEachFormControl([&](const PageRecord&, ControlRecord& control) {
     if (SkipsDefaults(control)) return;
     const auto offset = QuestionStorageOffset(control);
@@ -135,11 +147,53 @@ void ApplyControlDefaults(VariableCache& failSafe, VariableCache& optimal, bool 
                         const_cast<uint8_t*>(control.OptimalDefault().data()));
       return;
     }
-    const uint32_t width = control.valueWidth;
+    // The defaults hold string ids; the question holds the text.
+    const uint32_t width = GetQuestionStorageWidth(OpcodeOf(control));
     if (const auto text = StringDefault(control, control.FailSafeDefault(), width))
       PlaceString(failSafe, index, *offset, *text);
     if (const auto text = StringDefault(control, control.OptimalDefault(), width)) {
-      if (PlaceString(optimal, index, *offset, *text) && firstBoot) StoreFirstBootString(index, *offset, *text);
+      if (PlaceString(optimal, index, *offset, *text) && firstBoot && !IsPreserved(control, configPreserved))
+        StoreFirstBootString(index, *offset, *text);
+    }
+  });
+}
+
+// The defaults of the questions of variables that appeared while setup runs.
+void ApplyAddedDefaults(std::span<const uint32_t> added) {
+  VariableCache* failSafe = FailSafeDefaults();
+  VariableCache* optimal = OptimalDefaults();
+  VariableCache* current = CurrentValues();
+  if (failSafe == nullptr || optimal == nullptr || added.empty()) return;
+  // Only a variable with nothing stored takes its defaults as its value.
+  std::vector<uint32_t> unstored;
+  for (const uint32_t index : added) {
+    if (current != nullptr && current->Contains(index) && current->Value(index).empty()) unstored.push_back(index);
+  }
+  const auto contains = [](std::span<const uint32_t> list, uint32_t index) {
+    return std::find(list.begin(), list.end(), index) != list.end();
+  };
+  ForEachFormControl([&](const PageRecord&, ControlRecord& control) {
+    if (SkipsDefaults(control) || !contains(added, control.variable)) return;
+    const auto offset = QuestionStorageOffset(control);
+    if (!offset) return;
+    const uint32_t index = control.variable;
+    const bool intoCurrent = current != nullptr && contains(unstored, index);
+    if (!control.Is(ControlType::String)) {
+      const auto place = [&](VariableCache& cache, ByteSpan value) {
+        CopyVariableBytes(CopyDirection::IntoCache, cache, index, *offset, control.defaultWidth,
+                          const_cast<uint8_t*>(value.data()));
+      };
+      place(*failSafe, control.FailSafeDefault());
+      place(*optimal, control.OptimalDefault());
+      if (intoCurrent) place(*current, control.OptimalDefault());
+      return;
+    }
+    const uint32_t width = GetQuestionStorageWidth(OpcodeOf(control));
+    if (const auto text = StringDefault(control, control.FailSafeDefault(), width))
+      PlaceString(*failSafe, index, *offset, *text);
+    if (const auto text = StringDefault(control, control.OptimalDefault(), width)) {
+      PlaceString(*optimal, index, *offset, *text);
+      if (intoCurrent) PlaceString(*current, index, *offset, *text);
     }
   });
 }
@@ -163,6 +217,15 @@ void TellUserDefaultsFailed() {
 }  // namespace
 
 bool IsZeroGuid(const Guid& guid) { return guid == Guid{}; }
+
+Status FindKeywordDefault(HiiHandle handle, StringId prompt) {
+  for (const std::string_view language : {"X-VORN", "X-UEFI-VORN"}) {
+    if (GetHiiStringForLanguage(handle, language, prompt)) return EFI_SUCCESS;
+  }
+  return EFI_NOT_FOUND;
+}
+
+void ApplyAddedVariableDefaults(std::span<const uint32_t> added) { ApplyAddedDefaults(added); }
 
 const Bytes& SavedLanguageValue() { return savedLanguage; }
 
@@ -190,7 +253,8 @@ void ExtractVariableDefaults(uint32_t index, const NvarStore& store, Bytes& entr
 }
 
 Status ConstructFirstBootDefaults() {
-  const bool firstBoot = !VariableExists(kFirstBootMarker);
+  // While SendForm shows another driver's forms it is never the first boot, and the marker is left alone.
+  const bool firstBoot = ShownHandleList().empty() && !VariableExists(kFirstBootMarker);
   if (firstBoot) WriteVariable(kFirstBootMarker, kMarkerAttributes, ByteVector(kMarkerSize));
 
   const uint32_t count = VariableCount();

@@ -2,6 +2,8 @@
 
 // The optimal and fail-safe defaults, the first boot after a firmware update, and the user's own saved defaults.
 
+#include <span>
+
 #include "engine/values/nvar_store.h"
 #include "engine/values/variable_storage.h"
 
@@ -43,6 +45,10 @@ Status LoadDefaultBuffers();
 Status ConstructFirstBootDefaults();
 void ExtractVariableDefaults(uint32_t index, const NvarStore& store, Bytes& entry);
 
+// Seeds both default caches with the defaults of the questions of variables that appeared while setup runs, and
+// the current values of those of them that nothing is stored for; string defaults cut to the question's width.
+void ApplyAddedVariableDefaults(std::span<const uint32_t> added);
+
 // Gives a password variable shorter than its 81 bytes its defaults: the forms are parsed, their drivers asked,
 // and the variable is written at its full size from the current values built over the optimal defaults.
 Status CreatePasswordVariableFromDefaults();
@@ -67,5 +73,9 @@ struct UserDefaultsEntry {
 Result<std::vector<UserDefaultsEntry>> ParseUserDefaultsImage(ByteSpan image);
 
 bool IsZeroGuid(const Guid& guid);
+
+// Success when the form set's strings hold the prompt in a keyword language: a question whose setting a kept
+// configuration names. Its first-boot string default is not stored.
+Status FindKeywordDefault(HiiHandle handle, StringId prompt);
 
 }  // namespace foyer

@@ -34,8 +34,21 @@ void* EFIAPI ReadByIndex(uint32_t index, size_t* size) {
   return value.empty() ? nullptr : value.Release();
 }
 
-// The descriptor's layout belongs to the text dialogs; without them there is no box to show.
-uint8_t EFIAPI ShowMessageBox(const void*, uint8_t) { return kFailedAnswer; }
+// A message descriptor as callers lay it out: the title's string id at byte 2, the HII handle at 8 (all bits set for
+// our own strings), the text's string id at 16.
+constexpr size_t kDescriptorSize = 24, kDescriptorTitle = 2, kDescriptorHandle = 8, kDescriptorText = 16;
+
+uint8_t EFIAPI ShowMessageBox(const void* descriptor, uint8_t boxType) {
+  if (descriptor == nullptr) return kFailedAnswer;
+  const ByteSpan bytes = BytesAt(descriptor, kDescriptorSize);
+  const auto title = static_cast<StringId>(LoadLittleEndian(bytes.subspan(kDescriptorTitle, sizeof(StringId))));
+  const auto text = static_cast<StringId>(LoadLittleEndian(bytes.subspan(kDescriptorText, sizeof(StringId))));
+  const auto handle = reinterpret_cast<HiiHandle>(LoadLittleEndian(bytes.subspan(kDescriptorHandle, sizeof(uint64_t))));
+  const Result<String> titleText = GetHiiString(handle, title);
+  const Result<String> bodyText = GetHiiString(handle, text);
+  if (!titleText || !bodyText) return kFailedAnswer;
+  return ShowEngineMessageBox(*titleText, *bodyText, boxType);
+}
 
 Status EFIAPI FindVariable(const char16_t* name, const Guid* guid, void** value, size_t* size) {
   if (name == nullptr || guid == nullptr || value == nullptr || size == nullptr) return EFI_INVALID_PARAMETER;

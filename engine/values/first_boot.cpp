@@ -112,6 +112,7 @@ void OnFirstBootDefaultsEvent(EventHandle event) {
     inEvent = true;
     announced = false;
     const bool loaded = Database().Loaded() || Succeeded(LoadSetupDatabase());
+    if (loaded) SetScreenStringIds();
     if (loaded && Succeeded(ParseAllFormSets()) && Succeeded(LoadDefaultBuffers())) {
       // Only when the evaluation could mark itself done; otherwise every boot would reset.
       if (resetNeeded && VariableExists(kFirstBootEvaluatedMarker)) ResetSystem(ResetType::Cold);

@@ -2,19 +2,27 @@
 
 #include <memory>
 
+#include "engine/entry/post_status.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/lists.h"
+#include "engine/forms/setup_database.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/defaults.h"
+#include "engine/values/first_boot.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/variable_storage.h"
 #include "platform/base/format.h"
 #include "platform/base/hex.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
+#include "platform/services/system.h"
+#include "platform/services/variable.h"
+#include "strings/foyer/engine.h"
 #include "strings/foyer/values.h"
 
 namespace foyer {
@@ -39,6 +47,7 @@ struct SetupContextRecord {
   std::optional<VariableCache> current, optimal, failSafe, snapshot;
   std::vector<HiiHandle> shown;
   std::vector<CallbackContext> contexts;
+  std::vector<HiiNotification> notifications;
   Bytes savedLanguage;
   bool configCallActive, callbackActive, valueChanged, unsavedValues, settingsChanged, changesSaved, resetRequired,
       setupActive;
@@ -156,6 +165,32 @@ Status Store(uint32_t index, const VariableRecord& variable, size_t cachedSize, 
   return EFI_SUCCESS;
 }
 
+// The dynamic-page and driver-health counts that other drivers read, as the restored setup has them.
+void WriteDynamicPageVariables() {
+  struct Mirror {
+    VariableName variable;
+    uint32_t index;  // the cached variable whose first bytes are written, or none
+    size_t size;
+  };
+  const Mirror mirrors[] = {
+      {{u"DynamicPageDeviceCount", "DD616C5C-7CFC-41DC-B8D9-CD24F6BB3A5D"_guid}, kDynamicPageDeviceCountVariable, 2},
+      {{u"DynamicPageGroupClass", "551941E5-0011-4D7F-83ED-E462CBABCCC9"_guid}, kDynamicPageGroupClassVariable, 14},
+      {{u"DriverHealthCount", "7459A7D4-6533-4480-BBA7-79E25A4443C9"_guid}, kDriverHealthCountVariable, 8},
+      {{u"DriverHlthEnable", "0885F288-418C-4BE1-A6AF-8BAD61DA08FE"_guid}, kDriverHealthEnableVariable, 8},
+      {{u"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid}, kDriverHealthControlCountVariable, 8},
+  };
+  const EngineForms& forms = Forms();
+  WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kVolatileBoot, forms.dynamicPageCount);
+  WriteVariableAs(VariableName{u"DynamicPageGroupCount", "537F1F99-6FC4-40B5-80B2-390B0753C4D0"_guid}, kVolatileBoot,
+                  forms.dynamicPageGroupCount);
+  const VariableCache* current = CurrentValues();
+  for (const Mirror& mirror : mirrors) {
+    ByteVector value(mirror.size);
+    if (current != nullptr) CopyBytes(value, current->Value(mirror.index));
+    WriteVariable(mirror.variable, kVolatileBoot, value);
+  }
+}
+
 void ShowUnsupported() { ShowEngineMessageBox(OwnText(str::kSendFormTitle), OwnText(str::kSendFormText), kOkButton); }
 
 }  // namespace
@@ -174,6 +209,7 @@ Status PushSetupContext() {
   record->snapshot = TakeStoredValueSnapshot();
   record->shown = std::exchange(shownHandles, {});
   record->contexts = TakeCallbackContexts();
+  record->notifications = TakeHiiNotifications();
   record->savedLanguage = TakeSavedLanguageValue();
   record->configCallActive = std::exchange(ConfigCallActive, false);
   record->callbackActive = std::exchange(CallbackActive, false);
@@ -199,6 +235,7 @@ Status PopSetupContext() {
   RestoreStoredValueSnapshot(std::move(record->snapshot));
   shownHandles = std::move(record->shown);
   RestoreCallbackContexts(std::move(record->contexts));
+  RestoreHiiNotifications(std::move(record->notifications));
   RestoreSavedLanguageValue(std::move(record->savedLanguage));
   ConfigCallActive = record->configCallActive;
   CallbackActive = record->callbackActive;
@@ -209,6 +246,7 @@ Status PopSetupContext() {
   // A reset that the inner setup asked for stays pending.
   ResetRequiredFlag = ResetRequiredFlag || record->resetRequired;
   SetupActiveFlag = record->setupActive;
+  WriteDynamicPageVariables();
   return EFI_SUCCESS;
 }
 
@@ -224,8 +262,10 @@ Status SendForm(std::span<const HiiHandle> handles) {
       RunHook(HOOK_BEFORE_RESET);
       ResetSystem(ResetType::Cold);
     }
+    if (HiiNotificationsPending()) DropHiiNotifications();
     FreeVariableSnapshot();
     shownHandles.clear();
+    Forms().shownHandleList.reset();
     if (nested) PopSetupContext();
     return result;
   };
@@ -234,9 +274,16 @@ Status SendForm(std::span<const HiiHandle> handles) {
     if (!GetFormsPackage(handle).empty()) shownHandles.push_back(handle);
   }
   if (shownHandles.empty()) return closing(EFI_NOT_FOUND);
+  // The setup that runs now parses these form sets only.
+  Forms().shownHandleList = shownHandles;
+  // A POST screen that never ran is set up now, and only then.
+  if (!nested && PostScreenInitialised != nullptr && InitPostScreen != nullptr && !PostScreenInitialised())
+    InitPostScreen();
   if (CurrentValues() == nullptr) BuildVariableCache();
 
   const ApplicationTpl application;
+  // A nested setup edits the outer one's options, which the outer handshake still uses.
+  if (!nested && EnumerateBootOptions != nullptr) EnumerateBootOptions();
   const bool wasActive = SetupActiveFlag;
   SetupActiveFlag = true;
   const Status result = GuiStart != nullptr ? GuiStart() : EFI_NOT_FOUND;
@@ -263,6 +310,28 @@ Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Gui
   return Store(*index, *variable, cached.size(), ViewOf(results));
 }
 
+void SetScreenStringIds() {
+  ScreenStringRecord& screen = Database().screen;
+  screen.setupTitle = str::kSetupTitle;
+  screen.versionLine = str::kVersionLine;
+  screen.helpTitle = str::kHelpTitle;
+}
+
+void SignalSetupEntered() {
+  constexpr uint32_t kEnteringType = 4, kEnteringValue = 0x0302900C;
+  constexpr uint32_t kProgressType = 1, kSetupEnteredValue = 0x03050007;
+  static bool entered = false;
+  ReportStatusCodeSimple(kEnteringType, kEnteringValue);
+  if (std::exchange(entered, true)) return;
+  SignalNamedEvent(kFirstBootDefaultsWritten);
+  RunHook(HOOK_SETUP_ENTERED);
+  const PostStatus status = GetPostStatus();
+  if ((status == PostStatus::kSetup || status == PostStatus::kGraphicalSetup) && SelectGraphicsMode1024 != nullptr)
+    SelectGraphicsMode1024(HandleProtocol<GraphicsOutputProtocol>(System().consoleOutHandle));
+  SignalNamedEvent(kFirstBootDefaultsWritten);
+  ReportStatusCodeSimple(kProgressType, kSetupEnteredValue);
+}
+
 void ShutdownSetupData() {
   if (Forms().pages.Present()) CallAllPageCallbacks(EngineAction::FormClose);
   FreeVariableCache();
@@ -270,6 +339,7 @@ void ShutdownSetupData() {
   FreeCache(CacheKind::OptimalDefaults);
   FreeCache(CacheKind::FailSafeDefaults);
   TakeSavedLanguageValue();
+  if (shownHandles.empty()) DropHiiNotifications();
   FreeParsedSetupData();
 }
 

@@ -30,6 +30,13 @@ Status SendForm(std::span<const HiiHandle> handles);
 Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Guid* storeGuid,
                        const char16_t* storeName);
 
+// The screens take the title, version line and help title from these strings of the program's own package.
+void SetScreenStringIds();
+
+// Setup is being entered: reported on every call; the first also tells other drivers, runs HOOK_SETUP_ENTERED and,
+// once POST has handed over to setup, selects the 1024-wide display mode.
+void SignalSetupEntered();
+
 // Frees what setup parsed and cached, after telling the form sets' drivers that their forms close. The next
 // caller parses again.
 void ShutdownSetupData();

@@ -148,6 +148,8 @@ ByteVector NormalizeOrder(LoadOptionKind kind, ByteSpan order) {
 bool SaveLoadOrder(LoadOptionKind kind, ByteSpan cached) {
   if (!LoadOptionsKnown()) return true;
   std::vector<LoadOptionState> options = ListLoadOptions(kind);
+  // Options that were not enumerated are not options that are gone: the stored order stays.
+  if (options.empty()) return true;
   const uint16_t marker = LoadOptionDisabledMarker(kind);
   std::vector<uint16_t> order = ToNumbers(cached);
   order.resize(std::min(order.size(), options.size()));

@@ -8,11 +8,13 @@
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/config_routing.h"
 #include "engine/values/defaults.h"
 #include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/protocol.h"
+#include "platform/services/system.h"
 #include "strings/foyer/values.h"
 
 namespace foyer {
@@ -171,13 +173,25 @@ uint8_t AskConfirmation(const SetupConfirmation& confirmation) {
   return ShowEngineMessageBox(OwnText(confirmation.title), OwnText(confirmation.text), kYesNoButtons);
 }
 
+std::vector<HiiHandle>& ReconnectHandleList() {
+  static std::vector<HiiHandle> list;
+  return list;
+}
+
 bool SaveChangedVariables(const SetupConfirmation* confirmation) {
   if (confirmation != nullptr && AskConfirmation(*confirmation) != kYes) return false;
   // A true NO_SUBMIT_IF has told the user why; nothing is written.
   if (CheckNoSubmitConditions()) return false;
   const bool stored = Save();
   CallAllPageCallbacks(EngineAction::Submitted);
-  return FinishSave(stored);
+  if (!FinishSave(stored)) return false;
+  // Drivers read their changed settings again once they are stored.
+  for (const HiiHandle handle : std::exchange(ReconnectHandleList(), {})) {
+    const Result<Handle> driver = GetPackageListDriver(handle);
+    if (driver && Succeeded(Boot().DisconnectController(*driver, nullptr, nullptr)))
+      Boot().ConnectController(*driver, nullptr, nullptr, true);
+  }
+  return true;
 }
 
 bool SaveChangesWithoutConfirm() {
@@ -239,26 +253,30 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
     for (uint32_t number = 0; number < forms.pages.Count(); ++number) {
       const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
       if (page == nullptr || !page->ServesForm()) continue;
-      for (uint32_t i = 0; i < page->controlCount; ++i) {
+      const auto handle = reinterpret_cast<HiiHandle>(page->handle);
+      const uint16_t formId = page->formId;
+      for (uint32_t i = 0; page != nullptr && i < page->controlCount; ++i) {
         const ControlRecord* control = forms.controls.At(page->ControlOffset(i));
         if (control == nullptr || control->Opcode() == nullptr || (control->flags & control_flag::kActive) == 0)
           continue;
-        if ((control->flags & control_flag::kComputedDefault) != 0) {
-          changed |= LoadExpressionDefault(*control);
-          continue;
-        }
-        // A form set that sets the default itself answers anything but EFI_UNSUPPORTED.
+        // A form set that sets the default itself answers anything but EFI_UNSUPPORTED; its expressions still run.
+        bool setByDriver = false;
         if ((control->flags & control_flag::kCallback) != 0) {
-          const ControlRecord copy = *control;
-          if (InvokeQuestionCallback(copy, copy.questionId, EngineAction::DefaultStandard) != EFI_UNSUPPORTED) {
-            changed = true;
-            continue;
-          }
-          control = FindControlAgain(copy);
+          const ControlRecord asked = *control;
+          setByDriver =
+              InvokeQuestionCallback(asked, asked.questionId, EngineAction::DefaultStandard) != EFI_UNSUPPORTED;
+          changed |= setByDriver;
+          // The driver may have rebuilt its forms: the page is looked up again.
+          page = FindPageByForm(handle, formId);
+          control = FindControlAgain(asked);
           if (control == nullptr) continue;
         }
         const ControlRecord copy = *control;
-        changed |= LoadControlDefault(copy, defaults, *current);
+        if ((copy.flags & control_flag::kComputedDefault) != 0) {
+          changed |= LoadExpressionDefault(copy);
+          continue;
+        }
+        if (!setByDriver) changed |= LoadControlDefault(copy, defaults, *current);
         if ((copy.flags & control_flag::kReadWriteExpression) != 0) {
           RunWriteExpressions(copy);
           RunReadExpressionsOfPage(copy.page);

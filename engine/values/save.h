@@ -3,6 +3,8 @@
 // The three whole-setup actions on the current values: save them all, throw the changes away, load a set of
 // defaults. Each tells other drivers through a named event and runs its hook.
 
+#include <vector>
+
 #include "engine/values/variable_cache.h"
 #include "platform/base/guid.h"
 #include "platform/uefi/types.h"
@@ -23,6 +25,10 @@ struct SetupConfirmation {
 
 // Asks, and gives the answer: 0 is yes.
 uint8_t AskConfirmation(const SetupConfirmation& confirmation);
+
+// The form sets whose questions that need their driver reconnected have changed. A save reconnects those drivers
+// and empties the list.
+std::vector<HiiHandle>& ReconnectHandleList();
 
 // Writes every variable that is not read-only. False when the user refused, a submit check failed, or a changed
 // value could not be stored: the user has then been told, and the edits stay as they were.

@@ -13,3 +13,20 @@ def test_a_store_byte_written_through_routing_is_there_after_a_reboot(machine):
     with machine("values_check") as vm:
         second = vm.await_log(r"values setup was=(\d+) now=(\d+)")
     assert int(second[1]) == now
+
+
+def test_first_boot_defaults_reach_the_store_once_with_one_reset(machine):
+    # The number's default comes from an expression, the text's from a string: both are written on the first boot,
+    # and the number asks for one reset. The next boot finds both markers and evaluates nothing.
+    found = r"first boot setup=([0-9a-f]+)"
+    with machine("first_boot_check") as vm:
+        before = bytes.fromhex(vm.await_log(found)[1])
+        vm.await_stage("reset")
+        after = bytes.fromhex(vm.await_log(found)[1])
+        vm.await_log(r"first boot trigger came back")
+        variables = vm.variables()
+    assert before == bytes(20)
+    assert after[0] == 42
+    assert after[10:20] == "ABC".encode("utf-16-le") + bytes(4)
+    assert variables["ConstructDefaults4FirstBoot"] == bytes(8)
+    assert variables["EvaluateDefaults4FirstBoot"] == bytes(8)

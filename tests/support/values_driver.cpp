@@ -19,6 +19,7 @@ ByteVector Strings() {
   body.Write(kUcs2Block).WriteUcs2String(u"Values test driver");
   body.Write(kSkip2Block).Write(static_cast<uint16_t>(ValuesDriver::kCountName - 2));
   body.Write(kUcs2Block).WriteUcs2String(u"Count");
+  body.Write(kUcs2Block).WriteUcs2String(u"-");
   body.Write(kEndBlock);
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
@@ -38,6 +39,7 @@ ByteVector FormsPackage() {
                    .offset = ValuesDriver::kCountName,
                    .flags = question_flag::kCallback},
                   numeric_flag::kSize2, 0, 1000, 1);
+      ifr.Action(1, 1, {.questionId = ValuesDriver::kApply}, ValuesDriver::kApplyConfiguration);
     });
   });
   return ifr.FormsPackage();

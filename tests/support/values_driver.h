@@ -22,6 +22,8 @@ class ValuesDriver {
   static constexpr uint16_t kCount = 0x31;   // the name/value item "Count", 2 bytes, interactive
   static constexpr uint16_t kStoreSize = 16;
   static constexpr StringId kCountName = 20;
+  static constexpr uint16_t kApply = 0x32;             // an ACTION, not interactive, with a configuration string
+  static constexpr StringId kApplyConfiguration = 21;  // a placeholder that a test rewrites
 
   struct Call {
     BrowserAction action;

@@ -2,6 +2,7 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "strings/foyer.h"
 #include "strings/foyer/values.h"
 #include "tests/engine/values/values_fixture.h"
@@ -62,6 +63,27 @@ TEST_F(EngineServiceTest, VariablesAreReadAndWrittenByIndexInStorage) {
   FreePool(read);
   EXPECT_EQ(service.ReadVariableByIndex(kTwinToo + 1, &size), nullptr);
   EXPECT_EQ(size, 0u);
+}
+
+TEST_F(EngineServiceTest, AMessageBoxShowsTheDescriptorsStringsAndGivesTheAnswer) {
+  struct [[gnu::packed]] {
+    uint16_t reserved0 = 0;
+    StringId title = str::kSaveFailedTitle;
+    uint32_t reserved1 = 0;
+    uint64_t handle = UINT64_MAX;  // our own strings
+    StringId text = str::kSaveFailedText;
+    uint8_t reserved2[6] = {};
+  } descriptor;
+  static_assert(sizeof(descriptor) == 24);
+  answer = 1;
+  EXPECT_EQ(Service().ShowMessageBox(&descriptor, kYesNoButtons), 1);
+  ASSERT_EQ(shownBoxes.size(), 1u);
+  EXPECT_EQ(shownBoxes[0].title, OwnText(str::kSaveFailedTitle));
+  EXPECT_EQ(shownBoxes[0].text, OwnText(str::kSaveFailedText));
+  descriptor.text = 0x7FFF;  // no such string
+  EXPECT_EQ(Service().ShowMessageBox(&descriptor, kOkButton), 0xFF);
+  EXPECT_EQ(Service().ShowMessageBox(nullptr, kOkButton), 0xFF);
+  EXPECT_EQ(shownBoxes.size(), 1u);
 }
 
 TEST_F(EngineServiceTest, AUserProfileNeedsAUsbDrive) {

@@ -1,6 +1,7 @@
 #include "engine/values/form_browser.h"
 
 #include "engine/forms/form_parser.h"
+#include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
 #include "platform/services/protocol.h"
 #include "tests/engine/values/values_fixture.h"
@@ -65,6 +66,17 @@ TEST_F(FormBrowserTest, ADriverReadsAndWritesTheBrowsersCopyOnlyFromItsCallback)
   EXPECT_TRUE(UnsavedValuesFlag);
 }
 
+TEST_F(FormBrowserTest, ASendFormOutsideSetupPreparesThePostScreenAndLeavesNoShownList) {
+  HiiHandle handles[] = {driver->Forms()};
+  FormBrowser2Protocol& browser = *LocateProtocol<FormBrowser2Protocol>();
+  // No graphical setup is linked in here: nothing is shown, but everything before it is done.
+  EXPECT_EQ(browser.SendForm(&browser, handles, 1, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);
+  EXPECT_TRUE(PostScreenInitialised());
+  EXPECT_TRUE(ShownHandleList().empty());
+  EXPECT_FALSE(Forms().shownHandleList.has_value());
+  EXPECT_FALSE(firmware.WasReset());
+}
+
 TEST_F(FormBrowserTest, ANestedSendFormLeavesTheOuterSetupAsItWas) {
   SetupActiveFlag = true;  // as while setup is shown
   SetVariableValueAs<uint16_t>(store, 4, 0x1234);
@@ -72,6 +84,7 @@ TEST_F(FormBrowserTest, ANestedSendFormLeavesTheOuterSetupAsItWas) {
   const uint8_t* pages = Forms().pages.Block().data();
   InsideCallback([&](FormBrowser2Protocol& inside) {
     HiiHandle handles[] = {nullptr, driver->Forms()};
+    firmware.runtime.Set({u"DynamicPageCount", DynamicPageCountGuid}, kVolatileBoot, ByteVector(8, 0x77));
     EXPECT_EQ(inside.SendForm(&inside, handles, 2, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);  // nothing shows
     EXPECT_EQ(inside.SendForm(&inside, handles, 0, nullptr, 0, nullptr, nullptr), EFI_INVALID_PARAMETER);
   });
@@ -83,6 +96,9 @@ TEST_F(FormBrowserTest, ANestedSendFormLeavesTheOuterSetupAsItWas) {
   EXPECT_TRUE(ResetRequiredFlag);
   EXPECT_FALSE(firmware.WasReset());
   EXPECT_TRUE(ShownHandleList().empty());
+  // Other drivers read the outer setup's counts again.
+  EXPECT_EQ(ReadAt<uint64_t>(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), 0).ValueOr(9),
+            Forms().dynamicPageCount);
 }
 
 }  // namespace

@@ -76,9 +76,29 @@ TEST_F(LoadOrdersTest, AnInactiveOptionShowsDisabledAndSavingDisabledMakesItInac
   EXPECT_EQ(StoredAttributes(B) & 1, 1u);
 }
 
+TEST_F(LoadOrdersTest, ASaveWithoutEnumeratedOptionsKeepsTheStoredOrder) {
+  Options({});
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime, Order({A, B}));
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_TRUE(SaveChangesWithoutConfirm());
+  EXPECT_EQ(firmware.runtime.Get({u"BootOrder", kGlobalVariableGuid}), Order({A, B}));
+}
+
 TEST_F(LoadOrdersTest, ADefaultOrderNamesEveryOptionOnce) {
   Options({{A, 1}, {B, 0}, {C, 1}, {H, 9}});
   EXPECT_EQ(NormalizeOrder(LoadOptionKind::Boot, Order({H, C, 0x77, C})), Order({C, A, M, H}));
+}
+
+TEST(LegacyOrderTest, DisabledDevicesAreMarkedAndAGroupThatDoesNotFitEndsTheWalk) {
+  // Two groups {u32 type, u16 length counting itself, u16 entries}; the second claims more than the value holds.
+  ByteWriter order;
+  order.Write<uint32_t>(1).Write<uint16_t>(6).Write<uint16_t>(0x0003).Write<uint16_t>(0xFF01);
+  order.Write<uint32_t>(2).Write<uint16_t>(40).Write<uint16_t>(0xFF02);
+  ByteVector bytes = order.Take();
+  MarkDisabledLegacyDevices(bytes, M);
+  EXPECT_EQ(ReadAt<uint16_t>(bytes, 6).ValueOr(0), 0x0003);
+  EXPECT_EQ(ReadAt<uint16_t>(bytes, 8).ValueOr(0), M);
+  EXPECT_EQ(ReadAt<uint16_t>(bytes, 16).ValueOr(0), 0xFF02);  // never reached
 }
 
 }  // namespace

@@ -78,6 +78,17 @@ TEST_F(SaveTest, AFailedWriteKeepsTheEditsAndTellsTheUser) {
   }
 }
 
+TEST_F(SaveTest, ASaveReconnectsTheDriversOfTheListedFormSetsOnce) {
+  ReconnectHandleList().push_back(reinterpret_cast<HiiHandle>(FindVariableRecord(kStore)->handle));
+  ASSERT_TRUE(SaveChangesWithoutConfirm());  // not this one
+  EXPECT_TRUE(firmware.handles.disconnected.empty());
+  ASSERT_TRUE(SaveChangedVariables());
+  EXPECT_THAT(firmware.handles.disconnected, testing::ElementsAre(board::SetupStoresHandle()));
+  EXPECT_THAT(firmware.handles.connected, testing::ElementsAre(board::SetupStoresHandle()));
+  ASSERT_TRUE(SaveChangedVariables());
+  EXPECT_EQ(firmware.handles.connected.size(), 1u);
+}
+
 TEST_F(SaveTest, AStoreThatRefusesAnUnchangedValueDoesNotFailTheSave) {
   firmware.FailWritesTo(u"Second", EFI_WRITE_PROTECTED);
   SetVariableValueAs<uint8_t>(kFirst, 0, 0xA1);
