@@ -91,4 +91,26 @@ CaptureOutcome SaveScreenCapture(const UsbVolumeList& list, size_t usbIndex, con
   return CaptureOutcome::kOutOfResources;
 }
 
+ScreenCaptureSession::Start ScreenCaptureSession::Begin(const gfx::Bitmap& backBuffer) {
+  active_ = true;
+  listExisted_ = UsbVolumes().VolumeCount() != 0;
+  FreeUsbVolumeList();
+  if (Failed(RefreshUsbVolumeList()) || UsbVolumes().UsbCount() == 0) return Start::kNoDrive;
+  auto capture = CaptureScreen(backBuffer);
+  if (!capture) return Start::kOutOfResources;
+  capture_ = std::move(*capture);
+  return Start::kChooseDrive;
+}
+
+CaptureOutcome ScreenCaptureSession::Save(size_t usbIndex, const Time& time, String* path) {
+  return SaveScreenCapture(UsbVolumes(), usbIndex, capture_, time, path);
+}
+
+void ScreenCaptureSession::End() {
+  // Only a list that the capture itself built goes; a page that had one keeps using the rebuilt one.
+  if (!listExisted_) FreeUsbVolumeList();
+  listExisted_ = false;
+  active_ = false;
+}
+
 }  // namespace foyer::tools

@@ -32,4 +32,25 @@ enum class CaptureOutcome { kSaved, kCannotCreate, kOutOfResources };
 CaptureOutcome SaveScreenCapture(const UsbVolumeList& list, size_t usbIndex, const ScreenCapture& capture,
                                  const Time& time, String* path);
 
+// One F12 from the key to the message: the capture is taken at once, the drives are listed for the user to choose
+// one, and the shared volume list is left as it was found. A list that another page built before F12 is rebuilt and
+// stays; one that the capture built goes when the capture ends, on every way out.
+class ScreenCaptureSession {
+ public:
+  enum class Start { kChooseDrive, kNoDrive, kOutOfResources };
+
+  Start Begin(const gfx::Bitmap& backBuffer);
+  // The rows of the drive list, one per USB volume.
+  const std::vector<String>& DriveTexts() const { return UsbVolumes().usbTexts; }
+  CaptureOutcome Save(size_t usbIndex, const Time& time, String* path);
+  void End();
+
+  bool Active() const { return active_; }
+
+ private:
+  ScreenCapture capture_;
+  bool listExisted_ = false;
+  bool active_ = false;
+};
+
 }  // namespace foyer::tools

@@ -152,5 +152,29 @@ TEST_F(ScreenCaptureTest, AFullOrReadOnlyDriveFailsAndLeavesNoFile) {
   EXPECT_EQ(stick.OpenFiles(), 0u);
 }
 
+TEST_F(ScreenCaptureTest, ACaptureLeavesTheVolumeListAsItFoundIt) {
+  static uint32_t pixels[4] = {};
+  const auto screen = gfx::Bitmap::Wrap(reinterpret_cast<gfx::Pixel*>(pixels), 2, 2, 2);
+  AddSata();
+  tools::ScreenCaptureSession session;
+
+  // Another page's list of every volume, with no USB drive among them: it survives the failed capture.
+  ASSERT_EQ(tools::RefreshUsbVolumeList(), EFI_SUCCESS);
+  EXPECT_EQ(session.Begin(screen), tools::ScreenCaptureSession::Start::kNoDrive);
+  session.End();
+  EXPECT_EQ(UsbVolumes().VolumeCount(), 1u);
+
+  // A list that the capture built goes with it.
+  tools::FreeUsbVolumeList();
+  FileSystem& stick = AddUsb();
+  ASSERT_EQ(session.Begin(screen), tools::ScreenCaptureSession::Start::kChooseDrive);
+  EXPECT_EQ(session.DriveTexts().size(), 1u);
+  String path;
+  EXPECT_EQ(session.Save(0, kTime, &path), tools::CaptureOutcome::kSaved);
+  session.End();
+  EXPECT_EQ(UsbVolumes().VolumeCount(), 0u);
+  EXPECT_EQ(stick.Files(), std::vector<String>{u"\\261218130705.BMP"});
+}
+
 }  // namespace
 }  // namespace foyer::test
