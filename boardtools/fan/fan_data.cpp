@@ -99,7 +99,7 @@ void BuildFanPresets(const FanChannel& channel, const FanSetupBlock& setup, uint
   }
 
   FanPresets& fan = presets[index];
-  const uint32_t profile = control != FanSetupBlock::kFullSpeed ? setup.profile : kFullSpeedProfile;
+  const uint32_t profile = control != FanSetupBlock::kFullSpeed ? uint32_t{setup.profile} : uint32_t{kFullSpeedProfile};
   fan.pwm = {};
   fan.dc = {};
   for (FanCurveRecord* block : {&fan.pwm, &fan.dc}) {

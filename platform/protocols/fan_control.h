@@ -46,7 +46,8 @@ struct FanCurve {
 };
 static_assert(sizeof(FanCurve) == 40);
 
-struct [[gnu::packed]] FanCurveRecord {
+// Every field lies on its natural alignment, so the layout needs no packing.
+struct FanCurveRecord {
   uint32_t fanId;
   uint32_t profile;
   uint32_t curveType;
@@ -62,6 +63,7 @@ struct [[gnu::packed]] FanCurveRecord {
   const FanCurve& CurveOf(uint32_t profile) const { return const_cast<FanCurveRecord*>(this)->CurveOf(profile); }
 };
 static_assert(sizeof(FanCurveRecord) == 224);
+static_assert(offsetof(FanCurveRecord, standard) == 16 && offsetof(FanCurveRecord, manual) == 176);
 
 inline FanCurve& FanCurveRecord::CurveOf(uint32_t which) {
   switch (which) {
