@@ -14,8 +14,6 @@ constexpr unsigned kMebibyteShift = 20;
 // The volume information is asked for in a buffer that holds a label of this many characters, no more.
 constexpr size_t kLongestSizedLabel = 14;
 
-UsbVolumeList shared;
-
 // A USB stick or a partition of a USB disk; not a USB CD-ROM, and not a drive that sits behind another bus.
 bool IsUsbVolume(Handle handle) {
   bool usb = false;
@@ -37,6 +35,8 @@ std::optional<uint64_t> VolumeMebibytes(Handle handle) {
   if (!info || info->label.size() > kLongestSizedLabel) return std::nullopt;
   return info->size >> kMebibyteShift;
 }
+
+UsbVolumeList shared;
 
 }  // namespace
 
@@ -62,10 +62,6 @@ bool BuildUsbVolumeList(UsbVolumeList& list) {
   }
   return true;
 }
-
-Status RefreshUsbVolumeList() { return BuildUsbVolumeList(shared) ? EFI_SUCCESS : EFI_UNSUPPORTED; }
-
-void FreeUsbVolumeList() { shared = {}; }
 
 void TrimChar(String& text, char16_t c) {
   const size_t first = text.find_first_not_of(c);
@@ -132,3 +128,16 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const UsbVolumeList& li
 }
 
 }  // namespace foyer::tools
+
+namespace foyer {
+
+Status RefreshUsbVolumeList() { return tools::BuildUsbVolumeList(tools::UsbVolumes()) ? EFI_SUCCESS : EFI_UNSUPPORTED; }
+
+Status FreeUsbVolumeList() {
+  tools::UsbVolumes() = {};
+  return EFI_SUCCESS;
+}
+
+size_t CountUsbVolumes() { return tools::UsbVolumes().UsbCount(); }
+
+}  // namespace foyer

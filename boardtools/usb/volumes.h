@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/upcalls.h"
 #include "platform/services/file.h"
 
 namespace foyer::tools {
@@ -30,9 +31,8 @@ struct UsbVolumeList {
 // The one list that the tools share: empty until a tool refreshes it, and kept until one frees it.
 UsbVolumeList& UsbVolumes();
 
-// Builds the shared list again from the volumes present now. EFI_UNSUPPORTED when there is none.
-Status RefreshUsbVolumeList();
-void FreeUsbVolumeList();
+// The engine's upcalls RefreshUsbVolumeList, FreeUsbVolumeList and CountUsbVolumes work on this list: the refresh
+// builds it again from the volumes present now (EFI_UNSUPPORTED when there is none), the free empties it.
 
 // True when at least one volume was found.
 bool BuildUsbVolumeList(UsbVolumeList& list);

@@ -26,7 +26,7 @@ TEST_F(UsbVolumesTest, UsbDrivesAreNumberedAmongThemselvesWhileTheirPathsKeepThe
   longLabel.label = u"A LABEL OF FIFTEEN";
   AddUsb();
 
-  ASSERT_EQ(tools::RefreshUsbVolumeList(), EFI_SUCCESS);
+  ASSERT_EQ(RefreshUsbVolumeList(), EFI_SUCCESS);
   const tools::UsbVolumeList& list = UsbVolumes();
   EXPECT_EQ(list.VolumeCount(), 4u);
   EXPECT_THAT(list.isUsb, ElementsAre(false, false, true, true));  // a USB CD-ROM is not a drive to write to
@@ -35,14 +35,15 @@ TEST_F(UsbVolumesTest, UsbDrivesAreNumberedAmongThemselvesWhileTheirPathsKeepThe
   EXPECT_THAT(list.usbTexts, ElementsAre(u"fs2:\\", u"fs1:\\ [USB 7632 MB]"));
   EXPECT_EQ(list.sizedTexts[0], u"fs0:\\ [64 MB]");
   EXPECT_EQ(list.UsbVolumeName(1), u"fs3:\\");
+  EXPECT_EQ(CountUsbVolumes(), 2u);  // as the engine asks
 
-  tools::FreeUsbVolumeList();
+  FreeUsbVolumeList();
   EXPECT_EQ(UsbVolumes().VolumeCount(), 0u);
   EXPECT_EQ(UsbVolumes().UsbCount(), 0u);
 }
 
 TEST_F(UsbVolumesTest, WithoutAnyVolumeTheRefreshFails) {
-  EXPECT_EQ(tools::RefreshUsbVolumeList(), EFI_UNSUPPORTED);
+  EXPECT_EQ(RefreshUsbVolumeList(), EFI_UNSUPPORTED);
   EXPECT_EQ(UsbVolumes().VolumeCount(), 0u);
 }
 
@@ -56,7 +57,7 @@ TEST_F(UsbVolumesTest, APathNamesItsVolumeByNumber) {
 
   FileSystem& stick = AddUsb();
   stick.Put(u"\\DIR\\X.BIN", ByteVector{1, 2, 3});
-  tools::RefreshUsbVolumeList();
+  RefreshUsbVolumeList();
   auto file = tools::OpenUsbVolumeFile(UsbVolumes(), u"fs0:\\DIR\\X.BIN", FileMode::Read);
   ASSERT_TRUE(file);
   Bytes data;
@@ -75,7 +76,7 @@ TEST_F(UsbVolumesTest, AListingKeepsEveryDirectoryAndTheFilesThatCarryAFilter) {
   for (StringView name : {u"\\IMG\\BIOS.CAP", u"\\IMG\\old.cap.bak", u"\\IMG\\README.TXT", u"\\IMG\\SUB\\A.TXT"}) {
     stick.Put(name, ByteVector(5));
   }
-  tools::RefreshUsbVolumeList();
+  RefreshUsbVolumeList();
   const auto listing = tools::ListDirectory(UsbVolumes(), u"fs0:\\IMG", u".cap", u".CAP");
   ASSERT_TRUE(listing);
   std::vector<String> names;
@@ -89,7 +90,7 @@ TEST_F(UsbVolumesTest, AListingKeepsEveryDirectoryAndTheFilesThatCarryAFilter) {
 
 TEST_F(UsbVolumesTest, AWholeFileWriteSucceedsOnlyWhenEveryByteReachedTheDrive) {
   FileSystem& stick = AddUsb();
-  tools::RefreshUsbVolumeList();
+  RefreshUsbVolumeList();
   auto file = tools::OpenUsbVolumeFile(UsbVolumes(), u"fs0:\\A.BIN", FileMode::Create);
   ASSERT_TRUE(file);
   EXPECT_EQ(tools::WriteWholeFile(*file, ByteVector(100, 7)), 100u);
@@ -112,7 +113,7 @@ TEST_F(ScreenCaptureTest, TheFileIsABottomUpBmpNamedAfterTheTimeOnTheChosenDrive
   AddSata();
   AddSata();
   FileSystem& stick = AddUsb();
-  tools::RefreshUsbVolumeList();
+  RefreshUsbVolumeList();
   EXPECT_TRUE(UsbVolumes().usbTexts[0].starts_with(u"fs0:\\ [USB"));
 
   String path;
@@ -139,7 +140,7 @@ TEST_F(ScreenCaptureTest, TheFileIsABottomUpBmpNamedAfterTheTimeOnTheChosenDrive
 
 TEST_F(ScreenCaptureTest, AFullOrReadOnlyDriveFailsAndLeavesNoFile) {
   FileSystem& stick = AddUsb();
-  tools::RefreshUsbVolumeList();
+  RefreshUsbVolumeList();
   String path;
   stick.capacity = 40;
   EXPECT_EQ(tools::SaveScreenCapture(UsbVolumes(), 0, Capture(), kTime, &path), tools::CaptureOutcome::kOutOfResources);
@@ -159,13 +160,13 @@ TEST_F(ScreenCaptureTest, ACaptureLeavesTheVolumeListAsItFoundIt) {
   tools::ScreenCaptureSession session;
 
   // Another page's list of every volume, with no USB drive among them: it survives the failed capture.
-  ASSERT_EQ(tools::RefreshUsbVolumeList(), EFI_SUCCESS);
+  ASSERT_EQ(RefreshUsbVolumeList(), EFI_SUCCESS);
   EXPECT_EQ(session.Begin(screen), tools::ScreenCaptureSession::Start::kNoDrive);
   session.End();
   EXPECT_EQ(UsbVolumes().VolumeCount(), 1u);
 
   // A list that the capture built goes with it.
-  tools::FreeUsbVolumeList();
+  FreeUsbVolumeList();
   FileSystem& stick = AddUsb();
   ASSERT_EQ(session.Begin(screen), tools::ScreenCaptureSession::Start::kChooseDrive);
   EXPECT_EQ(session.DriveTexts().size(), 1u);

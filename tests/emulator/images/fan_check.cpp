@@ -55,7 +55,7 @@ Status CaptureScreen() {
   const tools::ScreenCapture capture = TRY(tools::CaptureScreen(screen));
 
   for (const Handle handle : AllHandles()) Boot().ConnectController(handle, nullptr, nullptr, true);
-  if (Failed(tools::RefreshUsbVolumeList()) || tools::UsbVolumes().UsbCount() == 0) {
+  if (Failed(RefreshUsbVolumeList()) || tools::UsbVolumes().UsbCount() == 0) {
     DebugPrint(u"capture no drive");
     return EFI_NOT_FOUND;
   }
@@ -64,7 +64,7 @@ Status CaptureScreen() {
   String path;
   const auto outcome = tools::SaveScreenCapture(tools::UsbVolumes(), 0, capture, time, &path);
   DebugPrint(u"capture %s outcome=%d %dx%d", path, static_cast<int>(outcome), width, height);
-  tools::FreeUsbVolumeList();
+  FreeUsbVolumeList();
   return EFI_SUCCESS;
 }
 
