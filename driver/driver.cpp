@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include "engine/entry/engine_main.h"
+#include "guisetup/core/gui_setup.h"
 #include "platform/hardware/clock.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/protocol.h"
@@ -23,6 +24,9 @@ Status StartPost() {
 }
 
 }  // namespace
+
+// The graphical setup is what the POST handshake and SendForm show; naming it here links it in.
+[[gnu::used]] Status (*const kSetupScreens)() = &gui::GuiStart;
 
 Status StartFoyer(Handle image, SystemTable* systemTable) {
   AttachToFirmware(image, systemTable);

@@ -1,5 +1,7 @@
 #include "postboot/handshake/handshake.h"
 
+#include "guisetup/core/gui_setup.h"
+#include "platform/protocols/pointer_device.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/graphics_output.h"
 #include "postboot/boot/boot_flow.h"
@@ -30,6 +32,14 @@ class HandshakeTest : public BootFixture {
     firmware.Start([this] { result = PostHandshake(); });
   }
 
+  // Without the board's pointer the graphical setup cannot start, as on a machine that lacks it.
+  static void WithoutGraphicalSetup() {
+    for (const Handle handle : LocateHandles<PointerDeviceProtocol>()) {
+      Boot().UninstallProtocolInterface(handle, &PointerDeviceProtocol::kGuid,
+                                        HandleProtocol<PointerDeviceProtocol>(handle));
+    }
+  }
+
   Status result = EFI_ABORTED;
 };
 
@@ -47,9 +57,11 @@ TEST_F(HandshakeTest, BootNextGoesFirstOnceThenEveryActiveOptionInOrder) {
   EXPECT_FALSE(firmware.runtime.Find(kBootCurrent));
   EXPECT_EQ(firmware.events.WatchdogSeconds(), 0u);
 
-  // Setup cannot be shown in this image, so the machine waits for a key, then tries the order again.
+  // With nothing booted setup is shown; leaving it tries the order again.
   EXPECT_TRUE(firmware.Running());
-  firmware.Press(Key(u'x'));
+  ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun(); }));
+  gui::QuitSetup(false);
+  ASSERT_TRUE(firmware.RunUntil([this] { return Programs().size() == 7; }));
   EXPECT_THAT(Programs(), ElementsAre(u"three", u"two", u"one", u"three", u"two", u"one", u"three"));
 }
 
@@ -62,6 +74,7 @@ TEST_F(HandshakeTest, ABootNextOfAnotherSizeStaysUnused) {
 }
 
 TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting) {
+  WithoutGraphicalSetup();
   PutOrder({3});
   firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{2}));
   Handshake();
@@ -71,6 +84,7 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
 
   launches.clear();
   Reboot();
+  WithoutGraphicalSetup();
   firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{0xFFFF}));
   PutOrder({3});
   Handshake();
@@ -90,7 +104,7 @@ TEST_F(HandshakeTest, WithNothingToBootTheMessageRepeatsUntilASetupKey) {
   EXPECT_EQ(GetPostStatus(), PostStatus::kNoBootOption);
   firmware.Press(Key(u'x'));
   firmware.Press(Key::Del);
-  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
   EXPECT_TRUE(launches.empty());
 }
 
@@ -110,7 +124,7 @@ TEST_F(HandshakeTest, AFirmwareUiRequestOpensSetupOnItsPageAndAStayFlowNeverBoot
   WriteBootFlowVariable(kBootFlowFirmwareUi);
   Handshake();
   EXPECT_NE(SetupStartPage, kNoStartPage);
-  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
   EXPECT_TRUE(launches.empty());
 
   Reboot();
@@ -157,6 +171,7 @@ TEST_F(HandshakeTest, AHotKeyWhoseLaunchIsUnsupportedStillLeadsToTheOrder) {
 }
 
 TEST_F(HandshakeTest, F8WithoutTheGraphicalSetupOffersThePostMenuAndEscBootsTheFirstOfTheOrder) {
+  WithoutGraphicalSetup();
   // Boot0002 is not in the order, so it is not loaded: the entries are Boot0001 and Boot0003.
   PutOrder({3, 1});
   firmware.runtime.Set(kTimeout, kPersistentRuntime, BytesOf(uint16_t{5}));
@@ -170,6 +185,7 @@ TEST_F(HandshakeTest, F8WithoutTheGraphicalSetupOffersThePostMenuAndEscBootsTheF
   EXPECT_EQ(ReadBootFlowVariable(), 0u);
 
   Reboot();
+  WithoutGraphicalSetup();
   launches.clear();
   PutOrder({3, 1});
   Handshake();

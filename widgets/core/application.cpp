@@ -114,6 +114,7 @@ void CApplication::RunOnePass() {
   busy |= PollPointer() == 0;
   RunTimers();
   CDeferredUpdates::Instance().Run();
+  if (passHook_ != nullptr) passHook_();
   if (!busy && !renderPending_ && !composePending_ && !tickPending_) Stall(kIdleRest);
 }
 

@@ -141,6 +141,9 @@ class CApplication {
   int32_t PointerX() const { return pointerX_; }
   int32_t PointerY() const { return pointerY_; }
 
+  // Runs at the end of every pass, for the program that owns the loop; null for none.
+  void SetPassHook(void (*hook)()) { passHook_ = hook; }
+
   void RequestRenderPass() { renderPending_ = true; }
   void RequestComposePass() { composePending_ = true; }
   void RequestTick() { tickPending_ = true; }
@@ -175,6 +178,7 @@ class CApplication {
   std::array<Callback, kCallbacks> callbacks_{};
   PointerReport pointerReport_{};
   PointerSource* pointerSource_ = nullptr;
+  void (*passHook_)() = nullptr;
 };
 
 }  // namespace foyer

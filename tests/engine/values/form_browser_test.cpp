@@ -3,6 +3,7 @@
 #include "engine/forms/form_parser.h"
 #include "engine/upcalls.h"
 #include "engine/values/callbacks.h"
+#include "guisetup/core/gui_setup.h"
 #include "platform/services/protocol.h"
 #include "tests/engine/values/values_fixture.h"
 #include "tests/support/values_driver.h"
@@ -69,9 +70,13 @@ TEST_F(FormBrowserTest, ADriverReadsAndWritesTheBrowsersCopyOnlyFromItsCallback)
 TEST_F(FormBrowserTest, ASendFormOutsideSetupPreparesThePostScreenAndLeavesNoShownList) {
   HiiHandle handles[] = {driver->Forms()};
   FormBrowser2Protocol& browser = *LocateProtocol<FormBrowser2Protocol>();
-  // No graphical setup is linked in here: nothing is shown, but everything before it is done.
-  EXPECT_EQ(browser.SendForm(&browser, handles, 1, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);
+  Status result = EFI_NOT_READY;
+  firmware.Start([&] { result = browser.SendForm(&browser, handles, 1, nullptr, 0, nullptr, nullptr); });
+  ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun(); }));
   EXPECT_TRUE(PostScreenInitialised());
+  gui::QuitSetup(false);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  EXPECT_EQ(result, EFI_SUCCESS);
   EXPECT_TRUE(ShownHandleList().empty());
   EXPECT_FALSE(Forms().shownHandleList.has_value());
   EXPECT_FALSE(firmware.WasReset());
@@ -85,7 +90,8 @@ TEST_F(FormBrowserTest, ANestedSendFormLeavesTheOuterSetupAsItWas) {
   InsideCallback([&](FormBrowser2Protocol& inside) {
     HiiHandle handles[] = {nullptr, driver->Forms()};
     firmware.runtime.Set({u"DynamicPageCount", DynamicPageCountGuid}, kVolatileBoot, ByteVector(8, 0x77));
-    EXPECT_EQ(inside.SendForm(&inside, handles, 2, nullptr, 0, nullptr, nullptr), EFI_NOT_FOUND);  // nothing shows
+    // The setup around this callback is none of the graphical ones, so no graphical one nests in it.
+    EXPECT_EQ(inside.SendForm(&inside, handles, 2, nullptr, 0, nullptr, nullptr), EFI_NOT_READY);
     EXPECT_EQ(inside.SendForm(&inside, handles, 0, nullptr, 0, nullptr, nullptr), EFI_INVALID_PARAMETER);
   });
   EXPECT_EQ(SetupContextDepth(), 0u);

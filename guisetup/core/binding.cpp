@@ -1,0 +1,740 @@
+#include "guisetup/core/binding.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/expressions/conditions.h"
+#include "engine/expressions/expression.h"
+#include "engine/forms/ifr_walk.h"
+#include "engine/forms/questions.h"
+#include "engine/strings/strings.h"
+#include "engine/values/control_values.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/item_events.h"
+#include "guisetup/core/mapping.h"
+#include "guisetup/screens/advanced_page.h"
+#include "platform/base/text.h"
+#include "widgets/containers/flow_container.h"
+#include "widgets/containers/horizontal_list_container.h"
+#include "widgets/containers/page_container.h"
+#include "widgets/containers/popup_container.h"
+#include "widgets/containers/setup_page_container.h"
+#include "widgets/containers/vertical_list_container.h"
+#include "widgets/controls/calendar.h"
+#include "widgets/controls/combo_box.h"
+#include "widgets/controls/date_picker.h"
+#include "widgets/controls/edit_box.h"
+#include "widgets/controls/image_box.h"
+#include "widgets/controls/image_button.h"
+#include "widgets/controls/list_item.h"
+#include "widgets/controls/numeric_bar.h"
+#include "widgets/controls/option_list.h"
+#include "widgets/controls/separator.h"
+#include "widgets/controls/static_text.h"
+#include "widgets/controls/switch.h"
+#include "widgets/controls/time_picker.h"
+#include "widgets/controls/toolkit_pictures.h"
+#include "widgets/controls/tooltip.h"
+#include "widgets/controls/value_button.h"
+#include "widgets/core/application.h"
+#include "widgets/core/compositor.h"
+#include "widgets/core/gui_root.h"
+#include "widgets/core/timers.h"
+#include "widgets/core/view.h"
+
+namespace foyer::gui {
+namespace {
+
+// Pages are told apart among the page layer's children by a number of their own; views start with id 0.
+uint32_t nextPageIdentity = 1;
+GuiNode* shownLast = nullptr;
+bool focusRebuild = false;
+int32_t pageTimer = -1;
+constexpr uint32_t kPageTimerTicks = 10;  // one second
+
+// Numbers that a value node's widget receives are 8 bytes wide.
+BoundValue Number64(uint64_t value) { return BoundInteger(value, sizeof(uint64_t)); }
+
+BoundValue TextValue(StringView text) { return BoundText(text); }
+
+std::optional<BoundValue> OwnTextValue(StringId id) {
+  if (id == 0) return std::nullopt;
+  return TextValue(OwnText(id));
+}
+
+bool IsLocked(const ControlRecord& control) { return (control.flags & control_flag::kReadOnly) != 0; }
+
+ControlType TypeOf(const ControlRecord& control) { return control.Type(); }
+
+// The second text of a TEXT statement.
+StringId TextTwoOf(const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  constexpr size_t kTextTwoOffset = 6;
+  if (opcode.size() < kTextTwoOffset + 2 || OpOf(opcode) != IfrOp::Text) return 0;
+  return static_cast<StringId>(opcode[kTextTwoOffset] | opcode[kTextTwoOffset + 1] << 8);
+}
+
+String QuestionPrompt(const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  StringId id = control.prompt;
+  if (control.Is(ControlType::Subtitle) && !opcode.empty())
+    id = GetHeaderTitleId(opcode);
+  else if (!opcode.empty() && GetQuestionPromptId(opcode) != 0)
+    id = GetQuestionPromptId(opcode);
+  return HiiText(reinterpret_cast<HiiHandle>(control.handle), id);
+}
+
+// A one-of's current value as an index into its options; the value is repaired when it matches none.
+std::optional<BoundValue> OneOfIndex(GuiItem& item) {
+  const ControlRecord& control = *item.control;
+  const ConditionResult state = EvaluateControlConditions(control);
+  if (state != ConditionResult::Shown && state != ConditionResult::GreyedOut) return std::nullopt;
+  const uint16_t width = GetControlStorageWidth(control);
+  const uint32_t offset = GetQuestionStorageOffset(control);
+  uint64_t current = 0;
+  if (width > sizeof(current)) return std::nullopt;
+  GetVariableValue(control.variable, offset, width, &current);
+  item.options.reset();
+  BuildOptionVector(item);
+  if (item.options == nullptr) return Number64(0);
+  if (control.variable == 9 || control.variable == 25) return Number64(0);
+  const auto& options = item.options->options;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (options[i].value == current) return Number64(i);
+  }
+  if (control.variable == kBootOrderVariable || control.variable == kDriverOrderVariable || options.empty()) {
+    return Number64(0);
+  }
+  // No option matches: the default when it is one of them, else the smallest; written at the question's width.
+  size_t chosen = 0;
+  bool found = false;
+  if (control.defaultWidth != 0 && control.defaultWidth <= sizeof(uint64_t)) {
+    uint64_t fallback = 0;
+    if (Succeeded(GetVariableValue(control.variable, offset, width, &fallback, true))) {
+      for (size_t i = 0; i < options.size() && !found; ++i) {
+        if (options[i].value == fallback) chosen = i, found = true;
+      }
+    }
+  }
+  if (!found) {
+    for (size_t i = 1; i < options.size(); ++i) {
+      if (options[i].value < options[chosen].value) chosen = i;
+    }
+  }
+  const uint64_t repaired = options[chosen].value;
+  SetVariableValueNoHook(control.variable, offset, width, &repaired);
+  return Number64(chosen);
+}
+
+std::optional<BoundValue> StoredBytes(const ControlRecord& control, bool text) {
+  const uint16_t width = GetControlStorageWidth(control);
+  BoundValue value(width);
+  if (width != 0) GetVariableValue(control.variable, GetQuestionStorageOffset(control), width, value.data());
+  // A string may fill its whole storage: the widget still gets a terminated text.
+  if (text) value.insert(value.end(), {0, 0});
+  return value;
+}
+
+std::optional<BoundValue> QuestionValue(GuiItem& item) {
+  const ControlRecord& control = *item.control;
+  switch (item.kind) {
+    case item_kind::kPrompt:
+    case item_kind::kQuestionButton: return TextValue(QuestionPrompt(control));
+    case item_kind::kHelp:
+      if (control.help == kInvalidStringId || control.help == 0) return std::nullopt;
+      return TextValue(HiiText(reinterpret_cast<HiiHandle>(control.handle), control.help));
+    case item_kind::kValue: break;
+    default: return std::nullopt;
+  }
+  switch (TypeOf(control)) {
+    case ControlType::Text: return TextValue(HiiText(reinterpret_cast<HiiHandle>(control.handle), TextTwoOf(control)));
+    case ControlType::OneOf: return OneOfIndex(item);
+    case ControlType::Checkbox:
+    case ControlType::Numeric: return StoredBytes(control, false);
+    case ControlType::String: return StoredBytes(control, true);
+    case ControlType::Password: return BoundValue(GetControlStorageWidth(control) + sizeof(char16_t), 0);
+    case ControlType::Date:
+    case ControlType::Time: {
+      Time time{};
+      ReadDateTimeValue(control, time);
+      BoundValue value(sizeof(time));
+      std::memcpy(value.data(), &time, sizeof(time));
+      return value;
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<BoundValue> CustomValue(GuiItem& item) {
+  GuiItemPayload* payload = item.payload.get();
+  switch (item.kind) {
+    case item_kind::kMenuTab: {
+      if (payload == nullptr) return std::nullopt;
+      const PageRecord* page = FindPageByIndex(payload->pageNumber);
+      if (page == nullptr) return std::nullopt;
+      return TextValue(HiiText(reinterpret_cast<HiiHandle>(page->handle), page->title));
+    }
+    case item_kind::kPayloadText:
+    case item_kind::kActivatable:
+    case item_kind::kPlainText:
+    case item_kind::kHeaderButton:
+    case item_kind::kPopupText:
+    case 65575:
+    case 65651: return payload != nullptr ? OwnTextValue(static_cast<StringId>(payload->text)) : std::nullopt;
+    case item_kind::kNoValue:
+    case item_kind::kNoValueItem:
+    // The boot-order list's record belongs to the panel that shows it, which lists the numbers of its own rows.
+    case item_kind::kBootOrderList: return std::nullopt;
+    case item_kind::kPagePath:
+      return payload != nullptr ? std::optional(TextValue(BuildPagePathText(payload->pageNumber))) : std::nullopt;
+    case 65566:
+    case 65577: return TextValue(u"");
+    case 65664: return TextValue(u"Setup");
+    case 65665: return TextValue(u"Boot ");
+    case 65666: return TextValue(u"Boot Order");
+    case 65667: return TextValue(u"BBS Priorities");
+    case 266241:
+      if (payload != nullptr && payload->record != nullptr) {
+        return TextValue(StripColorCodes(static_cast<const char16_t*>(payload->record)));
+      }
+      return std::nullopt;
+    default:
+      if (item.kind == 0) return std::nullopt;
+      return OwnTextValue(static_cast<StringId>(item.kind & 0xFFFF));
+  }
+}
+
+bool IsRowState(uint32_t kind) {
+  return kind == item_kind::kPrompt || kind == item_kind::kHelp || kind == item_kind::kValue ||
+         kind == item_kind::kListedQuestion || kind == item_kind::kRowGroup || kind == item_kind::kQuestionButton;
+}
+
+template <typename T>
+EditorRecord* Numeric(int32_t type, const ByteSpan opcode, uint8_t display) {
+  auto* record = new NumericEditor<T>{};
+  record->type = type;
+  record->minimum = static_cast<T>(GetQuestionMinimum(opcode));
+  record->maximum = static_cast<T>(GetQuestionMaximum(opcode));
+  record->step = static_cast<T>(GetQuestionStep(opcode));
+  record->displayFlags = display;
+  return record;
+}
+
+EditorRecord* NumericRecord(int32_t editorType, const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  const bool numeric = OpOf(opcode) == IfrOp::Numeric;
+  constexpr uint8_t kDisplayMask = 0x30;
+  const uint8_t flags =
+      numeric ? static_cast<uint8_t>(GetQuestionOpFlags(opcode) & kDisplayMask) : uint8_t{kDisplayHex};
+  switch (editorType) {
+    case kEditorSigned8: return Numeric<int8_t>(editorType, opcode, flags);
+    case kEditorSigned16: return Numeric<int16_t>(editorType, opcode, flags);
+    case kEditorSigned32: return Numeric<int32_t>(editorType, opcode, flags);
+    case kEditorSigned64: return Numeric<int64_t>(editorType, opcode, flags);
+    case kEditorUnsigned8: return Numeric<uint8_t>(editorType, opcode, flags);
+    case kEditorUnsigned16: return Numeric<uint16_t>(editorType, opcode, flags);
+    case kEditorUnsigned32: return Numeric<uint32_t>(editorType, opcode, flags);
+    case kEditorUnsigned64: return Numeric<uint64_t>(editorType, opcode, flags);
+    default: return nullptr;
+  }
+}
+
+EditorRecord* ChoicesFrom(GuiItem& item) {
+  if (item.options == nullptr) BuildOptionVector(item);
+  if (item.options == nullptr) return nullptr;
+  const auto& options = item.options->options;
+  // The texts are read again only when the options or the language changed.
+  std::vector<StringId> ids;
+  ids.reserve(options.size());
+  for (const OptionEntry& option : options) ids.push_back(option.text);
+  if (ids != item.optionTextIds || item.optionLanguage != CachedPlatformLang()) {
+    item.optionTexts.clear();
+    item.optionTexts.reserve(options.size());
+    for (const OptionEntry& option : options) item.optionTexts.push_back(HiiText(item.options->strings, option.text));
+    item.optionTextIds = std::move(ids);
+    item.optionLanguage = CachedPlatformLang();
+  }
+  auto* record = new ChoicesEditor{};
+  record->type = kEditorChoices;
+  record->count = static_cast<uint16_t>(options.size());
+  record->entries = new ChoiceEntry[options.size() == 0 ? 1 : options.size()];
+  for (size_t i = 0; i < options.size(); ++i) {
+    record->entries[i].type = kEditorChoice;
+    record->entries[i].text = item.optionTexts[i].c_str();
+  }
+  record->title = nullptr;
+  return record;
+}
+
+}  // namespace
+
+CControl* WidgetCreateForNode(GuiNode* node, CView* parent) {
+  switch (node->kind) {
+    case kStaticTextNode: return new CStaticText(parent);
+    case kValueButtonNode: return new CValueButton(parent);
+    case kSwitchNode: return new CSwitch(parent);
+    case kOptionListNode: return new COptionList(parent);
+    case kImageBoxNode: return new CImageBox(parent);
+    case kEditBoxNode: return new CEditBox(parent);
+    case kComboBoxNode: return new CComboBox(parent);
+    case kDatePickerNode: return new CDatePicker(parent);
+    case kTimePickerNode: return new CTimePicker(parent);
+    case kNumericBarNode: return new CNumericBar(parent);
+    case kListItemNode: {
+      auto* item = new CSelectableListItem(parent);
+      item->GetView()->SetWidth(parent->GetWidth());
+      return item;
+    }
+    case kCalendarNode: return new CCalendar(parent);
+    case kImageWithTextNode: return new CImageWithText(parent);
+    case kSeparatorNode: return new CSeparator(parent);
+    case kImageButtonNode: return new CImageButton(parent);
+    case kPageNode: return new CPageContainer(parent);
+    case kVerticalListNode: return new CVerticalListContainer(parent);
+    case kHorizontalListNode: return new CHorizontalListContainer(parent);
+    case kFlowNode: return new CFlowContainer(parent);
+    case kPopupNode: return new CPopupContainer(parent);
+    case kSetupPageNode: return new CZeloSetupPageContainer(parent);
+    default: return nullptr;
+  }
+}
+
+void NodeTreeCreateWidgets(GuiNode* node) {
+  if (node == nullptr) return;
+  if (node->View() == nullptr) {
+    CView* parentView = nullptr;
+    if (node->parent == nullptr)
+      parentView = CGuiRoot::Instance().PageLayer();
+    else if (node->parent->kind == kPlainViewNode)
+      parentView = node->parent->plainView;
+    else if (node->parent->widget != nullptr)
+      parentView = node->parent->widget->GetContainerView();
+    if (parentView == nullptr) return;  // below a node without a widget nothing is made
+    if (node->kind == kPlainViewNode) {
+      auto* view = new CView(nullptr);
+      view->SetWidth(ScreenWidth());
+      view->SetHeight(ScreenHeight());
+      parentView->AddChild(view);
+      node->plainView = view;
+    } else {
+      CControl* widget = WidgetCreateForNode(node, parentView);
+      if (widget == nullptr) return;
+      node->widget = Adopt(widget);
+      if (IsPageKind(node->kind)) widget->GetView()->SetId(nextPageIdentity++);
+    }
+  }
+  for (GuiNode* child = node->firstChild; child != nullptr; child = child->nextSibling) NodeTreeCreateWidgets(child);
+}
+
+void NodeTreeApply(GuiNode* node, ApplyMode mode) {
+  ForEachNode(node, [mode](GuiNode* each) {
+    if (each->kind == kPlainViewNode || each->widget == nullptr) return;
+    if (mode == ApplyMode::kBind)
+      NodeApplyToWidget(each);
+    else
+      NodeRefreshValue(each);
+  });
+}
+
+void NodeApplyToWidget(GuiNode* node) {
+  CControl* widget = node->widget;
+  if (widget == nullptr) return;
+  widget->SetBoundItem(HasItem(*node) ? static_cast<void*>(node->item) : kNoBoundItem);
+  if (node->properties != nullptr) widget->SetProperties(node->PropertyList());
+  if (node->kind == kComboBoxNode) {
+    // The drop-down button shows the toolkit's own arrow unless the style names another.
+    CValueButton* drop = static_cast<CComboBox*>(widget)->DropButton();
+    if (drop->stateImages[0].id == 0) drop->stateImages[0].id = pictures::kDropNormal;
+    if (drop->stateImages[1].id == 0) drop->stateImages[1].id = pictures::kDropFocused;
+    drop->UpdateStateColors();
+  }
+  const bool questionText = node->kind == kStaticTextNode && HasItem(*node) && node->item->IsQuestion();
+  if (node->hasCallback || questionText) widget->SetChangeCallback(&GuiOnItemEvent);
+}
+
+void NodeRefreshValue(GuiNode* node) {
+  CControl* widget = node->widget;
+  if (widget == nullptr) return;
+  if (node->editorType != 0) {
+    widget->SetEditorType(node->editorType);
+    widget->SetOptions(WidgetOptionsFromItem(node));
+  }
+  NodeRefreshText(node);
+  NodeRefreshSelectable(node);
+  NodeRefreshState(node);
+}
+
+void NodeRefreshText(GuiNode* node) {
+  CControl* widget = node->widget;
+  if (widget == nullptr || node->valueType == 0) return;
+  std::optional<BoundValue> value = HasItem(*node) ? ItemGetValueForWidget(node->item) : std::nullopt;
+  widget->SetValueType(node->valueType);
+  if (value && HasItem(*node)) node->item->valueText = value;
+  widget->SetValue(value ? std::move(value) : std::optional<BoundValue>(BoundValue{}));
+}
+
+void NodeRefreshState(GuiNode* node) {
+  CControl* widget = node->widget;
+  if (widget == nullptr) return;
+  const uint8_t state = HasItem(*node) ? ItemGetConditionState(node->item) : 0;
+  if (HasItem(*node)) node->item->conditionState = state;
+  widget->SetState(state);
+  widget->RegisterFocus();
+}
+
+void NodeRefreshSelectable(GuiNode* node) {
+  CControl* widget = node->widget;
+  if (widget == nullptr) return;
+  bool focusable = false;
+  if (HasItem(*node)) {
+    const GuiItem& item = *node->item;
+    if (item.source == kSourceCustom) {
+      switch (node->kind) {
+        case kValueButtonNode:
+        case kSwitchNode:
+        case kOptionListNode:
+        case kEditBoxNode:
+        case kComboBoxNode:
+        case kListItemNode:
+        case kCalendarNode:
+        case kImageButtonNode:
+        case kSplitButtonNode:
+        case kTreeNode: focusable = item.kind != item_kind::kNoValue && item.kind != item_kind::kPlainText; break;
+        default: break;
+      }
+    } else if (item.IsQuestion()) {
+      const ControlRecord& control = *item.control;
+      const ControlType type = TypeOf(control);
+      if (item.kind == item_kind::kPrompt) {
+        focusable = !IsLocked(control) &&
+                    (type == ControlType::Submenu || type == ControlType::Password || type == ControlType::Action);
+      } else if (item.kind == item_kind::kValue) {
+        focusable = !IsLocked(control) && type != ControlType::Text && type != ControlType::Subtitle &&
+                    type != ControlType::Action && type != ControlType::Date && type != ControlType::Time;
+      } else {
+        focusable = item.kind == item_kind::kQuestionButton;
+      }
+    }
+  }
+  widget->SetFocusable(focusable);
+}
+
+void NodeTreeRefresh(GuiNode* node) {
+  if (node == nullptr) return;
+  const uint8_t level = node->dirty;
+  node->dirty = kClean;
+  switch (level) {
+    case kDirtyState: NodeRefreshState(node); break;
+    case kDirtyText:
+      NodeRefreshText(node);
+      NodeRefreshState(node);
+      break;
+    case kDirtyValue: NodeRefreshValue(node); break;
+    case kDirtyRebuild:
+      if (!focusRebuild) CApplication::Instance().ClearFocusChain();
+      CApplication::Instance().ResetPointerHover();
+      NodeTreeDestroyWidgets(node);
+      NodeTreeCreateWidgets(node);
+      NodeTreeApply(node, ApplyMode::kBind);
+      NodeTreeApply(node, ApplyMode::kRefreshValue);
+      ForEachNode(node, [](GuiNode* each) { each->dirty = kClean; });
+      return;
+    default:
+      if (focusRebuild && node->widget != nullptr) node->widget->RegisterFocus();
+      break;
+  }
+  for (GuiNode* child = node->firstChild; child != nullptr; child = child->nextSibling) NodeTreeRefresh(child);
+}
+
+void NodeTreeClearWidgets(GuiNode* node) {
+  ForEachNode(node, [](GuiNode* each) {
+    each->widget = nullptr;
+    each->plainView = nullptr;
+  });
+}
+
+void NodeTreeDestroyWidgets(GuiNode* node) {
+  if (node == nullptr) return;
+  if (CView* view = node->View()) {
+    for (GuiNode* walk = shownLast; walk != nullptr; walk = walk->parent) {
+      if (walk == node) shownLast = nullptr;
+    }
+    if (CView* parent = view->GetParent())
+      parent->RemoveChild(view);
+    else
+      view->Release();
+  }
+  NodeTreeClearWidgets(node);
+}
+
+uint8_t ItemGetConditionState(GuiItem* item) {
+  if (item == nullptr || item == kNoItem) return kStateNormal;
+  const ControlRecord* control = nullptr;
+  if (item->IsQuestion() && IsRowState(item->kind)) control = item->control;
+  if (item->source == kSourceCustom && item->kind == 266241 && item->payload != nullptr) {
+    control = static_cast<const ControlRecord*>(item->payload->record);
+  }
+  if (control == nullptr) return kStateNormal;
+  switch (EvaluateControlConditions(*control)) {
+    case ConditionResult::Shown: return IsLocked(*control) ? kStateDisabled : kStateNormal;
+    case ConditionResult::Suppressed:
+    case ConditionResult::Disabled: return kStateHidden;
+    case ConditionResult::GreyedOut: return kStateDisabled;
+    default: return static_cast<uint8_t>(EvaluateControlConditions(*control)) == 2 ? kStateHidden : kStateNormal;
+  }
+}
+
+std::optional<BoundValue> ItemGetValueForWidget(GuiItem* item) {
+  if (item == nullptr || item == kNoItem) return std::nullopt;
+  if (item->source == kSourceText) {
+    return TextValue(OwnText(item->secondText != 0 ? item->secondText : item->titleText));
+  }
+  if (item->source == kSourceQuestion) return item->control != nullptr ? QuestionValue(*item) : std::nullopt;
+  return CustomValue(*item);
+}
+
+EditorRecord* WidgetOptionsFromItem(GuiNode* node) {
+  if (!HasItem(*node)) return nullptr;
+  GuiItem& item = *node->item;
+  if (item.IsQuestion()) {
+    const ControlRecord& control = *item.control;
+    const ControlType type = TypeOf(control);
+    const bool textRecord = type == ControlType::Password || type == ControlType::String;
+    if (item.kind == item_kind::kValue) {
+      if (type == ControlType::OneOf && node->editorType == kEditorChoices) return ChoicesFrom(item);
+      if (type == ControlType::Numeric) return NumericRecord(node->editorType, control);
+    }
+    if (textRecord && (item.kind == item_kind::kValue || item.kind == item_kind::kPrompt)) {
+      const ByteSpan opcode = OpcodeOf(control);
+      auto* record = new TextEditor{};
+      record->type = kEditorText;
+      record->minimumLength = static_cast<uint16_t>(GetQuestionMinimum(opcode));
+      record->maximumLength = static_cast<uint16_t>(GetQuestionMaximum(opcode));
+      return record;
+    }
+    return nullptr;
+  }
+  if (node->editorType == kEditorChoices && item.options != nullptr) return ChoicesFrom(item);
+  return nullptr;
+}
+
+void FreeEditorRecord(EditorRecord* record) {
+  if (record == nullptr) return;
+  switch (record->type) {
+    case kEditorText: delete static_cast<TextEditor*>(record); break;
+    case kEditorChoices: {
+      auto* choices = static_cast<ChoicesEditor*>(record);
+      delete[] choices->entries;
+      delete choices;
+      break;
+    }
+    case kEditorSigned8: delete static_cast<NumericEditor<int8_t>*>(record); break;
+    case kEditorSigned16: delete static_cast<NumericEditor<int16_t>*>(record); break;
+    case kEditorSigned32: delete static_cast<NumericEditor<int32_t>*>(record); break;
+    case kEditorSigned64: delete static_cast<NumericEditor<int64_t>*>(record); break;
+    case kEditorUnsigned8: delete static_cast<NumericEditor<uint8_t>*>(record); break;
+    case kEditorUnsigned16: delete static_cast<NumericEditor<uint16_t>*>(record); break;
+    case kEditorUnsigned32: delete static_cast<NumericEditor<uint32_t>*>(record); break;
+    case kEditorUnsigned64: delete static_cast<NumericEditor<uint64_t>*>(record); break;
+    default: delete record; break;
+  }
+}
+
+void NodeTreeSyncValues(GuiNode* node) {
+  // Only what changed is drawn again: a value, its options, or the state that the conditions give.
+  ForEachNode(node, [](GuiNode* each) {
+    if (each->kind == kSetupPageNode && each->dirty == kClean) each->dirty = kDirtyState;
+    if (!HasItem(*each)) return;
+    GuiItem& item = *each->item;
+    const uint8_t state = ItemGetConditionState(&item);
+    if (state != item.conditionState) each->dirty = std::max<uint8_t>(each->dirty, kDirtyState);
+    if (each->valueType == 0) return;
+    std::vector<OptionEntry> before;
+    if (item.options != nullptr) before = item.options->options;
+    std::optional<BoundValue> value = ItemGetValueForWidget(&item);
+    const bool optionsChanged =
+        item.options != nullptr && (before.size() != item.options->options.size() ||
+                                    !std::equal(before.begin(), before.end(), item.options->options.begin(),
+                                                [](const OptionEntry& a, const OptionEntry& b) {
+                                                  return a.text == b.text && a.value == b.value;
+                                                }));
+    if (optionsChanged && each->editorType != 0) each->dirty = std::max<uint8_t>(each->dirty, kDirtyValue);
+    if (value && !value->empty() && value != item.valueText) {
+      item.valueText = std::move(value);
+      each->dirty = std::max<uint8_t>(each->dirty, each->editorType != 0 ? kDirtyValue : kDirtyText);
+    }
+  });
+}
+
+void NodeTreeMarkOneOfDirty(GuiNode* node) {
+  ForEachNode(node, [](GuiNode* each) {
+    if (each->editorType != 0 && each->objectId == object::kOneOfValue) each->dirty = kDirtyValue;
+  });
+}
+
+void NodeTreeMarkNumericDirty(GuiNode* node) {
+  ForEachNode(node, [](GuiNode* each) {
+    if (each->editorType == 0 || each->objectId != object::kEditValue) return;
+    each->dirty = kDirtyValue;
+    if (each->parent != nullptr) each->parent->dirty = std::max<uint8_t>(each->parent->dirty, kDirtyText);
+  });
+}
+
+void NodeGroupSyncState(GuiNode* group, bool reread) {
+  if (group == nullptr || !HasItem(*group)) return;
+  const uint8_t state = ItemGetConditionState(group->item);
+  const bool changed = state != group->item->conditionState;
+  if (changed) {
+    group->item->conditionState = state;
+    group->dirty = std::max<uint8_t>(group->dirty, kDirtyState);
+  }
+  for (GuiNode* child = group->firstChild; child != nullptr; child = child->nextSibling) {
+    if (!HasItem(*child)) continue;
+    GuiItem& item = *child->item;
+    if (item.conditionState != state) {
+      item.conditionState = state;
+      child->dirty = std::max<uint8_t>(child->dirty, kDirtyState);
+    }
+    const bool read = item.kind == item_kind::kValue || (reread && item.kind == item_kind::kPrompt);
+    if (!read || child->valueType == 0) continue;
+    std::optional<BoundValue> value = ItemGetValueForWidget(&item);
+    if (child->objectId == object::kOneOfValue) child->dirty = kDirtyValue;
+    if (value == item.valueText) continue;
+    item.valueText = std::move(value);
+    child->dirty = std::max<uint8_t>(child->dirty, kDirtyText);
+  }
+}
+
+GuiNode* NodeFindActiveSubpage(GuiNode* node) {
+  GuiNode* found = nullptr;
+  ForEachNode(node, [&found](GuiNode* each) {
+    if (found != nullptr || !HasItem(*each) || each->item->kind != item_kind::kSubPage) return;
+    if (each->View() == nullptr || each->View()->GetVisible()) found = each;
+  });
+  return found;
+}
+
+void PageSyncGroups(GuiNode* page) {
+  if (page == nullptr) return;
+  if (HasItem(*page) && page->item->kind == item_kind::kTabPage) {
+    if (GuiNode* active = NodeFindActiveSubpage(page)) page = active;
+  }
+  ForEachNode(page, [](GuiNode* each) {
+    if (HasItem(*each) && each->item->kind == item_kind::kRowGroup && each->item->control != nullptr) {
+      NodeGroupSyncState(each, true);
+    }
+  });
+}
+
+void SyncMainPageTrees(GuiNode* page) {
+  if (page == nullptr) return;
+  NodeTreeSyncValues(page);
+  ForEachNode(page, [](GuiNode* each) {
+    if (HasItem(*each) && each->item->kind == item_kind::kRowGroup) NodeGroupSyncState(each, true);
+  });
+}
+
+void GuiSyncAllPages() {
+  GuiRun& run = CurrentRun();
+  for (GuiNode* panel : {run.popups.frontPanel, run.popups.bootOrderPanel, run.popups.bbsMenu}) {
+    if (panel != nullptr && panel->View() != nullptr) NodeTreeSyncValues(panel);
+  }
+  SyncMainPageTrees(run.advancedPage);
+}
+
+void RefreshCurrentPage() {
+  GuiRun& run = CurrentRun();
+  if (run.languageChanged) {
+    GuiSyncAllPages();
+    run.languageChanged = false;
+  } else if (run.basePage == run.advancedPage && run.currentFormPage != nullptr) {
+    PageSyncGroups(run.currentFormPage);
+  } else if (run.basePage != nullptr) {
+    PageSyncGroups(run.basePage->firstChild);
+  }
+  NodeTreeRefresh(run.basePage);
+}
+
+String BuildPagePathText(uint16_t pageIndex) {
+  if (pageIndex == 0) return {};
+  const PageRecord* page = FindPageByIndex(pageIndex);
+  if (page == nullptr) return {};
+  String path;
+  constexpr uint16_t kFirstSubPage = 2;
+  // A page's own parent link never leads back to itself; the depth bounds a damaged chain all the same.
+  static int depth = 0;
+  if (page->parentPage >= kFirstSubPage && page->parentPage != pageIndex && depth < 16) {
+    ++depth;
+    path = BuildPagePathText(page->parentPage);
+    --depth;
+    if (!path.empty()) path += u"\\";
+  }
+  path += HiiText(reinterpret_cast<HiiHandle>(page->handle), page->title);
+  return path;
+}
+
+GuiNode* ShownPage() { return shownLast; }
+
+void ResetBindingState() {
+  shownLast = nullptr;
+  focusRebuild = false;
+  if (pageTimer >= 0) {
+    CTimerService::ViewTimer& timer = CTimerService::Instance().ViewEntry(static_cast<size_t>(pageTimer));
+    timer.active = false;
+    timer.view = nullptr;
+    pageTimer = -1;
+  }
+}
+
+void GuiShowPage(GuiNode* page, GuiItem* focus) {
+  if (page == nullptr) return;
+  if (CGuiRoot::Instance().tooltipWidget != nullptr) {
+    CView* tip = CGuiRoot::Instance().tooltipWidget->GetView();
+    tip->SetVisible(false);
+    tip->SendToBack();
+  }
+  focusRebuild = false;
+  CApplication& application = CApplication::Instance();
+  CView* layer = CGuiRoot::Instance().PageLayer();
+  CView* view = page->View();
+  const bool built = view != nullptr && view->GetParent() == layer;
+  if (!built) {
+    NodeTreeCreateWidgets(page);
+    NodeTreeApply(page, ApplyMode::kBind);
+    focusRebuild = true;
+    view = page->View();
+    if (view == nullptr) return;
+  } else {
+    view->BringToFront();
+    focusRebuild = page != shownLast;
+  }
+  view->SetVisible(true);
+  if (focusRebuild) {
+    application.CancelPointerCaptures();
+    application.ClearFocusChain();
+  }
+  NodeTreeRefresh(page);
+  CTimerService& timers = CTimerService::Instance();
+  if (pageTimer < 0) {
+    pageTimer = timers.AddViewTimer(view, kPageTimerTicks, 0);
+  } else {
+    timers.ViewEntry(static_cast<size_t>(pageTimer)).view = view;
+    timers.ViewEntry(static_cast<size_t>(pageTimer)).active = true;
+  }
+  if (focus != nullptr) {
+    if (GuiNode* target = NodeFindByItem(focus, page); target != nullptr && target->View() != nullptr) {
+      application.SetFocusView(target->View());
+    }
+  }
+  application.FocusFirst();
+  if (built && !focusRebuild) view->Invalidate();
+  CCompositor::Instance().SetDefaultKeyView(view);
+  shownLast = page;
+  CurrentRun().shownPage = page;
+  focusRebuild = false;
+}
+
+}  // namespace foyer::gui

@@ -1,0 +1,308 @@
+#include "guisetup/core/entry.h"
+
+#include <cstring>
+
+#include "engine/entry/post_status.h"
+#include "engine/expressions/conditions.h"
+#include "engine/expressions/expression.h"
+#include "engine/forms/form_parser.h"
+#include "engine/forms/ifr_walk.h"
+#include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/control_values.h"
+#include "engine/values/defaults.h"
+#include "engine/values/form_browser.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/mapping.h"
+#include "guisetup/core/special_options.h"
+#include "guisetup/screens/advanced_page.h"
+#include "platform/services/event.h"
+#include "platform/services/status_code.h"
+#include "platform/services/variable.h"
+#include "widgets/controls/refresh_gate.h"
+#include "widgets/core/application.h"
+#include "widgets/core/view.h"
+
+namespace foyer::gui {
+namespace {
+
+constexpr VariableName kBoardItemVariable{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
+constexpr size_t kBoardItemSize = 35, kBoardItemByte = 9;
+constexpr VariableName kSecureEraseVariable{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
+constexpr uint32_t kVariableAttributes = 7;
+constexpr uint16_t kFirstSubPage = 2;
+constexpr uint8_t kDateTimeDivisor = 5, kOtherDivisor = 10;
+
+bool Interactive(const ControlRecord& control) { return (control.flags & control_flag::kCallback) != 0; }
+bool GuiRefreshAllowedNow() { return GuiRefreshAllowed == 1 && CurrentRun().tickEnabled; }
+
+bool entered = false;  // the setup-entered signal goes out once per boot
+std::string entryLanguage;
+
+// Setup is being entered: a progress code on every entry; once per boot, the event group and the hook.
+constexpr uint32_t kSetupEnteredCode = 0x03050007;
+constexpr Guid SetupEnteredGroup = "5E3C8A1D-7B42-4F96-A0D3-2C91F84B6E17"_guid;
+
+void SignalSetupEntered() {
+  ReportStatusCodeSimple(EFI_PROGRESS_CODE, kSetupEnteredCode);
+  if (entered) return;
+  entered = true;
+  SignalEventGroup(SetupEnteredGroup);
+  RunHook(HOOK_SETUP_ENTERED);
+}
+
+bool LoadEngineData(GuiRun& run) {
+  SetEnterSetupFlag(false);
+  SignalSetupEntered();
+  if (run.sendForm) Forms().shownHandleList = ShownHandleList();
+  if (Failed(ParseAllFormSets())) return false;
+  {
+    const ScopedConditionMode mode(ConditionModeSetting::FirstCallbacks);
+    CallAllPageCallbacks(EngineAction::FormOpen);
+  }
+  if (Failed(LoadDefaultBuffers()) || Failed(BuildVariableCache(OptimalDefaults()))) {
+    FreeVariableSnapshot();
+    return false;
+  }
+  {
+    ConditionMode = ConditionModeSetting::FirstCallbacks;
+    CallAllPageCallbacks(EngineAction::Retrieve);
+    ConditionMode = ConditionModeSetting::EvaluateDisableIf;
+    RefreshAllPageConditions();
+    CallAllPageCallbacks(EngineAction::FormOpen);
+    CallAllPageCallbacks(EngineAction::Retrieve);
+    ConditionMode = ConditionModeSetting::RunTime;
+  }
+  SetPostStatus(PostStatus::kGraphicalSetup);
+  if (entryLanguage.empty()) entryLanguage = CachedPlatformLang();
+  RunHook(HOOK_PREPARE_SETUP);
+  RunHook(HOOK_GUI_ENTRY);
+  uint32_t special = 0;
+  if (FindSpecialVarStore(&special) != nullptr) {
+    const uint16_t none = 0;
+    SetVariableValueNoHook(special, 0, sizeof(none), &none);
+  }
+  // This run's own copy of every cached value, which the change log compares with.
+  if (!run.snapshotTaken && CurrentValues() != nullptr) {
+    const VariableCache& values = *CurrentValues();
+    run.snapshot.clear();
+    for (uint32_t i = 0; i < values.Count(); ++i) {
+      const ByteSpan value = values.Value(i);
+      Bytes copy = Bytes::Allocate(value.size()).ValueOr(Bytes());
+      if (copy.size() == value.size() && !value.empty()) std::memcpy(copy.data(), value.data(), value.size());
+      run.snapshot.push_back(std::move(copy));
+    }
+    run.snapshotTaken = true;
+  }
+  ResetOptionCaches();
+  BuildAdvancedPage();
+  return true;
+}
+
+}  // namespace
+
+ByteSpan SnapshotValue(uint32_t variable) {
+  const GuiRun& run = CurrentRun();
+  if (variable >= run.snapshot.size()) return {};
+  return {run.snapshot[variable].data(), run.snapshot[variable].size()};
+}
+
+void EnterGraphicalSetup() {
+  GuiRun& run = CurrentRun();
+  if (auto board = ReadVariableAlloc(kBoardItemVariable); board && board->size() >= kBoardItemSize) {
+    run.boardItemByte = (*board)[kBoardItemByte];
+  }
+  ShowBlankPage();
+  if (!run.setupDataLoaded) {
+    run.loading = true;
+    const bool loaded = LoadEngineData(run);
+    run.loading = false;
+    if (!loaded) {
+      // Nothing can be shown: the run ends, and GuiStart returns.
+      run.entryFailed = true;
+      run.setupDataLoaded = Forms().pages.Present();
+      return;
+    }
+  }
+  run.setupDataLoaded = true;
+  run.currentItem = run.advancedPage != nullptr ? run.advancedPage->item : nullptr;
+  run.basePage = run.advancedPage;
+  GuiShowPage(run.advancedPage, nullptr);
+  HideAllFormPages();
+  GuiNode* start = FindFormPageNodeByFormId(run.startFormId);
+  uint16_t startPage = start != nullptr && HasItem(*start) ? start->item->pageIndex : kNoPage;
+  if (start == nullptr && run.advancedPage != nullptr) {
+    // Under SendForm, or without the board's main form: the first tab.
+    GuiNode* tabs = NodeFindByObjectId(run.advancedPage, object::kTabBar);
+    if (tabs != nullptr && tabs->firstChild != nullptr && HasItem(*tabs->firstChild)) {
+      run.startFormId = tabs->firstChild->item->Payload().formId;
+      startPage = tabs->firstChild->item->Payload().pageNumber;
+    }
+  }
+  if (startPage != kNoPage) {
+    run.currentFormPageNumber = startPage;
+    OpenFormByIndex(startPage);
+  }
+  SelectTabByFormId(run.startFormId);
+  run.currentTopFormId = run.startFormId;
+  run.rememberedItem = run.currentItem;
+  if (auto erase = ReadVariableAs<uint8_t>(kSecureEraseVariable); erase && *erase != 0) {
+    // No erase page is built by this image: the request is cleared and the page shown stays.
+    WriteVariableAs(kSecureEraseVariable, kVariableAttributes, uint8_t{0});
+  }
+}
+
+void RestoreEntryLanguage() {
+  if (entryLanguage.empty() || entryLanguage == CachedPlatformLang()) return;
+  SetCachedPlatformLang(entryLanguage);
+  GuiSyncAllPages();
+}
+
+Status ExitCurrentFormPage() {
+  GuiRun& run = CurrentRun();
+  const PageRecord* page = FindPageByIndex(run.currentFormPageNumber);
+  if (page == nullptr || !page->ServesForm()) return EFI_UNSUPPORTED;
+  if (page->parentPage >= kFirstSubPage) {
+    GuiOpenFormPageByNumber(page->parentPage);
+    return EFI_UNSUPPORTED;
+  }
+  return EFI_UNSUPPORTED;
+}
+
+void GuiOpenFormPage(GuiNode* formPage, const PageRecord& page) {
+  GuiRun& run = CurrentRun();
+  run.currentFormPageNumber = page.pageNumber;
+  OpenFormByIndex(page.pageNumber);
+  (void)formPage;
+}
+
+void GuiOpenFormPageByNumber(uint16_t pageNumber) {
+  const PageRecord* page = FindPageByIndex(pageNumber);
+  if (page == nullptr || page->handle == kRemovedPageHandle) return;
+  GuiOpenFormPage(FindFormPageNode(pageNumber), *page);
+}
+
+const PageRecord* FindPageByFormId(uint16_t formId) {
+  const PageList& pages = Forms().pages;
+  for (uint32_t number = 0; number < pages.Count(); ++number) {
+    const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm() || page->formId != formId) continue;
+    const FormSetGuidEntry* entry = Forms().formSets.Entry(page->formSetIndex);
+    if (entry != nullptr && entry->guid == MainFormSetGuid) return page;
+  }
+  return nullptr;
+}
+
+const PageRecord* FindPageByIndex(uint16_t pageNumber) {
+  if (!Forms().pages.Present()) return nullptr;
+  return Forms().pages.Page(pageNumber);
+}
+
+bool IsControlPermanentlyHidden(const ControlRecord& control) {
+  if ((control.flags & control_flag::kActive) == 0) return true;
+  if (EvaluateControlConditions(control) == ConditionResult::Shown) return false;
+  // A DISABLE_IF TRUE right in front of the question hides it for good.
+  const uint8_t* condition = control.Condition();
+  if (condition == nullptr) return false;
+  const ByteSpan first = OpcodeAtAddress(condition);
+  if (OpOf(first) != IfrOp::DisableIf) return false;
+  const ByteSpan second = OpcodeAtAddress(condition + first.size());
+  return OpOf(second) == IfrOp::True && condition + first.size() + second.size() == control.Opcode();
+}
+
+uint8_t RefreshCountdownFor(const ControlRecord& control) {
+  const auto interval =
+      static_cast<uint8_t>((control.flags & control_flag::kRefreshMask) >> control_flag::kRefreshShift);
+  if (interval == 0) return 0;
+  uint8_t countdown = interval;
+  if (control.Is(ControlType::Date) || control.Is(ControlType::Time))
+    countdown = interval / kDateTimeDivisor;
+  else if (!control.Is(ControlType::Action))
+    countdown = interval / kOtherDivisor;
+  // A question that asks to be refreshed is refreshed, however short its interval.
+  return std::max<uint8_t>(countdown, 1);
+}
+
+void FillFormPage(GuiNode* formPage, const PageRecord& page) {
+  GuiNode* rows = NodeFindActiveSubpage(formPage);
+  if (rows == nullptr) return;
+  bool built = false;
+  GuiNode* cursor = rows->firstChild;
+  if (cursor != nullptr && cursor->objectId == object::kBackRow) cursor = cursor->nextSibling;
+  for (uint32_t i = 0; i < page.controlCount; ++i) {
+    const ControlRecord* control = Forms().controls.At(page.ControlOffset(i));
+    if (control == nullptr || IsControlPermanentlyHidden(*control)) continue;
+    const SpecialControlRecord* special = nullptr;
+    if (!IsDynamicQuestion(*control, &special)) {
+      // An ordinary question's row: the cursor passes it.
+      while (cursor != nullptr && HasItem(*cursor) && cursor->item->control != control) cursor = cursor->nextSibling;
+      if (cursor != nullptr) cursor = cursor->nextSibling;
+      continue;
+    }
+    // The rows of the dynamic question are dropped and made again, the rows after them kept.
+    while (cursor != nullptr && HasItem(*cursor) && cursor->item->copy != nullptr &&
+           cursor->item->control->sequence == control->sequence) {
+      GuiNode* gone = cursor;
+      cursor = cursor->nextSibling;
+      DestroyNode(gone);
+    }
+    std::vector<std::unique_ptr<GuiNode>> detached;
+    for (GuiNode* rest = cursor; rest != nullptr;) {
+      GuiNode* next = rest->nextSibling;
+      NodeRemoveChild(rows, rest);
+      auto& owned = rows->ownedChildren;
+      for (auto& kept : owned) {
+        if (kept.get() == rest) detached.push_back(std::move(kept));
+      }
+      std::erase(owned, nullptr);
+      rest = next;
+    }
+    GuiNode* none = nullptr;
+    ExpandDynamicQuestion(rows, none, *control, *special, true);
+    for (auto& node : detached) {
+      NodeAppendChild(rows, node.get());
+      rows->ownedChildren.push_back(std::move(node));
+    }
+    cursor = detached.empty() ? nullptr : rows->ownedChildren[rows->ownedChildren.size() - detached.size()].get();
+    built = true;
+  }
+  if (built) {
+    ApplyFormRowProperties(rows);
+    formPage->dirty = kDirtyRebuild;
+  }
+}
+
+void RebindPagesToQuestions() {}
+
+void TickItemRefreshTimers(GuiNode* node, bool& changed) {
+  ForEachNode(node, [&changed](GuiNode* each) {
+    if (!HasItem(*each) || each->item->refreshCountdown == 0 || !each->item->IsQuestion()) return;
+    GuiItem& item = *each->item;
+    if (--item.refreshCountdown != 0) return;
+    item.refreshCountdown = item.refreshInterval;
+    const ControlRecord& control = *item.control;
+    bool done = false;
+    if ((control.Is(ControlType::OneOf) || control.Is(ControlType::Checkbox)) && Interactive(control) &&
+        GuiRefreshAllowedNow()) {
+      CapturePendingValue(nullptr);
+      done = Succeeded(InvokeQuestionCallback(control, control.questionId, EngineAction::Changed));
+    } else if (!control.Is(ControlType::Date) && !control.Is(ControlType::Time)) {
+      done = Succeeded(RefreshControlValue(control));
+    } else {
+      done = true;
+    }
+    if (!done) return;
+    changed = true;
+    // A driver that refreshes a question may have rewritten its option texts under the same ids.
+    item.optionTextIds.clear();
+    GuiNode* group = each->parent;
+    if (group != nullptr) NodeGroupSyncState(group, false);
+    each->dirty = std::max<uint8_t>(each->dirty, kDirtyText);
+  });
+}
+
+}  // namespace foyer::gui

@@ -1,0 +1,35 @@
+#pragma once
+
+// Entering the graphical setup, and the helpers that find and open form pages.
+
+#include "engine/forms/records.h"
+#include "guisetup/core/gui_node.h"
+
+namespace foyer {
+namespace gui {
+
+// Opens the setup proper: on the run's first entry the engine parses every form set and builds its values, and
+// the pages are built; every entry shows the advanced page at its start form.
+void EnterGraphicalSetup();
+void RestoreEntryLanguage();
+// The engine's form-exit request. EFI_SUCCESS when it opened the exit confirmation.
+Status ExitCurrentFormPage();
+void GuiOpenFormPage(GuiNode* formPage, const PageRecord& page);
+void GuiOpenFormPageByNumber(uint16_t pageNumber);
+// Pages of our own form set with that form id.
+const PageRecord* FindPageByFormId(uint16_t formId);
+const PageRecord* FindPageByIndex(uint16_t pageNumber);
+// Rebuilds the rows of the page's dynamic questions (lists of boot options, drivers, languages).
+void FillFormPage(GuiNode* formPage, const PageRecord& page);
+void RebindPagesToQuestions();
+// Counts down the refresh timers below the node; sets `changed` when something was re-read.
+void TickItemRefreshTimers(GuiNode* node, bool& changed);
+bool IsControlPermanentlyHidden(const ControlRecord& control);
+// The refresh countdown of a question's value node.
+uint8_t RefreshCountdownFor(const ControlRecord& control);
+
+// The value snapshot of the run: the cached variables as they were at entry.
+ByteSpan SnapshotValue(uint32_t variable);
+
+}  // namespace gui
+}  // namespace foyer

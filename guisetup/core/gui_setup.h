@@ -1,0 +1,148 @@
+#pragma once
+
+// The graphical setup: what DEL at POST, the boot flow's setup request and Form Browser 2's SendForm open.
+//
+// Where things are and where they plug in:
+//
+//   core/gui_node.h     nodes, items, payloads, templates and property records; the common tree builder
+//   core/binding.h      the widget factory, binding a node to its widget, dirty levels, GuiShowPage
+//   core/gui_setup.h    this file: one run of the setup (GuiRun), GuiStart and the main loop, modal popups
+//   core/entry.h        EnterGraphicalSetup, page lookups, opening form pages, dynamic rows, refresh timers
+//   core/mapping.h      how a question becomes a row: value types, editors, widget classes, dynamic questions
+//   core/special_options.h  the option lists of the language, boot-order and driver-order questions
+//   core/item_events.h  GuiOnItemEvent: the one owner callback of every bound widget. Values go to the engine
+//                       there, gotos open forms, custom items run their payload's handlers, and keys that no
+//                       widget took go to RunHotkeyHandler.
+//   core/hot_keys.h     the hot-key table (F1 to F12, Esc)
+//   popups/             the fixed popups (BuildFixedPopups, built once per run), the confirm dialogs, the POST
+//                       members lent to the popups while setup runs (LendPopupsToPost), the date/time, boot-menu
+//                       and password popups
+//   screens/            the advanced page (tabs, form pages, rows, help line, monitor panel), the change log
+//
+// A popup is a tree whose root is a popup container (node kind 2010). ShowModal puts it over the page shown,
+// dims that page, runs the loop until EndModal, and then gives back the page and its focus. Popups that the
+// user leaves by choosing something other than "close" simply call EndModal with their answer.
+//
+// Everything a run builds belongs to its GuiRun and is destroyed when the run ends: node trees, views, widgets,
+// timers. A nested SendForm starts a GuiRun of its own and gives the outer one back, whole, when it returns.
+
+#include <memory>
+#include <vector>
+
+#include "guisetup/core/gui_node.h"
+#include "platform/uefi/types.h"
+
+namespace foyer {
+
+class CPointerDeviceSource;
+struct PointerDeviceProtocol;
+struct GraphicsOutputProtocol;
+
+namespace gui {
+
+// The board's own form set, whose forms are the tabs.
+inline constexpr uint16_t kRootFormId = 10000;
+inline constexpr uint16_t kShortlistFormId = 10002;
+inline constexpr uint16_t kStartFormId = 10003;
+inline constexpr uint16_t kMonitorFormId = 10006;
+
+// The fixed popups that a run builds once; null until the popups layer builds them.
+struct FixedPopups {
+  GuiNode* frontPanel = nullptr;
+  GuiNode* confirmDialog = nullptr;
+  GuiNode* bootOrderPanel = nullptr;
+  GuiNode* passwordPopup = nullptr;
+  GuiNode* bbsMenu = nullptr;
+  GuiNode* selectionPopup = nullptr;
+  GuiNode* progressBox = nullptr;
+};
+
+// One run of the graphical setup: one call of GuiStart.
+struct GuiRun {
+  // The trees this run built; destroyed, widgets first, when the run ends.
+  std::vector<std::unique_ptr<GuiNode>> trees;
+  GuiNode* blankPage = nullptr;
+  GuiNode* advancedPage = nullptr;
+  FixedPopups popups;
+
+  // Where the user is.
+  GuiNode* basePage = nullptr;   // the page tree the user is in
+  GuiNode* shownPage = nullptr;  // the page on the screen, a popup included
+  GuiNode* currentFormPage = nullptr;
+  GuiNode* previousFormPage = nullptr;
+  GuiItem* currentItem = nullptr;
+  GuiItem* rememberedItem = nullptr;
+  uint16_t currentFormPageNumber = 0;
+  uint16_t currentTopFormId = kStartFormId;
+  uint16_t startFormId = kStartFormId;
+
+  // Flags of the run.
+  bool setupDataLoaded = false;  // EnterGraphicalSetup parsed the engine's data in this run
+  bool entryFailed = false;      // the parse, the defaults or the cache could not be built
+  bool loading = false;          // the engine's data are being parsed and their drivers called
+  bool advancedRefreshRequest = false;
+  uint32_t advancedRefreshArgument = 0;
+  bool languageChanged = false;
+  bool writeInProgress = false;
+  bool tickEnabled = true;
+  bool nested = false;        // a SendForm inside a running setup
+  bool sendForm = false;      // showing only the form sets that SendForm named
+  uint8_t boardItemByte = 0;  // byte 9 of "SIBoardItemControl"
+
+  // The value snapshot of this run, by variable index.
+  std::vector<Bytes> snapshot;
+  bool snapshotTaken = false;
+
+  // The modal popups open now, innermost last.
+  struct Modal {
+    GuiNode* popup;
+    GuiNode* pageBelow;
+    CView* focusBelow;
+    CView* dim;
+    int64_t answer;
+  };
+  std::vector<Modal> modals;
+
+  GuiRun* outer = nullptr;
+
+  // Adds a tree to the run and gives its root.
+  GuiNode* Keep(std::unique_ptr<GuiNode> tree);
+};
+
+// The run in progress; the caller must be inside one.
+GuiRun& CurrentRun();
+bool InsideRun();
+
+// Screen facts of the run.
+int32_t ScreenWidth();
+int32_t ScreenHeight();
+
+// The one door into the graphical setup. EFI_NOT_FOUND without a display or a pointer device; resets the system
+// itself when a reset was asked for.
+Status GuiStart();
+
+// Shows a popup's tree over the page shown, with the page dimmed behind it, and runs the loop until EndModal;
+// then the page below is shown again with its focus. `focus` is the item to focus in the popup, or null for the
+// first control. Gives the answer passed to EndModal.
+int64_t ShowModal(GuiNode* popup, GuiItem* focus = nullptr);
+// Ends the innermost modal popup with an answer.
+void EndModal(int64_t answer);
+bool ModalOpen();
+
+// Ends the run at the end of this pass: the way out of every exit and save dialog.
+void QuitSetup(bool reset);
+
+// The enter-setup flag of the boot flow, which the boot override list and the first entry change.
+void SetEnterSetupFlag(bool on);
+
+// The black page behind the boot override list.
+void ShowBlankPage();
+
+// F8 at POST: the boot override list over a black screen.
+void GuiBootOverridePopup();
+
+// The notify function of the Graphics Output registration.
+void GuiOnGraphicsOutputReady();
+
+}  // namespace gui
+}  // namespace foyer

@@ -1,0 +1,383 @@
+#include <cstring>
+#include <optional>
+
+#include "engine/entry/engine_main.h"
+#include "engine/entry/post_status.h"
+#include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
+#include "engine/upcalls.h"
+#include "engine/values/form_browser.h"
+#include "engine/values/variable_cache.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/popups.h"
+#include "guisetup/screens/advanced_page.h"
+#include "platform/graphics/theme.h"
+#include "platform/protocols/image_package.h"
+#include "platform/protocols/pointer_device.h"
+#include "platform/services/event.h"
+#include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
+#include "platform/services/system.h"
+#include "platform/services/variable.h"
+#include "platform/uefi/graphics_output.h"
+#include "postboot/boot/boot_menu.h"
+#include "postboot/handshake/handshake.h"
+#include "postboot/upcalls.h"
+#include "strings/foyer.h"
+#include "widgets/controls/tooltip.h"
+#include "widgets/core/application.h"
+#include "widgets/core/compositor.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/gui_root.h"
+#include "widgets/core/pointer_dispatcher.h"
+#include "widgets/core/ui_scale.h"
+#include "widgets/core/view.h"
+#include "widgets/media/ui_fonts.h"
+
+namespace foyer {
+namespace gui {
+namespace {
+
+constexpr Guid ConsoleOutDeviceGuid = "C9A2603A-D5D6-4B64-832B-1A0CB2419669"_guid;
+constexpr Guid ColdResetGuid = "8731BF4A-654D-4AF8-B9A2-2115C8070CF9"_guid;
+constexpr VariableName kQuickUpdateVariable{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+constexpr int32_t kLayoutWidth = 1024, kLayoutHeight = 768;
+// The black page is taller than the screen, so that no row of the layout shows below it.
+constexpr int32_t kBlankPageHeight = 786;
+constexpr uint32_t kBlankPageObject = 4352;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr StringId kBootMenuTitle = 78, kBootMenuLegend = 82, kEnterSetupText = 83;
+constexpr uint16_t kBootMenuNoChoice = 16;
+
+GuiRun* current = nullptr;
+GraphicsOutputProtocol* display = nullptr;
+PointerDeviceProtocol* pointer = nullptr;
+// The board's pointer as the application reads it, for one run.
+class SetupPointer final : public CPointerDeviceSource {
+ public:
+  using CPointerDeviceSource::CPointerDeviceSource;
+};
+std::optional<SetupPointer> pointerSource;
+bool imagePackageOpen = false;
+int32_t screenWidth = kLayoutWidth, screenHeight = kLayoutHeight;
+
+GraphicsOutputProtocol* FindConsoleDisplay() {
+  for (const Handle handle : LocateHandles<GraphicsOutputProtocol>()) {
+    if (HandleProtocol<void>(handle, ConsoleOutDeviceGuid) == nullptr) continue;
+    if (auto* found = HandleProtocol<GraphicsOutputProtocol>(handle)) return found;
+  }
+  return LocateProtocol<GraphicsOutputProtocol>();
+}
+
+// The extra steps of the setup's pass of the loop.
+void SetupPass() {
+  if (current == nullptr) return;
+  GuiRun& run = *current;
+  if (run.advancedRefreshRequest) {
+    GuiShowPage(run.advancedPage, nullptr);
+    run.advancedRefreshRequest = false;
+  }
+  if (CApplication::Instance().QuitFlag() && run.modals.empty()) CApplication::Instance().SetModalDone();
+}
+
+std::unique_ptr<GuiNode> BuildBlankPage() {
+  auto node = NewRootNode(NewCustomItem(0));
+  node->kind = kPageNode;
+  node->objectId = kBlankPageObject;
+  node->dirty = kDirtyValue;
+  static constexpr GuiPropertyRecord kBlankTable[] = {
+      Prop(kBlankPageObject, 301, 0),
+      Prop(kBlankPageObject, 302, 0),
+      Prop(kBlankPageObject, 303, kLayoutWidth),
+      Prop(kBlankPageObject, 304, kBlankPageHeight),
+      Prop(kBlankPageObject, 306, kBlack),
+      Prop(kBlankPageObject, 393, 0),
+      Prop(kBlankPageObject, 394, 0),
+      EndOf(kBlankPageObject),
+      kEndOfTable,
+  };
+  ApplyPropertyTable(node.get(), kBlankTable);
+  return node;
+}
+
+// Everything the run built goes, views first, and nothing is left pointing into it.
+void EndRun(GuiRun& run) {
+  CApplication& application = CApplication::Instance();
+  application.CancelPointerCaptures();
+  application.ClearFocusChain();
+  application.ResetPointerHover();
+  ResetAdvancedPageState();
+  ResetBindingState();
+  for (auto it = run.trees.rbegin(); it != run.trees.rend(); ++it) NodeTreeDestroyWidgets(it->get());
+  run.trees.clear();
+  FocusedView = nullptr;
+}
+
+void TearDownScreen() {
+  CGuiRoot& root = CGuiRoot::Instance();
+  CPointerDispatcher::Instance().ClearHitRoots();
+  CCompositor::Instance().Detach();
+  if (root.screenView != nullptr) {
+    CView* screen = root.screenView;
+    root.screenView = nullptr;
+    root.tooltipWidget = nullptr;
+    root.cursorWidget = nullptr;
+    screen->Release();
+  }
+}
+
+void ClearScreen() {
+  if (display == nullptr) return;
+  std::vector<BltPixel> black;
+  const size_t pixels = static_cast<size_t>(screenWidth) * static_cast<size_t>(screenHeight);
+  black.resize(pixels);
+  display->Blt(display, black.data(), BltOperation::BufferToVideo, 0, 0, 0, 0, static_cast<size_t>(screenWidth),
+               static_cast<size_t>(screenHeight), static_cast<size_t>(screenWidth) * sizeof(BltPixel));
+}
+
+void GuiMainLoop(GuiRun& run) {
+  CApplication& application = CApplication::Instance();
+  CGuiRoot& root = CGuiRoot::Instance();
+  if (!run.nested || root.screenView == nullptr) root.Build(screenWidth, screenHeight);
+  BuildFixedPopups(run);
+  run.blankPage = run.Keep(BuildBlankPage());
+  // A nested run keeps the fonts of the run it is inside.
+  if (!run.nested) LoadUiFonts();
+  if (!run.nested) LendPopupsToPost();
+  if (GetPostStatus() == PostStatus::kEnterSetup) {
+    SetupRequested = false;
+    GuiBootOverridePopup();
+    SetupRequested = true;
+  }
+  SetPostStatus(PostStatus::kGraphicalSetup);
+  EnterGraphicalSetup();
+  if (!run.entryFailed) {
+    if (auto quick = ReadVariableAs<uint8_t>(kQuickUpdateVariable); quick && *quick == 1) {
+      // The update utility belongs to the board tools, which this image may lack.
+    }
+    application.SetQuitFlag(false);
+    // The first complete frame: everything of the page rendered and on the screen.
+    CCompositor::Instance().Flush();
+    DebugPrint(u"setup shown");
+    application.SetPassHook(&SetupPass);
+    application.Run();
+    application.SetPassHook(nullptr);
+  }
+  application.SetQuitFlag(false);
+  if (!run.nested) ReturnPopupsToPost();
+}
+
+}  // namespace
+
+GuiNode* GuiRun::Keep(std::unique_ptr<GuiNode> tree) {
+  GuiNode* kept = tree.get();
+  if (tree != nullptr) trees.push_back(std::move(tree));
+  return kept;
+}
+
+GuiRun& CurrentRun() {
+  static GuiRun outside;  // what a call outside any run sees: nothing built
+  return current != nullptr ? *current : outside;
+}
+
+bool InsideRun() { return current != nullptr; }
+int32_t ScreenWidth() { return screenWidth; }
+int32_t ScreenHeight() { return screenHeight; }
+
+void SetEnterSetupFlag(bool on) { SetupRequested = on; }
+
+void ShowBlankPage() {
+  if (InsideRun()) GuiShowPage(CurrentRun().blankPage);
+}
+
+void QuitSetup(bool reset) {
+  if (reset) ResetRequiredFlag = true;
+  CApplication::Instance().SetQuitFlag(true);
+  GuiRun& run = CurrentRun();
+  while (!run.modals.empty()) EndModal(0);
+}
+
+int64_t ShowModal(GuiNode* popup, GuiItem* focus) {
+  if (popup == nullptr || !InsideRun()) return 0;
+  GuiRun& run = CurrentRun();
+  CView* layer = CGuiRoot::Instance().PageLayer();
+  // The page below is dimmed by a view of its own, just under the popup.
+  auto* dim = new CView(layer);
+  dim->SetWidth(screenWidth);
+  dim->SetHeight(screenHeight);
+  dim->SetBackgroundColor(theme::kDim);
+  dim->SetInteractive(true);
+  run.modals.push_back({popup, run.shownPage, FocusedView, dim, 0});
+  GuiShowPage(popup, focus);
+  CPointerDispatcher::Instance().PushHitRoot(popup->View());
+  CApplication::Instance().Run();
+  GuiRun::Modal modal = run.modals.back();
+  run.modals.pop_back();
+  CPointerDispatcher::Instance().PopHitRoot();
+  if (CView* view = popup->View()) view->SetVisible(false);
+  layer->RemoveChild(modal.dim);
+  if (!CApplication::Instance().QuitFlag() && modal.pageBelow != nullptr) {
+    GuiShowPage(modal.pageBelow);
+    if (modal.focusBelow != nullptr && modal.pageBelow->View() != nullptr &&
+        modal.pageBelow->View()->IsAncestorOf(modal.focusBelow)) {
+      CApplication::Instance().SetFocusView(modal.focusBelow);
+    }
+  }
+  return modal.answer;
+}
+
+void EndModal(int64_t answer) {
+  if (!InsideRun() || CurrentRun().modals.empty()) return;
+  CurrentRun().modals.back().answer = answer;
+  CApplication::Instance().SetModalDone();
+}
+
+bool ModalOpen() { return InsideRun() && !CurrentRun().modals.empty(); }
+
+void GuiBootOverridePopup() {
+  CGopBlitter::Instance().SaveScreen();
+  BuildBootPopupList();
+  const auto count = static_cast<uint16_t>(BootPopupEntryCount);
+  std::vector<PostMenuItem> items(count + size_t{1});
+  for (uint16_t i = 0; i < count; ++i) {
+    const String* name = GetPopupEntryName(i);
+    if (IsPopupEntryHidden(i, EntryWalk::List, false) || name == nullptr) {
+      items[i].text = PostMenuItem::kHiddenText;
+    } else {
+      items[i].text = NewStringAllLanguages(EngineHiiHandle, *name);
+    }
+  }
+  items[count].text = kEnterSetupText;
+  ChosenBootEntry = 0;
+  ShowBlankPage();
+  uint16_t selection = kBootMenuNoChoice;
+  const Status answer =
+      GuiPostMenu(EngineHiiHandle, kBootMenuTitle, kBootMenuLegend, items.data(), count + 1, &selection);
+  if (answer == EFI_ABORTED) RunHook(HOOK_BEFORE_BOOT_OPTION);
+  if (Succeeded(answer) && selection == count) {
+    SetupRequested = true;
+  } else if (Succeeded(answer) && selection < count) {
+    ChosenBootEntry = selection;
+  } else {
+    // A cancel boots as the machine would have: the first active, shown option of "BootOrder", or none.
+    ChooseDefaultBootEntry();
+  }
+  if (pointer != nullptr) {
+    pointer->Suspend(pointer);
+    pointer->Release(pointer);
+  }
+  RunHook(HOOK_BOOT_POPUP_SELECTED);
+  if (pointer != nullptr) {
+    pointer->SetMode(pointer, PointerDeviceProtocol::kAbsolute);
+    pointer->Resume(pointer);
+  }
+  CGopBlitter::Instance().RestoreScreen();
+}
+
+void GuiOnGraphicsOutputReady() {
+  auto* found = LocateProtocol<GraphicsOutputProtocol>();
+  if (found == nullptr || !InsideRun()) return;
+  display = found;
+  CGopBlitter::Instance().Attach(display, static_cast<uint32_t>(screenWidth), static_cast<uint32_t>(screenHeight));
+  GuiRun& run = CurrentRun();
+  if (run.basePage == nullptr) {
+    EnterGraphicalSetup();
+    return;
+  }
+  CGopBlitter::Instance().RestoreScreen();
+  GuiSyncAllPages();
+  NodeTreeRefresh(run.basePage);
+  run.basePage->dirty = kDirtyValue;
+  GuiShowPage(run.basePage);
+}
+
+Status GuiStart() {
+  DebugPrint(u"setup requested");
+  // A call nested in a setup that is not one of ours, or made while a run is still loading the engine's data,
+  // finds the engine's lists in its caller's hands: no setup can start on them.
+  if ((current == nullptr && SetupContextDepth() != 0) || (current != nullptr && current->loading)) {
+    return EFI_NOT_READY;
+  }
+  const bool nested = current != nullptr;
+  Event outputWatch;
+  if (!nested) {
+    display = FindConsoleDisplay();
+    if (display == nullptr) return EFI_NOT_FOUND;
+    SelectGraphicsMode1024(display);
+    screenWidth = static_cast<int32_t>(display->mode->info->width);
+    screenHeight = static_cast<int32_t>(display->mode->info->height);
+    // Both factors come from this start's mode, whatever an earlier run in another mode left.
+    UiScaleX = static_cast<float>(screenWidth) * (1.0f / kLayoutWidth);
+    UiScaleY = static_cast<float>(screenHeight) / static_cast<float>(kLayoutHeight);
+    CGopBlitter::Instance().Attach(display, static_cast<uint32_t>(screenWidth), static_cast<uint32_t>(screenHeight));
+    // The watch lives as long as this call, whichever way it ends.
+    auto watch =
+        Event::OnProtocol(GraphicsOutputProtocol::kGuid, Efi([](EventHandle, void*) { GuiOnGraphicsOutputReady(); }));
+    if (!watch) return watch.status();
+    outputWatch = std::move(*watch);
+    pointer = LocateProtocol<PointerDeviceProtocol>();
+    if (pointer == nullptr) return EFI_NOT_FOUND;
+    pointer->SetArea(pointer, 0, 0, screenWidth, screenHeight);
+    pointer->SetMode(pointer, PointerDeviceProtocol::kAbsolute);
+    pointer->SetQueueMode(pointer, PointerDeviceProtocol::kReportsQueued);
+    pointerSource.emplace(pointer, screenWidth, screenHeight);
+    CApplication::Instance().SetPointerSource(&*pointerSource);
+    if (auto* images = LocateProtocol<ImagePackageProtocol>()) {
+      imagePackageOpen = Succeeded(images->OpenImagePackage(&ImagePackageProtocol::kToolkitPackage));
+    }
+  }
+
+  GuiRun run;
+  run.outer = current;
+  run.nested = nested;
+  run.sendForm = !ShownHandleList().empty();
+  GuiNode* outerShown = nested ? current->shownPage : nullptr;
+  CView* outerFocus = FocusedView;
+  if (nested && outerShown != nullptr && outerShown->View() != nullptr) outerShown->View()->SetVisible(false);
+  current = &run;
+  GuiMainLoop(run);
+  EndRun(run);
+  current = run.outer;
+
+  if (nested) {
+    // The outer run goes on where it was, with its fonts, pictures and pointer still in service.
+    if (current->shownPage != nullptr) {
+      GuiShowPage(current->shownPage);
+      if (outerFocus != nullptr && current->shownPage->View() != nullptr &&
+          current->shownPage->View()->IsAncestorOf(outerFocus)) {
+        CApplication::Instance().SetFocusView(outerFocus);
+      }
+    }
+    if (run.setupDataLoaded) ShutdownSetupData();
+    return EFI_SUCCESS;
+  }
+
+  if (imagePackageOpen) {
+    if (auto* images = LocateProtocol<ImagePackageProtocol>())
+      images->CloseImagePackage(&ImagePackageProtocol::kToolkitPackage);
+    imagePackageOpen = false;
+  }
+  ClearScreen();
+  TearDownScreen();
+  if (pointer != nullptr) pointer->Release(pointer);
+  CApplication::Instance().SetPointerSource(nullptr);
+  pointerSource.reset();
+  pointer = nullptr;
+  ReleaseUiFonts();
+  if (run.setupDataLoaded) ShutdownEngine(EFI_SUCCESS);
+  if (ResetRequiredFlag && !run.sendForm) {
+    RunHook(HOOK_BEFORE_RESET);
+    if (LocateProtocol<void>(ColdResetGuid) != nullptr) ResetSystem(ResetType::Cold);
+    ResetSystem(ResetType::Warm);
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace gui
+
+// What the engine's SendForm and the POST handshake call.
+Status GuiStart() { return gui::GuiStart(); }
+
+}  // namespace foyer

@@ -1,0 +1,181 @@
+#include "guisetup/core/item_events.h"
+
+#include <cstring>
+
+#include "engine/expressions/conditions.h"
+#include "engine/forms/questions.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/variable_cache.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/hot_keys.h"
+#include "guisetup/core/mapping.h"
+#include "guisetup/screens/advanced_page.h"
+#include "widgets/core/application.h"
+
+namespace foyer::gui {
+namespace {
+
+bool Interactive(const ControlRecord& control) { return (control.flags & control_flag::kCallback) != 0; }
+
+void CallDriver(const ControlRecord& control) {
+  if (Interactive(control)) InvokeQuestionCallback(control, control.questionId, EngineAction::Changed);
+}
+
+GuiNode* RowOf(GuiItem* item) {
+  GuiRun& run = CurrentRun();
+  GuiNode* node = NodeFindByItem(item, run.currentFormPage);
+  while (node != nullptr && !(HasItem(*node) && node->item->kind == item_kind::kRowGroup)) node = node->parent;
+  return node;
+}
+
+void AfterWrite(GuiItem* item, bool failed) {
+  GuiRun& run = CurrentRun();
+  if (failed) {
+    if (GuiNode* row = RowOf(item)) row->dirty = std::max<uint8_t>(row->dirty, kDirtyText);
+  }
+  if (run.languageChanged) {
+    GuiSyncAllPages();
+    run.languageChanged = false;
+    NodeTreeRefresh(run.basePage);
+    SelectTabByFormId(run.currentTopFormId);
+    ShowRowHelp(item, nullptr);  // the help of the row that changed the language, in the new one
+    return;
+  }
+  NodeTreeSyncValues(run.currentFormPage);
+  NodeTreeRefresh(run.currentFormPage);
+}
+
+void WriteQuestion(GuiItem* item, const void* value) {
+  const ControlRecord& control = *item->control;
+  const uint16_t width = GetControlStorageWidth(control);
+  const uint32_t offset = GetQuestionStorageOffset(control);
+  Status status = EFI_SUCCESS;
+  switch (control.Type()) {
+    case ControlType::Submenu:
+      if (GuiItemAction(control, item) || control.destinationPage == kNoPage) return;
+      CapturePendingValue(nullptr);
+      if (control.destinationPage != control.page) PushFormHistory(control.page, control.destinationPage);
+      OpenFormByIndex(control.destinationPage);
+      return;
+    case ControlType::OneOf: {
+      if (value == nullptr || item->options == nullptr) return;
+      uint16_t index = 0;
+      std::memcpy(&index, value, sizeof(index));
+      if (index >= item->options->options.size()) return;
+      uint64_t chosen = item->options->options[index].value;
+      CapturePendingValue(&control);
+      status = SetVariableValue(control.variable, offset, width, &chosen);
+      if (control.variable == kLanguageVariable) CurrentRun().languageChanged = true;
+      CallDriver(control);
+      break;
+    }
+    case ControlType::Checkbox: {
+      if (value == nullptr) return;
+      uint8_t on = *static_cast<const uint8_t*>(value) != 0 ? 1 : 0;
+      CapturePendingValue(&control);
+      status = SetVariableValue(control.variable, offset, width, &on);
+      CallDriver(control);
+      break;
+    }
+    case ControlType::Numeric:
+    case ControlType::String: {
+      if (value == nullptr) return;
+      std::vector<uint8_t> bytes(width);
+      if (control.Is(ControlType::String)) {
+        const auto* text = static_cast<const char16_t*>(value);
+        const size_t length = std::char_traits<char16_t>::length(text);
+        std::memcpy(bytes.data(), text, std::min<size_t>(length * sizeof(char16_t), width));
+      } else {
+        std::memcpy(bytes.data(), value, std::min<size_t>(width, sizeof(uint64_t)));
+      }
+      CapturePendingValue(&control);
+      status = SetVariableValue(control.variable, offset, width, bytes.data());
+      CallDriver(control);
+      CurrentRun().writeInProgress = true;
+      break;
+    }
+    case ControlType::Action:
+      CapturePendingValue(nullptr);
+      CallDriver(control);
+      return;
+    default: return;
+  }
+  if ((control.flags & control_flag::kResetRequired) != 0) ResetRequiredFlag = true;
+  AfterWrite(item, Failed(status));
+  CurrentRun().writeInProgress = false;
+}
+
+int64_t RunCustom(GuiItem* item, const void* value) {
+  if (item->payload == nullptr) return 0;
+  const auto& handlers = item->payload->handlers;
+  for (const ItemHandler handler : {handlers[0], handlers[2], handlers[1]}) {
+    if (handler != nullptr) return handler(item, value);
+  }
+  return 0;
+}
+
+void Back(GuiItem* item) {
+  GuiRun& run = CurrentRun();
+  if (ModalOpen()) {
+    EndModal(0);
+    return;
+  }
+  (void)item;
+  if (run.currentFormPage == nullptr || !HasItem(*run.currentFormPage)) return;
+  const uint16_t page = run.currentFormPage->item->pageIndex;
+  const PageRecord* record = FindPageByIndex(page);
+  if (record == nullptr) return;
+  constexpr uint16_t kFirstSubPage = 2;
+  if (record->parentPage >= kFirstSubPage) {
+    const uint16_t back = PopFormHistory(page);
+    OpenFormByIndex(back != 0 ? back : record->parentPage);
+  }
+}
+
+}  // namespace
+
+bool GuiItemAction(const ControlRecord&, GuiItem*) { return false; }
+
+int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value) {
+  GuiItem* item = bound != nullptr && bound != kNoBoundItem ? static_cast<GuiItem*>(bound) : nullptr;
+  switch (event.code) {
+    case 1:
+    case 2:
+    case kEventFocusGained:
+    case kEventFocusLost:
+    case kEventPointerEntered:
+    case kEventPointerLeft:
+    case kEventPartChanged:
+    case kEventNextField: return 0;
+    case kEventGroupFocus:
+      if (item != nullptr && item->rowHandler != nullptr) item->rowHandler(item, value);
+      return 0;
+    case kEventFocusMoved:
+      if (value != nullptr && value != kNoBoundItem)
+        CurrentRun().currentItem = static_cast<GuiItem*>(const_cast<void*>(value));
+      return 0;
+    case kEventTick: {
+      if (item == nullptr) return 0;
+      if (item->kind == item_kind::kMonitorPanel) return TickMonitorPanel(item, value);
+      GuiRun& run = CurrentRun();
+      if (value != nullptr || !run.tickEnabled || run.currentFormPage == nullptr) return 0;
+      bool changed = false;
+      TickItemRefreshTimers(run.currentFormPage, changed);
+      if (changed) NodeTreeRefresh(run.currentFormPage);
+      return 0;
+    }
+    case kEventActivated:
+      if (item == nullptr) return 0;
+      if (item->IsQuestion()) {
+        WriteQuestion(item, value);
+        return 0;
+      }
+      return RunCustom(item, value);
+    case kEventCancelled: Back(item); return 0;
+    default: RunHotkeyHandler(CApplication::Instance().LastKey()); return 0;
+  }
+}
+
+}  // namespace foyer::gui

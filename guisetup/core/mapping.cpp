@@ -1,0 +1,400 @@
+#include "guisetup/core/mapping.h"
+
+#include <cstring>
+
+#include "engine/expressions/conditions.h"
+#include "engine/expressions/expression.h"
+#include "engine/forms/ifr_walk.h"
+#include "engine/forms/questions.h"
+#include "engine/strings/strings.h"
+#include "engine/values/config_routing.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/special_options.h"
+#include "guisetup/screens/advanced_page.h"
+#include "postboot/boot/boot_menu.h"
+#include "postboot/boot/boot_options.h"
+#include "widgets/core/codes.h"
+
+namespace foyer::gui {
+namespace {
+
+constexpr size_t kPromptField = 2;          // of a statement header
+constexpr size_t kStorageOffsetField = 10;  // of a question header
+constexpr uint32_t kPromptListVariable = 4;
+constexpr uint32_t kDeleteBootVariable = 9, kDeleteDriverVariable = 25;
+constexpr uint32_t kBootIndexVariable = 11, kBootIndexVariable2 = 12, kDriverIndexVariable = 22;
+constexpr uint8_t kPublishEntriesFlag = 0x08;
+constexpr uint16_t kPublishQuestionId = 0xFFFE;
+constexpr uint32_t kSeparatorObject = 30791;
+constexpr uint32_t kGotoArrowObject = 30792;
+constexpr StringView kSeparatorPrompt = u":--:";
+constexpr char16_t kNumberPlaceholder[] = u"%d";
+
+// Special-table kinds that pick an option-list builder or a prompt.
+enum SpecialKind : uint32_t {
+  kBootEntry = 1,
+  kDriverCallback = 3,
+  kLanguage = 5,
+  kLegacyGroup = 7,
+  kDriveSecurity = 8,
+  kDynamicPage = 14,
+  kDriverHealth = 16,
+  kControllerHealth = 17,
+  kDriverOrder = 18,
+};
+
+bool IsSignedNumeric(const ControlRecord& control) {
+  const ByteSpan opcode = OpcodeOf(control);
+  if (OpOf(opcode) != IfrOp::Numeric) return false;
+  constexpr uint8_t kDisplayMask = 0x30;
+  return (GetQuestionOpFlags(opcode) & kDisplayMask) == kDisplaySigned;
+}
+
+bool IsQuestionOp(IfrOp op) {
+  switch (op) {
+    case IfrOp::OneOf:
+    case IfrOp::Checkbox:
+    case IfrOp::Numeric:
+    case IfrOp::Password:
+    case IfrOp::Ref:
+    case IfrOp::Date:
+    case IfrOp::Time:
+    case IfrOp::String:
+    case IfrOp::OrderedList: return true;
+    default: return false;
+  }
+}
+
+void WriteU16(uint8_t* at, uint16_t value) { std::memcpy(at, &value, sizeof(value)); }
+
+// Replaces the first number placeholder of a prompt with the number; the rest stays literal.
+String NumberedPrompt(StringView text, uint32_t number) {
+  String prompt(text.empty() ? StringView(u" ") : text);
+  const size_t at = prompt.find(kNumberPlaceholder);
+  const String digits = [number] {
+    String out;
+    uint32_t rest = number;
+    do {
+      out.insert(out.begin(), static_cast<char16_t>(u'0' + rest % 10));
+      rest /= 10;
+    } while (rest != 0);
+    return out;
+  }();
+  // A prompt without a placeholder shows no number; the text is never read as a format beyond the first one.
+  if (at != String::npos) prompt.replace(at, 2, digits);
+  return prompt;
+}
+
+// The prompt of one entry, numbered in each language from that language's own text.
+StringId NumberedPromptEveryLanguage(HiiHandle handle, StringId promptId, uint32_t number) {
+  StringId made = 0;
+  for (const LanguageRecord& language : LanguageList) {
+    const String text = GetHiiString(handle, promptId, language.code).ValueOr({});
+    const StringId id = SetStringForLanguage(handle, made, language.code, NumberedPrompt(text, number));
+    if (made == 0 && id != kInvalidStringId) made = id;
+  }
+  if (made == 0) made = NewStringAllLanguages(handle, NumberedPrompt(HiiText(handle, promptId), number));
+  return made;
+}
+
+std::shared_ptr<QuestionCopy> CopyQuestion(const ControlRecord& control, size_t optionRoom) {
+  auto copy = std::make_shared<QuestionCopy>();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&control);
+  copy->record.assign(bytes, bytes + control.Size());
+  // The engine keeps the IFR copy with its parse, so that it evaluates the copy's conditions like the original's.
+  if (control.opcode != 0 && GrowControlIfrCopy(optionRoom, copy->Control()) == nullptr) return nullptr;
+  return copy;
+}
+
+void SetComparedValue(QuestionCopy& copy, uint16_t value) {
+  uint32_t variable = 0;
+  const uint8_t* op = GetSpecialConditionOp(copy.Control(), variable);
+  if (op == nullptr) return;
+  constexpr size_t kEqIdValValue = 4, kEqIdValListFirst = 6;
+  auto* writable = const_cast<uint8_t*>(op);
+  WriteU16(writable + (static_cast<IfrOp>(op[0]) == IfrOp::EqIdVal ? kEqIdValValue : kEqIdValListFirst), value);
+}
+
+uint32_t IndexVariableOf(const ControlRecord& control) {
+  uint32_t variable = 0;
+  GetSpecialConditionOp(control, variable);
+  return variable;
+}
+
+GuiNode* AddChild(GuiNode* parent, std::unique_ptr<GuiItem> item) {
+  GuiNode* node = NewNode(parent, std::move(item));
+  NodeAppendChild(parent, node);
+  node->dirty = kDirtyValue;
+  return node;
+}
+
+}  // namespace
+
+bool IsDynamicQuestion(const ControlRecord& control, const SpecialControlRecord** special) {
+  const SpecialControlRecord* found = nullptr;
+  const bool dynamic = GetConditionCompareValue(control, &found) == kNoCompareValue;
+  if (special != nullptr) *special = found;
+  return dynamic && found != nullptr;
+}
+
+Status BuildOptionVector(GuiItem& item) {
+  if (!item.IsQuestion()) return EFI_INVALID_PARAMETER;
+  auto list = BuildOptionList(*item.control);
+  if (!list) return list.status();
+  auto vector = std::make_unique<OptionVector>();
+  vector->strings = list->strings;
+  for (size_t i = 0; i < list->Count(); ++i) vector->options.push_back({list->texts[i], list->values[i]});
+  item.options = std::move(vector);
+  return EFI_SUCCESS;
+}
+
+void SetNodeTypesForQuestion(GuiNode& node, const ControlRecord& control) {
+  const auto set = [&node](int32_t value, int32_t editor, int32_t kind, uint32_t object, bool callback) {
+    node.valueType = value;
+    node.editorType = editor;
+    node.kind = kind;
+    node.objectId = object;
+    node.hasCallback = callback;
+  };
+  switch (control.Type()) {
+    case ControlType::Submenu:
+    case ControlType::Action: set(kValueText, kEditorText, kStaticTextNode, object::kGotoPrompt, true); break;
+    case ControlType::Label: set(kValueText, kEditorText, kStaticTextNode, object::kPrompt, false); break;
+    case ControlType::Text: set(kValueText, 0, kStaticTextNode, object::kTextValue, false); break;
+    case ControlType::Date: set(kValueDate, kEditorText, kDatePickerNode, object::kDateValue, false); break;
+    case ControlType::Time: set(kValueTime, kEditorText, kTimePickerNode, object::kTimeValue, false); break;
+    case ControlType::OneOf:
+      set(kValueOptionIndex, kEditorChoices, kComboBoxNode, object::kOneOfValue, true);
+      if (HasItem(node)) BuildOptionVector(*node.item);
+      break;
+    case ControlType::Checkbox: set(kValueBool, 0, kSwitchNode, object::kCheckboxValue, true); break;
+    case ControlType::Numeric: {
+      const bool isSigned = IsSignedNumeric(control);
+      switch (GetControlStorageWidth(control)) {
+        case 1:
+          set(isSigned ? kValueI8 : kValueU8, isSigned ? kEditorSigned8 : kEditorUnsigned8, kEditBoxNode,
+              object::kEditValue, true);
+          break;
+        case 2:
+          set(isSigned ? kValueI16 : kValueU16, isSigned ? kEditorSigned16 : kEditorUnsigned16, kEditBoxNode,
+              object::kEditValue, true);
+          break;
+        case 4:
+          set(isSigned ? kValueI32 : kValueU32, isSigned ? kEditorSigned32 : kEditorUnsigned32, kEditBoxNode,
+              object::kEditValue, true);
+          break;
+        default:
+          set(isSigned ? kValueI64 : kValueU64, isSigned ? kEditorSigned64 : kEditorUnsigned64, kEditBoxNode,
+              object::kEditValue, true);
+          break;
+      }
+      break;
+    }
+    case ControlType::Password: set(kValuePassword, kEditorText, kEditBoxNode, object::kPasswordValue, true); break;
+    case ControlType::String: set(kValueText, kEditorText, kEditBoxNode, object::kEditValue, true); break;
+    default: break;
+  }
+}
+
+GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::shared_ptr<QuestionCopy> copy) {
+  const ControlType type = control.Type();
+  const ByteSpan opcode = OpcodeOf(control);
+  const bool subtitle = OpOf(opcode) == IfrOp::Subtitle || type == ControlType::Subtitle;
+  const auto question = [&](uint32_t kind) {
+    auto item = NewQuestionItem(kind, &control);
+    item->copy = copy;
+    return item;
+  };
+
+  auto groupItem = question(item_kind::kRowGroup);
+  groupItem->rowHandler = &ShowRowHelp;
+  switch (EvaluateControlConditions(control)) {
+    case ConditionResult::Suppressed:
+    case ConditionResult::Disabled: groupItem->conditionState = kStateHidden; break;
+    case ConditionResult::GreyedOut: groupItem->conditionState = kStateDisabled; break;
+    default: break;
+  }
+  GuiNode* group = AddChild(parent, std::move(groupItem));
+  group->kind = kFlowNode;
+  group->hasCallback = true;
+  group->objectId = subtitle || type == ControlType::Text                    ? object::kHeadingRow
+                    : type == ControlType::Date || type == ControlType::Time ? object::kDateTimeRow
+                                                                             : object::kRowGroup;
+  if (type == ControlType::Submenu) {
+    GuiNode* arrow = AddChild(group, question(0));
+    arrow->kind = kImageBoxNode;
+    arrow->objectId = kGotoArrowObject;
+    group->objectId = object::kGotoRow;
+  }
+
+  GuiNode* prompt = AddChild(group, question(item_kind::kPrompt));
+  prompt->valueType = kValueText;
+  prompt->editorType = kEditorText;
+  prompt->kind = kStaticTextNode;
+  bool separator = false;
+  switch (type) {
+    case ControlType::Submenu:
+    case ControlType::Password:
+    case ControlType::Action:
+      prompt->kind = kValueButtonNode;
+      prompt->hasCallback = true;
+      prompt->objectId = object::kGotoPrompt;
+      break;
+    case ControlType::Subtitle: prompt->objectId = object::kLabelPrompt; break;
+    case ControlType::Text: prompt->objectId = object::kTextPrompt; break;
+    case ControlType::Checkbox: prompt->objectId = object::kCheckboxPrompt; break;
+    case ControlType::OneOf: prompt->objectId = object::kOneOfPrompt; break;
+    default: prompt->objectId = object::kPrompt; break;
+  }
+  if (OpOf(opcode) == IfrOp::Subtitle) prompt->objectId = object::kSubtitlePrompt;
+  if (type == ControlType::Text) {
+    const String text = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), control.prompt).ValueOr({});
+    if (text == kSeparatorPrompt) {
+      separator = true;
+      prompt->kind = kSeparatorNode;
+      prompt->valueType = 0;
+      prompt->editorType = 0;
+      prompt->objectId = kSeparatorObject;
+      group->objectId = object::kHeadingRow;
+    }
+  }
+
+  if (subtitle || separator || type == ControlType::Submenu || type == ControlType::Password) return group;
+  GuiNode* value = AddChild(group, question(item_kind::kValue));
+  SetNodeTypesForQuestion(*value, control);
+  value->item->refreshInterval = RefreshCountdownFor(control);
+  // The monitor form's live readings are interactive one-ofs without REFRESH: their driver answers each tick.
+  constexpr uint8_t kReadingTicks = 3;
+  const PageRecord* page = FindPageByIndex(control.page);
+  if (value->item->refreshInterval == 0 && type == ControlType::OneOf &&
+      (control.flags & control_flag::kCallback) != 0 && page != nullptr && page->formId == kMonitorFormId) {
+    value->item->refreshInterval = kReadingTicks;
+  }
+  value->item->refreshCountdown = value->item->refreshInterval;
+  return group;
+}
+
+void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& special, uint16_t entry) {
+  ControlRecord& control = copy.Control();
+  if (!control.Is(ControlType::Submenu)) return;
+  const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+  StringId prompt = 0;
+  switch (special.kind) {
+    case kBootEntry:
+      if (const String* name = GetPopupEntryName(entry)) prompt = NewStringAllLanguages(handle, *name);
+      break;
+    case kDriverCallback: {
+      const Bytes list = ReadVariableByIndex(kPromptListVariable);
+      constexpr size_t kEntrySize = 12;
+      const size_t at = sizeof(uint16_t) + size_t{entry} * kEntrySize;
+      if (list.size() >= at + kEntrySize) {
+        uint64_t owner = 0;
+        std::memcpy(&owner, list.data() + at, sizeof(owner));
+        const String text =
+            HiiText(reinterpret_cast<HiiHandle>(owner), static_cast<StringId>(list[at + 8] | list[at + 9] << 8));
+        prompt = NewStringAllLanguages(handle, text);
+      }
+      break;
+    }
+    case kDynamicPage: {
+      // The n-th top-level form of another driver.
+      uint16_t seen = 0;
+      const PageList& pages = Forms().pages;
+      for (uint32_t number = 0; number < pages.Count(); ++number) {
+        const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
+        if (page == nullptr || !page->ServesForm() || (page->flags & page_flag::kDynamicTopLevel) == 0) continue;
+        if (seen++ != entry) continue;
+        const String title = HiiText(reinterpret_cast<HiiHandle>(page->handle), page->title);
+        prompt = NewStringAllLanguages(handle, title);
+        control.destinationPage = page->pageNumber;
+        control.help = prompt;
+        break;
+      }
+      break;
+    }
+    default: return;
+  }
+  if (prompt == 0 || prompt == kInvalidStringId) return;
+  control.prompt = prompt;
+  const ByteSpan opcode = OpcodeOf(control);
+  if (IsQuestionOp(OpOf(opcode)) && opcode.size() >= kPromptField + 2) {
+    WriteU16(const_cast<uint8_t*>(opcode.data()) + kPromptField, prompt);
+  }
+}
+
+void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecord& control,
+                           const SpecialControlRecord& special, bool build) {
+  if ((special.flags & kPublishEntriesFlag) != 0) {
+    InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), kPublishQuestionId, 0);
+  }
+  const uint32_t indexVariable = IndexVariableOf(control);
+  RefreshVariable(kPromptListVariable);
+  const VariableRecord* record = FindVariableRecord(indexVariable);
+  if (record == nullptr) return;
+  uint16_t count = 1;
+  if (!record->HasName(u"PlatformLangCodes")) {
+    if (Failed(GetVariableValue(indexVariable, 0, sizeof(count), &count))) return;
+  }
+  const bool oneOf = OpOf(OpcodeOf(control)) == IfrOp::OneOf;
+  const bool indexed = indexVariable == kBootIndexVariable || indexVariable == kBootIndexVariable2 ||
+                       indexVariable == kDriverIndexVariable;
+  const bool deleteList = control.variable == kDeleteBootVariable || control.variable == kDeleteDriverVariable ||
+                          control.variable == 10 || control.variable == 24;
+  uint16_t skipped = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    if (control.condition == 0 || control.opcode == 0) break;
+    if ((indexVariable == kBootIndexVariable || indexVariable == kBootIndexVariable2) && !oneOf &&
+        IsPopupEntryHidden(i, EntryWalk::List, false)) {
+      continue;
+    }
+    if (indexed && !deleteList) {
+      const BootOptionList& list = indexVariable == kDriverIndexVariable ? DriverOptions : BootOptions;
+      if (i < list.Count() && list.records[i].IsHidden()) {
+        ++skipped;
+        continue;
+      }
+    }
+    std::shared_ptr<QuestionCopy> copy = CopyQuestion(control, 0);
+    if (copy == nullptr) continue;  // no memory for this entry: it is left out
+    const uint16_t compared = oneOf && (indexVariable == kBootIndexVariable || indexVariable == kDriverIndexVariable)
+                                  ? static_cast<uint16_t>(i - skipped)
+                                  : i;
+    SetComparedValue(*copy, compared);
+    ControlRecord& question = copy->Control();
+    if (oneOf) {
+      const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+      const StringId prompt = NumberedPromptEveryLanguage(handle, control.prompt, i - skipped + 1u);
+      if (prompt != kInvalidStringId) {
+        question.prompt = prompt;
+        WriteU16(reinterpret_cast<uint8_t*>(question.opcode) + kPromptField, prompt);
+      }
+      if (special.kind != kLanguage) {
+        WriteU16(reinterpret_cast<uint8_t*>(question.opcode) + kStorageOffsetField,
+                 static_cast<uint16_t>(2 * compared));
+      }
+      if (special.kind == kBootEntry && control.variable == kBootOrderVariable) BuildBootOrderOptions(question, i);
+      if (special.kind == kLanguage && !LanguageList.empty()) BuildLanguageOptions(question);
+      if (special.kind == kDriverOrder && control.variable == kDriverOrderVariable) {
+        BuildDriverOrderOptions(question, i);
+      }
+    }
+    SetDynamicQuestionPrompt(*copy, special, i);
+    if (build) {
+      BuildQuestionRow(parent, copy->Control(), copy);
+      continue;
+    }
+    if (cursor == nullptr) break;
+    ForEachNode(cursor, [&copy](GuiNode* each) {
+      if (!HasItem(*each) || each->item->source != kSourceQuestion) return;
+      each->item->control = &copy->Control();
+      each->item->copy = copy;
+    });
+    cursor = cursor->nextSibling;
+  }
+}
+
+}  // namespace foyer::gui

@@ -1,0 +1,215 @@
+#include "guisetup/core/special_options.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/expressions/conditions.h"
+#include "engine/forms/ifr_walk.h"
+#include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
+#include "postboot/boot/boot_options.h"
+#include "strings/foyer.h"
+#include "strings/foyer/engine.h"
+
+namespace foyer::gui {
+namespace {
+
+constexpr size_t kPromptField = 2;
+constexpr size_t kOptionTextField = 2, kOptionFlagsField = 4, kOptionValueField = 6;
+constexpr uint8_t kOptionFlags = 0x01, kDefaultOptionFlags = 0x11;
+constexpr uint8_t kOptionType16 = 1;
+constexpr size_t kCacheStep = 50;
+constexpr uint8_t kEndOpcode[] = {static_cast<uint8_t>(IfrOp::End), 2};
+
+// The option-text cache: one per HII handle that asked, growing by fifty slots.
+struct TextCache {
+  HiiHandle handle = nullptr;
+  std::vector<StringId> ids;
+};
+std::vector<TextCache> textCaches;
+
+// The boot and driver names: one id per option position, and the handle they were made under. A name cache
+// is emptied when its handle changes, so that ids made under another package are never rewritten.
+struct NameCache {
+  HiiHandle handle = nullptr;
+  std::vector<StringId> ids;
+};
+NameCache bootNames, driverNames;
+
+// The question's own first option, the template of every option built.
+std::vector<uint8_t> TemplateOption(const ControlRecord& control) {
+  const ByteSpan package = PackageHolding(control.Opcode());
+  const ByteSpan opcode = OpcodeOf(control);
+  if (package.empty() || opcode.empty()) return {};
+  IfrWalker walker(package, static_cast<size_t>(opcode.data() - package.data()));
+  walker.Next();
+  for (ByteSpan next = walker.Next(); !next.empty(); next = walker.Next()) {
+    if (OpOf(next) == IfrOp::OneOfOption) return {next.begin(), next.end()};
+    if (OpOf(next) == IfrOp::End && walker.Depth() == 0) break;
+  }
+  return {};
+}
+
+void WriteU16(uint8_t* at, uint16_t value) { std::memcpy(at, &value, sizeof(value)); }
+
+struct BuiltOption {
+  StringId text;
+  uint16_t value;
+  bool isDefault;
+};
+
+// Writes the options after the question's opcode in a new private copy; the copy's old bytes go with the parse.
+bool WriteOptions(ControlRecord& control, const std::vector<BuiltOption>& options) {
+  std::vector<uint8_t> option = TemplateOption(control);
+  if (option.size() < kOptionValueField + sizeof(uint16_t)) {
+    // A copy made for one entry holds the question without its options: the template is the 16-bit option that
+    // every such question starts with.
+    option = {
+        static_cast<uint8_t>(IfrOp::OneOfOption), kOptionValueField + sizeof(uint16_t), 0, 0, 0, kOptionType16, 0, 0};
+  }
+  uint8_t* opcode = GrowControlIfrCopy(options.size() + 1, control);
+  if (opcode == nullptr) return false;
+  uint8_t* at = opcode + opcode[1] % 0x80;
+  for (const BuiltOption& entry : options) {
+    WriteU16(option.data() + kOptionTextField, entry.text);
+    option[kOptionFlagsField] = entry.isDefault ? kDefaultOptionFlags : kOptionFlags;
+    std::memset(option.data() + kOptionValueField, 0, option.size() - kOptionValueField);
+    WriteU16(option.data() + kOptionValueField, entry.value);
+    std::memcpy(at, option.data(), option.size());
+    at += option.size();
+  }
+  std::memcpy(at, kEndOpcode, sizeof(kEndOpcode));
+  return true;
+}
+
+StringId NameStringId(NameCache& cache, const BootOptionList& list, HiiHandle handle, size_t index,
+                      HiiHandle orderHandle) {
+  if (index >= list.Count()) return kInvalidStringId;
+  const String& name = list.records[index].description;
+  if (handle != orderHandle) return NewStringAllLanguages(handle, name);
+  if (cache.handle != handle) {
+    cache.ids.clear();
+    cache.handle = handle;
+  }
+  if (cache.ids.size() < list.Count()) cache.ids.resize(list.Count(), kInvalidStringId);
+  StringId& slot = cache.ids[index];
+  if (!ValueChangedFlag && slot != kInvalidStringId) {
+    if (GetHiiString(handle, slot).ValueOr({}) != name) {
+      const StringId kept = SetStringAllLanguages(handle, slot, name);
+      if (kept != kInvalidStringId) slot = kept;
+    }
+    return slot;
+  }
+  slot = NewStringAllLanguages(handle, name);
+  return slot;
+}
+
+void BuildOrderOptions(ControlRecord& control, size_t defaultIndex, const BootOptionList& list, NameCache& cache,
+                       uint16_t disabledMarker) {
+  const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+  std::vector<BuiltOption> options;
+  for (size_t i = 0; i < list.Count(); ++i) {
+    if (list.records[i].IsHidden()) continue;
+    options.push_back({NameStringId(cache, list, handle, i, handle), list.records[i].number, i == defaultIndex});
+  }
+  options.push_back({GetCachedOptionStringId(handle, OwnText(str::kDisabled)), disabledMarker, false});
+  WriteOptions(control, options);
+}
+
+// A string of our own package holding, in every language, what the form set's string says in that language; the
+// id is kept per source string, so that a new visit reuses it.
+StringId CopyStringEveryLanguage(HiiHandle from, StringId id) {
+  if (id == 0 || id == kInvalidStringId) return id;
+  struct Copied {
+    HiiHandle from;
+    StringId id, copy;
+  };
+  static std::vector<Copied> copies;
+  StringId copy = kInvalidStringId;
+  for (const Copied& each : copies) {
+    if (each.from == from && each.id == id) copy = each.copy;
+  }
+  for (const LanguageRecord& language : LanguageList) {
+    const String text = GetHiiString(from, id, language.code).ValueOr({});
+    const StringId made =
+        SetStringForLanguage(EngineHiiHandle, copy == kInvalidStringId ? 0 : copy, language.code, text);
+    if (copy == kInvalidStringId && made != kInvalidStringId) {
+      copy = made;
+      copies.push_back({from, id, copy});
+    }
+  }
+  return copy;
+}
+
+}  // namespace
+
+const uint8_t* GetSpecialConditionOp(const ControlRecord& control, uint32_t& variable) {
+  variable = GetConditionQuestionVariable(control);
+  const SpecialCompare compare = FindConditionCompareOp(control, variable);
+  return compare.special != nullptr ? compare.opcode : nullptr;
+}
+
+void BuildLanguageOptions(ControlRecord& control) {
+  std::vector<BuiltOption> options;
+  for (size_t i = 0; i < LanguageList.size(); ++i) {
+    LanguageRecord& language = LanguageList[i];
+    const StringId id = SetStringAllLanguages(EngineHiiHandle, language.nameToken, language.displayName);
+    if (id != kInvalidStringId) language.nameToken = id;
+    options.push_back({language.nameToken, static_cast<uint16_t>(i), false});
+  }
+  const auto owner = reinterpret_cast<HiiHandle>(control.handle);
+  if (owner == EngineHiiHandle || !WriteOptions(control, options)) return;
+  // The question moves to our own package, where the language names are; its prompt and help go along in every
+  // language, so that they follow a change of language like the rest of the page.
+  const StringId promptId = CopyStringEveryLanguage(owner, control.prompt);
+  const StringId helpId = CopyStringEveryLanguage(owner, control.help);
+  WriteU16(reinterpret_cast<uint8_t*>(control.opcode) + kPromptField, promptId);
+  control.prompt = promptId;
+  control.help = helpId;
+  control.handle = reinterpret_cast<uint64_t>(EngineHiiHandle);
+}
+
+void BuildBootOrderOptions(ControlRecord& control, size_t defaultIndex) {
+  BuildOrderOptions(control, defaultIndex, BootOptions, bootNames, BootOrderDisabledMarker);
+}
+
+void BuildDriverOrderOptions(ControlRecord& control, size_t defaultIndex) {
+  BuildOrderOptions(control, defaultIndex, DriverOptions, driverNames, DriverOrderDisabledMarker);
+}
+
+StringId GetBootOptionNameStringId(HiiHandle handle, size_t index) {
+  return NameStringId(bootNames, BootOptions, handle, index, bootNames.handle != nullptr ? bootNames.handle : handle);
+}
+
+StringId GetDriverOptionNameStringId(HiiHandle handle, size_t index) {
+  return NameStringId(driverNames, DriverOptions, handle, index,
+                      driverNames.handle != nullptr ? driverNames.handle : handle);
+}
+
+StringId GetCachedOptionStringId(HiiHandle handle, StringView text) {
+  TextCache* cache = nullptr;
+  for (TextCache& each : textCaches) {
+    if (each.handle == handle) cache = &each;
+  }
+  if (cache == nullptr) {
+    textCaches.push_back({handle, {}});
+    cache = &textCaches.back();
+    cache->ids.reserve(kCacheStep);
+  }
+  for (const StringId id : cache->ids) {
+    if (GetHiiString(handle, id).ValueOr({}) == text) return id;
+  }
+  if (cache->ids.size() == cache->ids.capacity()) cache->ids.reserve(cache->ids.size() + kCacheStep);
+  const StringId id = NewStringAllLanguages(handle, text);
+  if (id == kInvalidStringId) return id;
+  cache->ids.push_back(id);
+  return id;
+}
+
+void ResetOptionCaches() {
+  textCaches.clear();
+  bootNames = {};
+  driverNames = {};
+}
+
+}  // namespace foyer::gui

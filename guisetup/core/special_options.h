@@ -1,0 +1,32 @@
+#pragma once
+
+// Special questions stand for a list that the form cannot hold in advance: the languages, the boot order, the
+// driver order. Their option lists are built here, into each question's private IFR copy, from its own first
+// option as the template.
+
+#include "engine/forms/records.h"
+#include "platform/uefi/types.h"
+
+namespace foyer {
+
+namespace gui {
+
+// The EQ_ID_VAL or EQ_ID_VAL_LIST of a special question's leading condition, and the variable it compares.
+const uint8_t* GetSpecialConditionOp(const ControlRecord& control, uint32_t& variable);
+
+// Each rebuilds the options in the record's private copy; a copy that cannot grow leaves the question as it was.
+void BuildLanguageOptions(ControlRecord& control);
+void BuildBootOrderOptions(ControlRecord& control, size_t defaultIndex);
+void BuildDriverOrderOptions(ControlRecord& control, size_t defaultIndex);
+
+// String ids of option names, kept per option position so that a visit of setup does not add new strings.
+StringId GetBootOptionNameStringId(HiiHandle handle, size_t index);
+StringId GetDriverOptionNameStringId(HiiHandle handle, size_t index);
+// A string id holding the text, reused while the text stays the same; 0xFFFF on failure.
+StringId GetCachedOptionStringId(HiiHandle handle, StringView text);
+
+// Forgets the caches, as a new parse requires.
+void ResetOptionCaches();
+
+}  // namespace gui
+}  // namespace foyer

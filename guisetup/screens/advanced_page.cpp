@@ -1,0 +1,994 @@
+#include "guisetup/screens/advanced_page.h"
+
+#include <algorithm>
+#include <cstdarg>
+
+#include "engine/expressions/conditions.h"
+#include "engine/forms/form_parser.h"
+#include "engine/forms/ifr_walk.h"
+#include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/mapping.h"
+#include "platform/graphics/theme.h"
+#include "platform/services/hii_strings.h"
+#include "platform/services/status_code.h"
+#include "strings/foyer.h"
+#include "strings/foyer/engine.h"
+#include "strings/foyer/setup.h"
+#include "widgets/containers/page_container.h"
+#include "widgets/controls/label.h"
+#include "widgets/controls/static_text.h"
+#include "widgets/controls/value_button.h"
+#include "widgets/core/application.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/ui_scale.h"
+#include "widgets/core/view.h"
+
+namespace foyer::gui {
+namespace {
+
+using namespace theme;
+
+// Elements of the frame.
+enum Element : uint32_t {
+  kRootElement = 28672,
+  kHeaderElement = 28673,
+  kVersionElement = 28678,
+  kTitleElement = 28679,
+  kLanguageElement = 28690,
+  kContainerElement = 28697,
+  kTabBarElement = 28698,
+  kTabElement = 28699,
+  kFormAreaElement = 28700,
+  kRowListElement = 28702,
+  kHelpPanelElement = 28703,
+  kHelpLineElement = 28705,
+  kMonitorElement = 28706,
+  kMonitorContentElement = 28707,
+  kMonitorTitleRowElement = 28708,
+  kMonitorTitleElement = 28710,
+  kLegendElement = 28714,
+};
+
+// Objects of the frame beyond those that advanced_page.h names.
+enum Object : uint32_t {
+  kHeaderObject = 30721,
+  kVersionObject = 30726,
+  kTitleObject = 30727,
+  kLanguageObject = 30738,
+  kHelpPanelObject = 30753,
+  kMonitorContentObject = 30757,
+  kMonitorTitleRowObject = 30758,
+  kMonitorTitleObject = 30760,
+  kMonitorSectionObject = 30761,
+  kMonitorCellObject = 30762,
+  kMonitorWideCellObject = 30763,
+  kMonitorLabelObject = 30764,
+  kMonitorWideLabelObject = 30765,
+  kMonitorValueObject = 30766,
+  kMonitorWideValueObject = 30767,
+  kMonitorRuleObject = 30768,
+  kLegendObject = 30769,
+};
+
+// Property ids that these tables use.
+enum Property : uint32_t {
+  kX = 301,
+  kY = 302,
+  kWidth = 303,
+  kHeight = 304,
+  kTextColour = 305,
+  kBackColour = 306,
+  kTextSize = 310,
+  kTextAlign = 312,
+  kFocusedText = 314,
+  kDisabledText = 315,
+  kHoveredText = 316,
+  kHoveredFocusedText = 317,
+  kMarginX = 322,
+  kMarginY = 323,
+  kVerticalAlign = 328,
+  kAutoHeight = 330,
+  kAutoWidth = 331,
+  kFocusedBack = 336,
+  kHoveredBack = 337,
+  kHoveredFocusedBack = 338,
+  kDisabledBack = 339,
+  kFill = 393,
+  kShadow = 395,
+  kBorder = 394,
+  kFlowMode = 407,
+  kBorderNormal = 1000,
+  kBorderFocused = 1001,
+  kFillNormal = 1005,
+  kFillFocused = 1006,
+  kFillHovered = 1008,
+};
+
+constexpr uint32_t kHover = 0xFF222B37;
+// Greyed text: darker than muted text, which prompts of read-only lines use.
+constexpr uint32_t kGreyed = 0xFF5C6470;
+constexpr uint32_t kCentre = 1;
+constexpr uint32_t kBody = 14, kHeading = 18, kTitleSize = 24, kSmall = 12;
+
+// The 1024 x 768 layout, on the 8-pixel grid.
+constexpr int32_t kHeaderHeight = 64;
+constexpr int32_t kContainerY = 72, kContainerHeight = 632;
+constexpr int32_t kTabHeight = 40, kTabWidth = 88, kTabPadding = 24;
+constexpr int32_t kFormX = 24, kFormY = 48, kFormWidth = 784, kFormHeight = 472;
+constexpr int32_t kHelpY = 528, kHelpHeight = 96;
+constexpr int32_t kMonitorX = 824, kMonitorY = 72, kMonitorWidth = 184, kMonitorHeight = 632;
+constexpr int32_t kRowWidth = 784, kRowHeight = 40, kPromptWidth = 424, kValueWidth = 336;
+
+// The frame. Node kinds are widget classes; texts are our own strings.
+constexpr GuiNodeTemplate kFrame[] = {
+    {nullptr, 0, 0, 0, kPageNode, 0, kRootElement, object::kAdvancedRoot},
+    {nullptr, 0, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject},
+    {nullptr, str::kSetupHeading, 0, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject},
+    {nullptr, str::kLanguageName, 0, kValueText, kStaticTextNode, kHeaderElement, kLanguageElement, kLanguageObject},
+    {nullptr, 0, 0, 0, kSetupPageNode, kRootElement, kContainerElement, object::kSetupContainer},
+    {nullptr, 0, 0, 0, kHorizontalListNode, kContainerElement, kTabBarElement, object::kTabBar},
+    {nullptr, 0, 0, 0, kPageNode, kContainerElement, kFormAreaElement, object::kFormArea},
+    {nullptr, 0, 0, 0, kPageNode, kContainerElement, kHelpPanelElement, kHelpPanelObject},
+    {nullptr, 0, 0, kValueText, kStaticTextNode, kHelpPanelElement, kHelpLineElement, object::kHelpLine},
+    {nullptr, 0, 0, 0, kPageNode, kRootElement, kMonitorElement, object::kMonitorPanel},
+    {nullptr, str::kHardwareMonitor, 0, kValueText, kStaticTextNode, kMonitorElement, kMonitorTitleElement,
+     kMonitorTitleObject},
+    {nullptr, 0, 0, 0, kFlowNode, kMonitorElement, kMonitorContentElement, kMonitorContentObject},
+    {nullptr, str::kKeyLegend, 0, kValueText, kStaticTextNode, kRootElement, kLegendElement, kLegendObject},
+    {nullptr, str::kVersionLine, 0, kValueText, kStaticTextNode, kRootElement, kVersionElement, kVersionObject},
+    {},
+};
+
+constexpr ElementKind kFrameKinds[] = {
+    {kRootElement, item_kind::kFormPageRoot},    {kContainerElement, item_kind::kTabPage},
+    {kTabBarElement, item_kind::kTabBar},        {kFormAreaElement, item_kind::kTabPage},
+    {kMonitorElement, item_kind::kMonitorPanel},
+};
+
+constexpr GuiPropertyRecord kFrameTable[] = {
+    Prop(object::kAdvancedRoot, kX, 0),
+    Prop(object::kAdvancedRoot, kY, 0),
+    Prop(object::kAdvancedRoot, kWidth, 1024),
+    Prop(object::kAdvancedRoot, kHeight, 768),
+    Prop(object::kAdvancedRoot, kBackColour, kGround),
+    Prop(object::kAdvancedRoot, kFill, 0),
+    Prop(object::kAdvancedRoot, kBorder, 0),
+    EndOf(object::kAdvancedRoot),
+
+    Prop(kHeaderObject, kX, 0),
+    Prop(kHeaderObject, kY, 0),
+    Prop(kHeaderObject, kWidth, 1024),
+    Prop(kHeaderObject, kHeight, kHeaderHeight),
+    Prop(kHeaderObject, kBackColour, kPanel),
+    Prop(kHeaderObject, kFill, 0),
+    Prop(kHeaderObject, kBorder, 0),
+    EndOf(kHeaderObject),
+
+    Prop(kTitleObject, kX, 24),
+    Prop(kTitleObject, kY, 12),
+    Prop(kTitleObject, kWidth, 400),
+    Prop(kTitleObject, kHeight, 40),
+    Prop(kTitleObject, kTextColour, kAccent),
+    Prop(kTitleObject, kTextSize, kTitleSize),
+    Prop(kTitleObject, kVerticalAlign, kCentre),
+    Prop(kTitleObject, kFill, 0),
+    Prop(kTitleObject, kBorder, 0),
+    EndOf(kTitleObject),
+
+    Prop(kLanguageObject, kX, 760),
+    Prop(kLanguageObject, kY, 16),
+    Prop(kLanguageObject, kWidth, 240),
+    Prop(kLanguageObject, kHeight, 32),
+    Prop(kLanguageObject, kTextColour, kMutedText),
+    Prop(kLanguageObject, kTextSize, kBody),
+    Prop(kLanguageObject, kTextAlign, 2),
+    Prop(kLanguageObject, kVerticalAlign, kCentre),
+    Prop(kLanguageObject, kFill, 0),
+    Prop(kLanguageObject, kBorder, 0),
+    EndOf(kLanguageObject),
+
+    Prop(object::kSetupContainer, kX, 0),
+    Prop(object::kSetupContainer, kY, kContainerY),
+    Prop(object::kSetupContainer, kWidth, 816),
+    Prop(object::kSetupContainer, kHeight, kContainerHeight),
+    Prop(object::kSetupContainer, kFill, 0),
+    Prop(object::kSetupContainer, kBorder, 0),
+    EndOf(object::kSetupContainer),
+
+    Prop(object::kTabBar, kX, 16),
+    Prop(object::kTabBar, kY, 0),
+    Prop(object::kTabBar, kWidth, 800),
+    Prop(object::kTabBar, kHeight, kTabHeight),
+    Prop(object::kTabBar, kFill, 0),
+    Prop(object::kTabBar, kBorder, 0),
+    Prop(object::kTabBar, 388, 1),
+    EndOf(object::kTabBar),
+
+    Prop(object::kFormArea, kX, 0),
+    Prop(object::kFormArea, kY, kFormY),
+    Prop(object::kFormArea, kWidth, 816),
+    Prop(object::kFormArea, kHeight, kFormHeight),
+    Prop(object::kFormArea, kFill, 0),
+    Prop(object::kFormArea, kBorder, 0),
+    EndOf(object::kFormArea),
+
+    Prop(kHelpPanelObject, kX, kFormX),
+    Prop(kHelpPanelObject, kY, kHelpY),
+    Prop(kHelpPanelObject, kWidth, kFormWidth),
+    Prop(kHelpPanelObject, kHeight, kHelpHeight),
+    Prop(kHelpPanelObject, kBackColour, kPanel),
+    Prop(kHelpPanelObject, kFill, 0),
+    Prop(kHelpPanelObject, kBorder, 0),
+    EndOf(kHelpPanelObject),
+
+    Prop(object::kHelpLine, kX, 16),
+    Prop(object::kHelpLine, kY, 8),
+    Prop(object::kHelpLine, kWidth, kFormWidth - 32),
+    Prop(object::kHelpLine, kHeight, kHelpHeight - 16),
+    Prop(object::kHelpLine, kTextColour, kMutedText),
+    Prop(object::kHelpLine, kTextSize, kBody),
+    Prop(object::kHelpLine, kFill, 0),
+    Prop(object::kHelpLine, kBorder, 0),
+    EndOf(object::kHelpLine),
+
+    Prop(object::kMonitorPanel, kX, kMonitorX),
+    Prop(object::kMonitorPanel, kY, kMonitorY),
+    Prop(object::kMonitorPanel, kWidth, kMonitorWidth),
+    Prop(object::kMonitorPanel, kHeight, kMonitorHeight),
+    Prop(object::kMonitorPanel, kBackColour, kPanel),
+    Prop(object::kMonitorPanel, kFill, 0),
+    Prop(object::kMonitorPanel, kBorder, 0),
+    EndOf(object::kMonitorPanel),
+
+    Prop(kMonitorTitleObject, kX, 12),
+    Prop(kMonitorTitleObject, kY, 8),
+    Prop(kMonitorTitleObject, kWidth, 168),
+    Prop(kMonitorTitleObject, kHeight, 32),
+    Prop(kMonitorTitleObject, kTextColour, kText),
+    Prop(kMonitorTitleObject, kTextSize, 16),
+    Prop(kMonitorTitleObject, kVerticalAlign, kCentre),
+    Prop(kMonitorTitleObject, kFill, 0),
+    Prop(kMonitorTitleObject, kBorder, 0),
+    EndOf(kMonitorTitleObject),
+
+    Prop(kMonitorContentObject, kX, 12),
+    Prop(kMonitorContentObject, kY, 48),
+    Prop(kMonitorContentObject, kWidth, 160),
+    Prop(kMonitorContentObject, kHeight, 560),
+    Prop(kMonitorContentObject, kFill, 0),
+    Prop(kMonitorContentObject, kBorder, 0),
+    EndOf(kMonitorContentObject),
+
+    Prop(kMonitorSectionObject, kWidth, 160),
+    Prop(kMonitorSectionObject, kHeight, 32),
+    Prop(kMonitorSectionObject, kTextColour, kAccent),
+    Prop(kMonitorSectionObject, kTextSize, kBody),
+    Prop(kMonitorSectionObject, kVerticalAlign, kCentre),
+    Prop(kMonitorSectionObject, kFill, 0),
+    Prop(kMonitorSectionObject, kBorder, 0),
+    EndOf(kMonitorSectionObject),
+
+    Prop(kMonitorCellObject, kWidth, 80),
+    Prop(kMonitorCellObject, kHeight, 40),
+    Prop(kMonitorCellObject, kFill, 0),
+    Prop(kMonitorCellObject, kBorder, 0),
+    EndOf(kMonitorCellObject),
+    Prop(kMonitorWideCellObject, kWidth, 160),
+    Prop(kMonitorWideCellObject, kHeight, 40),
+    Prop(kMonitorWideCellObject, kFill, 0),
+    Prop(kMonitorWideCellObject, kBorder, 0),
+    EndOf(kMonitorWideCellObject),
+    Prop(kMonitorLabelObject, kWidth, 80),
+    Prop(kMonitorLabelObject, kHeight, 18),
+    Prop(kMonitorLabelObject, kTextColour, kMutedText),
+    Prop(kMonitorLabelObject, kTextSize, kSmall),
+    Prop(kMonitorLabelObject, kFill, 0),
+    Prop(kMonitorLabelObject, kBorder, 0),
+    EndOf(kMonitorLabelObject),
+    Prop(kMonitorWideLabelObject, kWidth, 160),
+    Prop(kMonitorWideLabelObject, kHeight, 18),
+    Prop(kMonitorWideLabelObject, kTextColour, kMutedText),
+    Prop(kMonitorWideLabelObject, kTextSize, kSmall),
+    Prop(kMonitorWideLabelObject, kFill, 0),
+    Prop(kMonitorWideLabelObject, kBorder, 0),
+    EndOf(kMonitorWideLabelObject),
+    Prop(kMonitorValueObject, kWidth, 80),
+    Prop(kMonitorValueObject, kHeight, 20),
+    Prop(kMonitorValueObject, kTextColour, kText),
+    Prop(kMonitorValueObject, kTextSize, kBody),
+    Prop(kMonitorValueObject, kFill, 0),
+    Prop(kMonitorValueObject, kBorder, 0),
+    EndOf(kMonitorValueObject),
+    Prop(kMonitorWideValueObject, kWidth, 160),
+    Prop(kMonitorWideValueObject, kHeight, 20),
+    Prop(kMonitorWideValueObject, kTextColour, kText),
+    Prop(kMonitorWideValueObject, kTextSize, kBody),
+    Prop(kMonitorWideValueObject, kFill, 0),
+    Prop(kMonitorWideValueObject, kBorder, 0),
+    EndOf(kMonitorWideValueObject),
+    Prop(kMonitorRuleObject, kWidth, 160),
+    Prop(kMonitorRuleObject, kHeight, 1),
+    Prop(kMonitorRuleObject, kBackColour, kLine),
+    EndOf(kMonitorRuleObject),
+
+    Prop(kLegendObject, kX, kFormX),
+    Prop(kLegendObject, kY, 712),
+    Prop(kLegendObject, kWidth, 600),
+    Prop(kLegendObject, kHeight, 24),
+    Prop(kLegendObject, kTextColour, kMutedText),
+    Prop(kLegendObject, kTextSize, kBody),
+    Prop(kLegendObject, kVerticalAlign, kCentre),
+    Prop(kLegendObject, kFill, 0),
+    Prop(kLegendObject, kBorder, 0),
+    EndOf(kLegendObject),
+
+    Prop(kVersionObject, kX, 632),
+    Prop(kVersionObject, kY, 712),
+    Prop(kVersionObject, kWidth, 376),
+    Prop(kVersionObject, kHeight, 24),
+    Prop(kVersionObject, kTextColour, kMutedText),
+    Prop(kVersionObject, kTextSize, kSmall),
+    Prop(kVersionObject, kTextAlign, 2),
+    Prop(kVersionObject, kVerticalAlign, kCentre),
+    Prop(kVersionObject, kFill, 0),
+    Prop(kVersionObject, kBorder, 0),
+    EndOf(kVersionObject),
+    kEndOfTable,
+};
+
+constexpr GuiPropertyRecord kTabTable[] = {
+    Prop(object::kMenuTab, kHeight, kTabHeight),
+    Prop(object::kMenuTab, kTextColour, kMutedText),
+    Prop(object::kMenuTab, kTextSize, kBody),
+    Prop(object::kMenuTab, kFocusedText, kAccent),
+    Prop(object::kMenuTab, kHoveredText, kText),
+    Prop(object::kMenuTab, kHoveredFocusedText, kAccent),
+    Prop(object::kMenuTab, kFocusedBack, kFocusFill),
+    Prop(object::kMenuTab, kHoveredBack, kHover),
+    Prop(object::kMenuTab, kHoveredFocusedBack, kFocusFill),
+    Prop(object::kMenuTab, kFill, 0),
+    Prop(object::kMenuTab, kBorder, 0),
+    Prop(object::kMenuTab, kWidth, kTabWidth),
+    Prop(object::kMenuTab, kTextAlign, kCentre),
+    Prop(object::kMenuTab, kVerticalAlign, kCentre),
+    Prop(object::kMenuTab, 351, kTabWidth),
+    EndOf(object::kMenuTab),
+    kEndOfTable,
+};
+
+// Rows of a form page.
+#define ROW_TEXT(object, colour, size)                                                                     \
+  Prop(object, kTextColour, colour), Prop(object, kTextSize, size), Prop(object, kVerticalAlign, kCentre), \
+      Prop(object, kDisabledText, kGreyed), Prop(object, kFill, 0), Prop(object, kBorder, 0)
+#define FOCUS_LOOK(object) \
+  Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), Prop(object, kHoveredFocusedText, kAccent)
+// The boxes of value controls: a dark well with a line, the accent when focused.
+#define CONTROL_LOOK(object)                                                                                         \
+  Prop(object, kFocusedText, kText), Prop(object, kDisabledText, kGreyed), Prop(object, kHoveredText, kText),        \
+      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kBorderNormal, kLine),                                \
+      Prop(object, kBorderFocused, kAccent), Prop(object, 1002, kLine), Prop(object, 1003, kMutedText),              \
+      Prop(object, 1004, kAccent), Prop(object, kFillNormal, kGround), Prop(object, kFillFocused, kFocusFill),       \
+      Prop(object, 1007, kGround), Prop(object, kFillHovered, kGround), Prop(object, 1009, kFocusFill),              \
+      Prop(object, 333, 12), Prop(object, 512, 24), Prop(object, 513, 24), Prop(object, 1010, kText),                \
+      Prop(object, 1011, kPanel), Prop(object, 1012, kAccent), Prop(object, 1013, kFocusFill), Prop(object, 398, 1), \
+      Prop(object, 549, 2600), Prop(object, 550, 2601), Prop(object, 557, 2602), Prop(object, 558, 2603),            \
+      Prop(object, 551, 2604), Prop(object, 552, 2605), Prop(object, 555, 2606), Prop(object, 556, 2607),            \
+      Prop(object, 553, 2608), Prop(object, 554, 2609), Prop(object, kFill, 1), Prop(object, kBorder, 1),            \
+      Prop(object, kShadow, 0)
+
+constexpr GuiPropertyRecord kFormTable[] = {
+    Prop(object::kFormPage, kX, kFormX),
+    Prop(object::kFormPage, kY, 0),
+    Prop(object::kFormPage, kWidth, kFormWidth),
+    Prop(object::kFormPage, kHeight, kFormHeight),
+    Prop(object::kFormPage, kFill, 0),
+    Prop(object::kFormPage, kBorder, 0),
+    EndOf(object::kFormPage),
+    Prop(object::kRowList, kX, 0),
+    Prop(object::kRowList, kY, 0),
+    Prop(object::kRowList, kWidth, kFormWidth),
+    Prop(object::kRowList, kHeight, kFormHeight),
+    Prop(object::kRowList, kFill, 0),
+    Prop(object::kRowList, kBorder, 0),
+    EndOf(object::kRowList),
+
+    Prop(object::kRowGroup, kWidth, kRowWidth),
+    Prop(object::kRowGroup, kHeight, kRowHeight),
+    Prop(object::kRowGroup, kFocusedBack, kFocusFill),
+    Prop(object::kRowGroup, kHoveredBack, kHover),
+    Prop(object::kRowGroup, kFill, 0),
+    Prop(object::kRowGroup, kBorder, 0),
+    EndOf(object::kRowGroup),
+    Prop(object::kGotoRow, kWidth, kRowWidth),
+    Prop(object::kGotoRow, kHeight, kRowHeight),
+    Prop(object::kGotoRow, kFocusedBack, kFocusFill),
+    Prop(object::kGotoRow, kHoveredBack, kHover),
+    Prop(object::kGotoRow, kFill, 0),
+    Prop(object::kGotoRow, kBorder, 0),
+    EndOf(object::kGotoRow),
+    Prop(object::kDateTimeRow, kWidth, kRowWidth),
+    Prop(object::kDateTimeRow, kHeight, kRowHeight),
+    Prop(object::kDateTimeRow, kFill, 0),
+    Prop(object::kDateTimeRow, kBorder, 0),
+    EndOf(object::kDateTimeRow),
+    Prop(object::kHeadingRow, kWidth, kRowWidth),
+    Prop(object::kHeadingRow, kHeight, kRowHeight),
+    Prop(object::kHeadingRow, kFill, 0),
+    Prop(object::kHeadingRow, kBorder, 0),
+    EndOf(object::kHeadingRow),
+    Prop(object::kBackRow, kWidth, kRowWidth),
+    Prop(object::kBackRow, kHeight, kRowHeight),
+    Prop(object::kBackRow, kFocusedBack, kFocusFill),
+    Prop(object::kBackRow, kHoveredBack, kHover),
+    Prop(object::kBackRow, kFill, 0),
+    Prop(object::kBackRow, kBorder, 0),
+    EndOf(object::kBackRow),
+
+    Prop(object::kPrompt, kX, 16),
+    Prop(object::kPrompt, kWidth, kPromptWidth),
+    Prop(object::kPrompt, kHeight, kRowHeight),
+    ROW_TEXT(object::kPrompt, kText, kBody),
+    EndOf(object::kPrompt),
+    Prop(object::kOneOfPrompt, kX, 16),
+    Prop(object::kOneOfPrompt, kWidth, kPromptWidth),
+    Prop(object::kOneOfPrompt, kHeight, kRowHeight),
+    ROW_TEXT(object::kOneOfPrompt, kText, kBody),
+    EndOf(object::kOneOfPrompt),
+    Prop(object::kCheckboxPrompt, kX, 16),
+    Prop(object::kCheckboxPrompt, kWidth, kPromptWidth),
+    Prop(object::kCheckboxPrompt, kHeight, kRowHeight),
+    ROW_TEXT(object::kCheckboxPrompt, kText, kBody),
+    EndOf(object::kCheckboxPrompt),
+    Prop(object::kTextPrompt, kX, 16),
+    Prop(object::kTextPrompt, kWidth, kPromptWidth),
+    Prop(object::kTextPrompt, kHeight, kRowHeight),
+    ROW_TEXT(object::kTextPrompt, kMutedText, kBody),
+    EndOf(object::kTextPrompt),
+    Prop(object::kSubtitlePrompt, kX, 16),
+    Prop(object::kSubtitlePrompt, kWidth, kRowWidth - 32),
+    Prop(object::kSubtitlePrompt, kHeight, kRowHeight),
+    ROW_TEXT(object::kSubtitlePrompt, kAccent, kHeading),
+    EndOf(object::kSubtitlePrompt),
+    Prop(object::kLabelPrompt, kX, 16),
+    Prop(object::kLabelPrompt, kWidth, kRowWidth - 32),
+    Prop(object::kLabelPrompt, kHeight, kRowHeight),
+    ROW_TEXT(object::kLabelPrompt, kAccent, kHeading),
+    EndOf(object::kLabelPrompt),
+    Prop(object::kGotoPrompt, kX, 16),
+    Prop(object::kGotoPrompt, kWidth, kRowWidth - 32),
+    Prop(object::kGotoPrompt, kHeight, kRowHeight),
+    ROW_TEXT(object::kGotoPrompt, kText, kBody),
+    FOCUS_LOOK(object::kGotoPrompt),
+    EndOf(object::kGotoPrompt),
+
+    Prop(object::kTextValue, kWidth, kValueWidth),
+    Prop(object::kTextValue, kHeight, kRowHeight),
+    ROW_TEXT(object::kTextValue, kText, kBody),
+    EndOf(object::kTextValue),
+    Prop(object::kOneOfValue, kWidth, kValueWidth),
+    Prop(object::kOneOfValue, kHeight, 32),
+    Prop(object::kOneOfValue, kY, 4),
+    ROW_TEXT(object::kOneOfValue, kText, kBody),
+    CONTROL_LOOK(object::kOneOfValue),
+    Prop(object::kOneOfValue, 312, kCentre),
+    EndOf(object::kOneOfValue),
+    Prop(object::kCheckboxValue, kWidth, 96),
+    Prop(object::kCheckboxValue, kHeight, 32),
+    Prop(object::kCheckboxValue, kY, 4),
+    ROW_TEXT(object::kCheckboxValue, kText, kBody),
+    CONTROL_LOOK(object::kCheckboxValue),
+    EndOf(object::kCheckboxValue),
+    Prop(object::kEditValue, kWidth, kValueWidth),
+    Prop(object::kEditValue, kHeight, 32),
+    Prop(object::kEditValue, kY, 4),
+    ROW_TEXT(object::kEditValue, kText, kBody),
+    CONTROL_LOOK(object::kEditValue),
+    EndOf(object::kEditValue),
+    Prop(object::kPasswordValue, kWidth, kValueWidth),
+    Prop(object::kPasswordValue, kHeight, 32),
+    ROW_TEXT(object::kPasswordValue, kText, kBody),
+    CONTROL_LOOK(object::kPasswordValue),
+    EndOf(object::kPasswordValue),
+    Prop(object::kDateValue, kWidth, kValueWidth),
+    Prop(object::kDateValue, kHeight, kRowHeight),
+    ROW_TEXT(object::kDateValue, kText, kBody),
+    EndOf(object::kDateValue),
+    Prop(object::kTimeValue, kWidth, kValueWidth),
+    Prop(object::kTimeValue, kHeight, kRowHeight),
+    ROW_TEXT(object::kTimeValue, kText, kBody),
+    EndOf(object::kTimeValue),
+    Prop(30791, kX, 16),
+    Prop(30791, kWidth, kRowWidth - 32),
+    Prop(30791, kHeight, 1),
+    Prop(30791, kY, 20),
+    Prop(30791, kTextColour, kLine),
+    EndOf(30791),
+    Prop(30792, kWidth, 1),
+    Prop(30792, kHeight, 1),
+    EndOf(30792),
+    Prop(object::kBackButton, kX, 16),
+    Prop(object::kBackButton, kWidth, kRowWidth - 32),
+    Prop(object::kBackButton, kHeight, kRowHeight),
+    ROW_TEXT(object::kBackButton, kMutedText, kBody),
+    FOCUS_LOOK(object::kBackButton),
+    EndOf(object::kBackButton),
+    kEndOfTable,
+};
+#undef ROW_TEXT
+#undef FOCUS_LOOK
+#undef CONTROL_LOOK
+
+struct MonitorCell {
+  uint32_t item;
+  StringId label, value;
+};
+struct MonitorSection {
+  StringId title;
+  std::span<const MonitorCell> cells;
+};
+constexpr MonitorCell kCpuCells[] = {{2, str::kMonitorCpuFrequency, str::kMonitorValue1},
+                                     {6, str::kMonitorCpuTemperature, str::kMonitorValue2},
+                                     {3, str::kMonitorBclk, str::kMonitorValue3},
+                                     {5, str::kMonitorCoreVoltage, str::kMonitorValue4},
+                                     {4, str::kMonitorRatio, str::kMonitorValue5}};
+constexpr MonitorCell kMemoryCells[] = {{9, str::kMonitorMemoryFrequency, str::kMonitorValue6},
+                                        {10, str::kMonitorMemoryVoltage, str::kMonitorValue7},
+                                        {12, str::kMonitorCapacity, str::kMonitorValue8}};
+constexpr MonitorCell kVoltageCells[] = {{15, str::kMonitorPlus12, str::kMonitorValue9},
+                                         {14, str::kMonitorPlus5, str::kMonitorValue10},
+                                         {13, str::kMonitorPlus33, str::kMonitorValue11}};
+constexpr MonitorSection kSections[] = {
+    {str::kMonitorCpu, kCpuCells}, {str::kMonitorMemory, kMemoryCells}, {str::kMonitorVoltage, kVoltageCells}};
+
+// State of the page for one run.
+struct HistoryEntry {
+  uint16_t page;
+  uint16_t group;
+};
+std::vector<HistoryEntry> history;  // most recent first
+// The form pages built, by page number.
+struct FormPages {
+  std::vector<std::pair<uint16_t, GuiNode*>> pages;
+  auto find(uint16_t number) {
+    return std::find_if(pages.begin(), pages.end(), [number](const auto& entry) { return entry.first == number; });
+  }
+  auto end() { return pages.end(); }
+  auto begin() { return pages.begin(); }
+  bool contains(uint16_t number) { return find(number) != end(); }
+  void clear() { pages.clear(); }
+  void add(uint16_t number, GuiNode* node) { pages.emplace_back(number, node); }
+} formPages;
+uint16_t mainPage = 0;
+GuiItem* lastTab = nullptr;
+
+GuiNode* Child(GuiNode* parent, int32_t kind, uint32_t object, std::unique_ptr<GuiItem> item = nullptr) {
+  GuiNode* node = NewNode(parent, item != nullptr ? std::move(item) : nullptr);
+  NodeAppendChild(parent, node);
+  node->kind = kind;
+  node->objectId = object;
+  node->dirty = kDirtyValue;
+  return node;
+}
+
+GuiNode* TextChild(GuiNode* parent, uint32_t object, StringId text) {
+  auto payload = std::make_unique<GuiItemPayload>();
+  payload->text = text;
+  GuiNode* node = Child(parent, kStaticTextNode, object, NewCustomItem(item_kind::kPayloadText, std::move(payload)));
+  node->valueType = kValueText;
+  return node;
+}
+
+void BuildMonitorPanel(GuiNode* page) {
+  GuiNode* content = NodeFindByObjectId(page, kMonitorContentObject);
+  if (content == nullptr) return;
+  bool earlier = false;
+  for (const MonitorSection& section : kSections) {
+    if (section.cells.empty()) continue;
+    if (earlier) Child(content, kImageBoxNode, kMonitorRuleObject);
+    earlier = true;
+    TextChild(content, kMonitorSectionObject, section.title);
+    for (size_t i = 0; i < section.cells.size(); ++i) {
+      const bool wide = section.cells.size() % 2 == 1 && i + 1 == section.cells.size();
+      GuiNode* cell = Child(content, kFlowNode, wide ? kMonitorWideCellObject : kMonitorCellObject);
+      TextChild(cell, wide ? kMonitorWideLabelObject : kMonitorLabelObject, section.cells[i].label);
+      GuiNode* value = TextChild(cell, wide ? kMonitorWideValueObject : kMonitorValueObject, section.cells[i].value);
+      value->item->Payload().number = section.cells[i].item;
+    }
+  }
+}
+
+bool ShownBySendForm(const PageRecord& page) {
+  const auto& shown = ShownHandleList();
+  return std::find(shown.begin(), shown.end(), reinterpret_cast<HiiHandle>(page.handle)) != shown.end();
+}
+
+void BuildMenuTabs(GuiNode* page) {
+  GuiNode* bar = NodeFindByObjectId(page, object::kTabBar);
+  if (bar == nullptr) return;
+  const GuiRun& run = CurrentRun();
+  const PageList& pages = Forms().pages;
+  mainPage = 0;
+  for (uint32_t number = 0; number < pages.Count(); ++number) {
+    const PageRecord* record = pages.Page(static_cast<uint16_t>(number));
+    if (record == nullptr || record->handle == kEmptyPageHandle) continue;
+    if (record->formId == kRootFormId && FindPageByFormId(kRootFormId) == record) {
+      mainPage = record->pageNumber;
+      continue;
+    }
+    if (record->parentPage != 0 && record->parentPage != mainPage) continue;
+    if ((record->flags & page_flag::kTopLevel) != 0 && !run.sendForm) continue;
+    if (run.sendForm && !ShownBySendForm(*record)) continue;
+    if (record->formId == kShortlistFormId && FindPageByFormId(kShortlistFormId) == record) continue;
+    auto payload = std::make_unique<GuiItemPayload>();
+    payload->formId = record->formId;
+    payload->pageNumber = record->pageNumber;
+    payload->parentPage = record->parentPage;
+    payload->number = record->pageNumber;
+    payload->handlers[2] = &OnMenuTabSelected;
+    if (const FormSetGuidEntry* entry = Forms().formSets.Entry(record->formSetIndex)) payload->formSet = entry->guid;
+    GuiNode* tab =
+        Child(bar, kValueButtonNode, object::kMenuTab, NewCustomItem(item_kind::kMenuTab, std::move(payload)));
+    tab->valueType = kValueText;
+    tab->elementId = kTabElement;
+    tab->hasCallback = true;
+  }
+  ApplyPropertyTable(bar, kTabTable);
+}
+
+GuiNode* BuildFormPage(uint16_t number) {
+  GuiRun& run = CurrentRun();
+  const PageRecord* record = FindPageByIndex(number);
+  if (record == nullptr || !record->ServesForm() || run.advancedPage == nullptr) return nullptr;
+  if (record->formId == kRootFormId && FindPageByFormId(kRootFormId) == record) {
+    mainPage = number;
+    return nullptr;
+  }
+  GuiNode* area = NodeFindByObjectId(run.advancedPage, object::kFormArea);
+  if (area == nullptr) return nullptr;
+  auto item = NewCustomItem(item_kind::kTabPage);
+  item->pageIndex = number;
+  item->formId = record->formId;
+  item->Payload().page = record;
+  GuiNode* page = Child(area, kPageNode, object::kFormPage, std::move(item));
+  auto listItem = NewCustomItem(item_kind::kSubPage);
+  listItem->pageIndex = number;
+  listItem->formId = record->formId;
+  GuiNode* rows = Child(page, kVerticalListNode, object::kRowList, std::move(listItem));
+  if (record->parentPage != mainPage && record->parentPage != 0) {
+    GuiNode* back = Child(rows, kFlowNode, object::kBackRow, NewQuestionItem(item_kind::kRowGroup, nullptr));
+    auto payload = std::make_unique<GuiItemPayload>();
+    payload->page = record;
+    payload->pageNumber = number;
+    payload->formId = record->formId;
+    payload->parentPage = record->parentPage;
+    payload->handlers[2] = &OnBackButton;
+    GuiNode* button =
+        Child(back, kValueButtonNode, object::kBackButton, NewCustomItem(item_kind::kPagePath, std::move(payload)));
+    button->valueType = kValueText;
+    button->hasCallback = true;
+  }
+  for (uint32_t i = 0; i < record->controlCount; ++i) {
+    const ControlRecord* control = Forms().controls.At(record->ControlOffset(i));
+    if (control == nullptr) continue;
+    const ControlType type = control->Type();
+    if (type == ControlType::Locked || type == ControlType::InconsistentCheck || type == ControlType::NoSubmitCheck ||
+        type == ControlType::Rule) {
+      continue;
+    }
+    if (IsControlPermanentlyHidden(*control)) continue;
+    const SpecialControlRecord* special = nullptr;
+    if (IsDynamicQuestion(*control, &special)) {
+      GuiNode* none = nullptr;
+      ExpandDynamicQuestion(rows, none, *control, *special, true);
+      continue;
+    }
+    BuildQuestionRow(rows, *control);
+  }
+  ApplyPropertyTable(page, kFormTable);
+  formPages.add(number, page);
+  return page;
+}
+
+void ShowHelpOf(const ControlRecord* control) {
+  GuiRun& run = CurrentRun();
+  GuiNode* line = NodeFindByObjectId(run.advancedPage, object::kHelpLine);
+  if (line == nullptr || line->widget == nullptr) return;
+  String text;
+  if (control != nullptr && control->help != kInvalidStringId && control->help != 0) {
+    text = HiiText(reinterpret_cast<HiiHandle>(control->handle), control->help);
+  }
+  line->widget->SetValueType(kValueText);
+  line->widget->SetValue(BoundText(text));
+}
+
+}  // namespace
+
+void BuildAdvancedPage() {
+  GuiRun& run = CurrentRun();
+  run.currentFormPage = run.previousFormPage = nullptr;
+  formPages.clear();
+  history.clear();
+  TreeBuilder builder;
+  builder.templates = kFrame;
+  builder.properties = kFrameTable;
+  builder.kinds = kFrameKinds;
+  std::unique_ptr<GuiNode> page = BuildTreeFromTemplates(builder);
+  if (page == nullptr) return;
+  page->hasCallback = true;
+  run.advancedPage = run.Keep(std::move(page));
+  BuildMenuTabs(run.advancedPage);
+  BuildMonitorPanel(run.advancedPage);
+  ApplyPropertyTable(run.advancedPage, kFrameTable);
+  if (GuiNode* bar = NodeFindByObjectId(run.advancedPage, object::kTabBar)) ApplyPropertyTable(bar, kTabTable);
+  for (const uint16_t form : {kRootFormId, kStartFormId, uint16_t{10004}, uint16_t{10005}, kShortlistFormId,
+                              kMonitorFormId, uint16_t{10008}, uint16_t{10009}, uint16_t{10010}}) {
+    if (const PageRecord* record = FindPageByFormId(form)) BuildFormItems(record->pageNumber, record->pageNumber + 1);
+  }
+}
+
+void BuildFormItems(uint16_t first, uint16_t last) {
+  for (uint16_t number = first; number < last; ++number) {
+    if (formPages.contains(number)) continue;
+    BuildFormPage(number);
+  }
+}
+
+GuiNode* FindFormPageNode(uint16_t pageNumber) {
+  const auto it = formPages.find(pageNumber);
+  if (it == formPages.end()) return nullptr;
+  const PageRecord* record = FindPageByIndex(pageNumber);
+  if (record == nullptr || record->handle == kRemovedPageHandle) return nullptr;
+  return it->second;
+}
+
+GuiNode* FindFormPageNodeByFormId(uint16_t formId) {
+  if (const PageRecord* record = FindPageByFormId(formId)) return FindFormPageNode(record->pageNumber);
+  for (const auto& [number, node] : formPages) {
+    if (HasItem(*node) && node->item->formId == formId) return node;
+  }
+  return nullptr;
+}
+
+void HideAllFormPages() {
+  for (const auto& [number, node] : formPages) {
+    if (CView* view = node->View()) view->SetVisible(false);
+  }
+}
+
+CView* FindRememberedFocusControl(GuiNode* formPage) {
+  if (formPage == nullptr || !HasItem(*formPage)) return nullptr;
+  const auto keys = formPage->item->rememberedKeys;
+  GuiNode* rows = NodeFindActiveSubpage(formPage);
+  CView* found = nullptr;
+  ForEachNode(rows, [&](GuiNode* each) {
+    if (found != nullptr || !HasItem(*each) || each->item->kind != item_kind::kRowGroup) return;
+    const ControlRecord* control = each->item->control;
+    if (control == nullptr || control->sequence != keys[0] || control->formSetIndex != keys[1]) return;
+    for (GuiNode* child = each->firstChild; child != nullptr && found == nullptr; child = child->nextSibling) {
+      if (child->View() != nullptr && child->View()->GetFocusable()) found = child->View();
+    }
+  });
+  return found;
+}
+
+void RememberTabPage(uint16_t pageNumber) {
+  uint16_t top = pageNumber;
+  for (int guard = 0; guard < 64; ++guard) {
+    const PageRecord* record = FindPageByIndex(top);
+    if (record == nullptr || record->parentPage == mainPage || record->parentPage == 0) break;
+    top = record->parentPage;
+  }
+  const PageRecord* record = FindPageByIndex(top);
+  GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
+  if (record == nullptr || bar == nullptr) return;
+  for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
+    if (HasItem(*tab) && tab->item->Payload().pageNumber == top) tab->item->Payload().number = pageNumber;
+  }
+}
+
+CView* OpenFormByIndex(uint16_t pageNumber) {
+  GuiRun& run = CurrentRun();
+  StopPageSlide();
+  GuiNode* page = FindFormPageNode(pageNumber);
+  if (page == nullptr) {
+    BuildFormItems(pageNumber, pageNumber + 1);
+    page = FindFormPageNode(pageNumber);
+  }
+  if (page == nullptr || run.advancedPage == nullptr) return nullptr;
+  HideAllFormPages();
+  RememberTabPage(pageNumber);
+  run.currentItem = page->item;
+  run.currentFormPageNumber = pageNumber;
+  const PageRecord* record = FindPageByIndex(pageNumber);
+  NodeTreeSyncValues(page);
+  if (record != nullptr) FillFormPage(page, *record);
+  const bool fresh = page->View() == nullptr;
+  if (fresh) {
+    NodeTreeCreateWidgets(page);
+    NodeTreeApply(page, ApplyMode::kBind);
+    NodeTreeApply(page, ApplyMode::kRefreshValue);
+  }
+  run.previousFormPage = run.currentFormPage;
+  run.currentFormPage = page;
+  if (run.basePage != run.advancedPage) run.basePage = run.advancedPage;
+  if (ShownPage() != run.advancedPage) GuiShowPage(run.advancedPage);
+  CApplication::Instance().ClearFocusChain();
+  NodeTreeRefresh(run.advancedPage);
+  ForEachNode(run.advancedPage, [](GuiNode* each) {
+    if (each->widget != nullptr && each->View() != nullptr && each->View()->GetVisible()) each->widget->RegisterFocus();
+  });
+  if (CView* view = page->View()) {
+    view->SetVisible(true);
+    view->BringToFront();
+  }
+  if (record != nullptr) run.currentTopFormId = GetTopLevelFormId(pageNumber);
+  SelectTabByFormId(run.currentTopFormId);
+  if (record != nullptr) DebugPrint(u"setup form %d of %d", record->formId, run.currentTopFormId);
+  // Focus the first row that takes it.
+  CView* focus = FindRememberedFocusControl(page);
+  if (focus == nullptr) {
+    ForEachNode(page, [&focus](GuiNode* each) {
+      if (focus == nullptr && each->View() != nullptr && each->View()->GetFocusable() && each->widget != nullptr &&
+          each->widget->GetState() == kStateNormal) {
+        focus = each->View();
+      }
+    });
+  }
+  if (focus != nullptr) CApplication::Instance().SetFocusView(focus);
+  return focus;
+}
+
+void SelectTabByFormId(uint16_t formId) {
+  GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
+  if (bar == nullptr) return;
+  for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
+    if (!HasItem(*tab) || tab->widget == nullptr) continue;
+    // A tab is as wide as its title needs, in whatever language.
+    auto* button = static_cast<CValueButton*>(tab->widget);
+    const auto needed = static_cast<int32_t>(button->Label()->MeasureWidth()) + kTabPadding;
+    const int32_t width = std::max(static_cast<int32_t>(static_cast<float>(kTabWidth) * UiScaleX), needed);
+    if (button->GetView()->GetWidth() != width) {
+      button->textAreaWidth = width;
+      button->GetView()->SetWidth(width);
+    }
+    const bool chosen = tab->item->Payload().formId == formId;
+    tab->widget->focusedMark = chosen;
+    tab->widget->UpdateStateColors();
+    if (chosen) lastTab = tab->item;
+  }
+}
+
+void PushFormHistory(uint16_t left, uint16_t destination) {
+  const HistoryEntry entry{left, GetTopLevelFormId(destination)};
+  for (size_t i = 0; i < history.size(); ++i) {
+    if (history[i].page != left && history[i].page != destination) continue;
+    const bool wasLeft = history[i].page == left;
+    history.erase(history.begin(), history.begin() + static_cast<ptrdiff_t>(i) + (wasLeft ? 0 : 1));
+    return;
+  }
+  history.insert(history.begin(), entry);
+}
+
+uint16_t PopFormHistory(uint16_t page) {
+  const uint16_t group = GetTopLevelFormId(page);
+  for (size_t i = 0; i < history.size();) {
+    if (history[i].group != group) {
+      ++i;
+      continue;
+    }
+    const HistoryEntry entry = history[i];
+    history.erase(history.begin() + static_cast<ptrdiff_t>(i));
+    if (entry.page != page && FindPageByIndex(entry.page) != nullptr) return entry.page;
+  }
+  return 0;
+}
+
+uint16_t GetTopLevelFormId(uint16_t page) {
+  const PageRecord* record = FindPageByIndex(page);
+  constexpr uint16_t kFirstSubPage = 2;
+  for (int guard = 0; record != nullptr && guard < 64; ++guard) {
+    const PageRecord* parent = FindPageByIndex(record->parentPage);
+    if (parent == nullptr || parent->formId == 0 || record->parentPage < kFirstSubPage) break;
+    record = parent;
+  }
+  return record != nullptr ? record->formId : 0;
+}
+
+void StartPageSlide() {
+  GuiRun& run = CurrentRun();
+  StopPageSlide();
+  if (run.currentFormPage != nullptr && run.currentFormPage->widget != nullptr) {
+    static_cast<CPageContainer*>(run.currentFormPage->widget)->StartSlide();
+  }
+}
+
+void StopPageSlide() {
+  GuiRun& run = CurrentRun();
+  for (GuiNode* page : {run.previousFormPage, run.currentFormPage}) {
+    if (page == nullptr || page->widget == nullptr) continue;
+    auto* container = static_cast<CPageContainer*>(page->widget);
+    if (container->IsSliding()) {
+      // A slide that is stopped still finishes: the page comes to rest where it belongs.
+      container->SlideAnimation().Stop();
+      container->SlideAnimation().OnFinished();
+    }
+  }
+}
+
+int64_t OnMenuTabSelected(GuiItem* item, const void*) {
+  if (item == nullptr || item->payload == nullptr) return 0;
+  GuiRun& run = CurrentRun();
+  const uint16_t before = run.currentTopFormId;
+  HideAllFormPages();
+  StopPageSlide();
+  OpenFormByIndex(static_cast<uint16_t>(item->payload->number));
+  if (before != run.currentTopFormId) StartPageSlide();
+  lastTab = item;
+  return 0;
+}
+
+int64_t OnBackButton(GuiItem* item, const void*) {
+  if (item == nullptr || item->payload == nullptr) return 0;
+  const uint16_t page = item->payload->pageNumber;
+  const uint16_t back = PopFormHistory(page);
+  OpenFormByIndex(back != 0 ? back : item->payload->parentPage);
+  return 0;
+}
+
+int64_t ShowRowHelp(GuiItem* item, const void* value) {
+  if (item == nullptr || !item->IsQuestion()) return 0;
+  if (value != nullptr) {
+    ShowHelpOf(nullptr);
+    return 0;
+  }
+  ShowHelpOf(item->control);
+  GuiRun& run = CurrentRun();
+  if (run.currentFormPage != nullptr && HasItem(*run.currentFormPage)) {
+    run.currentFormPage->item->rememberedKeys = {item->control->sequence, item->control->formSetIndex};
+  }
+  return 0;
+}
+
+int64_t TickMonitorPanel(GuiItem*, const void*) { return 0; }
+
+int64_t OnQikModeButton(GuiItem*, const void*) { return 0; }
+int64_t OnHotkeyModeToggle(GuiItem*, const void*) { return 0; }
+
+Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...) {
+  // The texts of read-outs take "%s" and "%d"; everything else is copied as it stands. At most 1024 characters.
+  constexpr size_t kLimit = 1024;
+  String text;
+  va_list arguments;
+  va_start(arguments, format);
+  for (const char16_t* at = format; *at != 0 && text.size() < kLimit; ++at) {
+    if (at[0] == u'%' && at[1] == u's') {
+      for (const char16_t* from = va_arg(arguments, const char16_t*); from != nullptr && *from != 0; ++from) {
+        text.push_back(*from);
+      }
+      ++at;
+    } else if (at[0] == u'%' && at[1] == u'd') {
+      text += FormatDecimal(va_arg(arguments, int));
+      ++at;
+    } else {
+      text.push_back(*at);
+    }
+  }
+  va_end(arguments);
+  if (text.size() > kLimit) text.resize(kLimit);
+  return HiiWriteStringAllLanguages(ResolveHiiHandle(handle), id, text);
+}
+
+void ApplyFormRowProperties(GuiNode* rows) { ApplyPropertyTable(rows, kFormTable); }
+
+void ResetAdvancedPageState() {
+  history.clear();
+  formPages.clear();
+  mainPage = 0;
+  lastTab = nullptr;
+}
+
+}  // namespace foyer::gui

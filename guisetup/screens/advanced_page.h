@@ -1,0 +1,67 @@
+#pragma once
+
+// The advanced page: the full view of the engine's forms. A header with buttons, a bar of menu tabs (one per
+// top-level form), the area in which one form page at a time is shown, a help line, and a hardware-monitor panel.
+// Form pages are built when first opened and kept for the run.
+
+#include "engine/forms/records.h"
+#include "guisetup/core/gui_node.h"
+
+namespace foyer {
+namespace gui {
+
+// Object ids that other parts of the layer look for.
+namespace object {
+inline constexpr uint32_t kAdvancedRoot = 30720;
+inline constexpr uint32_t kSetupContainer = 30745;
+inline constexpr uint32_t kTabBar = 30746;
+inline constexpr uint32_t kMenuTab = 30747;
+inline constexpr uint32_t kBackButton = 30748;
+inline constexpr uint32_t kFormArea = 30749;
+inline constexpr uint32_t kFormPage = 30750;
+inline constexpr uint32_t kFormDecoration = 30751;
+inline constexpr uint32_t kRowList = 30752;
+inline constexpr uint32_t kHelpLine = 30755;
+inline constexpr uint32_t kMonitorPanel = 30756;
+}  // namespace object
+
+void BuildAdvancedPage();
+// Builds the form pages for the page numbers first to last - 1.
+void BuildFormItems(uint16_t first, uint16_t last);
+// Shows a form page, building it when needed; the view that got the focus, or null.
+CView* OpenFormByIndex(uint16_t pageNumber);
+void SelectTabByFormId(uint16_t formId);
+GuiNode* FindFormPageNode(uint16_t pageNumber);
+GuiNode* FindFormPageNodeByFormId(uint16_t formId);
+void HideAllFormPages();
+CView* FindRememberedFocusControl(GuiNode* formPage);
+void RememberTabPage(uint16_t pageNumber);
+
+// The navigation history of the back row.
+void PushFormHistory(uint16_t left, uint16_t destination);
+uint16_t PopFormHistory(uint16_t page);
+uint16_t GetTopLevelFormId(uint16_t page);
+
+void StartPageSlide();
+void StopPageSlide();
+
+// Item handlers.
+int64_t OnMenuTabSelected(GuiItem* item, const void* value);
+int64_t OnBackButton(GuiItem* item, const void* value);
+// The row handler: the help line follows the focused row.
+int64_t ShowRowHelp(GuiItem* item, const void* value);
+int64_t TickMonitorPanel(GuiItem* item, const void* value);
+int64_t OnQikModeButton(GuiItem* item, const void* value);
+int64_t OnHotkeyModeToggle(GuiItem* item, const void* value);
+
+// Sets the text of a string id in every language from a format.
+Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...);
+
+// Gives rows of a form page, built again, the look of form rows.
+void ApplyFormRowProperties(GuiNode* rows);
+
+// Forgets the page's state at the end of a run.
+void ResetAdvancedPageState();
+
+}  // namespace gui
+}  // namespace foyer

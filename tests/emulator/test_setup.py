@@ -1,0 +1,68 @@
+"""The graphical setup on the real display: DEL opens it on the board's tabs, keys and the tablet walk it, and a
+value of another driver's form is chosen from its list."""
+
+TEXT = (0xF2, 0xF4, 0xF7)
+ACCENT = (0xF2, 0xB7, 0x00)
+MUTED = (0x9F, 0xA0, 0xA0)
+TABS = (16, 72, 816, 112)
+ROWS = (24, 120, 808, 592)
+HELP = (24, 600, 808, 696)
+
+
+def ink(screen, box, colour=TEXT):
+    band = screen.crop(box).convert("RGB")
+    return sum(1 for pixel in band.getdata() if all(abs(a - b) < 40 for a, b in zip(pixel, colour)))
+
+
+def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value(machine):
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_stage("setup")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        screen = vm.screen()
+        screen.save(vm.state / "main.png")
+        assert ink(screen, TABS, ACCENT) > 50, "the Main tab is not marked"
+        assert ink(screen, TABS, MUTED) > 200, "the other tabs are missing"
+        assert ink(screen, ROWS) > 2000 and ink(screen, HELP, MUTED) > 100
+
+        vm.key("right", "right")
+        vm.await_log(r"setup form 10005 of 10005")
+        # The stock platform form set, a row that the dynamic goto made, seven above the tab's last row.
+        vm.key("end")
+        vm.key(*["up"] * 7)
+        vm.key("ret")
+        match = vm.await_log(r"setup form (\d+) of 10005")
+        assert match[1] != "10005"
+        vm.settle()
+        shown = vm.screen()
+        shown.save(vm.state / "platform.png")
+        # Past the back row to the resolution choice, whose list opens and takes the next entry.
+        vm.key("down", "ret")
+        vm.settle()
+        vm.key("down", "ret")
+        vm.settle()
+        chosen = vm.screen()
+        chosen.save(vm.state / "chosen.png")
+        choice = (450, 200, 780, 232)
+        assert ink(chosen, choice) > 50 and shown.crop(choice).tobytes() != chosen.crop(choice).tobytes()
+        vm.key("esc")
+        vm.await_log(r"setup form 10005 of 10005")
+
+
+def test_the_tablet_opens_a_tab_and_a_form(machine):
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_stage("setup")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        vm.click(447, 91)
+        vm.await_log(r"setup form 10008 of 10008")
+        vm.click(60, 91)
+        vm.await_log(r"setup form 10003 of 10003")
+        # The row of the Security form.
+        vm.click(200, 539)
+        vm.await_log(r"setup form \d+ of 10003")
+        vm.screen().save(vm.state / "security.png")

@@ -1,0 +1,227 @@
+#include "engine/expressions/conditions.h"
+#include "engine/forms/questions.h"
+#include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
+#include "engine/values/variable_cache.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/item_events.h"
+#include "guisetup/core/mapping.h"
+#include "guisetup/screens/advanced_page.h"
+#include "tests/support/firmware_test.h"
+#include "tests/support/values_driver.h"
+#include "widgets/core/gui_root.h"
+#include "widgets/core/ui_scale.h"
+#include "widgets/core/view.h"
+
+namespace foyer::test {
+namespace {
+
+using namespace gui;
+
+class SetupTest : public DriverTest {
+ protected:
+  // Opens setup as the handshake would, and lets it come to rest on its first page.
+  void Enter() {
+    firmware.Start([] { GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+
+  void Leave() {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+
+  static std::vector<String> TabTexts() {
+    std::vector<String> texts;
+    GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
+    for (GuiNode* tab = bar != nullptr ? bar->firstChild : nullptr; tab != nullptr; tab = tab->nextSibling) {
+      const auto value = ItemGetValueForWidget(tab->item);
+      texts.emplace_back(value ? reinterpret_cast<const char16_t*>(value->data()) : u"");
+    }
+    return texts;
+  }
+
+  // The row group of the first question with that prompt on the form page shown.
+  static GuiNode* Row(StringView prompt) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
+      const ControlRecord* control = node->item->control;
+      if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
+        found = node;
+      }
+    });
+    return found;
+  }
+
+  static GuiNode* ValueOf(GuiNode* row) {
+    for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
+      if (HasItem(*child) && child->item->kind == item_kind::kValue) return child;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SetupTest, TheBoardsTopFormsAreTabsAndAChoiceGoesToTheCacheAndRedraws) {
+  Enter();
+  EXPECT_THAT(TabTexts(),
+              testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit"));
+
+  GuiNode* value = ValueOf(Row(u"Setup Opens In"));
+  ASSERT_NE(value, nullptr);
+  const ControlRecord& control = *value->item->control;
+  const uint16_t second = 1;
+  ControlEvent changed{kEventActivated, {}};
+  GuiOnItemEvent(value->item, changed, &second);
+  uint8_t stored = 0xFF;
+  ASSERT_EQ(GetVariableValue(control.variable, GetQuestionStorageOffset(control), 1, &stored), EFI_SUCCESS);
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(value->item->valueText, BoundInteger(1, sizeof(uint64_t)));
+  EXPECT_EQ(value->dirty, kClean);
+  Leave();
+}
+
+TEST_F(SetupTest, AValueThatMatchesNoOptionIsRepairedToTheDefaultAtTheQuestionsWidth) {
+  Enter();
+  GuiNode* value = ValueOf(Row(u"Setup Opens In"));
+  ASSERT_NE(value, nullptr);
+  const ControlRecord& control = *value->item->control;
+  const uint32_t offset = GetQuestionStorageOffset(control);
+  const uint8_t stray = 7;
+  SetVariableValueNoHook(control.variable, offset, 1, &stray);
+  EXPECT_EQ(ItemGetValueForWidget(value->item), BoundInteger(0, sizeof(uint64_t)));
+  uint8_t repaired = 0xFF;
+  GetVariableValue(control.variable, offset, 1, &repaired);
+  EXPECT_EQ(repaired, 0);
+  Leave();
+}
+
+TEST_F(SetupTest, AStringThatFillsItsStorageReachesTheWidgetTerminated) {
+  Enter();
+  GuiNode* string = nullptr;
+  for (uint16_t page = 0; string == nullptr && page < Forms().pages.Count(); ++page) {
+    OpenFormByIndex(page);
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (string == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue &&
+          node->item->control->Is(ControlType::String)) {
+        string = node;
+      }
+    });
+  }
+  ASSERT_NE(string, nullptr);
+  const ControlRecord& control = *string->item->control;
+  const uint16_t width = GetControlStorageWidth(control);
+  const std::vector<uint8_t> full(width, 'A');
+  SetVariableValueNoHook(control.variable, GetQuestionStorageOffset(control), width, full.data());
+  const auto value = ItemGetValueForWidget(string->item);
+  ASSERT_TRUE(value);
+  ASSERT_EQ(value->size(), width + sizeof(char16_t));
+  EXPECT_EQ((*value)[width], 0);
+  EXPECT_EQ((*value)[width + 1], 0);
+  Leave();
+}
+
+TEST_F(SetupTest, EnteringAndLeavingAgainAndAgainLeavesNothingBehind) {
+  size_t afterSecond = 0;
+  for (int run = 1; run <= 4; ++run) {
+    Enter();
+    OpenFormByIndex(CurrentRun().currentFormPageNumber);
+    Leave();
+    EXPECT_FALSE(InsideRun());
+    EXPECT_EQ(CGuiRoot::Instance().screenView, nullptr);
+    if (run == 2) afterSecond = firmware.memory.LiveBytes();
+  }
+  EXPECT_LE(firmware.memory.LiveBytes(), afterSecond);
+  EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, SendFormShowsTheDriversFormsByThemselves) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  Status result = EFI_NOT_READY;
+  firmware.Start([&] { result = SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  EXPECT_TRUE(CurrentRun().sendForm);
+  const std::vector<String> tabs = TabTexts();
+  ASSERT_EQ(tabs.size(), 1u);
+  EXPECT_NE(tabs[0], u"Main");
+  EXPECT_EQ(HasItem(*CurrentRun().currentFormPage) ? CurrentRun().currentFormPage->item->formId : 0,
+            FindPageByIndex(CurrentRun().currentFormPageNumber)->formId);
+  Leave();
+  EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_FALSE(firmware.WasReset());
+}
+
+// Layout values are made for 1024 x 768 and scaled to the screen as a page is built.
+TEST(PropertyRecordsTest, PositionsAndSizesScaleByTheirAxisAndUnknownIdsAreSkipped) {
+  const float x = UiScaleX, y = UiScaleY;
+  UiScaleX = 1920.0f / 1024;
+  UiScaleY = 1080.0f / 768;
+  constexpr GuiPropertyRecord kRun[] = {Prop(7, 301, 100),
+                                        Prop(7, 304, 786),
+                                        Prop(7, 305, 0xFF123456),
+                                        Prop(7, 308, 1),
+                                        Prop(7, 302, static_cast<uint32_t>(-8)),
+                                        EndOf(7),
+                                        Prop(7, 303, 5),
+                                        kEndOfTable};
+  std::unique_ptr<GuiPropertyListBuilder> list;
+  ParsePropertyRecords(list, kRun, std::end(kRun));
+  std::vector<std::pair<uint32_t, uint32_t>> entries;
+  for (const GuiPropertyEntry* entry = list->List().first; entry != nullptr; entry = entry->next) {
+    entries.emplace_back(entry->id, entry->Number());
+  }
+  EXPECT_THAT(entries,
+              testing::ElementsAre(testing::Pair(301, 187), testing::Pair(304, 1105), testing::Pair(305, 0xFF123456),
+                                   testing::Pair(302, static_cast<uint32_t>(-11))));
+  constexpr GuiPropertyRecord kEmpty[] = {EndOf(9), kEndOfTable};
+  ParsePropertyRecords(list, kEmpty, std::end(kEmpty));
+  EXPECT_EQ(list->List().first, nullptr);
+  UiScaleX = x;
+  UiScaleY = y;
+}
+
+TEST(NodeTreeTest, TemplatesBuildATreeThatFindsByObjectAndUnlinksCleanly) {
+  constexpr GuiNodeTemplate kTemplates[] = {
+      {nullptr, 0, 0, 0, 2001, 0, 1, 100},
+      {nullptr, 0, 0, 0, 1001, 1, 2, 200},
+      {nullptr, 0, 0, 0, 1001, 1, 3, 300},
+      {nullptr, 0, 0, 0, 1001, 3, 4, 100},
+      {},
+  };
+  constexpr uint32_t kLeaveOut[] = {3};
+  std::unique_ptr<GuiNode> root = BuildTreeFromTemplates({kTemplates, {}, {}, 0, false, {}});
+  ASSERT_NE(root, nullptr);
+  // The search never gives the node it starts from.
+  EXPECT_EQ(NodeFindByObjectId(root.get(), 100)->elementId, 4u);
+  GuiNode* second = NodeFindByObjectId(root.get(), 200);
+  NodeRemoveChild(root.get(), second);
+  EXPECT_EQ(root->firstChild->elementId, 3u);
+  std::unique_ptr<GuiNode> smaller = BuildTreeFromTemplates({kTemplates, {}, {}, 0, false, kLeaveOut});
+  // The element left out takes nothing with it: its child hangs under the root.
+  EXPECT_EQ(NodeFindByObjectId(smaller.get(), 300), nullptr);
+  EXPECT_NE(NodeFindByObjectId(smaller.get(), 100), nullptr);
+}
+
+TEST(RefreshCountdownTest, EveryQuestionThatAsksForRefreshesGetsAtLeastOneTick) {
+  struct Case {
+    ControlType type;
+    uint8_t interval;
+    uint8_t countdown;
+  };
+  constexpr Case kCases[] = {
+      {ControlType::OneOf, 0, 0}, {ControlType::OneOf, 5, 1}, {ControlType::OneOf, 25, 2},
+      {ControlType::Date, 10, 2}, {ControlType::Time, 2, 1},  {ControlType::Action, 7, 7},
+  };
+  for (const Case& each : kCases) {
+    ControlRecord control{};
+    control.type = static_cast<uint16_t>(each.type);
+    control.flags = uint32_t{each.interval} << control_flag::kRefreshShift;
+    EXPECT_EQ(RefreshCountdownFor(control), each.countdown) << static_cast<int>(each.type) << " " << +each.interval;
+  }
+}
+
+}  // namespace
+}  // namespace foyer::test
