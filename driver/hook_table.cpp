@@ -1,6 +1,7 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
 #include "boardtools/fan/fan_data.h"
+#include "boardtools/screenshot/capture.h"
 #include "boardtools/usb/volumes.h"
 #include "engine/hooks/hooks.h"
 #include "engine/values/engine_service.h"
@@ -16,6 +17,7 @@ namespace foyer {
 
 // The USB volume list reaches the engine only through its weak upcalls, which alone would not bring it in.
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
+[[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 
 // clang-format off
 constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001};

@@ -32,6 +32,10 @@ enum class CaptureOutcome { kSaved, kCannotCreate, kOutOfResources };
 CaptureOutcome SaveScreenCapture(const UsbVolumeList& list, size_t usbIndex, const ScreenCapture& capture,
                                  const Time& time, String* path);
 
+// F12 of the graphical setup, which reaches it through its OnHotkeyScreenCapture upcall: the capture, the choice of
+// drive and the message, in the setup's own popups.
+void TakeScreenCapture();
+
 // One F12 from the key to the message: the capture is taken at once, the drives are listed for the user to choose
 // one, and the shared volume list is left as it was found. A list that another page built before F12 is rebuilt and
 // stays; one that the capture built goes when the capture ends, on every way out.

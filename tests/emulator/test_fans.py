@@ -27,3 +27,33 @@ def test_a_fan_curve_changes_the_speed_read_out_and_a_capture_lands_on_the_usb_d
     for band, colour in enumerate(BANDS):
         y = band * height // 4 + height // 8
         assert picture.getpixel((width // 2, y)) == colour, f"band {band}"
+
+
+def test_f12_in_setup_saves_the_screen_to_the_chosen_usb_drive(machine, tmp_path):
+    usb = tmp_path / "usb"
+    usb.mkdir()
+    with machine(usb=usb) as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_stage("setup")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        before = vm.screen().convert("RGB")
+        vm.key("f12")
+        vm.settle()
+        vm.screen().save(vm.state / "capture_menu.png")
+        vm.key("ret")
+        vm.settle()
+        vm.screen().save(vm.state / "capture_saved.png")
+        vm.key("ret")
+        vm.settle()
+        after = vm.screen().convert("RGB")
+        after.save(vm.state / "capture_after.png")
+        page = (0, 0, 1024, 340)  # above the clock, which goes on
+        assert after.crop(page).tobytes() == before.crop(page).tobytes(), "the page is not whole again"
+    pictures = list(usb.glob("*.BMP"))
+    assert len(pictures) == 1, "no picture on the drive"
+    assert re.fullmatch(r"\d{12}\.BMP", pictures[0].name)
+    picture = Image.open(pictures[0]).convert("RGB")
+    assert picture.size == before.size
+    assert picture.tobytes() == before.tobytes(), "the picture is not the screen at F12"
