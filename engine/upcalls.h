@@ -23,6 +23,9 @@ inline constexpr uint8_t kYesNoButtons = 3;
 // could be shown.
 bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds);
 
+// textui: a refresh event read the values of questions of this page again; the browser redraws it when it shows it.
+[[gnu::weak]] void OnFormRefreshed(uint16_t page);
+
 // widgets: sets the first mode of the display whose width is 1024.
 [[gnu::weak]] void SelectGraphicsMode1024(GraphicsOutputProtocol* display);
 

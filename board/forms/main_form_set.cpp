@@ -17,6 +17,10 @@ using numeric_flag::kSize1, numeric_flag::kSize2, numeric_flag::kSize4;
 constexpr StringId kNoText = 0;
 constexpr uint16_t kTemplateOption = 0xFFFF;  // a dynamic question's one option, copied per unit
 constexpr uint16_t kDynamicList = 0xFFFF;     // the parameter of a question made once per unit of its marker
+constexpr uint16_t kShellParameter = 1;       // the shell's marker is always 0
+constexpr uint8_t kAutoValue = 255;
+constexpr uint32_t kLowestBusClock = 900'000, kHighestBusClock = 1'200'000, kBusClockStep = 100,
+                   kStandardBusClock = 1'000'000;  // 100 MHz in units of 100 Hz
 
 // Writes the forms one tab at a time; ids of ordinary questions are handed out in order.
 class MainForms {
@@ -32,7 +36,15 @@ class MainForms {
                                        kBootManagerVarStore, kDynamicPageVarStore}) {
         ifr_.VarStoreEfi(store.varStoreId, store.guid, kRuntimeAccess, store.size, store.name);
       }
-      ifr_.VarStore(kCommandVarStore.varStoreId, kCommandVarStore.guid, kCommandVarStore.name, kCommandVarStore.size);
+      for (const StoreLayout& store :
+           {kDynamicItemsVarStore, kDriveSecurityVarStore, kLegacyOrderVarStore, kBootNowVarStore, kLegacyDevVarStore,
+            kLegacyGroupVarStore, kDriverHealthVarStore, kHealthControllerVarStore, kDriverManagerVarStore,
+            kDriverOrderVarStore}) {
+        ifr_.VarStoreEfi(store.varStoreId, store.guid, kBootServiceAccess, store.size, store.name);
+      }
+      // Stores that keep nothing are buffers, so that they stay what the engine made them.
+      for (const StoreLayout& store : {kCommandVarStore, kDeleteBootVarStore, kDeleteDriverVarStore, kShellVarStore})
+        ifr_.VarStore(store.varStoreId, store.guid, store.name, store.size);
       Root();
       ifr_.Form(form::kShortlist, kShortlistTitle, [] {});
       Main();
@@ -73,6 +85,34 @@ class MainForms {
         ++value;
       }
     });
+  }
+
+  // A one-of over a byte that the board's tuning presets also write: each value they write is one of its options,
+  // or showing the page would put the byte back.
+  void Values(StringId prompt, StringId help, IfrStorage storage,
+              std::initializer_list<std::pair<StringId, uint64_t>> options, uint64_t defaultValue) {
+    ifr_.OneOf(prompt, help, storage, kSize1, [&] {
+      for (const auto& [text, value] : options) {
+        ifr_.Option(text, value,
+                    value == defaultValue ? option_flag::kDefault | option_flag::kManufacturingDefault : 0);
+      }
+    });
+  }
+
+  // Disabled, Enabled, or the processor's own choice.
+  void AutoSwitch(StringId prompt, StringId help, IfrStorage storage) {
+    Values(prompt, help, storage, {{kOptionDisabled, 0}, {kOptionEnabled, 1}, {kOptionAuto, kAutoValue}}, kAutoValue);
+  }
+
+  void PowerSaving(StringId prompt, StringId help, IfrStorage storage) {
+    Values(prompt, help, storage,
+           {{kOptionDisabled, 0}, {kAspmL0s, 1}, {kAspmL1, 2}, {kAspmL0sL1, 3}, {kOptionAuto, 4}}, 0);
+  }
+
+  // A live reading that the setup screens show beside the question, found by its prompt.
+  void Reading(StringId prompt) {
+    ifr_.OneOf(prompt, kReadingHelp, {next_++, 0, 0, question_flag::kReadOnly}, kSize1,
+               [&] { ifr_.Option(kReadingPlaceholder, 0, option_flag::kDefault); });
   }
 
   void Number(StringId prompt, StringId help, IfrStorage storage, uint8_t size, uint64_t minimum, uint64_t maximum,
@@ -143,6 +183,10 @@ class MainForms {
                     0, password::kMaximumLength);
       ifr_.Password(kUserPassword, kUserPasswordHelp, At(kPasswordVarStore, password::kUser), 0,
                     password::kMaximumLength);
+      // One entry per drive that can lock itself.
+      Marker(question::kDriveMarker, kDriveSecurityVarStore);
+      Special(question::kDriveMarker, kDynamicList,
+              [&] { ifr_.Goto(form::kDriveSecurity, kDriveSecurity, kDriveSecurityHelp, {next_++}); });
       Separator();
       Choice(kSecureBootMode, kSecureBootModeHelp,
              Named(question::kSecureBootMode, kSetupVarStore, setup::kSecureBootMode),
@@ -154,6 +198,12 @@ class MainForms {
                      });
       Switch(kTpmDevice, kTpmDeviceHelp, Setup(setup::kTpmDevice), true);
     });
+    ifr_.Form(form::kDriveSecurity, kDriveSecurity, [&] {
+      ifr_.Password(kDriveUserPassword, kDriveUserPasswordHelp, At(kDriveSecurityVarStore, drive::kUserPassword), 0,
+                    drive::kPasswordLength);
+      ifr_.Password(kDriveMasterPassword, kDriveMasterPasswordHelp, At(kDriveSecurityVarStore, drive::kMasterPassword),
+                    0, drive::kPasswordLength);
+    });
   }
 
   void Tuning() {
@@ -162,12 +212,24 @@ class MainForms {
              {kModeNormal, kModeGaming, kModeCreator, kModeCustomised});
       ifr_.SuppressIf([&] { ifr_.Operator(IfrOp::True); },
                       [&] { Number(kTuningBase, kNoText, Setup(setup::kTuningBase), kSize1, 0, 255, 1, 255); });
+      Reading(kReadCpuTemperature);
+      Reading(kReadCoreVoltage);
+      Reading(kReadCoreRatio);
       ifr_.Subtitle(kProcessorTuning);
       Choice(kCpuRatioMode, kCpuRatioModeHelp, Named(question::kCpuRatioMode, kSetupVarStore, setup::kCpuRatioMode),
              {kOptionAuto, kOptionManual});
       ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kCpuRatioMode, 0); },
                      [&] { Number(kCpuRatio, kCpuRatioHelp, Setup(setup::kCpuRatio), kSize1, 8, 80, 1, 36); });
-      Number(kBclk, kBclkHelp, Setup(setup::kBclk), kSize2, 9000, 12000, 1, 10000);
+      ifr_.OneOf(kBclkMode, kBclkModeHelp, Named(question::kBusClockMode, kOverclockVarStore, overclock::kBusClockMode),
+                 kSize2, [&] {
+                   ifr_.Option(kOptionAuto, 0, option_flag::kDefault | option_flag::kManufacturingDefault);
+                   ifr_.Option(kOptionManual, 1);
+                 });
+      ifr_.SuppressIf([&] { ifr_.EqIdVal(question::kBusClockMode, 0); },
+                      [&] {
+                        Number(kBclk, kBclkHelp, At(kOverclockVarStore, overclock::kBusClock), kSize4, kLowestBusClock,
+                               kHighestBusClock, kBusClockStep, kStandardBusClock);
+                      });
       ifr_.Subtitle(kMemoryTuning);
       Choice(kMemoryProfile, kMemoryProfileHelp, Named(question::kMemoryProfile, kSetupVarStore, setup::kMemoryProfile),
              {kOptionAuto, kProfileOne, kProfileTwo, kOptionManual});
@@ -184,7 +246,7 @@ class MainForms {
       ifr_.Goto(form::kOverclockProfiles, kOverclockProfiles, kOverclockProfilesHelp, {next_++});
       Separator();
       Number(kPowerLimit1, kPowerLimit1Help, At(kOverclockVarStore, overclock::kPowerLimit1), kSize4, 35, 4095, 1, 125);
-      Number(kPowerLimit2, kPowerLimit2Help, At(kOverclockVarStore, overclock::kPowerLimit2), kSize4, 35, 4095, 1, 253);
+      Number(kPowerLimit2, kPowerLimit2Help, At(kOverclockVarStore, overclock::kPowerLimit2), kSize4, 0, 4095, 1, 253);
       Number(kIccMax, kIccMaxHelp, At(kOverclockVarStore, overclock::kIccMax), kSize2, 0, 511, 1, 307);
       Number(kCoreRatioLimit, kCoreRatioLimitHelp, At(kOverclockVarStore, overclock::kCoreRatioLimit), kSize2, 0, 80, 1,
              0);
@@ -207,13 +269,28 @@ class MainForms {
                         });
                       });
       Number(kDramVoltage, kDramVoltageHelp, Setup(setup::kDramVoltage), kSize2, 1000, 1600, 5, 1100);
+      for (const StringId reading : {kReadCoreVoltage, kReadAgentVoltage, kReadInputVoltage, kReadMemoryVoltage})
+        Reading(reading);
     });
     ifr_.Form(form::kMemoryTimings, kMemoryTimings, [&] {
-      Number(kCasLatency, kCasLatencyHelp, Setup(setup::kCasLatency), kSize1, 0, 80, 1, 0);
-      Number(kRcdDelay, kRcdDelayHelp, Setup(setup::kRcdDelay), kSize1, 0, 80, 1, 0);
+      Number(kCasLatency, kCasLatencyHelp, Named(question::kCasLatency, kSetupVarStore, setup::kCasLatency), kSize1, 0,
+             80, 1, 0);
+      Number(kRcdDelay, kRcdDelayHelp, Named(question::kRcdDelay, kSetupVarStore, setup::kRcdDelay), kSize1, 0, 80, 1,
+             0);
       Number(kRpDelay, kRpDelayHelp, Setup(setup::kRpDelay), kSize1, 0, 80, 1, 0);
-      Number(kRasTime, kRasTimeHelp, Setup(setup::kRasTime), kSize1, 0, 160, 1, 0);
+      // 0 leaves a timing to the memory's own profile; a set active time must cover the two delays before it.
+      ifr_.Numeric(kRasTime, kRasTimeHelp, Named(question::kRasTime, kSetupVarStore, setup::kRasTime), kSize1, 0, 160,
+                   1, [&] {
+                     ifr_.Default(kStandardDefaultId, IfrValueType::Uint8, 0);
+                     ifr_.NoSubmitIf(kRasTooShort, [&] {
+                       ifr_.QuestionRef(question::kRasTime).Constant(IfrValueType::Uint8, 0).Operator(IfrOp::NotEqual);
+                       ifr_.QuestionRef(question::kCasLatency).QuestionRef(question::kRcdDelay).Operator(IfrOp::Add);
+                       ifr_.QuestionRef(question::kRasTime).Operator(IfrOp::GreaterThan).Operator(IfrOp::And);
+                     });
+                   });
       Choice(kCommandRate, kCommandRateHelp, Setup(setup::kCommandRate), {kOptionAuto, kRate1T, kRate2T});
+      Reading(kReadCasLatency);
+      Reading(kReadRcdDelay);
     });
     ifr_.Form(form::kOverclockProfiles, kOverclockProfiles, [&] {
       Number(kProfileSlot, kProfileSlotHelp, At(kOverclockVarStore, overclock::kProfileSlot), kSize2, 0, 3, 1, 0);
@@ -223,6 +300,10 @@ class MainForms {
       }
       Choice(kOverclockProfile, kOverclockProfileHelp, Setup(setup::kOverclockProfile),
              {kOptionNone, kProfileOne, kProfileTwo, kProfileThree, kProfileFour});
+      for (const StringId reading :
+           {kReadCoreRatio, kReadEfficientRatio, kReadCoreTemperature, kReadEfficientTemperature}) {
+        Reading(reading);
+      }
     });
   }
 
@@ -242,6 +323,13 @@ class MainForms {
       Marker(question::kDynamicPageMarker, kDynamicPageVarStore);
       Special(question::kDynamicPageMarker, kDynamicList,
               [&] { ifr_.Goto(form::kAdvanced, kDeviceForms, kDeviceFormsHelp, {next_++}); });
+      // The items that drivers add, and the drivers that report a problem.
+      Marker(question::kDynamicItemsMarker, kDynamicItemsVarStore);
+      Special(question::kDynamicItemsMarker, kDynamicList,
+              [&] { ifr_.Goto(form::kAdvanced, kDriverItem, kDriverItemHelp, {next_++}); });
+      Marker(question::kDriverHealthMarker, kDriverHealthVarStore);
+      Special(question::kDriverHealthMarker, kDynamicList,
+              [&] { ifr_.Goto(form::kDriverHealth, kDriverHealth, kDriverHealthHelp, {next_++}); });
       Separator();
       Switch(kResizeBar, kResizeBarHelp, Setup(setup::kResizeBar), false);
       ifr_.Text(kResizeBarNote, kNoText);
@@ -251,33 +339,43 @@ class MainForms {
         ifr_.EqIdVal(question::kLegacySupport, 1).EqIdVal(question::kSecureBootMode, 1).Operator(IfrOp::And);
       });
     });
+    ifr_.Form(form::kDriverHealth, kDriverHealth, [&] {
+      Marker(question::kControllerMarker, kHealthControllerVarStore);
+      Special(question::kControllerMarker, kDynamicList,
+              [&] { ifr_.Goto(form::kDriverHealth, kHealthController, kHealthControllerHelp, {next_++}); });
+    });
     ifr_.Form(form::kCpuConfiguration, kCpuConfiguration, [&] {
-      Switch(kHyperThreading, kHyperThreadingHelp,
-             At(kCpuVarStore, cpu::kHyperThreading, question_flag::kResetRequired), true);
-      Switch(kTurboBoost, kTurboBoostHelp, At(kCpuVarStore, cpu::kTurboBoost), true);
-      Switch(kCStates, kCStatesHelp, At(kCpuVarStore, cpu::kCStates), true);
+      AutoSwitch(kHyperThreading, kHyperThreadingHelp,
+                 At(kCpuVarStore, cpu::kHyperThreading, question_flag::kResetRequired));
+      AutoSwitch(kTurboBoost, kTurboBoostHelp, At(kCpuVarStore, cpu::kTurboBoost));
+      AutoSwitch(kCStates, kCStatesHelp, At(kCpuVarStore, cpu::kCStates));
+      Values(
+          kActiveCores, kActiveCoresHelp, At(kCpuVarStore, cpu::kActiveCores, question_flag::kResetRequired),
+          {{kCoresOne, 1}, {kCoresTwo, 2}, {kCoresFour, 4}, {kCoresSix, 6}, {kCoresEight, 8}, {kCoresAll, kAutoValue}},
+          kAutoValue);
       Switch(kVirtualization, kVirtualizationHelp, At(kCpuVarStore, cpu::kVirtualization), true);
     });
     ifr_.Form(form::kChipset, kChipset, [&] {
       Choice(kPrimaryDisplay, kPrimaryDisplayHelp, At(kSaVarStore, sa::kPrimaryDisplay),
              {kOptionAuto, kDisplayIgpu, kDisplayPeg});
       Choice(kIgpuMemory, kIgpuMemoryHelp, At(kSaVarStore, sa::kIgpuMemory), {k32Mb, k64Mb, k128Mb, k256Mb}, 1);
-      Switch(kIgpuMultiMonitor, kIgpuMultiMonitorHelp, At(kSaVarStore, sa::kIgpuMultiMonitor), false);
+      Values(kIgpuMultiMonitor, kIgpuMultiMonitorHelp, At(kSaVarStore, sa::kIgpuMultiMonitor),
+             {{kOptionDisabled, 0}, {kOptionEnabled, 1}, {kOptionAuto, 3}}, 0);
       Switch(kAbove4G, kAbove4GHelp, At(kSaVarStore, sa::kAbove4GDecoding), true);
-      Switch(kVtd, kVtdHelp, At(kSaVarStore, sa::kVtd), true);
+      Values(kVtd, kVtdHelp, At(kSaVarStore, sa::kVtd),
+             {{kOptionDisabled, 0}, {kOptionEnabled, 1}, {kOptionAuto, 2}, {kOptionStrict, 3}}, 1);
       Choice(kPegLinkSpeed, kPegLinkSpeedHelp, At(kSaVarStore, sa::kPegLinkSpeed),
              {kOptionAuto, kGen1, kGen2, kGen3, kGen4, kGen5});
-      Switch(kPegAspm, kPegAspmHelp, At(kSaVarStore, sa::kPegAspm), false);
-      Switch(kPcieAspm, kPcieAspmHelp, At(kPchVarStore, pch::kPcieAspm), false);
+      PowerSaving(kPegAspm, kPegAspmHelp, At(kSaVarStore, sa::kPegAspm));
+      PowerSaving(kPcieAspm, kPcieAspmHelp, At(kPchVarStore, pch::kPcieAspm));
       Choice(kSlotConfiguration, kSlotConfigurationHelp, Setup(setup::kSlotConfiguration),
              {kOptionAuto, kOptionManual});
       Choice(kSlotBifurcation, kSlotBifurcationHelp, Setup(setup::kSlotBifurcation), {kX16, kX8X8, kX8X4X4});
     });
     ifr_.Form(form::kStorage, kStorage, [&] {
-      Choice(kSataMode, kSataModeHelp, At(kPchVarStore, pch::kSataMode), {kAhci, kRaid}, 0);
+      Choice(kSataMode, kSataModeHelp, Named(question::kSataMode, kPchVarStore, pch::kSataMode), {kAhci, kRaid}, 0);
       Switch(kSataHotPlug, kSataHotPlugHelp, At(kPchVarStore, pch::kSataHotPlug), false);
-      Switch(kSataSecureErase, kSataSecureEraseHelp,
-             Named(question::kSataSecureErase, kPchVarStore, pch::kSataSecureErase), false);
+      Switch(kSataSecureErase, kSataSecureEraseHelp, At(kPchVarStore, pch::kDriveSecurityFreeze), false);
     });
     ifr_.Form(form::kUsb, kUsb, [&] {
       Switch(kUsbLegacy, kUsbLegacyHelp, Setup(setup::kUsbLegacy), true);
@@ -294,7 +392,8 @@ class MainForms {
     ifr_.Form(form::kPower, kPower, [&] {
       Choice(kAcPowerLoss, kAcPowerLossHelp, Setup(setup::kAcPowerLoss), {kPowerStayOff, kPowerTurnOn, kPowerLast});
       Switch(kErpReady, kErpReadyHelp, Named(question::kErpReady, kSetupVarStore, setup::kErpReady), false);
-      Switch(kDeepSleep, kDeepSleepHelp, At(kPchVarStore, pch::kDeepSleep), false);
+      Values(kDeepSleep, kDeepSleepHelp, At(kPchVarStore, pch::kDeepSleep),
+             {{kOptionDisabled, 0}, {kSleepInS5, 1}, {kSleepInS4S5, 2}, {kSleepInS3S5, 3}, {kSleepAlways, 4}}, 0);
       ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kErpReady, 1); },
                      [&] { Switch(kWakeOnLan, kWakeOnLanHelp, Setup(setup::kWakeOnLan), false); });
       Switch(kRtcWake, kRtcWakeHelp, Named(question::kRtcWake, kSetupVarStore, setup::kRtcWake), false);
@@ -355,6 +454,8 @@ class MainForms {
       Switch(kQuietBoot, kQuietBootHelp, Setup(setup::kQuietBoot), true);
       Switch(kFastBoot, kFastBootHelp, Setup(setup::kFastBoot), false);
       Switch(kBootNumLock, kBootNumLockHelp, Setup(setup::kBootNumLock), true);
+      ifr_.Checkbox(kPostBeep, kPostBeepHelp, Setup(setup::kPostBeep),
+                    checkbox_flag::kDefault | checkbox_flag::kManufacturingDefault);
       Switch(kFullScreenLogo, kFullScreenLogoHelp, Setup(setup::kFullScreenLogo), true);
       Choice(kBootLogoStyle, kBootLogoStyleHelp, Setup(setup::kBootLogoStyle), {kLogoBoard, kLogoPlain});
       Number(kPostDelay, kPostDelayHelp, Setup(setup::kPostDelay), kSize1, 0, 11, 1, 0);
@@ -362,10 +463,47 @@ class MainForms {
       Number(kPostWord, kPostWordHelp, Setup(setup::kPostWord), kSize2, 0, 65535, 1, 0);
       Switch(kStartOnEasyPage, kStartOnEasyPageHelp, Setup(setup::kStartOnEasyPage), false);
       Choice(kPageTransition, kPageTransitionHelp, Setup(setup::kPageTransition), {kPagesSlide, kPagesSwitch});
+      const uint8_t classOrder[setup::kDeviceClassCount] = {2, 3, 1, 4};
+      ifr_.OrderedList(kDeviceClassOrder, kDeviceClassOrderHelp, Setup(setup::kDeviceClassOrder),
+                       setup::kDeviceClassCount, [&] {
+                         uint64_t value = 1;
+                         for (const StringId kind : {kClassUsb, kClassNvme, kClassSata, kClassNetwork})
+                           ifr_.Option(kind, value++);
+                         ifr_.DefaultBuffer(kStandardDefaultId, classOrder);
+                       });
       ifr_.Subtitle(kBootPriorities);
       Marker(question::kBootOrderMarker, kBootManagerVarStore);
       Special(question::kBootOrderMarker, kDynamicList, [&] {
         ifr_.OneOf(kBootOption, kBootOptionHelp, At(kBootOrderVarStore, 0), kSize2,
+                   [&] { ifr_.Option(kBootOptionTemplate, kTemplateOption); });
+      });
+      Special(question::kBootOrderMarker, kDynamicList, [&] {
+        ifr_.OneOf(kDeleteBootOption, kDeleteBootOptionHelp, At(kDeleteBootVarStore, 0), kSize2,
+                   [&] { ifr_.Option(kBootOptionTemplate, kTemplateOption); });
+      });
+      ifr_.Subtitle(kBootOverride);
+      Marker(question::kBootNowMarker, kBootNowVarStore);
+      Special(question::kBootNowMarker, kDynamicList,
+              [&] { ifr_.Goto(form::kBoot, kBootOverride, kBootOverrideHelp, {next_++}); });
+      ifr_.Subtitle(kDriverPriorities);
+      Marker(question::kDriverMarker, kDriverManagerVarStore);
+      Special(question::kDriverMarker, kDynamicList, [&] {
+        ifr_.OneOf(kDriverOption, kDriverOptionHelp, At(kDriverOrderVarStore, 0), kSize2,
+                   [&] { ifr_.Option(kDriverOptionTemplate, kTemplateOption); });
+      });
+      Special(question::kDriverMarker, kDynamicList, [&] {
+        ifr_.OneOf(kDeleteDriverOption, kDeleteDriverOptionHelp, At(kDeleteDriverVarStore, 0), kSize2,
+                   [&] { ifr_.Option(kDriverOptionTemplate, kTemplateOption); });
+      });
+      // One entry per kind of legacy device, each leading to the order of that kind.
+      Marker(question::kLegacyDevMarker, kLegacyDevVarStore);
+      Special(question::kLegacyDevMarker, kDynamicList,
+              [&] { ifr_.Goto(form::kLegacyGroup, kLegacyDevices, kLegacyDevicesHelp, {next_++}); });
+    });
+    ifr_.Form(form::kLegacyGroup, kLegacyDevices, [&] {
+      Marker(question::kLegacyGroupMarker, kLegacyGroupVarStore);
+      Special(question::kLegacyGroupMarker, kDynamicList, [&] {
+        ifr_.OneOf(kLegacyDevice, kLegacyDeviceHelp, At(kLegacyOrderVarStore, 0), kSize2,
                    [&] { ifr_.Option(kBootOptionTemplate, kTemplateOption); });
       });
     });
@@ -375,8 +513,12 @@ class MainForms {
     ifr_.Form(form::kTools, kToolsTitle, [&] {
       Marker(question::kCommandMarker, kCommandVarStore);
       Command(command::kBiosUpdate, kBiosUpdate, kBiosUpdateHelp, form::kTools);
-      ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kSataSecureErase, 0).Operator(IfrOp::Not); },
+      // Its leading condition is one comparison, so that the command's own condition follows it.
+      ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kSataMode, 1); },
                      [&] { Command(command::kSecureErase, kSecureErase, kSecureEraseHelp, form::kTools); });
+      Marker(question::kShellMarker, kShellVarStore);
+      Special(question::kShellMarker, kShellParameter,
+              [&] { ifr_.Goto(form::kTools, kLaunchShell, kLaunchShellHelp, {next_++}); });
       ifr_.Action(kFrontPanel, kFrontPanelHelp, {question::kFrontPanel, 0, 0, question_flag::kCallback});
     });
   }
@@ -425,6 +567,12 @@ Status PublishMainFormSet() {
   published.driver = handle;
   const ByteVector list = BuildMainPackageList();
   published.hii = TRY(AddHiiPackageList(list, handle));
+  return EFI_SUCCESS;
+}
+
+Status AnswerMainFormCallback(BrowserAction action, uint16_t questionId, BrowserActionRequest* request) {
+  if (questionId != question::kFrontPanel) return EFI_UNSUPPORTED;
+  if (action == BrowserAction::Changed && request != nullptr) *request = BrowserActionRequest::FormDiscardExit;
   return EFI_SUCCESS;
 }
 

@@ -46,6 +46,30 @@ inline constexpr StoreLayout kDynamicPageVarStore{"DynamicPageCount", "B63BF800-
                                                   14};
 inline constexpr uint32_t kBootServiceAccess = 2, kNonVolatileAccess = 3, kRuntimeAccess = 7;
 
+// The engine's own variables whose first u16 counts the copies of a dynamic question, or that such a copy edits.
+inline constexpr StoreLayout kDynamicItemsVarStore{"DynamicItems", "2F4B7E90-63A1-4C58-B9D2-08E5C1A7F364"_guid, 2, 15};
+inline constexpr StoreLayout kDriveSecurityVarStore{"IDESecDev", "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid, 146, 16};
+inline constexpr StoreLayout kLegacyOrderVarStore{"LegacyDevOrder", "A56074DB-65FE-45F7-BD21-2D2BDD8E9652"_guid, 2, 17};
+inline constexpr StoreLayout kBootNowVarStore{"BootNowCount", "052E6EB0-F240-42C5-8309-45874545C6B4"_guid, 2, 18};
+inline constexpr StoreLayout kLegacyDevVarStore{"LegacyDev", "E1C8A5D3-9F26-4B7A-8C04-6D2B19F5E380"_guid, 2, 19};
+// The legacy groups' two variables share their GUID, and so their special kind.
+inline constexpr StoreLayout kLegacyGroupVarStore{"LegacyGroup", kLegacyDevVarStore.guid, 2, 20};
+inline constexpr StoreLayout kDriverHealthVarStore{"DriverHealthCount", "7459A7D4-6533-4480-BBA7-79E25A4443C9"_guid, 8,
+                                                   21};
+inline constexpr StoreLayout kHealthControllerVarStore{"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid,
+                                                       8, 22};
+inline constexpr StoreLayout kDriverManagerVarStore{"DriverManager", "C0B4FB05-15E5-4588-9FE9-B3D39C067715"_guid, 2,
+                                                    23};
+inline constexpr StoreLayout kDriverOrderVarStore{"DriverOrder", GlobalVariableGuid, 2, 24};
+
+// Stores that keep nothing: a delete list's selection, and the marker of the shell's goto, which carries the GUID of
+// the shell's file.
+inline constexpr StoreLayout kDeleteBootVarStore{"DeleteBootOption", "8D1A6F52-7C34-4E09-A1B8-3F95E2C70D61"_guid, 2,
+                                                 25};
+inline constexpr StoreLayout kDeleteDriverVarStore{"DeleteDriverOption", "B7E04C19-5A2D-4F83-96C1-E3D8A05F72B4"_guid, 2,
+                                                   26};
+inline constexpr StoreLayout kShellVarStore{"ShellCommand", "C57AD6B7-0515-40A8-9D21-551652854E37"_guid, 2, 27};
+
 // "Setup" bytes.
 namespace setup {
 inline constexpr uint16_t kQuietBoot = 0;
@@ -54,9 +78,11 @@ inline constexpr uint16_t kBootNumLock = 2;
 inline constexpr uint16_t kFullScreenLogo = 3;
 inline constexpr uint16_t kStartMode = 4;  // 0 advanced page, 1 easy page at setup entry
 inline constexpr uint16_t kPostWord = 5;   // u16
+inline constexpr uint16_t kPostBeep = 7;
+inline constexpr uint16_t kDeviceClassOrder = 100;  // one byte per kind of boot device
+inline constexpr uint8_t kDeviceClassCount = 4;
 inline constexpr uint16_t kCpuRatio = 16;
 inline constexpr uint16_t kCpuRatioMode = 17;
-inline constexpr uint16_t kBclk = 18;  // u16, in 10 kHz units
 inline constexpr uint16_t kMemoryProfile = 24;
 inline constexpr uint16_t kMemoryFrequency = 25;  // u16, MT/s
 inline constexpr uint16_t kCoreVoltageMode = 32;
@@ -114,8 +140,8 @@ inline constexpr uint16_t kTarget = 9;
 }  // namespace fan
 
 namespace pch {
-inline constexpr uint16_t kSataMode = 67;
-inline constexpr uint16_t kSataSecureErase = 68;  // must be 0 for the secure-erase tool
+inline constexpr uint16_t kDriveSecurityFreeze = 67;  // set together with RAID
+inline constexpr uint16_t kSataMode = 68;             // 1 RAID; must be 0 for the secure-erase tool
 inline constexpr uint16_t kSataHotPlug = 142;
 inline constexpr uint16_t kDeepSleep = 270;
 inline constexpr uint16_t kPcieAspm = 1270;
@@ -135,14 +161,17 @@ namespace cpu {
 inline constexpr uint16_t kHyperThreading = 9;
 inline constexpr uint16_t kTurboBoost = 11;
 inline constexpr uint16_t kCStates = 15;
-inline constexpr uint16_t kVirtualization = 70;
+inline constexpr uint16_t kActiveCores = 70;  // 255 all
+inline constexpr uint16_t kVirtualization = 74;
 }  // namespace cpu
 
 namespace overclock {
-inline constexpr uint16_t kProfileSlot = 0;      // u16
+inline constexpr uint16_t kBusClockMode = 0;     // u16: 0 the processor's own, else the one at kBusClock
+inline constexpr uint16_t kProfileSlot = 2;      // u16
 inline constexpr uint16_t kCoreRatioLimit = 68;  // u16
 inline constexpr uint16_t kRingRatioLimit = 72;  // u16
-inline constexpr uint16_t kPowerLimit1 = 21;     // u32, W
+inline constexpr uint16_t kBusClock = 21;        // u32, in units of 100 Hz
+inline constexpr uint16_t kPowerLimit1 = 25;     // u32, W
 inline constexpr uint16_t kPowerLimit2 = 1437;   // u32, W
 inline constexpr uint16_t kIccMax = 1435;        // u16
 inline constexpr uint16_t kProfileName1 = 1827;  // texts of 20 characters
@@ -151,6 +180,13 @@ inline constexpr uint16_t kProfileName3 = 12627;
 inline constexpr uint16_t kProfileName4 = 12667;
 inline constexpr uint8_t kProfileNameLength = 20;
 }  // namespace overclock
+
+// "IDESecDev": the drive page's passwords follow the drive's status words.
+namespace drive {
+inline constexpr uint16_t kUserPassword = 18;
+inline constexpr uint16_t kMasterPassword = 82;
+inline constexpr uint16_t kPasswordLength = 32;
+}  // namespace drive
 
 // Passwords in "DODAZIZISetup": 20 characters each, as UCS-2.
 namespace password {

@@ -1,5 +1,6 @@
 #include "board/setup/setup_stores.h"
 
+#include "board/forms/main_form_set.h"
 #include "platform/base/hex.h"
 #include "platform/protocols/nvar_image.h"
 #include "platform/services/device_path.h"
@@ -100,9 +101,9 @@ Status EFIAPI RouteConfig(HiiConfigAccessProtocol*, const char16_t* configuratio
   return WriteVariable(NameOf(*store), kPersistentBoot, value);
 }
 
-Status EFIAPI Callback(HiiConfigAccessProtocol*, BrowserAction, uint16_t, uint8_t, IfrTypeValue*,
-                       BrowserActionRequest*) {
-  return EFI_UNSUPPORTED;  // the stores' questions are plain
+Status EFIAPI Callback(HiiConfigAccessProtocol*, BrowserAction action, uint16_t questionId, uint8_t, IfrTypeValue*,
+                       BrowserActionRequest* request) {
+  return AnswerMainFormCallback(action, questionId, request);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
+#include "engine/values/config_routing.h"
 #include "platform/base/byte_writer.h"
 
 namespace foyer {
@@ -160,6 +161,15 @@ void ApplyOrderedListDefault(const QuestionScope& q, ByteSpan buffer, ByteVector
   }
 }
 
+// An ordered list whose stored order is all zero shows nothing: its default order goes to storage at once.
+void StoreOrderWhenUnset(const QuestionScope& q, ByteSpan order) {
+  const VariableRecord* record = BuildingVariable(q.variable);
+  if (record == nullptr || order.empty() || q.options.empty()) return;
+  const Result<Bytes> stored = ExtractVarStoreData(*record, q.offset, static_cast<uint32_t>(order.size()));
+  if (!stored || std::any_of(stored->begin(), stored->end(), [](uint8_t byte) { return byte != 0; })) return;
+  RouteVarStoreData(*record, order, q.offset);
+}
+
 void ReadDefault(FormSetParse& formSet, QuestionScope& q, ByteSpan op, size_t at) {
   const uint16_t id = FieldOf<uint16_t>(op, 2);
   const auto type = static_cast<IfrValueType>(FieldOf<uint8_t>(op, 4));
@@ -201,9 +211,11 @@ void ReadDefault(FormSetParse& formSet, QuestionScope& q, ByteSpan op, size_t at
   const bool failSafe = id == kManufacturingDefaultId || id == 0x20;
   if (width > 0 && (optimal || failSafe)) {
     if (orderedList && type == IfrValueType::Buffer) {
-      ApplyOrderedListDefault(q, bytes, optimal ? q.optimal : q.failSafe);
+      ByteVector& into = optimal ? q.optimal : q.failSafe;
+      ApplyOrderedListDefault(q, bytes, into);
       width = static_cast<uint16_t>(size_t{q.elementSize} * q.containers);
       Widen(q, width);
+      StoreOrderWhenUnset(q, ByteSpan(into).first(std::min<size_t>(width, into.size())));
     } else {
       Widen(q, width);
       ByteVector& into = optimal ? q.optimal : q.failSafe;

@@ -6,11 +6,14 @@
 #include "engine/expressions/expression.h"
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
+#include "engine/forms/refresh_events.h"
 #include "engine/forms/setup_database.h"
+#include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/variable.h"
+#include "strings/foyer/forms.h"
 
 namespace foyer {
 namespace {
@@ -151,6 +154,18 @@ bool FindSetupVariable(const Guid& guid) {
 
 Status AppendRootTab(const PageRecord& page);
 
+// The controls of the page whose scope names a REFRESH_ID group are read again when a driver signals it.
+void CreateRefreshEvents(const PageRecord& page, ByteSpan package) {
+  for (uint32_t i = 0; i < page.controlCount; ++i) {
+    const ControlRecord* control = Forms().controls.At(page.ControlOffset(i));
+    if (control == nullptr || (control->flags & control_flag::kRefreshEvent) == 0 || control->opcode == 0) continue;
+    const uint8_t* opcode = control->Opcode();
+    if (opcode < package.data() || opcode >= package.data() + package.size()) continue;
+    const std::optional<Guid> group = FindRefreshGroup(package, static_cast<size_t>(opcode - package.data()));
+    if (group) CreateControlRefreshEvent(*control, *group);
+  }
+}
+
 bool InPageGuidTable(const Guid& guid) {
   const auto& table = PageGuidTable();
   return std::find(table.begin(), table.end(), guid) != table.end();
@@ -209,8 +224,15 @@ size_t ParseForm(FormSetParse& formSet, size_t at) {
   }
   const size_t next = ParseFormBody(formSet, at, page);
   if (Failed(AppendPageRecord(page.View()))) formSet.result = EFI_OUT_OF_RESOURCES;
+  if (const auto* built = reinterpret_cast<const PageRecord*>(page.data()); built->ServesForm()) {
+    CreateRefreshEvents(*built, formSet.package);
+    if ((built->flags & page_flag::kRefreshGroup) != 0) {
+      if (const std::optional<Guid> group = FindRefreshGroup(formSet.package, at))
+        CreatePageRefreshEvent(*built, *group);
+    }
+  }
   if (reinterpret_cast<const PageRecord*>(page.data())->controlCount >= kMaxPageControls) {
-    ShowUnrecoverableError(u"Reached Tarn Maximum supported Controls");
+    ShowUnrecoverableError(OwnText(str::kTooManyControls));
   }
   return next;
 }
@@ -269,14 +291,9 @@ Status AppendRootEntry(uint64_t handle, uint16_t destination, const uint8_t* opc
   return EFI_SUCCESS;
 }
 
-Bytes GetFormsPackage(HiiHandle handle, uint64_t* exportedSize) {
-  Result<Bytes> list = ExportHiiPackageList(handle);
-  if (!list) return {};
-  const ByteSpan bytes(list->data(), list->size());
-  const uint32_t listLength = ReadAt<HiiPackageListHeader>(bytes, 0).ValueOr({}).length;
-  const ByteSpan within = bytes.first(std::min<size_t>(bytes.size(), listLength));
-  if (exportedSize != nullptr) *exportedSize = bytes.size();
-  ByteReader in(within);
+ByteSpan FindFormsPackage(ByteSpan packageList) {
+  const uint32_t listLength = ReadAt<HiiPackageListHeader>(packageList, 0).ValueOr({}).length;
+  ByteReader in(packageList.first(std::min<size_t>(packageList.size(), listLength)));
   if (Failed(in.Skip(sizeof(HiiPackageListHeader)))) return {};
   while (const auto header = in.Peek<HiiPackageHeader>()) {
     // A package too short for its own header, or running past the list, ends the walk.
@@ -285,9 +302,18 @@ Bytes GetFormsPackage(HiiHandle handle, uint64_t* exportedSize) {
     if (!package || header->type == HiiPackageType::End) return {};
     if (header->type != HiiPackageType::Forms) continue;
     if (OpOf(OpcodeAt(*package, sizeof(HiiPackageHeader))) != FormSet) return {};
-    return Bytes::Copy(*package).ValueOr({});
+    return *package;
   }
   return {};
+}
+
+Bytes GetFormsPackage(HiiHandle handle, uint64_t* exportedSize) {
+  Result<Bytes> list = ExportHiiPackageList(handle);
+  if (!list) return {};
+  if (exportedSize != nullptr) *exportedSize = list->size();
+  const ByteSpan package = FindFormsPackage(ByteSpan(list->data(), list->size()));
+  if (package.empty()) return {};
+  return Bytes::Copy(package).ValueOr({});
 }
 
 Status ValidateFormsPackage(ByteSpan package) {
@@ -732,6 +758,11 @@ Status AppendStaticPage(uint16_t number) {
     page.SetControlOffset(kept++, offset);
   }
   page.controlCount = kept;
+  if (page.ServesForm()) {
+    const FormSetRecord& record = forms.formSetRecords[formSetIndex];
+    CreateRefreshEvents(page, ByteSpan(record.package.data(), record.package.size()));
+    if ((page.flags & page_flag::kRefreshGroup) != 0) CreateFormRefreshEvent(page, formSetIndex);
+  }
   if (controls == 0 && number != kRootPage && forms.controls.At(0) != nullptr) {
     // An empty page still brings a copy of the database's first control, which it does not list.
     if (const ControlRecord* first = ControlList(database.controlSection).At(0)) {

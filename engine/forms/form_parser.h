@@ -24,6 +24,9 @@ Status ParseFormSet(size_t record);
 // A private copy of the handle's first forms package, header included; empty when there is none or it does not
 // start with a FORM_SET.
 Bytes GetFormsPackage(HiiHandle handle, uint64_t* exportedSize = nullptr);
+// The first forms package of an exported package list; empty when a package before it is shorter than its header
+// or runs past the list, or when the list ends first.
+ByteSpan FindFormsPackage(ByteSpan packageList);
 Status ValidateFormsPackage(ByteSpan package);
 bool IsSetupFormSetClass(ByteSpan formSetOpcode);
 void ReadFormSetClass(FormSetRecord& record);

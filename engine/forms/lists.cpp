@@ -2,12 +2,16 @@
 
 #include "engine/expressions/conditions.h"
 #include "engine/forms/references.h"
+#include "engine/forms/refresh_events.h"
 #include "engine/forms/setup_database.h"
+#include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/variable_cache.h"
 #include "platform/base/format.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 #include "platform/uefi/console.h"
+#include "strings/foyer/forms.h"
 
 namespace foyer {
 namespace {
@@ -108,7 +112,7 @@ Status AppendVariableRecord(const VariableRecord& record) {
   TRY(AppendIndexed(building.variableRecords, building.variableOffsets, BytesOf(record)));
   const uint32_t count = CountOf(building.variableOffsets);
   Forms().lastVariableIndex = count - 1;
-  if (count > kMaxSupportedVariables) ShowUnrecoverableError(u"Reached Tarn Maximum supported variables");
+  if (count > kMaxSupportedVariables) ShowUnrecoverableError(OwnText(str::kTooManyVariables));
   return EFI_SUCCESS;
 }
 
@@ -229,6 +233,7 @@ Status BuildPageList() {
 
 void FreeParsedSetupData() {
   EngineForms& forms = Forms();
+  CloseRefreshEvents();
   forms.handles.clear();
   forms.formSetRecords.clear();
   forms.controlBuffer.Clear();
@@ -244,6 +249,8 @@ void FreeParsedSetupData() {
 
 Status ShowUnrecoverableError(StringView text) {
   DebugPrint(u"setup: %s", text);
+  constexpr size_t kErrorBoxSeconds = 20;
+  if (ShowEngineInfoBox(OwnText(str::kUnrecoverableErrorTitle), text, kErrorBoxSeconds)) return EFI_SUCCESS;
   if (SimpleTextOutputProtocol* console = System().conOut) {
     const String line = String(text) + u"\r\n";
     return console->OutputString(console, line.c_str());

@@ -115,17 +115,25 @@ Status ResolveCrossFormSetReference(const PageRecord& page, ControlRecord& contr
   if (op.size() >= kRef3Size) {
     control.destinationQuestion = FieldOf<uint16_t>(op, 15);
     const Guid formSet = FieldOf<Guid>(op, 17);
-    if (!(formSet == Guid{})) {
-      if (const Result<uint16_t> found = FindPageByFormSetAndForm(formSet, formId)) {
-        control.destinationPage = *found;
-        AdoptAsParent(*found, own);
-        return EFI_SUCCESS;
-      }
+    const bool named = !(formSet == Guid{});
+    const Result<uint16_t> byGuid = named ? FindPageByFormSetAndForm(formSet, formId) : EFI_NOT_FOUND;
+    if (byGuid) {
+      control.destinationPage = *byGuid;
+      AdoptAsParent(*byGuid, own);
     }
-    if (op.size() >= kRef4Size) {
-      const Result<String> path = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), FieldOf<uint16_t>(op, 33));
-      const std::optional<uint16_t> driverPage = path ? FindPageByDevicePath(*path) : std::nullopt;
-      if (driverPage && !(formSet == Guid{})) {
+    if (op.size() < kRef4Size) {
+      if (byGuid) return EFI_SUCCESS;
+      // The same form in the REF's own form set, else its own page.
+      const Result<uint16_t> local = FindPageInFormSet(control.handle, formId);
+      control.destinationPage = local ? *local : own;
+      if (!local) control.destinationQuestion = 0;
+      return EFI_SUCCESS;
+    }
+    // A REF4 names the driver too: its form set is the one whose driver has that device path.
+    const Result<String> path = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), FieldOf<uint16_t>(op, 33));
+    if (!path) return EFI_SUCCESS;
+    if (const std::optional<uint16_t> driverPage = FindPageByDevicePath(*path)) {
+      if (named) {
         const uint16_t form = formId != 0 ? formId : FirstFormId(Forms().pages.Page(*driverPage)->handle);
         if (const Result<uint16_t> found = FindPageByFormSetAndForm(formSet, form)) {
           control.destinationPage = *found;
@@ -133,15 +141,11 @@ Status ResolveCrossFormSetReference(const PageRecord& page, ControlRecord& contr
           return EFI_SUCCESS;
         }
       }
-      // A driver that no page serves, and a form that its form set lacks, cannot be reached from here.
-      control.destinationPage = own;
-      control.destinationQuestion = 0;
-      return EFI_SUCCESS;
+      if (byGuid) return EFI_SUCCESS;
     }
-    // The same form in the REF's own form set, else its own page.
-    const Result<uint16_t> local = FindPageInFormSet(control.handle, formId);
-    control.destinationPage = local ? *local : own;
-    if (!local) control.destinationQuestion = 0;
+    // No page serves that driver: a form set parsed now for it would need the lists updated while setup runs.
+    control.destinationPage = own;
+    control.destinationQuestion = 0;
     return EFI_SUCCESS;
   }
   if (op.size() != kRef5Size || control.defaultWidth != sizeof(HiiRef)) return EFI_SUCCESS;

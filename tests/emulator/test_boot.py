@@ -111,11 +111,9 @@ def test_f2_at_post_asks_for_our_setup_instead_of_booting(machine, tmp_path):
         # The stock firmware binds F2 to its own menu at every power-on; the board takes that binding back.
         for _ in range(10):
             vm.tap("f2")
-        # Setup cannot be shown in this image: the machine waits for the next key rather than booting.
-        vm.wait_for(lambda: "Setup is not available." in vm.console(), "the word that setup cannot be shown")
+            if "setup requested" in vm.log():
+                break
+        vm.await_log(r"setup shown")
         vm.settle()
-        vm.screen().save(tmp_path / "setup_unavailable.png")
-        time.sleep(FRESH_TIMEOUT_SECONDS * 2)
+        vm.screen().save(tmp_path / "setup.png")
         assert "probe: started" not in vm.log()
-        vm.tap("x")
-        assert launches(vm, 1) == [("0000", "")]

@@ -1,6 +1,7 @@
-// Forms packages come from other drivers: whatever their bytes, parsing them into pages, controls and variables and
-// reading their questions back stays inside the package and ends.
+// Forms packages come from other drivers: whatever their bytes, parsing them into pages, controls and variables,
+// reading their questions back and evaluating their conditions stays inside the package and ends.
 
+#include "engine/expressions/conditions.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/questions.h"
 #include "engine/forms/references.h"
@@ -55,6 +56,11 @@ void ReadEverything() {
       GetOptionValueType(*control);
       (void)BuildOptionList(*control);
       ResolveCrossFormSetReference(*page, *control);
+      for (const ConditionModeSetting mode : {ConditionModeSetting::RunTime, ConditionModeSetting::EvaluateDisableIf}) {
+        ConditionMode = mode;
+        EvaluateControlConditions(*control);
+      }
+      ConditionMode = ConditionModeSetting::RunTime;
       if (control->variable >= forms.variables.Count() && control->variable != 0) {
         Panic("a control names a variable that is not in the list");
       }

@@ -3,6 +3,7 @@
 
 #include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
+#include "engine/forms/ifr_walk.h"
 #include "engine/forms/setup_database.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
@@ -32,7 +33,16 @@ void ReportFormSets() {
 
 Status ImageMain(Handle, SystemTable*) {
   for (const Handle handle : AllHandles()) Boot().ConnectController(handle, nullptr, nullptr, true);
-  const size_t listed = ListHiiHandles(HiiPackageType::Forms).size();
+  const std::vector<HiiHandle> handles = ListHiiHandles(HiiPackageType::Forms);
+  const size_t listed = handles.size();
+  // The form sets that the class filter lets through: each of them must be parsed.
+  size_t classed = 0;
+  for (const HiiHandle handle : handles) {
+    const Bytes package = GetFormsPackage(handle);
+    if (!package.empty() &&
+        IsSetupFormSetClass(OpcodeAt(ByteSpan(package.data(), package.size()), sizeof(HiiPackageHeader))))
+      ++classed;
+  }
   DebugPrint(u"forms database %r", LoadSetupDatabase());
   const Status parsed = ParseAllFormSets();
   DebugPrint(u"forms parse %r", parsed);
@@ -46,8 +56,8 @@ Status ImageMain(Handle, SystemTable*) {
   });
   ReportFormSets();
   const ParseSummary summary = SummarizeParse();
-  DebugPrint(u"forms census listed=%d formsets=%d pages=%d controls=%d variables=%d conditions=%d hidden=%d", listed,
-             summary.formSets, summary.pages, summary.controls, summary.variables, conditions, hidden);
+  DebugPrint(u"forms census listed=%d classed=%d formsets=%d pages=%d controls=%d variables=%d conditions=%d hidden=%d",
+             listed, classed, summary.formSets, summary.pages, summary.controls, summary.variables, conditions, hidden);
   return EFI_SUCCESS;
 }
 

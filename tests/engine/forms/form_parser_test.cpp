@@ -1,10 +1,18 @@
 #include "engine/forms/form_parser.h"
 
 #include "engine/forms/questions.h"
+#include "engine/forms/refresh_events.h"
 #include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "platform/services/device_path.h"
+#include "platform/services/event.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
+#include "platform/services/pool.h"
+#include "platform/services/protocol.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/values_driver.h"
 
 namespace foyer::test {
 namespace {
@@ -150,6 +158,86 @@ TEST_F(FormParserTest, QuestionsKeepTheirDefaultsFlagsAndStorage) {
   EXPECT_EQ(store->size, 32);
 }
 
+TEST_F(FormParserTest, SizesWideDefaultsAndLongOrdersStayWithinTheirQuestions) {
+  ValuesDriver driver;
+  auto* database = LocateProtocol<HiiDatabaseProtocol>();
+  Handle driverHandle = nullptr;
+  ASSERT_EQ(database->GetPackageListHandle(database, driver.Forms(), &driverHandle), EFI_SUCCESS);
+  const uint8_t wide[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const uint8_t order[] = {3, 1, 2};
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStore(1, ValuesDriver::kStoreGuid, "TestStore", ValuesDriver::kStoreSize);
+    ifr.Form(1, 4, [&] {
+      // Reserved bits above the size: only the low two count.
+      ifr.OneOf(5, 6, {.questionId = 0x10, .varStore = 1, .offset = 2}, 0x0C | numeric_flag::kSize2,
+                [&] { ifr.Option(7, 0x1234, option_flag::kDefault); });
+      ifr.String(5, 6, {.questionId = 0x11, .varStore = 1, .offset = 4}, 0, 4,
+                 [&] { ifr.DefaultBuffer(kStandardDefaultId, wide); });
+      // Three elements in the default, four options, two containers.
+      ifr.OrderedList(5, 6, {.questionId = 0x12, .varStore = 1, .offset = 12}, 2, [&] {
+        for (uint8_t value = 1; value <= 4; ++value) ifr.Option(7, value);
+        ifr.DefaultBuffer(kStandardDefaultId, order);
+      });
+    });
+  });
+  ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList(kListGuid, {ifr.FormsPackage()}), driverHandle));
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  uint16_t page = 0;
+  for (uint16_t number = 1; number < Forms().pages.Count(); ++number) {
+    if (Forms().formSets.Entry(Page(number).formSetIndex)->guid == kDriverFormSet) page = number;
+  }
+  ASSERT_NE(page, 0);
+
+  const ControlRecord& oneOf = Control(page, 0);
+  EXPECT_EQ(oneOf.defaultWidth, 2);
+  EXPECT_EQ(Stored(oneOf.OptimalDefault()), 0x1234u);
+  const ControlRecord& text = Control(page, 1);
+  EXPECT_EQ(text.defaultWidth, sizeof(wide));
+  EXPECT_EQ(ToVector(text.OptimalDefault()), ToVector(wide));
+  EXPECT_EQ(ToVector(text.FailSafeDefault()), ToVector(wide));
+  const ControlRecord& list = Control(page, 2);
+  EXPECT_EQ(list.defaultWidth, 2);
+  EXPECT_EQ(ToVector(list.OptimalDefault()), (ByteVector{3, 1}));
+  // The list stored nothing, so its default order was written while parsing.
+  EXPECT_EQ(driver.store[12], 3);
+  EXPECT_EQ(driver.store[13], 1);
+  EXPECT_EQ(driver.store[14], 0);
+}
+
+TEST_F(FormParserTest, ADriverSignallingARefreshGroupHasItsQuestionsReadAgain) {
+  constexpr Guid kQuestionGroup = "1D2C3B4A-0000-4000-8000-0000000000C1"_guid;
+  constexpr Guid kFormGroup = "1D2C3B4A-0000-4000-8000-0000000000C2"_guid;
+  const VariableName stored{u"Refreshed", kStore};
+  firmware.runtime.Set(stored, 7, ByteVector{1, 2});
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStoreEfi(1, kStore, 7, 2, "Refreshed");
+    ifr.Form(1, 4, [&] {
+      ifr.RefreshId(kFormGroup);
+      ifr.Numeric(5, 6, {.questionId = 0x10, .varStore = 1, .offset = 0}, numeric_flag::kSize1, 0, 9, 1,
+                  [&] { ifr.RefreshId(kQuestionGroup); });
+      ifr.Numeric(5, 6, {.questionId = 0x11, .varStore = 1, .offset = 1}, numeric_flag::kSize1, 0, 9, 1);
+    });
+  });
+  Install(ifr);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  EXPECT_EQ(RefreshEventCount(), 2u);
+  const uint32_t variable = Control(1, 0).variable;
+
+  firmware.runtime.Set(stored, 7, ByteVector{5, 6});
+  ASSERT_EQ(SignalEventGroup(kQuestionGroup), EFI_SUCCESS);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 0), 5);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 1), 2);  // not in that group
+  ASSERT_EQ(SignalEventGroup(kFormGroup), EFI_SUCCESS);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 1), 6);
+
+  // The events read records of this parse, and end with it.
+  FreeParsedSetupData();
+  EXPECT_EQ(RefreshEventCount(), 0u);
+}
+
 TEST_F(FormParserTest, OptionsThatAConditionHidesAreLeftOutAndGreyedOnesMarked) {
   IfrBuilder ifr;
   ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
@@ -191,6 +279,43 @@ TEST_F(FormParserTest, TheClassFilterKeepsOnlySetupAndDriverHealthFormSets) {
   ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
   EXPECT_EQ(Forms().pages.Count(), 3u);
   EXPECT_EQ(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), ByteVector(4));
+}
+
+TEST_F(FormParserTest, ThePackageWalkAndTheClassFilterReadOnlyWhatIsThere) {
+  const ByteVector forms = DriverForms().FormsPackage();
+  const ByteVector strings = MakeHiiPackage(HiiPackageType::Strings, ByteVector(8));
+  const ByteVector empty = {0, 0, 0, static_cast<uint8_t>(HiiPackageType::Strings)};
+  ByteVector overlong = strings;
+  StoreLittleEndian(MutableByteSpan(overlong).first(3), 0x1000);
+  ByteVector cut = MakeHiiPackageList(kListGuid, {strings, forms});
+  StoreLittleEndian(MutableByteSpan(cut).subspan(offsetof(HiiPackageListHeader, length), 4),
+                    sizeof(HiiPackageListHeader) + strings.size() + 8);
+  struct Case {
+    const char* what;
+    ByteVector list;
+    bool found;
+  };
+  const Case cases[] = {
+      {"forms after another package", MakeHiiPackageList(kListGuid, {strings, forms}), true},
+      {"a package of length 0 in front", MakeHiiPackageList(kListGuid, {empty, forms}), false},
+      {"a package running past the list", MakeHiiPackageList(kListGuid, {overlong, forms}), false},
+      {"a list that ends inside the forms", cut, false},
+  };
+  for (const Case& c : cases) {
+    const ByteSpan package = FindFormsPackage(c.list);
+    EXPECT_EQ(!package.empty(), c.found) << c.what;
+    if (c.found) EXPECT_EQ(ToVector(package), forms) << c.what;
+  }
+
+  // The flags byte says how many class GUIDs the FORM_SET holds: bytes after a FORM_SET without one are no class.
+  ByteWriter bare;
+  bare.Write(IfrOp::FormSet).Write(uint8_t{23}).Write(kDriverFormSet).Write(StringId{2}).Write(StringId{3});
+  bare.Write(uint8_t{0}).Write(PlatformSetupClassGuid);
+  EXPECT_FALSE(IsSetupFormSetClass(bare.View()));
+  ByteVector classed = ToVector(bare.View());
+  classed[1] = 23 + sizeof(Guid);
+  classed[22] = 1;
+  EXPECT_TRUE(IsSetupFormSetClass(classed));
 }
 
 TEST_F(FormParserTest, FormsThatLeadToEachOtherHaveNoCycleOfParents) {
@@ -256,11 +381,55 @@ TEST_F(FormParserTest, ReferencesToOtherFormSetsLeadToTheirPagesOrBackHome) {
   EXPECT_EQ(Control(ownPage, 3).destinationQuestion, 0);
 }
 
+TEST_F(FormParserTest, AReferenceByDevicePathLeadsToThatDriversForms) {
+  constexpr Guid kOther = "1D2C3B4A-0000-4000-8000-000000000004"_guid;
+  static constexpr DevicePathToTextProtocol kConverter{
+      .ConvertDevicePathToText =
+          Efi([](const DevicePathProtocol*, Boolean, Boolean) { return AllocPoolString(u"VenHw(1D2C3B4A)"); })};
+  ASSERT_EQ(InstallProtocol(kConverter), EFI_SUCCESS);
+  Handle driver = nullptr;
+  const DevicePath path = DevicePath().Append(VendorHardwareNode{kOther});
+  ASSERT_EQ(InstallInterface(driver, DevicePathProtocol::kGuid, path.get()), EFI_SUCCESS);
+  IfrBuilder other;
+  other.FormSet(kOther, 2, 3, {PlatformSetupClassGuid}, [&] {
+    other.Form(6, 4, [&] { other.Goto(7, 5, 6); });
+    other.Form(7, 4, [] {});
+  });
+  ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList(kListGuid, {other.FormsPackage()}), driver));
+
+  constexpr StringId kDriverPath = 100, kNoDriverPath = 101;
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.Form(1, 4, [&] {
+      ifr.GotoDevice(kDriverPath, kOther, 7, 5, 6, {.questionId = 0x10});
+      ifr.GotoDevice(kDriverPath, kOther, 0, 5, 6, {.questionId = 0x11});  // that driver's first form
+      ifr.GotoDevice(kNoDriverPath, kOther, 7, 5, 6, {.questionId = 0x12});
+    });
+  });
+  const ByteVector strings = EnglishStrings(kDriverPath, {u"VenHw(1D2C3B4A)", u"VenHw(0)"});
+  Install(ifr, strings);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+
+  uint16_t first = 0, second = 0, own = 0;
+  for (uint16_t number = 1; number < Forms().pages.Count(); ++number) {
+    const FormSetGuidEntry* entry = Forms().formSets.Entry(Page(number).formSetIndex);
+    if (entry->guid == kOther) (Page(number).formId == 6 ? first : second) = number;
+    if (entry->guid == kDriverFormSet) own = number;
+  }
+  EXPECT_EQ(Control(own, 0).destinationPage, second);
+  EXPECT_EQ(Page(second).parentPage, own);
+  EXPECT_EQ(Control(own, 1).destinationPage, first);
+  // A path that no page's driver has leads nowhere, even though the form set has that form.
+  EXPECT_EQ(Control(own, 2).destinationPage, own);
+  EXPECT_EQ(Control(own, 2).destinationQuestion, 0);
+}
+
 TEST_F(FormParserTest, StoresAreMergedAndNameValueQuestionsGetARecordEach) {
   IfrBuilder ifr;
   ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
-    ifr.VarStoreNameValue(2, kStore);
+    // A name/value store under the GUID of a store declared before it leaves that store alone.
     ifr.VarStoreEfi(3, kStore, 7, 4, "EfiStore");
+    ifr.VarStoreNameValue(2, kStore);
     ifr.Form(1, 4, [&] {
       for (uint16_t i = 0; i < 3; ++i) {
         ifr.Numeric(

@@ -59,6 +59,55 @@ TEST_F(PageAccessTest, SubmitWritesOnlyThePagesQuestionsAndDiscardTakesThemBack)
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(0, board::setup::kCpuRatio), 1);
 }
 
+TEST_F(PageAccessTest, TheOrdersAndTheLanguageAreLeftToTheWholeSetupSaveAndDiscard) {
+  firmware.runtime.Set({u"BootOrder", board::GlobalVariableGuid}, board::kRuntimeAccess, ByteVector{1, 0, 2, 0});
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  struct Case {
+    uint16_t form;
+    uint32_t variable;
+    VariableName stored;
+  };
+  const Case cases[] = {{board::form::kBoot, 7, {u"BootOrder", board::GlobalVariableGuid}},
+                        {board::form::kMain, 1, {u"PlatformLang", board::GlobalVariableGuid}}};
+  for (const Case& c : cases) {
+    const ByteVector before = firmware.runtime.Get(c.stored);
+    ASSERT_FALSE(before.empty()) << c.form;
+    // The cache of these holds positions and markers, not the stored bytes.
+    Bytes& cached = CurrentValues()->Entry(c.variable);
+    ASSERT_FALSE(cached.empty());
+    cached.data()[0] = 0x7F;
+    EXPECT_EQ(SubmitPage(PageOfForm(c.form)), EFI_SUCCESS);
+    EXPECT_EQ(firmware.runtime.Get(c.stored), before) << c.form;
+    EXPECT_EQ(DiscardPage(PageOfForm(c.form)), EFI_SUCCESS);
+    EXPECT_EQ(CurrentValues()->Entry(c.variable).data()[0], 0x7F) << c.form;
+  }
+}
+
+TEST_F(PageAccessTest, DiscardGrowsACachedValueShorterThanTheStoredOne) {
+  constexpr Guid kGuid = "6A2B3C4D-0000-4000-8000-0000000000EE"_guid;
+  const VariableName grows{u"Grows", kGuid};
+  firmware.runtime.Set(grows, board::kRuntimeAccess, ByteVector(4));
+  IfrBuilder ifr;
+  ifr.FormSet("6A2B3C4D-0000-4000-8000-000000000002"_guid, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStoreEfi(1, kGuid, board::kRuntimeAccess, 16, "Grows");
+    ifr.Form(1, 4, [&] {
+      ifr.Numeric(5, 6, {.questionId = 0x10, .varStore = 1, .offset = 8}, numeric_flag::kSize1, 0, 9, 1);
+    });
+  });
+  ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList("6A2B3C4D-0000-4000-8000-0000000000FE"_guid, {ifr.FormsPackage()})));
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  const auto page = static_cast<uint16_t>(Forms().pages.Count() - 1);
+  const uint32_t variable = (*GetPageControl(page, 0))->variable;
+  ASSERT_EQ(CurrentValues()->Entry(variable).size(), 4u);
+
+  ByteVector longer(16);
+  longer[8] = 7;
+  firmware.runtime.Set(grows, board::kRuntimeAccess, longer);
+  EXPECT_EQ(DiscardPage(page), EFI_SUCCESS);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 8), 7);
+}
+
 TEST_F(FirmwareTest, OnlyAnEnclosingDisableIfCounts) {
   IfrBuilder ifr;
   ifr.FormSet("6A2B3C4D-0000-4000-8000-000000000001"_guid, 2, 3, {PlatformSetupClassGuid}, [&] {

@@ -1,0 +1,102 @@
+#include "engine/forms/refresh_events.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/forms/ifr_walk.h"
+#include "engine/forms/page_access.h"
+#include "engine/upcalls.h"
+#include "engine/values/control_values.h"
+#include "platform/services/event.h"
+#include "platform/uefi/hii.h"
+
+namespace foyer {
+namespace {
+
+struct RefreshEvent {
+  std::unique_ptr<ControlRecord> control;  // one of the two is the context
+  std::unique_ptr<PageRecord> page;
+  Event event;  // last, so that it closes before its context goes
+};
+
+std::vector<RefreshEvent>& RefreshEvents() {
+  static std::vector<RefreshEvent> events;
+  return events;
+}
+
+void TellBrowser(uint16_t page) {
+  if (OnFormRefreshed != nullptr) OnFormRefreshed(page);
+}
+
+void EFIAPI OnControlRefreshEvent(EventHandle, void* context) {
+  const auto& control = *static_cast<const ControlRecord*>(context);
+  RefreshControlValue(control);
+  TellBrowser(control.page);
+}
+
+void EFIAPI OnPageRefreshEvent(EventHandle, void* context) {
+  const auto& page = *static_cast<const PageRecord*>(context);
+  const uint8_t* block = Forms().pages.Block().data();
+  const uint32_t count = GetPageControlCount(page.pageNumber).ValueOr(0);
+  for (uint32_t i = 0; i < count; ++i) {
+    const Result<ControlRecord*> control = GetPageControl(page.pageNumber, i);
+    if (!control) break;
+    RefreshControlValue(**control);
+    // A driver's callback may have rebuilt the lists; the page is not this one any more.
+    if (Forms().pages.Block().data() != block) return;
+  }
+  TellBrowser(page.pageNumber);
+}
+
+Status AddEvent(const Guid& group, EventNotify notify, RefreshEvent entry) {
+  void* context = entry.control ? static_cast<void*>(entry.control.get()) : static_cast<void*>(entry.page.get());
+  Result<Event> event = Event::InGroup(group, notify, context);
+  if (!event) return EFI_UNSUPPORTED;
+  entry.event = std::move(*event);
+  RefreshEvents().push_back(std::move(entry));
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+std::optional<Guid> FindRefreshGroup(ByteSpan package, size_t at) {
+  constexpr size_t kGroupAt = 2;
+  IfrWalker walk(package, at);
+  if (!HasScope(walk.Next())) return std::nullopt;
+  for (ByteSpan op = walk.Next(); !op.empty() && walk.Depth() > 0; op = walk.Next()) {
+    if (OpOf(op) == IfrOp::RefreshId && op.size() >= kGroupAt + sizeof(Guid)) return FieldOf<Guid>(op, kGroupAt);
+  }
+  return std::nullopt;
+}
+
+Status CreateControlRefreshEvent(const ControlRecord& control, const Guid& group) {
+  RefreshEvent entry;
+  entry.control = std::make_unique<ControlRecord>(control);
+  return AddEvent(group, OnControlRefreshEvent, std::move(entry));
+}
+
+Status CreatePageRefreshEvent(const PageRecord& page, const Guid& group) {
+  RefreshEvent entry;
+  entry.page = std::make_unique<PageRecord>(page);
+  return AddEvent(group, OnPageRefreshEvent, std::move(entry));
+}
+
+Status CreateFormRefreshEvent(const PageRecord& page, size_t formSetRecord) {
+  const auto& records = Forms().formSetRecords;
+  if (formSetRecord >= records.size()) return EFI_INVALID_PARAMETER;
+  const ByteSpan package(records[formSetRecord].package.data(), records[formSetRecord].package.size());
+  IfrWalker walk(package, sizeof(HiiPackageHeader));
+  for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
+    if ((OpOf(op) == IfrOp::Form || OpOf(op) == IfrOp::FormMap) && FieldOf<uint16_t>(op, 2) == page.formId) {
+      const std::optional<Guid> group = FindRefreshGroup(package, walk.Offset());
+      return group ? CreatePageRefreshEvent(page, *group) : EFI_NOT_FOUND;
+    }
+  }
+  return EFI_NOT_FOUND;
+}
+
+void CloseRefreshEvents() { RefreshEvents().clear(); }
+
+size_t RefreshEventCount() { return RefreshEvents().size(); }
+
+}  // namespace foyer
