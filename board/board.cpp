@@ -7,10 +7,13 @@
 #include "board/chipset/status_sink.h"
 #include "board/console/console.h"
 #include "board/forms/main_form_set.h"
+#include "board/health/health_monitor.h"
 #include "board/input/tablet.h"
 #include "board/keypad/keypad.h"
 #include "board/media/image_package.h"
+#include "board/post/post_messages.h"
 #include "board/setup/setup_stores.h"
+#include "board/storage/secure_drive.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 
@@ -36,6 +39,9 @@ constexpr Module kModules[] = {
     {"pointer", InstallTabletPointer},
     {"image package", InstallImagePackage},
     {"keypad", InstallKeypad},
+    {"post messages", InstallPostMessages},
+    {"secure drive", InstallSecureDrive},
+    {"health monitor", InstallHealthMonitor},
     // clang-format on
 };
 

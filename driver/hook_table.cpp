@@ -10,7 +10,12 @@
 #include "postboot/boot/option_names.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/post/post_summary.h"
+#include "postboot/security/drive_security.h"
+#include "postboot/security/post_password.h"
+#include "postboot/security/tcg_drives.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
@@ -20,17 +25,17 @@ namespace foyer {
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 
 // clang-format off
-constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001};
+constinit Hook<void> HOOK_DRAW_POST_LOGO{0xFFFF0001, DrawDefaultBootLogo};
 
-constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK{0xFFFF0002, PostPasswordGate};
+constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost, RegisterHddSecurityNotify, RegisterTcgSecurityNotify>(0xFFFF0002);
 
 constinit Hook<void> HOOK_SETUP_ENTERED = Row<SetupEntryPasswordGate, SetupEntryPasswordGate, UpdateBootOptionNames>(0xFFFF0003);
 
 constinit Hook<void> HOOK_BEFORE_BOOT_OPTION = Row<SignalBeforeBoot, SignalBeforeBoot>(0xFFFF0004);
 
-constinit Hook<void> HOOK_ENGINE_STARTED = Row<ProcessOsIndications, ProcessOsIndications>(0xFFFF0005);
+constinit Hook<void> HOOK_ENGINE_STARTED = Row<ProcessOsIndications, ProcessOsIndications, InstallPostControlProtocol>(0xFFFF0005);
 
-constinit Hook<void> HOOK_HANDSHAKE_START = Row<DoNothing, DoNothing>(0xFFFF0006);
+constinit Hook<void> HOOK_HANDSHAKE_START = Row<DoNothing, RunPostScreenHook>(0xFFFF0006);
 
 constinit Hook<ActionCode, KeyRecord> HOOK_MAP_KEY = Row<MapKeyToActionDefault, MapKeyToActionDefault>(0xFFFF0007);
 
@@ -61,11 +66,11 @@ constinit Hook<Status, ControlColors&> HOOK_GET_COLORS = Row<GetControlColorsDef
 
 constinit Hook<void> HOOK_INPUT_REJECTED = Row<DoNothing, DoNothing>(0xFFFF0016);
 
-constinit Hook<void> HOOK_AFTER_LOAD_USER_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF0017);
+constinit Hook<void> HOOK_AFTER_LOAD_USER_DEFAULTS = Row<DoNothing, DoNothing, SignalSetupValuesReloaded>(0xFFFF0017);
 
-constinit Hook<void> HOOK_AFTER_BUILD_DEFAULTS = Row<DoNothing, DoNothing>(0xFFFF0018);
+constinit Hook<void> HOOK_AFTER_BUILD_DEFAULTS = Row<DoNothing, DoNothing, SignalSetupValuesReloaded>(0xFFFF0018);
 
-constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions>(0xFFFF0019);
+constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions, SignalSetupValuesReloaded>(0xFFFF0019);
 
 constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 
@@ -73,7 +78,7 @@ constinit Hook<void> HOOK_SHOW_BOOT_POPUP = Row<RunTextBootPopup, ShowBootPopupT
 
 constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C, BootSelectedPopupEntry};
 
-constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS = Row<LoadDefaultsDefault, LoadDefaultsDefault>(0xFFFF001D);
+constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS = Row<LoadDefaultsDefault, LoadDefaultsDefault, SignalSetupValuesReloaded>(0xFFFF001D);
 
 constinit Hook<void> HOOK_BEFORE_RESET = Row<DoNothing, DoNothing>(0xFFFF001E);
 

@@ -22,6 +22,8 @@ constexpr uint16_t kPasswordMultiplier = 0x9E3B;
 static_assert(kPasswordMultiplier >= kLowestPasswordMultiplier);
 
 ConsoleScreenMode currentMode = ConsoleScreenMode::kText;
+bool graphicsShown = false;
+bool textAfterGraphics = false;
 Event graphicsArrival;
 Event inputArrival;
 Handle markedHandle = nullptr;
@@ -38,6 +40,8 @@ Status EFIAPI GetConsoleMode(ConsoleControlProtocol*, ConsoleScreenMode* mode, B
 
 Status EFIAPI SetConsoleMode(ConsoleControlProtocol*, ConsoleScreenMode mode) {
   if (mode != ConsoleScreenMode::kText && mode != ConsoleScreenMode::kGraphics) return EFI_UNSUPPORTED;
+  if (mode == ConsoleScreenMode::kGraphics) graphicsShown = true;
+  if (mode == ConsoleScreenMode::kText && graphicsShown) textAfterGraphics = true;
   currentMode = mode;
   return EFI_SUCCESS;
 }
@@ -135,7 +139,10 @@ void SelectPostTextMode() {
 
 }  // namespace
 
+bool TextShownAfterLogo() { return textAfterGraphics; }
+
 Status StartConsole() {
+  graphicsShown = textAfterGraphics = false;
   AttachDevice(
       {AddressSpace::Pcd, kPasswordMultiplierPcd, 1, [](uint64_t, size_t) -> uint64_t { return kPasswordMultiplier; }});
   CreatePasswordVariable();

@@ -8,4 +8,7 @@ namespace foyer::board {
 // board's information strings, and the password variable at first start.
 Status StartConsole();
 
+// Whether the console went back to text after it had shown graphics: someone left the logo for the text screen.
+bool TextShownAfterLogo();
+
 }  // namespace foyer::board

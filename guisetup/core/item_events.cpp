@@ -5,13 +5,18 @@
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/control_values.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/hot_keys.h"
 #include "guisetup/core/mapping.h"
+#include "guisetup/popups/date_time_popup.h"
+#include "guisetup/popups/password_popup.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/item_actions.h"
 #include "widgets/core/application.h"
 
 namespace foyer::gui {
@@ -100,6 +105,28 @@ void WriteQuestion(GuiItem* item, const void* value) {
       CapturePendingValue(nullptr);
       CallDriver(control);
       return;
+    case ControlType::Password: {
+      // The control may go with its page while the popup runs: the popup works on a copy.
+      const ControlRecord question = control;
+      RunPasswordPopup(question);
+      return;
+    }
+    case ControlType::Date:
+    case ControlType::Time: {
+      if (value == nullptr) {
+        // The row's prompt: the clock is set in its popup.
+        if (IsClockStored(control)) OpenDateTimePopup();
+        RefreshCurrentPage();
+        return;
+      }
+      // The picker hands the whole time record; only the question's fields are taken, where it stores them.
+      Time time{};
+      std::memcpy(&time, value, sizeof(time));
+      CapturePendingValue(&control);
+      status = WriteDateTimeValue(control, time);
+      if (Succeeded(status) && IsClockStored(control)) CallDriver(control);
+      break;
+    }
     default: return;
   }
   if ((control.flags & control_flag::kResetRequired) != 0) ResetRequiredFlag = true;
@@ -131,12 +158,14 @@ void Back(GuiItem* item) {
   if (record->parentPage >= kFirstSubPage) {
     const uint16_t back = PopFormHistory(page);
     OpenFormByIndex(back != 0 ? back : record->parentPage);
+  } else {
+    RunConfirmDialog(ConfirmDialogType::kExit);  // Back on a tab asks to leave setup
   }
 }
 
 }  // namespace
 
-bool GuiItemAction(const ControlRecord&, GuiItem*) { return false; }
+bool GuiItemAction(const ControlRecord& control, GuiItem*) { return RunSpecialGoto(control); }
 
 int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value) {
   GuiItem* item = bound != nullptr && bound != kNoBoundItem ? static_cast<GuiItem*>(bound) : nullptr;

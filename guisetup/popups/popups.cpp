@@ -1,14 +1,143 @@
 #include "guisetup/popups/popups.h"
 
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/popups/message_box.h"
+#include "guisetup/popups/popup_host.h"
+#include "guisetup/popups/progress_box.h"
+#include "guisetup/screens/change_log.h"
+#include "guisetup/screens/hot_keys.h"
+#include "guisetup/screens/item_actions.h"
+#include "platform/protocols/pointer_device.h"
+#include "platform/services/protocol.h"
+#include "platform/services/system.h"
+#include "postboot/post/post_protocol.h"
+#include "widgets/core/application.h"
+#include "widgets/core/compositor.h"
+#include "widgets/core/focus_manager.h"
 
 namespace foyer::gui {
+namespace {
 
-void BuildFixedPopups(GuiRun&) {}
+// The POST protocol's own members, while ours stand in for them.
+struct LentMembers {
+  PostInterface* post = nullptr;
+  decltype(PostInterface::MessageBox) messageBox = nullptr;
+  decltype(PostInterface::InitProgressBar) initProgressBar = nullptr;
+  decltype(PostInterface::AdvanceProgressBar) advanceProgressBar = nullptr;
+  decltype(PostInterface::DisplayMenu) displayMenu = nullptr;
+  decltype(PostInterface::DisplayProgress) displayProgress = nullptr;
+};
+LentMembers lent;
 
-void LendPopupsToPost() {}
-void ReturnPopupsToPost() {}
+Status EFIAPI PostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem* items, uint16_t count,
+                       uint16_t* selection) {
+  return GuiPostMenu(hii, title, legend, items, count, selection);
+}
 
-Status GuiPostMenu(HiiHandle, StringId, StringId, PostMenuItem*, uint16_t, uint16_t*) { return EFI_UNSUPPORTED; }
+Status EFIAPI PostProgressBarNothing(size_t, size_t, size_t, size_t, size_t) { return EFI_SUCCESS; }
+Status EFIAPI PostAdvanceNothing() { return EFI_SUCCESS; }
+
+Status EFIAPI PostProgress(ProgressOperation operation, const char16_t* title, const char16_t* text, const char16_t*,
+                           uint8_t percentage, void** box, PostKeyListEntry*) {
+  if (System().conOut == nullptr) return EFI_NOT_READY;
+  return ShowProgressBox(operation, title != nullptr ? StringView(title) : StringView(),
+                         text != nullptr ? StringView(text) : StringView(), percentage, box);
+}
+
+// The page the user is in, with the focus on the item that had it.
+void ShowBasePage() {
+  if (!InsideRun()) return;
+  GuiRun& run = CurrentRun();
+  GuiNode* page = run.basePage;
+  if (page == nullptr || CApplication::Instance().QuitFlag()) return;
+  GuiShowPage(page);
+  CApplication& application = CApplication::Instance();
+  // A popup had the keyboard: every control of the page takes part again.
+  application.ClearFocusChain();
+  ForEachNode(page, [](GuiNode* each) {
+    if (each->widget != nullptr && each->View() != nullptr && each->View()->GetVisible()) each->widget->RegisterFocus();
+  });
+  // The control that had the focus before the popup, when the page still holds it; else the current item's.
+  CView* before = PopupDialog::FocusBeforePopups();
+  CView* target = nullptr;
+  ForEachNode(page, [&](GuiNode* each) {
+    if (target == nullptr && before != nullptr && each->View() == before && each->widget != nullptr) target = before;
+  });
+  if (target == nullptr && run.currentItem != nullptr) {
+    if (GuiNode* node = NodeFindByItem(run.currentItem, page)) target = node->View();
+  }
+  if (target != nullptr && target->GetFocusable() && target->GetVisible()) {
+    application.SetFocusView(target);
+  } else {
+    application.FocusFirst();
+  }
+}
+
+void SyncPages() {
+  if (!InsideRun()) return;
+  GuiSyncAllPages();
+  if (CurrentRun().basePage != nullptr) NodeTreeRefresh(CurrentRun().basePage);
+}
+
+void AroundBoot(bool starting) {
+  auto* pointer = LocateProtocol<PointerDeviceProtocol>();
+  if (starting) {
+    CGopBlitter::Instance().SaveScreen();
+    if (pointer != nullptr) {
+      pointer->Suspend(pointer);
+      pointer->Release(pointer);
+    }
+    return;
+  }
+  if (pointer != nullptr) {
+    pointer->SetMode(pointer, PointerDeviceProtocol::kAbsolute);
+    pointer->Resume(pointer);
+  }
+  CGopBlitter::Instance().RestoreScreen();
+}
+
+}  // namespace
+
+void BuildFixedPopups(GuiRun&) {
+  GuiPopupHost.showBasePage = &ShowBasePage;
+  GuiPopupHost.syncAllPages = &SyncPages;
+  GuiPopupHost.aroundBoot = &AroundBoot;
+  GuiHotkeys.shownPage = [] {
+    if (!InsideRun()) return HotkeyPage::kOther;
+    const GuiRun& run = CurrentRun();
+    return run.shownPage != nullptr && run.shownPage == run.advancedPage ? HotkeyPage::kAdvanced : HotkeyPage::kOther;
+  };
+  GuiHotkeys.saveAndReset = [] { ConfirmSaveAndReset(&SnapshotValue); };
+  SaveAndResetRequest = GuiHotkeys.saveAndReset;
+}
+
+void LendPopupsToPost() {
+  auto* post = LocateProtocol<PostInterface>();
+  if (post == nullptr) return;
+  lent = {post,
+          post->MessageBox,
+          post->InitProgressBar,
+          post->AdvanceProgressBar,
+          post->DisplayMenu,
+          post->DisplayProgress};
+  post->MessageBox = &GuiPostMessageBox;
+  post->InitProgressBar = &PostProgressBarNothing;
+  post->AdvanceProgressBar = &PostAdvanceNothing;
+  post->DisplayMenu = &PostMenu;
+  post->DisplayProgress = &PostProgress;
+}
+
+void ReturnPopupsToPost() {
+  if (lent.post == nullptr) return;
+  lent.post->MessageBox = lent.messageBox;
+  lent.post->InitProgressBar = lent.initProgressBar;
+  lent.post->AdvanceProgressBar = lent.advanceProgressBar;
+  lent.post->DisplayMenu = lent.displayMenu;
+  lent.post->DisplayProgress = lent.displayProgress;
+  lent = {};
+}
 
 }  // namespace foyer::gui

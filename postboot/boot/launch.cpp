@@ -16,8 +16,10 @@
 #include "platform/uefi/usb.h"
 #include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/health/driver_health.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/boot.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/dialogs/message_box.h"
@@ -150,6 +152,10 @@ LoadedImage Load(const DevicePath& path) {
   ReportStatusCodeSimple(EFI_PROGRESS_CODE, kBeforeLoadImage);
   LoadedImage image;
   image.status = Boot().LoadImage(true, ImageHandle(), path.get(), nullptr, 0, &image.handle);
+  // A device whose driver can repair it gets one more try.
+  if (Failed(image.status) && image.handle == nullptr && Succeeded(RepairDeviceDriverHealth(path.get()))) {
+    image.status = Boot().LoadImage(true, ImageHandle(), path.get(), nullptr, 0, &image.handle);
+  }
   if (Failed(image.status)) {
     if (image.handle != nullptr) Boot().UnloadImage(image.handle);
     image.handle = nullptr;
@@ -274,6 +280,8 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
     loaded->loadOptionsSize = static_cast<uint32_t>(loadOptions.size());
   }
   RunHook(HOOK_BEFORE_EFI_BOOT);
+  // No drive's security can be changed by what is started.
+  FreezeHddSecurityDevices();
   SignalNamedEvent(BeforeStartImageEventGuid);
   RegisterShellStartNotify();
 

@@ -6,6 +6,7 @@
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "textui/dialogs/post_dialogs.h"
 #include "textui/objects/action_source.h"
@@ -332,6 +333,7 @@ void PlaceImage(const BltPixel* pixels, uint32_t placement, size_t width, size_t
                              static_cast<size_t>(sourceX), static_cast<size_t>(sourceY), static_cast<size_t>(X),
                              static_cast<size_t>(Y), static_cast<size_t>(drawWidth), static_cast<size_t>(drawHeight),
                              rowLength * sizeof(BltPixel));
+  TrackLogoRect(X, Y, drawWidth, drawHeight);
 }
 
 }  // namespace foyer

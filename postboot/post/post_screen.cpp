@@ -13,7 +13,11 @@
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/health/driver_health.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_members.h"
+#include "postboot/security/drive_security.h"
+#include "postboot/security/tcg_drives.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/passwords/password_variable.h"
@@ -202,6 +206,10 @@ TextGeometry PostTextGeometry;
 ConsoleControlProtocol* ConsoleControl = nullptr;
 
 Status InstallPostProtocols() {
+  ResetBootLogoState();
+  ResetDriveSecurityState();
+  ResetDriverHealthState();
+  ResetTcgDriveState();
   BuildLanguageList();
   PostHandle = nullptr;
   TRY(InstallProtocol(PostHandle, PostProtocol));
@@ -362,7 +370,10 @@ void ReturnToTextPostScreen() {
   console->ClearScreen(console);
   // The console is blank: every row the POST text fills must go out again.
   if (ShadowScreen != nullptr) std::memset(static_cast<void*>(ShadowScreen), 0, sizeof(ScreenBuffer));
-  if (GetPostStatus() >= PostStatus::kEnterSetup) return;
+  if (GetPostStatus() >= PostStatus::kEnterSetup) {
+    LogoNoLongerShown();
+    return;
+  }
   PostScreenShown = true;
   if (before == PostStatus::kBooting) SetPostStatus(PostStatus::kBooting);
   if (PostPrintWindow.top < PostCursor.row && ScreenRows > 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/services/pool.h"
 #include "tests/firmware/firmware.h"
 #include "tests/firmware/image_data.h"
 
@@ -26,13 +27,46 @@ void Handles::PowerOn(SystemTable& table) {
   });
   services.UninstallProtocolInterface = Efi([](auto... arguments) { return Self().Uninstall(arguments...); });
   services.HandleProtocol = Efi([](auto... arguments) { return Self().Get(arguments...); });
-  services.OpenProtocol = Efi([](Handle handle, const Guid* guid, void** interface, Handle, Handle, OpenAttribute how) {
-    void* unwanted = nullptr;
-    return Self().Get(handle, guid, how == OpenAttribute::TestProtocol ? &unwanted : interface);
-  });
-  services.CloseProtocol = Efi([](Handle handle, const Guid* guid, Handle, Handle) {
+  services.OpenProtocol =
+      Efi([](Handle handle, const Guid* guid, void** interface, Handle agent, Handle controller, OpenAttribute how) {
+        void* unwanted = nullptr;
+        const Status status = Self().Get(handle, guid, how == OpenAttribute::TestProtocol ? &unwanted : interface);
+        if (Succeeded(status) && how != OpenAttribute::TestProtocol) {
+          Self().openings_.push_back({handle, *guid, agent, controller, how});
+        }
+        return status;
+      });
+  services.CloseProtocol = Efi([](Handle handle, const Guid* guid, Handle agent, Handle controller) {
+    std::erase_if(Self().openings_, [&](const Opening& o) {
+      return o.handle == handle && o.guid == *guid && o.agent == agent && o.controller == controller;
+    });
     return Self().Find(handle, *guid) != nullptr ? EFI_SUCCESS : EFI_NOT_FOUND;
   });
+  services.ProtocolsPerHandle = Efi([](Handle handle, Guid*** guids, size_t* count) -> Status {
+    if (!Self().Exists(handle) || guids == nullptr || count == nullptr) return EFI_INVALID_PARAMETER;
+    std::vector<Guid*> found;
+    for (Instance& instance : Self().instances_) {
+      if (instance.handle == handle) found.push_back(&instance.guid);
+    }
+    *guids = static_cast<Guid**>(AllocPool(std::max<size_t>(found.size(), 1) * sizeof(Guid*)));
+    std::copy(found.begin(), found.end(), *guids);
+    *count = found.size();
+    return EFI_SUCCESS;
+  });
+  services.OpenProtocolInformation =
+      Efi([](Handle handle, const Guid* guid, OpenProtocolInformationEntry** entries, size_t* count) -> Status {
+        if (Self().Find(handle, *guid) == nullptr) return EFI_NOT_FOUND;
+        std::vector<OpenProtocolInformationEntry> found;
+        for (const Opening& o : Self().openings_) {
+          if (o.handle == handle && o.guid == *guid)
+            found.push_back({o.agent, o.controller, static_cast<uint32_t>(o.how), 1});
+        }
+        *entries = static_cast<OpenProtocolInformationEntry*>(
+            AllocPool(std::max<size_t>(found.size(), 1) * sizeof(OpenProtocolInformationEntry)));
+        std::copy(found.begin(), found.end(), *entries);
+        *count = found.size();
+        return EFI_SUCCESS;
+      });
   services.RegisterProtocolNotify = Efi([](const Guid* guid, EventHandle event, void** registration) {
     if (*guid == Self().refusedNotification) return EFI_OUT_OF_RESOURCES;
     // As on the real firmware, the search starts at the first instance installed, so those already there count.
@@ -98,6 +132,7 @@ Status Handles::Uninstall(Handle handle, const Guid* guid, void* interface) {
   const Instance* instance = Find(handle, *guid);
   if (instance == nullptr || instance->interface != interface) return EFI_NOT_FOUND;
   instances_.erase(instances_.begin() + (instance - instances_.data()));
+  std::erase_if(openings_, [&](const Opening& o) { return o.handle == handle && o.guid == *guid; });
   for (Watch& watch : watches_) {
     if (watch.guid == *guid) std::erase(watch.arrivals, handle);
   }

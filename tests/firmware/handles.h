@@ -35,6 +35,13 @@ class Handles {
     Guid guid;
     void* interface;
   };
+  // What OpenProtocolInformation reports: every opening but a test.
+  struct Opening {
+    Handle handle;
+    Guid guid;
+    Handle agent, controller;
+    OpenAttribute how;
+  };
   struct Watch {
     Guid guid;
     EventHandle event;
@@ -55,6 +62,7 @@ class Handles {
   Status InstallTable(const Guid* guid, void* table);
 
   std::vector<Instance> instances_;
+  std::vector<Opening> openings_;
   std::deque<Watch> watches_;
   std::deque<DevicePath> paths_;
   std::vector<Guid> installs_;

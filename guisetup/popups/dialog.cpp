@@ -1,0 +1,319 @@
+#include "guisetup/popups/dialog.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "guisetup/popups/popup_host.h"
+#include "platform/graphics/theme.h"
+#include "widgets/core/application.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/gui_root.h"
+#include "widgets/core/pointer_dispatcher.h"
+#include "widgets/core/ui_scale.h"
+
+namespace foyer::gui {
+
+PopupHost GuiPopupHost;
+bool EnginePopupActive = false;
+
+namespace {
+
+constexpr int32_t kAccentBarHeight = 3;
+constexpr int32_t kTitleGap = 12;
+constexpr int32_t kButtonTextPadding = 32;
+
+int32_t Sx(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleX); }
+int32_t Sy(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleY); }
+int32_t TextSize(float size) { return static_cast<int32_t>(size * UiScaleY); }
+
+CLabel* MakeText(CView* parent, int32_t x, int32_t y, int32_t width, float size, gfx::Color colour) {
+  CLabel* label = Adopt(new CLabel(parent));
+  label->textSize = TextSize(size);
+  label->verticalAlign = kLabelStart;
+  CView* view = label->GetView();
+  view->SetX(x);
+  view->SetY(y);
+  view->SetWidth(width);
+  view->SetAutoHeight(true);
+  view->SetColor(colour);
+  return label;
+}
+
+}  // namespace
+
+void ShowBasePageAgain() {
+  if (!PopupDialog::AnyOpen() && GuiPopupHost.showBasePage != nullptr) GuiPopupHost.showBasePage();
+}
+
+void RequestSetupExit() {
+  CApplication& application = CApplication::Instance();
+  application.SetQuitFlag(true);
+  application.SetModalDone();
+}
+
+PopupDialog::~PopupDialog() { Close(); }
+
+void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t width, int32_t height) {
+  CView* view = button->GetView();
+  button->contentPaddingX = button->contentPaddingY = 0;
+  button->Label()->textSize = TextSize(theme::kBody + 1);
+  button->backColor = theme::kLine;
+  button->textColor = theme::kText;
+  button->valuesB = {theme::kFocusFill, theme::kFocusFill, theme::kFocusFill, theme::kPanel};
+  button->valuesA = {theme::kAccent, theme::kMutedText, theme::kText, theme::kAccent};
+  button->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kMutedText, theme::kAccent};
+  button->stateFillColors = {0, 0, 0, 0, 0};
+  button->boxInset = 0;
+  button->cornerRadius = 0;
+  view->SetBorder(true);
+  view->SetWidth(width);
+  view->SetHeight(height);
+  CView* label = button->Label()->GetView();
+  label->SetHAlign(kAlignCenter);
+  label->SetVAlign(kAlignCenter);
+  button->SetText(text);
+  button->SetState(kStateNormal);
+}
+
+void PopupDialog::StyleField(CEditBox* field, float textSize) {
+  constexpr int32_t kTextInset = 8;
+  CView* view = field->GetView();
+  view->SetShadow(false);
+  view->SetFill(false);
+  view->SetBorder(true);
+  field->boxInset = 1;
+  field->cornerRadius = 0;
+  field->backColor = theme::kGround;
+  field->textColor = theme::kText;
+  field->valuesA = {theme::kText, theme::kMutedText, theme::kText, 0};
+  field->valuesB = {theme::kGround, theme::kGround, 0, theme::kPanel};
+  field->borderColor = theme::kLine;
+  field->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kMutedText, theme::kAccent};
+  field->stateFillColors = {0, 0, 0, 0, 0};
+  field->contentPaddingX = Sx(kTextInset);
+  field->ContentView()->SetX(field->contentPaddingX);
+  field->Label()->textSize = TextSize(textSize);
+  field->Label()->verticalAlign = kLabelCenter;
+  field->Label()->GetView()->SetColor(theme::kText);
+  field->ContentView()->SetWidth(std::max(0, field->GetView()->GetWidth() - 2 * field->contentPaddingX));
+  field->Label()->GetView()->SetWidth(field->ContentView()->GetWidth());
+  field->UpdateStateColors();
+}
+
+void PopupDialog::Open(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
+                       int32_t contentHeight, int32_t panelWidth) {
+  Close();
+  if (openDialogs_.empty()) SaveFocusChain();
+  answer_.reset();
+  const CGuiRoot& gui = CGuiRoot::Instance();
+  CView* layer = gui.PageLayer();
+  const int32_t screenWidth = gui.screenWidth, screenHeight = gui.screenHeight;
+
+  root_ = Adopt(new CPopupContainer(layer));
+  CView* rootView = root_->GetView();
+  rootView->SetWidth(screenWidth);
+  rootView->SetHeight(screenHeight);
+  root_->SetBoundItem(this);
+  root_->SetChangeCallback(&PopupDialog::OnRoot);
+  root_->SetState(kStateNormal);
+
+  // The dimmed page takes the pointer, so that nothing under the popup can be clicked.
+  auto* dim = new CView(root_->ContentView());
+  dim->SetWidth(screenWidth);
+  dim->SetHeight(screenHeight);
+  dim->SetBackgroundColor(theme::kDim);
+  dim->SetInteractive(true);
+
+  padding_ = Sx(kPadding);
+  const int32_t width = std::min(Sx(panelWidth), screenWidth - 2 * padding_);
+  contentWidth_ = width - 2 * padding_;
+  panel_ = new CView(root_->ContentView());
+  panel_->SetWidth(width);
+  panel_->SetBackgroundColor(theme::kPanel);
+  panel_->SetInteractive(true);
+  auto* bar = new CView(panel_);
+  bar->SetWidth(width);
+  bar->SetHeight(Sy(kAccentBarHeight));
+  bar->SetBackgroundColor(theme::kAccent);
+
+  int32_t y = padding_;
+  title_ = MakeText(panel_, padding_, y, contentWidth_, theme::kHeading, theme::kText);
+  title_->SetText(title);
+  y += title_->GetView()->GetHeight() + Sy(kTitleGap);
+  message_ = MakeText(panel_, padding_, y, contentWidth_, theme::kBody + 1, theme::kText);
+  message_->lineSpacingAdd = 6.0f;
+  message_->SetText(message);
+  if (!message.empty()) y += message_->GetView()->GetHeight() + Sy(kGap);
+  contentY_ = y;
+  y += contentHeight;
+  if (contentHeight > 0) y += Sy(kGap);
+
+  // The buttons stand right-aligned in one row, the first on the left.
+  const int32_t buttonHeight = Sy(kButtonHeight);
+  std::vector<int32_t> widths(buttons.size());
+  int32_t total = 0;
+  buttons_.clear();
+  slots_.clear();
+  slots_.reserve(buttons.size());
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    auto* button = Adopt(new CValueButton(panel_));
+    StyleButton(button, buttons[i], Sx(kButtonMinimumWidth), buttonHeight);
+    const int32_t needed = static_cast<int32_t>(button->Label()->MeasureWidth()) + Sx(kButtonTextPadding);
+    if (needed > button->GetView()->GetWidth()) button->GetView()->SetWidth(needed);
+    widths[i] = button->GetView()->GetWidth();
+    total += widths[i];
+    slots_.push_back({this, static_cast<int32_t>(i)});
+    button->SetBoundItem(&slots_.back());
+    button->SetChangeCallback(&PopupDialog::OnButton);
+    buttons_.push_back(button);
+  }
+  total += Sx(kGap) * static_cast<int32_t>(buttons.empty() ? 0 : buttons.size() - 1);
+  int32_t x = width - padding_ - total;
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->GetView()->SetX(x);
+    buttons_[i]->GetView()->SetY(y);
+    x += widths[i] + Sx(kGap);
+  }
+  if (!buttons_.empty()) y += buttonHeight;
+  y += padding_;
+  panel_->SetHeight(y);
+  panel_->SetX((screenWidth - width) / 2);
+  panel_->SetY(std::max(0, (screenHeight - y) / 2));
+
+  content_.clear();
+  RegisterFocusOrder();
+  if (!buttons_.empty())
+    CApplication::Instance().SetFocusView(buttons_[std::min(focus, buttons_.size() - 1)]->GetView());
+  rootView->BringToFront();
+  // Only the popup answers the pointer while it is open.
+  CPointerDispatcher::Instance().PushHitRoot(rootView);
+  if (!openDialogs_.empty()) openDialogs_.back()->focusBeforeInner_ = FocusedView;
+  openDialogs_.push_back(this);
+}
+
+void PopupDialog::SaveFocusChain() {
+  CFocusManager& chain = CPointerDispatcher::Instance().FocusManager();
+  savedChain_.clear();
+  for (CView* view : chain.Views()) savedChain_.emplace_back(view, view->GetEnabled());
+  focusBeforePopups_ = chain.CurrentView();
+}
+
+void PopupDialog::RestoreFocusChain() {
+  // Views of the page may have gone while the popup was open (a page rebuilt after defaults): only those that are
+  // still in the tree come back.
+  std::vector<CView*> alive;
+  const auto collect = [&alive](auto& self, CView* view) -> void {
+    alive.push_back(view);
+    for (CView* child = view->GetFirstChild(); child != nullptr; child = child->GetNext()) self(self, child);
+  };
+  if (CView* layer = CGuiRoot::Instance().PageLayer()) collect(collect, layer);
+  const auto isAlive = [&alive](const CView* view) {
+    return std::find(alive.begin(), alive.end(), view) != alive.end();
+  };
+  CFocusManager& chain = CPointerDispatcher::Instance().FocusManager();
+  chain.Clear();
+  for (const auto& [view, enabled] : savedChain_) {
+    if (isAlive(view)) chain.AddEntry(view, enabled);
+  }
+  if (focusBeforePopups_ != nullptr && isAlive(focusBeforePopups_)) {
+    CApplication::Instance().SetFocusView(focusBeforePopups_);
+  } else {
+    focusBeforePopups_ = nullptr;
+  }
+  savedChain_.clear();
+}
+
+void PopupDialog::Reactivate() {
+  if (root_ == nullptr) return;
+  CView* focus = std::exchange(focusBeforeInner_, nullptr);
+  RegisterFocusOrder();
+  root_->GetView()->BringToFront();
+  bool found = false;
+  for (CControl* control : content_) found |= control->GetView() == focus;
+  for (CValueButton* button : buttons_) found |= button->GetView() == focus;
+  if (found) {
+    CApplication::Instance().SetFocusView(focus);
+  } else if (!buttons_.empty()) {
+    CApplication::Instance().SetFocusView(buttons_.front()->GetView());
+  }
+}
+
+void PopupDialog::RegisterFocusOrder() {
+  CApplication& application = CApplication::Instance();
+  application.ClearFocusChain();
+  const auto add = [](CControl* control) {
+    control->GetView()->SetFocusable(control->GetState() != kStateHidden);
+    control->RegisterFocus();
+  };
+  for (CControl* control : content_) add(control);
+  for (CValueButton* button : buttons_) add(button);
+}
+
+void PopupDialog::AddFocusable(CControl* control) {
+  content_.push_back(control);
+  CView* focused = FocusedView;
+  RegisterFocusOrder();
+  if (focused != nullptr && root_ != nullptr && root_->GetView()->IsAncestorOf(focused)) {
+    CApplication::Instance().SetFocusView(focused);
+  }
+}
+
+void PopupDialog::Close() {
+  if (root_ == nullptr) return;
+  CView* view = root_->GetView();
+  root_ = nullptr;
+  panel_ = nullptr;
+  title_ = message_ = nullptr;
+  buttons_.clear();
+  content_.clear();
+  CPointerDispatcher::Instance().PopHitRoot();
+  CApplication::Instance().ClearFocusChain();
+  if (CView* parent = view->GetParent()) parent->RemoveChild(view);
+  if (modal_) CApplication::Instance().SetModalDone();
+  std::erase(openDialogs_, this);
+  if (!openDialogs_.empty()) {
+    openDialogs_.back()->Reactivate();
+  } else {
+    RestoreFocusChain();
+  }
+}
+
+void PopupDialog::Answer(int32_t answer) {
+  answer_ = answer;
+  if (onAnswer && !onAnswer(answer)) {
+    answer_.reset();
+    return;
+  }
+  if (modal_) CApplication::Instance().SetModalDone();
+}
+
+int32_t PopupDialog::RunModal() {
+  answer_.reset();
+  modal_ = true;
+  while (!answer_ && root_ != nullptr) CApplication::Instance().Run();
+  modal_ = false;
+  return answer_.value_or(kEscape);
+}
+
+int64_t PopupDialog::OnButton(void* item, const ControlEvent& event, const void*) {
+  if (event.code != kEventActivated) return 0;
+  const Slot slot = *static_cast<Slot*>(item);
+  slot.dialog->Answer(slot.index);
+  return 0;
+}
+
+int64_t PopupDialog::OnRoot(void* item, const ControlEvent& event, const void* value) {
+  auto& dialog = *static_cast<PopupDialog*>(item);
+  const auto action = static_cast<ActionCode>(event.code);
+  bool handled = false;
+  if (dialog.onKey) handled = dialog.onKey(action);
+  if (!handled && action == ActionCode::kEscape) {
+    dialog.Answer(kEscape);
+    handled = true;
+  }
+  // The container asks with a byte whether the key was taken.
+  if (value != nullptr && handled) *static_cast<uint8_t*>(const_cast<void*>(value)) = 1;
+  return 0;
+}
+
+}  // namespace foyer::gui

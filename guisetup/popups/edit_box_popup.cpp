@@ -1,0 +1,69 @@
+// The edit box that the engine service offers other drivers: a titled text field over the caller's buffer.
+
+#include <algorithm>
+
+#include "engine/strings/strings.h"
+#include "engine/upcalls.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/popups/popup_host.h"
+#include "platform/base/scope.h"
+#include "platform/graphics/theme.h"
+#include "strings/foyer/popups.h"
+#include "strings/foyer/textconsole.h"
+#include "widgets/controls/edit_box.h"
+#include "widgets/core/application.h"
+#include "widgets/core/ui_scale.h"
+
+namespace foyer {
+namespace {
+
+constexpr int32_t kFieldHeight = 34;
+constexpr uint16_t kMaximumLength = 255;
+
+int64_t OnField(void* item, const ControlEvent& event, const void*) {
+  // Enter in the field answers as "Ok" does.
+  if (event.code == kEventActivated) static_cast<gui::PopupDialog*>(item)->Answer(0);
+  return 0;
+}
+
+}  // namespace
+
+// The buffer holds the text to start from in `maximum` characters, its terminator among them; it is changed only
+// by "Ok".
+void ShowEditBox(HiiHandle handle, StringId title, StringId prompt, char16_t* buffer, size_t maximum) {
+  if (buffer == nullptr || maximum < 2) return;
+  const ScopedValue engine(gui::EnginePopupActive, true);
+  const String shownTitle = handle != nullptr ? HiiText(handle, title) : OwnText(str::kEditBoxTitle);
+  const String shownPrompt = handle != nullptr ? HiiText(handle, prompt) : OwnText(str::kEditBoxPrompt);
+  const auto length = static_cast<uint16_t>(std::min<size_t>(maximum - 1, kMaximumLength));
+  gui::PopupDialog dialog;
+  const auto height = static_cast<int32_t>(kFieldHeight * UiScaleY);
+  dialog.Open(shownTitle, shownPrompt, {OwnText(str::kOk), OwnText(str::kCancel)}, 0, height);
+  CEditBox* field = Adopt(new CEditBox(dialog.Panel()));
+  CView* view = field->GetView();
+  view->SetX(dialog.ContentX());
+  view->SetY(dialog.ContentY());
+  view->SetWidth(dialog.ContentWidth());
+  view->SetHeight(height);
+  gui::PopupDialog::StyleField(field, 16);
+  field->SetValueType(kValueText);
+  field->SetEditorType(kEditorText);
+  field->SetOptions(new TextEditor{{kEditorText}, 0, length});
+  field->SetValue(BoundText(StringView(buffer, std::find(buffer, buffer + length, u'\0') - buffer)));
+  field->SetBoundItem(&dialog);
+  field->SetChangeCallback(&OnField);
+  field->SetState(kStateNormal);
+  dialog.AddFocusable(field);
+  CApplication::Instance().SetFocusView(view);
+  const int32_t answer = dialog.RunModal();
+  if (answer == 0 && field->EditBuffer()) {
+    const String& typed = *field->EditBuffer();
+    const size_t copied = std::min<size_t>(typed.size(), length);
+    std::copy_n(typed.begin(), copied, buffer);
+    buffer[copied] = u'\0';
+  }
+  dialog.Close();
+  gui::ShowBasePageAgain();
+}
+
+}  // namespace foyer

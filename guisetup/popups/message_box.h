@@ -1,0 +1,24 @@
+#pragma once
+
+// The message box of the graphical setup: a title, a message and Ok, Ok and Cancel, or Yes and No. It stands in for
+// the POST protocol's text message box while the graphical setup runs.
+
+#include "platform/base/text.h"
+#include "platform/uefi/types.h"
+
+namespace foyer::gui {
+
+enum MessageBoxType : uint8_t { kMessageOk = 1, kMessageOkCancel = 2, kMessageYesNo = 3 };
+
+// 0 for Ok or Yes; 1 for Cancel, No or Esc.
+inline constexpr uint8_t kMessageAnswerOk = 0;
+inline constexpr uint8_t kMessageAnswerCancel = 1;
+
+uint8_t ShowMessageBox(StringView title, StringView message, uint8_t type);
+Status ShowMessageBoxTexts(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* answer);
+Status ShowMessageBoxIds(StringId title, StringId message, uint8_t type, uint8_t* answer);
+
+// The POST protocol's message-box member while the graphical setup runs.
+Status EFIAPI GuiPostMessageBox(const char16_t* title, const char16_t* text, uint8_t buttonType, uint8_t* answer);
+
+}  // namespace foyer::gui

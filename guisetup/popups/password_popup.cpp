@@ -1,0 +1,250 @@
+#include "guisetup/popups/password_popup.h"
+
+#include <cstring>
+
+#include "engine/forms/questions.h"
+#include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/control_values.h"
+#include "engine/values/variable_cache.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/popups/popup_host.h"
+#include "guisetup/screens/confirm_dialog.h"
+#include "platform/graphics/theme.h"
+#include "strings/foyer/popups.h"
+#include "strings/foyer/textconsole.h"
+#include "strings/foyer/values.h"
+#include "textui/passwords/password_variable.h"
+#include "widgets/controls/edit_box.h"
+#include "widgets/core/application.h"
+#include "widgets/core/ui_scale.h"
+
+namespace foyer::gui {
+namespace {
+
+struct Storage {
+  uint32_t variable;
+  uint32_t offset;
+  uint32_t width;
+  size_t characters;
+  uint64_t minimum, maximum;
+};
+
+Storage StorageOf(const ControlRecord& question) {
+  const ByteSpan opcode = OpcodeOf(question);
+  Storage storage{question.variable,          GetQuestionStorageOffset(question), GetQuestionStorageWidth(opcode), 0,
+                  GetQuestionMinimum(opcode), GetQuestionMaximum(opcode)};
+  storage.characters = storage.width / sizeof(char16_t);
+  if (storage.maximum == 0 || storage.maximum > storage.characters) storage.maximum = storage.characters;
+  return storage;
+}
+
+Bytes ReadStored(const Storage& storage) {
+  Bytes stored = Bytes::Allocate(storage.width).ValueOr(Bytes());
+  if (stored.size() == storage.width) GetVariableValue(storage.variable, storage.offset, storage.width, stored.data());
+  return stored;
+}
+
+void WipeBytes(Bytes& bytes) { Wipe(MutableBytesAt(bytes.data(), bytes.size())); }
+
+bool LengthAllowed(const Storage& storage, size_t length) {
+  return length >= storage.minimum && length <= storage.maximum;
+}
+
+// Writes the new value; an interactive question's driver hears of it, and a driver that refuses gets the old value
+// back.
+bool Store(const ControlRecord& question, const Storage& storage, StringView text) {
+  Bytes value = Bytes::Allocate(storage.width).ValueOr(Bytes());
+  if (value.size() != storage.width) return false;
+  if (!text.empty()) {
+    if (IsSetupPasswordControl(question)) {
+      auto encoded = EncodePassword(text, storage.width);
+      if (!encoded) {
+        WipeBytes(value);
+        return false;
+      }
+      std::memcpy(value.data(), encoded->Field().data(), std::min(value.size(), encoded->Field().size()));
+    } else {
+      std::memcpy(value.data(), text.data(), std::min(value.size(), text.size() * sizeof(char16_t)));
+    }
+  }
+  Bytes old = ReadStored(storage);
+  CapturePendingText(&question, text);
+  CapturePendingValue(&question);
+  const Status written = SetVariableValue(storage.variable, storage.offset, storage.width, value.data());
+  bool stored = Succeeded(written);
+  if (stored && (question.flags & control_flag::kCallback) != 0) {
+    const Status status = InvokeQuestionCallback(question, question.questionId, EngineAction::Changed);
+    if (Failed(status) && status != EFI_UNSUPPORTED) {
+      SetVariableValueNoHook(storage.variable, storage.offset, storage.width, old.data());
+      stored = false;
+    }
+  }
+  WipeBytes(value);
+  WipeBytes(old);
+  return stored;
+}
+
+}  // namespace
+
+void TypedPasswords::Wipe() {
+  ZeroAndFreeString(current);
+  ZeroAndFreeString(fresh);
+  ZeroAndFreeString(confirmation);
+}
+
+bool IsPasswordSet(const ControlRecord& question) {
+  const Storage storage = StorageOf(question);
+  Bytes stored = ReadStored(storage);
+  const bool set = stored.size() >= sizeof(char16_t) && (stored[0] != 0 || stored[1] != 0);
+  WipeBytes(stored);
+  return set;
+}
+
+PasswordResult ValidatePasswordFields(const ControlRecord& question, const TypedPasswords& typed) {
+  const Storage storage = StorageOf(question);
+  const bool set = IsPasswordSet(question);
+  if (!typed.current.empty()) {
+    Bytes stored = ReadStored(storage);
+    const bool matches = PasswordMatches(ByteSpan(stored.data(), stored.size()), typed.current, storage.characters,
+                                         IsSetupPasswordControl(question));
+    WipeBytes(stored);
+    if (!matches) return PasswordResult::kWrongCurrent;
+    if (typed.fresh.empty() && typed.confirmation.empty()) return PasswordResult::kAskClear;
+  } else if (set) {
+    return PasswordResult::kInvalid;
+  }
+  if (!LengthAllowed(storage, typed.fresh.size()) || !LengthAllowed(storage, typed.confirmation.size()) ||
+      typed.fresh != typed.confirmation) {
+    return PasswordResult::kInvalid;
+  }
+  return Store(question, storage, typed.confirmation) ? PasswordResult::kChanged : PasswordResult::kInvalid;
+}
+
+Status ClearPassword(const ControlRecord& question) {
+  return Store(question, StorageOf(question), {}) ? EFI_SUCCESS : EFI_DEVICE_ERROR;
+}
+
+namespace {
+
+constexpr int32_t kRowHeight = 44;
+constexpr int32_t kFieldHeight = 32;
+constexpr int32_t kFieldWidth = 240;
+constexpr size_t kFields = 3;
+
+class PasswordPopup {
+ public:
+  explicit PasswordPopup(const ControlRecord& question) : question_(question), storage_(StorageOf(question)) {}
+  ~PasswordPopup() { WipeFields(); }
+
+  std::optional<PasswordResult> Run() {
+    const bool set = IsPasswordSet(question_);
+    const size_t first = set ? 0 : 1;
+    const auto height = static_cast<int32_t>(static_cast<float>(kRowHeight * (kFields - first)) * UiScaleY);
+    dialog_.Open(OwnText(str::kEnterPasswordTitle), {}, {OwnText(str::kOk), OwnText(str::kCancel)}, 0, height);
+    const StringId labels[kFields] = {str::kEnterCurrentPassword, str::kCreateNewPassword, str::kConfirmNewPassword};
+    const int32_t fieldWidth = static_cast<int32_t>(kFieldWidth * UiScaleX);
+    int32_t y = dialog_.ContentY();
+    for (size_t i = first; i < kFields; ++i) {
+      CLabel* label = Adopt(new CLabel(dialog_.Panel()));
+      label->textSize = static_cast<int32_t>((theme::kBody + 1) * UiScaleY);
+      CView* labelView = label->GetView();
+      labelView->SetX(dialog_.ContentX());
+      labelView->SetY(y);
+      labelView->SetWidth(dialog_.ContentWidth() - fieldWidth - 8);
+      labelView->SetHeight(static_cast<int32_t>(kFieldHeight * UiScaleY));
+      labelView->SetColor(theme::kText);
+      label->SetText(OwnText(labels[i]));
+
+      CEditBox* field = Adopt(new CEditBox(dialog_.Panel()));
+      CView* view = field->GetView();
+      view->SetX(dialog_.ContentX() + dialog_.ContentWidth() - fieldWidth);
+      view->SetY(y);
+      view->SetWidth(fieldWidth);
+      view->SetHeight(static_cast<int32_t>(kFieldHeight * UiScaleY));
+      PopupDialog::StyleField(field, 16);
+      field->SetValueType(kValuePassword);
+      field->SetEditorType(kEditorText);
+      field->SetOptions(new TextEditor{{kEditorText}, 0, static_cast<uint16_t>(storage_.maximum)});
+      field->SetValue(BoundText(u""));
+      field->SetBoundItem(this);
+      field->SetChangeCallback(&PasswordPopup::OnField);
+      field->SetState(kStateNormal);
+      field->reportPasswordOnEnter = i == kFields - 1;
+      fields_[i] = field;
+      dialog_.AddFocusable(field);
+      y += static_cast<int32_t>(kRowHeight * UiScaleY);
+    }
+    CApplication::Instance().SetFocusView(fields_[first]->GetView());
+    const int32_t answer = dialog_.RunModal();
+    if (answer != 0) {
+      WipeFields();
+      dialog_.Close();
+      return std::nullopt;
+    }
+    TypedPasswords typed;
+    const auto take = [&](size_t i, String& out) {
+      if (fields_[i] != nullptr && fields_[i]->EditBuffer()) out = *fields_[i]->EditBuffer();
+    };
+    take(0, typed.current);
+    take(1, typed.fresh);
+    take(2, typed.confirmation);
+    WipeFields();
+    dialog_.Close();
+    return ValidatePasswordFields(question_, typed);
+  }
+
+ private:
+  // The fields keep nothing of what was typed: setting a value wipes a password field's buffers.
+  void WipeFields() {
+    for (CEditBox*& field : fields_) {
+      if (field != nullptr) field->SetValue(BoundText(u""));
+      field = nullptr;
+    }
+  }
+
+  static int64_t OnField(void* item, const ControlEvent& event, const void*) {
+    auto& self = *static_cast<PasswordPopup*>(item);
+    // Only the last field reports Enter, which answers as "Ok" would.
+    if (event.code == kEventActivated) self.dialog_.Answer(0);
+    return 0;
+  }
+
+  const ControlRecord& question_;
+  Storage storage_;
+  PopupDialog dialog_;
+  CEditBox* fields_[kFields] = {};
+};
+
+}  // namespace
+
+std::optional<PasswordResult> RunPasswordPopup(const ControlRecord& question) {
+  while (true) {
+    PasswordPopup popup(question);
+    const std::optional<PasswordResult> result = popup.Run();
+    if (!result) {
+      ShowBasePageAgain();
+      return result;
+    }
+    switch (*result) {
+      case PasswordResult::kChanged: ShowBasePageAgain(); return result;
+      case PasswordResult::kAskClear:
+        if (RunConfirmDialog(ConfirmDialogType::kClearPassword)) {
+          if (Failed(ClearPassword(question))) RunConfirmDialog(ConfirmDialogType::kPasswordError);
+          ShowBasePageAgain();
+          return result;
+        }
+        continue;  // Cancel asks for the passwords again
+      case PasswordResult::kInvalid:
+        if (!RunConfirmDialog(ConfirmDialogType::kPasswordError)) return result;
+        continue;
+      case PasswordResult::kWrongCurrent:
+        if (!RunConfirmDialog(ConfirmDialogType::kPasswordError, OwnText(str::kInvalidCurrentPassword))) {
+          return result;
+        }
+        continue;
+    }
+  }
+}
+
+}  // namespace foyer::gui

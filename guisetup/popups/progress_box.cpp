@@ -1,0 +1,113 @@
+#include "guisetup/popups/progress_box.h"
+
+#include "engine/strings/strings.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/popups/popup_host.h"
+#include "platform/base/format.h"
+#include "platform/base/scope.h"
+#include "platform/graphics/theme.h"
+#include "strings/foyer/popups.h"
+#include "widgets/controls/numeric_bar.h"
+#include "widgets/core/application.h"
+#include "widgets/core/compositor.h"
+#include "widgets/core/ui_scale.h"
+
+namespace foyer::gui {
+namespace {
+
+constexpr uint8_t kShownMaximum = 99;
+constexpr uint8_t kFull = 100;
+constexpr uint8_t kDotStates = 4;
+constexpr int32_t kBarHeight = 24;
+constexpr int32_t kTextHeight = 24;
+
+struct ProgressState {
+  PopupDialog dialog;
+  CNumericBar* bar = nullptr;
+  CLabel* text = nullptr;
+  uint8_t dots = 0;
+  String title, message;
+};
+
+ProgressState* progress = nullptr;
+// What a caller gets as the box's handle, and gives back.
+uint8_t progressHandle = 0;
+
+void Draw() {
+  // One pass of the loop puts the box on the screen; the caller keeps running.
+  const ScopedValue single(SinglePassMode, uint8_t{1});
+  CApplication::Instance().Run();
+}
+
+void Build(StringView title, StringView message) {
+  ProgressState& state = *progress;
+  state.title = String(title);
+  state.message = String(message);
+  const auto height = static_cast<int32_t>(static_cast<float>(kBarHeight + kTextHeight + 8) * UiScaleY);
+  state.dialog.Open(title, message, {}, 0, height);
+  state.bar = Adopt(new CNumericBar(state.dialog.Panel()));
+  CView* bar = state.bar->GetView();
+  bar->SetX(state.dialog.ContentX());
+  bar->SetY(state.dialog.ContentY());
+  bar->SetWidth(state.dialog.ContentWidth());
+  bar->SetHeight(static_cast<int32_t>(kBarHeight * UiScaleY));
+  state.bar->SetValueType(kValueU32);
+  state.bar->minimum = 0;
+  state.bar->maximum = kFull;
+  state.bar->SetState(kStateNormal);
+  state.text = Adopt(new CLabel(state.dialog.Panel()));
+  state.text->textSize = static_cast<int32_t>(theme::kBody * UiScaleY);
+  CView* text = state.text->GetView();
+  text->SetX(state.dialog.ContentX());
+  text->SetY(state.dialog.ContentY() + static_cast<int32_t>((kBarHeight + 8) * UiScaleY));
+  text->SetWidth(state.dialog.ContentWidth());
+  text->SetHeight(static_cast<int32_t>(kTextHeight * UiScaleY));
+  text->SetColor(theme::kMutedText);
+}
+
+}  // namespace
+
+String ProgressText(uint8_t percent, uint8_t& dots) {
+  String text = OwnText(str::kProgressText) + Format(u"%d%%", std::min(percent, kShownMaximum));
+  if (percent >= kFull) {
+    text.append(dots, u'.');
+    dots = static_cast<uint8_t>((dots + 1) % kDotStates);
+  }
+  return text;
+}
+
+bool ProgressBoxOpen() { return progress != nullptr; }
+
+Status ShowProgressBox(ProgressOperation operation, StringView title, StringView message, uint8_t percent, void** box) {
+  switch (operation) {
+    case ProgressOperation::kOpen:
+      delete progress;
+      progress = new ProgressState;
+      Build(title, message);
+      if (box != nullptr) *box = &progressHandle;
+      if (CView* cursor = CCompositor::Instance().CursorView()) cursor->SetVisible(false);
+      break;
+    case ProgressOperation::kUpdate:
+      if (progress == nullptr || box == nullptr || *box != &progressHandle) return EFI_UNSUPPORTED;
+      if (title != StringView(progress->title) || message != StringView(progress->message)) {
+        const uint8_t dots = progress->dots;
+        Build(title, message);
+        progress->dots = dots;
+      }
+      break;
+    case ProgressOperation::kClose:
+      delete progress;
+      progress = nullptr;
+      if (CView* cursor = CCompositor::Instance().CursorView()) cursor->SetVisible(true);
+      ShowBasePageAgain();
+      return EFI_SUCCESS;
+    default: return EFI_SUCCESS;
+  }
+  progress->bar->SetValue(BoundInteger(std::min(percent, kFull), sizeof(uint32_t)), kFull);
+  progress->text->SetText(ProgressText(percent, progress->dots));
+  const ScopedValue engine(EnginePopupActive, true);
+  Draw();
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer::gui

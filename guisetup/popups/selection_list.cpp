@@ -1,0 +1,145 @@
+#include "guisetup/popups/selection_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/strings/strings.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/popups/popup_host.h"
+#include "guisetup/popups/popups.h"
+#include "platform/base/scope.h"
+#include "platform/graphics/theme.h"
+#include "strings/foyer/textconsole.h"
+#include "widgets/controls/option_list.h"
+#include "widgets/core/application.h"
+#include "widgets/core/ui_scale.h"
+
+namespace foyer::gui {
+namespace {
+
+constexpr int32_t kRowHeight = 24;
+constexpr size_t kShownRows = 8;
+constexpr float kRowTextSize = 16;
+
+void StyleList(COptionList* list) {
+  list->borderColor = theme::kLine;
+  list->fillColor = theme::kGround;
+  list->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kLine, theme::kAccent};
+  list->stateFillColors = {theme::kGround, theme::kGround, theme::kGround, theme::kGround, theme::kGround};
+  list->boxInset = 0;
+  list->GetView()->SetShadow(false);
+  list->textColor = theme::kText;
+  list->backColor = theme::kGround;
+  list->valuesA = {theme::kAccent, theme::kMutedText, theme::kText, theme::kAccent};
+  list->valuesB = {theme::kFocusFill, theme::kLine, theme::kFocusFill, 0};
+  list->textSize = static_cast<uint32_t>(kRowTextSize * UiScaleY);
+}
+
+}  // namespace
+
+SelectionList::~SelectionList() { Close(); }
+
+void SelectionList::Open(StringView title, StringView legend, std::vector<String> rows, size_t highlighted) {
+  Close();
+  rows_ = std::move(rows);
+  answer_.reset();
+  dialog_ = new PopupDialog;
+  const auto shown = static_cast<int32_t>(std::clamp<size_t>(rows_.size(), 1, kShownRows));
+  const auto height = static_cast<int32_t>(static_cast<float>(shown * kRowHeight + 8) * UiScaleY);
+  dialog_->Open(title, legend, {OwnText(str::kCancel)}, 0, height);
+  dialog_->onAnswer = [this](int32_t) {
+    answer_ = std::optional<size_t>();
+    return true;
+  };
+
+  list_ = Adopt(new COptionList(dialog_->Panel()));
+  StyleList(list_);
+  CView* view = list_->GetView();
+  view->SetX(dialog_->ContentX());
+  view->SetY(dialog_->ContentY());
+  view->SetWidth(dialog_->ContentWidth());
+  view->SetHeight(height);
+  list_->SetValueType(kValueOptionIndex);
+  auto* entries = new ChoiceEntry[rows_.size()];
+  for (size_t i = 0; i < rows_.size(); ++i) entries[i] = {{kEditorChoice}, 0, kValueText, rows_[i].c_str()};
+  list_->SetOptions(new ChoicesEditor{{kEditorChoices}, static_cast<uint16_t>(rows_.size()), entries, nullptr});
+  list_->SetValue(BoundInteger(std::min(highlighted, rows_.empty() ? 0 : rows_.size() - 1), sizeof(uint16_t)));
+  list_->SetBoundItem(this);
+  list_->SetChangeCallback(&SelectionList::OnList);
+  list_->SetState(kStateNormal);
+  dialog_->AddFocusable(list_);
+  CApplication::Instance().SetFocusView(view);
+}
+
+std::optional<size_t> SelectionList::Run() {
+  if (dialog_ == nullptr) return std::nullopt;
+  if (!answer_) dialog_->RunModal();
+  return answer_.value_or(std::nullopt);
+}
+
+void SelectionList::Close() {
+  if (dialog_ == nullptr) return;
+  list_ = nullptr;
+  delete std::exchange(dialog_, nullptr);
+}
+
+int64_t SelectionList::OnList(void* item, const ControlEvent& event, const void* value) {
+  auto& self = *static_cast<SelectionList*>(item);
+  if (event.code == kEventActivated && value != nullptr) {
+    uint16_t index = 0;
+    std::memcpy(&index, value, sizeof(index));
+    if (index < self.rows_.size()) {
+      self.answer_ = std::optional<size_t>(index);
+      self.dialog_->Answer(0);
+      self.answer_ = std::optional<size_t>(index);
+    }
+  } else if (event.code == kEventCancelled) {
+    self.dialog_->Answer(PopupDialog::kEscape);
+  }
+  return 0;
+}
+
+std::optional<size_t> RunSelectionList(StringView title, StringView legend, std::vector<String> rows,
+                                       size_t highlighted) {
+  SelectionList list;
+  list.Open(title, legend, std::move(rows), highlighted);
+  const std::optional<size_t> chosen = list.Run();
+  list.Close();
+  return chosen;
+}
+
+Status GuiPostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem* items, uint16_t count,
+                   uint16_t* selection) {
+  if (items == nullptr || count == 0 || selection == nullptr) return EFI_INVALID_PARAMETER;
+  // Ordinary items are listed in their order; hidden ones (text id 1, or a hidden or abort state) are not. A row
+  // maps back to its item by position, so two items with one text stay apart.
+  std::vector<String> rows;
+  std::vector<uint16_t> itemOfRow;
+  for (uint16_t i = 0; i < count; ++i) {
+    const PostMenuItem& item = items[i];
+    if (item.text == PostMenuItem::kHiddenText || item.IsSpecial()) continue;
+    rows.push_back(HiiText(hii != nullptr ? hii : EngineHiiHandle, item.text));
+    itemOfRow.push_back(i);
+  }
+  if (rows.empty()) return EFI_UNSUPPORTED;
+  size_t highlighted = 0;
+  for (size_t row = 0; row < itemOfRow.size(); ++row) {
+    if (itemOfRow[row] == *selection) highlighted = row;
+  }
+  const ScopedValue engine(EnginePopupActive, true);
+  const HiiHandle strings = hii != nullptr ? hii : EngineHiiHandle;
+  std::optional<size_t> chosen;
+  while (true) {
+    chosen =
+        RunSelectionList(HiiText(strings, title), legend != 0 ? HiiText(strings, legend) : String(), rows, highlighted);
+    // A greyed item is shown but cannot be taken.
+    if (!chosen || items[itemOfRow[*chosen]].state != PostMenuItemState::kGrey) break;
+    highlighted = *chosen;
+  }
+  ShowBasePageAgain();
+  if (!chosen) return EFI_UNSUPPORTED;
+  *selection = itemOfRow[*chosen];
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer::gui

@@ -1,0 +1,53 @@
+#pragma once
+
+// The selection popup: a titled list of texts to pick one from, with a legend and "Cancel". It also serves the POST
+// protocol's menu member while the graphical setup runs.
+
+#include <optional>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/uefi/types.h"
+#include "textui/dialogs/post_dialog_types.h"
+#include "widgets/core/control.h"
+
+namespace foyer {
+class COptionList;
+}  // namespace foyer
+
+namespace foyer::gui {
+
+class PopupDialog;
+
+// An open selection list, which the user answers with a row or with Cancel and Esc.
+class SelectionList {
+ public:
+  SelectionList() = default;
+  ~SelectionList();
+  SelectionList(const SelectionList&) = delete;
+  SelectionList& operator=(const SelectionList&) = delete;
+
+  void Open(StringView title, StringView legend, std::vector<String> rows, size_t highlighted = 0);
+  // The chosen row, or none on cancel.
+  std::optional<size_t> Run();
+  void Close();
+
+  PopupDialog& Dialog() { return *dialog_; }
+  COptionList* List() const { return list_; }
+  // The answer so far: unset until the user answered.
+  const std::optional<std::optional<size_t>>& Answer() const { return answer_; }
+
+ private:
+  static int64_t OnList(void* item, const ControlEvent& event, const void* value);
+
+  PopupDialog* dialog_ = nullptr;
+  COptionList* list_ = nullptr;
+  std::vector<String> rows_;
+  std::optional<std::optional<size_t>> answer_;
+};
+
+// Runs one list to its answer.
+std::optional<size_t> RunSelectionList(StringView title, StringView legend, std::vector<String> rows,
+                                       size_t highlighted = 0);
+
+}  // namespace foyer::gui

@@ -1,0 +1,302 @@
+#include "guisetup/screens/change_log.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/expressions/conditions.h"
+#include "engine/expressions/expression.h"
+#include "engine/forms/page_access.h"
+#include "engine/forms/questions.h"
+#include "engine/forms/setup_database.h"
+#include "engine/strings/strings.h"
+#include "engine/values/save.h"
+#include "engine/values/variable_cache.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/popups/popup_host.h"
+#include "platform/base/format.h"
+#include "platform/graphics/theme.h"
+#include "platform/services/system.h"
+#include "strings/foyer/popups.h"
+#include "strings/foyer/textconsole.h"
+#include "strings/foyer/values.h"
+#include "widgets/controls/option_list.h"
+#include "widgets/core/application.h"
+#include "widgets/core/ui_scale.h"
+
+namespace foyer::gui {
+
+ChangeLogState ChangeLog;
+
+namespace {
+
+// Forms of other drivers whose values are theirs to log.
+constexpr uint16_t kUnloggedForms[] = {10002, 10287, 11239};
+constexpr size_t kNumericFlagsOffset = 13;
+constexpr uint8_t kNumericDisplayMask = 0x30;
+constexpr uint8_t kNumericDisplayHex = 0x20;
+constexpr uint8_t kNumericDisplaySigned = 0x00;
+
+uint64_t LittleEndian(ByteSpan bytes, uint32_t offset, uint32_t width) {
+  uint64_t value = 0;
+  for (uint32_t i = 0; i < width && i < sizeof(value) && offset + i < bytes.size(); ++i) {
+    value |= uint64_t{bytes[offset + i]} << (8 * i);
+  }
+  return value;
+}
+
+uint64_t Masked(uint64_t value, uint32_t width) {
+  return width >= sizeof(uint64_t) ? value : value & ((uint64_t{1} << (8 * width)) - 1);
+}
+
+size_t OptionIndex(const OptionList& options, uint64_t value, uint32_t width) {
+  if (width == 0) return 0;
+  for (size_t i = 0; i < options.values.size(); ++i) {
+    if (Masked(options.values[i], width) == Masked(value, width)) return i;
+  }
+  return 0;
+}
+
+String TrimBlanks(String text) {
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && blank(text[start])) ++start;
+  return text.substr(start);
+}
+
+String FormatNumberText(uint8_t display, uint64_t value, uint32_t width) {
+  if ((display & kNumericDisplayMask) == kNumericDisplayHex) return Format(u"%lx", value);
+  if ((display & kNumericDisplayMask) == kNumericDisplaySigned && width < sizeof(uint64_t) && width > 0) {
+    const uint64_t sign = uint64_t{1} << (8 * width - 1);
+    if ((value & sign) != 0) return Format(u"%ld", static_cast<int64_t>(value | ~((sign << 1) - 1)));
+  }
+  return Format(u"%ld", static_cast<int64_t>(value));
+}
+
+String TextOf(ByteSpan bytes, uint32_t offset, uint32_t width) {
+  String text;
+  for (uint32_t at = offset; at + 1 < offset + width && at + 1 < bytes.size() + 0; at += 2) {
+    const char16_t c = static_cast<char16_t>(bytes[at] | bytes[at + 1] << 8);
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+bool PageContributes(const PageRecord& page) {
+  return page.ServesForm() &&
+         std::find(std::begin(kUnloggedForms), std::end(kUnloggedForms), page.formId) == std::end(kUnloggedForms);
+}
+
+void AddLine(std::vector<String>& lines, StringView prompt, StringView before, StringView after) {
+  String line = Format(u"%s [%s]->[%s]", prompt, before, after);
+  if (line.size() > kChangeLineLength) line.resize(kChangeLineLength);
+  if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
+}
+
+struct Walk {
+  SnapshotReader snapshot;
+  std::vector<String>& lines;
+  std::vector<uint16_t> path;  // the pages being walked, against goto cycles
+};
+
+void CollectPage(const PageRecord& page, Walk& walk);
+
+void CollectControl(const PageRecord& page, const ControlRecord& control, Walk& walk) {
+  const ConditionResult state = EvaluateControlConditions(control);
+  if (state == ConditionResult::Suppressed || state == ConditionResult::GreyedOut ||
+      state == ConditionResult::Disabled || static_cast<uint8_t>(state) == 2) {
+    return;
+  }
+  if (GetConditionCompareValue(control, nullptr) == kNoCompareValue) return;  // a dynamic row
+
+  if (control.Is(ControlType::Submenu)) {
+    if (control.destinationPage == kNoPage) return;
+    const auto destination = GetPageRecord(control.destinationPage);
+    if (!destination) return;
+    const PageRecord& next = **destination;
+    const auto parent = GetPageRecord(page.parentPage);
+    if (next.formId == page.formId || (parent && (*parent)->formId == next.formId)) return;
+    if (std::find(walk.path.begin(), walk.path.end(), next.pageNumber) != walk.path.end()) return;
+    CollectPage(next, walk);
+    return;
+  }
+
+  const ByteSpan opcode = OpcodeOf(control);
+  const uint32_t offset = GetQuestionStorageOffset(control);
+  const uint32_t width = GetQuestionStorageWidth(opcode);
+  const ByteSpan before = walk.snapshot != nullptr ? walk.snapshot(control.variable) : ByteSpan();
+  String old, now;
+  if (control.Is(ControlType::OneOf) || control.Is(ControlType::Checkbox)) {
+    auto options = BuildOptionList(control);
+    if (!options || options->Count() == 0) return;
+    uint64_t current = 0;
+    if (width > 0 && width <= sizeof(current)) GetVariableValue(control.variable, offset, width, &current);
+    const HiiHandle strings = options->strings;
+    now = StripColorCodes(HiiText(strings, options->texts[OptionIndex(*options, current, width)]));
+    old = StripColorCodes(
+        HiiText(strings, options->texts[OptionIndex(*options, LittleEndian(before, offset, width), width)]));
+  } else if (control.Is(ControlType::Numeric)) {
+    if (width == 0 || width > sizeof(uint64_t)) return;
+    uint64_t current = 0;
+    GetVariableValue(control.variable, offset, width, &current);
+    const uint8_t display = opcode.size() > kNumericFlagsOffset ? opcode[kNumericFlagsOffset] : 0;
+    now = FormatNumberText(display, current, width);
+    old = FormatNumberText(display, LittleEndian(before, offset, width), width);
+  } else if (control.Is(ControlType::String)) {
+    const uint32_t even = width & ~1u;
+    Bytes current = Bytes::Allocate(even).ValueOr(Bytes());
+    if (current.size() != even) return;
+    GetVariableValue(control.variable, offset, even, current.data());
+    now = TextOf(ByteSpan(current.data(), current.size()), 0, even);
+    old = TextOf(before, offset, even);
+  } else {
+    return;
+  }
+  if (old == now) return;
+  const String prompt = TrimBlanks(HiiText(reinterpret_cast<HiiHandle>(control.handle), GetQuestionPromptId(opcode)));
+  AddLine(walk.lines, prompt, old, now);
+}
+
+void CollectPage(const PageRecord& page, Walk& walk) {
+  if (!PageContributes(page)) return;
+  walk.path.push_back(page.pageNumber);
+  for (uint32_t i = 0; i < page.controlCount; ++i) {
+    const auto control = GetPageControl(page.pageNumber, i);
+    if (!control) continue;
+    // Copied: a driver's callback during the walk may rebuild its forms.
+    const ControlRecord record = **control;
+    CollectControl(page, record, walk);
+  }
+  walk.path.pop_back();
+}
+
+String TimeStamp() {
+  Time now{};
+  if (Failed(Runtime().GetTime(&now, nullptr))) now = {};
+  String stamp =
+      Format(u"[%04d/%02d/%02d %02d:%02d:%02d]", now.year, now.month, now.day, now.hour, now.minute, now.second);
+  if (stamp.size() > kTimeStampLength) stamp.resize(kTimeStampLength);
+  return stamp;
+}
+
+void AppendLine(String& text, StringView line) {
+  text.append(line);
+  text.push_back(u'\0');
+}
+
+}  // namespace
+
+const PageRecord* FindPageByFormIdAndGuid(uint16_t formId, const Guid& formSet) {
+  const PageList& pages = Forms().pages;
+  if (!pages.Present()) return nullptr;
+  for (uint32_t number = 0; number < pages.Count(); ++number) {
+    const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm() || page->formId != formId) continue;
+    const FormSetGuidEntry* entry = Forms().formSets.Present() ? Forms().formSets.Entry(page->formSetIndex) : nullptr;
+    if (entry == nullptr || entry->guid == formSet) return page;
+  }
+  return nullptr;
+}
+
+void CollectChangedSettings(const PageRecord& page, SnapshotReader snapshot, std::vector<String>& lines) {
+  Walk walk{snapshot, lines, {}};
+  CollectPage(page, walk);
+}
+
+std::vector<String> BuildChangeLog(SnapshotReader snapshot) {
+  std::vector<String> lines;
+  if (const PageRecord* root = FindPageByFormIdAndGuid(kChangesRootFormId, kSetupFormSetGuid)) {
+    CollectChangedSettings(*root, snapshot, lines);
+  }
+  if (const PageRecord* extra = FindPageByFormIdAndGuid(kExtraChangesFormId, kExtraChangesFormSetGuid)) {
+    CollectChangedSettings(*extra, snapshot, lines);
+  }
+  if (lines.empty()) return {OwnText(str::kNoChangesText)};
+  AppendLine(ChangeLog.text, TimeStamp());
+  for (const String& line : lines) AppendLine(ChangeLog.text, line);
+  return lines;
+}
+
+bool SaveAndResetWithLog(SnapshotReader) {
+  if (GuiPopupHost.onEasyPage != nullptr && GuiPopupHost.onEasyPage() && GuiPopupHost.beforeSave != nullptr) {
+    GuiPopupHost.beforeSave();
+  }
+  if (!SaveChangesWithoutConfirm()) {
+    ShowBasePageAgain();
+    return false;
+  }
+  if (!ChangeLog.text.empty() && ChangeLog.enabled) {
+    // A log that cannot be written costs the log, not the save.
+    WriteVariable(
+        kBiosEventLogVariable, kPersistentRuntime,
+        ByteSpan(reinterpret_cast<const uint8_t*>(ChangeLog.text.data()), ChangeLog.text.size() * sizeof(char16_t)));
+    ChangeLog.text.clear();
+  }
+  ChangesSavedFlag = true;
+  ResetRequiredFlag = true;
+  RequestSetupExit();
+  return true;
+}
+
+namespace {
+
+constexpr int32_t kListRowHeight = 30;
+constexpr size_t kListShownRows = 8;
+constexpr int32_t kChangePanelWidth = 720;
+
+int64_t OnChangeList(void* item, const ControlEvent& event, const void*) {
+  auto& dialog = *static_cast<PopupDialog*>(item);
+  if (event.code == kEventCancelled) dialog.Answer(PopupDialog::kEscape);
+  return 0;
+}
+
+}  // namespace
+
+void ConfirmSaveAndReset(SnapshotReader snapshot) {
+  const std::vector<String> rows = BuildChangeLog(snapshot);
+  const auto shown = static_cast<int32_t>(std::clamp<size_t>(rows.size(), 1, kListShownRows));
+  const auto height = static_cast<int32_t>(static_cast<float>(shown * kListRowHeight + 8) * UiScaleY);
+  PopupDialog dialog;
+  dialog.Open(OwnText(str::kSaveResetTitle), OwnText(str::kSaveResetText), {OwnText(str::kOk), OwnText(str::kCancel)},
+              0, height, kChangePanelWidth);
+
+  auto* list = Adopt(new COptionList(dialog.Panel()));
+  list->borderColor = theme::kLine;
+  list->fillColor = theme::kGround;
+  list->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kLine, theme::kAccent};
+  list->stateFillColors = {theme::kGround, theme::kGround, theme::kGround, theme::kGround, theme::kGround};
+  list->boxInset = 0;
+  list->GetView()->SetShadow(false);
+  list->textColor = rows.size() == 1 && ChangeLog.text.empty() ? theme::kMutedText : theme::kText;
+  list->backColor = theme::kGround;
+  list->valuesA = {theme::kText, theme::kMutedText, theme::kText, theme::kText};
+  list->valuesB = {theme::kFocusFill, theme::kLine, theme::kFocusFill, 0};
+  list->textSize = static_cast<uint32_t>(theme::kBody * UiScaleY);
+  CView* view = list->GetView();
+  view->SetX(dialog.ContentX());
+  view->SetY(dialog.ContentY());
+  view->SetWidth(dialog.ContentWidth());
+  view->SetHeight(height);
+  list->SetValueType(kValueOptionIndex);
+  auto* entries = new ChoiceEntry[rows.size()];
+  for (size_t i = 0; i < rows.size(); ++i) entries[i] = {{kEditorChoice}, 0, kValueText, rows[i].c_str()};
+  list->SetOptions(new ChoicesEditor{{kEditorChoices}, static_cast<uint16_t>(rows.size()), entries, nullptr});
+  list->SetValue(BoundInteger(0, sizeof(uint16_t)));
+  list->SetBoundItem(&dialog);
+  list->SetChangeCallback(&OnChangeList);
+  list->SetState(kStateNormal);
+  // The list only shows the changes: the keys stay on the buttons.
+  list->GetView()->SetFocusable(false);
+  CApplication::Instance().SetFocusView(dialog.Button(0)->GetView());
+
+  const int32_t answer = dialog.RunModal();
+  dialog.Close();
+  if (answer != 0) {
+    ShowBasePageAgain();  // the log built so far stays for the next opening
+    return;
+  }
+  SaveAndResetWithLog(snapshot);
+}
+
+}  // namespace foyer::gui

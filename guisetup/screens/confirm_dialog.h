@@ -1,0 +1,49 @@
+#pragma once
+
+// The one confirm dialog of the graphical setup: every question asked before setup acts (save and exit, exit
+// without saving, reset, save, previous values, defaults, user defaults) has a type that picks the dialog's texts
+// and what "Ok" does.
+
+#include <cstdint>
+
+#include "platform/base/text.h"
+
+namespace foyer::gui {
+
+enum class ConfirmDialogType : uint32_t {
+  kSubmit = 1,
+  kExit = 2,
+  kSaveValues = 3,
+  kLoadPrevious = 4,
+  kLoadDefaults = 5,
+  kSaveUserDefaults = 6,
+  kRestoreUserDefaults = 7,
+  kSaveAndReset = 9,
+  kReset = 10,
+  kBootOrderExit = 15,
+  kExitPage = 16,
+  kClearPassword = 18,
+  kPasswordError = 19,
+  kHelp = 20,
+  kNoEntries = 21,
+  kMessage = 22,
+};
+
+// Asks with the type's texts (a message of its own replaces the type's) and acts on "Ok". True when the user
+// chose "Ok" and the action went through; a refused save is false, keeps every edit and stays in setup.
+bool RunConfirmDialog(ConfirmDialogType type, StringView message = {});
+
+// What "Ok" does for each type, without asking; the dialog calls it. True when the action went through.
+bool RunConfirmAction(ConfirmDialogType type);
+
+// The action-code requests of special goto questions and hot keys.
+void ConfirmSubmitRequest();
+void ConfirmExitRequest();
+void ConfirmResetRequest();
+void ConfirmSaveValues();
+void ConfirmLoadPreviousValues();
+void ConfirmLoadDefaults();
+void ConfirmSaveUserDefaults();
+void ConfirmRestoreUserDefaults();
+
+}  // namespace foyer::gui

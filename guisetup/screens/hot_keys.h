@@ -1,0 +1,26 @@
+#pragma once
+
+// The hot keys of the graphical setup: function keys and Esc that no widget took. Each handler decides by the page
+// shown whether it applies; every record whose key matches runs.
+
+#include "platform/protocols/console.h"
+
+namespace foyer::gui {
+
+enum class HotkeyPage : uint8_t { kAdvanced, kEasy, kOther };
+
+struct HotkeyContext {
+  HotkeyPage (*shownPage)() = nullptr;
+  // F10's popup, which knows the values at setup entry.
+  void (*saveAndReset)() = nullptr;
+  // F7: the other mode.
+  void (*toggleMode)() = nullptr;
+  // Byte 1 of the board's item-control variable: whether F8 opens the boot menu on the easy page.
+  bool (*bootMenuAllowed)() = nullptr;
+};
+extern HotkeyContext GuiHotkeys;
+
+// Runs every handler whose key is the key: its scan code with no character and no shift key held. False.
+bool RunSetupHotkeys(const KeyRecord& key);
+
+}  // namespace foyer::gui

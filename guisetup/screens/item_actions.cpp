@@ -1,0 +1,138 @@
+#include "guisetup/screens/item_actions.h"
+
+#include <algorithm>
+
+#include "engine/expressions/conditions.h"
+#include "engine/forms/setup_database.h"
+#include "engine/strings/strings.h"
+#include "engine/values/config_routing.h"
+#include "engine/values/variable_cache.h"
+#include "guisetup/popups/boot_menu.h"
+#include "guisetup/popups/message_box.h"
+#include "guisetup/popups/popup_host.h"
+#include "guisetup/screens/confirm_dialog.h"
+#include "postboot/boot/boot_menu.h"
+#include "postboot/boot/launch.h"
+#include "strings/foyer/boot.h"
+#include "strings/foyer/textconsole.h"
+
+namespace foyer::gui {
+
+// Set by the screens that know the snapshot; F10's popup needs it.
+void (*SaveAndResetRequest)() = nullptr;
+
+namespace {
+
+void AroundBoot(bool starting) {
+  if (GuiPopupHost.aroundBoot != nullptr) GuiPopupHost.aroundBoot(starting);
+}
+
+void AskSaveAndReset() {
+  if (SaveAndResetRequest != nullptr) {
+    SaveAndResetRequest();
+  } else {
+    RunConfirmDialog(ConfirmDialogType::kSaveAndReset);
+  }
+}
+
+void TellBootFailed() {
+  ShowMessageBox(OwnText(str::kWarningTitle), OwnText(str::kSecureBootViolationText), kMessageOk);
+}
+
+}  // namespace
+
+bool RunActionCodeRequest(uint64_t code) {
+  switch (static_cast<ActionCodeRequest>(code)) {
+    case ActionCodeRequest::kSubmit: ConfirmSubmitRequest(); return true;
+    case ActionCodeRequest::kExit: ConfirmExitRequest(); return true;
+    case ActionCodeRequest::kSaveValues: ConfirmSaveValues(); return true;
+    case ActionCodeRequest::kLoadPrevious: ConfirmLoadPreviousValues(); return true;
+    case ActionCodeRequest::kLoadDefaults: ConfirmLoadDefaults(); return true;
+    case ActionCodeRequest::kSaveUserDefaults: ConfirmSaveUserDefaults(); return true;
+    case ActionCodeRequest::kRestoreUserDefaults: ConfirmRestoreUserDefaults(); return true;
+    case ActionCodeRequest::kSaveAndReset: AskSaveAndReset(); return true;
+    case ActionCodeRequest::kReset: ConfirmResetRequest(); return true;
+  }
+  return false;
+}
+
+bool RunSpecialGoto(const ControlRecord& control) {
+  const SpecialControlRecord* special = nullptr;
+  const uint16_t argument = GetConditionCompareValue(control, &special);
+  if (argument == kNotSpecial || special == nullptr) return false;
+  const SpecialControlRecord entry = *special;  // the table may move while a device boots
+  bool handled = false;
+  bool bootFailed = false;
+  bool booted = false;
+
+  if ((entry.flags & special_flag::kHasKind) != 0) {
+    switch (static_cast<SpecialAction>(entry.kind)) {
+      case SpecialAction::kBootEntry:
+        handled = true;
+        if (ResetRequiredFlag) {
+          AskSaveAndReset();
+        } else if (!BootingBlocked()) {
+          AroundBoot(true);
+          bootFailed = Failed(BootPopupEntry(argument));
+          booted = true;
+        }
+        break;
+      case SpecialAction::kActionCode: return RunActionCodeRequest(argument);
+      case SpecialAction::kFormSetCallback:
+        InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), argument, 0);
+        break;
+    }
+  }
+  if (!handled && (entry.flags & special_flag::kBootFile) != 0) {
+    handled = true;
+    if (ResetRequiredFlag) {
+      AskSaveAndReset();
+    } else if (!BootingBlocked()) {
+      AroundBoot(true);
+      bootFailed = Failed(BootFirmwareVolumeFile(entry.variable));
+      booted = true;
+    }
+  }
+  if (!handled && (entry.flags & special_flag::kBootFilePath) != 0) {
+    handled = true;
+    if (ResetRequiredFlag) {
+      AskSaveAndReset();
+    } else if (!BootingBlocked()) {
+      AroundBoot(true);
+      // The paths are separated by "|"; the first that starts wins. They are copied out of the packed record, whose
+      // text may lie at an odd address.
+      String text;
+      for (size_t i = 0; i < std::size(entry.filePaths) && entry.filePaths[i] != u'\0'; ++i) {
+        text.push_back(entry.filePaths[i]);
+      }
+      const StringView paths(text);
+      bootFailed = true;
+      for (size_t start = 0; start <= paths.size() && bootFailed;) {
+        const size_t end = std::min(paths.find(u'|', start), paths.size());
+        if (end > start) bootFailed = Failed(BootFileFromAnyVolume(paths.substr(start, end - start)));
+        start = end + 1;
+      }
+      booted = true;
+    }
+  }
+  if (booted) {
+    AroundBoot(false);
+    ShowBasePageAgain();
+    if (bootFailed) TellBootFailed();
+  }
+  return handled;
+}
+
+std::vector<uint16_t> MergeShownBootOrder(std::span<const uint16_t> full, std::span<const uint16_t> shownInNewOrder) {
+  std::vector<uint16_t> merged(full.begin(), full.end());
+  size_t next = 0;
+  for (uint16_t& number : merged) {
+    if (next == shownInNewOrder.size()) break;
+    if (std::find(shownInNewOrder.begin(), shownInNewOrder.end(), number) != shownInNewOrder.end()) {
+      number = shownInNewOrder[next++];
+    }
+  }
+  return merged;
+}
+
+}  // namespace foyer::gui

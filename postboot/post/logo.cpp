@@ -1,0 +1,454 @@
+#include "postboot/post/logo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/byte_reader.h"
+#include "platform/graphics/image_decode.h"
+#include "platform/services/firmware_volume.h"
+#include "platform/services/pool.h"
+#include "platform/services/protocol.h"
+#include "platform/uefi/acpi.h"
+#include "postboot/post/post_members.h"
+#include "postboot/post/post_screen.h"
+#include "textui/screen/graphics.h"
+
+namespace foyer {
+namespace {
+
+constexpr size_t kBmpHeaderSize = 54;
+constexpr uint32_t kLargestBltPixels = 0x3FFFFFFF;
+constexpr uint32_t kLargestRowBits = 0xFFFFFFE0;
+constexpr uint32_t kCentred = 8;
+constexpr size_t kLogoBoxTenths = 4;
+constexpr size_t kGoldenRowPermille = 382;
+constexpr size_t kCapturedBmpMinimum = 0x400000;
+constexpr uint8_t kBgrtDisplayed = 1;
+
+struct {
+  bool on = false;
+  bool any = false;
+  uint32_t placements = 0;
+  LogoRect rect;
+} Tracking;
+
+// The factor of the first scaled logo, so that later ones match it.
+struct {
+  size_t target = 0;
+  size_t source = 0;
+} Scale;
+
+BgrtTable InstalledTable{};
+bool TableInstalled = false;
+size_t TableKey = 0;
+
+template <typename T>
+T Field(ByteSpan data, size_t offset) {
+  T value{};
+  std::memcpy(&value, data.data() + offset, sizeof(T));
+  return value;
+}
+
+uint8_t Checksum(const void* bytes, size_t size) {
+  uint8_t sum = 0;
+  for (size_t at = 0; at < size; ++at) sum = static_cast<uint8_t>(sum + static_cast<const uint8_t*>(bytes)[at]);
+  return sum;
+}
+
+// The colour-map room that a depth needs between the header and the pixels.
+size_t ColorMapBytes(uint16_t bits) {
+  switch (bits) {
+    case 1: return 8;
+    case 4: return 64;
+    case 8: return 1024;
+    default: return 0;
+  }
+}
+
+Result<LogoImage> DecodeBmpLogo(ByteSpan image) {
+  BltPixel* blt = nullptr;
+  size_t size = 0, height = 0, width = 0;
+  TRY(TranslateBmpToGopBlt(image, &blt, &size, &height, &width));
+  LogoImage logo;
+  logo.pixels.assign(blt, blt + width * height);
+  logo.width = width;
+  logo.height = height;
+  FreePool(blt);
+  return logo;
+}
+
+// Baseline JPEG through the picture decoder, which shares its transform and colour steps with the toolkit. The
+// file must be whole: it ends with the end-of-image marker.
+Result<LogoImage> DecodeJpegLogo(ByteSpan image) {
+  constexpr uint8_t kMarker = 0xFF, kStart = 0xD8, kEnd = 0xD9;
+  if (image.size() < 4 || image[0] != kMarker || image[1] != kStart || image[image.size() - 2] != kMarker ||
+      image[image.size() - 1] != kEnd) {
+    return EFI_UNSUPPORTED;
+  }
+  const Result<gfx::Bitmap> decoded = gfx::DecodeJpeg(image);
+  if (!decoded) return EFI_UNSUPPORTED;
+  LogoImage logo;
+  logo.width = static_cast<size_t>(decoded->Width());
+  logo.height = static_cast<size_t>(decoded->Height());
+  logo.pixels.resize(logo.width * logo.height);
+  for (size_t y = 0; y < logo.height; ++y) {
+    const gfx::Pixel* row = decoded->Row(static_cast<int32_t>(y));
+    for (size_t x = 0; x < logo.width; ++x) {
+      const gfx::Pixel pixel = row[x];
+      logo.pixels[y * logo.width + x] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+                                         static_cast<uint8_t>(pixel >> 16), 0};
+    }
+  }
+  return logo;
+}
+
+Resolution ScreenSize() { return GetGraphicsResolution().ValueOr(Resolution{}); }
+
+}  // namespace
+
+bool LogoScalingEnabled = true;
+
+void StartLogoTracking() { Tracking = {.on = true}; }
+void StopLogoTracking() { Tracking.on = false; }
+bool LogoTrackingOn() { return Tracking.on; }
+
+void TrackLogoRect(int64_t left, int64_t top, int64_t width, int64_t height) {
+  if (!Tracking.on) return;
+  const LogoRect added{left, top, left + width, top + height};
+  if (!Tracking.any) {
+    Tracking.rect = added;
+  } else {
+    Tracking.rect = {std::min(Tracking.rect.left, added.left), std::min(Tracking.rect.top, added.top),
+                     std::max(Tracking.rect.right, added.right), std::max(Tracking.rect.bottom, added.bottom)};
+  }
+  Tracking.any = true;
+  ++Tracking.placements;
+}
+
+LogoRect TrackedLogoRect() { return Tracking.any ? Tracking.rect : LogoRect{}; }
+
+Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, size_t* height, size_t* width) {
+  if (blt == nullptr || bltSize == nullptr || height == nullptr || width == nullptr) return EFI_INVALID_PARAMETER;
+  if (image.size() < kBmpHeaderSize || image[0] != 'B' || image[1] != 'M') return EFI_UNSUPPORTED;
+  if (Field<uint32_t>(image, 30) != 0) return EFI_UNSUPPORTED;
+  const uint32_t columns = Field<uint32_t>(image, 18);
+  const uint32_t rows = Field<uint32_t>(image, 22);
+  const uint16_t bits = Field<uint16_t>(image, 28);
+  if (columns == 0 || rows == 0) return EFI_UNSUPPORTED;
+  const uint64_t rowBits = uint64_t{columns} * bits;
+  if (rowBits > kLargestRowBits) return EFI_UNSUPPORTED;
+  const uint64_t rowSize = ((rowBits + 31) >> 3) & ~uint64_t{3};
+  const uint64_t dataSize = rowSize * rows;
+  const uint64_t fileSize = Field<uint32_t>(image, 2);
+  const uint64_t dataOffset = Field<uint32_t>(image, 10);
+  if (fileSize != image.size() || dataOffset > fileSize || dataOffset < kBmpHeaderSize) return EFI_UNSUPPORTED;
+  if (fileSize - dataOffset != dataSize && fileSize != ((dataSize + dataOffset + 3) & ~uint64_t{3})) {
+    return EFI_UNSUPPORTED;
+  }
+  if (dataOffset - kBmpHeaderSize < ColorMapBytes(bits)) return EFI_UNSUPPORTED;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return EFI_UNSUPPORTED;
+  const uint64_t pixels = uint64_t{columns} * rows;
+  if (pixels > kLargestBltPixels) return EFI_UNSUPPORTED;
+  const size_t needed = static_cast<size_t>(pixels) * sizeof(BltPixel);
+
+  if (*blt == nullptr) {
+    *blt = static_cast<BltPixel*>(AllocZeroPool(needed));
+    if (*blt == nullptr) return EFI_OUT_OF_RESOURCES;
+    *bltSize = needed;
+  } else if (*bltSize < needed) {
+    *bltSize = needed;
+    return EFI_BUFFER_TOO_SMALL;
+  }
+  *width = columns;
+  *height = rows;
+
+  const uint8_t* map = image.data() + kBmpHeaderSize;
+  const auto mapped = [&](size_t index, BltPixel& out) {
+    // An index past the map's room reads as black rather than past the header.
+    if (kBmpHeaderSize + index * 4 + 3 >= dataOffset) return;
+    out.blue = map[index * 4];
+    out.green = map[index * 4 + 1];
+    out.red = map[index * 4 + 2];
+  };
+  for (uint32_t i = 0; i < rows; ++i) {
+    const uint8_t* in = image.data() + dataOffset + i * rowSize;
+    BltPixel* out = *blt + static_cast<size_t>(rows - 1 - i) * columns;
+    for (uint32_t x = 0; x < columns; ++x) {
+      BltPixel& pixel = out[x];
+      switch (bits) {
+        case 1: mapped((in[x / 8] >> (7 - x % 8)) & 1, pixel); break;
+        case 4: mapped(x % 2 == 0 ? in[x / 2] >> 4 : in[x / 2] & 0xF, pixel); break;
+        case 8: mapped(in[x], pixel); break;
+        case 24: pixel.blue = in[x * 3], pixel.green = in[x * 3 + 1], pixel.red = in[x * 3 + 2]; break;
+        default: pixel.blue = in[x * 4], pixel.green = in[x * 4 + 1], pixel.red = in[x * 4 + 2]; break;
+      }
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+Result<LogoImage> DecodeLogoFile(ByteSpan image) {
+  if (image.size() >= 2 && image[0] == 'B' && image[1] == 'M') return DecodeBmpLogo(image);
+  return DecodeJpegLogo(image);
+}
+
+void ScaleImageBilinear(const BltPixel* source, size_t sourceWidth, size_t sourceHeight, BltPixel* destination,
+                        size_t destinationWidth, size_t destinationHeight) {
+  if (destinationWidth == 0 || destinationHeight == 0 || sourceWidth == 0 || sourceHeight == 0) return;
+  const size_t stepX = sourceWidth * 256 / destinationWidth;
+  const size_t stepY = sourceHeight * 256 / destinationHeight;
+  const auto channel = [](const BltPixel& pixel, int which) -> int64_t {
+    return which == 0 ? pixel.blue : which == 1 ? pixel.green : pixel.red;
+  };
+  for (size_t r = 0; r < destinationHeight; ++r) {
+    const size_t sy = std::min((r * stepY) >> 8, sourceHeight - 1);
+    const int64_t fy = static_cast<int64_t>((r * stepY) & 0xFF);
+    const bool lastRow = sy + 1 >= sourceHeight;
+    for (size_t c = 0; c < destinationWidth; ++c) {
+      const size_t sx = std::min((c * stepX) >> 8, sourceWidth - 1);
+      const int64_t fx = static_cast<int64_t>((c * stepX) & 0xFF);
+      const bool lastColumn = sx + 1 >= sourceWidth;
+      const BltPixel& p = source[sy * sourceWidth + sx];
+      const BltPixel& right = lastColumn ? p : source[sy * sourceWidth + sx + 1];
+      const BltPixel& down = lastRow ? p : source[(sy + 1) * sourceWidth + sx];
+      const BltPixel& downRight = lastRow ? right : lastColumn ? down : source[(sy + 1) * sourceWidth + sx + 1];
+      BltPixel& out = destination[r * destinationWidth + c];
+      uint8_t values[3];
+      for (int which = 0; which < 3; ++which) {
+        const int64_t top = channel(p, which) * 256 + fx * (channel(right, which) - channel(p, which));
+        const int64_t bottom = channel(down, which) * 256 + fx * (channel(downRight, which) - channel(down, which));
+        values[which] = static_cast<uint8_t>((top * 256 + (bottom - top) * fy) >> 16);
+      }
+      out.blue = values[0], out.green = values[1], out.red = values[2];
+    }
+  }
+}
+
+void SetBestGraphicsMode(size_t width, size_t height) {
+  GraphicsOutputProtocol* display = ConsoleGraphicsOutput;
+  if (display == nullptr || display->mode == nullptr) return;
+  bool found = false;
+  uint32_t best = 0;
+  uint64_t bestDistance = 0;
+  for (uint32_t mode = 0; mode < display->mode->maxMode; ++mode) {
+    size_t size = 0;
+    GraphicsModeInfo* info = nullptr;
+    if (Failed(display->QueryMode(display, mode, &size, &info)) || info == nullptr) continue;
+    const auto distance = [](size_t a, size_t b) { return a > b ? a - b : b - a; };
+    const uint64_t d = distance(width, info->width) + distance(height, info->height);
+    FreePool(info);
+    if (!found || d <= bestDistance) found = true, best = mode, bestDistance = d;
+  }
+  if (found) display->SetMode(display, best);
+}
+
+void ForgetLogoScale() { Scale = {}; }
+
+Status DisplayLogoImage(ByteSpan image, uint32_t placement, size_t x, size_t y, bool allowModeChange, size_t* width,
+                        size_t* height) {
+  if (width != nullptr) *width = 0;
+  if (height != nullptr) *height = 0;
+  FindGraphicsOutput();
+  if (ConsoleGraphicsOutput == nullptr) return EFI_UNSUPPORTED;
+  const LogoImage logo = TRY(DecodeLogoFile(image));
+  Resolution screen = ScreenSize();
+  if (allowModeChange && (logo.width > screen.width || logo.height > screen.height)) {
+    SetBestGraphicsMode(logo.width, logo.height);
+  }
+  PlaceImage(logo.pixels.data(), placement, logo.width, logo.height, x, y, logo.width);
+  if (width != nullptr) *width = logo.width;
+  if (height != nullptr) *height = logo.height;
+  return EFI_SUCCESS;
+}
+
+Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool allowModeChange, size_t* width,
+                size_t* height) {
+  if (width != nullptr) *width = 0;
+  if (height != nullptr) *height = 0;
+  FindGraphicsOutput();
+  if (ConsoleGraphicsOutput == nullptr) return EFI_UNSUPPORTED;
+  const LogoImage logo = TRY(DecodeLogoFile(image));
+  Resolution screen = ScreenSize();
+  if (allowModeChange && !LogoScalingEnabled && (logo.width > screen.width || logo.height > screen.height)) {
+    SetBestGraphicsMode(logo.width, logo.height);
+    screen = ScreenSize();
+  }
+  const BltPixel* pixels = logo.pixels.data();
+  size_t drawnWidth = logo.width;
+  size_t drawnHeight = logo.height;
+  std::vector<BltPixel> scaled;
+  if (Tracking.on && LogoScalingEnabled) {
+    size_t newWidth = 0, newHeight = 0;
+    if (Scale.source != 0) {
+      newWidth = Scale.target * logo.width / Scale.source;
+      newHeight = Scale.target * logo.height / Scale.source;
+    } else {
+      const size_t boxWidth = screen.width * kLogoBoxTenths / 10;
+      const size_t boxHeight = screen.height * kLogoBoxTenths / 10;
+      if (logo.width * boxHeight < logo.height * boxWidth) {
+        newHeight = boxHeight;
+        newWidth = screen.height * logo.width * kLogoBoxTenths / 10 / logo.height;
+        Scale = {boxHeight, logo.height};
+      } else {
+        newWidth = boxWidth;
+        newHeight = screen.width * logo.height * kLogoBoxTenths / 10 / logo.width;
+        Scale = {boxWidth, logo.width};
+      }
+    }
+    // A very thin logo still keeps a row and a column.
+    newWidth = std::max<size_t>(newWidth, 1);
+    newHeight = std::max<size_t>(newHeight, 1);
+    if (newWidth * newHeight <= kLargestBltPixels) {
+      scaled.resize(newWidth * newHeight);
+      ScaleImageBilinear(logo.pixels.data(), logo.width, logo.height, scaled.data(), newWidth, newHeight);
+      pixels = scaled.data();
+      drawnWidth = newWidth;
+      drawnHeight = newHeight;
+    }
+    if (placement == 1) {
+      y = static_cast<size_t>(std::max<int64_t>(
+          0, static_cast<int64_t>(screen.height * kGoldenRowPermille / 1000) - static_cast<int64_t>(drawnHeight / 2)));
+    }
+  } else if (drawnWidth > screen.width || drawnHeight > screen.height) {
+    return EFI_SUCCESS;
+  }
+  PlaceImage(pixels, placement, drawnWidth, drawnHeight, x, y, drawnWidth);
+  if (width != nullptr) *width = drawnWidth;
+  if (height != nullptr) *height = drawnHeight;
+  return EFI_SUCCESS;
+}
+
+void DrawDefaultBootLogo() {
+  const Result<Bytes> file = ReadFirmwareSection(kStandardLogoFile);
+  bool drawn = false;
+  if (file) {
+    StartLogoTracking();
+    ForgetLogoScale();
+    const ByteSpan bytes(file->data(), file->size());
+    // Byte 2 of quiet boot asks for the logo scaled to the screen.
+    const Status status = QuietBoot == 2 ? DrawLogo(bytes, 1, 0, 0, true, nullptr, nullptr)
+                                         : DisplayLogoImage(bytes, kCentred, 0, 0, true, nullptr, nullptr);
+    drawn = Succeeded(status);
+  }
+  StopLogoTracking();
+  if (drawn) {
+    const LogoRect rect = TrackedLogoRect();
+    InstallBgrtTable(CaptureLogoAsBmp(), static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top));
+  }
+}
+
+uint8_t* CaptureLogoAsBmp() {
+  const LogoRect rect = TrackedLogoRect();
+  if (ConsoleGraphicsOutput == nullptr || rect.right <= rect.left || rect.bottom <= rect.top) return nullptr;
+  const auto width = static_cast<size_t>(rect.right - rect.left);
+  const auto height = static_cast<size_t>(rect.bottom - rect.top);
+  std::vector<BltPixel> screen(width * height);
+  if (Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, screen.data(), BltOperation::VideoToBuffer,
+                                        static_cast<size_t>(rect.left), static_cast<size_t>(rect.top), 0, 0, width,
+                                        height, width * sizeof(BltPixel)))) {
+    return nullptr;
+  }
+  const size_t rowSize = (width * 3 + 3) & ~size_t{3};
+  const size_t imageSize = rowSize * height;
+  const size_t fileSize = kBmpHeaderSize + imageSize;
+  auto* bmp = static_cast<uint8_t*>(AllocZeroPool(std::max(kCapturedBmpMinimum, fileSize)));
+  if (bmp == nullptr) return nullptr;
+  const auto put32 = [bmp](size_t at, uint32_t value) { std::memcpy(bmp + at, &value, sizeof(value)); };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(fileSize));
+  put32(10, kBmpHeaderSize);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  bmp[26] = 1;
+  bmp[28] = 24;
+  put32(34, static_cast<uint32_t>(imageSize));
+  for (size_t row = 0; row < height; ++row) {
+    const BltPixel* in = screen.data() + (height - 1 - row) * width;
+    uint8_t* out = bmp + kBmpHeaderSize + row * rowSize;
+    for (size_t x = 0; x < width; ++x) {
+      out[x * 3] = in[x].blue;
+      out[x * 3 + 1] = in[x].green;
+      out[x * 3 + 2] = in[x].red;
+    }
+  }
+  return bmp;
+}
+
+BgrtTable BuildBgrtTable(const void* image, uint32_t x, uint32_t y, uint8_t status) {
+  BgrtTable table{};
+  std::memcpy(table.signature, "BGRT", 4);
+  table.length = sizeof(BgrtTable);
+  table.revision = 1;
+  std::memcpy(table.oemId, "TAIGAS", 6);
+  std::memcpy(table.oemTableId, "V O R \0\0", 8);
+  table.oemRevision = 0x01072009;
+  std::memcpy(table.creatorId, "FOYR", 4);
+  table.creatorRevision = 0x00010013;
+  table.version = 1;
+  table.status = status;
+  table.imageType = 0;
+  table.imageAddress = reinterpret_cast<uintptr_t>(image);
+  table.imageOffsetX = x;
+  table.imageOffsetY = y;
+  table.checksum = static_cast<uint8_t>(0 - Checksum(&table, sizeof(table)));
+  return table;
+}
+
+void InstallBgrtTable(const void* image, uint32_t x, uint32_t y) {
+  if (image == nullptr) return;
+  auto* acpi = LocateProtocol<AcpiTableProtocol>();
+  if (acpi == nullptr) return;
+  const BgrtTable table = BuildBgrtTable(image, x, y, kBgrtDisplayed);
+  size_t key = 0;
+  if (Failed(acpi->InstallAcpiTable(acpi, &table, sizeof(table), &key))) return;
+  // Only one boot logo table may stand.
+  if (TableInstalled) acpi->UninstallAcpiTable(acpi, TableKey);
+  InstalledTable = table;
+  TableInstalled = true;
+  TableKey = key;
+}
+
+void InvalidateBgrtLogo() {
+  if (!TableInstalled) return;
+  if (InstalledTable.status != 0) {
+    InstalledTable.status = 0;
+    InstalledTable.checksum = static_cast<uint8_t>(InstalledTable.checksum + kBgrtDisplayed);
+  } else {
+    return;  // already says so
+  }
+  auto* acpi = LocateProtocol<AcpiTableProtocol>();
+  if (acpi == nullptr || Failed(acpi->UninstallAcpiTable(acpi, TableKey))) return;
+  TableKey = 0;
+  acpi->InstallAcpiTable(acpi, &InstalledTable, sizeof(InstalledTable), &TableKey);
+}
+
+void ReinstallBgrtTable() {
+  if (!TableInstalled) return;
+  if (InstalledTable.status != 0) {
+    InstalledTable.status = 0;
+    InstalledTable.checksum = static_cast<uint8_t>(InstalledTable.checksum + kBgrtDisplayed);
+  }
+  auto* acpi = LocateProtocol<AcpiTableProtocol>();
+  if (acpi == nullptr) return;
+  TableKey = 0;
+  acpi->InstallAcpiTable(acpi, &InstalledTable, sizeof(InstalledTable), &TableKey);
+}
+
+void UninstallBgrtTable() {
+  if (!TableInstalled) return;
+  if (auto* acpi = LocateProtocol<AcpiTableProtocol>()) acpi->UninstallAcpiTable(acpi, TableKey);
+}
+
+const BgrtTable* InstalledBgrtTable() { return TableInstalled ? &InstalledTable : nullptr; }
+
+void ResetBootLogoState() {
+  Tracking = {};
+  Scale = {};
+  InstalledTable = {};
+  TableInstalled = false;
+  TableKey = 0;
+  LogoScalingEnabled = true;
+}
+
+}  // namespace foyer

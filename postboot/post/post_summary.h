@@ -1,0 +1,34 @@
+#pragma once
+
+// The text summary of the machine that POST can show before the boot (processor, memory, USB devices, drives), and
+// the POST errors that the platform collected, with their prompts, tones, halts and timed power-off.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/base/span.h"
+#include "platform/base/text.h"
+#include "platform/protocols/post_messages.h"
+
+namespace foyer {
+
+// HOOK_HANDSHAKE_START: the summary when the board asks for it or has errors to show. A setup key pressed in its
+// wait, or an error prompt that leads to setup, requests setup.
+void RunPostScreenHook();
+
+// 0, or 0x88000001 when setup is to be entered. The fatal and power-off paths do not return.
+uint32_t ShowPostErrors();
+void PlayBeepPattern(uint32_t pattern);
+
+struct MemorySummary {
+  uint32_t megabytes = 0;
+  uint8_t type = 0;
+  uint16_t speed = 0;
+};
+// Memory device records (SMBIOS type 17, formatted part): an unknown size counts nothing, a size in kilobytes is
+// converted, and no field is read past a record's own length.
+MemorySummary SumMemoryDevices(std::span<const ByteSpan> records);
+String MemoryTypeName(uint8_t type);
+String UsbCountText(const UsbDeviceCounts& counts);
+
+}  // namespace foyer

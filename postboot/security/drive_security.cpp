@@ -1,0 +1,469 @@
+#include "postboot/security/drive_security.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
+#include "engine/strings/text_width.h"
+#include "platform/base/format.h"
+#include "platform/services/device_path.h"
+#include "platform/services/event.h"
+#include "platform/services/pool.h"
+#include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
+#include "platform/services/system.h"
+#include "platform/services/variable.h"
+#include "platform/uefi/device_path.h"
+#include "platform/uefi/storage.h"
+#include "postboot/boot/boot_flow.h"
+#include "postboot/handshake/handshake.h"
+#include "postboot/post/post_screen.h"
+#include "postboot/security/password_box.h"
+#include "strings/foyer/security.h"
+#include "strings/foyer/textconsole.h"
+#include "textui/screen/graphics.h"
+#include "textui/screen/screen.h"
+
+namespace foyer {
+namespace {
+
+constexpr size_t kBoxCells = 32;
+constexpr size_t kUserAttempts = 3;
+constexpr size_t kAllAttempts = 5;
+constexpr size_t kDisplayNameCharacters = 60;
+constexpr size_t kPageVariableSize = 146;
+constexpr size_t kDrivePageStatusBytes = 18;
+constexpr uint32_t kDriveLockedCode = 0x03051004;
+constexpr Guid kPromptStarted = "8E8D584A-6E32-44BF-B96E-1D2707C4EB5C"_guid;
+constexpr Guid kPromptEnded = "E22AF903-FD6F-4D22-94CE-F849C614C345"_guid;
+constexpr Guid kDriveHandled = "1FD29BE6-70D0-42A4-A6E7-E5D10E6AC376"_guid;
+constexpr Guid kDrivesReady = "6DE538E4-E391-4881-806C-C8F966FBEE35"_guid;
+constexpr VariableName kIdeSecurityDevices{u"IDESecDev", "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid};
+
+struct {
+  HddSecurityDevice* table = nullptr;  // pool memory: the storage driver reads it through its slots
+  uint16_t count = 0;
+  std::vector<Handle> handles;
+  size_t current = 0;
+  bool ahciPortsKnown = false;
+  bool frozen = false;
+  bool firstCall = false;
+  Event arrival;
+  Handle readyHandle = nullptr;
+} State;
+
+void WipeRecord(HddSecurityDevice& record) { Wipe(MutableByteSpan(record.password, sizeof(record.password))); }
+
+void FreeTable(HddSecurityDevice* table, size_t count) {
+  if (table == nullptr) return;
+  for (size_t i = 0; i < count; ++i) WipeRecord(table[i]);
+  FreePool(table);
+}
+
+// At most 32 characters, each its low byte, always terminated.
+std::array<uint8_t, kDrivePasswordBytes> AsciiPassword(StringView text) {
+  std::array<uint8_t, kDrivePasswordBytes> bytes{};
+  for (size_t i = 0; i < text.size() && i + 1 < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(text[i]);
+  return bytes;
+}
+
+void WriteDriveCount() {
+  std::array<uint8_t, kPageVariableSize> value{};
+  std::memcpy(value.data(), &State.count, sizeof(State.count));
+  WriteVariable(kIdeSecurityDevices, kVolatileBoot, ByteSpan(value.data(), value.size()));
+}
+
+bool HasPciNode(Handle handle) { return static_cast<bool>(DevicePathOf(handle).Find<PciNode>()); }
+
+// A message in the box that stays until Enter.
+void ShowAndWait(StringView text, size_t width) {
+  const CellPosition at = OpenPasswordBox({}, width);
+  ShowPasswordBoxMessage(width, text, at, true);
+}
+
+}  // namespace
+
+bool GetHddModelName(Handle drive, String& model) {
+  auto* security = HandleProtocol<HddSecurityProtocol>(drive);
+  if (security == nullptr || security->busType > HddSecurityProtocol::kRaid) return false;
+  const auto* record = static_cast<const uint8_t*>(security->deviceRecord);
+  if (record == nullptr || security->busType == HddSecurityProtocol::kIde) return false;
+  size_t blockAt = kModelBlockOffset;
+  if (security->busType == HddSecurityProtocol::kRaid) {
+    constexpr uint32_t kRaidSignature = 0x54535224;  // "$RST"
+    uint32_t signature = 0;
+    std::memcpy(&signature, record, sizeof(signature));
+    blockAt = signature == kRaidSignature ? 0x40 : 0x170;
+  }
+  const uint8_t* block = nullptr;
+  std::memcpy(&block, record + blockAt, sizeof(block));
+  if (block == nullptr) return false;
+  const char16_t* text = nullptr;
+  std::memcpy(&text, block + kModelTextOffset, sizeof(text));
+  if (text == nullptr) return false;
+  String name(text, std::find(text, text + kModelCharacters, u'\0'));
+  while (name.size() > 1 && name.back() == u' ') name.pop_back();
+  model = name;
+  return true;
+}
+
+uint16_t EnumerateHddSecurityDevices() {
+  const std::vector<Handle> handles = LocateHandles<HddSecurityProtocol>();
+  if (State.table != nullptr && handles == State.handles) return State.count;
+
+  auto* table =
+      static_cast<HddSecurityDevice*>(AllocZeroPool(std::max<size_t>(handles.size(), 1) * sizeof(HddSecurityDevice)));
+  if (table == nullptr) return State.count;
+  uint16_t count = 0;
+  for (const Handle handle : handles) {
+    HddSecurityDevice& record = table[count];
+    // A drive seen before keeps its record: prompted, unlocked and its names.
+    const HddSecurityDevice* old = nullptr;
+    for (size_t i = 0; State.table != nullptr && i < State.count; ++i) {
+      if (State.table[i].drive == handle) old = &State.table[i];
+    }
+    auto* security = HandleProtocol<HddSecurityProtocol>(handle);
+    if (security == nullptr) continue;
+    if (old != nullptr) {
+      record = *old;
+      ++count;
+      continue;
+    }
+    uint32_t port = 0;
+    if (security->busType < HddSecurityProtocol::kRaid) {
+      auto* info = HandleProtocol<DiskInfoProtocol>(handle);
+      if (info == nullptr || !HasPciNode(handle)) continue;
+      if (security->busType == HddSecurityProtocol::kAhci) {
+        uint32_t device = 0;
+        info->WhichIde(info, &port, &device);
+        State.ahciPortsKnown = true;
+      }
+    }
+    uint16_t status = 0;
+    if (Failed(security->ReadStatus(security, &status))) continue;
+    record.security = security;
+    record.locked = (status & HddSecurityProtocol::kLocked) != 0 ? 1 : 0;
+    String model;
+    if (GetHddModelName(handle, model) || security->busType == HddSecurityProtocol::kIde) {
+      if (!model.empty()) record.modelName = NewStringAllLanguages(EngineHiiHandle, model);
+      String display;
+      if (security->busType == HddSecurityProtocol::kRaid) {
+        display = model;
+      } else if (State.ahciPortsKnown) {
+        display = Format(u"P%d:%s", port, model);
+      } else {
+        display = Format(u"%s%d:%s", OwnText(str::kHddName), count, model);
+      }
+      if (display.size() > kDisplayNameCharacters) display.resize(kDisplayNameCharacters);
+      record.displayName = NewStringAllLanguages(EngineHiiHandle, display);
+    }
+    record.prompted = 0;
+    record.hii = EngineHiiHandle;
+    record.drive = handle;
+    ++count;
+  }
+  FreeTable(State.table, State.count);
+  State.handles = handles;
+  State.count = count;
+  State.table = count != 0 ? table : nullptr;
+  if (count == 0) FreePool(table);
+  // Every drive's driver sees the table where it now is.
+  for (size_t i = 0; i < count; ++i) {
+    table[i].security->deviceCount = &State.count;
+    table[i].security->deviceTable = table;
+  }
+  return count;
+}
+
+HddSecurityDevice* GetHddSecurityDevice(size_t index) {
+  if (State.table == nullptr) EnumerateHddSecurityDevices();
+  return index < State.count ? &State.table[index] : nullptr;
+}
+
+Status SendHddPassword(StringView text, HddSecurityDevice& record, bool user) {
+  std::array<uint8_t, kDrivePasswordBytes> bytes = AsciiPassword(text);
+  const Status status = record.security->Unlock(record.security, user ? 0 : 1, bytes.data());
+  if (Succeeded(status)) {
+    std::memcpy(record.password, bytes.data(), bytes.size());
+    record.locked = 0;
+    if (!user) record.unlockedWithMaster = 1;
+  }
+  Wipe(MutableByteSpan(bytes.data(), bytes.size()));
+  return Succeeded(status) ? EFI_SUCCESS : EFI_ACCESS_DENIED;
+}
+
+void UnlockHddPrompt(HddSecurityDevice& record) {
+  RunHook(HOOK_POLL_POST_KEYS, nullptr, nullptr);
+  if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
+  HddSecurityProtocol* security = record.security;
+  const String title = record.displayName != 0 ? OwnText(record.displayName) : String();
+  const String userPrompt = OwnText(str::kEnterUserDrivePassword);
+  const String masterPrompt = OwnText(str::kEnterMasterDrivePassword);
+  const String escHint = OwnText(str::kPressEscForMasterPassword);
+  const String powerCycle = OwnText(str::kPowerCycleToUnlock);
+  const String invalid = OwnText(str::kInvalidPassword);
+  const auto expired = [security] {
+    uint16_t status = 0;
+    return Succeeded(security->ReadStatus(security, &status)) && (status & HddSecurityProtocol::kCountExpired) != 0;
+  };
+
+  size_t width = std::max(kBoxCells, MeasureCells(userPrompt));
+  uint32_t flags = 0;
+  const bool masterOffered =
+      Succeeded(security->ReadPasswordFlags(security, &flags)) && (flags & HddSecurityProtocol::kMasterUnlocks) != 0;
+  if (masterOffered) width = std::max(width, MeasureCells(escHint));
+  SignalNamedEvent(kPromptStarted);
+  CellPosition at = OpenPasswordBox(title, width);
+
+  String typed;
+  Status result = EFI_ACCESS_DENIED;
+  size_t attempts = 0;
+  bool escaped = false, powerCycleShown = false;
+  while (attempts < kUserAttempts) {
+    if (expired()) {
+      ShowAndWait(powerCycle, MeasureCells(powerCycle));
+      powerCycleShown = true;
+      break;
+    }
+    ShowPasswordBoxMessage(width, userPrompt, {at.column, at.row - 1}, false);
+    if (masterOffered) ShowPasswordBoxMessage(width, escHint, {at.column, at.row + 1}, false);
+    const Status read = ReadMaskedPassword(typed, kDrivePasswordBytes - 1, at);
+    if (read == EFI_ABORTED) {
+      escaped = true;
+      break;
+    }
+    result = Succeeded(read) ? SendHddPassword(typed, record, true) : EFI_ACCESS_DENIED;
+    WipeText(typed);
+    if (Succeeded(result)) break;
+    if (attempts + 1 < kUserAttempts) ShowPasswordBoxMessage(width, invalid, at, System().conIn != nullptr);
+    ++attempts;
+  }
+  if (Failed(result) && !powerCycleShown) {
+    if (!escaped) ShowPasswordBoxMessage(width, invalid, at, System().conIn != nullptr);
+    if (masterOffered) {
+      const size_t masterWidth = std::max(kBoxCells, MeasureCells(masterPrompt));
+      at = OpenPasswordBox(title, masterWidth);
+      while (attempts < kAllAttempts) {
+        if (expired()) {
+          ShowAndWait(powerCycle, MeasureCells(powerCycle));
+          powerCycleShown = true;
+          break;
+        }
+        ShowPasswordBoxMessage(masterWidth, masterPrompt, {at.column, at.row - 1}, false);
+        const Status read = ReadMaskedPassword(typed, kDrivePasswordBytes - 1, at);
+        if (read == EFI_ABORTED) break;
+        result = Succeeded(read) ? SendHddPassword(typed, record, false) : EFI_ACCESS_DENIED;
+        WipeText(typed);
+        if (Succeeded(result)) break;
+        if (attempts + 1 < kAllAttempts) ShowPasswordBoxMessage(masterWidth, invalid, at, System().conIn != nullptr);
+        ++attempts;
+      }
+    } else {
+      result = EFI_ABORTED;
+    }
+  }
+  WipeText(typed);
+  if ((Failed(result) || attempts >= kAllAttempts) && !powerCycleShown) {
+    const String locked = OwnText(str::kHddLocked);
+    ShowAndWait(locked, std::max(kBoxCells, MeasureCells(locked)));
+    ReportStatusCodeSimple(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLockedCode);
+  }
+  SignalNamedEvent(kPromptEnded);
+  if (SimpleTextOutputProtocol* console = System().conOut) {
+    console->EnableCursor(console, false);
+    console->SetAttribute(console, 0x0F);
+    console->ClearScreen(console);
+  }
+}
+
+void PromptLockedHddDevices() {
+  Resolution size{};
+  std::vector<BltPixel> screen;
+  if (const Result<Resolution> resolution = GetGraphicsResolution(); resolution && QuietBoot != 0) {
+    size = *resolution;
+    screen.resize(size_t{size.width} * size.height);
+    if (Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, screen.data(), BltOperation::VideoToBuffer, 0, 0, 0, 0,
+                                          size.width, size.height, 0))) {
+      screen.clear();
+    }
+  }
+  ScreenBuffer* saved = SaveScreenSnapshot();
+  EnumerateHddSecurityDevices();
+  for (size_t i = 0; i < State.count && !State.frozen; ++i) {
+    HddSecurityDevice& record = State.table[i];
+    if (record.locked == 0 || record.prompted != 0) continue;
+    record.prompted = 1;
+    UnlockHddPrompt(record);
+  }
+  WriteDriveCount();
+  if (saved != nullptr) {
+    CopySnapshotToActive(saved);
+    FreeScreenSnapshot(saved);
+  }
+  if (!screen.empty()) {
+    SetConsoleScreenMode(ConsoleScreenMode::kGraphics);
+    ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, screen.data(), BltOperation::BufferToVideo, 0, 0, 0, 0,
+                               size.width, size.height, 0);
+  } else if (System().conOut != nullptr) {
+    DropSavedGraphics();
+    ReturnToTextPostScreen();
+  }
+}
+
+void EFIAPI OnHddSecurityProtocol(EventHandle, void*) {
+  if (!ReadVariableAlloc(kIdeSecurityDevices)) WriteDriveCount();
+  State.firstCall = false;
+  const std::vector<Handle> arrived = LocateHandles(kHddSecurityArrival);
+  if (arrived.empty()) return;
+  EnumerateHddSecurityDevices();
+  bool waiting = false;
+  for (size_t i = 0; i < State.count; ++i) waiting |= State.table[i].locked != 0 && State.table[i].prompted == 0;
+  if (waiting) {
+    PromptLockedHddDevices();
+  } else {
+    WriteDriveCount();
+  }
+  for (size_t i = 0; i < State.count; ++i) {
+    const HddSecurityDevice& record = State.table[i];
+    if (record.locked == 0 && record.prompted != 0) Boot().ConnectController(record.drive, nullptr, nullptr, true);
+  }
+  for (const Handle handle : arrived) {
+    if (!HandleInterface(handle, kDriveHandled)) {
+      Handle target = handle;
+      InstallInterface(target, kDriveHandled, nullptr);
+    }
+  }
+  if (State.readyHandle != nullptr) {
+    Boot().ReinstallProtocolInterface(State.readyHandle, &kDrivesReady, nullptr, nullptr);
+  } else {
+    InstallInterface(State.readyHandle, kDrivesReady, nullptr);
+  }
+}
+
+uint8_t RegisterHddSecurityNotify() {
+  Result<Event> arrival = Event::OnProtocol(kHddSecurityArrival, OnHddSecurityProtocol);
+  if (!arrival) return 0;
+  State.arrival = std::move(*arrival);
+  State.firstCall = true;
+  OnHddSecurityProtocol(nullptr, nullptr);
+  return 0;
+}
+
+void FreezeHddSecurityDevices() {
+  if (State.frozen) return;
+  for (const Handle handle : LocateHandles<HddSecurityProtocol>()) {
+    auto* security = HandleProtocol<HddSecurityProtocol>(handle);
+    if (security != nullptr && Succeeded(security->FreezeLock(security))) State.frozen = true;
+  }
+  // Nothing that unlocked a drive stays in memory once the drives are frozen for the boot.
+  for (size_t i = 0; i < State.count; ++i) WipeRecord(State.table[i]);
+}
+
+bool SetHddPassword(size_t index, StringView text, bool user) {
+  HddSecurityDevice* record = GetHddSecurityDevice(index);
+  if (record == nullptr) return false;
+  uint16_t status = 0;
+  if (Failed(record->security->ReadStatus(record->security, &status)) || (status & HddSecurityProtocol::kLocked) != 0) {
+    return false;
+  }
+  Status result;
+  if (text.empty()) {
+    result = record->security->DisablePassword(record->security, user ? 0 : 1, record->password);
+  } else {
+    std::array<uint8_t, kDrivePasswordBytes> bytes = AsciiPassword(text);
+    result = record->security->SetPassword(record->security, user ? 0 : 1, bytes.data(), 0);
+    Wipe(MutableByteSpan(bytes.data(), bytes.size()));
+  }
+  return Succeeded(result);
+}
+
+void ReadHddSecurityStatus(MutableByteSpan page, size_t index) {
+  State.current = index;
+  HddSecurityDevice* record = GetHddSecurityDevice(index);
+  // A page too short for the status fields is left alone.
+  if (record == nullptr || page.size() < kDrivePageStatusBytes) return;
+  const auto put = [&page](size_t offset, bool value) {
+    const uint16_t word = value ? 1 : 0;
+    std::memcpy(page.data() + offset, &word, sizeof(word));
+  };
+  const auto bit = [record](uint16_t mask) {
+    uint16_t status = 0;
+    return Succeeded(record->security->ReadStatus(record->security, &status)) && (status & mask) != 0;
+  };
+  put(2, bit(HddSecurityProtocol::kSupported));
+  put(4, bit(HddSecurityProtocol::kEnabled));
+  put(6, bit(HddSecurityProtocol::kLocked));
+  put(8, bit(HddSecurityProtocol::kFrozen));
+  uint32_t flags = 0;
+  if (Failed(record->security->ReadPasswordFlags(record->security, &flags))) return;
+  const bool shown = (flags & HddSecurityProtocol::kShownOnPage) != 0;
+  const bool masterUnlocks = (flags & HddSecurityProtocol::kMasterUnlocks) != 0;
+  put(10, shown);
+  put(12, masterUnlocks);
+  put(14, (bit(HddSecurityProtocol::kLocked) && masterUnlocks) || record->unlockedWithMaster != 0 || !shown);
+  constexpr VariableName kBoardItems{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
+  constexpr size_t kBoardItemsSize = 35, kMasterOnPageByte = 21;
+  if (const Result<Bytes> items = ReadVariableAlloc(kBoardItems);
+      items && items->size() >= kBoardItemsSize && (*items)[kMasterOnPageByte] == 1) {
+    put(16, masterUnlocks);
+  }
+}
+
+StringId SaveHddSecurityDevice(size_t index) {
+  uint32_t attributes = 0;
+  Result<Bytes> page = ReadVariableAlloc(kIdeSecurityDevices, &attributes);
+  if (!page) return 0;
+  ReadHddSecurityStatus(MutableByteSpan(page->data(), page->size()), index);
+  WriteVariable(kIdeSecurityDevices, kVolatileBoot, ByteSpan(page->data(), page->size()));
+  const HddSecurityDevice* record = GetHddSecurityDevice(index);
+  return record != nullptr ? record->displayName : 0;
+}
+
+Status HddPasswordValueCallback(uint16_t variable, uint16_t offset, StringView text) {
+  constexpr uint16_t kDrivePageVariable = 6;
+  constexpr uint16_t kUserPasswordOffset = 18;
+  if (variable != kDrivePageVariable) return EFI_UNSUPPORTED;
+  // Only a drive that took the password may have the text kept as its page value.
+  return SetHddPassword(State.current, text, offset == kUserPasswordOffset) ? EFI_SUCCESS : EFI_ACCESS_DENIED;
+}
+
+void ResetDriveSecurityState() {
+  State.table = nullptr;
+  State.count = 0;
+  State.handles.clear();
+  State.current = 0;
+  State.ahciPortsKnown = State.frozen = State.firstCall = false;
+  State.arrival = Event();
+  State.readyHandle = nullptr;
+}
+
+}  // namespace foyer
+
+namespace foyer {
+namespace {
+
+struct PostControlProtocol {
+  static constexpr Guid kGuid = "42544F90-B0C2-42F2-884D-2769AE6599C5"_guid;
+  Status(EFIAPI* PollSetupRequest)(uint8_t* setupRequested, uint32_t* bootFlow);
+  void(EFIAPI* StopPostKeyTimer)();
+  void(EFIAPI* FreezeHddSecurityDevices)();
+};
+
+PostControlProtocol PostControl{
+    Efi([](uint8_t* setupRequested, uint32_t* bootFlow) -> Status {
+      if (setupRequested == nullptr || bootFlow == nullptr) return EFI_INVALID_PARAMETER;
+      RunHook(HOOK_POLL_POST_KEYS, nullptr, nullptr);
+      *setupRequested = SetupRequested ? 1 : 0;
+      *bootFlow = BootFlowValue;
+      return *setupRequested == 0 && *bootFlow == 0 ? EFI_NOT_READY : EFI_SUCCESS;
+    }),
+    Efi([]() { StopKeyPollTimer(); }),
+    Efi([]() { FreezeHddSecurityDevices(); }),
+};
+
+}  // namespace
+
+void InstallPostControlProtocol() { InstallProtocol(PostControl); }
+
+}  // namespace foyer

@@ -1,0 +1,45 @@
+#pragma once
+
+// ATA drive security at POST: the table of drives with a security interface, the unlock prompt for each locked one,
+// the page's password actions, and the freeze of every drive before an operating system is started.
+
+#include <cstdint>
+
+#include "platform/base/span.h"
+#include "platform/base/text.h"
+#include "platform/protocols/drive_security.h"
+
+namespace foyer {
+
+// HOOK_POST_SECURITY_CHECK: watches for drives and asks for the password of each locked one, once a boot.
+uint8_t RegisterHddSecurityNotify();
+
+// (Re)builds the table; drives seen before keep their records. The table holds only drives that answered.
+uint16_t EnumerateHddSecurityDevices();
+HddSecurityDevice* GetHddSecurityDevice(size_t index);
+bool GetHddModelName(Handle drive, String& model);
+
+// Unlocks with the user or the master password. EFI_ACCESS_DENIED when the drive refuses.
+Status SendHddPassword(StringView text, HddSecurityDevice& record, bool user);
+void UnlockHddPrompt(HddSecurityDevice& record);
+
+// Fills the status fields of a drive page (the first 18 bytes; a shorter page is not touched) and makes the drive
+// the one the page shows. SaveHddSecurityDevice does it for "IDESecDev" and gives the drive's name string.
+void ReadHddSecurityStatus(MutableByteSpan page, size_t index);
+StringId SaveHddSecurityDevice(size_t index);
+
+// Sets, or with an empty text clears, a password of an unlocked drive.
+bool SetHddPassword(size_t index, StringView text, bool user);
+// A new password text of the drive page (variable 6): EFI_UNSUPPORTED for another variable, EFI_ACCESS_DENIED
+// when the drive did not take it.
+Status HddPasswordValueCallback(uint16_t variable, uint16_t offset, StringView text);
+
+// Before a boot: freezes every drive's security once, and wipes every password copy.
+void FreezeHddSecurityDevices();
+
+// HOOK_ENGINE_STARTED: the POST control interface for other drivers.
+void InstallPostControlProtocol();
+
+void ResetDriveSecurityState();
+
+}  // namespace foyer

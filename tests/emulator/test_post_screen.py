@@ -1,0 +1,115 @@
+"""What a person sees of POST: the logo and its table for the operating system, the setup password prompt."""
+
+import re
+import time
+
+from test_boot import STARTED
+
+ACCENT = (0xF2, 0xB7, 0x00)  # the open door of the logo
+BGRT = r"post: bgrt (.*)\n"
+
+
+def post(*steps):
+    return ["-fw_cfg", "name=opt/foyer/post,string=" + "\n".join(steps)]
+
+
+def arrange(machine, *steps):
+    """Stores the settings, then lets the next start of the machine use them."""
+    with machine("post_scenario", qemu_arguments=post(*steps)) as vm:
+        for step in steps:
+            vm.await_log(rf"post: {re.escape(step)}: EFI_SUCCESS")
+        if any(step.startswith("drive ") for step in steps):
+            vm.await_log(r"post: drive password EFI_SUCCESS", 120)
+
+
+def shows_accent(picture, box):
+    region = picture.convert("RGB").crop(box)
+    return any(abs(r - ACCENT[0]) + abs(g - ACCENT[1]) + abs(b - ACCENT[2]) < 40 for r, g, b in region.getdata())
+
+
+def test_quiet_boot_shows_the_logo_and_publishes_it_for_the_operating_system(machine, tmp_path):
+    arrange(machine, "quiet 1")
+    with machine("post_scenario") as vm:
+        vm.await_log(r"progress 03058001")
+        vm.settle()
+        shot = vm.screen()
+        shot.save(tmp_path / "logo.png")
+        vm.await_log(STARTED, 120)
+        tables = re.findall(BGRT, vm.log())
+    width, height = shot.size
+    assert shows_accent(shot, (width // 4, height // 4, width * 3 // 4, height * 3 // 4))
+    assert not shows_accent(shot, (0, 0, width, height // 5))
+    # Ours: the logo's own size, centred, marked displayed, and a checksum that adds up.
+    x, y = (width - 480) // 2, (height - 160) // 2
+    assert f"status=1 x={x} y={y} bmp=BM480x160 sum=0" in tables, tables
+
+
+def test_a_setup_password_is_asked_after_the_reset_and_nothing_gets_past_three_wrong_ones(machine, tmp_path):
+    arrange(machine, "password first Secret7")
+    with machine("post_scenario") as vm:
+        vm.await_log(r"progress 03051006")
+        vm.settle()
+        vm.screen().save(tmp_path / "prompt.png")
+        # Neither the hot keys nor Esc leave the box.
+        vm.key("f2", "f8", "esc")
+        for attempt in range(3):
+            vm.type("secret7")
+            vm.key("ret")
+            if attempt < 2:
+                vm.key("ret")
+        vm.await_log(r"error 83051001|error 03051001")
+        vm.settle()
+        vm.screen().save(tmp_path / "refused.png")
+        vm.key("ret", "f2")
+        time.sleep(8)
+        assert not re.search(STARTED, vm.log())
+        assert "progress 03050007" not in vm.log()  # no setup either
+
+
+def test_the_right_password_lets_the_machine_boot(machine):
+    arrange(machine, "password first Secret7")
+    with machine("post_scenario") as vm:
+        vm.await_log(r"progress 03051006")
+        vm.settle()
+        vm.type("Secret7")
+        vm.key("ret")
+        vm.await_log(STARTED, 120)
+
+
+def test_tab_leaves_the_logo_for_the_summary_and_an_error_waits_for_f1(machine, tmp_path):
+    arrange(machine, "quiet 1")
+    errors = ["-fw_cfg", "name=opt/foyer/post-errors,string=1 0 0 0 CMOS checksum is bad: defaults were loaded"]
+    with machine("post_scenario", qemu_arguments=errors) as vm:
+        vm.await_log(r"progress 03058001")
+        vm.tap("tab")
+        vm.wait_for(lambda: "Press F1 to Continue" in vm.console(), "the error prompt")
+        vm.settle()
+        vm.screen().save(tmp_path / "summary.png")
+        text = vm.console()
+        time.sleep(3)
+        assert not re.search(STARTED, vm.log())
+        vm.key("f1")
+        vm.await_log(STARTED, 120)
+    assert "CPU: " in text and "Speed: 3600MHz" in text
+    assert re.search(r"Total Memory: 512MB \(\w+-\d+\)", text), text
+    # The tablet is no boot mouse, and the keyboard is the emulator's own.
+    assert "USB Devices total: 0 Drive, 0 Keyboard, 0 Mouse, 0 Hub" in text
+    assert re.search(r"Detected Devices\.\.\..*QEMU NVMe Ctrl.*QEMU HARDDISK.*CMOS checksum is bad", text, re.S), text
+
+
+def test_a_locked_drive_opens_only_to_its_password_and_is_frozen_before_the_boot(machine, tmp_path):
+    arrange(machine, "drive Open4me")
+    with machine("post_scenario") as vm:
+        vm.wait_for(lambda: "Enter User password:" in vm.console(), "the drive's prompt")
+        vm.settle()
+        vm.screen().save(tmp_path / "drive.png")
+        assert "P0:QEMU HARDDISK" in vm.console()
+        vm.type("open4me")
+        vm.key("ret")
+        vm.wait_for(lambda: "Invalid Password" in vm.console(), "the refusal")
+        vm.key("ret")
+        vm.type("Open4me")
+        vm.key("ret")
+        status = int(vm.await_log(r"post: drive status=0x(\w+)", 120)[1], 16)
+    assert status & 0x4 == 0, "unlocked"
+    assert status & 0x8, "frozen"

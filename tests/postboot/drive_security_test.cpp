@@ -1,0 +1,184 @@
+#include "postboot/security/drive_security.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/services/protocol.h"
+#include "tests/support/firmware_test.h"
+
+namespace foyer::test {
+namespace {
+
+// A RAID volume with ATA security: its model comes from a "$RST" record.
+struct FakeDrive {
+  HddSecurityProtocol security{};
+  std::string user, master;
+  bool locked = true, frozen = false, statusFails = false, hasMaster = true;
+  int userTries = 0, masterTries = 0;
+  uint8_t record[0x48] = {};
+  uint8_t block[16] = {};
+  char16_t model[41] = {};
+  Handle handle = nullptr;
+
+  FakeDrive(std::string userPassword, StringView name) : user(std::move(userPassword)), master("M4ster") {
+    security = {ReadStatus, SetPassword, Unlock, Disable, Freeze, nullptr, Flags, record, HddSecurityProtocol::kRaid,
+                0,          nullptr,     nullptr};
+    std::memcpy(record, "$RST", 4);
+    void* blockAddress = block;
+    const void* text = model;
+    std::memcpy(record + 0x40, &blockAddress, sizeof(blockAddress));
+    std::memcpy(block + 8, &text, sizeof(text));
+    std::copy(name.begin(), name.end(), model);
+    for (size_t i = name.size(); i < 40; ++i) model[i] = u' ';
+  }
+  // Without announcing it, which would start POST's prompt.
+  void Install() { ASSERT_EQ(InstallInterface(handle, HddSecurityProtocol::kGuid, &security), EFI_SUCCESS); }
+
+  static FakeDrive& Of(HddSecurityProtocol* self) { return *reinterpret_cast<FakeDrive*>(self); }
+  static Status EFIAPI ReadStatus(HddSecurityProtocol* self, uint16_t* status) {
+    FakeDrive& drive = Of(self);
+    if (drive.statusFails) return EFI_DEVICE_ERROR;
+    *status = HddSecurityProtocol::kSupported | HddSecurityProtocol::kEnabled;
+    if (drive.locked) *status |= HddSecurityProtocol::kLocked;
+    if (drive.frozen) *status |= HddSecurityProtocol::kFrozen;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI SetPassword(HddSecurityProtocol* self, uint8_t, const uint8_t*, uint16_t) {
+    return Of(self).frozen ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+  }
+  static Status EFIAPI Unlock(HddSecurityProtocol* self, uint8_t master, const uint8_t* password) {
+    FakeDrive& drive = Of(self);
+    ++(master != 0 ? drive.masterTries : drive.userTries);
+    if (password[32] != 0) return EFI_INVALID_PARAMETER;  // must arrive terminated
+    const std::string typed(reinterpret_cast<const char*>(password));
+    if (typed != (master != 0 ? drive.master : drive.user)) return EFI_DEVICE_ERROR;
+    drive.locked = false;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Disable(HddSecurityProtocol*, uint8_t, const uint8_t*) { return EFI_SUCCESS; }
+  static Status EFIAPI Freeze(HddSecurityProtocol* self) {
+    Of(self).frozen = true;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Flags(HddSecurityProtocol* self, uint32_t* flags) {
+    *flags = Of(self).hasMaster ? HddSecurityProtocol::kMasterUnlocks : 0;
+    return EFI_SUCCESS;
+  }
+};
+
+class DriveSecurityTest : public DriverTest {};
+
+TEST_F(DriveSecurityTest, RecordsArePackedAndKeptAcrossRebuildsAndEveryDriverSeesTheNewTable) {
+  FakeDrive first("one", u"Volume A"), broken("two", u"Volume B"), third("three", u"Volume C");
+  broken.statusFails = true;
+  first.Install();
+  broken.Install();
+  third.Install();
+  ASSERT_EQ(EnumerateHddSecurityDevices(), 2);
+  String name;
+  ASSERT_TRUE(GetHddModelName(third.handle, name));
+  EXPECT_EQ(name, u"Volume C");
+  EXPECT_EQ(GetHddSecurityDevice(1)->drive, third.handle);  // the skipped drive leaves no hole
+  EXPECT_EQ(GetHddSecurityDevice(2), nullptr);
+
+  HddSecurityDevice* record = GetHddSecurityDevice(0);
+  EXPECT_EQ(SendHddPassword(u"wrong", *record, true), EFI_ACCESS_DENIED);
+  EXPECT_EQ(record->locked, 1);
+  // A password longer than the drive takes is cut to 32 characters and still terminated.
+  EXPECT_EQ(SendHddPassword(String(40, u'x'), *record, true), EFI_ACCESS_DENIED);
+  ASSERT_EQ(SendHddPassword(u"one", *record, true), EFI_SUCCESS);
+  EXPECT_EQ(record->locked, 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(record->password), "one");
+  record->prompted = 1;
+
+  FakeDrive fourth("four", u"Volume D");
+  fourth.Install();
+  ASSERT_EQ(EnumerateHddSecurityDevices(), 3);
+  const HddSecurityDevice* table = GetHddSecurityDevice(0);
+  EXPECT_EQ(table->prompted, 1);
+  EXPECT_EQ(table->locked, 0);
+  for (const FakeDrive* drive : {&first, &third, &fourth}) {
+    EXPECT_EQ(drive->security.deviceTable, table);
+    EXPECT_EQ(*drive->security.deviceCount, 3);
+  }
+
+  // The freeze goes out once, and no password copy outlives it.
+  FreezeHddSecurityDevices();
+  EXPECT_TRUE(first.frozen && third.frozen && fourth.frozen);
+  EXPECT_EQ(table->password[0], 0);
+  first.frozen = false;
+  FreezeHddSecurityDevices();
+  EXPECT_FALSE(first.frozen);
+}
+
+TEST_F(DriveSecurityTest, APagePasswordIsKeptOnlyWhenTheDriveTookIt) {
+  FakeDrive drive("one", u"Volume A");
+  drive.locked = false;
+  drive.Install();
+  ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
+  std::vector<uint8_t> page(146, 0xEE), tooShort(17, 0xEE);
+  ReadHddSecurityStatus(MutableByteSpan(tooShort.data(), tooShort.size()), 0);
+  EXPECT_EQ(tooShort, std::vector<uint8_t>(17, 0xEE));
+  ReadHddSecurityStatus(MutableByteSpan(page.data(), page.size()), 0);
+  EXPECT_EQ(std::vector<uint8_t>(page.begin() + 2, page.begin() + 16),
+            std::vector<uint8_t>(
+                {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0}));  // supported, enabled, master unlocks; not shown
+  EXPECT_EQ(page[18], 0xEE);                                   // the password questions are the page's own
+  EXPECT_EQ(HddPasswordValueCallback(5, 18, u"new"), EFI_UNSUPPORTED);
+  EXPECT_EQ(HddPasswordValueCallback(6, 18, u"new"), EFI_SUCCESS);
+  drive.frozen = true;
+  EXPECT_EQ(HddPasswordValueCallback(6, 18, u"new"), EFI_ACCESS_DENIED);
+  drive.locked = true;
+  EXPECT_EQ(HddPasswordValueCallback(6, 82, u"new"), EFI_ACCESS_DENIED);
+}
+
+TEST_F(DriveSecurityTest, EscAtTheUserPromptGivesFiveMasterTriesThenTheDriveStaysLocked) {
+  FakeDrive drive("one", u"Volume A");
+  drive.Install();
+  ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
+  bool done = false;
+  firmware.Start([&] {
+    UnlockHddPrompt(*GetHddSecurityDevice(0));
+    done = true;
+  });
+  EXPECT_TRUE(firmware.console.Shows(u"Enter User password:"));
+  EXPECT_TRUE(firmware.console.Shows(u"Press ESC To Enter Master Password"));
+  firmware.Press(Key::Esc);
+  EXPECT_TRUE(firmware.console.Shows(u"Enter Master password:"));
+  for (int i = 0; i < 5; ++i) {
+    firmware.Type(u"bad");
+    firmware.Press(Key::Enter);
+    if (i < 4) firmware.Press(Key::Enter);
+  }
+  EXPECT_TRUE(firmware.console.Shows(u"Invalid Password. HDD is Locked"));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(drive.userTries, 0);
+  EXPECT_EQ(drive.masterTries, 5);
+  EXPECT_TRUE(drive.locked);
+}
+
+TEST_F(DriveSecurityTest, TheRightUserPasswordOpensTheDriveOnTheSecondTry) {
+  FakeDrive drive("one", u"Volume A");
+  drive.hasMaster = false;
+  drive.Install();
+  ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
+  bool done = false;
+  firmware.Start([&] {
+    UnlockHddPrompt(*GetHddSecurityDevice(0));
+    done = true;
+  });
+  EXPECT_FALSE(firmware.console.Shows(u"Press ESC To Enter Master Password"));
+  firmware.Type(u"two");
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(firmware.console.Shows(u"Invalid Password"));
+  firmware.Press(Key::Enter);
+  firmware.Type(u"one");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(drive.locked);
+  EXPECT_EQ(drive.userTries, 2);
+}
+
+}  // namespace
+}  // namespace foyer::test

@@ -1,0 +1,250 @@
+#include "postboot/post/logo.h"
+
+#include <cstring>
+
+#include "platform/services/protocol.h"
+#include "platform/uefi/acpi.h"
+#include "postboot/post/post_members.h"
+#include "postboot/post/post_screen.h"
+#include "tests/support/firmware_test.h"
+#include "tests/support/sample_pictures.h"
+#include "textui/screen/graphics.h"
+
+namespace foyer::test {
+namespace {
+
+// A BMP whose pixel (x, y) from the top is colour(x, y) as 0xRRGGBB.
+std::vector<uint8_t> MakeBmp(
+    uint32_t width, uint32_t height, uint16_t bits = 24,
+    uint32_t (*colour)(uint32_t, uint32_t) = [](uint32_t x, uint32_t y) {
+      return (x * 40u) << 16 | (y * 30u) << 8 | 0x77u;
+    }) {
+  const uint32_t rowSize = ((width * bits + 31) / 32) * 4;
+  const uint32_t mapSize = bits == 8 ? 1024 : 0;
+  const uint32_t offset = 54 + mapSize;
+  std::vector<uint8_t> bmp(offset + rowSize * height);
+  const auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&bmp[at], &value, 4); };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, offset);
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);
+  bmp[26] = 1;
+  bmp[28] = static_cast<uint8_t>(bits);
+  for (uint32_t i = 0; i < 256 && mapSize != 0; ++i) bmp[54 + i * 4 + 2] = static_cast<uint8_t>(i);  // red ramp
+  for (uint32_t row = 0; row < height; ++row) {
+    uint8_t* out = &bmp[offset + row * rowSize];
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t c = colour(x, height - 1 - row);
+      if (bits == 8) {
+        out[x] = static_cast<uint8_t>(c >> 16);
+      } else {
+        const size_t at = x * (bits / 8);
+        out[at] = static_cast<uint8_t>(c), out[at + 1] = static_cast<uint8_t>(c >> 8);
+        out[at + 2] = static_cast<uint8_t>(c >> 16);
+      }
+    }
+  }
+  return bmp;
+}
+
+using Size = std::pair<size_t, size_t>;
+using Point = std::pair<int64_t, int64_t>;
+
+ByteSpan Span(const std::vector<uint8_t>& bytes) { return {bytes.data(), bytes.size()}; }
+
+uint32_t Rgb(const BltPixel& pixel) { return uint32_t{pixel.red} << 16 | uint32_t{pixel.green} << 8 | pixel.blue; }
+
+class LogoFileTest : public FirmwareTest {};
+
+TEST_F(LogoFileTest, RowsComeOutTopDownAndMalformedFilesAreRefusedUnwritten) {
+  // Width 3 at 24 bits: 9 bytes of pixels and 3 of fill a row.
+  const std::vector<uint8_t> bmp = MakeBmp(3, 2);
+  BltPixel* blt = nullptr;
+  size_t size = 0, height = 0, width = 0;
+  ASSERT_EQ(TranslateBmpToGopBlt(Span(bmp), &blt, &size, &height, &width), EFI_SUCCESS);
+  EXPECT_EQ(bmp.size(), 54u + 2 * 12);
+  EXPECT_EQ(size, 3u * 2 * 4);
+  EXPECT_EQ(Rgb(blt[0]), 0x000077u);
+  EXPECT_EQ(Rgb(blt[2]), 0x500077u);
+  EXPECT_EQ(Rgb(blt[3]), 0x001E77u);
+  FreePool(blt);
+
+  // A caller's buffer one byte short learns the size it needs; a palette picture maps its indices.
+  std::vector<BltPixel> mine(6);
+  blt = mine.data();
+  size = 6 * 4 - 1;
+  EXPECT_EQ(TranslateBmpToGopBlt(Span(bmp), &blt, &size, &height, &width), EFI_BUFFER_TOO_SMALL);
+  EXPECT_EQ(size, 24u);
+  const std::vector<uint8_t> palette = MakeBmp(2, 1, 8, [](uint32_t x, uint32_t) { return (x ? 200u : 9u) << 16; });
+  blt = mine.data();
+  size = mine.size() * 4;
+  ASSERT_EQ(TranslateBmpToGopBlt(Span(palette), &blt, &size, &height, &width), EFI_SUCCESS);
+  EXPECT_EQ(Rgb(mine[0]), 0x090000u);
+  EXPECT_EQ(Rgb(mine[1]), 0xC80000u);
+
+  // A file size rounded up to four bytes beyond the data is accepted.
+  std::vector<uint8_t> rounded = MakeBmp(1, 1);  // 54 + a 4-byte row
+  rounded.resize(rounded.size() + 2);
+  rounded[2] = static_cast<uint8_t>(rounded.size());
+  blt = mine.data();
+  size = mine.size() * 4;
+  EXPECT_EQ(TranslateBmpToGopBlt(Span(rounded), &blt, &size, &height, &width), EFI_SUCCESS);
+
+  const auto broken = [&](auto change) {
+    std::vector<uint8_t> file = bmp;
+    change(file);
+    std::vector<BltPixel> untouched(6, BltPixel{1, 2, 3, 4});
+    BltPixel* out = untouched.data();
+    size_t room = 24;
+    const Status status = TranslateBmpToGopBlt(Span(file), &out, &room, &height, &width);
+    return status == EFI_UNSUPPORTED && Rgb(untouched[0]) == 0x030201u;
+  };
+  EXPECT_TRUE(broken([](auto& f) { f[30] = 1; }));                                 // run-length compressed
+  EXPECT_TRUE(broken([](auto& f) { f[28] = 16; }));                                // 16 bits a pixel
+  EXPECT_TRUE(broken([](auto& f) { f.pop_back(); }));                              // shorter than it says
+  EXPECT_TRUE(broken([](auto& f) { f[18] = 0; }));                                 // no width
+  EXPECT_TRUE(broken([](auto& f) { f[10] = 200; }));                               // pixels past the end
+  EXPECT_TRUE(broken([](auto& f) { f[22] = 0xFF, f[23] = 0xFF, f[24] = 0xFF; }));  // taller than the file
+  EXPECT_TRUE(broken([](auto& f) { f.resize(20); }));                              // no header
+}
+
+TEST_F(LogoFileTest, ABaselineLogoDecodesAndOneCutShortIsRefused) {
+  const Result<LogoImage> logo = DecodeLogoFile({kJpeg420, sizeof(kJpeg420)});
+  ASSERT_TRUE(logo);
+  EXPECT_EQ(logo->width, 17u);
+  EXPECT_EQ(logo->height, 9u);
+  EXPECT_EQ(DecodeLogoFile({kJpeg420, sizeof(kJpeg420) - 2}).status(), EFI_UNSUPPORTED);
+  const uint8_t garbage[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 1, 2, 3};
+  EXPECT_EQ(DecodeLogoFile({garbage, sizeof(garbage)}).status(), EFI_UNSUPPORTED);
+}
+
+// The platform's ACPI tables as a list of installed copies.
+struct FakeAcpi {
+  AcpiTableProtocol protocol{Install, Uninstall};
+  std::vector<std::pair<size_t, BgrtTable>> tables;
+  size_t nextKey = 1;
+
+  static FakeAcpi* self;
+  static Status EFIAPI Install(AcpiTableProtocol*, const void* table, size_t size, size_t* key) {
+    if (size != sizeof(BgrtTable)) return EFI_INVALID_PARAMETER;
+    BgrtTable copy;
+    std::memcpy(&copy, table, sizeof(copy));
+    *key = self->nextKey++;
+    self->tables.emplace_back(*key, copy);
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Uninstall(AcpiTableProtocol*, size_t key) {
+    return std::erase_if(self->tables, [key](const auto& entry) { return entry.first == key; }) ? EFI_SUCCESS
+                                                                                                : EFI_NOT_FOUND;
+  }
+};
+FakeAcpi* FakeAcpi::self = nullptr;
+
+uint8_t ByteSum(const BgrtTable& table) {
+  uint8_t sum = 0;
+  for (size_t i = 0; i < sizeof(table); ++i)
+    sum = static_cast<uint8_t>(sum + reinterpret_cast<const uint8_t*>(&table)[i]);
+  return sum;
+}
+
+class LogoTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    FakeAcpi::self = &acpi;
+    ASSERT_EQ(InstallProtocol(acpi.protocol), EFI_SUCCESS);
+    FindGraphicsOutput();
+  }
+  void TearDown() override { FakeAcpi::self = nullptr; }
+
+  LogoRect Place(const std::vector<uint8_t>& file, uint32_t placement, size_t x = 0, size_t y = 0) {
+    StartLogoTracking();
+    EXPECT_EQ(DisplayLogoImage(Span(file), placement, x, y, false, nullptr, nullptr), EFI_SUCCESS);
+    StopLogoTracking();
+    return TrackedLogoRect();
+  }
+
+  FakeAcpi acpi;
+};
+
+TEST_F(LogoTest, PlacementsPutTheLogoWhereTheCodeSaysAndClipAtTheEdges) {
+  struct {
+    uint32_t width, height, placement;
+    size_t x, y;
+    LogoRect rect;
+  } cases[] = {
+      {300, 100, 8, 0, 0, {362, 243, 662, 343}},  // within 40%: the golden row
+      {500, 400, 8, 0, 0, {262, 184, 762, 584}},  // larger: the middle
+      {100, 20, 2, 10, 5, {914, 5, 1014, 25}},    // 10 pixels from the right edge
+      {100, 20, 2, 1000, 0, {0, 0, 24, 20}},      // left of the screen: only what shows
+      {100, 20, 0, 1000, 760, {1000, 760, 1024, 768}},
+  };
+  for (const auto& c : cases) {
+    const LogoRect rect = Place(MakeBmp(c.width, c.height), c.placement, c.x, c.y);
+    EXPECT_EQ(std::tie(rect.left, rect.top, rect.right, rect.bottom),
+              std::tie(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom))
+        << c.width << "x" << c.height << " at code " << c.placement;
+  }
+}
+
+TEST_F(LogoTest, AScaledLogoFillsFortyPercentAndLaterOnesKeepItsFactor) {
+  StartLogoTracking();
+  ForgetLogoScale();
+  size_t width = 0, height = 0;
+  ASSERT_EQ(DrawLogo(Span(MakeBmp(1000, 250)), 1, 0, 0, false, &width, &height), EFI_SUCCESS);
+  EXPECT_EQ(std::pair(width, height), Size(409, 102));
+  LogoRect rect = TrackedLogoRect();
+  EXPECT_EQ(std::pair(rect.left, rect.top), Point(307, 242));
+  ASSERT_EQ(DrawLogo(Span(MakeBmp(200, 100)), 0, 0, 0, false, &width, &height), EFI_SUCCESS);
+  EXPECT_EQ(std::pair(width, height), Size(81, 40));
+  // A hair-thin logo keeps one row rather than dividing by none.
+  ForgetLogoScale();
+  EXPECT_EQ(DrawLogo(Span(MakeBmp(4000, 1)), 1, 0, 0, false, &width, &height), EFI_SUCCESS);
+  EXPECT_EQ(std::pair(width, height), Size(409, 1));
+  StopLogoTracking();
+}
+
+TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceAndMarkedWhenCovered) {
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(300, 100)));
+  DrawDefaultBootLogo();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  BgrtTable table = acpi.tables[0].second;
+  EXPECT_EQ(std::memcmp(table.signature, "BGRT", 4), 0);
+  EXPECT_EQ(table.status, 1);
+  EXPECT_EQ(ByteSum(table), 0);
+  EXPECT_EQ(std::pair(table.imageOffsetX, table.imageOffsetY), std::pair(362u, 243u));
+  const auto* bmp = reinterpret_cast<const uint8_t*>(table.imageAddress);
+  BltPixel* blt = nullptr;
+  size_t size = 0, height = 0, width = 0;
+  // The published picture is what the screen showed, and reads back as a BMP.
+  ASSERT_EQ(TranslateBmpToGopBlt({bmp, 54 + 900u * 100}, &blt, &size, &height, &width), EFI_SUCCESS);
+  EXPECT_EQ(std::pair(width, height), Size(300, 100));
+  EXPECT_EQ(Rgb(blt[299]), firmware.display.PixelAt(661, 243));
+  FreePool(blt);
+
+  // Drawing again replaces the table rather than adding one; covering it clears its displayed bit.
+  DrawDefaultBootLogo();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  DropSavedGraphics();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  EXPECT_EQ(acpi.tables[0].second.status, 0);
+  EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
+}
+
+TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {
+  std::vector<uint8_t> bad = MakeBmp(300, 100);
+  bad[28] = 16;
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(bad));
+  const size_t blts = firmware.display.bltCount;
+  DrawDefaultBootLogo();
+  EXPECT_TRUE(acpi.tables.empty());
+  EXPECT_EQ(firmware.display.bltCount, blts);
+  EXPECT_EQ(CaptureLogoAsBmp(), nullptr);
+}
+
+}  // namespace
+}  // namespace foyer::test

@@ -1,0 +1,147 @@
+#include "postboot/security/tcg_drives.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/hooks/hooks.h"
+#include "engine/values/callbacks.h"
+#include "platform/services/event.h"
+#include "platform/services/protocol.h"
+#include "platform/services/variable.h"
+#include "tests/support/firmware_test.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr Guid kRaidVolume = "8F91B30F-622F-4B96-82E6-BBC0CED368A0"_guid;
+constexpr Guid kTcg2 = "607F766C-7455-42BE-930B-E4D76DB2720F"_guid;
+constexpr Guid kSmmControl2 = "843DC720-AB1E-42CB-9357-8A0078F3561B"_guid;
+constexpr VariableName kTpmServFlags{u"TpmServFlags", "7D3DCEEE-CBCE-4EA7-8709-6E552F1EDBDE"_guid};
+
+// A self-encrypting RAID volume.
+struct FakeTcgDrive {
+  TcgSecurityProtocol security{};
+  bool locked = true, frozen = false;
+  int adminTries = 0, userTries = 0;
+  uint8_t record[0x60] = {};
+  uint8_t block[16] = {};
+  char16_t model[41] = u"Secure Volume";
+  Handle handle = nullptr;
+
+  FakeTcgDrive() {
+    security.ReadStatus = Efi([](TcgSecurityProtocol* self, uint16_t* status) -> Status {
+      *status = Of(self).locked ? TcgSecurityProtocol::kLocked : 0;
+      return EFI_SUCCESS;
+    });
+    security.Unlock = Efi([](TcgSecurityProtocol* self, uint8_t admin, const uint8_t* password) -> Status {
+      ++(admin != 0 ? Of(self).adminTries : Of(self).userTries);
+      if (std::string(reinterpret_cast<const char*>(password)) != (admin != 0 ? "Adm1n" : "us3r")) {
+        return EFI_DEVICE_ERROR;
+      }
+      Of(self).locked = false;
+      return EFI_SUCCESS;
+    });
+    security.FreezeLock = Efi([](TcgSecurityProtocol* self) -> Status {
+      Of(self).frozen = true;
+      return EFI_SUCCESS;
+    });
+    security.deviceRecord = record;
+    security.busType = TcgSecurityProtocol::kRaid;
+    std::memcpy(record, "$RST", 4);
+    void* blockAddress = block;
+    const void* text = model;
+    std::memcpy(record + 0x40, &blockAddress, sizeof(blockAddress));
+    std::memcpy(block + 8, &text, sizeof(text));
+  }
+  void Install() {
+    static const uint8_t marker = 0;
+    ASSERT_EQ(InstallInterface(handle, TcgSecurityProtocol::kGuid, &security), EFI_SUCCESS);
+    ASSERT_EQ(InstallInterface(handle, kRaidVolume, &marker), EFI_SUCCESS);
+  }
+  static FakeTcgDrive& Of(TcgSecurityProtocol* self) { return *reinterpret_cast<FakeTcgDrive*>(self); }
+};
+
+class TcgDrivesTest : public DriverTest {};
+
+TEST_F(TcgDrivesTest, CancellingTheAdminPromptLeavesSixUserTriesThenTheDriveStaysLocked) {
+  FakeTcgDrive drive;
+  drive.Install();
+  ASSERT_EQ(EnumerateSecuredDrives(), 1);
+  bool done = false;
+  firmware.Start([&] {
+    UnlockTcgDrivePrompt(*GetSecuredDrive(0));
+    done = true;
+  });
+  EXPECT_TRUE(firmware.console.Shows(u"Enter Admin password:"));
+  firmware.Press(Key::Esc);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(firmware.console.Shows(u"Enter User password:")) << i;
+    firmware.Type(u"nope");
+    firmware.Press(Key::Enter);
+    if (i < 5) firmware.Press(Key::Enter);
+  }
+  EXPECT_TRUE(firmware.console.Shows(u"TCG Storage device is")) << "the box wraps the message";
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(drive.adminTries, 0);
+  EXPECT_EQ(drive.userTries, 6);
+  EXPECT_TRUE(drive.locked);
+}
+
+// The firmware's SMM handler that answers the freeze request.
+uint32_t Request[8] = {};
+uint32_t Veto = 0;
+struct {
+  Status(EFIAPI* Trigger)(void*, uint8_t*, uint8_t*, bool, size_t);
+} Smm{Efi([](void*, uint8_t* command, uint8_t*, bool, size_t) -> Status {
+  if (*command == 0x35 && Request[0] == 0x60 && Request[3] == 8) Request[6] = Veto;
+  return EFI_SUCCESS;
+})};
+
+TEST_F(TcgDrivesTest, OnlyARecordTheOperatingSystemCannotWriteMayKeepTheDrivesUnfrozen) {
+  FakeTcgDrive drive;
+  drive.locked = false;
+  drive.Install();
+  static const uint8_t tpm = 0;
+  Handle tpmHandle = nullptr, smmHandle = nullptr;
+  ASSERT_EQ(InstallInterface(tpmHandle, kTcg2, &tpm), EFI_SUCCESS);
+  ASSERT_EQ(InstallInterface(smmHandle, kSmmControl2, &Smm), EFI_SUCCESS);
+  const uint64_t address = reinterpret_cast<uintptr_t>(Request);
+  const struct {
+    uint32_t attributes;
+    uint32_t veto;
+    bool frozen;
+  } cases[] = {
+      {kVolatileBoot, 1, false},    // the firmware's veto holds
+      {kVolatileBoot, 0, true},     // no veto
+      {kVolatileRuntime, 1, true},  // one the operating system could have made is ignored
+  };
+  for (const auto& c : cases) {
+    drive.frozen = false;
+    Veto = c.veto;
+    std::memset(Request, 0xAA, sizeof(Request));
+    Runtime().SetVariable(kTpmServFlags.name, &kTpmServFlags.guid, 0, 0, nullptr);
+    ASSERT_EQ(WriteVariableAs(kTpmServFlags, c.attributes, address), EFI_SUCCESS);
+    OnReadyToBootFreezeTcgDrives(nullptr, nullptr);
+    EXPECT_EQ(drive.frozen, c.frozen) << c.attributes << " " << c.veto;
+  }
+}
+
+TEST_F(TcgDrivesTest, EveryReloadOfTheValuesTellsTheGroupWithCallbacksAllowed) {
+  static int heard = 0;
+  static bool allowed = false;
+  heard = 0;
+  Result<Event> listener = Event::InGroup("7FFBE5B9-0311-422E-AA3C-A7A70E614CA5"_guid, Efi([](EventHandle, void*) {
+                                            ++heard;
+                                            allowed = CallbackActive;
+                                          }));
+  ASSERT_TRUE(listener);
+  RunHook(HOOK_AFTER_DISCARD);
+  RunHook(HOOK_AFTER_LOAD_USER_DEFAULTS);
+  EXPECT_EQ(heard, 2);
+  EXPECT_TRUE(allowed);
+  EXPECT_FALSE(CallbackActive);
+}
+
+}  // namespace
+}  // namespace foyer::test
