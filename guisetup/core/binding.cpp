@@ -21,18 +21,27 @@
 #include "widgets/containers/horizontal_list_container.h"
 #include "widgets/containers/page_container.h"
 #include "widgets/containers/popup_container.h"
+#include "widgets/containers/reorder_grid.h"
+#include "widgets/containers/reorder_list.h"
 #include "widgets/containers/setup_page_container.h"
+#include "widgets/containers/slide_drawer.h"
+#include "widgets/containers/tree_node_container.h"
 #include "widgets/containers/vertical_list_container.h"
+#include "widgets/controls/busy_spinner.h"
 #include "widgets/controls/calendar.h"
 #include "widgets/controls/combo_box.h"
 #include "widgets/controls/date_picker.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/image_box.h"
 #include "widgets/controls/image_button.h"
+#include "widgets/controls/image_fader.h"
+#include "widgets/controls/line_graph.h"
 #include "widgets/controls/list_item.h"
 #include "widgets/controls/numeric_bar.h"
 #include "widgets/controls/option_list.h"
+#include "widgets/controls/scale_gauge.h"
 #include "widgets/controls/separator.h"
+#include "widgets/controls/split_button.h"
 #include "widgets/controls/static_text.h"
 #include "widgets/controls/switch.h"
 #include "widgets/controls/time_picker.h"
@@ -292,6 +301,15 @@ CControl* WidgetCreateForNode(GuiNode* node, CView* parent) {
     case kImageWithTextNode: return new CImageWithText(parent);
     case kSeparatorNode: return new CSeparator(parent);
     case kImageButtonNode: return new CImageButton(parent);
+    case kScaleGaugeNode: return new CScaleGauge(parent);
+    case kLineGraphNode: return new CLineGraph(parent);
+    case kBusySpinnerNode: return new CBusySpinner(parent);
+    case kImageFaderNode: return new CImageFader(parent);
+    case kSplitButtonNode: return new CSplitButton(parent);
+    case kSlideDrawerNode: return new CSlideDrawer(parent);
+    case kReorderGridNode: return new CReorderGrid(parent);
+    case kReorderListNode: return new CReorderList(parent);
+    case kTreeNode: return new CTreeNodeContainer(parent);
     case kPageNode: return new CPageContainer(parent);
     case kVerticalListNode: return new CVerticalListContainer(parent);
     case kHorizontalListNode: return new CHorizontalListContainer(parent);

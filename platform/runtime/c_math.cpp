@@ -63,6 +63,7 @@ double pow(double base, double exponent) {
   return result;
 }
 
+float fmodf(float x, float y) { return static_cast<float>(fmod(x, y)); }
 float floorf(float x) { return static_cast<float>(floor(x)); }
 float ceilf(float x) { return static_cast<float>(ceil(x)); }
 float roundf(float x) { return static_cast<float>(round(x)); }

@@ -1,0 +1,184 @@
+#include "tests/widgets/controls_fixture.h"
+#include "widgets/containers/slide_drawer.h"
+#include "widgets/containers/tree_node_container.h"
+#include "widgets/containers/vertical_list_container.h"
+#include "widgets/controls/split_button.h"
+#include "widgets/controls/value_button.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/pointer_dispatcher.h"
+#include "widgets/core/timers.h"
+
+namespace foyer::test {
+namespace {
+
+class PanelControlsTest : public ControlsTest {
+ protected:
+  CTreeNodeContainer* Node(CView* parent, StringView title, bool collapsible = true) {
+    auto* node = Make<CTreeNodeContainer>(parent, 0, 0, 400, CTreeNodeContainer::kRowHeight);
+    node->GetView()->SetAutoHeight(true);
+    node->SetProperties(Properties().Set(348, collapsible ? 1 : 0).List());
+    node->SetValueType(kValueText);
+    node->SetValue(BoundText(title));
+    node->SetState(kStateNormal);
+    return node;
+  }
+  static CView* Focused() { return CPointerDispatcher::Instance().FocusManager().CurrentView(); }
+  void Wait(uint64_t milliseconds) {
+    firmware.events.Advance(Milliseconds(milliseconds));
+    CAnimationScheduler::Instance().Tick();
+    Settle();
+  }
+};
+
+TEST_F(PanelControlsTest, UpAndDownWalkTheShownNodesAndSkipDisabledOnes) {
+  auto* list = Make<CVerticalListContainer>(PageLayer(), 100, 100, 420, 400);
+  list->SetProperties(Properties().List());
+  CTreeNodeContainer* a = Node(list->ItemView(), u"Processor");
+  CTreeNodeContainer* a1 = Node(a->ItemView(), u"Cores");
+  CTreeNodeContainer* a2 = Node(a->ItemView(), u"Cache");
+  CTreeNodeContainer* a3 = Node(a->ItemView(), u"Microcode");
+  CTreeNodeContainer* b = Node(list->ItemView(), u"Memory");
+  Settle();
+  // A tree starts with its top nodes shown and closed, and every inner node hidden.
+  EXPECT_TRUE(a->GetView()->GetVisible());
+  EXPECT_FALSE(a1->GetView()->GetVisible());
+  EXPECT_EQ(a->Title()->Text(), u"Processor");
+
+  a3->SetState(kStateDisabled);
+  Focus(a);
+  Press(Key::Down);
+  EXPECT_EQ(Focused(), b->GetView());  // closed: the inner nodes are not walked
+  Press(Key::Up, Key::Right);
+  EXPECT_TRUE(a->Expanded());
+  EXPECT_TRUE(a1->GetView()->GetVisible());
+  EXPECT_FALSE(a3->GetView()->GetVisible());  // a disabled node stays hidden
+  EXPECT_GT(a2->GetView()->GetY(), a1->GetView()->GetY());
+  EXPECT_EQ(a1->GetView()->GetX(), CTreeNodeContainer::kIndent);
+  EXPECT_EQ(a->Title()->GetView()->GetX(), CTreeNodeContainer::kIndent);  // beside the mark, not over it
+
+  std::vector<CView*> walk;
+  for (int i = 0; i < 4; ++i) {
+    Press(Key::Down);
+    walk.push_back(Focused());
+  }
+  EXPECT_EQ(walk, (std::vector<CView*>{a1->GetView(), a2->GetView(), b->GetView(), b->GetView()}));
+  walk.clear();
+  for (int i = 0; i < 3; ++i) {
+    Press(Key::Up);
+    walk.push_back(Focused());
+  }
+  EXPECT_EQ(walk, (std::vector<CView*>{a2->GetView(), a1->GetView(), a->GetView()}));
+
+  Press(Key::Left);
+  EXPECT_FALSE(a->Expanded());
+  EXPECT_FALSE(a2->GetView()->GetVisible());
+  owner.widths[9] = 4;
+  Press(Key::Enter);
+  ASSERT_NE(owner.Last(9), nullptr);
+  EXPECT_EQ(owner.Last(9)->Number(), 0u);
+
+  // A removed child leaves the layout's table, so the next relink cannot link it again.
+  CView* removed = a2->GetView();
+  a->ItemView()->RemoveChild(removed);
+  const auto& items = a->Layout()->Items();
+  EXPECT_EQ(std::count(items.begin(), items.end(), removed), 0);
+  a->Layout()->RelinkChildren(a->ItemView());
+  Press(Key::Right, Key::Down, Key::Down);
+  EXPECT_EQ(Focused(), b->GetView());
+}
+
+TEST_F(PanelControlsTest, ClicksOpenACollapsibleNodeAndTheRightZoneReportsIt) {
+  auto* list = Make<CVerticalListContainer>(PageLayer(), 100, 100, 420, 400);
+  list->SetProperties(Properties().List());
+  CTreeNodeContainer* open = Node(list->ItemView(), u"Storage");
+  Node(open->ItemView(), u"SATA");
+  CTreeNodeContainer* fixed = Node(list->ItemView(), u"Fans", false);
+  Settle();
+  owner.widths[9] = 4;
+  const int32_t left = open->GetView()->ScreenX() + open->ContentView()->GetX();
+  const int32_t top = open->GetView()->ScreenY() + open->ContentView()->GetY();
+  Click(left + 8, top + 10);
+  EXPECT_TRUE(open->Expanded());
+  Click(left + 8, top + 10);
+  EXPECT_FALSE(open->Expanded());
+  Click(left + open->ContentView()->GetWidth() - 10, top + 10);
+  ASSERT_NE(owner.Last(9), nullptr);
+  owner.Clear();
+  Click(fixed->GetView()->ScreenX() + fixed->ContentView()->GetX() + 8, fixed->GetView()->ScreenY() + 10);
+  EXPECT_FALSE(fixed->Expanded());
+  EXPECT_EQ(owner.Last(9), nullptr);
+}
+
+TEST_F(PanelControlsTest, ASplitButtonTellsItsTwoActionsApart) {
+  auto* button = Make<CSplitButton>(PageLayer(), 100, 100, 300, 40);
+  button->SetProperties(Properties().Set(604, 2621).Set(605, 2622).List());
+  button->SetValueType(kValueText);
+  button->SetValue(BoundText(u"Boot Priority"));
+  owner.widths[9] = 4;
+  Settle();
+  const CView* view = button->GetView();
+  const int32_t right = view->ScreenX() + button->ContentView()->GetWidth();
+  const int32_t middle = view->ScreenY() + 20;
+
+  pointer.MoveTo(right - 40, middle);
+  Settle();
+  EXPECT_TRUE(button->Arrow()->GetVisible());  // shown on hover
+  EXPECT_FALSE(button->Hot());
+  pointer.MoveTo(right - 8, middle);
+  Settle();
+  EXPECT_TRUE(button->Hot());
+
+  Click(right - 8, middle);
+  ASSERT_NE(owner.Last(9), nullptr);
+  EXPECT_EQ(owner.Last(9)->Number(), kSplitArrowAction);
+
+  Focus(button);
+  owner.Clear();
+  Press(Key::Enter);
+  EXPECT_EQ(owner.Last(9), nullptr);  // handled, and nothing sent
+  Press(Key::F4);
+  ASSERT_NE(owner.Last(9), nullptr);
+  EXPECT_EQ(owner.Last(9)->Number(), kSplitMainAction);
+  Press(Key::Del);
+  EXPECT_EQ(owner.Last(9)->Number(), kSplitArrowAction);
+}
+
+TEST_F(PanelControlsTest, ADrawerOpensFromItsCornerAndClosesToTheLeft) {
+  auto* drawer = Make<CSlideDrawer>(PageLayer(), 500, 100, 300, 300);
+  drawer->GetView()->SetFocusable(false);
+  drawer->SetProperties(Properties().Set(340, 0).List());
+  auto* inside = Make<CValueButton>(drawer->Items(), 0, 0, 200, 40);
+  auto* outside = Make<CValueButton>(PageLayer(), 50, 100, 200, 40);
+  Settle();
+  const int32_t x = drawer->GetView()->ScreenX(), y = drawer->GetView()->ScreenY();
+
+  pointer.MoveTo(x + 100, y + 100);
+  Settle();
+  EXPECT_FALSE(drawer->Shown());  // only the corner opens it
+  pointer.MoveTo(x + 295, y + 5);
+  Settle();
+  EXPECT_TRUE(drawer->Moving());
+  pointer.MoveTo(x + 290, y + 8);  // a touch while it slides does nothing
+  Wait(350);
+  EXPECT_GT(drawer->GetView()->GetX(), 500);
+  Wait(400);
+  EXPECT_EQ(drawer->GetView()->GetX(), 500);
+  EXPECT_TRUE(drawer->Items()->GetVisible());
+
+  Focus(inside);
+  pointer.MoveTo(x + 150, y - 30);  // out through the top: it stays open
+  Settle();
+  EXPECT_TRUE(drawer->Shown());
+  pointer.MoveTo(x + 150, y + 150);
+  Settle();
+  pointer.MoveTo(x - 60, y + 150);
+  Settle();
+  EXPECT_FALSE(drawer->Shown());
+  Wait(701);
+  EXPECT_FALSE(drawer->GetView()->GetVisible());
+  EXPECT_NE(Focused(), inside->GetView());  // the focus left the closed drawer
+  (void)outside;
+}
+
+}  // namespace
+}  // namespace foyer::test
