@@ -3,6 +3,7 @@
 #include "board/boot/boot_manager.h"
 #include "board/boot/variables.h"
 #include "board/chipset/bus.h"
+#include "board/chipset/fan_chip.h"
 #include "board/chipset/status_sink.h"
 #include "board/console/console.h"
 #include "board/forms/main_form_set.h"
@@ -29,6 +30,7 @@ constexpr Module kModules[] = {
     // clang-format off
     {"status sink", StartStatusSink},
     {"bus", StartBus},
+    {"fan chip", StartFanChip},
     {"variables", StartVariableShim},
     {"console", StartConsole},
     {"setup stores", StartSetupStores},

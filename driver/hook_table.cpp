@@ -1,5 +1,8 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
+#include "boardtools/fan/fan_data.h"
+#include "boardtools/screenshot/capture.h"
+#include "boardtools/usb/volumes.h"
 #include "engine/hooks/hooks.h"
 #include "engine/values/engine_service.h"
 #include "postboot/boot/boot_menu.h"
@@ -18,6 +21,10 @@
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
+
+// The USB volume list reaches the engine only through its weak upcalls, which alone would not bring it in.
+[[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
+[[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 
 // clang-format off
 constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawDefaultBootLogo, SignalConsoleInputReady>(0xFFFF0001);
@@ -83,7 +90,7 @@ constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE = Row<SignalBeforeBoot, SignalBef
 
 constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
 
-constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol>(0xFFFF0022);
+constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData>(0xFFFF0022);
 
 constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing, SignalConsoleInputReady>(0xFFFF0023);
 

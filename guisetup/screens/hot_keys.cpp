@@ -4,6 +4,7 @@
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/upcalls.h"
 #include "platform/uefi/console.h"
 #include "textui/upcalls.h"
 
@@ -57,6 +58,10 @@ void OnEscape() {
 
 void DoNothing() {}
 
+void OnScreenCapture() {
+  if (&OnHotkeyScreenCapture != nullptr) OnHotkeyScreenCapture();
+}
+
 struct Hotkey {
   uint16_t scanCode;
   void (*handler)();
@@ -64,8 +69,9 @@ struct Hotkey {
 
 // In table order; a key may match more than one record.
 constexpr Hotkey kHotkeys[] = {
-    {SCAN_F7, OnModeToggle},   {SCAN_F8, OnBootMenu}, {SCAN_F10, OnSaveAndReset}, {SCAN_F2, OnPreviousValues},
-    {SCAN_F5, OnLoadDefaults}, {SCAN_F1, OnHelp},     {SCAN_ESC, OnEscape},       {SCAN_F11, DoNothing},
+    {SCAN_F7, OnModeToggle},     {SCAN_F8, OnBootMenu},     {SCAN_F10, OnSaveAndReset},
+    {SCAN_F2, OnPreviousValues}, {SCAN_F5, OnLoadDefaults}, {SCAN_F1, OnHelp},
+    {SCAN_ESC, OnEscape},        {SCAN_F11, DoNothing},     {SCAN_F12, OnScreenCapture},
 };
 
 }  // namespace

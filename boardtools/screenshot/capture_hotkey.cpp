@@ -1,0 +1,70 @@
+// F12 in the graphical setup: the screen as it stands is kept at once, the user picks a USB drive, and a message
+// tells where the picture went or why it did not.
+
+#include "boardtools/screenshot/capture.h"
+#include "engine/strings/strings.h"
+#include "guisetup/upcalls.h"
+#include "platform/services/system.h"
+#include "strings/foyer/boardtools.h"
+#include "widgets/core/compositor.h"
+
+namespace foyer {
+namespace {
+
+bool captureBusy = false;
+
+void ShowFailure(StringId text) { ShowEngineMessageBox(OwnText(str::kCaptureFailed), OwnText(text), kOkButton); }
+
+// Offers the drives one after the other until the user takes one; false when none was taken.
+bool ChooseDrive(const std::vector<String>& texts, size_t* chosen) {
+  constexpr uint8_t kYes = 0;
+  for (size_t row = 0; row < texts.size(); ++row) {
+    if (ShowEngineMessageBox(OwnText(str::kCaptureChooseDrive), texts[row], kYesNoButtons) == kYes) {
+      *chosen = row;
+      return true;
+    }
+  }
+  return false;
+}
+
+void SaveTo(tools::ScreenCaptureSession& session, size_t row) {
+  Time time{};
+  Runtime().GetTime(&time, nullptr);
+  String path;
+  switch (session.Save(row, time, &path)) {
+    case tools::CaptureOutcome::kSaved:
+      ShowEngineMessageBox(OwnText(str::kCaptureSaved), OwnText(str::kCaptureSavedIn) + u" " + path, kOkButton);
+      break;
+    case tools::CaptureOutcome::kCannotCreate: ShowFailure(str::kCaptureNtfs); break;
+    case tools::CaptureOutcome::kOutOfResources: ShowFailure(str::kCaptureOutOfSpace); break;
+  }
+}
+
+}  // namespace
+
+void OnHotkeyScreenCapture() { tools::TakeScreenCapture(); }
+
+void tools::TakeScreenCapture() {
+  gfx::Bitmap* screen = CCompositor::Instance().BackBuffer();
+  if (captureBusy || screen == nullptr) return;
+  captureBusy = true;
+  tools::ScreenCaptureSession session;
+  const auto start = session.Begin(*screen);
+  switch (start) {
+    case tools::ScreenCaptureSession::Start::kNoDrive: ShowFailure(str::kCaptureNoDrive); break;
+    case tools::ScreenCaptureSession::Start::kOutOfResources: ShowFailure(str::kCaptureOutOfSpace); break;
+    case tools::ScreenCaptureSession::Start::kChooseDrive: {
+      size_t chosen = 0;
+      if (ChooseDrive(session.DriveTexts(), &chosen)) SaveTo(session, chosen);
+      break;
+    }
+  }
+  session.End();
+  // The message boxes drew over the page without its knowledge: the page as it was comes back whole.
+  CCompositor& compositor = CCompositor::Instance();
+  if (CView* root = compositor.RootView()) compositor.InvalidateView(root);
+  compositor.Flush();
+  captureBusy = false;
+}
+
+}  // namespace foyer

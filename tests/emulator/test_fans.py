@@ -1,0 +1,59 @@
+import re
+
+from PIL import Image
+
+BANDS = [(0xF0, 0x40, 0x20), (0x30, 0xC0, 0x30), (0x10, 0x50, 0xE0), (0xF0, 0xF0, 0xF0)]
+
+
+def test_a_fan_curve_changes_the_speed_read_out_and_a_capture_lands_on_the_usb_drive(machine, tmp_path):
+    usb = tmp_path / "usb"
+    usb.mkdir()
+    with machine("fan_check", usb=usb) as vm:
+        reset = int(vm.await_log(r"fan reset speed=\s*(\d+)")[1])
+        standard = int(vm.await_log(r"fan standard speed=\s*(\d+)")[1])
+        assert vm.await_log(r"rail 12V=(\S+)")[1] == "12.045V"
+        capture = vm.await_log(r"capture (\S+) outcome=(\d+) (\d+)x(\d+)")
+        vm.await_stage("post")
+    assert 0 < standard < reset
+
+    path, outcome, width, height = capture[1], int(capture[2]), int(capture[3]), int(capture[4])
+    assert outcome == 0
+    name = re.fullmatch(r"fs\d+:\\(\d{12}\.BMP)", path)[1]
+    data = (usb / name).read_bytes()
+    assert len(data) == 54 + 4 * width * height
+    picture = Image.open(usb / name)  # an ordinary image library reads it
+    assert picture.size == (width, height)
+    picture = picture.convert("RGB")
+    for band, colour in enumerate(BANDS):
+        y = band * height // 4 + height // 8
+        assert picture.getpixel((width // 2, y)) == colour, f"band {band}"
+
+
+def test_f12_in_setup_saves_the_screen_to_the_chosen_usb_drive(machine, tmp_path):
+    usb = tmp_path / "usb"
+    usb.mkdir()
+    with machine(usb=usb) as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_stage("setup")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        before = vm.screen().convert("RGB")
+        vm.key("f12")
+        vm.settle()
+        vm.screen().save(vm.state / "capture_menu.png")
+        vm.key("ret")
+        vm.settle()
+        vm.screen().save(vm.state / "capture_saved.png")
+        vm.key("ret")
+        vm.settle()
+        after = vm.screen().convert("RGB")
+        after.save(vm.state / "capture_after.png")
+        page = (0, 0, 1024, 340)  # above the clock, which goes on
+        assert after.crop(page).tobytes() == before.crop(page).tobytes(), "the page is not whole again"
+    pictures = list(usb.glob("*.BMP"))
+    assert len(pictures) == 1, "no picture on the drive"
+    assert re.fullmatch(r"\d{12}\.BMP", pictures[0].name)
+    picture = Image.open(pictures[0]).convert("RGB")
+    assert picture.size == before.size
+    assert picture.tobytes() == before.tobytes(), "the picture is not the screen at F12"
