@@ -540,27 +540,7 @@ EditorRecord* WidgetOptionsFromItem(GuiNode* node) {
   return nullptr;
 }
 
-void FreeEditorRecord(EditorRecord* record) {
-  if (record == nullptr) return;
-  switch (record->type) {
-    case kEditorText: delete static_cast<TextEditor*>(record); break;
-    case kEditorChoices: {
-      auto* choices = static_cast<ChoicesEditor*>(record);
-      delete[] choices->entries;
-      delete choices;
-      break;
-    }
-    case kEditorSigned8: delete static_cast<NumericEditor<int8_t>*>(record); break;
-    case kEditorSigned16: delete static_cast<NumericEditor<int16_t>*>(record); break;
-    case kEditorSigned32: delete static_cast<NumericEditor<int32_t>*>(record); break;
-    case kEditorSigned64: delete static_cast<NumericEditor<int64_t>*>(record); break;
-    case kEditorUnsigned8: delete static_cast<NumericEditor<uint8_t>*>(record); break;
-    case kEditorUnsigned16: delete static_cast<NumericEditor<uint16_t>*>(record); break;
-    case kEditorUnsigned32: delete static_cast<NumericEditor<uint32_t>*>(record); break;
-    case kEditorUnsigned64: delete static_cast<NumericEditor<uint64_t>*>(record); break;
-    default: delete record; break;
-  }
-}
+void FreeEditorRecord(EditorRecord* record) { DeleteEditorRecord(record); }
 
 void NodeTreeSyncValues(GuiNode* node) {
   // Only what changed is drawn again: a value, its options, or the state that the conditions give.

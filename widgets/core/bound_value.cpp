@@ -68,6 +68,29 @@ std::optional<uint64_t> ParseDecimal(StringView text, bool signedType) {
 
 }  // namespace
 
+void DeleteEditorRecord(EditorRecord* record) {
+  if (record == nullptr) return;
+  switch (record->type) {
+    case kEditorText: delete static_cast<TextEditor*>(record); break;
+    case kEditorChoices: {
+      auto* choices = static_cast<ChoicesEditor*>(record);
+      delete[] choices->entries;
+      delete choices;
+      break;
+    }
+    case kEditorChoice: delete static_cast<ChoiceEntry*>(record); break;
+    case kEditorSigned8: delete static_cast<NumericEditor<int8_t>*>(record); break;
+    case kEditorSigned16: delete static_cast<NumericEditor<int16_t>*>(record); break;
+    case kEditorSigned32: delete static_cast<NumericEditor<int32_t>*>(record); break;
+    case kEditorSigned64: delete static_cast<NumericEditor<int64_t>*>(record); break;
+    case kEditorUnsigned8: delete static_cast<NumericEditor<uint8_t>*>(record); break;
+    case kEditorUnsigned16: delete static_cast<NumericEditor<uint16_t>*>(record); break;
+    case kEditorUnsigned32: delete static_cast<NumericEditor<uint32_t>*>(record); break;
+    case kEditorUnsigned64: delete static_cast<NumericEditor<uint64_t>*>(record); break;
+    default: delete record; break;
+  }
+}
+
 bool LoadIntegerByType(const uint8_t* value, size_t size, int32_t valueType, int64_t& out) {
   const size_t width = WidthOf(valueType);
   if (width == 0 || value == nullptr || size < width) return false;

@@ -48,6 +48,9 @@ struct NumericEditor : EditorRecord {
   uint8_t displayFlags;
 };
 
+// Frees an editor record as the kind that its type names; null is allowed.
+void DeleteEditorRecord(EditorRecord* record);
+
 // Null for a value type that has no text.
 std::optional<String> FormatBoundValue(const uint8_t* value, size_t size, int32_t valueType, uint8_t displayFlags);
 inline std::optional<String> FormatBoundValue(const BoundValue& value, int32_t valueType, uint8_t displayFlags) {

@@ -18,29 +18,6 @@ constexpr size_t kFirstKeptImage = 5;
 constexpr size_t kImageFileNormal = 0, kImageFileFocused = 1, kImageFileHovered = 2, kImageFileHoveredFocused = 3;
 constexpr size_t kColorCount = kStateColorCount;
 
-void DeleteEditorRecord(EditorRecord* record) {
-  if (record == nullptr) return;
-  switch (record->type) {
-    case kEditorText: delete static_cast<TextEditor*>(record); break;
-    case kEditorChoices: {
-      auto* choices = static_cast<ChoicesEditor*>(record);
-      delete[] choices->entries;
-      delete choices;
-      break;
-    }
-    case kEditorChoice: delete static_cast<ChoiceEntry*>(record); break;
-    case kEditorSigned8: delete static_cast<NumericEditor<int8_t>*>(record); break;
-    case kEditorSigned16: delete static_cast<NumericEditor<int16_t>*>(record); break;
-    case kEditorSigned32: delete static_cast<NumericEditor<int32_t>*>(record); break;
-    case kEditorSigned64: delete static_cast<NumericEditor<int64_t>*>(record); break;
-    case kEditorUnsigned8: delete static_cast<NumericEditor<uint8_t>*>(record); break;
-    case kEditorUnsigned16: delete static_cast<NumericEditor<uint16_t>*>(record); break;
-    case kEditorUnsigned32: delete static_cast<NumericEditor<uint32_t>*>(record); break;
-    case kEditorUnsigned64: delete static_cast<NumericEditor<uint64_t>*>(record); break;
-    default: delete record; break;
-  }
-}
-
 Guid GuidFrom(const GuiPropertyEntry& entry, const Guid& base) {
   Guid guid = base;
   std::memcpy(&guid, entry.value, std::min<size_t>(entry.size, kGuidSize));
