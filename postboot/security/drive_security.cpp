@@ -35,8 +35,6 @@ constexpr size_t kDisplayNameCharacters = 60;
 constexpr size_t kPageVariableSize = 146;
 constexpr size_t kDrivePageStatusBytes = 18;
 constexpr uint32_t kDriveLockedCode = 0x03051004;
-constexpr Guid kPromptStarted = "8E8D584A-6E32-44BF-B96E-1D2707C4EB5C"_guid;
-constexpr Guid kPromptEnded = "E22AF903-FD6F-4D22-94CE-F849C614C345"_guid;
 constexpr Guid kDriveHandled = "1FD29BE6-70D0-42A4-A6E7-E5D10E6AC376"_guid;
 constexpr Guid kDrivesReady = "6DE538E4-E391-4881-806C-C8F966FBEE35"_guid;
 constexpr VariableName kIdeSecurityDevices{u"IDESecDev", "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid};
@@ -213,7 +211,7 @@ void UnlockHddPrompt(HddSecurityDevice& record) {
   const bool masterOffered =
       Succeeded(security->ReadPasswordFlags(security, &flags)) && (flags & HddSecurityProtocol::kMasterUnlocks) != 0;
   if (masterOffered) width = std::max(width, MeasureCells(escHint));
-  SignalNamedEvent(kPromptStarted);
+  SignalNamedEvent(kDrivePromptStarted);
   CellPosition at = OpenPasswordBox(title, width);
 
   String typed;
@@ -269,7 +267,7 @@ void UnlockHddPrompt(HddSecurityDevice& record) {
     ShowAndWait(locked, std::max(kBoxCells, MeasureCells(locked)));
     ReportStatusCodeSimple(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLockedCode);
   }
-  SignalNamedEvent(kPromptEnded);
+  SignalNamedEvent(kDrivePromptEnded);
   if (SimpleTextOutputProtocol* console = System().conOut) {
     console->EnableCursor(console, false);
     console->SetAttribute(console, 0x0F);
@@ -328,16 +326,20 @@ void EFIAPI OnHddSecurityProtocol(EventHandle, void*) {
     const HddSecurityDevice& record = State.table[i];
     if (record.locked == 0 && record.prompted != 0) Boot().ConnectController(record.drive, nullptr, nullptr, true);
   }
-  for (const Handle handle : arrived) {
+  MarkDrivesHandled(arrived, kDrivesReady, State.readyHandle);
+}
+
+void MarkDrivesHandled(std::span<const Handle> drives, const Guid& ready, Handle& readyHandle) {
+  for (const Handle handle : drives) {
     if (!HandleInterface(handle, kDriveHandled)) {
       Handle target = handle;
       InstallInterface(target, kDriveHandled, nullptr);
     }
   }
-  if (State.readyHandle != nullptr) {
-    Boot().ReinstallProtocolInterface(State.readyHandle, &kDrivesReady, nullptr, nullptr);
+  if (readyHandle != nullptr) {
+    Boot().ReinstallProtocolInterface(readyHandle, &ready, nullptr, nullptr);
   } else {
-    InstallInterface(State.readyHandle, kDrivesReady, nullptr);
+    InstallInterface(readyHandle, ready, nullptr);
   }
 }
 

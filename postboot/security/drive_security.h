@@ -12,6 +12,13 @@
 namespace foyer {
 
 // HOOK_POST_SECURITY_CHECK: watches for drives and asks for the password of each locked one, once a boot.
+// Signalled around a drive's password prompt, by the ATA and the self-encrypting drive paths alike.
+constexpr Guid kDrivePromptStarted = "8E8D584A-6E32-44BF-B96E-1D2707C4EB5C"_guid;
+constexpr Guid kDrivePromptEnded = "E22AF903-FD6F-4D22-94CE-F849C614C345"_guid;
+
+// Marks each drive as handled, once, and installs or reinstalls `ready` on `readyHandle` to say the drives are done.
+void MarkDrivesHandled(std::span<const Handle> drives, const Guid& ready, Handle& readyHandle);
+
 uint8_t RegisterHddSecurityNotify();
 
 // (Re)builds the table; drives seen before keep their records. The table holds only drives that answered.

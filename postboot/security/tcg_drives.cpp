@@ -20,6 +20,7 @@
 #include "platform/uefi/storage.h"
 #include "platform/uefi/usb.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/security.h"
 #include "strings/foyer/textconsole.h"
 
@@ -36,9 +37,6 @@ constexpr size_t kRaidControllerOffset = 80;
 constexpr size_t kPortOffset = 8;
 constexpr size_t kRecordBlockIoOffset = 0x360;
 constexpr uint8_t kMessageOk = 1;
-constexpr Guid kPromptStarted = "8E8D584A-6E32-44BF-B96E-1D2707C4EB5C"_guid;
-constexpr Guid kPromptEnded = "E22AF903-FD6F-4D22-94CE-F849C614C345"_guid;
-constexpr Guid kDriveHandled = "1FD29BE6-70D0-42A4-A6E7-E5D10E6AC376"_guid;
 constexpr Guid kDrivesReady = "81231C9D-A817-4E2D-A45F-EA8C7CB13E63"_guid;
 constexpr Guid kFrozenAtReadyToBoot = "38DC1092-FF7A-4336-A273-BFB519368A5F"_guid;
 constexpr Guid kRaidVolume = "8F91B30F-622F-4B96-82E6-BBC0CED368A0"_guid;
@@ -199,7 +197,7 @@ void UnlockTcgDrivePrompt(HddSecurityDevice& record) {
   if (post == nullptr || screen == nullptr) return;
   std::array<char16_t, kTextBufferCharacters> buffer{};
   const String title = record.displayName != 0 ? OwnText(record.displayName) : String();
-  SignalNamedEvent(kPromptStarted);
+  SignalNamedEvent(kDrivePromptStarted);
   screen->SaveScreen();
   auto* security = reinterpret_cast<TcgSecurityProtocol*>(record.security);
 
@@ -237,7 +235,7 @@ void UnlockTcgDrivePrompt(HddSecurityDevice& record) {
     ReportStatusCodeSimple(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLockedCode);
   }
   screen->RestoreScreen();
-  SignalNamedEvent(kPromptEnded);
+  SignalNamedEvent(kDrivePromptEnded);
 }
 
 void FreezeTcgDrives() {
@@ -297,17 +295,7 @@ void EFIAPI OnTcgSecurityProtocol(EventHandle, void*) {
     }
     if (controller != nullptr) Boot().ConnectController(controller, nullptr, nullptr, true);
   }
-  for (const Handle handle : arrived) {
-    if (!HandleInterface(handle, kDriveHandled)) {
-      Handle target = handle;
-      InstallInterface(target, kDriveHandled, nullptr);
-    }
-  }
-  if (State.readyHandle != nullptr) {
-    Boot().ReinstallProtocolInterface(State.readyHandle, &kDrivesReady, nullptr, nullptr);
-  } else {
-    InstallInterface(State.readyHandle, kDrivesReady, nullptr);
-  }
+  MarkDrivesHandled(arrived, kDrivesReady, State.readyHandle);
 }
 
 uint8_t RegisterTcgSecurityNotify() {
