@@ -5,6 +5,7 @@
 #include "platform/hardware/clock.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/protocol.h"
+#include "postboot/boot/boot_options.h"
 #include "postboot/post/post_screen.h"
 #include "strings/foyer.h"
 #include "textui/screen/screen.h"
@@ -27,6 +28,7 @@ Status StartPost() {
 
 // The graphical setup is what the POST handshake and SendForm show; naming it here links it in.
 [[gnu::used]] Status (*const kSetupScreens)() = &gui::GuiStart;
+[[gnu::used]] void (*const kEngineLoadOptions)() = &LinkEngineLoadOptions;
 
 Status StartFoyer(Handle image, SystemTable* systemTable) {
   AttachToFirmware(image, systemTable);

@@ -1,6 +1,7 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
 #include "boardtools/fan/fan_data.h"
+#include "boardtools/hardware/setup_links.h"
 #include "boardtools/screenshot/capture.h"
 #include "boardtools/usb/volumes.h"
 #include "engine/hooks/hooks.h"
@@ -25,6 +26,7 @@ namespace foyer {
 // The USB volume list reaches the engine only through its weak upcalls, which alone would not bring it in.
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
+[[gnu::used]] void (*const kSetupUpcalls)() = &tools::LinkSetupUpcalls;
 
 // clang-format off
 constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawDefaultBootLogo, SignalConsoleInputReady>(0xFFFF0001);

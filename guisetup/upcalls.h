@@ -3,7 +3,22 @@
 // What the graphical setup needs of the layers above it, which define each. Until one does, the call finds the
 // function absent and does without.
 
+#include "platform/protocols/fan_control.h"
+#include "platform/uefi/types.h"
+
 namespace foyer {
+
+// boardtools: the level of a chipset GPIO pad; EFI_UNSUPPORTED when the host does not own it.
+[[gnu::weak]] Status ReadGpioPadLevel(uint32_t pad, uint32_t* level);
+
+// boardtools: the PCI device and function of a chipset root port, by its number.
+[[gnu::weak]] Status ReadRootPortLocation(uint32_t rootPort, uint32_t* pciDevice, uint32_t* function);
+
+// boardtools: the CPU fan's curves, read again from the setup's variables and converted to a chart of that size.
+[[gnu::weak]] bool ReadCpuFanChart(FanCurveRecord* chart, uint32_t width, uint32_t height);
+
+// boardtools: the fan control page.
+[[gnu::weak]] void OpenAiroPage();
 
 // boardtools: F12, a picture of the screen saved to a USB drive the user picks.
 [[gnu::weak]] void OnHotkeyScreenCapture();

@@ -20,6 +20,8 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/system_summary.h"
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
@@ -34,6 +36,7 @@ constexpr VariableName kBoardItemVariable{u"SIBoardItemControl", "0024FD50-3BC1-
 constexpr size_t kBoardItemSize = 35, kBoardItemByte = 9;
 constexpr VariableName kSecureEraseVariable{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
 constexpr uint32_t kVariableAttributes = 7;
+constexpr size_t kStartOnEasyByte = 1971;  // of "Setup"
 constexpr uint16_t kFirstSubPage = 2;
 constexpr uint8_t kDateTimeDivisor = 5, kOtherDivisor = 10;
 
@@ -100,6 +103,7 @@ bool LoadEngineData(GuiRun& run) {
   }
   ResetOptionCaches();
   BuildAdvancedPage();
+  BuildEasyPage();
   return true;
 }
 
@@ -153,6 +157,11 @@ void EnterGraphicalSetup() {
   if (auto erase = ReadVariableAs<uint8_t>(kSecureEraseVariable); erase && *erase != 0) {
     // No erase page is built by this image: the request is cleared and the page shown stays.
     WriteVariableAs(kSecureEraseVariable, kVariableAttributes, uint8_t{0});
+  }
+  // The owner's choice of the first page; a store too short for it opens the advanced page.
+  if (const CachedStore setup = FindStore(kSetupStore);
+      setup.Holds(kStartOnEasyByte) && setup.Byte(kStartOnEasyByte) != 0) {
+    SwitchToEasyMode();
   }
 }
 

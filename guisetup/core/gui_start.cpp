@@ -13,6 +13,8 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/popups.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/search.h"
 #include "platform/graphics/theme.h"
 #include "platform/protocols/image_package.h"
 #include "platform/protocols/pointer_device.h"
@@ -109,6 +111,8 @@ void EndRun(GuiRun& run) {
   application.ClearFocusChain();
   application.ResetPointerHover();
   ResetAdvancedPageState();
+  ResetEasyPageState();
+  ResetSearchState();
   ResetBindingState();
   for (auto it = run.trees.rbegin(); it != run.trees.rend(); ++it) NodeTreeDestroyWidgets(it->get());
   run.trees.clear();

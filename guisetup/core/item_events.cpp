@@ -17,6 +17,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/item_actions.h"
+#include "guisetup/screens/search.h"
 #include "widgets/core/application.h"
 
 namespace foyer::gui {
@@ -149,6 +150,10 @@ void Back(GuiItem* item) {
     EndModal(0);
     return;
   }
+  if (SearchShown()) {
+    CloseSearch();
+    return;
+  }
   (void)item;
   if (run.currentFormPage == nullptr || !HasItem(*run.currentFormPage)) return;
   const uint16_t page = run.currentFormPage->item->pageIndex;
@@ -188,6 +193,11 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
     case kEventTick: {
       if (item == nullptr) return 0;
       if (item->kind == item_kind::kMonitorPanel) return TickMonitorPanel(item, value);
+      if (item->kind == item_kind::kTickingItem) {
+        return item->payload != nullptr && item->payload->handlers[1] != nullptr
+                   ? item->payload->handlers[1](item, value)
+                   : 0;
+      }
       GuiRun& run = CurrentRun();
       if (value != nullptr || !run.tickEnabled || run.currentFormPage == nullptr) return 0;
       bool changed = false;

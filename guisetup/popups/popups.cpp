@@ -108,6 +108,7 @@ void BuildFixedPopups(GuiRun&) {
   GuiHotkeys.shownPage = [] {
     if (!InsideRun()) return HotkeyPage::kOther;
     const GuiRun& run = CurrentRun();
+    if (run.shownPage != nullptr && run.shownPage == run.easyPage) return HotkeyPage::kEasy;
     return run.shownPage != nullptr && run.shownPage == run.advancedPage ? HotkeyPage::kAdvanced : HotkeyPage::kOther;
   };
   GuiHotkeys.saveAndReset = [] { ConfirmSaveAndReset(&SnapshotValue); };

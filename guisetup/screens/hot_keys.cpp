@@ -4,6 +4,7 @@
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/search.h"
 #include "guisetup/upcalls.h"
 #include "platform/uefi/console.h"
 #include "textui/upcalls.h"
@@ -48,8 +49,14 @@ void OnSaveAndReset() {
   }
 }
 
+void OnSearch() {
+  if (OnSetupPage()) OpenSearch();
+}
+
 void OnEscape() {
-  if (Shown() == HotkeyPage::kAdvanced) {
+  if (SearchShown()) {
+    CloseSearch();
+  } else if (Shown() == HotkeyPage::kAdvanced) {
     RunConfirmDialog(ConfirmDialogType::kExitPage);
   } else {
     ShowBasePageAgain();
@@ -69,9 +76,9 @@ struct Hotkey {
 
 // In table order; a key may match more than one record.
 constexpr Hotkey kHotkeys[] = {
-    {SCAN_F7, OnModeToggle},     {SCAN_F8, OnBootMenu},     {SCAN_F10, OnSaveAndReset},
-    {SCAN_F2, OnPreviousValues}, {SCAN_F5, OnLoadDefaults}, {SCAN_F1, OnHelp},
-    {SCAN_ESC, OnEscape},        {SCAN_F11, DoNothing},     {SCAN_F12, OnScreenCapture},
+    {SCAN_F7, OnModeToggle},     {SCAN_F8, OnBootMenu}, {SCAN_F10, OnSaveAndReset}, {SCAN_F2, OnPreviousValues},
+    {SCAN_F5, OnLoadDefaults},   {SCAN_F1, OnHelp},     {SCAN_ESC, OnEscape},       {SCAN_F11, DoNothing},
+    {SCAN_F12, OnScreenCapture}, {SCAN_F9, OnSearch},
 };
 
 }  // namespace

@@ -23,6 +23,10 @@ struct PlatformConfigProtocol {
   static constexpr size_t kFirstReadingFlags = 184;
   static constexpr size_t kSecondReadingFlags = 186;
   static constexpr uint8_t kPresent = 2;
+  // The memory as the board counts it: the modules' clock (u16, MHz) and their total size (u32, MB).
+  static constexpr size_t kDramClockOffset = 82;
+  static constexpr size_t kMemorySizeOffset = 160;
+  static constexpr size_t kCpuStateOffset = 229;
   uint8_t bytes[kSize];
 };
 
