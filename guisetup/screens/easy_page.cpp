@@ -624,7 +624,7 @@ std::optional<BoundValue> BootListValue(GuiItem&) {
   const int32_t kind = kOrderRecordKind;
   std::memcpy(value.data(), &kind, sizeof(kind));
   value.data()[sizeof(kind)] = static_cast<uint8_t>(count);
-  std::memcpy(value.data() + sizeof(kind) + 1, state.rowOrder.data(), count * sizeof(uint16_t));
+  if (count != 0) std::memcpy(value.data() + sizeof(kind) + 1, state.rowOrder.data(), count * sizeof(uint16_t));
   return value;
 }
 
