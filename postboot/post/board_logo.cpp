@@ -121,8 +121,8 @@ void DrawLogoAndBadges(const Guid& logoFile) {
     if (fitted) SelectCommonGopMode();
     StartLogoTracking();
     ForgetLogoScale();
-    drawn = Succeeded(DrawLogo(ByteSpan(file->data(), file->size()), fitted ? kCenterTop : kCentred, 0, 0, true,
-                               nullptr, nullptr));
+    drawn = Succeeded(
+        DrawLogo(ByteSpan(file->data(), file->size()), fitted ? kCenterTop : kCentred, 0, 0, true, nullptr, nullptr));
   }
   if (!DrawBadges(DrawLogo, !file)) drawn = false;
   StopLogoTracking();

@@ -77,7 +77,6 @@ EventHandle KeyPollEvent = nullptr;
 EventHandle NotifyTimerEvent = nullptr;
 ScreenBuffer* SavedText = nullptr;
 
-
 // The console-input handle becomes the output's only where that handle carries the same input.
 void AlignConsoleInputHandle() {
   SystemTable& table = System();

@@ -1,13 +1,12 @@
 #include "postboot/post/logo.h"
 
-#include "platform/protocols/badging.h"
-#include "platform/protocols/board_settings.h"
-#include "postboot/post/board_logo.h"
-
 #include <cstring>
 
+#include "platform/protocols/badging.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
+#include "postboot/post/board_logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
@@ -280,8 +279,8 @@ TEST_F(LogoTest, TheLogoAtItsOwnSizeIsShownUnpublishedAndABadOneNotAtAll) {
 struct EndlessBadges {
   OemBadgingProtocol protocol{Get};
   static inline size_t served = 0;
-  static Status EFIAPI Get(OemBadgingProtocol*, uint32_t* instance, BadgeFormat* format, uint8_t** image,
-                           size_t* size, BadgePlacement* placement, size_t* x, size_t* y) {
+  static Status EFIAPI Get(OemBadgingProtocol*, uint32_t* instance, BadgeFormat* format, uint8_t** image, size_t* size,
+                           BadgePlacement* placement, size_t* x, size_t* y) {
     const std::vector<uint8_t> bmp = MakeBmp(4, 4);
     *image = static_cast<uint8_t*>(AllocPool(bmp.size()));
     std::memcpy(*image, bmp.data(), bmp.size());
@@ -324,9 +323,9 @@ TEST_F(LogoTest, BeforeABootTheFittedLogoTakesTheModeThatEveryDisplayShows) {
     uint8_t quiet;
     uint32_t width, height;
   } cases[] = {
-      {{Edid(1920, 1080), Edid(1920, 1080)}, 2, 1920, 1080},  // one size for both
-      {{Edid(1920, 1080), Edid(1280, 720)}, 2, 1280, 720},    // one shape: the last such mode
-      {{Edid(1920, 1080), Edid(1280, 1024)}, 2, 1024, 768},   // neither: the fallback
+      {{Edid(1920, 1080), Edid(1920, 1080)}, 2, 1920, 1080},     // one size for both
+      {{Edid(1920, 1080), Edid(1280, 720)}, 2, 1280, 720},       // one shape: the last such mode
+      {{Edid(1920, 1080), Edid(1280, 1024)}, 2, 1024, 768},      // neither: the fallback
       {{Edid(1920, 1080), Edid(1920, 1080, 40)}, 2, 1024, 768},  // a short EDID tells nothing
       {{Edid(1920, 1080)}, 1, 1280, 720},                        // the logo at its own size: no change
   };
