@@ -291,7 +291,8 @@ void RefreshDrivePage(size_t drive) {
   const VariableRecord* record = FindVariableRecord(kDrivePageVariable);
   if (record == nullptr) return;
   ByteVector page(record->size);
-  if (page.empty() || Failed(GetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data()))) {
+  if (page.empty() ||
+      Failed(GetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data()))) {
     return;
   }
   ReadHddSecurityStatus(page, drive);

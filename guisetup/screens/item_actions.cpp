@@ -7,6 +7,7 @@
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/variable_cache.h"
+#include "guisetup/core/mapping.h"
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
@@ -14,7 +15,6 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/launch.h"
 #include "postboot/health/driver_health.h"
-#include "guisetup/core/mapping.h"
 #include "strings/foyer/boot.h"
 #include "strings/foyer/textconsole.h"
 
