@@ -8,6 +8,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/delete_option.h"
 #include "postboot/boot/option_names.h"
+#include "postboot/hooks/board_logo.h"
 #include "postboot/hooks/boot_members.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
@@ -18,6 +19,7 @@
 #include "postboot/security/drive_security.h"
 #include "postboot/security/post_password.h"
 #include "postboot/security/tcg_drives.h"
+#include "textui/browser/control_overrides.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
@@ -27,7 +29,7 @@ namespace foyer {
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 
 // clang-format off
-constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawDefaultBootLogo, SignalConsoleInputReady>(0xFFFF0001);
+constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawBoardBootLogo, Draw4kBoardLogo, SignalConsoleInputReady>(0xFFFF0001);
 
 constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost, RegisterHddSecurityNotify, RegisterTcgSecurityNotify>(0xFFFF0002);
 
@@ -90,7 +92,7 @@ constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE = Row<SignalBeforeBoot, SignalBef
 
 constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
 
-constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData>(0xFFFF0022);
+constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData, InstallControlOverrides>(0xFFFF0022);
 
 constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing, SignalConsoleInputReady>(0xFFFF0023);
 
