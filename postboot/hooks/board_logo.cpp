@@ -1,5 +1,6 @@
 #include "postboot/hooks/board_logo.h"
 
+#include "engine/strings/strings.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/services/firmware_volume.h"
 #include "platform/services/protocol.h"
@@ -10,7 +11,6 @@
 #include "postboot/post/post_screen.h"
 #include "strings/foyer/boot.h"
 #include "textui/screen/graphics.h"
-#include "engine/strings/strings.h"
 
 namespace foyer {
 namespace {
@@ -74,8 +74,8 @@ void DrawLogoAndBadges(const Guid& logoFile) {
     LogoScalingEnabled = scaled;
     StartLogoTracking();
     ForgetLogoScale();
-    drawn = Succeeded(DrawLogo({file->data(), file->size()}, scaled ? kGoldenRow : kCentred, 0, 0, true, nullptr,
-                               nullptr));
+    drawn =
+        Succeeded(DrawLogo({file->data(), file->size()}, scaled ? kGoldenRow : kCentred, 0, 0, true, nullptr, nullptr));
   } else {
     StartLogoTracking();
   }

@@ -1,13 +1,12 @@
 #include "postboot/post/logo.h"
 
-#include "postboot/hooks/board_logo.h"
-#include "platform/protocols/board_settings.h"
-
 #include <array>
 #include <cstring>
 
+#include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
+#include "postboot/hooks/board_logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
@@ -267,8 +266,7 @@ TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable
   ASSERT_EQ(acpi.tables.size(), 1u);
   EXPECT_EQ(acpi.tables[0].second.length, 56u);
   EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
-  EXPECT_EQ(std::pair(acpi.tables[0].second.imageOffsetX, acpi.tables[0].second.imageOffsetY),
-            std::pair(307u, 242u));
+  EXPECT_EQ(std::pair(acpi.tables[0].second.imageOffsetX, acpi.tables[0].second.imageOffsetY), std::pair(307u, 242u));
   // The hint is drawn over the screen, so the table no longer says the logo is shown.
   EXPECT_EQ(acpi.tables[0].second.status, 0);
 

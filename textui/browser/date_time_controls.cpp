@@ -1,7 +1,6 @@
 #include "textui/browser/date_time_controls.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
@@ -12,6 +11,7 @@
 #include "engine/values/control_values.h"
 #include "engine/values/form_updates.h"
 #include "engine/values/variable_cache.h"
+#include "platform/base/format.h"
 #include "strings/foyer/controls.h"
 #include "textui/browser/day_of_week.h"
 #include "textui/browser/frame_layout.h"
@@ -42,10 +42,9 @@ bool InVariable(const DateTimeCtrl* control) { return !IsClockStored(control->re
 String TypedText(const DateTimeCtrl* control) { return String(control->typed); }
 
 void SetTyped(DateTimeCtrl* control, uint32_t value, bool fourDigits) {
-  char buffer[8] = {};
-  snprintf(buffer, sizeof(buffer), fourDigits ? "%04u" : "%u", value % 10000u);
+  constexpr uint32_t kFourDigits = 10000;
   std::memset(control->typed, 0, sizeof(control->typed));
-  for (size_t i = 0; buffer[i] != 0 && i + 1 < std::size(control->typed); ++i) control->typed[i] = buffer[i];
+  CopyTerminated(control->typed, Format(fourDigits ? u"%04d" : u"%d", value % kFourDigits));
 }
 
 void StartTyping(DateTimeCtrl* control) {
@@ -182,8 +181,9 @@ Status DateCtrlDraw(Object* object) {
   if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
   const bool grey = shown == ConditionResult::GreyedOut;
   const bool focused = control->focus != 0 && !grey;
-  const uint8_t promptForeground =
-      grey ? kGreyForeground : focused ? control->promptFocusedForeground : control->promptForeground;
+  const uint8_t promptForeground = grey      ? kGreyForeground
+                                   : focused ? control->promptFocusedForeground
+                                             : control->promptForeground;
   WriteControlPrompt(*control, StatementPromptId(control->record), control->promptColumn,
                      ControlAttribute(promptForeground, control->background));
 
@@ -197,7 +197,7 @@ Status DateCtrlDraw(Object* object) {
     for (uint8_t i = 0; i < kDateTimeFields; ++i) fieldColumns[i] = start + 1 + 3u * i;
   } else {
     String weekday = OwnText(kWeekdays[GetDayOfWeek(time.year, time.month, time.day)]);
-    if (weekday.empty()) weekday = u" ";
+    if (weekday.empty()) weekday.push_back(u' ');
     const size_t nameCells = MeasureCells(weekday);
     WriteStringAt(start, control->row, u"[" + weekday + u" XX/XX/XXXX]", value);
     for (uint8_t i = 0; i < kDateTimeFields; ++i) fieldColumns[i] = start + nameCells + 2 + 3u * i;
@@ -205,9 +205,7 @@ Status DateCtrlDraw(Object* object) {
   for (uint8_t i = 0; i < kDateTimeFields; ++i) {
     values[i] = FieldValue(time, i, isTime);
     const bool year = !isTime && i == 2;
-    char buffer[8] = {};
-    snprintf(buffer, sizeof(buffer), year ? "%04u" : "%02u", values[i] % (year ? 10000u : 100u));
-    String text(buffer, buffer + std::strlen(buffer));
+    String text = Format(year ? u"%04d" : u"%02d", values[i] % (year ? 10000u : 100u));
     const bool isSelected = focused && i == control->field;
     if (isSelected && control->typing != 0) {
       text = TypedText(control);
@@ -346,8 +344,14 @@ Status HandleDateTimeAction(DateTimeCtrl* control, ActionSource* source) {
   const ActionCode code = ActionCodeOf(control, action, false);
   const auto commit = [control] { StoreTyped(control, true); };
   switch (code) {
-    case ActionCode::kTab: commit(); NextField(control); return EFI_SUCCESS;
-    case ActionCode::kShiftTab: commit(); PreviousField(control); return EFI_SUCCESS;
+    case ActionCode::kTab:
+      commit();
+      NextField(control);
+      return EFI_SUCCESS;
+    case ActionCode::kShiftTab:
+      commit();
+      PreviousField(control);
+      return EFI_SUCCESS;
     case ActionCode::kEnter:
       // A click only picks the control; the Enter key takes the field and moves on.
       if (!action.IsKey()) return EFI_SUCCESS;
@@ -370,9 +374,7 @@ Status HandleDateTimeAction(DateTimeCtrl* control, ActionSource* source) {
       if (control->typing == 0) return EFI_UNSUPPORTED;
       StopTyping(control);
       return EFI_SUCCESS;
-    case ActionCode::kDigit:
-      ShiftTypedDigit(control, action.key.character, isTime);
-      return Redraw(control);
+    case ActionCode::kDigit: ShiftTypedDigit(control, action.key.character, isTime); return Redraw(control);
     default: commit(); return EFI_UNSUPPORTED;
   }
 }
@@ -403,7 +405,8 @@ Status DateCtrlGetControlHeight(Object* object, Object* frame, uint16_t* height)
   const uint16_t frameColumn = frame != nullptr ? static_cast<Control*>(frame)->column : 0;
   const int width = static_cast<int>(control->promptColumn) - frameColumn - PromptGap;
   const String prompt = RecordText(control->record, StatementPromptId(control->record));
-  *height = static_cast<uint16_t>(std::max<size_t>(WrapText(prompt, static_cast<size_t>(std::max(width, 1))).lineCount, 1));
+  *height =
+      static_cast<uint16_t>(std::max<size_t>(WrapText(prompt, static_cast<size_t>(std::max(width, 1))).lineCount, 1));
   return EFI_SUCCESS;
 }
 
@@ -453,9 +456,7 @@ Status DateCtrlProcessInput(DateTimeCtrl* control, ActionSource* source) {
       if (control->typing == 0) return EFI_UNSUPPORTED;
       StopTyping(control);
       return EFI_SUCCESS;
-    case ActionCode::kDigit:
-      ShiftTypedDigit(control, action.key.character, false);
-      return Redraw(control);
+    case ActionCode::kDigit: ShiftTypedDigit(control, action.key.character, false); return Redraw(control);
     default: return EFI_UNSUPPORTED;
   }
 }
@@ -468,8 +469,14 @@ Status TimeCtrlProcessInput(DateTimeCtrl* control, ActionSource* source) {
   // A click anywhere on the row is taken like Enter.
   switch (const ActionCode code = ActionCodeOf(control, action, true)) {
     case ActionCode::kTab:
-    case ActionCode::kEnter: TimeCtrlCommitTyped(control); NextField(control); break;
-    case ActionCode::kShiftTab: TimeCtrlCommitTyped(control); PreviousField(control); break;
+    case ActionCode::kEnter:
+      TimeCtrlCommitTyped(control);
+      NextField(control);
+      break;
+    case ActionCode::kShiftTab:
+      TimeCtrlCommitTyped(control);
+      PreviousField(control);
+      break;
     case ActionCode::kPlus:
     case ActionCode::kMinus:
       TimeCtrlCommitTyped(control);

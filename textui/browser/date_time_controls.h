@@ -19,8 +19,8 @@ struct DateTimeCtrl : Control {
   uint8_t promptForeground, promptFocusedForeground, valueForeground, valueBackground, selectedForeground,
       selectedBackground;
   uint8_t typing;
-  char16_t typed[6];  // a year's four digits, or two
-  Time time;          // a time control's fields while it is typed or stepped
+  char16_t typed[6];                // a year's four digits, or two
+  Time time;                        // a time control's fields while it is typed or stepped
   uint16_t lowerBound, upperBound;  // of a time control's decrement
 };
 extern ControlMethods DateCtrlClass;

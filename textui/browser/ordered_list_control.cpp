@@ -66,7 +66,8 @@ Status LoadListItems(OrderedListCtrl* control) {
   list.record = &record;
   TRY(ListBoxInitializeFromList(control->listBox, list));
   size_t widest = 0;
-  for (uint16_t i = 0; i < control->optionCount; ++i) widest = std::max(widest, MeasureCells(PopupSelCtrlOptionText(control, i)));
+  for (uint16_t i = 0; i < control->optionCount; ++i)
+    widest = std::max(widest, MeasureCells(PopupSelCtrlOptionText(control, i)));
   const size_t limit = ScreenColumns > kListWidening ? ScreenColumns - kListWidening : ScreenColumns;
   control->listBox->width = static_cast<uint16_t>(std::min(widest + kListWidening, limit));
   control->listBox->selection = control->selected < control->optionCount ? control->selected : 0;
@@ -174,14 +175,15 @@ Status OrderedListCtrlDraw(Object* object) {
   OrderedListCtrlSortByValue(control);
   const bool grey = shown == ConditionResult::GreyedOut;
   const bool focused = control->focus != 0 && !grey;
-  const uint8_t promptForeground =
-      grey ? kGreyForeground : focused ? control->promptFocusedForeground : control->promptForeground;
+  const uint8_t promptForeground = grey      ? kGreyForeground
+                                   : focused ? control->promptFocusedForeground
+                                             : control->promptForeground;
   WriteControlPrompt(*control, control->promptId, control->valueColumn,
                      ControlAttribute(promptForeground, control->background));
   const size_t room = control->width > control->valueColumn + 2u ? control->width - control->valueColumn - 2u : 0;
-  const uint8_t entry = grey ? ControlAttribute(kGreyForeground, control->valueBackground)
-                      : focused ? ControlAttribute(control->selectedForeground, control->selectedBackground)
-                                : ControlAttribute(control->valueForeground, control->valueBackground);
+  const uint8_t entry = grey      ? ControlAttribute(kGreyForeground, control->valueBackground)
+                        : focused ? ControlAttribute(control->selectedForeground, control->selectedBackground)
+                                  : ControlAttribute(control->valueForeground, control->valueBackground);
   for (uint16_t i = 0; i < control->optionCount; ++i) {
     String text = PopupSelCtrlOptionText(control, i);
     if (MeasureCells(text) > room && room > 3) text = text.substr(0, CharsFittingWidth(text, room - 3)) + u"...";

@@ -12,6 +12,7 @@
 #include "engine/values/callbacks.h"
 #include "engine/values/control_values.h"
 #include "engine/values/variable_cache.h"
+#include "platform/base/format.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/browser/frame.h"
 #include "textui/dialogs/message_box.h"
@@ -42,7 +43,9 @@ bool ReadStored(const Control& control, void* buffer, uint16_t width) {
 
 }  // namespace
 
-uint8_t ControlAttribute(uint8_t foreground, uint8_t background) { return static_cast<uint8_t>(foreground | background); }
+uint8_t ControlAttribute(uint8_t foreground, uint8_t background) {
+  return static_cast<uint8_t>(foreground | background);
+}
 
 void WriteControlPrompt(const Control& control, StringId prompt, uint16_t columnWidth, uint8_t attribute) {
   String text = RecordText(control.record, prompt);
@@ -336,7 +339,8 @@ Status PopupSelCtrlGetControlHeight(Object* object, Object*, uint16_t* height) {
   auto* control = static_cast<PopupSelCtrl*>(object);
   TRY(PopupSelCtrlRebuildOptions(control));
   const size_t valueWidth = control->width > control->valueColumn ? control->width - control->valueColumn : 1;
-  const size_t valueLines = WrapText(u"[" + PopupSelCtrlOptionText(control, control->selected) + u"]", valueWidth).lineCount;
+  const size_t valueLines =
+      WrapText(u"[" + PopupSelCtrlOptionText(control, control->selected) + u"]", valueWidth).lineCount;
   const size_t promptWidth = control->valueColumn > 1 ? control->valueColumn - 1 : 1;
   const size_t promptLines = WrapText(RecordText(control->record, control->promptId), promptWidth).lineCount;
   *height = static_cast<uint16_t>(std::max<size_t>({valueLines, promptLines, 1}));
@@ -443,15 +447,13 @@ bool IsNumericInRange(const NumericCtrl& control, uint64_t value) {
 }
 
 String FormatNumericValue(const NumericCtrl& control, uint64_t value) {
-  char buffer[32] = {};
-  if (control.base == NumericBase::kHexadecimal) {
-    snprintf(buffer, sizeof(buffer), "%llx", static_cast<unsigned long long>(value & WidthMask(control.valueWidth)));
-  } else if (control.base == NumericBase::kDecimal) {
-    snprintf(buffer, sizeof(buffer), "%llu", static_cast<unsigned long long>(value & WidthMask(control.valueWidth)));
-  } else {
-    snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(SignExtend(value, control.valueWidth)));
-  }
-  return String(buffer, buffer + std::strlen(buffer));
+  const uint64_t bits = value & WidthMask(control.valueWidth);
+  if (control.base == NumericBase::kHexadecimal) return Format(u"%lx", bits);
+  if (control.base == NumericBase::kSigned) return Format(u"%ld", SignExtend(value, control.valueWidth));
+  // The formatter's decimals are signed: a number past the signed range takes its last digit apart.
+  constexpr uint64_t kTen = 10;
+  if (bits > static_cast<uint64_t>(INT64_MAX)) return Format(u"%ld%d", bits / kTen, bits % kTen);
+  return Format(u"%ld", bits);
 }
 
 std::optional<uint64_t> ParseNumericText(const NumericCtrl& control, StringView text) {

@@ -38,7 +38,8 @@ Status InitializeLikeAction(Object* object, const void* record) {
   auto* control = static_cast<ActionCtrl*>(object);
   TRY(PasswordCtrlInitialize(object, record));
   // A help id of the record's own wins over the statement's.
-  if (const auto* given = static_cast<const ControlRecord*>(record); given->help != 0) control->record.help = given->help;
+  if (const auto* given = static_cast<const ControlRecord*>(record); given->help != 0)
+    control->record.help = given->help;
   return EFI_SUCCESS;
 }
 
@@ -64,7 +65,9 @@ ControlMethods ResetButtonCtrlClass = {
     ActionCtrlGetControlHeight,
 };
 
-Status ActionCtrlCreate(Object** control) { return CreateObjectOf<ActionCtrl>(control, ControlCreate, &ActionCtrlClass); }
+Status ActionCtrlCreate(Object** control) {
+  return CreateObjectOf<ActionCtrl>(control, ControlCreate, &ActionCtrlClass);
+}
 
 Status ResetButtonCtrlCreate(Object** control) {
   return CreateObjectOf<ActionCtrl>(control, ControlCreate, &ResetButtonCtrlClass);

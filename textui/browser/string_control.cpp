@@ -50,7 +50,9 @@ ControlMethods StringCtrlClass = {
     StringCtrlGetControlHeight,
 };
 
-Status StringCtrlCreate(Object** control) { return CreateObjectOf<StringCtrl>(control, ControlCreate, &StringCtrlClass); }
+Status StringCtrlCreate(Object** control) {
+  return CreateObjectOf<StringCtrl>(control, ControlCreate, &StringCtrlClass);
+}
 
 Status StringCtrlDestroy(Object* object, bool free) {
   StringCtrl* control = AsString(object);
@@ -167,10 +169,9 @@ Status StringCtrlGetControlHeight(Object* object, Object* frame, uint16_t* heigh
   const int valueWidth = static_cast<int>(frameWidth) - control->promptColumn - FrameIndent - 2;
   const int promptWidth = static_cast<int>(control->promptColumn) - frameColumn - PromptGap;
   if (control->value != nullptr) ReadValue(control);
-  const size_t valueLines =
-      control->value != nullptr && control->value[0] != 0
-          ? WrapText(control->value, static_cast<size_t>(std::max(valueWidth, 1))).lineCount
-          : 1;
+  const size_t valueLines = control->value != nullptr && control->value[0] != 0
+                                ? WrapText(control->value, static_cast<size_t>(std::max(valueWidth, 1))).lineCount
+                                : 1;
   const String prompt = RecordText(control->record, StatementPromptId(control->record));
   const size_t promptLines = WrapText(prompt, static_cast<size_t>(std::max(promptWidth, 1))).lineCount;
   *height = static_cast<uint16_t>(std::max<size_t>({valueLines, promptLines, 1}));

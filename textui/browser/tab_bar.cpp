@@ -78,7 +78,9 @@ TabBarCtrlMethods TabBarCtrlClass = {
     TabBarCtrlSetTabWidth,
 };
 
-Status TabBarCtrlCreate(Object** control) { return CreateObjectOf<TabBarCtrl>(control, ControlCreate, &TabBarCtrlClass); }
+Status TabBarCtrlCreate(Object** control) {
+  return CreateObjectOf<TabBarCtrl>(control, ControlCreate, &TabBarCtrlClass);
+}
 
 Status TabBarCtrlDestroy(Object* object, bool free) {
   auto* bar = static_cast<TabBarCtrl*>(object);
@@ -128,7 +130,8 @@ Status TabBarCtrlDraw(Object* object) {
   if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
   if (bar->tabCount == 0) return EFI_SUCCESS;
   FindShownGroup(bar);
-  if (bar->firstShown > 0 && bar->subPage == 0) WriteStringAt(bar->column, bar->row, String(1, kMoreLeft) + u" ", normal);
+  if (bar->firstShown > 0 && bar->subPage == 0)
+    WriteStringAt(bar->column, bar->row, String(1, kMoreLeft) + u" ", normal);
   const size_t end = bar->column + (bar->usableWidth > 2 ? bar->usableWidth - 2u : 0);
   size_t at = bar->column + 1u;
   for (uint32_t i = bar->firstShown; i <= bar->lastShown && at < end; ++i) {
