@@ -1,8 +1,7 @@
 #include "guisetup/core/mapping.h"
 
 #include <cstring>
-#include <map>
-#include <tuple>
+#include <vector>
 
 #include "engine/expressions/conditions.h"
 #include "engine/expressions/expression.h"
@@ -92,8 +91,21 @@ String NumberedPrompt(StringView text, uint32_t number) {
 }
 
 // Strings cannot be taken out of the database, so each numbered prompt is made once a boot and rewritten after.
-// By handle, prompt and number.
-std::map<std::tuple<HiiHandle, StringId, uint32_t>, StringId> numberedPrompts;
+struct NumberedPromptRecord {
+  HiiHandle handle;
+  StringId prompt;
+  uint32_t number;
+  StringId made;
+};
+std::vector<NumberedPromptRecord> numberedPrompts;
+
+StringId& KnownNumberedPrompt(HiiHandle handle, StringId prompt, uint32_t number) {
+  for (NumberedPromptRecord& record : numberedPrompts) {
+    if (record.handle == handle && record.prompt == prompt && record.number == number) return record.made;
+  }
+  numberedPrompts.push_back({handle, prompt, number, 0});
+  return numberedPrompts.back().made;
+}
 
 // The prompt of one entry, numbered in each language from that language's own text.
 StringId NumberedPromptEveryLanguage(HiiHandle handle, StringId promptId, uint32_t number) {
@@ -101,7 +113,7 @@ StringId NumberedPromptEveryLanguage(HiiHandle handle, StringId promptId, uint32
   const auto numbered = [&](const std::string& language) {
     return NumberedPrompt(GetHiiString(handle, promptId, language).ValueOr({}), number);
   };
-  StringId& known = numberedPrompts[{handle, promptId, number}];
+  StringId& known = KnownNumberedPrompt(handle, promptId, number);
   // A handle may come back for another package list: an id is reused only while it still holds this prompt.
   const std::string& first = LanguageList.front().code;
   StringId made = known != 0 && GetHiiString(handle, known, first).ValueOr({}) == numbered(first) ? known : 0;
