@@ -9,6 +9,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/delete_option.h"
 #include "postboot/boot/option_names.h"
+#include "postboot/hooks/board_logo.h"
 #include "postboot/hooks/boot_members.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
@@ -20,6 +21,7 @@
 #include "postboot/security/drive_security.h"
 #include "postboot/security/post_password.h"
 #include "postboot/security/tcg_drives.h"
+#include "textui/browser/control_overrides.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
@@ -94,7 +96,7 @@ constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE = Row<SignalBeforeBoot, SignalBef
 
 constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
 
-constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData>(0xFFFF0022);
+constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData, InstallControlOverrides>(0xFFFF0022);
 
 constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing, SignalConsoleInputReady>(0xFFFF0023);
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/strings/strings.h"
-#include "platform/protocols/badging.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/setup_stores.h"
 #include "platform/services/firmware_volume.h"
@@ -21,16 +20,12 @@
 namespace foyer {
 namespace {
 
-constexpr VariableName kLogoChoice{u"ZELOLOGOTYPE", "7BB28B99-61BB-11D5-9A5D-0090273FC152"_guid};
 constexpr VariableName kSetupVariable{kSetupStore.name.data(), kSetupStore.guid};
 
 constexpr uint8_t kFittedLogo = 2;  // the quiet-boot byte's choice of a logo sized to the screen
-constexpr uint32_t kCenterTop = 1, kCenterBottom = 5, kCentred = 8;
+constexpr uint32_t kCenterBottom = 5;
 constexpr size_t k4kColumns = 3840, k4kRows = 2160;
 constexpr size_t kBmpHeaderSize = 54;
-constexpr size_t kHintRowFromBottom = 60;
-constexpr BltPixel kHintColour{0x98, 0x98, 0x98, 0};
-constexpr size_t kMostBadgesPerDriver = 64;  // a driver that never runs out still ends the loop
 
 // "Setup": with legacy support on, only a display driver kept for UEFI may change the mode.
 constexpr size_t kLegacySupportByte = 1960, kUefiDisplayKeptByte = 1969;
@@ -80,75 +75,6 @@ DisplaySize PreferredSize(Handle handle) {
 }
 
 }  // namespace
-
-bool DrawBadges(LogoDrawer draw, bool allowModeChange) {
-  bool allDrawn = true;
-  bool first = true;
-  for (const Handle handle : LocateHandles<OemBadgingProtocol>()) {
-    auto* badging = HandleProtocol<OemBadgingProtocol>(handle);
-    if (badging == nullptr) continue;
-    uint32_t instance = 0;
-    for (size_t shown = 0; shown < kMostBadgesPerDriver; ++shown) {
-      BadgeFormat format = BadgeFormat::kUnknown;
-      uint8_t* image = nullptr;
-      size_t size = 0;
-      BadgePlacement placement = BadgePlacement::kCustom;
-      size_t x = 0, y = 0;
-      if (Failed(badging->GetImage(badging, &instance, &format, &image, &size, &placement, &x, &y))) break;
-      const PoolPtr<uint8_t> owned(image);
-      if (image == nullptr || Failed(draw(ByteSpan(image, size), static_cast<uint32_t>(placement), x, y,
-                                          allowModeChange && first, nullptr, nullptr))) {
-        allDrawn = false;
-      }
-      first = false;
-    }
-  }
-  return allDrawn;
-}
-
-void DrawBoardBootLogo() {
-  Guid file = kStandardLogoFile;
-  if (const Result<Guid> chosen = ReadVariableAs<Guid>(kLogoChoice)) file = *chosen;
-  DrawLogoAndBadges(file);
-}
-
-void DrawLogoAndBadges(const Guid& logoFile) {
-  bool drawn = true;
-  const Result<Bytes> file = ReadFirmwareSection(logoFile);
-  if (file) {
-    const bool fitted = StoredQuietBoot() == kFittedLogo;
-    LogoScalingEnabled = fitted;
-    if (fitted) SelectCommonGopMode();
-    StartLogoTracking();
-    ForgetLogoScale();
-    drawn = Succeeded(
-        DrawLogo(ByteSpan(file->data(), file->size()), fitted ? kCenterTop : kCentred, 0, 0, true, nullptr, nullptr));
-  }
-  if (!DrawBadges(DrawLogo, !file)) drawn = false;
-  StopLogoTracking();
-
-  if (drawn) {
-    uint8_t* bmp = CaptureLogoAsBmp();
-    if (bmp != nullptr && LogoScalingEnabled) {
-      const LogoRect rect = TrackedLogoRect();
-      InstallBgrtTable(bmp, static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top));
-    } else {
-      FreePool(bmp);
-    }
-  }
-  if ((ConsoleGraphicsOutput == nullptr || !Is4kScreen()) && !BoardHidesSetupHint()) {
-    const String hint = OwnText(str::kSetupHint);
-    PostProtocol.DisplayQuietBootMessage(hint.c_str(), 0, kHintRowFromBottom, kCenterBottom, kHintColour, BltPixel{});
-  }
-}
-
-void Draw4kBoardLogo() {
-  if (!Is4kScreen()) return;
-  const Result<Bytes> file = ReadFirmwareSection(k4kLogoFile);
-  if (!file) return;
-  StopLogoTracking();
-  DrawLogo(ByteSpan(file->data(), file->size()), kCenterBottom, 0, 0, true, nullptr, nullptr);
-}
 
 void Draw4kLogoCover() {
   if (!Is4kScreen() || !BoardHidesSetupHint()) return;

@@ -9,7 +9,6 @@
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
-#include "postboot/post/board_logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
 #include "textui/screen/graphics.h"
@@ -325,10 +324,13 @@ void DrawDefaultBootLogo() {
   bool drawn = false;
   if (file) {
     StartLogoTracking();
-    drawn = Succeeded(DisplayLogoImage(ByteSpan(file->data(), file->size()), kCentred, 0, 0, true, nullptr, nullptr));
+    ForgetLogoScale();
+    const ByteSpan bytes(file->data(), file->size());
+    // Byte 2 of quiet boot asks for the logo scaled to the screen.
+    const Status status = QuietBoot == 2 ? DrawLogo(bytes, 1, 0, 0, true, nullptr, nullptr)
+                                         : DisplayLogoImage(bytes, kCentred, 0, 0, true, nullptr, nullptr);
+    drawn = Succeeded(status);
   }
-  if (!LogoTrackingOn()) StartLogoTracking();
-  if (!DrawBadges(DisplayLogoImage, !file)) drawn = false;
   StopLogoTracking();
   if (drawn) {
     const LogoRect rect = TrackedLogoRect();

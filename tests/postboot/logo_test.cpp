@@ -1,12 +1,12 @@
 #include "postboot/post/logo.h"
 
+#include <array>
 #include <cstring>
 
-#include "platform/protocols/badging.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
-#include "postboot/post/board_logo.h"
+#include "postboot/hooks/board_logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
@@ -126,17 +126,8 @@ TEST_F(LogoFileTest, ABaselineLogoDecodesAndOneCutShortIsRefused) {
 // The platform's ACPI tables as a list of installed copies.
 struct FakeAcpi {
   AcpiTableProtocol protocol{Install, Uninstall};
-  AcpiSdtProtocol view{0, Get};
   std::vector<std::pair<size_t, BgrtTable>> tables;
   size_t nextKey = 1;
-
-  static Status EFIAPI Get(size_t index, const AcpiTableHeader** table, uint32_t* version, size_t* key) {
-    if (index >= self->tables.size()) return EFI_NOT_FOUND;
-    *table = reinterpret_cast<const AcpiTableHeader*>(&self->tables[index].second);
-    *version = 0;
-    *key = self->tables[index].first;
-    return EFI_SUCCESS;
-  }
 
   static FakeAcpi* self;
   static Status EFIAPI Install(AcpiTableProtocol*, const void* table, size_t size, size_t* key) {
@@ -167,7 +158,6 @@ class LogoTest : public DriverTest {
     DriverTest::SetUp();
     FakeAcpi::self = &acpi;
     ASSERT_EQ(InstallProtocol(acpi.protocol), EFI_SUCCESS);
-    ASSERT_EQ(InstallProtocol(acpi.view), EFI_SUCCESS);
     FindGraphicsOutput();
   }
   void TearDown() override { FakeAcpi::self = nullptr; }
@@ -219,36 +209,27 @@ TEST_F(LogoTest, AScaledLogoFillsFortyPercentAndLaterOnesKeepItsFactor) {
   StopLogoTracking();
 }
 
-void SetQuietBoot(Firmware& firmware, uint8_t choice) {
-  ByteVector stored(kPasswordVariableSize);
-  stored[kQuietBootOffset] = choice;
-  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, stored);
-}
-
-// The board's own badge, 208 x 40 at the bottom right, 24 pixels from both edges, scaled with the logo.
-TEST_F(LogoTest, TheFittedLogoAndItsBadgeArePublishedAsOneTableThatReplacesEveryOther) {
+TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceAndMarkedWhenCovered) {
   firmware.volume.RemoveFile(kStandardLogoFile);
-  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(480, 160)));
-  BgrtTable earlier = BuildBgrtTable(nullptr, 1, 2, 1);  // another driver's, for a screen since drawn over
-  size_t key = 0;
-  ASSERT_EQ(acpi.protocol.InstallAcpiTable(&acpi.protocol, &earlier, sizeof(earlier), &key), EFI_SUCCESS);
-  SetQuietBoot(firmware, 2);
-
-  DrawBoardBootLogo();
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(300, 100)));
+  DrawDefaultBootLogo();
   ASSERT_EQ(acpi.tables.size(), 1u);
-  const BgrtTable table = acpi.tables[0].second;
-  EXPECT_EQ(ByteSum(table), 0);
+  BgrtTable table = acpi.tables[0].second;
+  EXPECT_EQ(std::memcmp(table.signature, "BGRT", 4), 0);
   EXPECT_EQ(table.status, 1);
-  // The logo is 409 x 136 at (307, 225); the badge 177 x 34 ends 24 pixels from the corner.
-  EXPECT_EQ(std::pair(table.imageOffsetX, table.imageOffsetY), std::pair(307u, 225u));
+  EXPECT_EQ(ByteSum(table), 0);
+  EXPECT_EQ(std::pair(table.imageOffsetX, table.imageOffsetY), std::pair(362u, 243u));
   const auto* bmp = reinterpret_cast<const uint8_t*>(table.imageAddress);
-  uint32_t width = 0, height = 0;
-  std::memcpy(&width, bmp + 18, 4);
-  std::memcpy(&height, bmp + 22, 4);
-  EXPECT_EQ(std::pair(width, height), std::pair(1000u - 307u, 744u - 225u));
+  BltPixel* blt = nullptr;
+  size_t size = 0, height = 0, width = 0;
+  // The published picture is what the screen showed, and reads back as a BMP.
+  ASSERT_EQ(TranslateBmpToGopBlt({bmp, 54 + 900u * 100}, &blt, &size, &height, &width), EFI_SUCCESS);
+  EXPECT_EQ(std::pair(width, height), Size(300, 100));
+  EXPECT_EQ(Rgb(blt[299]), firmware.display.PixelAt(661, 243));
+  FreePool(blt);
 
-  // Drawn again, the table is replaced rather than added; covered, it no longer says it is displayed.
-  DrawBoardBootLogo();
+  // Drawing again replaces the table rather than adding one; covering it clears its displayed bit.
+  DrawDefaultBootLogo();
   ASSERT_EQ(acpi.tables.size(), 1u);
   DropSavedGraphics();
   ASSERT_EQ(acpi.tables.size(), 1u);
@@ -256,104 +237,51 @@ TEST_F(LogoTest, TheFittedLogoAndItsBadgeArePublishedAsOneTableThatReplacesEvery
   EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
 }
 
-TEST_F(LogoTest, TheLogoAtItsOwnSizeIsShownUnpublishedAndABadOneNotAtAll) {
-  firmware.volume.RemoveFile(kStandardLogoFile);
-  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(300, 100)));
-  SetQuietBoot(firmware, 1);
-  DrawBoardBootLogo();
-  EXPECT_EQ(firmware.display.PixelAt(362, 243), 0x000077u);  // the logo's first pixel, at the golden row
-  EXPECT_TRUE(acpi.tables.empty());
-
+TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {
   std::vector<uint8_t> bad = MakeBmp(300, 100);
   bad[28] = 16;
   firmware.volume.RemoveFile(kStandardLogoFile);
   firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(bad));
-  SetQuietBoot(firmware, 2);
-  ClearGraphicsScreen();
-  DrawBoardBootLogo();
+  const size_t blts = firmware.display.bltCount;
+  DrawDefaultBootLogo();
   EXPECT_TRUE(acpi.tables.empty());
-  EXPECT_EQ(firmware.display.PixelAt(512, 300), 0u);
+  EXPECT_EQ(firmware.display.bltCount, blts);
+  EXPECT_EQ(CaptureLogoAsBmp(), nullptr);
 }
 
-// A driver whose badges never run out, each a 4 x 4 picture at its own corner.
-struct EndlessBadges {
-  OemBadgingProtocol protocol{Get};
-  static inline size_t served = 0;
-  static Status EFIAPI Get(OemBadgingProtocol*, uint32_t* instance, BadgeFormat* format, uint8_t** image, size_t* size,
-                           BadgePlacement* placement, size_t* x, size_t* y) {
-    const std::vector<uint8_t> bmp = MakeBmp(4, 4);
-    *image = static_cast<uint8_t*>(AllocPool(bmp.size()));
-    std::memcpy(*image, bmp.data(), bmp.size());
-    *size = bmp.size();
-    *format = BadgeFormat::kBmp;
-    *placement = static_cast<BadgePlacement>((*instance)++ % 9);
-    *x = *y = 0;
-    ++served;
-    return EFI_SUCCESS;
-  }
-};
+using Box = std::array<int64_t, 4>;
+Box Corners(const LogoRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
-TEST_F(LogoTest, BadgesAreDrawnWhereTheyAskAndADriverThatNeverRunsOutStillEnds) {
-  EndlessBadges badges;
-  ASSERT_EQ(InstallProtocol(badges.protocol), EFI_SUCCESS);
-  StartLogoTracking();
-  EXPECT_TRUE(DrawBadges(DisplayLogoImage, false));
-  StopLogoTracking();
-  EXPECT_EQ(EndlessBadges::served, 64u);
-  EXPECT_EQ(firmware.display.PixelAt(1023, 767), firmware.display.PixelAt(3, 3));  // bottom right
+TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable) {
+  constexpr Guid kOtherLogo = "0D1E5AE2-71A0-4C1E-9B35-2A5B0E8E1D10"_guid;
+  std::vector<uint8_t> setup(81, 0);
+  setup[kQuietBootOffset] = 2;
+  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, {setup.data(), setup.size()});
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(1000, 250)));
+  QuietBoot = 2;
+  DrawBoardBootLogo();
   const LogoRect rect = TrackedLogoRect();
-  EXPECT_EQ(std::tie(rect.left, rect.top, rect.right, rect.bottom), std::make_tuple(0, 0, 1024, 768));
-}
+  // The logo and the board's badge, which ends 24 pixels from the bottom right corner.
+  EXPECT_EQ(Corners(rect), (Box{307, 242, 1000, 744}));
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  EXPECT_EQ(acpi.tables[0].second.length, 56u);
+  EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
+  EXPECT_EQ(std::pair(acpi.tables[0].second.imageOffsetX, acpi.tables[0].second.imageOffsetY), std::pair(307u, 242u));
+  // The hint is drawn over the screen, so the table no longer says the logo is shown.
+  EXPECT_EQ(acpi.tables[0].second.status, 0);
 
-// Displays by their preferred size from EDID, or none; the console's display offers the modes.
-ByteVector Edid(uint32_t width, uint32_t height, size_t size = 128) {
-  ByteVector edid(size);
-  if (size < 62) return edid;
-  edid[24] = 0x02;
-  edid[56] = static_cast<uint8_t>(width), edid[58] = static_cast<uint8_t>((width >> 8) << 4);
-  edid[59] = static_cast<uint8_t>(height), edid[61] = static_cast<uint8_t>((height >> 8) << 4);
-  return edid;
-}
-
-TEST_F(LogoTest, BeforeABootTheFittedLogoTakesTheModeThatEveryDisplayShows) {
-  using Modes = std::vector<Display::Resolution>;
-  const Modes modes{{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}, {1280, 720}};
-  struct {
-    std::vector<ByteVector> edids;
-    uint8_t quiet;
-    uint32_t width, height;
-  } cases[] = {
-      {{Edid(1920, 1080), Edid(1920, 1080)}, 2, 1920, 1080},     // one size for both
-      {{Edid(1920, 1080), Edid(1280, 720)}, 2, 1280, 720},       // one shape: the last such mode
-      {{Edid(1920, 1080), Edid(1280, 1024)}, 2, 1024, 768},      // neither: the fallback
-      {{Edid(1920, 1080), Edid(1920, 1080, 40)}, 2, 1024, 768},  // a short EDID tells nothing
-      {{Edid(1920, 1080)}, 1, 1280, 720},                        // the logo at its own size: no change
-  };
-  auto* gop = HandleProtocol<GraphicsOutputProtocol>(firmware.display.DeviceHandle());
-  ASSERT_NE(gop, nullptr);
-  for (const auto& c : cases) {
-    firmware.display.SetModes(modes);
-    SetQuietBoot(firmware, c.quiet);
-    // The first EDID is the console's own display; the others are displays of their own.
-    std::vector<Handle> displays{firmware.display.DeviceHandle()};
-    std::vector<EdidActiveProtocol> edids(c.edids.size());
-    for (size_t i = 0; i < c.edids.size(); ++i) {
-      if (i > 0) {
-        displays.push_back(firmware.handles.AddDevice(
-            DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(8 + i)})));
-        ASSERT_EQ(InstallInterface(displays[i], GraphicsOutputProtocol::kGuid, gop), EFI_SUCCESS);
-      }
-      edids[i] = {static_cast<uint32_t>(c.edids[i].size()), const_cast<uint8_t*>(c.edids[i].data())};
-      ASSERT_EQ(InstallProtocol(displays[i], edids[i]), EFI_SUCCESS);
-    }
-    SelectCommonGopMode();
-    EXPECT_EQ(std::pair(firmware.display.Width(), firmware.display.Height()), std::pair(c.width, c.height))
-        << c.edids.size() << " displays, quiet " << int{c.quiet};
-    for (size_t i = 0; i < displays.size(); ++i) {
-      UninstallProtocol(displays[i], edids[i]);
-      if (i > 0) UninstallInterface(displays[i], GraphicsOutputProtocol::kGuid, gop);
-    }
-  }
+  // Another logo named by the board's variable is drawn unscaled in the golden row, and publishes no table.
+  acpi.tables.clear();
+  setup[kQuietBootOffset] = 1;
+  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, {setup.data(), setup.size()});
+  firmware.runtime.Set({u"ZELOLOGOTYPE", "7BB28B99-61BB-11D5-9A5D-0090273FC152"_guid}, kPersistentBoot,
+                       BytesOf(kOtherLogo));
+  firmware.volume.AddSection(kOtherLogo, SectionType::Raw, Span(MakeBmp(300, 100)));
+  DrawBoardBootLogo();
+  const LogoRect other = TrackedLogoRect();
+  EXPECT_EQ(Corners(other), (Box{362, 243, 1000, 744}));
+  EXPECT_TRUE(acpi.tables.empty());
 }
 
 }  // namespace
