@@ -3,10 +3,20 @@
 // What the graphical setup needs of the layers above it, which define each. Until one does, the call finds the
 // function absent and does without.
 
+#include <optional>
+
+#include "platform/base/text.h"
 #include "platform/protocols/fan_control.h"
 #include "platform/uefi/types.h"
 
 namespace foyer {
+
+// boardtools: the text of a summary item of the panels (a reading, with a red colour mark when it is outside its
+// limits), or none for an item without one. Fan items also give their reading as the number.
+[[gnu::weak]] std::optional<String> GetSummaryText(uint32_t item, uint64_t* number);
+
+// boardtools: a summary item's value as a number (a temperature, a clock, a speed); 0 for an item without one.
+[[gnu::weak]] uint64_t ReadSummaryValue(uint32_t item);
 
 // boardtools: the level of a chipset GPIO pad; EFI_UNSUPPORTED when the host does not own it.
 [[gnu::weak]] Status ReadGpioPadLevel(uint32_t pad, uint32_t* level);

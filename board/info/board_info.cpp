@@ -6,66 +6,16 @@
 #include <cstring>
 #include <vector>
 
-#include "board/chipset/fan_chip.h"
 #include "platform/base/span.h"
 #include "platform/protocols/board_info.h"
 #include "platform/protocols/board_sensors.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "platform/uefi/smbios.h"
 
 namespace foyer::board {
 namespace {
-
-// Where the sensor drivers keep the readings that do not follow a fan.
-constexpr size_t kCpuTemperatureOffset = 0;
-constexpr size_t kBoardTemperatureOffset = 8;
-
-struct FanSensor {
-  uint32_t id;
-  size_t modelledFan;  // index into kModelledFans; past its end for a header with nothing on it
-};
-constexpr FanSensor kFanSensors[] = {
-    {sensor_id::kCpuFan, 0},      {sensor_id::kChassisFan1, 1}, {sensor_id::kChassisFan2, 2},
-    {sensor_id::kChassisFan3, 3}, {sensor_id::kPump, 4},        {sensor_id::kCpuOptFan, std::size(kModelledFans)},
-};
-
-struct RailSensor {
-  uint32_t id;
-  Guid rail;
-};
-constexpr RailSensor kRailSensors[] = {
-    {sensor_id::kPlus12Volt, "2AE82C66-56F0-47CC-AC88-6413DF3D2B13"_guid},
-    {sensor_id::kPlus5Volt, "B5C460EC-F065-4B46-A46C-57A579B0BDA3"_guid},
-    {sensor_id::kPlus33Volt, "9655D846-8F47-4C1C-BC18-97C1837393AE"_guid},
-    {sensor_id::kDramVoltage, "FE43978B-DF58-4F83-9211-8E79B476EB5B"_guid},
-    {sensor_id::kCoreVoltage, "D9E31335-3EAE-43A0-927D-353E730E9C02"_guid},
-};
-
-uint32_t SensorWord(size_t offset) {
-  const auto* data = LocateProtocol<SensorDataProtocol>();
-  if (data == nullptr || offset + sizeof(uint32_t) > sizeof(data->bytes)) return 0;
-  uint32_t value = 0;
-  std::memcpy(&value, data->bytes + offset, sizeof(value));
-  return value;
-}
-
-uint32_t EFIAPI ReadSensor(uint32_t id) {
-  if (id == sensor_id::kCpuTemperature) return SensorWord(kCpuTemperatureOffset);
-  if (id == sensor_id::kBoardTemperature) return SensorWord(kBoardTemperatureOffset);
-  for (const FanSensor& fan : kFanSensors) {
-    if (fan.id != id) continue;
-    return fan.modelledFan < std::size(kModelledFans) ? SensorWord(kModelledFans[fan.modelledFan].speedOffset) : 0;
-  }
-  for (const RailSensor& rail : kRailSensors) {
-    if (rail.id != id) continue;
-    auto* protocol = static_cast<RailVoltageProtocol*>(LocateProtocol<void>(rail.rail));
-    uint64_t millivolts = 0;
-    if (protocol == nullptr || Failed(protocol->GetMillivolts(&millivolts))) return 0;
-    return static_cast<uint32_t>(millivolts);
-  }
-  return 0;
-}
 
 // The memory devices of the SMBIOS tables, in table order: one slot each.
 struct Module {
@@ -192,12 +142,12 @@ const char16_t* EFIAPI ProfileName() {
                                                                      : u"DDR4-3200 CL16-18-18-38 1.35V";
 }
 
-BoardSensorProtocol sensorProtocol{ReadSensor};
 DimmInfoProtocol dimmProtocol{DescribeDimm};
 CpuNameProtocol cpuName{brand};
 MemoryProfileProtocol profileProtocol{ProfilesAvailable, CurrentProfile, ApplyProfile, ProfileName};
 
-// The memory totals that the platform configuration block reports.
+// The memory totals that the platform configuration block reports: what the modules in the machine say, in place
+// of the model's own.
 void FillPlatformConfig() {
   auto* config = LocateProtocol<PlatformConfigProtocol>();
   if (config == nullptr) return;
@@ -209,19 +159,18 @@ void FillPlatformConfig() {
       megahertz = static_cast<uint16_t>(module.description.megahertz);
     }
   }
-  std::memcpy(config->bytes + PlatformConfigProtocol::kDramClockOffset, &megahertz, sizeof(megahertz));
-  std::memcpy(config->bytes + PlatformConfigProtocol::kMemorySizeOffset, &megabytes, sizeof(megabytes));
+  std::memcpy(config->bytes + PlatformConfigProtocol::kDramClock, &megahertz, sizeof(megahertz));
+  std::memcpy(config->bytes + PlatformConfigProtocol::kMemorySize, &megabytes, sizeof(megabytes));
 }
 
-// Which of the setup's items this board offers: byte 1 lets F8 open the boot menu on the easy page.
-constexpr VariableName kBoardItemVariable{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
-constexpr size_t kBoardItemSize = 35, kBootMenuOnEasyPage = 1;
-
+// Which of the setup's items this board offers: the hint to enter setup on the logo, and F8's boot menu on the easy
+// page.
 Status WriteBoardItems() {
-  if (VariableExists(kBoardItemVariable)) return EFI_SUCCESS;
-  uint8_t items[kBoardItemSize] = {};
-  items[kBootMenuOnEasyPage] = 1;
-  return WriteVariable(kBoardItemVariable, kPersistentRuntime, BytesOf(items));
+  if (VariableExists(kBoardItemControl)) return EFI_SUCCESS;
+  uint8_t items[kBoardItemControlSize] = {};
+  items[kBoardItemSetupHint] = 1;
+  items[kBoardItemBootMenuOnEasyPage] = 1;
+  return WriteVariable(kBoardItemControl, kPersistentRuntime, BytesOf(items));
 }
 
 }  // namespace
@@ -231,7 +180,6 @@ Status InstallBoardInfo() {
   ReadMemoryDevices();
   ReadBrand();
   FillPlatformConfig();
-  TRY(InstallProtocol(sensorProtocol));
   TRY(InstallProtocol(dimmProtocol));
   TRY(InstallProtocol(cpuName));
   return InstallProtocol(profileProtocol);

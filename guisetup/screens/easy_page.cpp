@@ -22,6 +22,7 @@
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/protocols/board_info.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/protocols/image_package.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
@@ -204,8 +205,6 @@ constexpr int32_t kRowHeight = 48;  // room for a name on two lines
 constexpr uint16_t kNormalImage = 1796, kFastImage = 1797, kCustomImage = 1799, kPowerSavingImage = 1800;
 constexpr uint16_t kFanStillImage = 1837, kPumpImage = 2585;
 constexpr uint32_t kRpmSlowBelow = 1000;
-constexpr VariableName kBoardItemVariable{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
-constexpr size_t kBootMenuItemByte = 1;
 
 struct TuningMode {
   StringId name;
@@ -543,6 +542,14 @@ struct EasyState {
   uint8_t profileIndex = 0;
 } state;
 
+// The readings come from the board tools; an image without them shows none.
+std::optional<String> SummaryText(uint32_t item, uint64_t* number = nullptr) {
+  if (&foyer::GetSummaryText == nullptr) return std::nullopt;
+  return foyer::GetSummaryText(item, number);
+}
+
+uint64_t SummaryValue(uint32_t item) { return &ReadSummaryValue != nullptr ? ReadSummaryValue(item) : 0; }
+
 GuiNode* Find(uint32_t element) {
   GuiNode* found = nullptr;
   ForEachNode(state.page, [&](GuiNode* node) {
@@ -568,16 +575,16 @@ void Refresh(GuiNode* node) {
 
 std::optional<BoundValue> TextOf(const String& text) { return BoundText(text); }
 
-std::optional<BoundValue> SummaryValue(GuiItem& item) {
-  return TextOf(GetSummaryText(item.Payload().number).value_or(String()));
+std::optional<BoundValue> SummaryLineValue(GuiItem& item) {
+  return TextOf(SummaryText(item.Payload().number).value_or(String()));
 }
 
 std::optional<BoundValue> SpeedLineValue(GuiItem&) {
-  return TextOf(OwnText(str::kEasySpeedPrefix) + GetSummaryText(kCpuClockText).value_or(String()));
+  return TextOf(OwnText(str::kEasySpeedPrefix) + SummaryText(kCpuClockText).value_or(String()));
 }
 
 std::optional<BoundValue> MemoryLineValue(GuiItem&) {
-  return TextOf(OwnText(str::kEasyMemoryPrefix) + GetSummaryText(kMemoryLine).value_or(String()));
+  return TextOf(OwnText(str::kEasyMemoryPrefix) + SummaryText(kMemoryLine).value_or(String()));
 }
 
 std::optional<BoundValue> ReadOutValue(GuiItem& item) {
@@ -864,7 +871,7 @@ void UpdateTuningPanel() {
 void TickReadOut() {
   const size_t at = state.readOut;
   uint64_t number = 0;
-  if (auto text = GetSummaryText(kReadOuts[at].item, &number)) {
+  if (auto text = SummaryText(kReadOuts[at].item, &number)) {
     state.readOutTexts[at] = std::move(*text);
     if (at < kFanRows) state.fanSpeeds[at] = number;
   }
@@ -878,11 +885,11 @@ void TickReadOut() {
     auto& samples = graph->Samples();
     if (!samples.empty()) {
       std::rotate(samples.begin(), samples.begin() + 1, samples.end());
-      samples.back() = static_cast<uint16_t>(GetCpuInfoValue(kCpuTemperature));
+      samples.back() = static_cast<uint16_t>(SummaryValue(kCpuTemperatureValue));
       graph->GetView()->Invalidate();
     }
   }
-  state.graphText = GetSummaryText(kCpuTemperatureText).value_or(String());
+  state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
   Refresh(Find(kGraphTextElement));
 }
 
@@ -898,7 +905,7 @@ void StartGraphTimer() {
   graph->HoldTimer(state.graphTimer);
   // The history starts level at the temperature now, rather than climbing from nothing.
   auto& samples = graph->Samples();
-  std::fill(samples.begin(), samples.end(), static_cast<uint16_t>(GetCpuInfoValue(kCpuTemperature)));
+  std::fill(samples.begin(), samples.end(), static_cast<uint16_t>(SummaryValue(kCpuTemperatureValue)));
   graph->GetView()->Invalidate();
 }
 
@@ -1067,8 +1074,8 @@ void BuildEasyPage() {
   if (page == nullptr) return;
   page->hasCallback = true;
   state.page = run.easyPage = run.Keep(std::move(page));
-  SetValueOf(kBoardLineElement, &SummaryValue, kBoardLine);
-  SetValueOf(kCpuLineElement, &SummaryValue, kCpuNameLine);
+  SetValueOf(kBoardLineElement, &SummaryLineValue, kBoardLine);
+  SetValueOf(kCpuLineElement, &SummaryLineValue, kCpuNameLine);
   SetValueOf(kSpeedLineElement, &SpeedLineValue);
   SetValueOf(kMemoryLineElement, &MemoryLineValue);
   SetValueOf(kGraphTextElement, &GraphTextValue);
@@ -1087,10 +1094,10 @@ void BuildEasyPage() {
   if (&OpenAiroPage == nullptr) DestroyNode(Find(kAiroElement));
   for (size_t i = 0; i < std::size(kReadOuts); ++i) {
     uint64_t number = 0;
-    state.readOutTexts[i] = GetSummaryText(kReadOuts[i].item, &number).value_or(String());
+    state.readOutTexts[i] = SummaryText(kReadOuts[i].item, &number).value_or(String());
     if (i < kFanRows) state.fanSpeeds[i] = number;
   }
-  state.graphText = GetSummaryText(kCpuTemperatureText).value_or(String());
+  state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
   if (GuiNode* graph = Find(kGraphElement); graph != nullptr && HasItem(*graph)) {
     graph->item->Payload().handlers[1] = &OnGraphTick;
     graph->hasCallback = true;
@@ -1105,8 +1112,8 @@ void BuildEasyPage() {
   GuiHotkeys.toggleMode = &ToggleSetupMode;
   GuiHotkeys.bootMenuAllowed = [] {
     // Read each time: another driver may change what the board offers.
-    const auto items = ReadVariableAlloc(kBoardItemVariable);
-    return items && items->size() > kBootMenuItemByte && (*items)[kBootMenuItemByte] != 0;
+    const auto items = ReadVariableAlloc(kBoardItemControl);
+    return items && items->size() > kBoardItemBootMenuOnEasyPage && (*items)[kBoardItemBootMenuOnEasyPage] != 0;
   };
   // The user is on the easy page also while a popup is over it.
   GuiPopupHost.onEasyPage = [] { return state.page != nullptr && CurrentRun().basePage == state.page; };

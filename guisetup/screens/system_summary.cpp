@@ -28,101 +28,22 @@ namespace foyer::gui {
 namespace {
 
 // The colour escapes of the static texts.
-constexpr StringView kWarning = u"\x1B[;42;m";
 constexpr StringView kGrey = u"\x1B[;37;m";
 constexpr StringView kWhite = u"\x1B[;45;m";
 constexpr size_t kTextLimit = 80;  // characters of a summary text
 
-constexpr const char16_t* kBoardModel = u"Lumen K90-STX";
-constexpr const char16_t* kBiosMajor = u"30";
-constexpr const char16_t* kBiosMinor = u"01";
 constexpr const char16_t* kDimmLabels[kDimmSlots] = {u"DIMM_A1", u"DIMM_A2", u"DIMM_B1", u"DIMM_B2"};
-
-constexpr uint32_t kFanSensors[] = {sensor_id::kCpuFan,      sensor_id::kChassisFan1, sensor_id::kChassisFan2,
-                                    sensor_id::kChassisFan3, sensor_id::kPump,        sensor_id::kCpuOptFan};
-// The fans' lower limits in "ZeloAiroSetupData", (value × 100 + 100) RPM; CPU OPT FAN shares the CPU FAN's.
-constexpr size_t kFanLimitOffsets[] = {7, 31, 55, 79, 103, 7};
 
 // "Setup" bytes.
 constexpr size_t kPresetWord = 5, kPresetCondition1 = 1184, kPresetCondition2 = 1224, kTuningModeByte = 1972;
 constexpr size_t kM2SharingByte = 2003, kSata56Byte = 2004, kSlotSplitByte = 2008, kTuningBaseByte = 2022;
 // "PchSetup" bytes.
 constexpr size_t kRaidSetByte = 67, kSataModeByte = 68;
-// The overclocking store: the bus clock and the word that says it is valid.
-constexpr size_t kOcValidWord = 0, kOcBusClock = 21;
-constexpr uint64_t kDefaultBusClock = 1000000;  // 100 MHz in units of 100 Hz
-constexpr uint32_t kRatioMsr = 0x198;
-constexpr Guid kClockHobGuid = "2193D8E5-4A71-45BF-A326-B1485754D3AA"_guid;
-constexpr size_t kClockHobByte = 1616;
-constexpr uint8_t kStoredClockForbidden = 1 << 4;
 
 struct Known {
-  bool busClockRead = false;
-  uint64_t busClock = 0;
-  bool ratioRead = false;
-  uint64_t ratio = 0;
   uint8_t tuningBase = 0xFF;  // "Setup" byte 2022 as setup last saw it; 255 until then
   StorageTexts storage;
 } known;
-
-uint32_t Sensor(uint32_t id) {
-  auto* sensors = LocateProtocol<BoardSensorProtocol>();
-  return sensors != nullptr ? sensors->Read(id) : 0;
-}
-
-uint64_t ReadRatio() { return (hw::ReadMsr(kRatioMsr) >> 8) & 0xFF; }
-
-bool StoredClockForbidden() {
-  const auto* hob = static_cast<const uint8_t*>(FindConfigurationTable(kHobListGuid));
-  constexpr uint16_t kEndOfList = 0xFFFF, kGuidExtension = 4;
-  constexpr size_t kHeader = 8, kDataStart = kHeader + sizeof(Guid);
-  for (int guard = 0; hob != nullptr && guard < 4096; ++guard) {
-    uint16_t type = 0, length = 0;
-    std::memcpy(&type, hob, sizeof(type));
-    std::memcpy(&length, hob + 2, sizeof(length));
-    if (type == kEndOfList || length < kHeader) return false;
-    if (type == kGuidExtension && length >= kDataStart) {
-      Guid guid;
-      std::memcpy(&guid, hob + kHeader, sizeof(guid));
-      if (guid == kClockHobGuid) {
-        return length > kDataStart + kClockHobByte && (hob[kDataStart + kClockHobByte] & kStoredClockForbidden) != 0;
-      }
-    }
-    hob += length;
-  }
-  return false;
-}
-
-uint64_t ReadBusClock() {
-  const auto store = ReadVariableAlloc({kOverclockStore.name.data(), kOverclockStore.guid});
-  uint64_t clock = kDefaultBusClock;
-  if (store && store->size() >= kOcBusClock + sizeof(uint32_t)) {
-    uint16_t valid = 0;
-    uint32_t stored = 0;
-    std::memcpy(&valid, store->data() + kOcValidWord, sizeof(valid));
-    std::memcpy(&stored, store->data() + kOcBusClock, sizeof(stored));
-    if (valid != 0 && stored != 0 && !StoredClockForbidden()) clock = stored;
-  }
-  return clock;
-}
-
-const PlatformConfigProtocol* PlatformConfig() { return LocateProtocol<PlatformConfigProtocol>(); }
-
-template <typename T>
-T ConfigValue(size_t offset) {
-  const PlatformConfigProtocol* config = PlatformConfig();
-  T value{};
-  if (config != nullptr && offset + sizeof(T) <= sizeof(config->bytes)) {
-    std::memcpy(&value, config->bytes + offset, sizeof(T));
-  }
-  return value;
-}
-
-String Millivolts(uint64_t millivolts) {
-  return Format(u"%d.%03d V", static_cast<int>(millivolts / 1000), static_cast<int>(millivolts % 1000));
-}
-
-String Warned(bool warn, const String& text) { return warn ? String(kWarning) + text : text; }
 
 String Limit(String text) {
   if (text.size() > kTextLimit) text.resize(kTextLimit);
@@ -410,101 +331,7 @@ CachedStore FindStore(const SetupStoreInfo& info) {
   return {static_cast<uint8_t*>(value), size};
 }
 
-void InitBoardInfo() {
-  BuildStorageSummary();
-  GetCpuInfoValue(kBusClock);
-  GetCpuInfoValue(kCpuRatio);
-}
-
-uint64_t GetCpuInfoValue(uint32_t item) {
-  switch (item) {
-    case kCpuClock: return ReadRatio() * GetCpuInfoValue(kBusClock) / 10000;
-    case kBusClock:
-      if (!known.busClockRead) {
-        known.busClock = ReadBusClock();
-        known.busClockRead = true;
-      }
-      return known.busClock;
-    case kCpuRatio:
-      if (!known.ratioRead) {
-        known.ratio = ReadRatio();
-        known.ratioRead = true;
-      }
-      return known.ratio;
-    case kCoreVoltage: return Sensor(sensor_id::kCoreVoltage);
-    case kCpuTemperature: return Sensor(sensor_id::kCpuTemperature);
-    case kBoardTemperature: return Sensor(sensor_id::kBoardTemperature);
-    case kCpuState: return ConfigValue<uint8_t>(PlatformConfigProtocol::kCpuStateOffset);
-    case kDramClock: return ConfigValue<uint16_t>(PlatformConfigProtocol::kDramClockOffset);
-    case kDramVoltage: return Sensor(sensor_id::kDramVoltage);
-    case kMemorySize: return ConfigValue<uint32_t>(PlatformConfigProtocol::kMemorySizeOffset);
-    case kPlus12Volt: return Sensor(sensor_id::kPlus12Volt);
-    case kPlus5Volt: return Sensor(sensor_id::kPlus5Volt);
-    case kPlus33Volt: return Sensor(sensor_id::kPlus33Volt);
-    default:
-      if (item >= kFirstFanReading && item < kFirstFanReading + std::size(kFanSensors)) {
-        return Sensor(kFanSensors[item - kFirstFanReading]);
-      }
-      return 0;
-  }
-}
-
-std::optional<String> GetSummaryText(uint32_t item, uint64_t* number) {
-  const CachedStore fans = FindStore(kFanSetupStore);
-  const CachedStore setup = FindStore(kSetupStore);
-  if (!fans || !setup) return std::nullopt;
-  const auto value = [](uint32_t of) { return static_cast<int>(GetCpuInfoValue(of)); };
-  switch (item) {
-    case kBoardLine: return Format(u"%s    BIOS Ver. %s%s", kBoardModel, kBiosMajor, kBiosMinor);
-    case kCpuNameLine: {
-      const auto* name = LocateProtocol<CpuNameProtocol>();
-      if (name == nullptr || name->brand == nullptr) return String(u" ");
-      return Limit(Format(u"%a", name->brand));
-    }
-    case kCpuClockText: return Format(u"%d MHz", value(kCpuClock));
-    case kBusClockText: {
-      // Units of 100 Hz: MHz and two decimals.
-      const uint64_t clock = GetCpuInfoValue(kBusClock);
-      return Format(u"%d.%02d MHz", static_cast<int>(clock / 10000), static_cast<int>(clock % 10000 / 100));
-    }
-    case kRatioText: return Format(u"%dx", value(kCpuRatio));
-    case kCoreVoltageText: {
-      const uint64_t mv = GetCpuInfoValue(kCoreVoltage);
-      return Warned(mv > 1630, Millivolts(mv));
-    }
-    case kCpuTemperatureText: return Warned(value(kCpuTemperature) >= 75, Format(u"%d°C", value(kCpuTemperature)));
-    case kBoardTemperatureText:
-      return Warned(value(kBoardTemperature) >= 60, Format(u"%d°C", value(kBoardTemperature)));
-    case kMemoryLine: return Format(u"%d MB (DDR4 %dMHz)", value(kMemorySize), value(kDramClock));
-    case kDramClockText: return Format(u"%d MHz", value(kDramClock));
-    case kDramVoltageText: {
-      const uint64_t mv = GetCpuInfoValue(kDramVoltage);
-      return Warned(mv < 1000 || mv > 2000, Millivolts(mv));
-    }
-    case 11: return Millivolts(0);
-    case kMemorySizeText: return Format(u"%d MB", value(kMemorySize));
-    case kPlus33Text: {
-      const uint64_t mv = GetCpuInfoValue(kPlus33Volt);
-      return Warned(mv < 2970 || mv > 3630, Millivolts(mv));
-    }
-    case kPlus5Text: {
-      const uint64_t mv = GetCpuInfoValue(kPlus5Volt);
-      return Warned(mv < 4500 || mv > 5500, Millivolts(mv));
-    }
-    case kPlus12Text: {
-      const uint64_t mv = GetCpuInfoValue(kPlus12Volt);
-      return Warned(mv < 10800 || mv > 13200, Millivolts(mv));
-    }
-    default: break;
-  }
-  if (item < kFirstFanText || item >= kFirstFanText + kFanTexts) return std::nullopt;
-  const size_t fan = item - kFirstFanText;
-  const uint64_t rpm = GetCpuInfoValue(kFirstFanReading + static_cast<uint32_t>(fan));
-  if (number != nullptr) *number = rpm;
-  if (rpm == 0) return String(kGrey) + u"N/A";
-  const uint64_t limit = uint64_t{fans.Byte(kFanLimitOffsets[fan])} * 100 + 100;
-  return Warned(rpm <= limit, Format(u"%d RPM", static_cast<int>(rpm)));
-}
+void InitBoardInfo() { BuildStorageSummary(); }
 
 String GetDimmText(uint32_t slot) {
   String text = String(kGrey) + Format(u"%s: ", slot < kDimmSlots ? kDimmLabels[slot] : u"DIMM") + String(kWhite);

@@ -1,9 +1,9 @@
 #pragma once
 
-// The machine as the summary panels show it: processor, memory, sensors, fans and drives, and the two settings that
-// the easy page changes directly, the system tuning mode and the SATA RAID mode. Everything comes from the board's
-// protocols and from the engine's cached platform stores; writes go into those caches and reach NVRAM when setup
-// saves.
+// The machine as the summary panels show it beside the sensor readings (which the board tools give): the memory
+// modules and the drives with their connectors, and the two settings that the easy page changes directly, the
+// system tuning mode and the SATA RAID mode. Everything comes from the board's protocols and from the engine's
+// cached platform stores; writes go into those caches and reach NVRAM when setup saves.
 
 #include <array>
 #include <cstring>
@@ -42,31 +42,11 @@ struct CachedStore {
 CachedStore FindStore(const SetupStoreInfo& info);
 
 // What the panels count.
-inline constexpr uint32_t kSummaryCpuCells = 5;
-inline constexpr uint32_t kSummaryMemoryCells = 3;
-inline constexpr uint32_t kSummaryVoltageCells = 3;
 inline constexpr uint32_t kDimmSlots = 4;
 inline constexpr bool kRstSupported = true;
 
-// Items of GetCpuInfoValue.
-enum CpuInfoItem : uint32_t {
-  kCpuClock = 0,  // MHz
-  kBusClock = 1,  // units of 100 Hz
-  kCpuRatio = 2,
-  kCoreVoltage = 3,     // mV
-  kCpuTemperature = 4,  // °C
-  kBoardTemperature = 5,
-  kCpuState = 6,
-  kDramClock = 7,  // MHz
-  kDramVoltage = 8,
-  kMemorySize = 10,  // MB
-  kPlus12Volt = 11,
-  kPlus5Volt = 12,
-  kPlus33Volt = 13,
-  kFirstFanReading = 14,  // to 19: CPU FAN, CHA1, CHA2, CHA3, AIO PUMP, CPU OPT FAN, RPM
-};
-
-// Items of GetSummaryText.
+// Items of the summary texts (GetSummaryText of guisetup/upcalls.h), and the one value the easy page plots.
+inline constexpr uint32_t kCpuTemperatureValue = 4;
 enum SummaryItem : uint32_t {
   kBoardLine = 0,
   kCpuNameLine = 1,
@@ -87,14 +67,8 @@ enum SummaryItem : uint32_t {
   kFanTexts = 6,
 };
 
-// Run when setup is entered: finds the protocols, builds the storage texts, reads the clocks once.
+// Run when setup is entered: builds the storage texts.
 void InitBoardInfo();
-
-uint64_t GetCpuInfoValue(uint32_t item);
-
-// The item's text, with the colour escapes of a warning, a muted "N/A" and so on; none when the item has none or the
-// cached "ZeloAiroSetupData" or "Setup" is missing. `number` receives a fan's reading.
-std::optional<String> GetSummaryText(uint32_t item, uint64_t* number = nullptr);
 
 // "DIMM_A1: maker part 8192MB 3200MHz", with the slot label muted; "N/A" for an empty slot.
 String GetDimmText(uint32_t slot);

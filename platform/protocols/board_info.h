@@ -1,34 +1,11 @@
 #pragma once
 
-// What the board tells the setup's summary panels about the machine: sensor readings by id, the memory modules,
-// the processor's name and the memory overclocking profile. The board installs them; the summary reads them.
+// What the board tells the setup's summary panels about the machine beside its sensors: the memory modules, the
+// processor's name and the memory overclocking profile. The board installs them; the summary reads them.
 
 #include "platform/uefi/types.h"
 
 namespace foyer {
-
-// Sensor ids of the board's readings.
-namespace sensor_id {
-inline constexpr uint32_t kCpuTemperature = 8120;    // °C
-inline constexpr uint32_t kBoardTemperature = 8126;  // °C
-inline constexpr uint32_t kCpuFan = 8164;            // RPM
-inline constexpr uint32_t kCpuOptFan = 8177;
-inline constexpr uint32_t kChassisFan1 = 8179;
-inline constexpr uint32_t kChassisFan2 = 8193;
-inline constexpr uint32_t kChassisFan3 = 8207;
-inline constexpr uint32_t kPump = 8243;
-inline constexpr uint32_t kCoreVoltage = 8398;  // mV
-inline constexpr uint32_t kPlus12Volt = 8400;
-inline constexpr uint32_t kPlus5Volt = 8402;
-inline constexpr uint32_t kPlus33Volt = 8404;
-inline constexpr uint32_t kDramVoltage = 8406;
-}  // namespace sensor_id
-
-struct BoardSensorProtocol {
-  static constexpr Guid kGuid = "5B1E7A40-3C92-4D7E-8F16-A2C4B8D0E931"_guid;
-  // The reading of a sensor now; 0 for an id the board does not know.
-  uint32_t(EFIAPI* Read)(uint32_t sensorId);
-};
 
 // One memory module as the board describes it.
 struct DimmDescription {

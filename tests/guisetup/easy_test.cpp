@@ -6,6 +6,7 @@
 #include "guisetup/screens/header_popups.h"
 #include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
+#include "guisetup/upcalls.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
 
@@ -67,16 +68,18 @@ TEST_F(EasyTest, ReSizeBarOnAlsoSetsItsPartnersAndOffChangesOnlyItsOwnByte) {
 
 TEST_F(EasyTest, TheSummaryReadsTheBoardsSensorsAndMarksAStillFan) {
   Enter();
-  EXPECT_EQ(GetSummaryText(kBoardLine), u"Lumen K90-STX    BIOS Ver. 3001");
-  EXPECT_EQ(GetSummaryText(kPlus12Text), u"12.045 V");
-  EXPECT_EQ(GetSummaryText(kBusClockText), u"100.00 MHz");
+  EXPECT_EQ(foyer::GetSummaryText(kBoardLine, nullptr), u"Lumen K90-STX    BIOS Ver. 3001");
+  EXPECT_EQ(foyer::GetSummaryText(kPlus12Text, nullptr), u"12.045 V");
+  EXPECT_EQ(foyer::GetSummaryText(kBusClockText, nullptr), u"100.00 MHz");
+  // The processor names itself.
+  EXPECT_NE(foyer::GetSummaryText(kCpuNameLine, nullptr), u" ");
   uint64_t rpm = 1;
   // The board has nothing on its CPU OPT FAN header.
-  EXPECT_EQ(GetSummaryText(kFirstFanText + 5, &rpm), u"\x1B[;37;mN/A");
+  EXPECT_EQ(foyer::GetSummaryText(kFirstFanText + 5, &rpm), u"\x1B[;37;mN/A");
   EXPECT_EQ(rpm, 0u);
-  EXPECT_EQ(GetSummaryText(kFirstFanText, &rpm), u"2400 RPM");
+  EXPECT_EQ(foyer::GetSummaryText(kFirstFanText, &rpm), u"2400 RPM");
   EXPECT_EQ(rpm, 2400u);
-  EXPECT_EQ(GetSummaryText(99), std::nullopt);
+  EXPECT_EQ(foyer::GetSummaryText(99, nullptr), std::nullopt);
   Leave();
 }
 
