@@ -28,7 +28,6 @@ namespace {
 constexpr size_t kPromptField = 2;          // of a statement header
 constexpr size_t kStorageOffsetField = 10;  // of a question header
 constexpr uint32_t kPromptListVariable = 4;
-constexpr uint32_t kDrivePageVariable = 6;
 constexpr uint32_t kDeleteBootVariable = 9, kDeleteDriverVariable = 25;
 constexpr uint32_t kBootIndexVariable = 11, kBootIndexVariable2 = 12, kDriverIndexVariable = 22;
 constexpr uint8_t kPublishEntriesFlag = 0x08;
@@ -312,18 +311,6 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
   return group;
 }
 
-void RefreshDrivePage(size_t drive) {
-  const VariableRecord* record = FindVariableRecord(kDrivePageVariable);
-  if (record == nullptr) return;
-  ByteVector page(record->size);
-  if (page.empty() ||
-      Failed(GetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data()))) {
-    return;
-  }
-  ReadHddSecurityStatus(page, drive);
-  SetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data());
-}
-
 void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& special, uint16_t entry) {
   ControlRecord& control = copy.Control();
   if (!control.Is(ControlType::Submenu)) return;
@@ -364,7 +351,7 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
     }
     case kDriveSecurity:
       // The drive's name; the page variable takes that drive's state first.
-      RefreshDrivePage(entry);
+      RefreshHddSecurityPage(entry);
       if (const StringId name = SaveHddSecurityDevice(entry); name != 0) {
         prompt = NewStringAllLanguages(handle, OwnText(name));
       }

@@ -7,7 +7,6 @@
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/variable_cache.h"
-#include "guisetup/core/mapping.h"
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
@@ -15,6 +14,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/launch.h"
 #include "postboot/health/driver_health.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/boot.h"
 #include "strings/foyer/textconsole.h"
 
@@ -85,7 +85,7 @@ bool RunSpecialGoto(const ControlRecord& control) {
         break;
       // These three act, and then the goto opens its form: the drive's page, the driver's controllers, or the
       // page that the controller's action led to.
-      case SpecialAction::kDrivePage: RefreshDrivePage(argument); break;
+      case SpecialAction::kDrivePage: RefreshHddSecurityPage(argument); break;
       case SpecialAction::kDriverHealthList: SaveDriverHealthControllerCount(argument); break;
       case SpecialAction::kDriverHealthAction:
         RunDriverHealthAction(const_cast<ControlRecord*>(&control), argument);
