@@ -1,5 +1,6 @@
 #include "guisetup/core/mapping.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -126,6 +127,33 @@ StringId NumberedPromptEveryLanguage(HiiHandle handle, StringId promptId, uint32
   if (made == 0) made = NewStringAllLanguages(handle, NumberedPrompt(HiiText(handle, promptId), number));
   if (made != kInvalidStringId) known = made;
   return made;
+}
+
+// The rows named by what they stand for (a drive, a driver, a controller) are renamed in place at each entry. An id
+// is reused only while it still holds the name last written to it, as its handle may come back for another list.
+struct NamedRowRecord {
+  HiiHandle handle;
+  uint32_t kind;
+  uint16_t entry;
+  StringId made;
+  String text;
+};
+std::vector<NamedRowRecord> namedRows;
+
+StringId NamedRowPrompt(HiiHandle handle, uint32_t kind, uint16_t entry, StringView text) {
+  auto known = std::find_if(namedRows.begin(), namedRows.end(), [&](const NamedRowRecord& record) {
+    return record.handle == handle && record.kind == kind && record.entry == entry;
+  });
+  if (known == namedRows.end()) known = namedRows.insert(namedRows.end(), {handle, kind, entry, 0, {}});
+  if (known->made != 0 && !LanguageList.empty() &&
+      GetHiiString(handle, known->made, LanguageList.front().code).ValueOr({}) == known->text &&
+      SetStringAllLanguages(handle, known->made, text) != kInvalidStringId) {
+    known->text = String(text);
+    return known->made;
+  }
+  known->made = NewStringAllLanguages(handle, text);
+  known->text = String(text);
+  return known->made;
 }
 
 std::shared_ptr<QuestionCopy> CopyQuestion(const ControlRecord& control, size_t optionRoom) {
@@ -353,15 +381,17 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
       // The drive's name; the page variable takes that drive's state first.
       RefreshHddSecurityPage(entry);
       if (const StringId name = SaveHddSecurityDevice(entry); name != 0) {
-        prompt = NewStringAllLanguages(handle, OwnText(name));
+        prompt = NamedRowPrompt(handle, special.kind, entry, OwnText(name));
       }
       break;
     case kDriverHealth:
-      if (const std::optional<String> line = GetDriverHealthText(entry)) prompt = NewStringAllLanguages(handle, *line);
+      if (const std::optional<String> line = GetDriverHealthText(entry)) {
+        prompt = NamedRowPrompt(handle, special.kind, entry, *line);
+      }
       break;
     case kControllerHealth:
       if (const std::optional<String> line = GetControllerHealthText(entry)) {
-        prompt = NewStringAllLanguages(handle, *line);
+        prompt = NamedRowPrompt(handle, special.kind, entry, *line);
       }
       break;
     default: return;
