@@ -397,6 +397,10 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
     default: return;
   }
   if (prompt == 0 || prompt == kInvalidStringId) return;
+  if (special.kind == kDriveSecurity || special.kind == kDriverHealth || special.kind == kControllerHealth) {
+    copy.rowKind = special.kind;
+    copy.rowEntry = entry;
+  }
   control.prompt = prompt;
   const ByteSpan opcode = OpcodeOf(control);
   if (IsQuestionOp(OpOf(opcode)) && opcode.size() >= kPromptField + 2) {

@@ -66,3 +66,28 @@ def test_the_tablet_opens_a_tab_and_a_form(machine):
         vm.click(200, 539)
         vm.await_log(r"setup form \d+ of 10003")
         vm.screen().save(vm.state / "security.png")
+
+
+def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_shows(machine):
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        vm.key("right", "right")
+        vm.await_log(r"setup form 10005 of 10005")
+        # The board's health monitor, the row above the resizable-BAR switch and its note.
+        vm.key("end", "up", "up", "ret")
+        vm.await_log(r"setup form 10111 of 10005")
+        vm.settle()
+        listed = vm.screen()
+        listed.save(vm.state / "controllers.png")
+        # The first controller asks for a repair; choosing it repairs it, and its row says so.
+        vm.key("down", "ret")
+        vm.settle()
+        repaired = vm.screen()
+        repaired.save(vm.state / "repaired.png")
+    first_row = (24, 164, 808, 196)
+    assert ink(listed, ROWS) > 2000
+    assert listed.crop(first_row).tobytes() != repaired.crop(first_row).tobytes()
+    assert ink(repaired, (24, 204, 808, 392)) > 1000, "the other controllers are still listed"
