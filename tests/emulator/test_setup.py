@@ -89,5 +89,14 @@ def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_sho
         repaired.save(vm.state / "repaired.png")
     first_row = (24, 164, 808, 196)
     assert ink(listed, ROWS) > 2000
-    assert listed.crop(first_row).tobytes() != repaired.crop(first_row).tobytes()
+    # "Sensor hub     Repair Required" becomes the shorter "Sensor hub     Healthy".
+    assert text_end(repaired, first_row) < text_end(listed, first_row) - 30
     assert ink(repaired, (24, 204, 808, 392)) > 1000, "the other controllers are still listed"
+
+
+def text_end(screen, box):
+    """The right end of the row's text: its last column with a bright pixel."""
+    band = screen.crop(box).convert("L")
+    width, height = band.size
+    bright = [x for x in range(width) if any(band.getpixel((x, y)) > 128 for y in range(height))]
+    return max(bright, default=0)

@@ -8,14 +8,14 @@
 #include "guisetup/popups/date_time_popup.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/password_popup.h"
-#include "platform/protocols/drive_security.h"
-#include "postboot/security/drive_security.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/popups/progress_box.h"
 #include "guisetup/popups/selection_list.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/item_actions.h"
+#include "platform/protocols/drive_security.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/guisetup/popups_fixture.h"
 #include "textui/objects/statement.h"
@@ -218,8 +218,8 @@ struct PageDrive {
   bool frozen = false;
 
   PageDrive() {
-    security = {Read, Set, Unlock, Disable, Freeze, nullptr, Flags, record, HddSecurityProtocol::kRaid, 0, nullptr,
-                nullptr};
+    security = {Read, Set,     Unlock, Disable, Freeze, nullptr, Flags, record, HddSecurityProtocol::kRaid,
+                0,    nullptr, nullptr};
   }
   static PageDrive& Of(HddSecurityProtocol* self) { return *reinterpret_cast<PageDrive*>(self); }
   static Status EFIAPI Read(HddSecurityProtocol* self, uint16_t* status) {
@@ -246,7 +246,8 @@ TEST_F(PasswordPopupTest, ADrivePasswordGoesToTheDriveAndThePageKeepsNoneOfIt) {
   constexpr uint16_t kUserPassword = 18;
   std::vector<VariableRecord> records(kSettings + 1, Placeholder());
   records[kLanguageVariable] = Record(u"PlatformLang", kGlobalVariableGuid, 0);
-  records[kDrivePage] = Record(u"IDESecDev", "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid, 146, storage_flag::kNoStorage);
+  records[kDrivePage] =
+      Record(u"IDESecDev", "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid, 146, storage_flag::kNoStorage);
   UseVariables(records);
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   PageDrive drive;
