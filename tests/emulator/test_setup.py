@@ -29,9 +29,10 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
 
         vm.key("right", "right")
         vm.await_log(r"setup form 10005 of 10005")
-        # The stock platform form set, a row that the dynamic goto made, seven above the tab's last row.
+        # The stock platform form set, a row that the dynamic goto made, eight above the tab's last row (below it
+        # come the network forms and the board's health monitor).
         vm.key("end")
-        vm.key(*["up"] * 7)
+        vm.key(*["up"] * 8)
         vm.key("ret")
         match = vm.await_log(r"setup form (\d+) of 10005")
         assert match[1] != "10005"
