@@ -2,6 +2,7 @@
 
 #include "boardtools/fan/fan_data.h"
 #include "boardtools/screenshot/capture.h"
+#include "boardtools/update/flash_utility.h"
 #include "boardtools/usb/volumes.h"
 #include "engine/hooks/hooks.h"
 #include "engine/values/engine_service.h"
@@ -25,6 +26,7 @@ namespace foyer {
 // The USB volume list reaches the engine only through its weak upcalls, which alone would not bring it in.
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
+[[gnu::used]] Status (*const kFlashUtility)() = &StartFlashUtility;
 
 // clang-format off
 constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawDefaultBootLogo, SignalConsoleInputReady>(0xFFFF0001);
