@@ -17,7 +17,9 @@ constexpr size_t kHashLength = 32;
 // A package larger than this is no board's BIOS.
 constexpr size_t kLongestPackage = 32 * 1024 * 1024;
 
-std::string TextOf(const char* field, size_t width) { return std::string(field, std::find(field, field + width, '\0')); }
+std::string TextOf(const char* field, size_t width) {
+  return std::string(field, std::find(field, field + width, '\0'));
+}
 
 }  // namespace
 

@@ -138,12 +138,11 @@ void FlashUtility::Build() {
 
   Text(0, kFileInfoY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kFileInfoHeading));
   for (int32_t i = 0; i < 3; ++i) {
-    fileFacts_[i] = Text(kHeadingWidth + i * (kFactWidth - 24), kFileInfoY, kFactWidth - 40, theme::kBody,
-                         theme::kText);
+    fileFacts_[i] =
+        Text(kHeadingWidth + i * (kFactWidth - 24), kFileInfoY, kFactWidth - 40, theme::kBody, theme::kText);
   }
   helpHeading_ = Text(0, kHelpY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kHelpHeading));
-  help_ = Text(kHeadingWidth, kHelpY, width - kHeadingWidth, theme::kBody, theme::kMutedText,
-               OwnText(str::kFlashHelp));
+  help_ = Text(kHeadingWidth, kHelpY, width - kHeadingWidth, theme::kBody, theme::kMutedText, OwnText(str::kFlashHelp));
   status_ = Text(0, kStatusY, width, theme::kBody + 1, theme::kText);
   bar_ = Adopt(new CNumericBar(dialog_.Panel()));
   CView* bar = bar_->GetView();
@@ -216,8 +215,9 @@ void FlashUtility::EnterProcessingState(bool recovery) {
 }
 
 void FlashUtility::ShowStage(FlashStageText text) {
-  static constexpr StringId kTexts[] = {str::kFlashProcessing, str::kFlashArea1, str::kFlashArea2, str::kFlashArea3,
-                                        str::kFlashArea4,      str::kFlashArea5, str::kFlashClearDatabase};
+  static constexpr StringId kTexts[] = {str::kFlashProcessing,   str::kFlashArea1, str::kFlashArea2,
+                                        str::kFlashArea3,        str::kFlashArea4, str::kFlashArea5,
+                                        str::kFlashClearDatabase};
   status_->SetText(OwnText(kTexts[static_cast<size_t>(text)]));
 }
 

@@ -137,7 +137,8 @@ ByteSpan FlashUpdateImage() {
     if (headerSize >= size || size - headerSize < kCapsuleHeaderMinimum) return false;
     const ByteSpan inner(capsule + headerSize, size - headerSize);
     const auto imageSize = ReadRaw<uint32_t>(inner.data() + kCapsuleImageSizeOffset);
-    if (inner.empty() || imageSize == 0 || imageSize > inner.size() || ReadRaw<Guid>(inner.data()) != kFirmwareCapsuleGuid)
+    if (inner.empty() || imageSize == 0 || imageSize > inner.size() ||
+        ReadRaw<Guid>(inner.data()) != kFirmwareCapsuleGuid)
       return false;
     found = inner.first(imageSize);
     return true;

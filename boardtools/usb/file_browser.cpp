@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "engine/strings/strings.h"
 #include "platform/base/format.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/status_code.h"
 #include "strings/foyer/update.h"
-#include "engine/strings/strings.h"
 #include "widgets/core/application.h"
 #include "widgets/core/ui_scale.h"
 
@@ -78,8 +78,8 @@ COptionList* FileBrowser::MakeList(gui::PopupDialog& dialog, Area area, Slot* sl
 void FileBrowser::SetRows(COptionList* list, const std::vector<String>& rows) {
   auto* entries = new ChoiceEntry[rows.empty() ? 1 : rows.size()];
   for (size_t i = 0; i < rows.size(); ++i) entries[i] = {{kEditorChoice}, 0, kValueText, rows[i].c_str()};
-  list->SetOptions(new ChoicesEditor{{kEditorChoices}, static_cast<uint16_t>(std::min<size_t>(rows.size(), UINT16_MAX)),
-                                     entries, nullptr});
+  list->SetOptions(new ChoicesEditor{
+      {kEditorChoices}, static_cast<uint16_t>(std::min<size_t>(rows.size(), UINT16_MAX)), entries, nullptr});
   list->SetValue(BoundInteger(0, sizeof(uint16_t)));
 }
 
@@ -109,7 +109,8 @@ void FileBrowser::ListFolder() {
   folderRows_.reserve(entries_.size());
   for (const DirectoryEntry& entry : entries_) folderRows_.push_back(FolderRow(entry));
   if (files_ != nullptr) SetRows(files_, folderRows_);
-  for (size_t row = 0; row < entries_.size(); ++row) DebugPrint(u"browse: %s row %d %s", path_.Text(), row, entries_[row].name);
+  for (size_t row = 0; row < entries_.size(); ++row)
+    DebugPrint(u"browse: %s row %d %s", path_.Text(), row, entries_[row].name);
   if (onFolderListed) onFolderListed(path_.Text());
 }
 

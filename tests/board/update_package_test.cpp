@@ -1,8 +1,9 @@
+#include "board/flash/update_package.h"
+
 #include <bearssl.h>
 
 #include <cstring>
 
-#include "board/flash/update_package.h"
 #include "platform/base/byte_writer.h"
 #include "tests/support/firmware_test.h"
 
@@ -90,8 +91,8 @@ TEST(UpdatePackageTest, EveryChangeAfterSigningAndEveryBadLayoutIsRefused) {
     ByteSpan publicKey;
   } cases[] = {
       {"signed by another key", Package(otherKey), key.Public()},
-      {"region beyond the signed bytes", Package(key, [](ByteVector& bytes) { bytes[board::kPackageRecordOffset + 13] = 0x10; }),
-       key.Public()},
+      {"region beyond the signed bytes",
+       Package(key, [](ByteVector& bytes) { bytes[board::kPackageRecordOffset + 13] = 0x10; }), key.Public()},
       {"not a firmware capsule", Package(key, flip(0)), key.Public()},
       {"no package record", Package(key, flip(board::kPackageRecordOffset)), key.Public()},
   };

@@ -48,9 +48,10 @@ def test_a_signed_capsule_on_usb_is_programmed_and_junk_or_tampered_files_are_re
         choose(vm, "JUNK.CAP")
         vm.await_log(r"update: the image check failed: EFI_NOT_FOUND")
         vm.key("ret")
-        for name in ("TAMPER.CAP", "SHORT.CAP"):
+        # The running driver refuses a changed file, and a cut one before its own driver is even found.
+        for name, status in (("TAMPER.CAP", "EFI_SECURITY_VIOLATION"), ("SHORT.CAP", "EFI_NOT_FOUND")):
             choose(vm, name)
-            vm.await_log(r"update: the image check failed: EFI_SECURITY_VIOLATION")
+            vm.await_log(r"update: the image check failed: " + status)
             vm.key("ret")
         assert not any(name.startswith("FlashSector") for name in vm.variables())
 
