@@ -1,6 +1,7 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
 #include "boardtools/fan/fan_data.h"
+#include "boardtools/hardware/board_info.h"
 #include "boardtools/screenshot/capture.h"
 #include "boardtools/update/flash_utility.h"
 #include "boardtools/usb/volumes.h"
@@ -9,6 +10,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/delete_option.h"
 #include "postboot/boot/option_names.h"
+#include "postboot/hooks/board_logo.h"
 #include "postboot/hooks/boot_members.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
@@ -19,6 +21,7 @@
 #include "postboot/security/drive_security.h"
 #include "postboot/security/post_password.h"
 #include "postboot/security/tcg_drives.h"
+#include "textui/browser/control_overrides.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
@@ -27,9 +30,11 @@ namespace foyer {
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 [[gnu::used]] Status (*const kFlashUtility)() = &StartFlashUtility;
+// Likewise the summary panels' readings.
+[[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 
 // clang-format off
-constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawDefaultBootLogo, SignalConsoleInputReady>(0xFFFF0001);
+constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawBoardBootLogo, Draw4kBoardLogo, SignalConsoleInputReady>(0xFFFF0001);
 
 constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost, RegisterHddSecurityNotify, RegisterTcgSecurityNotify>(0xFFFF0002);
 
@@ -92,7 +97,7 @@ constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE = Row<SignalBeforeBoot, SignalBef
 
 constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
 
-constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData>(0xFFFF0022);
+constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData, InstallControlOverrides>(0xFFFF0022);
 
 constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing, SignalConsoleInputReady>(0xFFFF0023);
 

@@ -1,6 +1,7 @@
 #include "guisetup/core/mapping.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/expressions/conditions.h"
 #include "engine/expressions/expression.h"
@@ -89,15 +90,39 @@ String NumberedPrompt(StringView text, uint32_t number) {
   return prompt;
 }
 
+// Strings cannot be taken out of the database, so each numbered prompt is made once a boot and rewritten after.
+struct NumberedPromptRecord {
+  HiiHandle handle;
+  StringId prompt;
+  uint32_t number;
+  StringId made;
+};
+std::vector<NumberedPromptRecord> numberedPrompts;
+
+StringId& KnownNumberedPrompt(HiiHandle handle, StringId prompt, uint32_t number) {
+  for (NumberedPromptRecord& record : numberedPrompts) {
+    if (record.handle == handle && record.prompt == prompt && record.number == number) return record.made;
+  }
+  numberedPrompts.push_back({handle, prompt, number, 0});
+  return numberedPrompts.back().made;
+}
+
 // The prompt of one entry, numbered in each language from that language's own text.
 StringId NumberedPromptEveryLanguage(HiiHandle handle, StringId promptId, uint32_t number) {
-  StringId made = 0;
+  if (LanguageList.empty()) return kInvalidStringId;
+  const auto numbered = [&](const std::string& language) {
+    return NumberedPrompt(GetHiiString(handle, promptId, language).ValueOr({}), number);
+  };
+  StringId& known = KnownNumberedPrompt(handle, promptId, number);
+  // A handle may come back for another package list: an id is reused only while it still holds this prompt.
+  const std::string& first = LanguageList.front().code;
+  StringId made = known != 0 && GetHiiString(handle, known, first).ValueOr({}) == numbered(first) ? known : 0;
   for (const LanguageRecord& language : LanguageList) {
-    const String text = GetHiiString(handle, promptId, language.code).ValueOr({});
-    const StringId id = SetStringForLanguage(handle, made, language.code, NumberedPrompt(text, number));
+    const StringId id = SetStringForLanguage(handle, made, language.code, numbered(language.code));
     if (made == 0 && id != kInvalidStringId) made = id;
   }
   if (made == 0) made = NewStringAllLanguages(handle, NumberedPrompt(HiiText(handle, promptId), number));
+  if (made != kInvalidStringId) known = made;
   return made;
 }
 

@@ -28,7 +28,7 @@ def shows_accent(picture, box):
 
 
 def test_quiet_boot_shows_the_logo_and_publishes_it_for_the_operating_system(machine, tmp_path):
-    arrange(machine, "quiet 1")
+    arrange(machine, "quiet 2")
     with machine("post_scenario") as vm:
         vm.await_log(r"progress 03058001")
         vm.settle()
@@ -39,9 +39,12 @@ def test_quiet_boot_shows_the_logo_and_publishes_it_for_the_operating_system(mac
     width, height = shot.size
     assert shows_accent(shot, (width // 4, height // 4, width * 3 // 4, height * 3 // 4))
     assert not shows_accent(shot, (0, 0, width, height // 5))
-    # Ours: the logo's own size, centred, marked displayed, and a checksum that adds up.
-    x, y = (width - 480) // 2, (height - 160) // 2
-    assert f"status=1 x={x} y={y} bmp=BM480x160 sum=0" in tables, tables
+    # The scaled logo: 40% of the width, centred across, and a checksum that adds up. The setup hint drawn
+    # after it marks the table as no longer displayed.
+    scaled_width = width * 4 // 10
+    scaled_height = scaled_width * 160 // 480
+    x = (width - scaled_width) // 2
+    assert any(re.fullmatch(rf"status=[01] x={x} y=\d+ bmp=BM{scaled_width}x{scaled_height} sum=0", t) for t in tables), tables
 
 
 def test_a_setup_password_is_asked_after_the_reset_and_nothing_gets_past_three_wrong_ones(machine, tmp_path):
