@@ -29,7 +29,7 @@ namespace foyer {
 // The USB volume list reaches the engine only through its weak upcalls, which alone would not bring it in.
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
-[[gnu::used]] Status (*const kFlashUtility)() = &StartFlashUtility;
+[[gnu::used]] Status (*const kFlashUtility)() = &tools::RunFlashUtility;
 // Likewise the summary panels' readings.
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 

@@ -82,6 +82,10 @@ std::optional<PackageFacts> Open(const void* image) {
   return OpenPackage(BytesAt(image, *length), ByteSpan(kUpdatePublicKey, sizeof(kUpdatePublicKey)));
 }
 
+uint32_t SectorsOf(size_t bytes) {
+  return static_cast<uint32_t>((bytes + FlashPartProtocol::kSectorSize - 1) / FlashPartProtocol::kSectorSize);
+}
+
 void Report(FlashProgressFunction progress, uint8_t stage) {
   if (progress == nullptr) return;
   FlashProgressRecord record{};
@@ -96,6 +100,8 @@ uint64_t EFIAPI Validate(const void* image, FlashProgressFunction progress, uint
   const uint64_t room = uint64_t{FlashPartProtocol::kSectorSize} * (FlashPartProtocol::kSectorCount - 1);
   if (facts->region.size() > room) return kRefused;
   Describe(facts->model, facts->versionMajor, facts->versionMinor, facts->date);
+  // The work an update of this image takes, which its caller reads as the total before it starts.
+  Described.remaining = SectorsOf(facts->region.size()) + 1;
   return kAccepted;
 }
 
@@ -114,7 +120,7 @@ uint64_t EFIAPI Update(const void* image, FlashProgressFunction progress, uint64
     return kRefused;
   }
   const ByteSpan region = facts->region;
-  const auto sectors = static_cast<uint32_t>((region.size() + part->sectorSize - 1) / part->sectorSize);
+  const uint32_t sectors = SectorsOf(region.size());
   Described.remaining = sectors + 1;
 
   std::vector<uint8_t> buffer(part->sectorSize);

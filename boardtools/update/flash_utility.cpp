@@ -253,7 +253,9 @@ Status FlashUtility::Run() {
 
 }  // namespace
 
-Status StartFlashUtility() {
+Status StartFlashUtility() { return tools::RunFlashUtility(); }
+
+Status tools::RunFlashUtility() {
   DebugPrint(u"update: the utility opens");
   Status cleared = EFI_SUCCESS;
   {

@@ -8,7 +8,9 @@
 namespace foyer {
 
 // Opens the utility and returns when the user leaves it; a successful update resets the system instead. Answers the
-// status of clearing "EnterQikUpdate".
-Status StartFlashUtility();
+// status of clearing "EnterQikUpdate". The graphical setup reaches it through its upcall StartFlashUtility.
+namespace tools {
+Status RunFlashUtility();
+}  // namespace tools
 
 }  // namespace foyer
