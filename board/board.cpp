@@ -13,6 +13,7 @@
 #include "board/input/tablet.h"
 #include "board/keypad/keypad.h"
 #include "board/media/image_package.h"
+#include "board/post/badges.h"
 #include "board/post/post_messages.h"
 #include "board/setup/setup_stores.h"
 #include "board/storage/secure_drive.h"
@@ -42,6 +43,7 @@ constexpr Module kModules[] = {
     {"image package", InstallImagePackage},
     {"keypad", InstallKeypad},
     {"post messages", InstallPostMessages},
+    {"badge", InstallBoardBadge},
     {"secure drive", InstallSecureDrive},
     {"health monitor", InstallHealthMonitor},
     {"flash part", InstallFlashPart},
