@@ -4,6 +4,7 @@
 #include "boardtools/hardware/board_info.h"
 #include "boardtools/hardware/setup_links.h"
 #include "boardtools/screenshot/capture.h"
+#include "boardtools/update/flash_utility.h"
 #include "boardtools/usb/volumes.h"
 #include "engine/hooks/hooks.h"
 #include "engine/values/engine_service.h"
@@ -31,6 +32,7 @@ namespace foyer {
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 [[gnu::used]] void (*const kSetupUpcalls)() = &tools::LinkSetupUpcalls;
+[[gnu::used]] Status (*const kFlashUtility)() = &tools::RunFlashUtility;
 // Likewise the summary panels' readings.
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 

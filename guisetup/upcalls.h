@@ -33,4 +33,7 @@ namespace foyer {
 // boardtools: F12, a picture of the screen saved to a USB drive the user picks.
 [[gnu::weak]] void OnHotkeyScreenCapture();
 
+// boardtools: the BIOS update utility, which returns when the user leaves it.
+[[gnu::weak]] Status StartFlashUtility();
+
 }  // namespace foyer
