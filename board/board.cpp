@@ -13,6 +13,7 @@
 #include "board/media/image_package.h"
 #include "board/post/post_messages.h"
 #include "board/setup/setup_stores.h"
+#include "board/storage/ata_bus.h"
 #include "board/storage/secure_drive.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -41,6 +42,8 @@ constexpr Module kModules[] = {
     {"keypad", InstallKeypad},
     {"post messages", InstallPostMessages},
     {"secure drive", InstallSecureDrive},
+    {"ata bus", InstallAtaBus},
+    {"nvme controllers", MarkNvmeControllers},
     {"health monitor", InstallHealthMonitor},
     // clang-format on
 };

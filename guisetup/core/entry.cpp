@@ -20,6 +20,7 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/upcalls.h"
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
@@ -99,6 +100,7 @@ bool LoadEngineData(GuiRun& run) {
     run.snapshotTaken = true;
   }
   ResetOptionCaches();
+  if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
   BuildAdvancedPage();
   return true;
 }
@@ -151,8 +153,9 @@ void EnterGraphicalSetup() {
   run.currentTopFormId = run.startFormId;
   run.rememberedItem = run.currentItem;
   if (auto erase = ReadVariableAs<uint8_t>(kSecureEraseVariable); erase && *erase != 0) {
-    // No erase page is built by this image: the request is cleared and the page shown stays.
+    // The restart that released a frozen drive asked for the erase page; without one the page shown stays.
     WriteVariableAs(kSecureEraseVariable, kVariableAttributes, uint8_t{0});
+    if (&ShowSecureEraseStartPage != nullptr) ShowSecureEraseStartPage();
   }
 }
 

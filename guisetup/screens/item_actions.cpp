@@ -11,6 +11,7 @@
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/upcalls.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/launch.h"
 #include "strings/foyer/boot.h"
@@ -52,6 +53,10 @@ bool RunActionCodeRequest(uint64_t code) {
     case ActionCodeRequest::kRestoreUserDefaults: ConfirmRestoreUserDefaults(); return true;
     case ActionCodeRequest::kSaveAndReset: AskSaveAndReset(); return true;
     case ActionCodeRequest::kReset: ConfirmResetRequest(); return true;
+    case ActionCodeRequest::kSecureErase:
+      if (&OpenSecureErasePage == nullptr) return false;
+      OpenSecureErasePage();
+      return true;
   }
   return false;
 }

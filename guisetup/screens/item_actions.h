@@ -29,6 +29,7 @@ enum class ActionCodeRequest : uint64_t {
   kRestoreUserDefaults = 7,
   kSaveAndReset = 9,
   kReset = 10,
+  kSecureErase = 0x28,
 };
 
 // What "Save Changes & Reset" opens: the popup with the change list, which the run sets up.
