@@ -15,8 +15,8 @@ namespace foyer::board {
 namespace {
 
 constexpr uint16_t kNotRotating = 1;
-constexpr uint16_t kEraseTimeUnits = 1;          // two minutes, as a small SSD reports
-constexpr size_t kCommandSet1 = 82;              // bit 1: the security feature set
+constexpr uint16_t kEraseTimeUnits = 1;  // two minutes, as a small SSD reports
+constexpr size_t kCommandSet1 = 82;      // bit 1: the security feature set
 constexpr uint16_t kSecurityFeatureSet = 1u << 1;
 constexpr uint16_t kMasterIdentifier = 1u << 0;  // bit 0 of the control word of the security commands
 constexpr size_t kZeroChunk = 1u << 20;
@@ -143,9 +143,7 @@ Status EFIAPI NonDataCommand(AtaDeviceRecord* record, AtaCommandBlock* command) 
       if ((SecurityWord(drive) & ata::kSecurityFrozen) != 0) return EFI_DEVICE_ERROR;
       drive.erasePrepared = true;
       return EFI_SUCCESS;
-    case ata::kSecurityFreezeLock:
-      drive.erasePrepared = false;
-      return drive.security->FreezeLock(drive.security);
+    case ata::kSecurityFreezeLock: drive.erasePrepared = false; return drive.security->FreezeLock(drive.security);
     default: return EFI_UNSUPPORTED;
   }
 }

@@ -21,8 +21,8 @@ constexpr uint8_t kIdentifyOpcode = 0x06;
 constexpr uint8_t kFormatOpcode = 0x80;
 constexpr uint32_t kIdentifyNamespace = 0, kIdentifyController = 1;
 constexpr size_t kIdentifyBytes = 4096;
-constexpr uint64_t kIdentifyTimeout = 5'000'000;      // 0.5 s in 100 ns
-constexpr uint64_t kFormatTimeout = 3'600'000'000;    // 360 s
+constexpr uint64_t kIdentifyTimeout = 5'000'000;    // 0.5 s in 100 ns
+constexpr uint64_t kFormatTimeout = 3'600'000'000;  // 360 s
 constexpr uint32_t kSecureEraseShift = 9;
 constexpr uint32_t kFormatMask = 0xF;
 constexpr size_t kModelAt = 24, kModelBytes = 40;
@@ -226,8 +226,7 @@ Result<std::vector<uint8_t>> NvmeIdentify(NvmePassThruProtocol* passThru, uint32
   return data;
 }
 
-Status NvmeFormatSecureErase(NvmePassThruProtocol* passThru, uint32_t namespaceId, EraseKind setting,
-                             uint8_t format) {
+Status NvmeFormatSecureErase(NvmePassThruProtocol* passThru, uint32_t namespaceId, EraseKind setting, uint8_t format) {
   NvmeCommand command{};
   command.cdw0 = kFormatOpcode;
   command.flags = NvmeCommand::kCdw10Valid;

@@ -40,8 +40,7 @@ struct SecureEraseDevice {
   DriveStatus status = DriveStatus::kNotSupported;
   uint32_t gigabytes = 0, tenths = 0;
   // From the ATA security word.
-  bool enhancedErase = false, countExpired = false, frozen = false, locked = false, enabled = false,
-       supported = false;
+  bool enhancedErase = false, countExpired = false, frozen = false, locked = false, enabled = false, supported = false;
   uint16_t eraseTime = 0;  // IDENTIFY word 89
 
   bool nvme = false;
@@ -62,8 +61,7 @@ std::vector<SecureEraseDevice> BuildSecureEraseList();
 
 // The NVMe commands: Identify (a 4096-byte answer) and a Format NVM that erases.
 Result<std::vector<uint8_t>> NvmeIdentify(NvmePassThruProtocol* passThru, uint32_t namespaceId, uint32_t cns);
-Status NvmeFormatSecureErase(NvmePassThruProtocol* passThru, uint32_t namespaceId, EraseKind setting,
-                             uint8_t format);
+Status NvmeFormatSecureErase(NvmePassThruProtocol* passThru, uint32_t namespaceId, EraseKind setting, uint8_t format);
 
 // Fill an entry from the drive; false drops it. The NVMe one reads the PCI function and device path of `handle`.
 bool FillNvmeDeviceEntry(SecureEraseDevice& device, ByteSpan controller, ByteSpan space, Handle handle);

@@ -110,63 +110,99 @@ constexpr ElementKind kKinds[] = {
 };
 
 #define PLAIN(object) Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0)
-#define TEXT(object, colour, size)                                                               \
-  Prop(object, kPropTextColor, colour), Prop(object, kPropTextSize, size),                       \
-      Prop(object, kPropVerticalAlign, kCentre), Prop(object, kPropMarginX, 12), PLAIN(object)
-#define BOX(object, x, y, width, height)                                                             \
+#define TEXT(object, colour, size)                                                                                    \
+  Prop(object, kPropTextColor, colour), Prop(object, kPropTextSize, size), Prop(object, kPropVerticalAlign, kCentre), \
+      Prop(object, kPropMarginX, 12), PLAIN(object)
+#define BOX(object, x, y, width, height) \
   Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropHeight, height)
 
 constexpr GuiPropertyRecord kPageTable[] = {
-    BOX(kRootObject, 0, 0, 1024, 768), Prop(kRootObject, kPropBackColor, kGround), PLAIN(kRootObject),
+    BOX(kRootObject, 0, 0, 1024, 768),
+    Prop(kRootObject, kPropBackColor, kGround),
+    PLAIN(kRootObject),
     EndOf(kRootObject),
-    BOX(kHeaderObject, 0, 0, 1024, 64), Prop(kHeaderObject, kPropBackColor, kPanel), PLAIN(kHeaderObject),
+    BOX(kHeaderObject, 0, 0, 1024, 64),
+    Prop(kHeaderObject, kPropBackColor, kPanel),
+    PLAIN(kHeaderObject),
     EndOf(kHeaderObject),
-    BOX(kTitleObject, kMargin, 12, 600, 40), Prop(kTitleObject, kPropTextColor, kAccent),
-    Prop(kTitleObject, kPropTextSize, kTitleSize), Prop(kTitleObject, kPropVerticalAlign, kCentre),
-    PLAIN(kTitleObject), EndOf(kTitleObject),
-    BOX(kColumnsObject, kMargin, kColumnsY, kContentWidth, 32), Prop(kColumnsObject, kPropBackColor, kPanel),
-    PLAIN(kColumnsObject), EndOf(kColumnsObject),
-    BOX(kPortColumnObject, kPortX, 0, kPortWidth, 32), TEXT(kPortColumnObject, kMutedText, kBody),
+    BOX(kTitleObject, kMargin, 12, 600, 40),
+    Prop(kTitleObject, kPropTextColor, kAccent),
+    Prop(kTitleObject, kPropTextSize, kTitleSize),
+    Prop(kTitleObject, kPropVerticalAlign, kCentre),
+    PLAIN(kTitleObject),
+    EndOf(kTitleObject),
+    BOX(kColumnsObject, kMargin, kColumnsY, kContentWidth, 32),
+    Prop(kColumnsObject, kPropBackColor, kPanel),
+    PLAIN(kColumnsObject),
+    EndOf(kColumnsObject),
+    BOX(kPortColumnObject, kPortX, 0, kPortWidth, 32),
+    TEXT(kPortColumnObject, kMutedText, kBody),
     EndOf(kPortColumnObject),
-    BOX(kNameColumnObject, kNameX, 0, kNameWidth, 32), TEXT(kNameColumnObject, kMutedText, kBody),
+    BOX(kNameColumnObject, kNameX, 0, kNameWidth, 32),
+    TEXT(kNameColumnObject, kMutedText, kBody),
     EndOf(kNameColumnObject),
-    BOX(kStatusColumnObject, kStatusX, 0, kStatusWidth, 32), TEXT(kStatusColumnObject, kMutedText, kBody),
+    BOX(kStatusColumnObject, kStatusX, 0, kStatusWidth, 32),
+    TEXT(kStatusColumnObject, kMutedText, kBody),
     EndOf(kStatusColumnObject),
-    BOX(kCapacityColumnObject, kCapacityX, 0, kCapacityWidth, 32), TEXT(kCapacityColumnObject, kMutedText, kBody),
+    BOX(kCapacityColumnObject, kCapacityX, 0, kCapacityWidth, 32),
+    TEXT(kCapacityColumnObject, kMutedText, kBody),
     EndOf(kCapacityColumnObject),
-    BOX(kListObject, kMargin, kListY, kContentWidth, kListHeight), PLAIN(kListObject), EndOf(kListObject),
-    BOX(kNotePanelObject, kMargin, kNoteY, kContentWidth, kNoteHeight), Prop(kNotePanelObject, kPropBackColor, kPanel),
-    PLAIN(kNotePanelObject), EndOf(kNotePanelObject),
-    BOX(kNoteObject, 8, 8, kContentWidth - 40, kNoteHeight - 16), TEXT(kNoteObject, kMutedText, kBody),
-    Prop(kNoteObject, kPropVerticalAlign, 0), EndOf(kNoteObject),
-    BOX(kExitObject, kMargin, kExitY, kExitWidth, kExitHeight), Prop(kExitObject, kPropTextColor, kText),
-    Prop(kExitObject, kPropTextSize, kHeading), Prop(kExitObject, kPropTextAlign, kCentre),
-    Prop(kExitObject, kPropVerticalAlign, kCentre), Prop(kExitObject, kFocusedText, kAccent),
-    Prop(kExitObject, kHoveredFocusedText, kAccent), Prop(kExitObject, kHoveredText, kText),
-    Prop(kExitObject, kPropStateBorderColors, kLine), Prop(kExitObject, kPropStateBorderColors + 1, kAccent),
-    Prop(kExitObject, kPropStateBorderColors + 3, kLine), Prop(kExitObject, kPropStateBorderColors + 4, kAccent),
-    Prop(kExitObject, kPropStateFillColors, kPanel), Prop(kExitObject, kPropStateFillColors + 1, kFocusFill),
-    Prop(kExitObject, kPropStateFillColors + 3, kHover), Prop(kExitObject, kPropStateFillColors + 4, kFocusFill),
-    Prop(kExitObject, kPropFill, 1), Prop(kExitObject, kPropBorder, 1), Prop(kExitObject, kPropShadow, 0),
+    BOX(kListObject, kMargin, kListY, kContentWidth, kListHeight),
+    PLAIN(kListObject),
+    EndOf(kListObject),
+    BOX(kNotePanelObject, kMargin, kNoteY, kContentWidth, kNoteHeight),
+    Prop(kNotePanelObject, kPropBackColor, kPanel),
+    PLAIN(kNotePanelObject),
+    EndOf(kNotePanelObject),
+    BOX(kNoteObject, 8, 8, kContentWidth - 40, kNoteHeight - 16),
+    TEXT(kNoteObject, kMutedText, kBody),
+    Prop(kNoteObject, kPropVerticalAlign, 0),
+    EndOf(kNoteObject),
+    BOX(kExitObject, kMargin, kExitY, kExitWidth, kExitHeight),
+    Prop(kExitObject, kPropTextColor, kText),
+    Prop(kExitObject, kPropTextSize, kHeading),
+    Prop(kExitObject, kPropTextAlign, kCentre),
+    Prop(kExitObject, kPropVerticalAlign, kCentre),
+    Prop(kExitObject, kFocusedText, kAccent),
+    Prop(kExitObject, kHoveredFocusedText, kAccent),
+    Prop(kExitObject, kHoveredText, kText),
+    Prop(kExitObject, kPropStateBorderColors, kLine),
+    Prop(kExitObject, kPropStateBorderColors + 1, kAccent),
+    Prop(kExitObject, kPropStateBorderColors + 3, kLine),
+    Prop(kExitObject, kPropStateBorderColors + 4, kAccent),
+    Prop(kExitObject, kPropStateFillColors, kPanel),
+    Prop(kExitObject, kPropStateFillColors + 1, kFocusFill),
+    Prop(kExitObject, kPropStateFillColors + 3, kHover),
+    Prop(kExitObject, kPropStateFillColors + 4, kFocusFill),
+    Prop(kExitObject, kPropFill, 1),
+    Prop(kExitObject, kPropBorder, 1),
+    Prop(kExitObject, kPropShadow, 0),
     EndOf(kExitObject),
     kEndOfTable,
 };
 
 // The row lights up while one of its cells has the focus; that cell's text takes the accent.
-#define CELL(object, x, width)                                                                          \
-  Prop(object, kPropX, x), Prop(object, kPropY, kCellY), Prop(object, kPropWidth, width),               \
-      Prop(object, kPropHeight, kRowHeight - 2 * kCellY),                                                \
-      TEXT(object, kText, kBody), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), \
+#define CELL(object, x, width)                                                            \
+  Prop(object, kPropX, x), Prop(object, kPropY, kCellY), Prop(object, kPropWidth, width), \
+      Prop(object, kPropHeight, kRowHeight - 2 * kCellY), TEXT(object, kText, kBody),     \
+      Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText),             \
       Prop(object, kHoveredFocusedText, kAccent)
 
 constexpr GuiPropertyRecord kRowTable[] = {
-    Prop(kRowObject, kPropWidth, kContentWidth), Prop(kRowObject, kPropHeight, kRowHeight),
-    Prop(kRowObject, kFocusedBack, kFocusFill), Prop(kRowObject, kHoveredBack, kHover), PLAIN(kRowObject),
+    Prop(kRowObject, kPropWidth, kContentWidth),
+    Prop(kRowObject, kPropHeight, kRowHeight),
+    Prop(kRowObject, kFocusedBack, kFocusFill),
+    Prop(kRowObject, kHoveredBack, kHover),
+    PLAIN(kRowObject),
     EndOf(kRowObject),
-    CELL(kPortCellObject, kPortX, kPortWidth), EndOf(kPortCellObject),
-    CELL(kNameCellObject, kNameX, kNameWidth), EndOf(kNameCellObject),
-    CELL(kStatusCellObject, kStatusX, kStatusWidth), EndOf(kStatusCellObject),
-    CELL(kCapacityCellObject, kCapacityX, kCapacityWidth), EndOf(kCapacityCellObject),
+    CELL(kPortCellObject, kPortX, kPortWidth),
+    EndOf(kPortCellObject),
+    CELL(kNameCellObject, kNameX, kNameWidth),
+    EndOf(kNameCellObject),
+    CELL(kStatusCellObject, kStatusX, kStatusWidth),
+    EndOf(kStatusCellObject),
+    CELL(kCapacityCellObject, kCapacityX, kCapacityWidth),
+    EndOf(kCapacityCellObject),
     kEndOfTable,
 };
 

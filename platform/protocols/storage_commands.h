@@ -129,8 +129,7 @@ inline constexpr size_t kRotation = 217;  // 1: not rotating
 
 // Bits of the security word.
 inline constexpr uint16_t kSecuritySupported = 1u << 0, kSecurityEnabled = 1u << 1, kSecurityLocked = 1u << 2,
-                          kSecurityFrozen = 1u << 3, kSecurityCountExpired = 1u << 4,
-                          kSecurityEnhancedErase = 1u << 5;
+                          kSecurityFrozen = 1u << 3, kSecurityCountExpired = 1u << 4, kSecurityEnhancedErase = 1u << 5;
 }  // namespace ata
 
 }  // namespace foyer

@@ -42,8 +42,8 @@ struct FakeAtaDrive {
     if (block.command == ata::kIdentifyDevice) {
       if (identifiesLeft == 0) return EFI_DEVICE_ERROR;
       if (identifiesLeft > 0) --identifiesLeft;
-      identify[ata::word::kSecurity] = ata::kSecuritySupported | (enabled ? ata::kSecurityEnabled : 0) |
-                                       (frozen ? ata::kSecurityFrozen : 0);
+      identify[ata::word::kSecurity] =
+          ata::kSecuritySupported | (enabled ? ata::kSecurityEnabled : 0) | (frozen ? ata::kSecurityFrozen : 0);
       std::memcpy(block.buffer, identify.data(), sizeof(identify));
       return EFI_SUCCESS;
     }
@@ -174,7 +174,6 @@ TEST_F(SecureEraseTest, TheDriveEntryReadsCapacityAndLeavesOutSpinningDisks) {
   SecureEraseDevice small = Entry(lba28);
   EXPECT_EQ(small.CapacityText(), u"8.5GB");
   EXPECT_EQ(tools::EstimatedEraseSeconds(small), 480u);  // no erase time given
-
 }
 
 // An NVMe controller with one namespace behind it, and a second namespace id that holds none.
