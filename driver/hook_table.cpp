@@ -2,6 +2,7 @@
 
 #include "boardtools/erase/erase_page.h"
 #include "boardtools/fan/fan_data.h"
+#include "boardtools/hardware/board_info.h"
 #include "boardtools/screenshot/capture.h"
 #include "boardtools/usb/volumes.h"
 #include "engine/hooks/hooks.h"
@@ -28,6 +29,8 @@ namespace foyer {
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 [[gnu::used]] tools::EraseResult (*const kSecureErasePage)() = &tools::SecureEraseState;
+// Likewise the summary panels' readings.
+[[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 
 // clang-format off
 constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawDefaultBootLogo, SignalConsoleInputReady>(0xFFFF0001);

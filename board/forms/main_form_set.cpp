@@ -435,15 +435,19 @@ class MainForms {
     ifr_.Form(form::kFanControl, kFanControl, [&] {
       for (uint16_t fan = 0; fan < fan::kFanCount; ++fan) {
         const uint16_t block = fan * fan::kBlockSize;
-        const uint16_t mode = question::kFirstFanMode + fan;
+        const uint16_t control = question::kFirstFanControl + fan;
         ifr_.Subtitle(static_cast<StringId>(kFan1 + fan));
-        Choice(kFanMode, kFanModeHelp, Named(mode, kFanVarStore, block + fan::kMode),
-               {kFanSilent, kFanStandard, kFanFull, kFanManual}, 1);
-        ifr_.GrayOutIf([&] { ifr_.EqIdVal(mode, 3).Operator(IfrOp::Not); },
+        Values(kFanDrive, kFanDriveHelp, Named(control, kFanVarStore, block + fan::kControl),
+               {{kFanFull, 0}, {kFanAuto, 1}, {kFanDc, 2}, {kFanPwm, 3}}, 1);
+        // At full speed the fan follows no profile.
+        ifr_.GrayOutIf([&] { ifr_.EqIdVal(control, 0); },
                        [&] {
-                         Number(kFanLimit, kFanLimitHelp, At(kFanVarStore, block + fan::kFirstLimit), kSize1, 20, 100,
-                                5, 100);
+                         Values(kFanMode, kFanModeHelp,
+                                Named(question::kFirstFanProfile + fan, kFanVarStore, block + fan::kProfile),
+                                {{kFanStandard, 0}, {kFanSilent, 1}, {kFanTurbo, 2}, {kFanManual, 3}}, 0);
                        });
+        Values(kFanLimit, kFanLimitHelp, At(kFanVarStore, block + fan::kLowSpeedLimit),
+               {{kRpm100, 0}, {kRpm200, 1}, {kRpm300, 2}, {kRpm500, 4}}, 2);
       }
     });
   }
