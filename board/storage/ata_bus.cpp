@@ -1,6 +1,7 @@
 #include "board/storage/ata_bus.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,8 @@ constexpr size_t kCommandSet1 = 82;      // bit 1: the security feature set
 constexpr uint16_t kSecurityFeatureSet = 1u << 1;
 constexpr uint16_t kMasterIdentifier = 1u << 0;  // bit 0 of the control word of the security commands
 constexpr size_t kZeroChunk = 1u << 20;
+constexpr size_t kMaximumDrives = 8;
+constexpr uint8_t kSetFeatures = 0xEF;
 
 struct Ssd {
   AtaDeviceRecord record{};
@@ -32,12 +35,20 @@ struct Ssd {
 struct Bus {
   AtaBusProtocol protocol{};
   std::vector<Ssd*> drives;
+  // The IDENTIFY table of the interface, one record per drive in list order, as the drives last answered.
+  std::array<SataDeviceRecord, kMaximumDrives> identify{};
   Handle handle = nullptr;
   Event arrival;
 };
 Bus* TheBus = nullptr;
 
 Ssd& Of(AtaDeviceRecord* record) { return *reinterpret_cast<Ssd*>(record); }
+
+SataDeviceRecord* TableEntry(const Ssd& drive) {
+  Bus& bus = *TheBus;
+  const auto at = std::find(bus.drives.begin(), bus.drives.end(), &drive);
+  return at != bus.drives.end() ? &bus.identify[static_cast<size_t>(at - bus.drives.begin())] : nullptr;
+}
 
 uint16_t SecurityWord(Ssd& drive) {
   uint16_t status = 0;
@@ -73,6 +84,7 @@ Status Identify(Ssd& drive, AtaCommandBlock& command) {
   words[ata::word::kEraseTime] = kEraseTimeUnits;
   words[ata::word::kRotation] = kNotRotating;
   std::memcpy(command.buffer, words, sizeof(words));
+  if (SataDeviceRecord* entry = TableEntry(drive)) std::memcpy(entry->identify, words, sizeof(words));
   return EFI_SUCCESS;
 }
 
@@ -144,11 +156,23 @@ Status EFIAPI NonDataCommand(AtaDeviceRecord* record, AtaCommandBlock* command) 
       drive.erasePrepared = true;
       return EFI_SUCCESS;
     case ata::kSecurityFreezeLock: drive.erasePrepared = false; return drive.security->FreezeLock(drive.security);
+    case kSetFeatures: return EFI_SUCCESS;  // nothing of the drive's features is modelled
     default: return EFI_UNSUPPORTED;
   }
 }
 
 constexpr AtaDeviceMethods kMethods{DataCommand, NonDataCommand};
+
+// The table's own non-data service, which names a drive by its IDENTIFY record.
+Status EFIAPI TableNonDataCommand(SataDeviceListProtocol*, SataDeviceRecord* device, uint8_t* block) {
+  Bus& bus = *TheBus;
+  if (device == nullptr || block == nullptr || device < bus.identify.data() ||
+      device >= bus.identify.data() + bus.drives.size()) {
+    return EFI_INVALID_PARAMETER;
+  }
+  Ssd* drive = bus.drives[static_cast<size_t>(device - bus.identify.data())];
+  return NonDataCommand(&drive->record, reinterpret_cast<AtaCommandBlock*>(block));
+}
 
 // Each SATA disk that has a security interface joins the bus once.
 void EFIAPI OnDriveSecurity(EventHandle, void*) {
@@ -161,7 +185,7 @@ void EFIAPI OnDriveSecurity(EventHandle, void*) {
     auto* info = HandleProtocol<DiskInfoProtocol>(handle);
     auto* blocks = HandleProtocol<BlockIoProtocol>(handle);
     if (security == nullptr || info == nullptr || blocks == nullptr || blocks->media == nullptr ||
-        info->interface != DiskInfoProtocol::kAhciInterface) {
+        info->interface != DiskInfoProtocol::kAhciInterface || bus.drives.size() == kMaximumDrives) {
       continue;
     }
     auto* drive = new Ssd;
@@ -172,6 +196,12 @@ void EFIAPI OnDriveSecurity(EventHandle, void*) {
     if (!bus.drives.empty()) bus.drives.back()->record.next = &drive->record;
     bus.drives.push_back(drive);
     if (bus.protocol.devices == nullptr) bus.protocol.devices = &drive->record;
+    AtaCommandBlock identify{};
+    identify.command = ata::kIdentifyDevice;
+    identify.buffer = TableEntry(*drive)->identify;
+    identify.transferLength = ata::kSectorBytes;
+    Identify(*drive, identify);
+    bus.protocol.table.deviceCount = bus.drives.size();
   }
   if (bus.handle == nullptr && !bus.drives.empty()) InstallProtocol(bus.handle, bus.protocol);
 }
@@ -189,6 +219,7 @@ void EFIAPI OnNvmePassThru(EventHandle, void*) {
 
 Status InstallAtaBus() {
   if (TheBus == nullptr) TheBus = new Bus;
+  TheBus->protocol.table = {0, TheBus->identify.data(), TableNonDataCommand};
   TheBus->arrival = TRY(Event::OnProtocol(kHddSecurityArrival, OnDriveSecurity));
   OnDriveSecurity(nullptr, nullptr);
   return EFI_SUCCESS;

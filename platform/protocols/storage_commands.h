@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/protocols/platform_hooks.h"
 #include "platform/uefi/types.h"
 
 namespace foyer {
@@ -59,7 +60,8 @@ struct NvmeControllerProtocol {
   static constexpr Guid kGuid = "AFA4CF3F-AF71-4C30-A4FB-2910E771F9B0"_guid;
 };
 
-// One ATA command: the data, its length, the taskfile and, after the command, the status and error registers.
+// One ATA command: the data, its length, the taskfile and, after the command, the status and error registers. The
+// device list's own non-data service takes the same block.
 struct [[gnu::packed]] AtaCommandBlock {
   void* buffer;
   uint32_t transferLength;
@@ -69,9 +71,11 @@ struct [[gnu::packed]] AtaCommandBlock {
   uint8_t device;
   uint8_t command;  // byte 23
   uint8_t status, error;
-  uint8_t reserved[6];
+  uint8_t reserved[23];
 };
-static_assert(sizeof(AtaCommandBlock) == 32);
+static_assert(sizeof(AtaCommandBlock) == SataDeviceListProtocol::kCommandBlockSize);
+static_assert(__builtin_offsetof(AtaCommandBlock, features) == 12);
+static_assert(__builtin_offsetof(AtaCommandBlock, sectorCount) == 14);
 static_assert(__builtin_offsetof(AtaCommandBlock, command) == 23);
 
 struct AtaDeviceRecord;
@@ -94,11 +98,14 @@ struct AtaDeviceRecord {
 };
 static_assert(sizeof(AtaDeviceRecord) == 32);
 
-// On each ATA controller: the drives behind it, in a list.
+// On each ATA controller: the drives behind it. The interface begins with the table of IDENTIFY records that the
+// boot code walks (SataDeviceListProtocol); the drives follow as a list of records with their commands.
 struct AtaBusProtocol {
-  static constexpr Guid kGuid = "B2FA4764-3B6E-43D3-91DF-87D15A3E5668"_guid;
+  static constexpr Guid kGuid = SataDeviceListProtocol::kGuid;
+  SataDeviceListProtocol table;
   AtaDeviceRecord* devices;
 };
+static_assert(__builtin_offsetof(AtaBusProtocol, table) == 0);
 
 // The ATA commands that erasing uses, and the IDENTIFY DEVICE words it reads.
 namespace ata {

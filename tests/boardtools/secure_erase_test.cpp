@@ -229,7 +229,7 @@ TEST_F(SecureEraseTest, TheListHoldsTheLiveNamespacesAndTheSsdsInPortOrder) {
   spinning.record.handle = HandleWithPath(DevicePath().Append(PciNode{2, 31}).Append(SataNode{1, 0xFFFF, 0}));
   onPort5.record.next = &spinning.record;
   spinning.record.next = &onPort2.record;
-  AtaBusProtocol bus{&onPort5.record};
+  AtaBusProtocol bus{{}, &onPort5.record};
   InstallProtocol(bus);
 
   const std::vector<SecureEraseDevice> drives = tools::BuildSecureEraseList();
