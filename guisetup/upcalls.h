@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/base/text.h"
+#include "platform/uefi/types.h"
 
 namespace foyer {
 
@@ -24,5 +25,8 @@ namespace foyer {
 [[gnu::weak]] bool ShowSecureEraseStartPage();
 [[gnu::weak]] void ContinueSecureEraseConfirm();
 [[gnu::weak]] void RunSecureErase();
+
+// boardtools: the BIOS update utility, which returns when the user leaves it.
+[[gnu::weak]] Status StartFlashUtility();
 
 }  // namespace foyer

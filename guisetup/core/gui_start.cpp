@@ -1,20 +1,28 @@
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/entry/engine_main.h"
 #include "engine/entry/post_status.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/config_routing.h"
 #include "engine/values/form_browser.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/popups.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/protocols/image_package.h"
+#include "platform/protocols/platform_hooks.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
@@ -51,6 +59,9 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr StringId kBootMenuTitle = 78, kBootMenuLegend = 82, kEnterSetupText = 83;
 constexpr uint16_t kBootMenuNoChoice = 16;
 
+constexpr uint32_t kFlashUpdateBootMode = 0x12, kRecoveryBootMode = 0x20;
+constexpr size_t kBootModeOffset = 12;
+
 GuiRun* current = nullptr;
 GraphicsOutputProtocol* display = nullptr;
 PointerDeviceProtocol* pointer = nullptr;
@@ -71,10 +82,35 @@ GraphicsOutputProtocol* FindConsoleDisplay() {
   return LocateProtocol<GraphicsOutputProtocol>();
 }
 
+// The boot mode in the first hand-off block, the information table.
+uint32_t BootModeOfThisStart() {
+  const auto* hob = static_cast<const uint8_t*>(FindConfigurationTable(kHobListGuid));
+  uint32_t mode = 0;
+  if (hob != nullptr) std::memcpy(&mode, hob + kBootModeOffset, sizeof(mode));
+  return mode;
+}
+
+// Pages whose questions a driver's refresh event read again, since the last pass.
+std::vector<uint16_t> refreshedPages;
+
+// Forms that drivers changed while setup runs are taken in here, where no handler of a row is running.
+void TakeFormUpdates(GuiRun& run) {
+  if (!run.modals.empty() || CallbackActive || ConfigCallActive) return;
+  if (HiiNotificationsPending()) ProcessHiiNotifications();
+  if (HasRetiredFormPages()) DestroyRetiredFormPages();
+  const std::vector<uint16_t> pages = std::exchange(refreshedPages, {});
+  if (run.currentFormPage != nullptr &&
+      std::find(pages.begin(), pages.end(), run.currentFormPageNumber) != pages.end()) {
+    NodeTreeSyncValues(run.currentFormPage);
+    NodeTreeRefresh(run.currentFormPage);
+  }
+}
+
 // The extra steps of the setup's pass of the loop.
 void SetupPass() {
   if (current == nullptr) return;
   GuiRun& run = *current;
+  TakeFormUpdates(run);
   if (run.advancedRefreshRequest) {
     GuiShowPage(run.advancedPage, nullptr);
     run.advancedRefreshRequest = false;
@@ -152,10 +188,17 @@ void GuiMainLoop(GuiRun& run) {
     SetupRequested = true;
   }
   SetPostStatus(PostStatus::kGraphicalSetup);
+  // A flash-update or recovery start opens the update utility in place of the first page; the utility belongs to the
+  // board tools, which this image may lack.
+  const uint32_t bootMode = BootModeOfThisStart();
+  if ((bootMode == kFlashUpdateBootMode || bootMode == kRecoveryBootMode) && StartFlashUtility != nullptr) {
+    StartFlashUtility();
+  }
   EnterGraphicalSetup();
   if (!run.entryFailed) {
-    if (auto quick = ReadVariableAs<uint8_t>(kQuickUpdateVariable); quick && *quick == 1) {
-      // The update utility belongs to the board tools, which this image may lack.
+    if (auto quick = ReadVariableAs<uint8_t>(kQuickUpdateVariable);
+        quick && *quick == 1 && StartFlashUtility != nullptr) {
+      StartFlashUtility();
     }
     application.SetQuitFlag(false);
     // The first complete frame: everything of the page rendered and on the screen.
@@ -379,5 +422,10 @@ Status GuiStart() {
 
 // What the engine's SendForm and the POST handshake call.
 Status GuiStart() { return gui::GuiStart(); }
+
+// A driver's refresh event runs between the loop's steps: the page is drawn again by the next pass.
+void OnFormRefreshed(uint16_t page) {
+  if (gui::InsideRun()) gui::refreshedPages.push_back(page);
+}
 
 }  // namespace foyer

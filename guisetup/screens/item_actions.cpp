@@ -55,6 +55,10 @@ bool RunActionCodeRequest(uint64_t code) {
     case ActionCodeRequest::kRestoreUserDefaults: ConfirmRestoreUserDefaults(); return true;
     case ActionCodeRequest::kSaveAndReset: AskSaveAndReset(); return true;
     case ActionCodeRequest::kReset: ConfirmResetRequest(); return true;
+    case ActionCodeRequest::kBiosUpdate:
+      if (StartFlashUtility == nullptr) return false;
+      StartFlashUtility();
+      return true;
     case ActionCodeRequest::kSecureErase:
       if (&OpenSecureErasePage == nullptr) return false;
       OpenSecureErasePage();
