@@ -12,6 +12,7 @@
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/upcalls.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/launch.h"
 #include "postboot/health/driver_health.h"
@@ -54,6 +55,10 @@ bool RunActionCodeRequest(uint64_t code) {
     case ActionCodeRequest::kRestoreUserDefaults: ConfirmRestoreUserDefaults(); return true;
     case ActionCodeRequest::kSaveAndReset: AskSaveAndReset(); return true;
     case ActionCodeRequest::kReset: ConfirmResetRequest(); return true;
+    case ActionCodeRequest::kBiosUpdate:
+      if (StartFlashUtility == nullptr) return false;
+      StartFlashUtility();
+      return true;
   }
   return false;
 }

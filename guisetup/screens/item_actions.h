@@ -32,6 +32,7 @@ enum class ActionCodeRequest : uint64_t {
   kRestoreUserDefaults = 7,
   kSaveAndReset = 9,
   kReset = 10,
+  kBiosUpdate = 0x27,
 };
 
 // What "Save Changes & Reset" opens: the popup with the change list, which the run sets up.
