@@ -23,6 +23,7 @@
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/screens/system_summary.h"
+#include "guisetup/upcalls.h"
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
@@ -106,6 +107,7 @@ bool LoadEngineData(GuiRun& run) {
     run.snapshotTaken = true;
   }
   ResetOptionCaches();
+  if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
   BuildAdvancedPage();
   BuildEasyPage();
   return true;
@@ -160,8 +162,10 @@ void EnterGraphicalSetup() {
   run.currentTopFormId = run.startFormId;
   run.rememberedItem = run.currentItem;
   if (auto erase = ReadVariableAs<uint8_t>(kSecureEraseVariable); erase && *erase != 0) {
-    // No erase page is built by this image: the request is cleared and the page shown stays.
+    // The restart that released a frozen drive asked for the erase page; without one the page shown stays.
     WriteVariableAs(kSecureEraseVariable, kVariableAttributes, uint8_t{0});
+    if (&ShowSecureEraseStartPage != nullptr) ShowSecureEraseStartPage();
+    return;
   }
   // The owner's choice of the first page; a store too short for it opens the advanced page.
   if (const CachedStore setup = FindStore(kSetupStore);

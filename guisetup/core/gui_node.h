@@ -69,6 +69,10 @@ inline constexpr uint32_t kEasySwitch = 266244;
 // An item whose widget ticks on a timer of its own: each tick runs the payload's second handler.
 inline constexpr uint32_t kTickingItem = 65670;
 inline constexpr uint32_t kSearchQuery = 65611;
+// Roots of the board tools' pages: the payload's second handler takes the keys that no widget of the page took,
+// with the key record as its value, and answers 1 when it used the key.
+inline constexpr uint32_t kSecureEraseRoot = 266246;
+inline constexpr uint32_t kProfileRoot = 266247;
 }  // namespace item_kind
 
 // The element id of the selection popup's list, whose item FreeNodeTree leaves alone.
