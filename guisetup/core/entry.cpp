@@ -20,6 +20,7 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/confirm_dialog.h"
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
@@ -30,9 +31,7 @@
 namespace foyer::gui {
 namespace {
 
-constexpr VariableName kBoardItemVariable{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
-constexpr size_t kBoardItemSize = 35, kBoardItemByte = 9;
-constexpr VariableName kSecureEraseVariable{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
+constexpr size_t kBoardItemByte = 9;
 constexpr uint32_t kVariableAttributes = 7;
 constexpr uint16_t kFirstSubPage = 2;
 constexpr uint8_t kDateTimeDivisor = 5, kOtherDivisor = 10;
@@ -170,7 +169,8 @@ Status ExitCurrentFormPage() {
     GuiOpenFormPageByNumber(page->parentPage);
     return EFI_UNSUPPORTED;
   }
-  return EFI_UNSUPPORTED;
+  RunConfirmDialog(ConfirmDialogType::kExitPage);
+  return EFI_SUCCESS;
 }
 
 void GuiOpenFormPage(GuiNode* formPage, const PageRecord& page) {

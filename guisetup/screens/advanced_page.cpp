@@ -464,12 +464,6 @@ constexpr GuiPropertyRecord kFormTable[] = {
     ROW_TEXT(object::kGotoPrompt, kText, kBody),
     FOCUS_LOOK(object::kGotoPrompt),
     EndOf(object::kGotoPrompt),
-    Prop(object::kClockPrompt, kX, 16),
-    Prop(object::kClockPrompt, kWidth, kPromptWidth),
-    Prop(object::kClockPrompt, kHeight, kRowHeight),
-    ROW_TEXT(object::kClockPrompt, kText, kBody),
-    FOCUS_LOOK(object::kClockPrompt),
-    EndOf(object::kClockPrompt),
 
     Prop(object::kTextValue, kWidth, kValueWidth),
     Prop(object::kTextValue, kHeight, kRowHeight),

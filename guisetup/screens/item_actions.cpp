@@ -7,12 +7,17 @@
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "postboot/boot/boot_menu.h"
+#include "postboot/boot/boot_options.h"
+#include "postboot/boot/legacy_groups.h"
 #include "postboot/boot/launch.h"
+#include "postboot/health/driver_health.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/boot.h"
 #include "strings/foyer/textconsole.h"
 
@@ -81,6 +86,23 @@ bool RunSpecialGoto(const ControlRecord& control) {
       case SpecialAction::kFormSetCallback:
         InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), argument, 0);
         break;
+      case SpecialAction::kLegacyGroup: {
+        SelectLegacyGroupOption(argument);
+        const BootOptionRecord* group = SelectedLegacyOption();
+        const auto members = static_cast<uint16_t>(group != nullptr ? group->MemberCount() : 0);
+        SetVariableValue(kLegacyGroupSizeVariable, 0, sizeof(members), &members);
+        break;
+      }
+      case SpecialAction::kDriveSecurityPage: {
+        // The page variable shows the chosen drive: its status fields are read again and written back whole.
+        Bytes page = CopyCachedVariable(kDriveSecurityVariable);
+        if (page.size() == 0) break;
+        ReadHddSecurityStatus(MutableByteSpan(page.data(), page.size()), argument);
+        SetVariableValue(kDriveSecurityVariable, 0, static_cast<uint32_t>(page.size()), page.data());
+        break;
+      }
+      case SpecialAction::kDriverHealthList: SaveDriverHealthControllerCount(argument); break;
+      case SpecialAction::kDriverHealthAction: RunDriverHealthAction(argument); break;
     }
   }
   if (!handled && (entry.flags & special_flag::kBootFile) != 0) {

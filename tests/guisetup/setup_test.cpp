@@ -8,6 +8,7 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/item_events.h"
 #include "guisetup/core/mapping.h"
+#include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/values_driver.h"
@@ -151,6 +152,24 @@ TEST_F(SetupTest, SendFormShowsTheDriversFormsByThemselves) {
             FindPageByIndex(CurrentRun().currentFormPageNumber)->formId);
   Leave();
   EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, EscAsksToLeaveEveryTimeAndAPopupClosedByEscTakesNoKeyWithIt) {
+  Enter();
+  for (int round = 0; round < 3; ++round) {
+    firmware.Press(Key::Esc);
+    ASSERT_TRUE(PopupDialog::AnyOpen()) << round;
+    firmware.Press(Key::Esc);
+    ASSERT_FALSE(PopupDialog::AnyOpen()) << round;
+  }
+  // A popup opened by its hot key and closed by Esc leaves the next Esc to the page.
+  firmware.Press(Key::F1, Key::Esc);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Esc);
+  EXPECT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Enter);  // Ok: leave without saving
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   EXPECT_FALSE(firmware.WasReset());
 }
 
