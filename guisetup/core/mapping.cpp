@@ -17,6 +17,8 @@
 #include "guisetup/screens/advanced_page.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/health/driver_health.h"
+#include "postboot/security/drive_security.h"
 #include "widgets/core/codes.h"
 
 namespace foyer::gui {
@@ -300,6 +302,19 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
       }
       break;
     }
+    case kDriveSecurity: {
+      // The drive's line; the drive page's variable is brought to that drive first.
+      if (const StringId name = SaveHddSecurityDevice(entry); name != 0) {
+        prompt = NewStringAllLanguages(handle, HiiText(EngineHiiHandle, name));
+      }
+      break;
+    }
+    case kDriverHealth:
+      if (const auto line = GetDriverHealthText(entry)) prompt = NewStringAllLanguages(handle, *line);
+      break;
+    case kControllerHealth:
+      if (const auto line = GetControllerHealthText(entry)) prompt = NewStringAllLanguages(handle, *line);
+      break;
     case kDynamicPage: {
       // The n-th top-level form of another driver.
       uint16_t seen = 0;
@@ -381,6 +396,7 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
       if (special.kind == kDriverOrder && control.variable == kDriverOrderVariable) {
         BuildDriverOrderOptions(question, i);
       }
+      if (special.kind == kLegacyGroup) BuildLegacyGroupOptions(question, i);
     }
     SetDynamicQuestionPrompt(*copy, special, i);
     if (build) {

@@ -2,6 +2,8 @@
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
 #include "engine/values/form_browser.h"
+#include "engine/values/save.h"
+#include "engine/values/variable_storage.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
@@ -9,7 +11,10 @@
 #include "guisetup/core/item_events.h"
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/dialog.h"
+#include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/advanced_page.h"
+#include "platform/services/load_option.h"
+#include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/values_driver.h"
 #include "widgets/core/gui_root.h"
@@ -171,6 +176,35 @@ TEST_F(SetupTest, EscAsksToLeaveEveryTimeAndAPopupClosedByEscTakesNoKeyWithIt) {
   firmware.Press(Key::Enter);  // Ok: leave without saving
   ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, TheBootOrderPanelsExitWritesTheArrangedOrderAndTheNextSaveKeepsIt) {
+  const VariableName bootOrder{u"BootOrder", kGlobalVariableGuid};
+  for (uint16_t number = 1; number <= 3; ++number) {
+    DevicePath path;
+    path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                         BuildLoadOption(LOAD_OPTION_ACTIVE, u"Disk", path, {}));
+  }
+  const std::vector<uint16_t> order{1, 2, 3};
+  firmware.runtime.Set(bootOrder, kPersistentRuntime, ElementBytes(order));
+  Enter();
+  const ByteVector before = firmware.runtime.Get(bootOrder);
+  ASSERT_EQ(before.size(), 3 * sizeof(uint16_t));
+  const std::vector<uint16_t> reversed{3, 2, 1};
+  GuiConfirmScreens.editedBootOrder = reversed;
+  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kBootOrderExit));
+  const ByteVector written = firmware.runtime.Get(bootOrder);
+  ASSERT_EQ(written.size(), before.size());
+  EXPECT_EQ(std::memcmp(written.data(), reversed.data(), written.size()), 0);
+  EXPECT_TRUE(GuiConfirmScreens.editedBootOrder.empty());
+  // The cache took the new order, so the boot page shows it and the next save does not put the old one back.
+  const Bytes cached = CopyCachedVariable(kBootOrderVariable);
+  ASSERT_EQ(cached.size(), written.size());
+  EXPECT_EQ(std::memcmp(cached.data(), written.data(), written.size()), 0);
+  EXPECT_TRUE(SaveChangesWithoutConfirm());
+  EXPECT_EQ(firmware.runtime.Get(bootOrder), written);
+  Leave();
 }
 
 // Layout values are made for 1024 x 768 and scaled to the screen as a page is built.
