@@ -1,17 +1,20 @@
-// The setup's own work per user action: a focus move between two rows, and a value change with its page refresh,
-// each through to composed pixels, against copying one 1024 x 768 screen.
+// The setup's own work per user action on a page of fifty rows: a focus move between two rows, and a value change
+// with its page refresh, each through to composed pixels, against copying one 1024 x 768 screen.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/item_events.h"
 #include "tests/firmware/firmware.h"
 #include "tests/support/machine.h"
+#include "tests/support/rows_driver.h"
 #include "widgets/core/application.h"
 #include "widgets/core/compositor.h"
 #include "widgets/core/view.h"
@@ -32,13 +35,17 @@ void BM_ScreenCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenCopy)->Unit(benchmark::kMicrosecond);
 
-// Setup open on its first page, as a person leaves it between two keys.
+// Setup open on a page of fifty choices, as a person leaves it between two keys.
 class OpenSetup {
  public:
   OpenSetup() {
     LoadAssets(firmware_);
     StartDrivers(firmware_);
-    firmware_.Start([] { GuiStart(); });
+    rows_.emplace();
+    firmware_.Start([this] {
+      const HiiHandle forms = rows_->Forms();
+      SendForm({&forms, 1});
+    });
     firmware_.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; });
     CCompositor::Instance().Flush();
   }
@@ -58,6 +65,7 @@ class OpenSetup {
 
  private:
   Firmware firmware_;
+  std::optional<RowsDriver> rows_;
 };
 
 void BM_SetupFocusMove(benchmark::State& state) {
@@ -79,8 +87,8 @@ BENCHMARK(BM_SetupFocusMove)->Unit(benchmark::kMicrosecond);
 void BM_SetupValueChange(benchmark::State& state) {
   OpenSetup setup;
   const std::vector<GuiNode*> choices = setup.Values(kComboBoxNode);
-  if (choices.empty()) {
-    state.SkipWithError("no choice on the page");
+  if (choices.size() < RowsDriver::kRows) {
+    state.SkipWithError("the page lacks its fifty choices");
     return;
   }
   GuiNode* choice = choices.back();

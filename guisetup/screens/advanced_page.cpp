@@ -882,7 +882,10 @@ void SelectTabByFormId(uint16_t formId) {
     const bool chosen = tab->item->Payload().formId == formId;
     tab->widget->focusedMark = chosen;
     tab->widget->UpdateStateColors();
-    if (chosen) lastTab = tab->item;
+    if (!chosen) continue;
+    lastTab = tab->item;
+    // Left and Right step along the bar from the tab shown, wherever on the page the focus is.
+    if (bar->widget != nullptr) bar->widget->GetView()->SetFocusLink(tab->widget->GetView());
   }
 }
 

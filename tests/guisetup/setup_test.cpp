@@ -16,6 +16,7 @@
 #include "platform/services/load_option.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
@@ -204,6 +205,36 @@ TEST_F(SetupTest, TheBootOrderPanelsExitWritesTheArrangedOrderAndTheNextSaveKeep
   EXPECT_EQ(std::memcmp(cached.data(), written.data(), written.size()), 0);
   EXPECT_TRUE(SaveChangesWithoutConfirm());
   EXPECT_EQ(firmware.runtime.Get(bootOrder), written);
+  Leave();
+}
+
+TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
+  RowsDriver rows;
+  const HiiHandle forms = rows.Forms();
+  firmware.Start([&] { SendForm({&forms, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  firmware.RunFor(Seconds(2));
+  const size_t settled = firmware.display.bltCount;
+  firmware.RunFor(Seconds(5));  // the clock, the monitor panel and the page's timers tick meanwhile
+  EXPECT_EQ(firmware.display.bltCount, settled);
+
+  GuiNode* value = ValueOf(Row(u"Setting 2"));
+  ASSERT_NE(value, nullptr);
+  const uint16_t on = 1;
+  firmware.display.bltAreas.clear();
+  GuiOnItemEvent(value->item, ControlEvent{kEventActivated, {}}, &on);
+  firmware.RunFor(Milliseconds(300));
+  const CView* row = Row(u"Setting 2")->View();
+  ASSERT_FALSE(firmware.display.bltAreas.empty());
+  // The row and at most its neighbours are drawn again, never the page.
+  size_t top = SIZE_MAX, bottom = 0;
+  for (const Display::Area& drawn : firmware.display.bltAreas) {
+    top = std::min(top, drawn.y);
+    bottom = std::max(bottom, drawn.y + drawn.height);
+  }
+  EXPECT_LE(top, static_cast<size_t>(row->ScreenY()) + 1);
+  EXPECT_GE(bottom + 1, static_cast<size_t>(row->ScreenY() + row->GetHeight()));
+  EXPECT_LE(bottom - top, static_cast<size_t>(3 * row->GetHeight()));
   Leave();
 }
 
