@@ -3,7 +3,15 @@
 // What the graphical setup needs of the layers above it, which define each. Until one does, the call finds the
 // function absent and does without.
 
+#include <optional>
+
+#include "platform/base/text.h"
+
 namespace foyer {
+
+// boardtools: the text of a summary item of the panels (a reading, with a red colour mark when it is outside its
+// limits), or none for an item without one. Fan items also give their reading as the number.
+[[gnu::weak]] std::optional<String> GetSummaryText(uint32_t item, uint64_t* number);
 
 // boardtools: F12, a picture of the screen saved to a USB drive the user picks.
 [[gnu::weak]] void OnHotkeyScreenCapture();

@@ -222,6 +222,29 @@ constexpr std::array<RailVoltageProtocol, sizeof...(rails)> MakeRails(std::index
 }
 constexpr auto kRailProtocols = MakeRails(std::make_index_sequence<std::size(kRails)>());
 
+// The board's sensors by id: what the model measures, and the rails above.
+uint32_t EFIAPI ReadBoardSensor(uint16_t id) {
+  switch (id) {
+    case sensor::kCpuTemperature: return kModelledFans[0].temperature;
+    case sensor::kBoardTemperature: return kModelledFans[1].temperature;
+    case sensor::kPlus12: return static_cast<uint32_t>(kRails[0].millivolts);
+    case sensor::kPlus5: return static_cast<uint32_t>(kRails[1].millivolts);
+    case sensor::kPlus33: return static_cast<uint32_t>(kRails[2].millivolts);
+    case sensor::kCoreVoltage: return static_cast<uint32_t>(kRails[3].millivolts);
+    case sensor::kDramVoltage: return static_cast<uint32_t>(kRails[4].millivolts);
+    default: break;
+  }
+  for (size_t fan = 0; fan < std::size(kModelledFans); ++fan) {
+    if (sensor::kFans[fan] == id) return ModelledFanRpm(fan);
+  }
+  return 0;  // the optional second processor fan is not fitted
+}
+BoardSensorProtocol boardSensors{ReadBoardSensor};
+
+// The memory the model reports: two modules of DDR4 at 3200 MHz.
+constexpr uint16_t kDramClockMhz = 3200;
+constexpr uint32_t kMemoryMegabytes = 16384;
+
 // CHA3 FAN's header is wired for DC fans.
 constexpr uint8_t kFanFeatures[kFanFeaturesSize] = {0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -264,11 +287,16 @@ Status StartFanChip() {
   UpdateFanSpeeds();
   platformConfig.bytes[PlatformConfigProtocol::kFirstReadingFlags] = PlatformConfigProtocol::kPresent;
   platformConfig.bytes[PlatformConfigProtocol::kSecondReadingFlags] = PlatformConfigProtocol::kPresent;
+  std::copy_n(BytesOf(kDramClockMhz).begin(), sizeof(kDramClockMhz),
+              platformConfig.bytes + PlatformConfigProtocol::kDramClock);
+  std::copy_n(BytesOf(kMemoryMegabytes).begin(), sizeof(kMemoryMegabytes),
+              platformConfig.bytes + PlatformConfigProtocol::kMemorySize);
 
   const VariableName features{kFanFeaturesVariable, kFanSetupGuid};
   if (!VariableExists(features)) TRY(WriteVariable(features, kPersistentBoot, BytesOf(kFanFeatures)));
   TRY(InstallProtocol(sensorData));
   TRY(InstallProtocol(platformConfig));
+  TRY(InstallProtocol(boardSensors));
   for (size_t rail = 0; rail < std::size(kRails); ++rail) {
     Handle handle = nullptr;
     TRY(InstallInterface(handle, kRails[rail].guid, &kRailProtocols[rail]));

@@ -1,6 +1,7 @@
 #include "board/forms/main_form_set.h"
 
 #include "board/setup/setup_stores.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/protocol.h"
@@ -435,15 +436,19 @@ class MainForms {
     ifr_.Form(form::kFanControl, kFanControl, [&] {
       for (uint16_t fan = 0; fan < fan::kFanCount; ++fan) {
         const uint16_t block = fan * fan::kBlockSize;
-        const uint16_t mode = question::kFirstFanMode + fan;
+        const uint16_t control = question::kFirstFanControl + fan;
         ifr_.Subtitle(static_cast<StringId>(kFan1 + fan));
-        Choice(kFanMode, kFanModeHelp, Named(mode, kFanVarStore, block + fan::kMode),
-               {kFanSilent, kFanStandard, kFanFull, kFanManual}, 1);
-        ifr_.GrayOutIf([&] { ifr_.EqIdVal(mode, 3).Operator(IfrOp::Not); },
+        Values(kFanDrive, kFanDriveHelp, Named(control, kFanVarStore, block + fan::kControl),
+               {{kFanFull, 0}, {kFanAuto, 1}, {kFanDc, 2}, {kFanPwm, 3}}, 1);
+        // At full speed the fan follows no profile.
+        ifr_.GrayOutIf([&] { ifr_.EqIdVal(control, 0); },
                        [&] {
-                         Number(kFanLimit, kFanLimitHelp, At(kFanVarStore, block + fan::kFirstLimit), kSize1, 20, 100,
-                                5, 100);
+                         Values(kFanMode, kFanModeHelp,
+                                Named(question::kFirstFanProfile + fan, kFanVarStore, block + fan::kProfile),
+                                {{kFanStandard, 0}, {kFanSilent, 1}, {kFanTurbo, 2}, {kFanManual, 3}}, 0);
                        });
+        Values(kFanLimit, kFanLimitHelp, At(kFanVarStore, block + fan::kLowSpeedLimit),
+               {{kRpm100, 0}, {kRpm200, 1}, {kRpm300, 2}, {kRpm500, 4}}, 2);
       }
     });
   }
@@ -451,7 +456,9 @@ class MainForms {
   void Boot() {
     ifr_.Form(form::kBoot, kBootTitle, [&] {
       Number(kBootTimeout, kBootTimeoutHelp, At(kTimeoutVarStore, 0), kSize2, 0, 65535, 1, 3);
-      Switch(kQuietBoot, kQuietBootHelp, Setup(setup::kQuietBoot), true);
+      // The POST screen reads its choice from the password store, so that is where the question keeps it.
+      Choice(kQuietBoot, kQuietBootHelp, At(kPasswordVarStore, kQuietBootOffset),
+             {kOptionDisabled, kOptionEnabled, kQuietBootFitted});
       Switch(kFastBoot, kFastBootHelp, Setup(setup::kFastBoot), false);
       Switch(kBootNumLock, kBootNumLockHelp, Setup(setup::kBootNumLock), true);
       ifr_.Checkbox(kPostBeep, kPostBeepHelp, Setup(setup::kPostBeep),

@@ -72,7 +72,6 @@ inline constexpr StoreLayout kShellVarStore{"ShellCommand", "C57AD6B7-0515-40A8-
 
 // "Setup" bytes.
 namespace setup {
-inline constexpr uint16_t kQuietBoot = 0;
 inline constexpr uint16_t kFastBoot = 1;
 inline constexpr uint16_t kBootNumLock = 2;
 inline constexpr uint16_t kFullScreenLogo = 3;
@@ -130,13 +129,13 @@ inline constexpr uint16_t kNetworkGateway = 2092;
 inline constexpr uint16_t kNetworkTextLength = 15;
 }  // namespace setup
 
-// "ZeloAiroSetupData": one block of 24 bytes per fan, its speed limit first.
+// "ZeloAiroSetupData": one block of 24 bytes per fan, laid out as the fan tools read it (fan_control.h).
 namespace fan {
 inline constexpr uint16_t kFanCount = 5;
 inline constexpr uint16_t kBlockSize = 24;
-inline constexpr uint16_t kFirstLimit = 7;
-inline constexpr uint16_t kMode = 8;  // within a block, after the limit
-inline constexpr uint16_t kTarget = 9;
+inline constexpr uint16_t kControl = 0;        // 0 full speed, 1 auto, 2 DC, 3 PWM
+inline constexpr uint16_t kLowSpeedLimit = 7;  // the panels warn at or below 100 + 100 × this RPM
+inline constexpr uint16_t kProfile = 8;        // 0 Standard, 1 Silent, 2 Turbo, 3 Manual
 }  // namespace fan
 
 namespace pch {

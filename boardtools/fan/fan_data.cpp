@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "boardtools/hardware/cached_store.h"
 #include "boardtools/hardware/chip.h"
 #include "platform/hardware/access.h"
 #include "platform/protocols/board_sensors.h"
-#include "platform/protocols/engine_service.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
@@ -73,15 +73,8 @@ FanCurve ManualFromSetup(const uint8_t (&points)[3][2], uint32_t minimumDuty) {
 }
 
 FanSetupData* CachedSetupData() {
-  auto* service = LocateProtocol<EngineServiceProtocol>();
-  if (service == nullptr) return nullptr;
-  void* value = nullptr;
-  size_t size = 0;
-  if (Failed(service->FindVariable(kFanSetupVariable, &kFanSetupGuid, &value, &size)) || value == nullptr ||
-      size < sizeof(FanSetupData)) {
-    return nullptr;
-  }
-  return static_cast<FanSetupData*>(value);
+  const std::span<uint8_t> store = CachedStore(kFanSetupVariable, kFanSetupGuid);
+  return store.size() >= sizeof(FanSetupData) ? reinterpret_cast<FanSetupData*>(store.data()) : nullptr;
 }
 
 size_t IndexOf(uint32_t fanId) { return fanId - kFirstFanId; }

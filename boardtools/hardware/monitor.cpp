@@ -1,9 +1,9 @@
 #include "boardtools/hardware/monitor.h"
 
+#include "boardtools/hardware/cached_store.h"
 #include "boardtools/hardware/chip.h"
 #include "platform/base/format.h"
 #include "platform/protocols/board_sensors.h"
-#include "platform/protocols/engine_service.h"
 #include "platform/protocols/fan_control.h"
 #include "platform/services/protocol.h"
 
@@ -174,15 +174,8 @@ String FormatSensorText(uint16_t key, uint8_t kind) {
 }
 
 bool ReadSetupToggle() {
-  auto* service = LocateProtocol<EngineServiceProtocol>();
-  if (service == nullptr) return false;
-  void* value = nullptr;
-  size_t size = 0;
-  if (Failed(service->FindVariable(u"Setup", &kFanSetupGuid, &value, &size)) || value == nullptr ||
-      size <= kSetupToggleOffset) {
-    return false;
-  }
-  return static_cast<const uint8_t*>(value)[kSetupToggleOffset] == 0;
+  const std::span<uint8_t> setup = CachedStore(u"Setup", kFanSetupGuid);
+  return setup.size() > kSetupToggleOffset && setup[kSetupToggleOffset] == 0;
 }
 
 }  // namespace foyer::tools

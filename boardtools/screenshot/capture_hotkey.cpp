@@ -3,6 +3,7 @@
 
 #include "boardtools/screenshot/capture.h"
 #include "engine/strings/strings.h"
+#include "guisetup/popups/selection_list.h"
 #include "guisetup/upcalls.h"
 #include "platform/services/system.h"
 #include "strings/foyer/boardtools.h"
@@ -15,16 +16,9 @@ bool captureBusy = false;
 
 void ShowFailure(StringId text) { ShowEngineMessageBox(OwnText(str::kCaptureFailed), OwnText(text), kOkButton); }
 
-// Offers the drives one after the other until the user takes one; false when none was taken.
-bool ChooseDrive(const std::vector<String>& texts, size_t* chosen) {
-  constexpr uint8_t kYes = 0;
-  for (size_t row = 0; row < texts.size(); ++row) {
-    if (ShowEngineMessageBox(OwnText(str::kCaptureChooseDrive), texts[row], kYesNoButtons) == kYes) {
-      *chosen = row;
-      return true;
-    }
-  }
-  return false;
+// The drives in one list; none when the user cancelled.
+std::optional<size_t> ChooseDrive(const std::vector<String>& texts) {
+  return gui::RunSelectionList(OwnText(str::kCaptureChooseDrive), {}, texts);
 }
 
 void SaveTo(tools::ScreenCaptureSession& session, size_t row) {
@@ -54,8 +48,7 @@ void tools::TakeScreenCapture() {
     case tools::ScreenCaptureSession::Start::kNoDrive: ShowFailure(str::kCaptureNoDrive); break;
     case tools::ScreenCaptureSession::Start::kOutOfResources: ShowFailure(str::kCaptureOutOfSpace); break;
     case tools::ScreenCaptureSession::Start::kChooseDrive: {
-      size_t chosen = 0;
-      if (ChooseDrive(session.DriveTexts(), &chosen)) SaveTo(session, chosen);
+      if (const std::optional<size_t> chosen = ChooseDrive(session.DriveTexts())) SaveTo(session, *chosen);
       break;
     }
   }

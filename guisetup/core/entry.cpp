@@ -131,6 +131,7 @@ void EnterGraphicalSetup() {
   run.currentItem = run.advancedPage != nullptr ? run.advancedPage->item : nullptr;
   run.basePage = run.advancedPage;
   GuiShowPage(run.advancedPage, nullptr);
+  StartMonitorPanel();
   HideAllFormPages();
   GuiNode* start = FindFormPageNodeByFormId(run.startFormId);
   uint16_t startPage = start != nullptr && HasItem(*start) ? start->item->pageIndex : kNoPage;

@@ -13,6 +13,7 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/date_time_popup.h"
+#include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/hii_strings.h"
 #include "platform/services/status_code.h"
@@ -588,6 +589,10 @@ struct FormPages {
 } formPages;
 uint16_t mainPage = 0;
 GuiItem* lastTab = nullptr;
+// The monitor panel reads one cell a tick, and shows the new readings after the last.
+int32_t monitorTimer = -1;
+size_t monitorPosition = 0;
+constexpr uint32_t kMonitorTickPeriod = 1;  // ticks of 100 ms
 
 GuiNode* Child(GuiNode* parent, int32_t kind, uint32_t object, std::unique_ptr<GuiItem> item = nullptr) {
   GuiNode* node = NewNode(parent, item != nullptr ? std::move(item) : nullptr);
@@ -609,6 +614,7 @@ GuiNode* TextChild(GuiNode* parent, uint32_t object, StringId text) {
 void BuildMonitorPanel(GuiNode* page) {
   GuiNode* content = NodeFindByObjectId(page, kMonitorContentObject);
   if (content == nullptr) return;
+  if (GuiNode* panel = NodeFindByObjectId(page, object::kMonitorPanel)) panel->hasCallback = true;
   bool earlier = false;
   for (const MonitorSection& section : kSections) {
     if (section.cells.empty()) continue;
@@ -980,7 +986,41 @@ int64_t ShowRowHelp(GuiItem* item, const void* value) {
   return 0;
 }
 
-int64_t TickMonitorPanel(GuiItem*, const void*) { return 0; }
+void StartMonitorPanel() {
+  GuiNode* panel = NodeFindByObjectId(CurrentRun().advancedPage, object::kMonitorPanel);
+  if (panel == nullptr || panel->View() == nullptr || monitorTimer >= 0) return;
+  monitorPosition = 0;
+  monitorTimer = CTimerService::Instance().AddViewTimer(panel->View(), kMonitorTickPeriod, 0);
+}
+
+int64_t TickMonitorPanel(GuiItem*, const void*) {
+  GuiNode* panel = NodeFindByObjectId(CurrentRun().advancedPage, object::kMonitorPanel);
+  if (panel == nullptr || &GetSummaryText == nullptr) return 0;
+  size_t cells = 0;
+  for (const MonitorSection& section : kSections) cells += section.cells.size();
+  if (monitorPosition >= cells) {
+    // Every cell has been read: the panel shows the new readings at once.
+    ForEachNode(panel, [](GuiNode* node) {
+      if (node->kind == kStaticTextNode) node->dirty = kDirtyValue;
+    });
+    NodeTreeRefresh(panel);
+    monitorPosition = 0;
+    return 0;
+  }
+  size_t position = monitorPosition++;
+  for (const MonitorSection& section : kSections) {
+    if (position >= section.cells.size()) {
+      position -= section.cells.size();
+      continue;
+    }
+    const MonitorCell& cell = section.cells[position];
+    if (const std::optional<String> text = GetSummaryText(cell.item, nullptr)) {
+      SetHiiStringPrintf(EngineHiiHandle, cell.value, u"%s", text->c_str());
+    }
+    break;
+  }
+  return 0;
+}
 
 int64_t OnQikModeButton(GuiItem*, const void*) { return 0; }
 int64_t OnHotkeyModeToggle(GuiItem*, const void*) { return 0; }
@@ -1012,6 +1052,12 @@ Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format,
 void ApplyFormRowProperties(GuiNode* rows) { ApplyPropertyTable(rows, kFormTable); }
 
 void ResetAdvancedPageState() {
+  if (monitorTimer >= 0) {
+    CTimerService::ViewTimer& timer = CTimerService::Instance().ViewEntry(static_cast<size_t>(monitorTimer));
+    timer.active = false;
+    timer.view = nullptr;
+    monitorTimer = -1;
+  }
   history.clear();
   formPages.clear();
   mainPage = 0;

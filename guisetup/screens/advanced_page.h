@@ -51,6 +51,8 @@ int64_t OnBackButton(GuiItem* item, const void* value);
 // The row handler: the help line follows the focused row.
 int64_t ShowRowHelp(GuiItem* item, const void* value);
 int64_t TickMonitorPanel(GuiItem* item, const void* value);
+// Starts the monitor panel's readings, once the page is on view.
+void StartMonitorPanel();
 int64_t OnQikModeButton(GuiItem* item, const void* value);
 int64_t OnHotkeyModeToggle(GuiItem* item, const void* value);
 

@@ -7,7 +7,7 @@
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/variable_cache.h"
-#include "engine/values/variable_storage.h"
+#include "guisetup/core/mapping.h"
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
@@ -17,7 +17,6 @@
 #include "postboot/boot/legacy_groups.h"
 #include "postboot/boot/launch.h"
 #include "postboot/health/driver_health.h"
-#include "postboot/security/drive_security.h"
 #include "strings/foyer/boot.h"
 #include "strings/foyer/textconsole.h"
 
@@ -93,16 +92,13 @@ bool RunSpecialGoto(const ControlRecord& control) {
         SetVariableValue(kLegacyGroupSizeVariable, 0, sizeof(members), &members);
         break;
       }
-      case SpecialAction::kDriveSecurityPage: {
-        // The page variable shows the chosen drive: its status fields are read again and written back whole.
-        Bytes page = CopyCachedVariable(kDriveSecurityVariable);
-        if (page.size() == 0) break;
-        ReadHddSecurityStatus(MutableByteSpan(page.data(), page.size()), argument);
-        SetVariableValue(kDriveSecurityVariable, 0, static_cast<uint32_t>(page.size()), page.data());
-        break;
-      }
+      // These three act, and then the goto opens its form: the drive's page, the driver's controllers, or the
+      // page that the controller's action led to.
+      case SpecialAction::kDrivePage: RefreshDrivePage(argument); break;
       case SpecialAction::kDriverHealthList: SaveDriverHealthControllerCount(argument); break;
-      case SpecialAction::kDriverHealthAction: RunDriverHealthAction(argument); break;
+      case SpecialAction::kDriverHealthAction:
+        RunDriverHealthAction(const_cast<ControlRecord*>(&control), argument);
+        break;
     }
   }
   if (!handled && (entry.flags & special_flag::kBootFile) != 0) {

@@ -17,7 +17,7 @@ enum class SpecialAction : uint32_t {
   kActionCode = 2,
   kFormSetCallback = 3,
   kLegacyGroup = 7,
-  kDriveSecurityPage = 8,
+  kDrivePage = 8,
   kDriverHealthList = 16,
   kDriverHealthAction = 17,
 };

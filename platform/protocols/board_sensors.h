@@ -23,8 +23,29 @@ struct PlatformConfigProtocol {
   static constexpr size_t kFirstReadingFlags = 184;
   static constexpr size_t kSecondReadingFlags = 186;
   static constexpr uint8_t kPresent = 2;
+  static constexpr size_t kDramClock = 82;    // u16, MHz
+  static constexpr size_t kMemorySize = 160;  // u32, MB
   uint8_t bytes[kSize];
 };
+
+// The board's readings by sensor id: temperatures in °C, voltages in millivolts, fan speeds in revolutions per
+// minute. An id the board does not know reads 0.
+struct BoardSensorProtocol {
+  static constexpr Guid kGuid = "BCF8BBD2-DBFE-47AF-A16E-EBA56E0A3298"_guid;
+  uint32_t(EFIAPI* Read)(uint16_t sensor);
+};
+
+namespace sensor {
+inline constexpr uint16_t kCpuTemperature = 8120;
+inline constexpr uint16_t kBoardTemperature = 8126;
+inline constexpr uint16_t kCoreVoltage = 8398;
+inline constexpr uint16_t kPlus12 = 8400;
+inline constexpr uint16_t kPlus5 = 8402;
+inline constexpr uint16_t kPlus33 = 8404;
+inline constexpr uint16_t kDramVoltage = 8406;
+// CPU FAN, CHA1 FAN, CHA2 FAN, CHA3 FAN, AIO PUMP, CPU OPT FAN.
+inline constexpr uint16_t kFans[] = {8164, 8179, 8193, 8207, 8243, 8177};
+}  // namespace sensor
 
 // One voltage rail; each rail has its own GUID.
 struct RailVoltageProtocol {

@@ -130,17 +130,25 @@ TEST_F(SetupTest, AStringThatFillsItsStorageReachesTheWidgetTerminated) {
   Leave();
 }
 
-TEST_F(SetupTest, EnteringAndLeavingAgainAndAgainLeavesNothingBehind) {
-  size_t afterSecond = 0;
-  for (int run = 1; run <= 4; ++run) {
+TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel) {
+  constexpr int kRuns = 100;
+  size_t bytes = 0, events = 0, strings = 0;
+  for (int run = 1; run <= kRuns; ++run) {
     Enter();
     OpenFormByIndex(CurrentRun().currentFormPageNumber);
     Leave();
-    EXPECT_FALSE(InsideRun());
-    EXPECT_EQ(CGuiRoot::Instance().screenView, nullptr);
-    if (run == 2) afterSecond = firmware.memory.LiveBytes();
+    ASSERT_FALSE(InsideRun());
+    ASSERT_EQ(CGuiRoot::Instance().screenView, nullptr);
+    // The first two runs fill caches that later runs reuse.
+    if (run == 2) {
+      bytes = firmware.memory.LiveBytes();
+      events = firmware.events.LiveCount();
+      strings = firmware.hii.StringCount();
+    }
   }
-  EXPECT_LE(firmware.memory.LiveBytes(), afterSecond);
+  EXPECT_LE(firmware.memory.LiveBytes(), bytes);
+  EXPECT_LE(firmware.events.LiveCount(), events);
+  EXPECT_LE(firmware.hii.StringCount(), strings);
   EXPECT_FALSE(firmware.WasReset());
 }
 
