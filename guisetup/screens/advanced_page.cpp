@@ -999,9 +999,12 @@ int64_t TickMonitorPanel(GuiItem*, const void*) {
   size_t cells = 0;
   for (const MonitorSection& section : kSections) cells += section.cells.size();
   if (monitorPosition >= cells) {
-    // Every cell has been read: the panel shows the new readings at once.
+    // Every cell has been read: the panel shows the new readings at once. Only a reading that changed is drawn
+    // again, so that a steady machine leaves the screen alone.
     ForEachNode(panel, [](GuiNode* node) {
-      if (node->kind == kStaticTextNode) node->dirty = kDirtyValue;
+      if (node->kind != kStaticTextNode || !HasItem(*node)) return;
+      const std::optional<BoundValue> now = ItemGetValueForWidget(node->item);
+      if (now != node->item->valueText) node->dirty = std::max<uint8_t>(node->dirty, kDirtyText);
     });
     NodeTreeRefresh(panel);
     monitorPosition = 0;

@@ -94,7 +94,8 @@ void CCalendar::OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hi
 }
 
 void CCalendar::OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
-  if (state != kStateNormal) return;
+  // The button's leave comes back up through this view: only the first one acts.
+  if (state != kStateNormal || hovered == 0) return;
   CControl::OnPointerLeave(x, y, buttons, hit);
   UpdateStateColors();
   button_->GetView()->PointerLeave(x, y, buttons, hit);
