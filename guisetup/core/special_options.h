@@ -1,8 +1,8 @@
 #pragma once
 
 // Special questions stand for a list that the form cannot hold in advance: the languages, the boot order, the
-// driver order, the members of a legacy boot group. Their option lists are built here, into each question's private IFR copy, from its own first
-// option as the template.
+// driver order, the members of a legacy boot group. Their option lists are built here, into each question's private IFR
+// copy, from its own first option as the template.
 
 #include "engine/forms/records.h"
 #include "platform/uefi/types.h"

@@ -154,10 +154,9 @@ constexpr GuiNodeTemplate kFrame[] = {
 };
 
 constexpr ElementKind kFrameKinds[] = {
-    {kClockElement, item_kind::kActivatable},
-    {kRootElement, item_kind::kFormPageRoot},    {kContainerElement, item_kind::kTabPage},
-    {kTabBarElement, item_kind::kTabBar},        {kFormAreaElement, item_kind::kTabPage},
-    {kMonitorElement, item_kind::kMonitorPanel},
+    {kClockElement, item_kind::kActivatable}, {kRootElement, item_kind::kFormPageRoot},
+    {kContainerElement, item_kind::kTabPage}, {kTabBarElement, item_kind::kTabBar},
+    {kFormAreaElement, item_kind::kTabPage},  {kMonitorElement, item_kind::kMonitorPanel},
 };
 
 constexpr GuiPropertyRecord kFrameTable[] = {

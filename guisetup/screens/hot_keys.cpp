@@ -81,10 +81,9 @@ struct Hotkey {
 
 // In table order; a key may match more than one record.
 constexpr Hotkey kHotkeys[] = {
-    {SCAN_F3, OnShortlist},     {SCAN_F7, OnModeToggle},     {SCAN_F8, OnBootMenu},
-    {SCAN_F9, OnSearch},        {SCAN_F12, OnScreenCapture}, {SCAN_F6, OnFanPage},
-    {SCAN_F10, OnSaveAndReset}, {SCAN_F2, OnPreviousValues}, {SCAN_F5, OnLoadDefaults},
-    {SCAN_F1, OnHelp},          {SCAN_ESC, OnEscape},        {SCAN_F11, DoNothing},
+    {SCAN_F3, OnShortlist},      {SCAN_F7, OnModeToggle}, {SCAN_F8, OnBootMenu},      {SCAN_F9, OnSearch},
+    {SCAN_F12, OnScreenCapture}, {SCAN_F6, OnFanPage},    {SCAN_F10, OnSaveAndReset}, {SCAN_F2, OnPreviousValues},
+    {SCAN_F5, OnLoadDefaults},   {SCAN_F1, OnHelp},       {SCAN_ESC, OnEscape},       {SCAN_F11, DoNothing},
 };
 
 }  // namespace

@@ -124,9 +124,9 @@ TEST(ItemEventsTest, TypedFieldsOfCustomItemsAreBroughtIntoRangeBeforeTheirHandl
       {item_kind::kFirstDateTimeField, 2105, 0, {2097, 1, 31, 5, 6, 7}},
       {item_kind::kFirstDateTimeField + 1, 2, 0, {2001, 2, 28, 5, 6, 7}},
       {item_kind::kFirstDateTimeField + 3, 24, 0, {2001, 1, 31, 0, 6, 7}},
-      {item_kind::kFirstAddressOctet, 300, 223, start},       // the first octet of an address
+      {item_kind::kFirstAddressOctet, 300, 223, start},  // the first octet of an address
       {item_kind::kFirstAddressOctet + 1, 300, 255, start},
-      {item_kind::kFirstAddressOctet + 8, 224, 223, start},   // the first octet of the next address
+      {item_kind::kFirstAddressOctet + 8, 224, 223, start},  // the first octet of the next address
       {item_kind::kLastAddressOctet, 17, 17, start},
   };
   for (const Case& c : cases) {

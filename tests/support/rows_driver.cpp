@@ -37,8 +37,7 @@ ByteVector FormsPackage() {
       for (uint16_t row = 0; row < RowsDriver::kRows; ++row) {
         const auto prompt = static_cast<StringId>(kFirstPrompt + row);
         ifr.OneOf(prompt, prompt, {.questionId = static_cast<uint16_t>(0x100 + row), .varStore = 1, .offset = row},
-                  numeric_flag::kSize1,
-                  [&] {
+                  numeric_flag::kSize1, [&] {
                     ifr.Option(kOff, 0);
                     ifr.Option(kOn, 1);
                   });
