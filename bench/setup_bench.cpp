@@ -1,17 +1,21 @@
 // The setup's own work per user action on a page of fifty rows: a focus move between two rows, and a value change
-// with its page refresh, each through to composed pixels, against copying one 1024 x 768 screen.
+// with its page refresh, each through to composed pixels, against copying one 1024 x 768 screen. And the most
+// memory that setup holds while a user visits every page.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "engine/forms/records.h"
 #include "engine/strings/strings.h"
 #include "engine/values/form_browser.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/item_events.h"
+#include "guisetup/screens/advanced_page.h"
 #include "tests/firmware/firmware.h"
 #include "tests/support/machine.h"
 #include "tests/support/rows_driver.h"
@@ -35,23 +39,37 @@ void BM_ScreenCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenCopy)->Unit(benchmark::kMicrosecond);
 
-// Setup open on a page of fifty choices, as a person leaves it between two keys.
+// Setup open on the board's first page, or on a page of fifty choices, as a person leaves it between two keys.
 class OpenSetup {
  public:
-  OpenSetup() {
+  enum Page { kBoardSetup, kFiftyRows };
+
+  explicit OpenSetup(Page page = kBoardSetup) {
+    heapAtStart_ = Memory::HeapBytes();
     LoadAssets(firmware_);
     StartDrivers(firmware_);
-    rows_.emplace();
-    firmware_.Start([this] {
-      const HiiHandle forms = rows_->Forms();
-      SendForm({&forms, 1});
-    });
+    if (page == kFiftyRows) {
+      rows_.emplace();
+      firmware_.Start([this] {
+        const HiiHandle forms = rows_->Forms();
+        SendForm({&forms, 1});
+      });
+    } else {
+      firmware_.Start([] { GuiStart(); });
+    }
     firmware_.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; });
     CCompositor::Instance().Flush();
   }
   ~OpenSetup() {
     QuitSetup(false);
     firmware_.RunUntil([this] { return !firmware_.Running(); });
+  }
+
+  // Pool at its peak, and the C++ heap as it stands now, above what the process held before the machine.
+  double MemoryMib() {
+    const size_t heap = Memory::HeapBytes() > heapAtStart_ ? Memory::HeapBytes() - heapAtStart_ : 0;
+    heapPeak_ = std::max(heapPeak_, heap);
+    return static_cast<double>(firmware_.memory.PeakBytes() + heapPeak_) / (1 << 20);
   }
 
   // The value nodes of the page shown, in order, that take the focus.
@@ -66,10 +84,12 @@ class OpenSetup {
  private:
   Firmware firmware_;
   std::optional<RowsDriver> rows_;
+  size_t heapAtStart_ = 0;
+  size_t heapPeak_ = 0;
 };
 
 void BM_SetupFocusMove(benchmark::State& state) {
-  OpenSetup setup;
+  OpenSetup setup(OpenSetup::kFiftyRows);
   const std::vector<GuiNode*> rows = setup.Values(kComboBoxNode);
   if (rows.size() < 2) {
     state.SkipWithError("no two rows to move between");
@@ -85,7 +105,7 @@ void BM_SetupFocusMove(benchmark::State& state) {
 BENCHMARK(BM_SetupFocusMove)->Unit(benchmark::kMicrosecond);
 
 void BM_SetupValueChange(benchmark::State& state) {
-  OpenSetup setup;
+  OpenSetup setup(OpenSetup::kFiftyRows);
   const std::vector<GuiNode*> choices = setup.Values(kComboBoxNode);
   if (choices.size() < RowsDriver::kRows) {
     state.SkipWithError("the page lacks its fifty choices");
@@ -100,6 +120,21 @@ void BM_SetupValueChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SetupValueChange)->Unit(benchmark::kMicrosecond);
+
+// Every page of every form set opened in turn, each composed on the screen, as a user who looks at them all.
+void BM_SetupTour(benchmark::State& state) {
+  double peak = 0;
+  for (auto _ : state) {
+    OpenSetup setup;
+    for (uint16_t page = 0; page < Forms().pages.Count(); ++page) {
+      if (OpenFormByIndex(page) == nullptr) continue;
+      CCompositor::Instance().Flush();
+      peak = std::max(peak, setup.MemoryMib());
+    }
+  }
+  state.counters["peak_pool_mib"] = peak;
+}
+BENCHMARK(BM_SetupTour)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace foyer::test

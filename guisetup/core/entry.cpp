@@ -277,8 +277,6 @@ void FillFormPage(GuiNode* formPage, const PageRecord& page) {
   }
 }
 
-void RebindPagesToQuestions() {}
-
 void TickItemRefreshTimers(GuiNode* node, bool& changed) {
   ForEachNode(node, [&changed](GuiNode* each) {
     if (!HasItem(*each) || each->item->refreshCountdown == 0 || !each->item->IsQuestion()) return;
@@ -307,3 +305,14 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
 }
 
 }  // namespace foyer::gui
+
+namespace foyer {
+
+// What the engine asks of the graphical setup while a run shows its forms.
+Status ExitCurrentFormPage(void*) { return gui::InsideRun() ? gui::ExitCurrentFormPage() : EFI_UNSUPPORTED; }
+
+void RebindPagesToQuestions() {
+  if (gui::InsideRun()) gui::RebindFormPages();
+}
+
+}  // namespace foyer
