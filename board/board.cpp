@@ -6,6 +6,8 @@
 #include "board/chipset/fan_chip.h"
 #include "board/chipset/status_sink.h"
 #include "board/console/console.h"
+#include "board/flash/flash_driver.h"
+#include "board/flash/flash_part.h"
 #include "board/forms/main_form_set.h"
 #include "board/health/health_monitor.h"
 #include "board/input/tablet.h"
@@ -44,6 +46,8 @@ constexpr Module kModules[] = {
     {"badge", InstallBoardBadge},
     {"secure drive", InstallSecureDrive},
     {"health monitor", InstallHealthMonitor},
+    {"flash part", InstallFlashPart},
+    {"flash driver", StartFlashDriver},
     // clang-format on
 };
 

@@ -3,6 +3,7 @@
 #include "boardtools/fan/fan_data.h"
 #include "boardtools/hardware/board_info.h"
 #include "boardtools/screenshot/capture.h"
+#include "boardtools/update/flash_utility.h"
 #include "boardtools/usb/volumes.h"
 #include "engine/hooks/hooks.h"
 #include "engine/values/engine_service.h"
@@ -29,6 +30,7 @@ namespace foyer {
 // The USB volume list reaches the engine only through its weak upcalls, which alone would not bring it in.
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
+[[gnu::used]] Status (*const kFlashUtility)() = &tools::RunFlashUtility;
 // Likewise the summary panels' readings.
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 

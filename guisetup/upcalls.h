@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/base/text.h"
+#include "platform/uefi/types.h"
 
 namespace foyer {
 
@@ -15,5 +16,8 @@ namespace foyer {
 
 // boardtools: F12, a picture of the screen saved to a USB drive the user picks.
 [[gnu::weak]] void OnHotkeyScreenCapture();
+
+// boardtools: the BIOS update utility, which returns when the user leaves it.
+[[gnu::weak]] Status StartFlashUtility();
 
 }  // namespace foyer

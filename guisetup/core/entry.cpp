@@ -24,6 +24,7 @@
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
+#include "postboot/health/driver_health.h"
 #include "widgets/controls/refresh_gate.h"
 #include "widgets/core/application.h"
 #include "widgets/core/view.h"
@@ -58,6 +59,8 @@ bool LoadEngineData(GuiRun& run) {
   SetEnterSetupFlag(false);
   SignalSetupEntered();
   if (run.sendForm) Forms().shownHandleList = ShownHandleList();
+  // The rows of the drivers that report their health are counted before the values are read.
+  PublishDriverHealthCount();
   if (Failed(ParseAllFormSets())) return false;
   {
     const ScopedConditionMode mode(ConditionModeSetting::FirstCallbacks);

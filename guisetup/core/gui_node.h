@@ -108,6 +108,9 @@ struct OptionVector {
 struct QuestionCopy {
   std::vector<uint8_t> record;  // the ControlRecord with its defaults
   std::vector<uint8_t> ifr;
+  // A row named by what it stands for: the special kind (a drive, a driver, a controller) and which one.
+  uint32_t rowKind = 0;
+  uint16_t rowEntry = 0;
   ControlRecord& Control() { return *reinterpret_cast<ControlRecord*>(record.data()); }
 };
 

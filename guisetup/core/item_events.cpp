@@ -240,7 +240,13 @@ void TookKey(const GuiItem* item, const void* value) {
 
 }  // namespace
 
-bool GuiItemAction(const ControlRecord& control, GuiItem*) { return RunSpecialGoto(control); }
+bool GuiItemAction(const ControlRecord& control, GuiItem* item) {
+  if (item != nullptr && item->copy != nullptr && item->copy->rowKind != 0) {
+    RunNamedRowAction(item->copy->rowKind, item->copy->rowEntry, item->copy->Control());
+    return false;
+  }
+  return RunSpecialGoto(control);
+}
 
 int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value) {
   GuiItem* item = bound != nullptr && bound != kNoBoundItem ? static_cast<GuiItem*>(bound) : nullptr;
