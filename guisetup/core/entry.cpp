@@ -21,6 +21,7 @@
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/upcalls.h"
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
@@ -33,6 +34,7 @@ namespace foyer::gui {
 namespace {
 
 constexpr size_t kBoardItemByte = 9;
+constexpr VariableName kSecureEraseVariable{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
 constexpr uint32_t kVariableAttributes = 7;
 constexpr uint16_t kFirstSubPage = 2;
 constexpr uint8_t kDateTimeDivisor = 5, kOtherDivisor = 10;
@@ -101,6 +103,7 @@ bool LoadEngineData(GuiRun& run) {
     run.snapshotTaken = true;
   }
   ResetOptionCaches();
+  if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
   BuildAdvancedPage();
   return true;
 }
@@ -154,8 +157,9 @@ void EnterGraphicalSetup() {
   run.currentTopFormId = run.startFormId;
   run.rememberedItem = run.currentItem;
   if (auto erase = ReadVariableAs<uint8_t>(kSecureEraseVariable); erase && *erase != 0) {
-    // No erase page is built by this image: the request is cleared and the page shown stays.
+    // The restart that released a frozen drive asked for the erase page; without one the page shown stays.
     WriteVariableAs(kSecureEraseVariable, kVariableAttributes, uint8_t{0});
+    if (&ShowSecureEraseStartPage != nullptr) ShowSecureEraseStartPage();
   }
 }
 

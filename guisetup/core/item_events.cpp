@@ -155,7 +155,7 @@ void WriteQuestion(GuiItem* item, const void* value) {
 ItemHandler HandlerOf(const GuiItem& item, size_t slot) {
   const auto& handlers = item.payload->handlers;
   if (handlers[slot] != nullptr) return handlers[slot];
-  for (const ItemHandler handler : handlers) {
+  for (const ItemHandler handler : {handlers[0], handlers[2], handlers[1]}) {
     if (handler != nullptr) return handler;
   }
   return nullptr;
@@ -238,6 +238,16 @@ void TookKey(const GuiItem* item, const void* value) {
   *static_cast<uint8_t*>(const_cast<void*>(value)) = 1;
 }
 
+// The page shown, when it is a board tool's page whose root takes the keys that its widgets left.
+bool RunToolPageKey() {
+  GuiNode* page = CurrentRun().shownPage;
+  if (page == nullptr || !HasItem(*page) || page->item->payload == nullptr) return false;
+  if (page->item->kind != item_kind::kSecureEraseRoot && page->item->kind != item_kind::kProfileRoot) return false;
+  const ItemHandler handler = page->item->payload->handlers[1];
+  const KeyRecord key = CApplication::Instance().LastKey();
+  return handler != nullptr && handler(page->item, &key) != 0;
+}
+
 }  // namespace
 
 bool GuiItemAction(const ControlRecord& control, GuiItem* item) {
@@ -284,11 +294,11 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
       }
       return RunCustom(item, value);
     case kEventCancelled:
-      Back(item);
+      if (!RunToolPageKey()) Back(item);
       TookKey(item, value);
       return 0;
     default:
-      if (RunHotkeyHandler(CApplication::Instance().LastKey())) TookKey(item, value);
+      if (RunToolPageKey() || RunHotkeyHandler(CApplication::Instance().LastKey())) TookKey(item, value);
       return 0;
   }
 }

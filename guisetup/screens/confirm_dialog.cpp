@@ -10,8 +10,11 @@
 #include "guisetup/core/entry.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
+#include "guisetup/upcalls.h"
 #include "platform/services/system.h"
+#include "platform/services/variable.h"
 #include "postboot/boot/launch.h"
+#include "strings/foyer/erase.h"
 #include "strings/foyer/popups.h"
 #include "strings/foyer/textconsole.h"
 #include "strings/foyer/values.h"
@@ -44,17 +47,18 @@ constexpr DialogTexts kDialogTexts[] = {
     {ConfirmDialogType::kNoEntries, str::kErrorTitle, str::kNoValidFileText, true},
     {ConfirmDialogType::kMessage, str::kInfoTitle, 0, false},
     {ConfirmDialogType::kBbsMenuExit, str::kSaveExitTitle, str::kSaveExitText, false},
-    {ConfirmDialogType::kSecureEraseStopped, str::kWarningTitle, 0, true},
-    {ConfirmDialogType::kSecureEraseFirst, str::kWarningTitle, 0, false},
-    {ConfirmDialogType::kSecureEraseSecond, str::kWarningTitle, 0, false},
-    {ConfirmDialogType::kSecureEraseLast, str::kWarningTitle, 0, false},
-    {ConfirmDialogType::kSecureEraseRestart, str::kWarningTitle, 0, true},
-    {ConfirmDialogType::kSecureEraseFrozen, str::kWarningTitle, 0, true},
+    {ConfirmDialogType::kSecureEraseMessage, str::kEraseTitle, 0, true},
+    {ConfirmDialogType::kSecureEraseBlockedWarning, str::kEraseTitle, str::kEraseFrozenWarning, false},
+    {ConfirmDialogType::kSecureEraseWarning, str::kEraseTitle, str::kEraseWarning, false},
+    {ConfirmDialogType::kSecureEraseLastWarning, str::kEraseTitle, str::kEraseLastWarning, false},
+    {ConfirmDialogType::kSecureEraseRestart, str::kEraseTitle, str::kEraseFrozenRestart, false},
 };
 
 constexpr VariableName kBootOrderName{u"BootOrder", kGlobalVariableGuid};
-// The reset that tells the platform the drive's security state must be cleared by a power cycle.
-constexpr Guid kSecureEraseResetGuid = "9DB31B4C-F5EF-48BB-942B-181F7E3A3E40"_guid;
+// Asks setup to open on the erase page after the restart that releases a frozen drive.
+constexpr VariableName kSecureEraseRequest{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
+constexpr uint32_t kRequestAttributes = 7;
+constexpr Guid kSecureEraseResetData = "9DB31B4C-F5EF-48BB-942B-181F7E3A3E40"_guid;
 // The shell that the front panel's shell panel starts.
 constexpr Guid kShellFileGuid = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
 
@@ -110,11 +114,6 @@ void WriteEditedBootOrder() {
   }
 }
 
-void SecureEraseReset() {
-  Runtime().ResetSystem(ResetType::PlatformSpecific, EFI_SUCCESS, sizeof(kSecureEraseResetGuid),
-                        const_cast<Guid*>(&kSecureEraseResetGuid));
-}
-
 void StartShell() {
   if (Failed(BootFirmwareVolumeFile(kShellFileGuid))) BootFileFromAnyVolume(kRemovableMediaFile);
   ShowBasePageAgain();
@@ -158,15 +157,25 @@ bool RunConfirmAction(ConfirmDialogType type) {
       ShowFrontPanel();
       return true;
     case ConfirmDialogType::kBbsMenuExit: ShowFrontPanel(); return true;
-    case ConfirmDialogType::kSecureEraseStopped: Show(GuiConfirmScreens.showSecureErasePage); return true;
-    case ConfirmDialogType::kSecureEraseFirst:
-    case ConfirmDialogType::kSecureEraseSecond: Show(GuiConfirmScreens.continueSecureErase); return true;
-    case ConfirmDialogType::kSecureEraseLast: Show(GuiConfirmScreens.runSecureErase); return true;
-    case ConfirmDialogType::kSecureEraseRestart: SecureEraseReset(); return true;
-    case ConfirmDialogType::kSecureEraseFrozen:
-      WriteVariableAs(kSecureEraseVariable, kPersistentRuntime, uint8_t{1});
-      SecureEraseReset();
+    case ConfirmDialogType::kSecureEraseBlockedWarning:
+    case ConfirmDialogType::kSecureEraseWarning:
+      if (&ContinueSecureEraseConfirm != nullptr) {
+        ContinueSecureEraseConfirm();
+        return true;
+      }
+      break;
+    case ConfirmDialogType::kSecureEraseLastWarning:
+      if (&RunSecureErase != nullptr) {
+        RunSecureErase();
+        return true;
+      }
+      break;
+    case ConfirmDialogType::kSecureEraseRestart:
+      WriteVariableAs(kSecureEraseRequest, kRequestAttributes, uint8_t{1});
+      Runtime().ResetSystem(ResetType::PlatformSpecific, EFI_SUCCESS, sizeof(kSecureEraseResetData),
+                            &kSecureEraseResetData);
       return true;
+    case ConfirmDialogType::kSecureEraseMessage:
     case ConfirmDialogType::kHelp:
     case ConfirmDialogType::kNoEntries:
     case ConfirmDialogType::kMessage:
@@ -215,12 +224,6 @@ void RunConfirmCancel(ConfirmDialogType type) {
   switch (type) {
     case ConfirmDialogType::kBootOrderExit: Show(GuiConfirmScreens.showBootOrderPanel); return;
     case ConfirmDialogType::kBbsMenuExit: Show(GuiConfirmScreens.showBbsMenu); return;
-    case ConfirmDialogType::kSecureEraseStopped:
-    case ConfirmDialogType::kSecureEraseFirst:
-    case ConfirmDialogType::kSecureEraseSecond:
-    case ConfirmDialogType::kSecureEraseLast:
-    case ConfirmDialogType::kSecureEraseFrozen: Show(GuiConfirmScreens.showSecureErasePage); return;
-    case ConfirmDialogType::kSecureEraseRestart: SecureEraseReset(); return;
     default: ShowBasePageAgain(); return;
   }
 }

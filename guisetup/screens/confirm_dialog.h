@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "platform/services/variable.h"
 
 namespace foyer::gui {
 
@@ -30,31 +29,25 @@ enum class ConfirmDialogType : uint32_t {
   kNoEntries = 21,
   kMessage = 22,
   kBbsMenuExit = 24,
-  // The steps of the secure erase, whose page asks with texts of its own.
-  kSecureEraseStopped = 31,
-  kSecureEraseFirst = 32,
-  kSecureEraseSecond = 33,
-  kSecureEraseLast = 34,
-  kSecureEraseRestart = 35,
-  kSecureEraseFrozen = 36,
+  // The steps of a secure erase: its closing message, the two first warnings (a frozen or locked SATA drive, any
+  // other), the last warning, and the restart that releases a frozen drive.
+  kSecureEraseMessage = 31,
+  kSecureEraseBlockedWarning = 32,
+  kSecureEraseWarning = 33,
+  kSecureEraseLastWarning = 34,
+  kSecureEraseRestart = 36,
 };
 
-// What the boot-order panel, the front panel, the BBS menu and the secure-erase page give the dialog. A screen
-// that this image lacks leaves its members empty, and its dialogs fall back to leaving setup or the base page.
+// What the boot-order panel, the front panel and the BBS menu give the dialog. A screen that this image lacks leaves
+// its members empty, and its dialogs fall back to leaving setup or the base page.
 struct ConfirmScreens {
   // The boot order that the user arranged on the boot-order panel, not yet written; empty when there is none.
   std::vector<uint16_t> editedBootOrder;
   bool (*showFrontPanel)() = nullptr;  // true when it was shown
   void (*showBootOrderPanel)() = nullptr;
   void (*showBbsMenu)() = nullptr;
-  void (*showSecureErasePage)() = nullptr;
-  void (*continueSecureErase)() = nullptr;
-  void (*runSecureErase)() = nullptr;
 };
 extern ConfirmScreens GuiConfirmScreens;
-
-// The variable that makes the next start open on the secure-erase page.
-inline constexpr VariableName kSecureEraseVariable{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
 
 // Asks with the type's texts (a message of its own replaces the type's) and acts on "Ok". True when the user
 // chose "Ok" and the action went through; a refused save is false, keeps every edit and stays in setup.
