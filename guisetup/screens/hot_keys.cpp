@@ -85,3 +85,13 @@ bool RunSetupHotkeys(const KeyRecord& key) {
 }
 
 }  // namespace foyer::gui
+
+namespace foyer {
+
+void RunSetupHotkey(uint16_t scanCode) {
+  KeyRecord key{};
+  key.scanCode = scanCode;
+  gui::RunSetupHotkeys(key);
+}
+
+}  // namespace foyer

@@ -131,21 +131,13 @@ Status OpenList(PopupSelCtrl* control) {
   if (control->optionCount == 0) return EFI_SUCCESS;
   Object* made = nullptr;
   if (Failed(ListBoxCreate(&made))) return EFI_SUCCESS;
-  std::vector<ListItem> items(control->optionCount);
-  for (uint16_t i = 0; i < control->optionCount; ++i) items[i].text = control->options[i].text;
-  ControlRecord record = control->record;
-  record.handle = control->optionHandle;
-  ListDescriptor list;
-  list.title = control->promptId;
-  list.count = control->optionCount;
-  list.items = items.data();
-  list.record = &record;
   auto* box = static_cast<ListBox*>(made);
-  if (Failed(ListBoxInitializeFromList(box, list))) {
+  // A list whose greyed marks cannot be read still offers the option texts.
+  ListBoxInitialize(box, &control->record);
+  if (box->count == 0) {
     DestroyObject(made);
     return EFI_SUCCESS;
   }
-  if (control->promptId != 0) SetPopupTitle(box, RecordText(control->record, control->promptId));
   if (box->width + 5u > ScreenColumns) box->width = static_cast<uint16_t>(ScreenColumns - 5);
   box->selection = control->selected;
   if (box->selection > box->last) {
