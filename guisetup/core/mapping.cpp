@@ -18,6 +18,8 @@
 #include "guisetup/screens/advanced_page.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/health/driver_health.h"
+#include "postboot/security/drive_security.h"
 #include "widgets/core/codes.h"
 
 namespace foyer::gui {
@@ -26,6 +28,7 @@ namespace {
 constexpr size_t kPromptField = 2;          // of a statement header
 constexpr size_t kStorageOffsetField = 10;  // of a question header
 constexpr uint32_t kPromptListVariable = 4;
+constexpr uint32_t kDrivePageVariable = 6;
 constexpr uint32_t kDeleteBootVariable = 9, kDeleteDriverVariable = 25;
 constexpr uint32_t kBootIndexVariable = 11, kBootIndexVariable2 = 12, kDriverIndexVariable = 22;
 constexpr uint8_t kPublishEntriesFlag = 0x08;
@@ -309,6 +312,18 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
   return group;
 }
 
+void RefreshDrivePage(size_t drive) {
+  const VariableRecord* record = FindVariableRecord(kDrivePageVariable);
+  if (record == nullptr) return;
+  ByteVector page(record->size);
+  if (page.empty() ||
+      Failed(GetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data()))) {
+    return;
+  }
+  ReadHddSecurityStatus(page, drive);
+  SetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data());
+}
+
 void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& special, uint16_t entry) {
   ControlRecord& control = copy.Control();
   if (!control.Is(ControlType::Submenu)) return;
@@ -347,6 +362,21 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
       }
       break;
     }
+    case kDriveSecurity:
+      // The drive's name; the page variable takes that drive's state first.
+      RefreshDrivePage(entry);
+      if (const StringId name = SaveHddSecurityDevice(entry); name != 0) {
+        prompt = NewStringAllLanguages(handle, OwnText(name));
+      }
+      break;
+    case kDriverHealth:
+      if (const std::optional<String> line = GetDriverHealthText(entry)) prompt = NewStringAllLanguages(handle, *line);
+      break;
+    case kControllerHealth:
+      if (const std::optional<String> line = GetControllerHealthText(entry)) {
+        prompt = NewStringAllLanguages(handle, *line);
+      }
+      break;
     default: return;
   }
   if (prompt == 0 || prompt == kInvalidStringId) return;

@@ -6,6 +6,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "platform/uefi/badging.h"
+#include "postboot/post/board_logo.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
@@ -17,13 +18,13 @@ namespace {
 
 constexpr VariableName kLogoType{u"ZELOLOGOTYPE", "7BB28B99-61BB-11D5-9A5D-0090273FC152"_guid};
 constexpr VariableName kBoardItems{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
-constexpr Guid k4kLogoFile = "88EAB212-C64F-4DE0-B83C-0DBE614EEACC"_guid;
 
 constexpr uint8_t kScaledLogo = 2;
 constexpr uint32_t kGoldenRow = 1, kCentred = 8, kTopLeft = 5;
 constexpr size_t kBoardItemsSize = 35, kHintSwitchOffset = 7;
 constexpr uint32_t k4kColumns = 3840, k4kRows = 2160;
 constexpr size_t kHintRow = 60;
+constexpr uint32_t kMostBadgesPerDriver = 64;
 constexpr BltPixel kHintColour{0x98, 0x98, 0x98, 0};
 constexpr BltPixel kHintBackground{0, 0, 0, 0};
 
@@ -41,7 +42,8 @@ bool DrawBadges(bool foundLogo) {
   for (const Handle handle : LocateHandles<BadgingProtocol>()) {
     auto* badging = HandleProtocol<BadgingProtocol>(handle);
     if (badging == nullptr || badging->GetImage == nullptr) continue;
-    for (uint32_t instance = 0;;) {
+    // A driver that never runs out of badges still ends the loop.
+    for (uint32_t instance = 0, shown = 0; shown < kMostBadgesPerDriver; ++shown) {
       uint32_t format = 0, attribute = 0;
       uint8_t* data = nullptr;
       size_t size = 0, x = 0, y = 0;
@@ -72,6 +74,7 @@ void DrawLogoAndBadges(const Guid& logoFile) {
   if (file) {
     const bool scaled = QuietBootSwitch() == kScaledLogo;
     LogoScalingEnabled = scaled;
+    if (scaled) SelectCommonGopMode();
     StartLogoTracking();
     ForgetLogoScale();
     drawn =

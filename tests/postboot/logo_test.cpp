@@ -262,7 +262,8 @@ TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable
   QuietBoot = 2;
   DrawBoardBootLogo();
   const LogoRect rect = TrackedLogoRect();
-  EXPECT_EQ(Corners(rect), (Box{307, 242, 716, 344}));
+  // The logo and the board's badge, which ends 24 pixels from the bottom right corner.
+  EXPECT_EQ(Corners(rect), (Box{307, 242, 1000, 744}));
   ASSERT_EQ(acpi.tables.size(), 1u);
   EXPECT_EQ(acpi.tables[0].second.length, 56u);
   EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
@@ -279,7 +280,7 @@ TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable
   firmware.volume.AddSection(kOtherLogo, SectionType::Raw, Span(MakeBmp(300, 100)));
   DrawBoardBootLogo();
   const LogoRect other = TrackedLogoRect();
-  EXPECT_EQ(Corners(other), (Box{362, 243, 662, 343}));
+  EXPECT_EQ(Corners(other), (Box{362, 243, 1000, 744}));
   EXPECT_TRUE(acpi.tables.empty());
 }
 
