@@ -109,8 +109,7 @@ Result<FetchedFile> LoadFileIntoRamDisk(const Candidate& candidate) {
   const size_t pages = (size + kPageSize - 1) / kPageSize;
   PhysicalAddress start = 0;
   TRY(Boot().AllocatePages(AllocateType::AnyPages, MemoryType::Reserved, pages, &start));
-  const Status loaded =
-      loader->LoadFile(loader, candidate.filePath.get(), true, &size, reinterpret_cast<void*>(start));
+  const Status loaded = loader->LoadFile(loader, candidate.filePath.get(), true, &size, reinterpret_cast<void*>(start));
   if (Failed(loaded)) {
     Boot().FreePages(start, pages);
     return loaded;
@@ -161,7 +160,8 @@ bool IsStartableEfiApplication(ByteSpan file) {
   if (header >= file.size() || file.size() - header < kPeHeadersAfterOffset) return false;
   const size_t optional = header + kOptionalHeaderAt;
   const uint16_t magic = ReadAt<uint16_t>(file, optional).ValueOr(0);
-  return ReadAt<uint32_t>(file, header).ValueOr(0) == kPeSignature && (magic == kPe32Magic || magic == kPe32PlusMagic) &&
+  return ReadAt<uint32_t>(file, header).ValueOr(0) == kPeSignature &&
+         (magic == kPe32Magic || magic == kPe32PlusMagic) &&
          ReadAt<uint16_t>(file, header + kMachineAt).ValueOr(0) == kMachineX64 &&
          ReadAt<uint16_t>(file, optional + kSubsystemInOptionalHeader).ValueOr(0) == kEfiApplicationSubsystem;
 }
@@ -229,7 +229,8 @@ Result<DevicePath> GetRamDiskDevicePath(const DevicePath& path) {
 Status UnregisterRamDisk(const DevicePath& ramDisk) {
   if (ramDisks == nullptr) ramDisks = TRY(RequireProtocol<RamDiskProtocol>());
   RamDiskNode node{};
-  if (auto loader = LocateDevice(LoadFileProtocol::kGuid, ramDisk); loader && StartsWithRamDiskNode(loader->remaining)) {
+  if (auto loader = LocateDevice(LoadFileProtocol::kGuid, ramDisk);
+      loader && StartsWithRamDiskNode(loader->remaining)) {
     node = loader->remaining.Nodes().front().As<RamDiskNode>().ValueOr(RamDiskNode{});
   }
   TRY(ramDisks->Unregister(ramDisk.get()));

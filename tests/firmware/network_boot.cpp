@@ -73,9 +73,8 @@ Status RamDisks::Register(uint64_t base, uint64_t size, const Guid* type, const 
 
 Status RamDisks::Unregister(const DevicePathProtocol* path) {
   const DevicePath wanted = CloneDevicePath(path);
-  const auto disk = std::find_if(disks_.begin(), disks_.end(), [&](const Disk& disk) {
-    return DevicePathOf(disk.volume->DeviceHandle()) == wanted;
-  });
+  const auto disk = std::find_if(disks_.begin(), disks_.end(),
+                                 [&](const Disk& disk) { return DevicePathOf(disk.volume->DeviceHandle()) == wanted; });
   if (disk == disks_.end()) return EFI_NOT_FOUND;
   Firmware::Current().handles.RemoveHandle(disk->volume->DeviceHandle());
   disks_.erase(disk);
@@ -86,10 +85,10 @@ Handle NetworkBoot::AddInterface(const DevicePath& path, std::string offeredUri)
   Interface& interface = interfaces_.emplace_back();
   interface.path = path;
   interface.offeredUri = std::move(offeredUri);
-  interface.LoadFile = Efi([](LoadFileProtocol* self, const DevicePathProtocol* filePath, Boolean, size_t* size,
-                              void* buffer) {
-    return Firmware::Current().network.Load(*static_cast<Interface*>(self), filePath, size, buffer);
-  });
+  interface.LoadFile =
+      Efi([](LoadFileProtocol* self, const DevicePathProtocol* filePath, Boolean, size_t* size, void* buffer) {
+        return Firmware::Current().network.Load(*static_cast<Interface*>(self), filePath, size, buffer);
+      });
   interface.handle = Firmware::Current().handles.AddDevice(path);
   InstallProtocol<LoadFileProtocol>(interface.handle, interface);
   return interface.handle;

@@ -6,13 +6,13 @@
 #include "engine/forms/records.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "platform/uefi/console.h"
 #include "strings/foyer/browser.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
-#include "platform/uefi/console.h"
 #include "textui/browser/application.h"
-#include "textui/dialogs/list_box.h"
 #include "textui/browser/page.h"
+#include "textui/dialogs/list_box.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/statement.h"
 #include "textui/passwords/password_variable.h"
@@ -283,8 +283,7 @@ TEST_F(QuestionControlTest, TheListOfAOneOfRefusesAGreyedOptionAndPagesOnlyWitho
   FormSetRecord formSet;
   formSet.package = *Bytes::Copy(greyed);
   formSet.handle = 2;
-  const ControlRecord greyedRecord =
-      MakeRecord(kOwnHiiHandle, formSet.package.data(), uint16_t(ControlType::OneOf));
+  const ControlRecord greyedRecord = MakeRecord(kOwnHiiHandle, formSet.package.data(), uint16_t(ControlType::OneOf));
   Forms().formSetRecords.insert(Forms().formSetRecords.begin() + 1, std::move(formSet));
 
   static std::vector<uint16_t> chosen;
@@ -576,8 +575,10 @@ TEST_F(TextApplicationTest, SetupHotKeysTakeWhatThePageLeavesAndTheKeyHelpAnswer
     char16_t character;
     uint32_t shiftState;
     bool hotKey;
-  } keys[] = {{SCAN_F9, 0, 0, true},  {SCAN_ESC, 0, EFI_SHIFT_STATE_VALID, true},
-              {SCAN_F4, 0, 0, false}, {SCAN_F9, 0, EFI_SHIFT_STATE_VALID | EFI_LEFT_SHIFT_PRESSED, false},
+  } keys[] = {{SCAN_F9, 0, 0, true},
+              {SCAN_ESC, 0, EFI_SHIFT_STATE_VALID, true},
+              {SCAN_F4, 0, 0, false},
+              {SCAN_F9, 0, EFI_SHIFT_STATE_VALID | EFI_LEFT_SHIFT_PRESSED, false},
               {0, u'a', 0, false}};
   for (const auto& k : keys) {
     KeyRecord key{};
@@ -595,7 +596,8 @@ TEST_F(TextApplicationTest, SetupHotKeysTakeWhatThePageLeavesAndTheKeyHelpAnswer
   HotKeyInitialize(made, &shiftF9);
   static int calls = 0;
   calls = 0;
-  ObjectSetCallback(made, 0, [](uint64_t, Object*, void*) { return ++calls, EFI_SUCCESS; }, nullptr);
+  ObjectSetCallback(
+      made, 0, [](uint64_t, Object*, void*) { return ++calls, EFI_SUCCESS; }, nullptr);
   source.pending = {};
   source.pending.kind = ActionKind::kKey;
   source.pending.key.scanCode = SCAN_F9;
@@ -623,6 +625,28 @@ TEST_F(TextApplicationTest, SetupHotKeysTakeWhatThePageLeavesAndTheKeyHelpAnswer
   firmware.Press(Key::Enter);
   ASSERT_TRUE(done);
   EXPECT_FALSE(SettingsChangedFlag);
+}
+
+TEST_F(TextApplicationTest, AfterACallbackAControlIsFoundOnItsPageWithAFreshRecordOrNotAtAll) {
+  const PageRecord* record = PageWith(ControlType::OneOf);
+  ASSERT_NE(record, nullptr);
+  application->currentPage = record->pageNumber;
+  Frame* area = PageFrame(ApplicationPage(application, record->pageNumber), FrameType::kControlArea);
+  Control* shown = nullptr;
+  for (uint32_t i = 0; i < area->controlCount && shown == nullptr; ++i) {
+    if (area->controls[i]->record.Is(ControlType::OneOf)) shown = area->controls[i];
+  }
+  ASSERT_NE(shown, nullptr);
+  const ControlRecord before = shown->record;
+  // As if the lists had been rebuilt under the control: its copy points at a package that is gone.
+  shown->record.opcode = 0;
+  EXPECT_EQ(FindControlAfterCallback(before, nullptr), shown);
+  EXPECT_EQ(shown->record.opcode, before.opcode);
+  EXPECT_EQ(shown->record.help, before.help);
+
+  ControlRecord gone = before;
+  gone.questionId = 0xFFF0;
+  EXPECT_EQ(FindControlAfterCallback(gone, shown), nullptr);
 }
 
 }  // namespace

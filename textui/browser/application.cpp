@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/expressions/expression.h"
+#include "engine/values/callbacks.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "textui/objects/action_source.h"
@@ -68,8 +69,12 @@ Status DoNothing(uint64_t, Object*, void*) { return EFI_SUCCESS; }
 
 // Rows 1 to 3 serve the 100-column layout, rows 4 to 6 the 80-column one; the last is never asked.
 constexpr HotClickArea kHotClickAreas[] = {
-    {1, 3, 65, 29, ControlAreaClick, 0},  {67, 3, 99, 14, DoNothing, 1}, {67, 16, 99, 29, NavigationHelpAreaClick, 1},
-    {1, 3, 52, 21, ControlAreaClick, 0},  {54, 3, 78, 11, DoNothing, 1}, {54, 13, 78, 21, NavigationHelpAreaClick, 1},
+    {1, 3, 65, 29, ControlAreaClick, 0},
+    {67, 3, 99, 14, DoNothing, 1},
+    {67, 16, 99, 29, NavigationHelpAreaClick, 1},
+    {1, 3, 52, 21, ControlAreaClick, 0},
+    {54, 3, 78, 11, DoNothing, 1},
+    {54, 13, 78, 21, NavigationHelpAreaClick, 1},
     {0, 0, 0, 0, nullptr, 0},
 };
 constexpr size_t kWideAreas = 0, kNarrowAreas = 3, kAreasPerLayout = 3;
@@ -250,6 +255,35 @@ Status ApplicationHandleAction(Object* object, ActionSource* source) {
     }
   }
   return status;
+}
+
+Control* FindControlByKey(uint16_t type, uint64_t handle, uint16_t questionId) {
+  if (ActiveApplication == nullptr) return nullptr;
+  const Page* page = ApplicationPage(ActiveApplication, ActiveApplication->currentPage);
+  const Frame* area = page != nullptr ? PageFrame(page, FrameType::kControlArea) : nullptr;
+  if (area == nullptr) return nullptr;
+  for (uint32_t i = 0; i < area->controlCount; ++i) {
+    Control* control = area->controls[i];
+    if (control != nullptr && control->record.handle == handle && control->record.Type() == ControlType(type) &&
+        control->record.questionId == questionId) {
+      return control;
+    }
+  }
+  return nullptr;
+}
+
+Control* FindControlAfterCallback(const ControlRecord& before, Control* shown) {
+  const ControlRecord* current = FindControlAgain(before);
+  if (current == nullptr) return nullptr;
+  if (ActiveApplication != nullptr) {
+    shown = FindControlByKey(static_cast<uint16_t>(before.Type()), before.handle, before.questionId);
+  }
+  if (shown == nullptr) return nullptr;
+  // The help id is the control's own, taken from the question when it was made.
+  const StringId help = shown->record.help;
+  std::memcpy(&shown->record, current, sizeof(ControlRecord));
+  shown->record.help = help;
+  return shown;
 }
 
 Status ControlAreaClick(uint64_t userData, Object*, void*) {

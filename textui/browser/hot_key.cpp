@@ -44,10 +44,10 @@ const HotkeyEntry SetupHotkeyTable[kSetupHotkeyCount] = {
     {SCAN_F11, 0, 0, RunSetupHotkeyHandler, 0},
 };
 
-ObjectMethods HotKeyClass = {HotKeyCreate, HotKeyDestroy, HotKeyInitialize, NoOpMethod, HotKeyHandleAction,
-                             ObjectSetCallback};
-ObjectMethods HotClickClass = {HotClickCreate,     HotKeyDestroy,       HotClickInitialize,
-                               NoOpMethod,         HotClickHandleAction, ObjectSetCallback};
+ObjectMethods HotKeyClass = {HotKeyCreate, HotKeyDestroy,      HotKeyInitialize,
+                             NoOpMethod,   HotKeyHandleAction, ObjectSetCallback};
+ObjectMethods HotClickClass = {HotClickCreate, HotKeyDestroy,        HotClickInitialize,
+                               NoOpMethod,     HotClickHandleAction, ObjectSetCallback};
 
 Status HotKeyCreate(Object** hotKey) { return CreateObjectOf<HotKey>(hotKey, ObjectCreate, &HotKeyClass); }
 Status HotClickCreate(Object** hotClick) { return CreateObjectOf<HotClick>(hotClick, ObjectCreate, &HotClickClass); }
