@@ -301,16 +301,20 @@ TEST_F(QuestionControlTest, TheListOfAOneOfRefusesAGreyedOptionAndPagesOnlyWitho
         nullptr);
     return static_cast<ListBox*>(made);
   };
+  // A scan code, or Enter for 0.
+  const auto keys = [this](ListBox* box, std::initializer_list<uint16_t> scans) {
+    for (const uint16_t scan : scans) {
+      source.pending = {};
+      source.pending.kind = ActionKind::kKey;
+      source.pending.key.scanCode = scan;
+      source.pending.key.character = scan == 0 ? u'\r' : 0;
+      ListBoxHandleAction(box, &source);
+    }
+  };
   ListBox* box = open(greyedRecord);
   EXPECT_EQ(box->count, 3);
   EXPECT_EQ(ViewOf(box->title), u"Yes");
-  for (const uint16_t scan : {kScanDown, uint16_t(0)}) {
-    source.pending = {};
-    source.pending.kind = ActionKind::kKey;
-    source.pending.key.scanCode = scan;
-    source.pending.key.character = scan == 0 ? u'\r' : 0;
-    ListBoxHandleAction(box, &source);
-  }
+  keys(box, {kScanDown, 0});
   EXPECT_EQ(box->selection, 1);
   EXPECT_TRUE(chosen.empty()) << "Enter on a greyed option chooses nothing";
   ListBoxDestroy(box, true);
@@ -319,13 +323,7 @@ TEST_F(QuestionControlTest, TheListOfAOneOfRefusesAGreyedOptionAndPagesOnlyWitho
   box = open(frame->controls[0]->record);
   EXPECT_EQ(box->items, nullptr);
   constexpr uint16_t kScanPageDown = 10;
-  for (const uint16_t scan : {kScanPageDown, uint16_t(0)}) {
-    source.pending = {};
-    source.pending.kind = ActionKind::kKey;
-    source.pending.key.scanCode = scan;
-    source.pending.key.character = scan == 0 ? u'\r' : 0;
-    ListBoxHandleAction(box, &source);
-  }
+  keys(box, {kScanPageDown, 0});
   EXPECT_EQ(chosen, std::vector<uint16_t>{2});
   ListBoxDestroy(box, true);
   Forms().formSetRecords.erase(Forms().formSetRecords.begin() + 1);
