@@ -179,6 +179,16 @@ void Back(GuiItem* item) {
   }
 }
 
+// The page shown, when it is a board tool's page whose root takes the keys that its widgets left.
+bool RunToolPageKey() {
+  GuiNode* page = CurrentRun().shownPage;
+  if (page == nullptr || !HasItem(*page) || page->item->payload == nullptr) return false;
+  if (page->item->kind != item_kind::kSecureEraseRoot && page->item->kind != item_kind::kProfileRoot) return false;
+  const ItemHandler handler = page->item->payload->handlers[1];
+  const KeyRecord key = CApplication::Instance().LastKey();
+  return handler != nullptr && handler(page->item, &key) != 0;
+}
+
 }  // namespace
 
 bool GuiItemAction(const ControlRecord& control, GuiItem* item) {
@@ -224,8 +234,12 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
         return 0;
       }
       return RunCustom(item, value);
-    case kEventCancelled: Back(item); return 0;
-    default: RunHotkeyHandler(CApplication::Instance().LastKey()); return 0;
+    case kEventCancelled:
+      if (!RunToolPageKey()) Back(item);
+      return 0;
+    default:
+      if (!RunToolPageKey()) RunHotkeyHandler(CApplication::Instance().LastKey());
+      return 0;
   }
 }
 

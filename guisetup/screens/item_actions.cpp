@@ -59,6 +59,10 @@ bool RunActionCodeRequest(uint64_t code) {
       if (StartFlashUtility == nullptr) return false;
       StartFlashUtility();
       return true;
+    case ActionCodeRequest::kSecureErase:
+      if (&OpenSecureErasePage == nullptr) return false;
+      OpenSecureErasePage();
+      return true;
   }
   return false;
 }

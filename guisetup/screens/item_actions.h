@@ -33,6 +33,7 @@ enum class ActionCodeRequest : uint64_t {
   kSaveAndReset = 9,
   kReset = 10,
   kBiosUpdate = 0x27,
+  kSecureErase = 0x28,
 };
 
 // What "Save Changes & Reset" opens: the popup with the change list, which the run sets up.
