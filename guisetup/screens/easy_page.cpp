@@ -22,7 +22,6 @@
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/protocols/board_info.h"
-#include "platform/protocols/board_settings.h"
 #include "platform/protocols/image_package.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
@@ -1110,11 +1109,7 @@ void BuildEasyPage() {
   PlaceNodes();
   ConfigureGraphs();
   GuiHotkeys.toggleMode = &ToggleSetupMode;
-  GuiHotkeys.bootMenuAllowed = [] {
-    // Read each time: another driver may change what the board offers.
-    const auto items = ReadVariableAlloc(kBoardItemControl);
-    return items && items->size() > kBoardItemBootMenuOnEasyPage && (*items)[kBoardItemBootMenuOnEasyPage] != 0;
-  };
+  GuiHotkeys.search = &OpenSearch;
   // The user is on the easy page also while a popup is over it.
   GuiPopupHost.onEasyPage = [] { return state.page != nullptr && CurrentRun().basePage == state.page; };
   GuiPopupHost.beforeSave = &ApplyEasyPageBeforeSave;
