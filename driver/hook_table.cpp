@@ -4,6 +4,7 @@
 #include "boardtools/fan/fan_data.h"
 #include "boardtools/hardware/board_info.h"
 #include "boardtools/hardware/setup_links.h"
+#include "boardtools/profiles/profile_page.h"
 #include "boardtools/screenshot/capture.h"
 #include "boardtools/update/flash_utility.h"
 #include "boardtools/usb/volumes.h"
@@ -35,6 +36,7 @@ namespace foyer {
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 [[gnu::used]] void (*const kSetupUpcalls)() = &tools::LinkSetupUpcalls;
 [[gnu::used]] tools::EraseResult (*const kSecureErasePage)() = &tools::SecureEraseState;
+[[gnu::used]] ByteVector (*const kProfilePage)(const std::vector<String>&, const Time&) = &tools::BuildSettingsText;
 [[gnu::used]] Status (*const kFlashUtility)() = &tools::RunFlashUtility;
 // Likewise the summary panels' readings.
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
