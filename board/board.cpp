@@ -16,6 +16,7 @@
 #include "board/post/badges.h"
 #include "board/post/post_messages.h"
 #include "board/setup/setup_stores.h"
+#include "board/storage/ata_bus.h"
 #include "board/storage/secure_drive.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -45,6 +46,8 @@ constexpr Module kModules[] = {
     {"post messages", InstallPostMessages},
     {"badge", InstallBoardBadge},
     {"secure drive", InstallSecureDrive},
+    {"ata bus", InstallAtaBus},
+    {"nvme controllers", MarkNvmeControllers},
     {"health monitor", InstallHealthMonitor},
     {"flash part", InstallFlashPart},
     {"flash driver", StartFlashDriver},

@@ -21,6 +21,7 @@
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/upcalls.h"
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
@@ -32,8 +33,7 @@
 namespace foyer::gui {
 namespace {
 
-constexpr VariableName kBoardItemVariable{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
-constexpr size_t kBoardItemSize = 35, kBoardItemByte = 9;
+constexpr size_t kBoardItemByte = 9;
 constexpr VariableName kSecureEraseVariable{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
 constexpr uint32_t kVariableAttributes = 7;
 constexpr uint16_t kFirstSubPage = 2;
@@ -103,6 +103,7 @@ bool LoadEngineData(GuiRun& run) {
     run.snapshotTaken = true;
   }
   ResetOptionCaches();
+  if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
   BuildAdvancedPage();
   return true;
 }
@@ -156,8 +157,9 @@ void EnterGraphicalSetup() {
   run.currentTopFormId = run.startFormId;
   run.rememberedItem = run.currentItem;
   if (auto erase = ReadVariableAs<uint8_t>(kSecureEraseVariable); erase && *erase != 0) {
-    // No erase page is built by this image: the request is cleared and the page shown stays.
+    // The restart that released a frozen drive asked for the erase page; without one the page shown stays.
     WriteVariableAs(kSecureEraseVariable, kVariableAttributes, uint8_t{0});
+    if (&ShowSecureEraseStartPage != nullptr) ShowSecureEraseStartPage();
   }
 }
 

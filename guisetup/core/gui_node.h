@@ -54,8 +54,17 @@ inline constexpr uint32_t kEscapeRoot = 65563;
 inline constexpr uint32_t kPlainText = 65574;
 inline constexpr uint32_t kHeaderButton = 65576;
 inline constexpr uint32_t kPopupText = 65584;
+inline constexpr uint32_t kFirstDateTimeField = 65568;  // year, month, day, hour, minute, second
+inline constexpr uint32_t kLastDateTimeField = 65573;
+inline constexpr uint32_t kFirstAddressOctet = 65595;  // the octets of the network addresses
+inline constexpr uint32_t kLastAddressOctet = 65610;
+inline constexpr uint32_t kBootOrderRoot = 65616;
 inline constexpr uint32_t kBootOrderList = 65619;
 inline constexpr uint32_t kBootPriorityRow = 65620;
+inline constexpr uint32_t kBbsMenuExit = 65648;
+inline constexpr uint32_t kBbsMenuRoot = 65649;
+inline constexpr uint32_t kBbsMenuList = 65650;
+inline constexpr uint32_t kBootNowEntry = 65651;
 inline constexpr uint32_t kNoValueItem = 65668;
 inline constexpr uint32_t kConfirmRoot = 65792;
 inline constexpr uint32_t kDateTimeRoot = 65824;
@@ -64,6 +73,10 @@ inline constexpr uint32_t kEscapePopupRoot = 65856;
 inline constexpr uint32_t kSharedItem = 65857;  // FreeNodeTree leaves it alone
 inline constexpr uint32_t kSelectionRoot = 65888;
 inline constexpr uint32_t kQuestionButton = 0x40001;
+// Roots of the board tools' pages: the payload's second handler takes the keys that no widget of the page took,
+// with the key record as its value, and answers 1 when it used the key.
+inline constexpr uint32_t kSecureEraseRoot = 266246;
+inline constexpr uint32_t kProfileRoot = 266247;
 }  // namespace item_kind
 
 // The element id of the selection popup's list, whose item FreeNodeTree leaves alone.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/hooks/hooks.h"
+#include "platform/hardware/clock.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
@@ -92,6 +93,11 @@ void CApplication::Run() {
   modalDone_ = outer;
 }
 
+void CApplication::DrawPass() {
+  if (std::exchange(renderPending_, false)) FireCallbacks(kCallbackRender);
+  if (std::exchange(composePending_, false)) FireCallbacks(kCallbackCompose);
+}
+
 void CApplication::RunOnePass() {
   bool busy = false;
   // Compose follows render in the same pass: a repaint invalidates the view it painted.
@@ -139,6 +145,7 @@ int CApplication::PollKeys() {
   } else {
     return -1;
   }
+  keyTime_ = NowMicroseconds();
   DispatchKey();
   return 0;
 }

@@ -137,12 +137,20 @@ class CApplication {
   // Finds the console's key protocols; the first use does it on its own.
   void AttachConsoleInput();
   const KeyRecord& LastKey() const { return keyRecord_; }
+  // When the last key was read, in microseconds since the processor's reset; 0 before the first.
+  uint64_t LastKeyTime() const { return keyTime_; }
+  // Whether a render or a compose pass is still to come: false once everything asked for is on the screen.
+  bool FramePending() const { return renderPending_ || composePending_; }
   bool HasKeyCodeInput() const { return keyCodeInput_ != nullptr; }
   int32_t PointerX() const { return pointerX_; }
   int32_t PointerY() const { return pointerY_; }
 
   // Runs at the end of every pass, for the program that owns the loop; null for none.
   void SetPassHook(void (*hook)()) { passHook_ = hook; }
+
+  // Renders and composes what was asked for, and nothing else: no input is read and no timer fires. For code that
+  // draws from a timer's notify function while a pass may be under way below it.
+  void DrawPass();
 
   void RequestRenderPass() { renderPending_ = true; }
   void RequestComposePass() { composePending_ = true; }
@@ -169,6 +177,7 @@ class CApplication {
   KeyCodeInputProtocol* keyCodeInput_ = nullptr;
   bool inputAttached_ = false;
   KeyRecord keyRecord_{};
+  uint64_t keyTime_ = 0;
   bool renderPending_ = false, composePending_ = false, tickPending_ = false;
   int32_t pointerX_ = 0, pointerY_ = 0;
   bool leftDown_ = false, thirdDown_ = false, secondDown_ = false;
