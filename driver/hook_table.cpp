@@ -1,6 +1,7 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
 #include "boardtools/fan/fan_data.h"
+#include "boardtools/fan/fan_page.h"
 #include "boardtools/hardware/board_info.h"
 #include "boardtools/screenshot/capture.h"
 #include "boardtools/usb/volumes.h"
@@ -26,7 +27,8 @@ namespace foyer {
 // The USB volume list reaches the engine only through its weak upcalls, which alone would not bring it in.
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
-// Likewise the summary panels' readings.
+// Likewise the fan page and the summary panels' readings.
+[[gnu::used]] void (*const kFanPage)() = &tools::OpenFanPage;
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 
 // clang-format off

@@ -9,9 +9,18 @@
 
 namespace foyer {
 
+class CControl;
+class CView;
+
 // boardtools: the text of a summary item of the panels (a reading, with a red colour mark when it is outside its
 // limits), or none for an item without one. Fan items also give their reading as the number.
 [[gnu::weak]] std::optional<String> GetSummaryText(uint32_t item, uint64_t* number);
+
+// boardtools: the widget of node kind 2009, a fan's curve editor.
+[[gnu::weak]] CControl* CreateFanCurveEditor(CView* parent);
+
+// boardtools: F6 on the advanced or easy page, and the pages' fan entries: the fan control page.
+[[gnu::weak]] void OnHotkeyAiro();
 
 // boardtools: F12, a picture of the screen saved to a USB drive the user picks.
 [[gnu::weak]] void OnHotkeyScreenCapture();

@@ -56,6 +56,10 @@ void OnEscape() {
   }
 }
 
+void OnFanPage() {
+  if (OnSetupPage() && &OnHotkeyAiro != nullptr) OnHotkeyAiro();
+}
+
 void DoNothing() {}
 
 void OnScreenCapture() {
@@ -69,9 +73,9 @@ struct Hotkey {
 
 // In table order; a key may match more than one record.
 constexpr Hotkey kHotkeys[] = {
-    {SCAN_F7, OnModeToggle},     {SCAN_F8, OnBootMenu},     {SCAN_F10, OnSaveAndReset},
-    {SCAN_F2, OnPreviousValues}, {SCAN_F5, OnLoadDefaults}, {SCAN_F1, OnHelp},
-    {SCAN_ESC, OnEscape},        {SCAN_F11, DoNothing},     {SCAN_F12, OnScreenCapture},
+    {SCAN_F7, OnModeToggle},   {SCAN_F8, OnBootMenu},       {SCAN_F10, OnSaveAndReset}, {SCAN_F2, OnPreviousValues},
+    {SCAN_F5, OnLoadDefaults}, {SCAN_F1, OnHelp},           {SCAN_ESC, OnEscape},       {SCAN_F6, OnFanPage},
+    {SCAN_F11, DoNothing},     {SCAN_F12, OnScreenCapture},
 };
 
 }  // namespace
