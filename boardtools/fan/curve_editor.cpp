@@ -238,16 +238,17 @@ void CFanCurveEditor::HandleEvent(uint32_t event) {
   }
 }
 
+// A point view stands with its centre, whole pixels from its corner, on its plot place; the two conversions undo
+// each other exactly, or the drag rules would chase a pixel lost to rounding.
 PlotPoint CFanCurveEditor::PlotPosition(const CView& point) const {
-  const float half = static_cast<float>(point.GetWidth()) / 2.0f;
-  const float halfHeight = static_cast<float>(point.GetHeight()) / 2.0f;
-  return {Round((static_cast<float>(point.GetX()) + half) / UiScaleX),
-          Round((static_cast<float>(point.GetY()) + halfHeight) / UiScaleY)};
+  const int32_t centreX = point.GetX() + point.GetWidth() / 2;
+  const int32_t centreY = point.GetY() + point.GetHeight() / 2;
+  return {Round(static_cast<float>(centreX) / UiScaleX), Round(static_cast<float>(centreY) / UiScaleY)};
 }
 
 void CFanCurveEditor::Place(CView& point, int32_t x, int32_t y) const {
-  point.SetX(Round(static_cast<float>(x) * UiScaleX - static_cast<float>(point.GetWidth()) / 2.0f));
-  point.SetY(Round(static_cast<float>(y) * UiScaleY - static_cast<float>(point.GetHeight()) / 2.0f));
+  point.SetX(Round(static_cast<float>(x) * UiScaleX) - point.GetWidth() / 2);
+  point.SetY(Round(static_cast<float>(y) * UiScaleY) - point.GetHeight() / 2);
 }
 
 void CFanCurveEditor::PlacePoints(const FanCurve& curve) {
