@@ -5,6 +5,14 @@ from PIL import Image
 BANDS = [(0xF0, 0x40, 0x20), (0x30, 0xC0, 0x30), (0x10, 0x50, 0xE0), (0xF0, 0xF0, 0xF0)]
 
 
+def enter_setup(vm):
+    vm.await_stage("post")
+    vm.key("delete")
+    vm.await_stage("setup")
+    vm.await_log(r"setup shown")
+    vm.settle()
+
+
 def test_a_fan_curve_changes_the_speed_read_out_and_a_capture_lands_on_the_usb_drive(machine, tmp_path):
     usb = tmp_path / "usb"
     usb.mkdir()
@@ -33,11 +41,7 @@ def test_f12_in_setup_saves_the_screen_to_the_chosen_usb_drive(machine, tmp_path
     usb = tmp_path / "usb"
     usb.mkdir()
     with machine(usb=usb) as vm:
-        vm.await_stage("post")
-        vm.key("delete")
-        vm.await_stage("setup")
-        vm.await_log(r"setup shown")
-        vm.settle()
+        enter_setup(vm)
         before = vm.screen().convert("RGB")
         vm.key("f12")
         vm.settle()
@@ -64,11 +68,7 @@ SPEED = (112, 434, 272, 462)  # the fan page's speed read-out
 
 def test_f6_programs_a_profile_and_a_dragged_curve_that_a_save_keeps(machine):
     with machine() as vm:
-        vm.await_stage("post")
-        vm.key("delete")
-        vm.await_stage("setup")
-        vm.await_log(r"setup shown")
-        vm.settle()
+        enter_setup(vm)
         vm.key("f6")
         vm.settle()
         vm.click(84, 254)  # CHA2 FAN
