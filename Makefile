@@ -30,7 +30,7 @@ fuzz: host
 
 lint: build/host/build.ninja
 	cmake --build --preset host -j $(JOBS) --target generated_headers
-	tools/lint
+	JOBS=$(JOBS) tools/lint
 
 clean:
 	rm -rf build/firmware build/host build/fuzz

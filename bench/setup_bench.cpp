@@ -1,15 +1,19 @@
 // The setup's own work per user action: a focus move between two rows, and a value change with its page refresh,
-// each through to composed pixels, against copying one 1024 x 768 screen.
+// each through to composed pixels, against copying one 1024 x 768 screen. And the most memory that setup holds
+// while a user visits every page.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "engine/forms/records.h"
 #include "engine/strings/strings.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/item_events.h"
+#include "guisetup/screens/advanced_page.h"
 #include "tests/firmware/firmware.h"
 #include "tests/support/machine.h"
 #include "widgets/core/application.h"
@@ -36,6 +40,7 @@ BENCHMARK(BM_ScreenCopy)->Unit(benchmark::kMicrosecond);
 class OpenSetup {
  public:
   OpenSetup() {
+    heapAtStart_ = Memory::HeapBytes();
     LoadAssets(firmware_);
     StartDrivers(firmware_);
     firmware_.Start([] { GuiStart(); });
@@ -45,6 +50,13 @@ class OpenSetup {
   ~OpenSetup() {
     QuitSetup(false);
     firmware_.RunUntil([this] { return !firmware_.Running(); });
+  }
+
+  // Pool at its peak, and the C++ heap as it stands now, above what the process held before the machine.
+  double MemoryMib() {
+    const size_t heap = Memory::HeapBytes() > heapAtStart_ ? Memory::HeapBytes() - heapAtStart_ : 0;
+    heapPeak_ = std::max(heapPeak_, heap);
+    return static_cast<double>(firmware_.memory.PeakBytes() + heapPeak_) / (1 << 20);
   }
 
   // The value nodes of the page shown, in order, that take the focus.
@@ -58,6 +70,8 @@ class OpenSetup {
 
  private:
   Firmware firmware_;
+  size_t heapAtStart_ = 0;
+  size_t heapPeak_ = 0;
 };
 
 void BM_SetupFocusMove(benchmark::State& state) {
@@ -92,6 +106,21 @@ void BM_SetupValueChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SetupValueChange)->Unit(benchmark::kMicrosecond);
+
+// Every page of every form set opened in turn, each composed on the screen, as a user who looks at them all.
+void BM_SetupTour(benchmark::State& state) {
+  double peak = 0;
+  for (auto _ : state) {
+    OpenSetup setup;
+    for (uint16_t page = 0; page < Forms().pages.Count(); ++page) {
+      if (OpenFormByIndex(page) == nullptr) continue;
+      CCompositor::Instance().Flush();
+      peak = std::max(peak, setup.MemoryMib());
+    }
+  }
+  state.counters["peak_pool_mib"] = peak;
+}
+BENCHMARK(BM_SetupTour)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace foyer::test

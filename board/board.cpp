@@ -11,6 +11,7 @@
 #include "board/input/tablet.h"
 #include "board/keypad/keypad.h"
 #include "board/media/image_package.h"
+#include "board/post/badges.h"
 #include "board/post/post_messages.h"
 #include "board/setup/setup_stores.h"
 #include "board/storage/secure_drive.h"
@@ -40,6 +41,7 @@ constexpr Module kModules[] = {
     {"image package", InstallImagePackage},
     {"keypad", InstallKeypad},
     {"post messages", InstallPostMessages},
+    {"badge", InstallBoardBadge},
     {"secure drive", InstallSecureDrive},
     {"health monitor", InstallHealthMonitor},
     // clang-format on

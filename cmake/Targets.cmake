@@ -13,6 +13,11 @@ function(foyer_layer folder)
   if(sources)
     foyer_library(${folder} ${sources})
   endif()
+  # Images are built for size, but for the 2D layer and the widgets, which every frame runs through.
+  list(FILTER sources INCLUDE REGEX "^platform/graphics/|^widgets/")
+  if(sources AND NOT FOYER_SANITIZED)
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS -O2)
+  endif()
 endfunction()
 
 # foyer_host_program(<name> <sources>...): a program that runs the driver and the board on the in-memory firmware.

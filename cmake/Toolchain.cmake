@@ -20,7 +20,7 @@ if(FOYER_SANITIZED)
   list(APPEND IMAGE_OPTIONS -O1 -fsanitize-coverage=inline-8bit-counters,pc-table)
 else()
   add_compile_options(-O2)
-  list(APPEND IMAGE_OPTIONS -g1 -mno-red-zone -fno-stack-protector -fcf-protection=none -U_FORTIFY_SOURCE
+  list(APPEND IMAGE_OPTIONS -Os -g1 -mno-red-zone -fno-stack-protector -fcf-protection=none -U_FORTIFY_SOURCE
        -ffunction-sections -fdata-sections -fvisibility=hidden)
 endif()
 

@@ -6,6 +6,7 @@
 #include "platform/services/hii_packages.h"
 #include "platform/services/protocol.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/upcalls.h"
 #include "strings/foyer.h"
 #include "textui/screen/screen.h"
 
@@ -27,6 +28,8 @@ Status StartPost() {
 
 // The graphical setup is what the POST handshake and SendForm show; naming it here links it in.
 [[gnu::used]] Status (*const kSetupScreens)() = &gui::GuiStart;
+// The chipset's legacy-region switch, which the POST code's boot members reach only through a weak upcall.
+[[gnu::used]] void (*const kLegacyRegionSwitch)(bool) = &SetLegacyRegionWritable;
 
 Status StartFoyer(Handle image, SystemTable* systemTable) {
   AttachToFirmware(image, systemTable);

@@ -10,16 +10,19 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/delete_option.h"
 #include "postboot/boot/option_names.h"
+#include "postboot/hooks/board_logo.h"
 #include "postboot/hooks/boot_members.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/hooks/key_actions.h"
 #include "postboot/hooks/platform_members.h"
+#include "postboot/post/board_logo.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/post/post_summary.h"
 #include "postboot/security/drive_security.h"
 #include "postboot/security/post_password.h"
 #include "postboot/security/tcg_drives.h"
+#include "textui/browser/control_overrides.h"
 #include "textui/passwords/password_variable.h"
 
 namespace foyer {
@@ -32,7 +35,7 @@ namespace foyer {
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 
 // clang-format off
-constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawDefaultBootLogo, SignalConsoleInputReady>(0xFFFF0001);
+constinit Hook<void> HOOK_DRAW_POST_LOGO = Row<DrawDefaultBootLogo, DrawBoardBootLogo, Draw4kBoardLogo, SignalConsoleInputReady, Draw4kLogoCover>(0xFFFF0001);
 
 constinit Hook<uint8_t> HOOK_POST_SECURITY_CHECK = Row<PostPasswordGate, CheckUserPasswordAtPost, RegisterHddSecurityNotify, RegisterTcgSecurityNotify>(0xFFFF0002);
 
@@ -48,11 +51,11 @@ constinit Hook<ActionCode, KeyRecord> HOOK_MAP_KEY = Row<MapKeyToActionDefault, 
 
 constinit Hook<void, EventHandle, void*> HOOK_POLL_POST_KEYS = Row<PollPostKeys, CheckSetupRequestHob, SuspendPostKeysForTrustedDevice, PollPostKeys, ResumePostKeysForTrustedDevice, NotifyPostKeyPoll>(0xFFFF0008);
 
-constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT = Row<SignalBeforeLegacyBoot, SignalBeforeLegacyBoot, ClearLegacyBufferBeforeLegacyBoot, PublishRsdpAddress>(0xFFFF0009);
+constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT = Row<SignalBeforeLegacyBoot, SignalBeforeLegacyBoot, SelectCommonGopMode, ClearLegacyBufferBeforeLegacyBoot, PublishRsdpAddress>(0xFFFF0009);
 
 constinit Hook<void> HOOK_AFTER_LEGACY_BOOT = Row<SignalAfterLegacyBoot, SignalAfterLegacyBoot, RetryLegacyGroupBoot>(0xFFFF000A);
 
-constinit Hook<void> HOOK_BEFORE_EFI_BOOT = Row<StopNotifyTimer, StopNotifyTimer, CopyRsdpToLegacyRegion, CopySmbiosToLegacyRegion, NotifyBootStartProtocol, PublishRsdpAddress, LaunchBootManagerFromFixedDisk>(0xFFFF000B);
+constinit Hook<void> HOOK_BEFORE_EFI_BOOT = Row<StopNotifyTimer, StopNotifyTimer, SelectCommonGopMode, CopyRsdpToLegacyRegion, CopySmbiosToLegacyRegion, NotifyBootStartProtocol, PublishRsdpAddress, LaunchBootManagerFromFixedDisk>(0xFFFF000B);
 
 constinit Hook<void> HOOK_AFTER_EFI_BOOT = Row<DoNothing, DoNothing, NotifyBootEndProtocol>(0xFFFF000C);
 
@@ -95,7 +98,7 @@ constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE = Row<SignalBeforeBoot, SignalBef
 
 constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
 
-constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData>(0xFFFF0022);
+constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData, InstallControlOverrides>(0xFFFF0022);
 
 constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing, SignalConsoleInputReady>(0xFFFF0023);
 

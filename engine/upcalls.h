@@ -2,6 +2,7 @@
 
 // What the engine needs of the layers above it. The engine only declares these; the layer named defines each.
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -58,6 +59,15 @@ bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds)
 [[gnu::weak]] bool PostScreenInitialised();
 [[gnu::weak]] void InitPostScreen();
 [[gnu::weak]] Status EnumerateBootOptions();
+
+// postboot: sets aside what the caller's screen shows for the setup that SendForm runs (the POST timers, the
+// setup request, the text and display modes, the picture and the text on the screen) and puts it back when the
+// object goes. A nested call leaves the POST logo to the setup around it.
+class ScreenSetAside {
+ public:
+  virtual ~ScreenSetAside() = default;
+};
+[[gnu::weak]] std::unique_ptr<ScreenSetAside> SetAsideScreenForSetup(bool nested);
 
 // postboot: the boot and driver options, as the engine edits and saves their orders.
 enum class LoadOptionKind : uint8_t { Boot, Driver };

@@ -1,6 +1,7 @@
 #include "board/forms/main_form_set.h"
 
 #include "board/setup/setup_stores.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/protocol.h"
@@ -455,7 +456,9 @@ class MainForms {
   void Boot() {
     ifr_.Form(form::kBoot, kBootTitle, [&] {
       Number(kBootTimeout, kBootTimeoutHelp, At(kTimeoutVarStore, 0), kSize2, 0, 65535, 1, 3);
-      Switch(kQuietBoot, kQuietBootHelp, Setup(setup::kQuietBoot), true);
+      // The POST screen reads its choice from the password store, so that is where the question keeps it.
+      Choice(kQuietBoot, kQuietBootHelp, At(kPasswordVarStore, kQuietBootOffset),
+             {kOptionDisabled, kOptionEnabled, kQuietBootFitted});
       Switch(kFastBoot, kFastBootHelp, Setup(setup::kFastBoot), false);
       Switch(kBootNumLock, kBootNumLockHelp, Setup(setup::kBootNumLock), true);
       ifr_.Checkbox(kPostBeep, kPostBeepHelp, Setup(setup::kPostBeep),

@@ -72,7 +72,6 @@ inline constexpr StoreLayout kShellVarStore{"ShellCommand", "C57AD6B7-0515-40A8-
 
 // "Setup" bytes.
 namespace setup {
-inline constexpr uint16_t kQuietBoot = 0;
 inline constexpr uint16_t kFastBoot = 1;
 inline constexpr uint16_t kBootNumLock = 2;
 inline constexpr uint16_t kFullScreenLogo = 3;

@@ -4,6 +4,7 @@
 
 #include "platform/hardware/access.h"
 #include "platform/services/event.h"
+#include "postboot/upcalls.h"
 
 namespace foyer::tools {
 namespace {
@@ -204,3 +205,10 @@ void SetLegacyRegionWritable(bool open) {
 }
 
 }  // namespace foyer::tools
+
+namespace foyer {
+
+// The POST code clears its copy in the legacy region through this before a legacy boot.
+void SetLegacyRegionWritable(bool writable) { tools::SetLegacyRegionWritable(writable); }
+
+}  // namespace foyer

@@ -166,6 +166,28 @@ void CreateRefreshEvents(const PageRecord& page, ByteSpan package) {
   }
 }
 
+}  // namespace
+
+void RecreateRefreshEvents() {
+  const EngineForms& forms = Forms();
+  if (!forms.pages.Present()) return;
+  const auto& records = forms.formSetRecords;
+  for (uint32_t number = 0; number < forms.pages.Count(); ++number) {
+    const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm()) continue;
+    // The root's record is last and serves no form of a driver.
+    for (size_t i = 0; i + 1 < records.size(); ++i) {
+      if (records[i].handle != page->handle || records[i].package.empty() || !FormSetHasForm(records[i], page->formId))
+        continue;
+      CreateRefreshEvents(*page, ByteSpan(records[i].package.data(), records[i].package.size()));
+      if ((page->flags & page_flag::kRefreshGroup) != 0) CreateFormRefreshEvent(*page, i);
+      break;
+    }
+  }
+}
+
+namespace {
+
 bool InPageGuidTable(const Guid& guid) {
   const auto& table = PageGuidTable();
   return std::find(table.begin(), table.end(), guid) != table.end();

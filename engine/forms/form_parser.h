@@ -38,6 +38,9 @@ size_t FindFormSetRecord(const FormSetGuidEntry& entry, uint16_t formId);
 // The variable of the control's form set with that varstore id.
 Result<uint32_t> GetVariableIndexByStoreId(uint16_t storeId, const ControlRecord& control);
 
+// The refresh events of every shown page of the present lists, made again after a nested setup closed them.
+void RecreateRefreshEvents();
+
 // Variables the parse publishes.
 Status StoreDynamicPageGroups();
 

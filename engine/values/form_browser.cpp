@@ -5,6 +5,7 @@
 #include "engine/entry/post_status.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/lists.h"
+#include "engine/forms/refresh_events.h"
 #include "engine/forms/setup_database.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
@@ -49,6 +50,7 @@ struct SetupContextRecord {
   std::vector<CallbackContext> contexts;
   std::vector<HiiNotification> notifications;
   Bytes savedLanguage;
+  uint32_t currentFormPage;
   bool configCallActive, callbackActive, valueChanged, unsavedValues, settingsChanged, changesSaved, resetRequired,
       setupActive;
 };
@@ -201,6 +203,8 @@ size_t SetupContextDepth() { return contextStack.size(); }
 
 Status PushSetupContext() {
   auto record = std::make_unique<SetupContextRecord>();
+  // The outer events read the outer lists, which are set aside: they are made again when those come back.
+  CloseRefreshEvents();
   record->forms = std::exchange(Forms(), EngineForms());
   record->pageGuids = std::exchange(PageGuidTable(), {});
   record->current = TakeCache(CacheKind::Current);
@@ -211,6 +215,7 @@ Status PushSetupContext() {
   record->contexts = TakeCallbackContexts();
   record->notifications = TakeHiiNotifications();
   record->savedLanguage = TakeSavedLanguageValue();
+  record->currentFormPage = std::exchange(CurrentFormPage, kFirstFormPage);
   record->configCallActive = std::exchange(ConfigCallActive, false);
   record->callbackActive = std::exchange(CallbackActive, false);
   record->valueChanged = std::exchange(ValueChangedFlag, false);
@@ -237,6 +242,7 @@ Status PopSetupContext() {
   RestoreCallbackContexts(std::move(record->contexts));
   RestoreHiiNotifications(std::move(record->notifications));
   RestoreSavedLanguageValue(std::move(record->savedLanguage));
+  CurrentFormPage = record->currentFormPage;
   ConfigCallActive = record->configCallActive;
   CallbackActive = record->callbackActive;
   ValueChangedFlag = record->valueChanged;
@@ -246,6 +252,7 @@ Status PopSetupContext() {
   // A reset that the inner setup asked for stays pending.
   ResetRequiredFlag = ResetRequiredFlag || record->resetRequired;
   SetupActiveFlag = record->setupActive;
+  RecreateRefreshEvents();
   WriteDynamicPageVariables();
   return EFI_SUCCESS;
 }
@@ -284,10 +291,17 @@ Status SendForm(std::span<const HiiHandle> handles) {
   const ApplicationTpl application;
   // A nested setup edits the outer one's options, which the outer handshake still uses.
   if (!nested && EnumerateBootOptions != nullptr) EnumerateBootOptions();
-  const bool wasActive = SetupActiveFlag;
-  SetupActiveFlag = true;
-  const Status result = GuiStart != nullptr ? GuiStart() : EFI_NOT_FOUND;
-  SetupActiveFlag = wasActive;
+  const PostStatus status = GetPostStatus();
+  Status result = EFI_NOT_FOUND;
+  {
+    // What the caller's screen showed comes back when the setup ends, whichever way it ends.
+    const std::unique_ptr<ScreenSetAside> screen =
+        SetAsideScreenForSetup != nullptr ? SetAsideScreenForSetup(nested) : nullptr;
+    const bool wasActive = std::exchange(SetupActiveFlag, true);
+    if (GuiStart != nullptr) result = GuiStart();
+    SetupActiveFlag = wasActive;
+  }
+  if (!nested) SetPostStatus(status);
   return closing(result);
 }
 

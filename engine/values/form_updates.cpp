@@ -8,6 +8,7 @@
 #include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/upcalls.h"
+#include "engine/values/callbacks.h"
 #include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/variable_storage.h"
@@ -24,6 +25,7 @@ constexpr HiiNotifyType kWatched[] = {HiiNotifyType::NewPack, HiiNotifyType::Rem
 
 std::vector<HiiNotification> queue;
 std::vector<HiiHandle> reloadList;
+std::vector<uint16_t> pageMoves;  // by page number before the latest rebuild
 Handle registrations[std::size(kWatched)] = {};
 bool processing = false;
 
@@ -84,6 +86,38 @@ std::vector<Identity> Identities() {
 
 Bytes Copy(ByteSpan value) { return Bytes::Copy(value).ValueOr(Bytes()); }
 
+// Pages are known by their form set's handle and form id; their numbers are where the parse put them.
+struct PageIdentity {
+  uint64_t handle;
+  uint16_t formId;
+  bool operator==(const PageIdentity&) const = default;
+};
+
+std::vector<PageIdentity> PageIdentities() {
+  std::vector<PageIdentity> pages;
+  const PageList& list = Forms().pages;
+  for (uint32_t number = 0; list.Present() && number < list.Count(); ++number) {
+    const PageRecord* page = list.Page(static_cast<uint16_t>(number));
+    pages.push_back(page != nullptr && page->ServesForm() ? PageIdentity{page->handle, page->formId} : PageIdentity{});
+  }
+  return pages;
+}
+
+std::vector<uint16_t> MapPages(const std::vector<PageIdentity>& before, const std::vector<PageIdentity>& after) {
+  std::vector<uint16_t> moves(before.size(), kNoPage);
+  for (size_t old = 0; old < before.size(); ++old) {
+    if (before[old].handle == 0) continue;
+    // The same number when it still serves the same form, else wherever that form went.
+    if (old < after.size() && after[old] == before[old]) {
+      moves[old] = static_cast<uint16_t>(old);
+      continue;
+    }
+    const auto found = std::find(after.begin(), after.end(), before[old]);
+    if (found != after.end()) moves[old] = static_cast<uint16_t>(found - after.begin());
+  }
+  return moves;
+}
+
 // The lists again from the database; each variable keeps its entries in all caches by what it is, not where it was.
 // The variables that appeared are listed in `added`, with empty entries. Refresh events never see half-built lists.
 Status RebuildLists(std::vector<uint32_t>& added) {
@@ -95,9 +129,11 @@ Status RebuildLists(std::vector<uint32_t>& added) {
   std::optional<VariableCache> optimal = TakeCache(CacheKind::OptimalDefaults);
   std::optional<VariableCache> failSafe = TakeCache(CacheKind::FailSafeDefaults);
   std::optional<VariableCache> stored = TakeStoredValueSnapshot();
+  const std::vector<PageIdentity> pagesBefore = PageIdentities();
 
   const Status parsed = ParseAllFormSets();
   ++ListGeneration;
+  pageMoves = MapPages(pagesBefore, PageIdentities());
   if (Failed(parsed)) return parsed;
   for (const FormSetRecord& record : Forms().formSetRecords) {
     if (record.handle != 0 && std::find(listed.begin(), listed.end(), record.handle) == listed.end())
@@ -152,6 +188,9 @@ Status Reparse() {
     const ScopedConditionMode mode(ConditionModeSetting::EvaluateDisableIf);
     RefreshAllPageConditions();
   }
+  // Form-level requests go on acting on the form shown, wherever the parse put it.
+  if (const uint16_t moved = PageNumberAfterRebuild(static_cast<uint16_t>(CurrentFormPage)); moved != kNoPage)
+    CurrentFormPage = moved;
   if (RebindPagesToQuestions != nullptr) RebindPagesToQuestions();
   return EFI_SUCCESS;
 }
@@ -205,6 +244,8 @@ void DropHiiNotifications() {
   }
   std::erase_if(queue, [](const HiiNotification& node) { return IsShown(node.handle); });
 }
+
+uint16_t PageNumberAfterRebuild(uint16_t before) { return before < pageMoves.size() ? pageMoves[before] : kNoPage; }
 
 std::vector<HiiHandle> TakeReloadList() { return std::exchange(reloadList, {}); }
 

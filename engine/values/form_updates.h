@@ -28,6 +28,10 @@ extern uint64_t ListGeneration;
 // nothing queued concerns setup.
 Status ProcessHiiNotifications();
 
+// Where a page of the lists before the latest rebuild is now, found by its form set's handle and form id; kNoPage
+// when it is gone. A page keeps its number while everything parsed before it is unchanged.
+uint16_t PageNumberAfterRebuild(uint16_t before);
+
 // The form sets that a processing added, since the list was last taken.
 std::vector<HiiHandle> TakeReloadList();
 

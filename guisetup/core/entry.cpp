@@ -20,6 +20,7 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/confirm_dialog.h"
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
@@ -171,7 +172,8 @@ Status ExitCurrentFormPage() {
     GuiOpenFormPageByNumber(page->parentPage);
     return EFI_UNSUPPORTED;
   }
-  return EFI_UNSUPPORTED;
+  RunConfirmDialog(ConfirmDialogType::kExitPage);
+  return EFI_SUCCESS;
 }
 
 void GuiOpenFormPage(GuiNode* formPage, const PageRecord& page) {
@@ -277,8 +279,6 @@ void FillFormPage(GuiNode* formPage, const PageRecord& page) {
   }
 }
 
-void RebindPagesToQuestions() {}
-
 void TickItemRefreshTimers(GuiNode* node, bool& changed) {
   ForEachNode(node, [&changed](GuiNode* each) {
     if (!HasItem(*each) || each->item->refreshCountdown == 0 || !each->item->IsQuestion()) return;
@@ -307,3 +307,14 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
 }
 
 }  // namespace foyer::gui
+
+namespace foyer {
+
+// What the engine asks of the graphical setup while a run shows its forms.
+Status ExitCurrentFormPage(void*) { return gui::InsideRun() ? gui::ExitCurrentFormPage() : EFI_UNSUPPORTED; }
+
+void RebindPagesToQuestions() {
+  if (gui::InsideRun()) gui::RebindFormPages();
+}
+
+}  // namespace foyer

@@ -12,7 +12,7 @@ namespace gui {
 // the pages are built; every entry shows the advanced page at its start form.
 void EnterGraphicalSetup();
 void RestoreEntryLanguage();
-// The engine's form-exit request. EFI_SUCCESS when it opened the exit confirmation.
+// The engine's form-exit request: the parent form, or on a tab the exit confirmation (then EFI_SUCCESS).
 Status ExitCurrentFormPage();
 void GuiOpenFormPage(GuiNode* formPage, const PageRecord& page);
 void GuiOpenFormPageByNumber(uint16_t pageNumber);
@@ -21,7 +21,6 @@ const PageRecord* FindPageByFormId(uint16_t formId);
 const PageRecord* FindPageByIndex(uint16_t pageNumber);
 // Rebuilds the rows of the page's dynamic questions (lists of boot options, drivers, languages).
 void FillFormPage(GuiNode* formPage, const PageRecord& page);
-void RebindPagesToQuestions();
 // Counts down the refresh timers below the node; sets `changed` when something was re-read.
 void TickItemRefreshTimers(GuiNode* node, bool& changed);
 bool IsControlPermanentlyHidden(const ControlRecord& control);

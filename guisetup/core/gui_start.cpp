@@ -1,12 +1,18 @@
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/entry/engine_main.h"
 #include "engine/entry/post_status.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/config_routing.h"
 #include "engine/values/form_browser.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
@@ -71,10 +77,27 @@ GraphicsOutputProtocol* FindConsoleDisplay() {
   return LocateProtocol<GraphicsOutputProtocol>();
 }
 
+// Pages whose questions a driver's refresh event read again, since the last pass.
+std::vector<uint16_t> refreshedPages;
+
+// Forms that drivers changed while setup runs are taken in here, where no handler of a row is running.
+void TakeFormUpdates(GuiRun& run) {
+  if (!run.modals.empty() || CallbackActive || ConfigCallActive) return;
+  if (HiiNotificationsPending()) ProcessHiiNotifications();
+  if (HasRetiredFormPages()) DestroyRetiredFormPages();
+  const std::vector<uint16_t> pages = std::exchange(refreshedPages, {});
+  if (run.currentFormPage != nullptr &&
+      std::find(pages.begin(), pages.end(), run.currentFormPageNumber) != pages.end()) {
+    NodeTreeSyncValues(run.currentFormPage);
+    NodeTreeRefresh(run.currentFormPage);
+  }
+}
+
 // The extra steps of the setup's pass of the loop.
 void SetupPass() {
   if (current == nullptr) return;
   GuiRun& run = *current;
+  TakeFormUpdates(run);
   if (run.advancedRefreshRequest) {
     GuiShowPage(run.advancedPage, nullptr);
     run.advancedRefreshRequest = false;
@@ -379,5 +402,10 @@ Status GuiStart() {
 
 // What the engine's SendForm and the POST handshake call.
 Status GuiStart() { return gui::GuiStart(); }
+
+// A driver's refresh event runs between the loop's steps: the page is drawn again by the next pass.
+void OnFormRefreshed(uint16_t page) {
+  if (gui::InsideRun()) gui::refreshedPages.push_back(page);
+}
 
 }  // namespace foyer

@@ -1,11 +1,14 @@
 #include "guisetup/core/item_events.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/control_values.h"
+#include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
@@ -52,8 +55,21 @@ void AfterWrite(GuiItem* item, bool failed) {
   NodeTreeRefresh(run.currentFormPage);
 }
 
+// A stored change of a question that asks for it: a reset on leaving setup, or its driver reconnected after the save.
+void NoteChange(uint32_t flags, uint64_t handle) {
+  if ((flags & control_flag::kResetRequired) != 0) ResetRequiredFlag = true;
+  if ((flags & control_flag::kReconnectRequired) != 0) {
+    std::vector<HiiHandle>& listed = ReconnectHandleList();
+    const auto driver = reinterpret_cast<HiiHandle>(handle);
+    if (std::find(listed.begin(), listed.end(), driver) == listed.end()) listed.push_back(driver);
+  }
+}
+
 void WriteQuestion(GuiItem* item, const void* value) {
   const ControlRecord& control = *item->control;
+  // The driver may rebuild its forms in its callback, and the record with them: what is needed after it is kept.
+  const uint32_t flags = control.flags;
+  const uint64_t handle = control.handle;
   const uint16_t width = GetControlStorageWidth(control);
   const uint32_t offset = GetQuestionStorageOffset(control);
   Status status = EFI_SUCCESS;
@@ -129,7 +145,7 @@ void WriteQuestion(GuiItem* item, const void* value) {
     }
     default: return;
   }
-  if ((control.flags & control_flag::kResetRequired) != 0) ResetRequiredFlag = true;
+  if (Succeeded(status)) NoteChange(flags, handle);
   AfterWrite(item, Failed(status));
   CurrentRun().writeInProgress = false;
 }

@@ -1,6 +1,7 @@
 #include "guisetup/core/mapping.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/expressions/conditions.h"
 #include "engine/expressions/expression.h"
@@ -17,6 +18,8 @@
 #include "guisetup/screens/advanced_page.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/health/driver_health.h"
+#include "postboot/security/drive_security.h"
 #include "widgets/core/codes.h"
 
 namespace foyer::gui {
@@ -25,6 +28,7 @@ namespace {
 constexpr size_t kPromptField = 2;          // of a statement header
 constexpr size_t kStorageOffsetField = 10;  // of a question header
 constexpr uint32_t kPromptListVariable = 4;
+constexpr uint32_t kDrivePageVariable = 6;
 constexpr uint32_t kDeleteBootVariable = 9, kDeleteDriverVariable = 25;
 constexpr uint32_t kBootIndexVariable = 11, kBootIndexVariable2 = 12, kDriverIndexVariable = 22;
 constexpr uint8_t kPublishEntriesFlag = 0x08;
@@ -89,15 +93,39 @@ String NumberedPrompt(StringView text, uint32_t number) {
   return prompt;
 }
 
+// Strings cannot be taken out of the database, so each numbered prompt is made once a boot and rewritten after.
+struct NumberedPromptRecord {
+  HiiHandle handle;
+  StringId prompt;
+  uint32_t number;
+  StringId made;
+};
+std::vector<NumberedPromptRecord> numberedPrompts;
+
+StringId& KnownNumberedPrompt(HiiHandle handle, StringId prompt, uint32_t number) {
+  for (NumberedPromptRecord& record : numberedPrompts) {
+    if (record.handle == handle && record.prompt == prompt && record.number == number) return record.made;
+  }
+  numberedPrompts.push_back({handle, prompt, number, 0});
+  return numberedPrompts.back().made;
+}
+
 // The prompt of one entry, numbered in each language from that language's own text.
 StringId NumberedPromptEveryLanguage(HiiHandle handle, StringId promptId, uint32_t number) {
-  StringId made = 0;
+  if (LanguageList.empty()) return kInvalidStringId;
+  const auto numbered = [&](const std::string& language) {
+    return NumberedPrompt(GetHiiString(handle, promptId, language).ValueOr({}), number);
+  };
+  StringId& known = KnownNumberedPrompt(handle, promptId, number);
+  // A handle may come back for another package list: an id is reused only while it still holds this prompt.
+  const std::string& first = LanguageList.front().code;
+  StringId made = known != 0 && GetHiiString(handle, known, first).ValueOr({}) == numbered(first) ? known : 0;
   for (const LanguageRecord& language : LanguageList) {
-    const String text = GetHiiString(handle, promptId, language.code).ValueOr({});
-    const StringId id = SetStringForLanguage(handle, made, language.code, NumberedPrompt(text, number));
+    const StringId id = SetStringForLanguage(handle, made, language.code, numbered(language.code));
     if (made == 0 && id != kInvalidStringId) made = id;
   }
   if (made == 0) made = NewStringAllLanguages(handle, NumberedPrompt(HiiText(handle, promptId), number));
+  if (made != kInvalidStringId) known = made;
   return made;
 }
 
@@ -284,6 +312,18 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
   return group;
 }
 
+void RefreshDrivePage(size_t drive) {
+  const VariableRecord* record = FindVariableRecord(kDrivePageVariable);
+  if (record == nullptr) return;
+  ByteVector page(record->size);
+  if (page.empty() ||
+      Failed(GetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data()))) {
+    return;
+  }
+  ReadHddSecurityStatus(page, drive);
+  SetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data());
+}
+
 void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& special, uint16_t entry) {
   ControlRecord& control = copy.Control();
   if (!control.Is(ControlType::Submenu)) return;
@@ -322,6 +362,21 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
       }
       break;
     }
+    case kDriveSecurity:
+      // The drive's name; the page variable takes that drive's state first.
+      RefreshDrivePage(entry);
+      if (const StringId name = SaveHddSecurityDevice(entry); name != 0) {
+        prompt = NewStringAllLanguages(handle, OwnText(name));
+      }
+      break;
+    case kDriverHealth:
+      if (const std::optional<String> line = GetDriverHealthText(entry)) prompt = NewStringAllLanguages(handle, *line);
+      break;
+    case kControllerHealth:
+      if (const std::optional<String> line = GetControllerHealthText(entry)) {
+        prompt = NewStringAllLanguages(handle, *line);
+      }
+      break;
     default: return;
   }
   if (prompt == 0 || prompt == kInvalidStringId) return;

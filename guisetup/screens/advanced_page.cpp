@@ -7,7 +7,9 @@
 #include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
 #include "engine/values/form_browser.h"
+#include "engine/values/form_updates.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
@@ -557,18 +559,52 @@ struct HistoryEntry {
   uint16_t group;
 };
 std::vector<HistoryEntry> history;  // most recent first
-// The form pages built, by page number.
+// A question of the engine's lists that rows of a form page point at, and what it was.
+struct RowSource {
+  const ControlRecord* control;  // compared only: after a rebuild it is gone
+  uint16_t questionId;
+  uint8_t type;
+  bool operator==(const RowSource& other) const { return questionId == other.questionId && type == other.type; }
+};
+// The form pages built, by page number, with the questions their rows were built from.
 struct FormPages {
   std::vector<std::pair<uint16_t, GuiNode*>> pages;
+  std::vector<std::vector<RowSource>> sources;  // beside `pages`
   auto find(uint16_t number) {
     return std::find_if(pages.begin(), pages.end(), [number](const auto& entry) { return entry.first == number; });
   }
   auto end() { return pages.end(); }
   auto begin() { return pages.begin(); }
   bool contains(uint16_t number) { return find(number) != end(); }
-  void clear() { pages.clear(); }
-  void add(uint16_t number, GuiNode* node) { pages.emplace_back(number, node); }
+  void clear() {
+    pages.clear();
+    sources.clear();
+  }
+  void add(uint16_t number, GuiNode* node, std::vector<RowSource> rows) {
+    pages.emplace_back(number, node);
+    sources.push_back(std::move(rows));
+  }
 } formPages;
+// The questions of a page that become its rows, in order.
+std::vector<RowSource> RowSourcesOf(const PageRecord& record) {
+  std::vector<RowSource> sources;
+  for (uint32_t i = 0; i < record.controlCount; ++i) {
+    const ControlRecord* control = Forms().controls.At(record.ControlOffset(i));
+    if (control == nullptr) continue;
+    const ControlType type = control->Type();
+    if (type == ControlType::Locked || type == ControlType::InconsistentCheck || type == ControlType::NoSubmitCheck ||
+        type == ControlType::Rule) {
+      continue;
+    }
+    if (IsControlPermanentlyHidden(*control)) continue;
+    sources.push_back({control, control->questionId, static_cast<uint8_t>(type)});
+  }
+  return sources;
+}
+
+// Form pages whose questions a rebuild took away: hidden at once, destroyed by the next pass of the loop.
+std::vector<GuiNode*> retiredPages;
+uint16_t pageToReopen = kNoPage;
 uint16_t mainPage = 0;
 GuiItem* lastTab = nullptr;
 // The monitor panel reads one cell a tick, and shows the new readings after the last.
@@ -683,26 +719,66 @@ GuiNode* BuildFormPage(uint16_t number) {
     button->valueType = kValueText;
     button->hasCallback = true;
   }
-  for (uint32_t i = 0; i < record->controlCount; ++i) {
-    const ControlRecord* control = Forms().controls.At(record->ControlOffset(i));
-    if (control == nullptr) continue;
-    const ControlType type = control->Type();
-    if (type == ControlType::Locked || type == ControlType::InconsistentCheck || type == ControlType::NoSubmitCheck ||
-        type == ControlType::Rule) {
-      continue;
-    }
-    if (IsControlPermanentlyHidden(*control)) continue;
+  std::vector<RowSource> sources = RowSourcesOf(*record);
+  for (const RowSource& source : sources) {
+    const ControlRecord& control = *source.control;
     const SpecialControlRecord* special = nullptr;
-    if (IsDynamicQuestion(*control, &special)) {
+    if (IsDynamicQuestion(control, &special)) {
       GuiNode* none = nullptr;
-      ExpandDynamicQuestion(rows, none, *control, *special, true);
+      ExpandDynamicQuestion(rows, none, control, *special, true);
       continue;
     }
-    BuildQuestionRow(rows, *control);
+    BuildQuestionRow(rows, control);
   }
   ApplyPropertyTable(page, kFormTable);
-  formPages.add(number, page);
+  formPages.add(number, page, std::move(sources));
   return page;
+}
+
+// The page's rows, and everything that names its page number, move to the number the rebuild gave it.
+void RenumberFormPage(GuiNode* page, const PageRecord& record) {
+  ForEachNode(page, [&](GuiNode* each) {
+    if (!HasItem(*each)) return;
+    GuiItem& item = *each->item;
+    if (item.kind == item_kind::kTabPage || item.kind == item_kind::kSubPage) item.pageIndex = record.pageNumber;
+    if (item.payload != nullptr && (item.kind == item_kind::kTabPage || item.kind == item_kind::kPagePath)) {
+      item.payload->page = &record;
+      item.payload->pageNumber = record.pageNumber;
+      item.payload->parentPage = record.parentPage;
+    }
+  });
+}
+
+// Points the page's rows at the records of the new lists, in order. False when the questions differ.
+bool RebindFormPage(GuiNode* page, const std::vector<RowSource>& before, const PageRecord& record) {
+  const std::vector<RowSource> after = RowSourcesOf(record);
+  if (after != before) return false;
+  ForEachNode(page, [&](GuiNode* each) {
+    if (!HasItem(*each) || each->item->source != kSourceQuestion || each->item->copy != nullptr) return;
+    for (size_t i = 0; i < before.size(); ++i) {
+      if (each->item->control == before[i].control) {
+        each->item->control = after[i].control;
+        break;
+      }
+    }
+  });
+  RenumberFormPage(page, record);
+  return true;
+}
+
+// No row of the page may reach a record that is gone, until the page itself goes.
+void RetireFormPage(GuiNode* page) {
+  ForEachNode(page, [](GuiNode* each) {
+    if (HasItem(*each) && each->item->source == kSourceQuestion && each->item->copy == nullptr)
+      each->item->control = nullptr;
+  });
+  if (CView* view = page->View()) view->SetVisible(false);
+  retiredPages.push_back(page);
+}
+
+uint16_t Moved(uint16_t number) {
+  const uint16_t moved = PageNumberAfterRebuild(number);
+  return moved != kNoPage && FindPageByIndex(moved) != nullptr ? moved : kNoPage;
 }
 
 void ShowHelpOf(const ControlRecord* control) {
@@ -718,6 +794,61 @@ void ShowHelpOf(const ControlRecord* control) {
 }
 
 }  // namespace
+
+void RebindFormPages() {
+  GuiRun& run = CurrentRun();
+  FormPages kept;
+  for (size_t i = 0; i < formPages.pages.size(); ++i) {
+    const auto [number, page] = formPages.pages[i];
+    const uint16_t moved = Moved(number);
+    const PageRecord* record = moved != kNoPage ? FindPageByIndex(moved) : nullptr;
+    if (record != nullptr && RebindFormPage(page, formPages.sources[i], *record)) {
+      kept.add(moved, page, RowSourcesOf(*record));
+      continue;
+    }
+    RetireFormPage(page);
+    if (page == run.currentFormPage) {
+      // Built again by the next pass; when the form is gone, its parent.
+      const bool known = HasItem(*page) && page->item->payload != nullptr;
+      pageToReopen = moved != kNoPage ? moved : Moved(known ? page->item->payload->parentPage : kNoPage);
+      run.currentFormPage = nullptr;
+      run.currentItem = nullptr;
+    }
+    if (page == run.previousFormPage) run.previousFormPage = nullptr;
+  }
+  formPages = std::move(kept);
+  GuiNode* bar = NodeFindByObjectId(run.advancedPage, object::kTabBar);
+  for (GuiNode* tab = bar != nullptr ? bar->firstChild : nullptr; tab != nullptr; tab = tab->nextSibling) {
+    if (!HasItem(*tab) || tab->item->payload == nullptr) continue;
+    GuiItemPayload& payload = *tab->item->payload;
+    payload.pageNumber = Moved(payload.pageNumber);
+    const uint16_t remembered = Moved(static_cast<uint16_t>(payload.number));
+    payload.number = remembered != kNoPage ? remembered : payload.pageNumber;
+  }
+  for (HistoryEntry& entry : history) entry.page = Moved(entry.page);
+  std::erase_if(history, [](const HistoryEntry& entry) { return entry.page == kNoPage; });
+  if (const uint16_t moved = Moved(run.currentFormPageNumber); moved != kNoPage) run.currentFormPageNumber = moved;
+  if (const uint16_t moved = Moved(mainPage); moved != kNoPage) mainPage = moved;
+}
+
+bool HasRetiredFormPages() { return !retiredPages.empty() || pageToReopen != kNoPage; }
+
+void DestroyRetiredFormPages() {
+  GuiRun& run = CurrentRun();
+  for (GuiNode* page : std::exchange(retiredPages, {})) {
+    if (run.rememberedItem != nullptr && NodeFindByItem(run.rememberedItem, page) != nullptr)
+      run.rememberedItem = nullptr;
+    DestroyNode(page);
+  }
+  uint16_t reopen = std::exchange(pageToReopen, kNoPage);
+  if (reopen == kNoPage && run.currentFormPage == nullptr) {
+    // The form shown and its parent are gone: the first tab.
+    GuiNode* bar = NodeFindByObjectId(run.advancedPage, object::kTabBar);
+    if (bar != nullptr && bar->firstChild != nullptr && HasItem(*bar->firstChild) && bar->firstChild->item->payload)
+      reopen = bar->firstChild->item->payload->pageNumber;
+  }
+  if (reopen != kNoPage) OpenFormByIndex(reopen);
+}
 
 void BuildAdvancedPage() {
   GuiRun& run = CurrentRun();
@@ -815,6 +946,7 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
   RememberTabPage(pageNumber);
   run.currentItem = page->item;
   run.currentFormPageNumber = pageNumber;
+  CurrentFormPage = pageNumber;  // the form that a driver's form-level requests act on
   const PageRecord* record = FindPageByIndex(pageNumber);
   NodeTreeSyncValues(page);
   if (record != nullptr) FillFormPage(page, *record);
@@ -1039,6 +1171,8 @@ void ResetAdvancedPageState() {
   }
   history.clear();
   formPages.clear();
+  retiredPages.clear();
+  pageToReopen = kNoPage;
   mainPage = 0;
   lastTab = nullptr;
 }

@@ -37,6 +37,13 @@ void HideAllFormPages();
 CView* FindRememberedFocusControl(GuiNode* formPage);
 void RememberTabPage(uint16_t pageNumber);
 
+// After the engine rebuilt its lists: every form page whose questions are unchanged points at the new records
+// under its new number; the others are hidden at once and destroyed by DestroyRetiredFormPages, which the loop
+// calls outside any widget's handler, and which opens the form shown again.
+void RebindFormPages();
+void DestroyRetiredFormPages();
+bool HasRetiredFormPages();
+
 // The navigation history of the back row.
 void PushFormHistory(uint16_t left, uint16_t destination);
 uint16_t PopFormHistory(uint16_t page);

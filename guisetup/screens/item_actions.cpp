@@ -7,12 +7,14 @@
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/variable_cache.h"
+#include "guisetup/core/mapping.h"
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/launch.h"
+#include "postboot/health/driver_health.h"
 #include "strings/foyer/boot.h"
 #include "strings/foyer/textconsole.h"
 
@@ -80,6 +82,13 @@ bool RunSpecialGoto(const ControlRecord& control) {
       case SpecialAction::kActionCode: return RunActionCodeRequest(argument);
       case SpecialAction::kFormSetCallback:
         InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), argument, 0);
+        break;
+      // These three act, and then the goto opens its form: the drive's page, the driver's controllers, or the
+      // page that the controller's action led to.
+      case SpecialAction::kDrivePage: RefreshDrivePage(argument); break;
+      case SpecialAction::kDriverHealthList: SaveDriverHealthControllerCount(argument); break;
+      case SpecialAction::kDriverHealthAction:
+        RunDriverHealthAction(const_cast<ControlRecord*>(&control), argument);
         break;
     }
   }

@@ -16,6 +16,9 @@ enum class SpecialAction : uint32_t {
   kBootEntry = 1,
   kActionCode = 2,
   kFormSetCallback = 3,
+  kDrivePage = 8,
+  kDriverHealthList = 16,
+  kDriverHealthAction = 17,
 };
 
 // The action codes of the exit commands.

@@ -20,4 +20,11 @@ inline constexpr VariableName kPasswordVariableName{u"DODAZIZISetup", "C811FA38-
 inline constexpr size_t kPasswordVariableSize = 81;
 inline constexpr size_t kQuietBootOffset = 80;
 
+// The board's switches for items that its screens show, 35 bytes. Byte 7 at 0 hides the hint to enter setup on the
+// logo and covers the 4K logo; byte 21 at 1 shows on the drive page whether the master password unlocks.
+inline constexpr VariableName kBoardItemControl{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
+inline constexpr size_t kBoardItemControlSize = 35;
+inline constexpr size_t kBoardItemSetupHint = 7;
+inline constexpr size_t kBoardItemMasterOnPage = 21;
+
 }  // namespace foyer

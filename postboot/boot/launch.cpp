@@ -18,6 +18,7 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/legacy_groups.h"
 #include "postboot/health/driver_health.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/security/drive_security.h"
@@ -371,6 +372,8 @@ Status LaunchDevicePath(const DevicePath* path, ByteSpan loadOptions, bool isBoo
     if (!readyToBoot) return restore(readyToBoot.status());
     readyToBoot->Signal();
   }
+  // Drivers publish their boot logo tables at ReadyToBoot; the one that stands must describe Foyer's screen.
+  RemoveOtherBootLogoTables();
   ReportStatusCodeSimple(EFI_PROGRESS_CODE, kLaunchBegins);
 
   const bool legacy = IsLegacyPath(*path);

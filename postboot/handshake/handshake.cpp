@@ -1,9 +1,12 @@
 #include "postboot/handshake/handshake.h"
 
+#include <utility>
+
 #include "engine/entry/engine_main.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/values/defaults.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/event.h"
@@ -121,7 +124,10 @@ Status ShowSetup() {
   StopNotifyTimer();
   UpdateVersionStrings();
   const auto show = SetupShower();
+  // A driver that has forms shown from inside this setup gets a nested one, on the engine's lists set aside.
+  const bool wasActive = std::exchange(SetupActiveFlag, true);
   const Status result = show != nullptr ? show() : EFI_NOT_FOUND;
+  SetupActiveFlag = wasActive;
   HandshakeSetupActive = false;
   // The console goes back to the POST text screen.
   if (PostTextGeometry.columns != 0 && PostTextGeometry.rows != 0) {

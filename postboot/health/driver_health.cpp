@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/forms/records.h"
 #include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
@@ -201,16 +202,36 @@ void ShowDriverHealthMessages(const DriverHealthHiiMessage* messages) {
   }
 }
 
-Status RunDriverHealthAction(size_t index) {
+namespace {
+
+// A driver that asks to be configured names its form set: the control opens that form set's first page, as a page
+// below its own.
+void LeadToConfigurationPage(ControlRecord* control, HiiHandle form) {
+  if (control == nullptr || form == nullptr) return;
+  const PageList& pages = Forms().pages;
+  for (uint32_t number = 0; number < pages.Count(); ++number) {
+    PageRecord* page = pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || page->handle != reinterpret_cast<uint64_t>(form)) continue;
+    control->destinationPage = page->pageNumber;
+    page->flags &= ~page_flag::kTopLevel;
+    page->parentPage = control->page;
+    return;
+  }
+}
+
+}  // namespace
+
+Status RunDriverHealthAction(ControlRecord* control, size_t index) {
   if (Post() == nullptr) return EFI_NOT_FOUND;
   if (index >= List.nodes.size() || List.health == nullptr) return EFI_INVALID_PARAMETER;
   ControllerHealthNode node = List.nodes[index];
   DriverHealthProtocol* health = List.health;
   // A status past the six reads as "Failed" and asks for nothing.
   if (node.status > kRebootRequired) return EFI_SUCCESS;
+  HiiHandle form = nullptr;
   const auto readWithMessages = [&](uint32_t& status) {
     DriverHealthHiiMessage* messages = nullptr;
-    HiiHandle form = nullptr;
+    form = nullptr;
     const Status read = ReadHealth(health, node.controller, node.child, status, &messages, &form);
     if (Succeeded(read) && messages != nullptr) {
       ShowDriverHealthMessages(messages);
@@ -219,6 +240,7 @@ Status RunDriverHealthAction(size_t index) {
     return read;
   };
   uint32_t status = node.status;
+  bool justRead = false;
   if (status == kHealthy) readWithMessages(status);
   if (status == kRepairRequired) {
     Status repaired;
@@ -226,9 +248,14 @@ Status RunDriverHealthAction(size_t index) {
       const DriverCall call;
       repaired = health->Repair(health, node.controller, node.child, nullptr);
     }
-    if (Succeeded(repaired)) readWithMessages(status);
+    if (Succeeded(repaired)) justRead = Succeeded(readWithMessages(status));
   }
-  if (status == kConfigurationRequired || status == kFailed) readWithMessages(status);
+  if (status == kConfigurationRequired) {
+    if (!justRead) readWithMessages(status);
+    LeadToConfigurationPage(control, form);
+  } else if (status == kFailed) {
+    readWithMessages(status);
+  }
   if (status == kReconnectRequired) {
     uint8_t answer = 0xFF;
     if (Failed(MessageBox(OwnText(str::kProceedReconnect), kOkCancelButtons, &answer))) return EFI_ABORTED;

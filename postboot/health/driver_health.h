@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/forms/records.h"
 #include "platform/base/text.h"
 #include "platform/uefi/device_path.h"
 #include "platform/uefi/driver_health.h"
@@ -33,8 +34,9 @@ std::span<const ControllerHealthNode> ControllerHealthList();
 std::optional<String> GetControllerHealthText(size_t index);
 
 void ShowDriverHealthMessages(const DriverHealthHiiMessage* messages);
-// Repairs, shows messages, reconnects or reboots, as the node's status asks, after asking where it must.
-Status RunDriverHealthAction(size_t index);
+// Repairs, shows messages, reconnects or reboots, as the node's status asks, after asking where it must. A driver
+// that asks to be configured becomes the control's destination: its form set's first page.
+Status RunDriverHealthAction(ControlRecord* control, size_t index);
 
 // Whether handle is managed by the agent or by a driver below it; every handle is visited once.
 bool IsControllerChild(Handle agent, Handle handle);

@@ -24,6 +24,7 @@ constexpr size_t kLogoBoxTenths = 4;
 constexpr size_t kGoldenRowPermille = 382;
 constexpr size_t kCapturedBmpMinimum = 0x400000;
 constexpr uint8_t kBgrtDisplayed = 1;
+constexpr size_t kMostAcpiTables = 1024;  // bounds the walk over a table list that keeps changing
 
 struct {
   bool on = false;
@@ -407,6 +408,22 @@ void InstallBgrtTable(const void* image, uint32_t x, uint32_t y) {
   InstalledTable = table;
   TableInstalled = true;
   TableKey = key;
+  RemoveOtherBootLogoTables();
+}
+
+void RemoveOtherBootLogoTables() {
+  auto* tables = LocateProtocol<AcpiSdtProtocol>();
+  auto* acpi = LocateProtocol<AcpiTableProtocol>();
+  if (tables == nullptr || acpi == nullptr) return;
+  for (size_t index = 0, looked = 0; looked < kMostAcpiTables; ++looked) {
+    const AcpiTableHeader* table = nullptr;
+    uint32_t version = 0;
+    size_t key = 0;
+    if (Failed(tables->GetAcpiTable(index, &table, &version, &key)) || table == nullptr) return;
+    const bool foreign = std::memcmp(table->signature, "BGRT", 4) == 0 && !(TableInstalled && key == TableKey);
+    // A removed table's place goes to the next one.
+    if (!foreign || Failed(acpi->UninstallAcpiTable(acpi, key))) ++index;
+  }
 }
 
 void InvalidateBgrtLogo() {

@@ -87,6 +87,9 @@ uint8_t* CaptureLogoAsBmp();
 BgrtTable BuildBgrtTable(const void* image, uint32_t x, uint32_t y, uint8_t status);
 // Publishes a new table for the image, in place of an earlier one. Nothing for a null image.
 void InstallBgrtTable(const void* image, uint32_t x, uint32_t y);
+// Withdraws every boot logo table but ours: what another driver published describes a screen that Foyer has
+// drawn over since.
+void RemoveOtherBootLogoTables();
 // The logo has been drawn over: the table says it is no longer displayed.
 void InvalidateBgrtLogo();
 void ReinstallBgrtTable();

@@ -77,8 +77,6 @@ EventHandle KeyPollEvent = nullptr;
 EventHandle NotifyTimerEvent = nullptr;
 ScreenBuffer* SavedText = nullptr;
 
-bool HasConsoleMarker(Handle handle) { return Succeeded(HandleInterface(handle, ConsoleOutputMarker::kGuid).status()); }
-
 // The console-input handle becomes the output's only where that handle carries the same input.
 void AlignConsoleInputHandle() {
   SystemTable& table = System();
@@ -283,6 +281,8 @@ void RegisterBootHotkeys() {
 }
 
 bool PostScreenInitialised() { return PostScreenInitialisedFlag; }
+
+bool HasConsoleMarker(Handle handle) { return Succeeded(HandleInterface(handle, ConsoleOutputMarker::kGuid).status()); }
 
 void FindGraphicsOutput() {
   ConsoleGraphicsOutput = nullptr;

@@ -42,6 +42,8 @@ void InitPostScreen();
 void RegisterBootHotkeys();
 bool PostScreenInitialised();
 void FindGraphicsOutput();
+// Whether a Graphics Output handle is the console's display.
+bool HasConsoleMarker(Handle handle);
 void ReturnToTextPostScreen();
 void DropSavedGraphics();
 void SetConsoleScreenMode(ConsoleScreenMode mode);

@@ -7,6 +7,7 @@
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
 #include "platform/base/format.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/services/device_path.h"
 #include "platform/services/event.h"
 #include "platform/services/pool.h"
@@ -404,10 +405,8 @@ void ReadHddSecurityStatus(MutableByteSpan page, size_t index) {
   put(10, shown);
   put(12, masterUnlocks);
   put(14, (bit(HddSecurityProtocol::kLocked) && masterUnlocks) || record->unlockedWithMaster != 0 || !shown);
-  constexpr VariableName kBoardItems{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
-  constexpr size_t kBoardItemsSize = 35, kMasterOnPageByte = 21;
-  if (const Result<Bytes> items = ReadVariableAlloc(kBoardItems);
-      items && items->size() >= kBoardItemsSize && (*items)[kMasterOnPageByte] == 1) {
+  if (const Result<Bytes> items = ReadVariableAlloc(kBoardItemControl);
+      items && items->size() >= kBoardItemControlSize && (*items)[kBoardItemMasterOnPage] == 1) {
     put(16, masterUnlocks);
   }
 }

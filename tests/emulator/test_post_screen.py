@@ -28,7 +28,7 @@ def shows_accent(picture, box):
 
 
 def test_quiet_boot_shows_the_logo_and_publishes_it_for_the_operating_system(machine, tmp_path):
-    arrange(machine, "quiet 1")
+    arrange(machine, "quiet 2")
     with machine("post_scenario") as vm:
         vm.await_log(r"progress 03058001")
         vm.settle()
@@ -37,11 +37,13 @@ def test_quiet_boot_shows_the_logo_and_publishes_it_for_the_operating_system(mac
         vm.await_log(STARTED, 120)
         tables = re.findall(BGRT, vm.log())
     width, height = shot.size
+    assert (width, height) == (1024, 768)  # the mode that every display shows
     assert shows_accent(shot, (width // 4, height // 4, width * 3 // 4, height * 3 // 4))
+    assert shows_accent(shot, (width - 232, height - 64, width - 24, height - 24)), "the board's badge"
     assert not shows_accent(shot, (0, 0, width, height // 5))
-    # Ours: the logo's own size, centred, marked displayed, and a checksum that adds up.
-    x, y = (width - 480) // 2, (height - 160) // 2
-    assert f"status=1 x={x} y={y} bmp=BM480x160 sum=0" in tables, tables
+    # Ours alone: the fitted logo and the badge, 40% of the width with the logo's middle at 38.2% of the height.
+    # The setup hint drawn below it since means the picture is no longer shown untouched.
+    assert tables == ["status=0 x=307 y=225 bmp=BM693x519 sum=0"], tables
 
 
 def test_a_setup_password_is_asked_after_the_reset_and_nothing_gets_past_three_wrong_ones(machine, tmp_path):
@@ -113,3 +115,30 @@ def test_a_locked_drive_opens_only_to_its_password_and_is_frozen_before_the_boot
         status = int(vm.await_log(r"post: drive status=0x(\w+)", 120)[1], 16)
     assert status & 0x4 == 0, "unlocked"
     assert status & 0x8, "frozen"
+
+
+def test_the_quiet_boot_chosen_in_setup_is_what_the_next_post_shows(machine, tmp_path):
+    with machine() as vm:
+        vm.await_stage("post")
+        text_post = vm.screen()
+        vm.key("delete")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        while "setup form 10008 of 10008" not in vm.log():
+            vm.key("right")
+            vm.settle()
+        # Quiet Boot, the row below the timeout: its list goes from Disabled to Enabled.
+        vm.key("down", "ret")
+        vm.settle()
+        vm.key("down", "ret")
+        vm.settle()
+        vm.screen().save(tmp_path / "boot_tab.png")
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        vm.await_log(r"progress 03058001")
+        vm.settle()
+        shot = vm.screen()
+        shot.save(tmp_path / "logo.png")
+    width, height = shot.size
+    assert not shows_accent(text_post, (0, 0) + text_post.size)
+    assert shows_accent(shot, (width // 4, height // 4, width * 3 // 4, height * 3 // 4))

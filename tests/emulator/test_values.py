@@ -30,3 +30,35 @@ def test_first_boot_defaults_reach_the_store_once_with_one_reset(machine):
     assert after[10:20] == "ABC".encode("utf-16-le") + bytes(4)
     assert variables["ConstructDefaults4FirstBoot"] == bytes(8)
     assert variables["EvaluateDefaults4FirstBoot"] == bytes(8)
+
+
+def enter_setup(vm, entry):
+    """Opens setup and gives the POST delay that the service driver found in the engine's copy at that entry."""
+    vm.await_stage("post")
+    vm.key("delete")
+    vm.await_stage("setup")
+    delay = int(vm.await_log(rf"service entry={entry} setup=(-?\d+)")[1])
+    vm.await_log(r"setup shown")
+    vm.settle()
+    return delay
+
+
+def test_a_value_changed_through_the_service_is_saved_discarded_or_defaulted_as_the_user_says(machine):
+    # First entry: the POST delay is raised in the engine's copy, and F10 saves it and resets.
+    with machine("service_check") as vm:
+        delay = enter_setup(vm, 0)
+        assert 0 <= delay < 10
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        # Second entry: what was saved is there after the reset. Raised again, then Esc leaves without saving.
+        assert enter_setup(vm, 1) == delay + 1
+        vm.key("esc", "ret")
+        vm.await_stage("boot")
+        vm.execute("system_reset")
+        # Third entry: the discarded value never reached storage. The optimal defaults are loaded and saved.
+        assert enter_setup(vm, 2) == delay + 1
+        assert "service changed setup=0" in vm.log()
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        vm.await_stage("post")
+    assert machine().variables()["Setup"][2016] == 0

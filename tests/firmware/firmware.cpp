@@ -139,6 +139,7 @@ void Firmware::PowerOn() {
   keyboard.PowerOn(systemTable);
   console.PowerOn(systemTable);
   display.PowerOn(systemTable);
+  tablet.PowerOn();
   hii.PowerOn();
   volume.PowerOn();
   InstallProtocol(kCollation);

@@ -18,6 +18,7 @@
 #include "tests/firmware/processor.h"
 #include "tests/firmware/runtime.h"
 #include "tests/firmware/status_log.h"
+#include "tests/firmware/tablet.h"
 #include "tests/firmware/volume.h"
 
 namespace foyer::test {
@@ -71,6 +72,7 @@ class Firmware {
   Keyboard keyboard;
   Console console;
   Display display;
+  Tablet tablet;
   HiiDatabase hii;
   Volume volume;
   StatusLog statusLog;

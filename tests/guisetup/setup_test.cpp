@@ -2,6 +2,7 @@
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
 #include "engine/values/form_browser.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
@@ -123,17 +124,25 @@ TEST_F(SetupTest, AStringThatFillsItsStorageReachesTheWidgetTerminated) {
   Leave();
 }
 
-TEST_F(SetupTest, EnteringAndLeavingAgainAndAgainLeavesNothingBehind) {
-  size_t afterSecond = 0;
-  for (int run = 1; run <= 4; ++run) {
+TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel) {
+  constexpr int kRuns = 100;
+  size_t bytes = 0, events = 0, strings = 0;
+  for (int run = 1; run <= kRuns; ++run) {
     Enter();
     OpenFormByIndex(CurrentRun().currentFormPageNumber);
     Leave();
-    EXPECT_FALSE(InsideRun());
-    EXPECT_EQ(CGuiRoot::Instance().screenView, nullptr);
-    if (run == 2) afterSecond = firmware.memory.LiveBytes();
+    ASSERT_FALSE(InsideRun());
+    ASSERT_EQ(CGuiRoot::Instance().screenView, nullptr);
+    // The first two runs fill caches that later runs reuse.
+    if (run == 2) {
+      bytes = firmware.memory.LiveBytes();
+      events = firmware.events.LiveCount();
+      strings = firmware.hii.StringCount();
+    }
   }
-  EXPECT_LE(firmware.memory.LiveBytes(), afterSecond);
+  EXPECT_LE(firmware.memory.LiveBytes(), bytes);
+  EXPECT_LE(firmware.events.LiveCount(), events);
+  EXPECT_LE(firmware.hii.StringCount(), strings);
   EXPECT_FALSE(firmware.WasReset());
 }
 
@@ -151,6 +160,55 @@ TEST_F(SetupTest, SendFormShowsTheDriversFormsByThemselves) {
             FindPageByIndex(CurrentRun().currentFormPageNumber)->formId);
   Leave();
   EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestions) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  bool extraQuestion = false;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action == BrowserAction::Changed) EXPECT_EQ(driver.RebuildForms(extraQuestion), EFI_SUCCESS);
+    return EFI_SUCCESS;
+  };
+  const auto rowOf = [](uint16_t questionId) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (found == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
+          node->item->control != nullptr && node->item->control->questionId == questionId)
+        found = node;
+    });
+    return found;
+  };
+  const auto change = [&](uint64_t number) {
+    GuiNode* value = ValueOf(rowOf(ValuesDriver::kNumber));
+    ASSERT_NE(value, nullptr);
+    const uint64_t generation = ListGeneration;
+    ControlEvent changed{kEventActivated, {}};
+    GuiOnItemEvent(value->item, changed, &number);
+    EXPECT_EQ(ListGeneration, generation + 1);
+  };
+
+  // The same questions: the page stays, and its rows read the records of the new lists.
+  GuiNode* page = CurrentRun().currentFormPage;
+  change(7);
+  EXPECT_EQ(CurrentRun().currentFormPage, page);
+  const ControlRecord* number = nullptr;
+  Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+    if (control.questionId == ValuesDriver::kNumber && control.Opcode() != nullptr) number = &control;
+  });
+  ASSERT_NE(rowOf(ValuesDriver::kNumber), nullptr);
+  EXPECT_EQ(rowOf(ValuesDriver::kNumber)->item->control, number);
+  EXPECT_EQ(GetVariableValueAs<uint16_t>(number->variable, 0).ValueOr(0), 7);
+
+  // A question more: the page is built again by the next pass, and shows it.
+  extraQuestion = true;
+  change(8);
+  ASSERT_TRUE(firmware.RunUntil([&] { return rowOf(ValuesDriver::kExtra) != nullptr; }));
+  EXPECT_NE(rowOf(ValuesDriver::kNumber), nullptr);
+  Leave();
   EXPECT_FALSE(firmware.WasReset());
 }
 

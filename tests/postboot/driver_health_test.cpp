@@ -1,5 +1,6 @@
 #include "postboot/health/driver_health.h"
 
+#include "engine/forms/form_parser.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "tests/support/firmware_test.h"
@@ -23,11 +24,60 @@ TEST_F(DriverHealthTest, TheBoardsMonitorListsItsControllersAndARepairMakesOneHe
                                           u"Sensor hub: pump header     Reconnect Required",
                                           u"Thermal probe     Configuration Required", u"Voltage monitor     Failed",
                                           u"Firmware store     Reboot Required"));
-  EXPECT_EQ(RunDriverHealthAction(0), EFI_SUCCESS);
+  EXPECT_EQ(RunDriverHealthAction(nullptr, 0), EFI_SUCCESS);
   EXPECT_EQ(GetControllerHealthText(0), String(u"Sensor hub     Healthy"));
   EXPECT_EQ(GetDriverHealthText(0), String(u"Foyer Health Monitor     Healthy"));
-  EXPECT_EQ(RunDriverHealthAction(99), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(RunDriverHealthAction(nullptr, 99), EFI_INVALID_PARAMETER);
   EXPECT_EQ(HealthStatusText(9), u"Failed");
+}
+
+// A driver with one controller that asks to be configured in the form set of the given page.
+struct ConfigurationRequest {
+  static inline Handle controller = nullptr;
+  static inline HiiHandle form = nullptr;
+  DriverHealthProtocol protocol{Get, Repair};
+  static Status EFIAPI Get(DriverHealthProtocol*, Handle asked, Handle child, uint32_t* status,
+                           DriverHealthHiiMessage** messages, HiiHandle* formHii) {
+    if (messages != nullptr) *messages = nullptr;
+    if (formHii != nullptr) *formHii = nullptr;
+    if (asked == nullptr) return *status = 0, EFI_SUCCESS;
+    if (asked != controller || child != nullptr) return EFI_UNSUPPORTED;
+    *status = 2;
+    if (formHii != nullptr) *formHii = form;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Repair(DriverHealthProtocol*, Handle, Handle, void*) { return EFI_UNSUPPORTED; }
+};
+
+TEST_F(DriverHealthTest, AControllerThatAsksToBeConfiguredLeadsToItsFormSetsFirstPage) {
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  PageRecord* first = nullptr;
+  for (uint16_t number = 1; PageRecord* page = Forms().pages.Page(number); ++number) {
+    if (page->ServesForm()) {
+      first = page;
+      break;
+    }
+  }
+  ASSERT_NE(first, nullptr);
+  first->flags |= page_flag::kTopLevel;
+  static const uint8_t marker = 0;
+  ASSERT_EQ(InstallInterface(ConfigurationRequest::controller, "5E6F7A8B-1C2D-4E3F-9A0B-1C2D3E4F5A6B"_guid, &marker),
+            EFI_SUCCESS);
+  ConfigurationRequest::form = reinterpret_cast<HiiHandle>(first->handle);
+  ConfigurationRequest driver;
+  Handle handle = nullptr;
+  ASSERT_EQ(InstallInterface(handle, DriverHealthProtocol::kGuid, &driver.protocol), EFI_SUCCESS);
+
+  SaveDriverHealthControllerCount(1);  // after the board's monitor
+  ASSERT_EQ(ControllerHealthList().size(), 1u);
+  EXPECT_EQ(GetControllerHealthText(0).value_or(u"").ends_with(u"     Configuration Required"), true);
+  ControlRecord control{};
+  control.page = 7;
+  control.destinationPage = kNoPage;
+  EXPECT_EQ(RunDriverHealthAction(&control, 0), EFI_SUCCESS);
+  EXPECT_EQ(control.destinationPage, first->pageNumber);
+  EXPECT_EQ(first->flags & page_flag::kTopLevel, 0u);
+  EXPECT_EQ(first->parentPage, 7);
 }
 
 TEST_F(DriverHealthTest, AgentsThatOpenedEachOthersProtocolsEndTheSearch) {

@@ -1,9 +1,12 @@
 #include "postboot/post/logo.h"
 
+#include <array>
 #include <cstring>
 
+#include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
+#include "postboot/hooks/board_logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
@@ -244,6 +247,41 @@ TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {
   EXPECT_TRUE(acpi.tables.empty());
   EXPECT_EQ(firmware.display.bltCount, blts);
   EXPECT_EQ(CaptureLogoAsBmp(), nullptr);
+}
+
+using Box = std::array<int64_t, 4>;
+Box Corners(const LogoRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable) {
+  constexpr Guid kOtherLogo = "0D1E5AE2-71A0-4C1E-9B35-2A5B0E8E1D10"_guid;
+  std::vector<uint8_t> setup(81, 0);
+  setup[kQuietBootOffset] = 2;
+  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, {setup.data(), setup.size()});
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(1000, 250)));
+  QuietBoot = 2;
+  DrawBoardBootLogo();
+  const LogoRect rect = TrackedLogoRect();
+  // The logo and the board's badge, which ends 24 pixels from the bottom right corner.
+  EXPECT_EQ(Corners(rect), (Box{307, 242, 1000, 744}));
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  EXPECT_EQ(acpi.tables[0].second.length, 56u);
+  EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
+  EXPECT_EQ(std::pair(acpi.tables[0].second.imageOffsetX, acpi.tables[0].second.imageOffsetY), std::pair(307u, 242u));
+  // The hint is drawn over the screen, so the table no longer says the logo is shown.
+  EXPECT_EQ(acpi.tables[0].second.status, 0);
+
+  // Another logo named by the board's variable is drawn unscaled in the golden row, and publishes no table.
+  acpi.tables.clear();
+  setup[kQuietBootOffset] = 1;
+  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, {setup.data(), setup.size()});
+  firmware.runtime.Set({u"ZELOLOGOTYPE", "7BB28B99-61BB-11D5-9A5D-0090273FC152"_guid}, kPersistentBoot,
+                       BytesOf(kOtherLogo));
+  firmware.volume.AddSection(kOtherLogo, SectionType::Raw, Span(MakeBmp(300, 100)));
+  DrawBoardBootLogo();
+  const LogoRect other = TrackedLogoRect();
+  EXPECT_EQ(Corners(other), (Box{362, 243, 1000, 744}));
+  EXPECT_TRUE(acpi.tables.empty());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ ByteVector Strings() {
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
 
-ByteVector FormsPackage() {
+ByteVector FormsPackage(bool extraQuestion = false) {
   IfrBuilder ifr;
   ifr.FormSet(ValuesDriver::kFormSet, 1, 1, {PlatformSetupClassGuid}, [&] {
     ifr.VarStore(1, ValuesDriver::kStoreGuid, "TestStore", ValuesDriver::kStoreSize);
@@ -40,6 +40,10 @@ ByteVector FormsPackage() {
                    .flags = question_flag::kCallback},
                   numeric_flag::kSize2, 0, 1000, 1);
       ifr.Action(1, 1, {.questionId = ValuesDriver::kApply}, ValuesDriver::kApplyConfiguration);
+      if (extraQuestion) {
+        ifr.Numeric(1, 1, {.questionId = ValuesDriver::kExtra, .varStore = 1, .offset = 4}, numeric_flag::kSize2, 0,
+                    1000, 1);
+      }
     });
   });
   return ifr.FormsPackage();
@@ -100,5 +104,11 @@ ValuesDriver::ValuesDriver() {
 }
 
 ValuesDriver::~ValuesDriver() { current_ = nullptr; }
+
+Status ValuesDriver::RebuildForms(bool extraQuestion) {
+  auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
+  const ByteVector list = MakeHiiPackageList(kListGuid, {FormsPackage(extraQuestion)});
+  return database->UpdatePackageList(database, hii_, reinterpret_cast<const HiiPackageListHeader*>(list.data()));
+}
 
 }  // namespace foyer::test

@@ -44,6 +44,11 @@ class ValuesDriver {
 
   HiiHandle Forms() const { return hii_; }
 
+  // Replaces the driver's forms package in the HII database, as a driver that rebuilds its form does; with
+  // `extraQuestion` the form gains a numeric kExtra at offset 4 of the buffer store.
+  static constexpr uint16_t kExtra = 0x33;
+  Status RebuildForms(bool extraQuestion);
+
   std::vector<Call> calls;
   std::vector<uint8_t> store = std::vector<uint8_t>(kStoreSize);
   uint16_t count = 5;

@@ -338,6 +338,9 @@ TEST_F(BoardPageFrameTest, APageShowsItsQuestionsWithValuesAndPageZeroTheExitIte
     }
   }
   ASSERT_NE(chosen, nullptr);
+  // Tall enough for the texts above its first question.
+  FrameLayoutEntry tall{FrameType::kControlArea, 1, 0, 0, 60, 20, 3, 1, 0x01, 0x70, {}};
+  ASSERT_EQ(FrameInitialize(frame, &tall), EFI_SUCCESS);
   BrowserCurrentPage = chosen->pageNumber;
   ASSERT_EQ(FrameBuildForPage(frame, *chosen), EFI_SUCCESS);
   ASSERT_GT(frame->controlCount, 0u);

@@ -11,8 +11,13 @@
 #include "strings/foyer/browser.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/browser/application.h"
+#include "textui/browser/date_time_controls.h"
 #include "textui/browser/label_control.h"
+#include "textui/browser/ordered_list_control.h"
 #include "textui/browser/question_controls.h"
+#include "textui/browser/static_controls.h"
+#include "textui/browser/string_control.h"
+#include "textui/browser/tab_bar.h"
 #include "textui/dialogs/message_box.h"
 #include "textui/dialogs/popup.h"
 #include "textui/objects/action_source.h"
@@ -36,6 +41,7 @@ constexpr size_t kSetupPasswordWidth = 40;
 
 ControlCallbackRecord ValueRecord{CallbackKind::kValue, 32, 0, 0, 0, 0, nullptr};
 uint8_t GotoRecord[12] = {1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0};
+uint8_t TabRecord[12] = {8, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0};
 ControlCallbackRecord PasswordRecord{CallbackKind::kPassword, 40, 0, 0, 0, 0, nullptr};
 
 Status DoNothing(uint64_t, Object*, void*) { return EFI_SUCCESS; }
@@ -105,14 +111,23 @@ void SetLastVisibleByHeights(Frame* frame) {
 }  // namespace
 
 const ControlTypeEntry ControlTypeTable[] = {
+    {static_cast<uint64_t>(ControlType::TabBar), &TabBarCtrlClass, 1, FrameTabCallback,
+     reinterpret_cast<ControlCallbackRecord*>(TabRecord)},
     {static_cast<uint64_t>(ControlType::Submenu), &GotoCtrlClass, 1, FrameGotoCallback,
      reinterpret_cast<ControlCallbackRecord*>(GotoRecord)},
     {static_cast<uint64_t>(ControlType::Label), &LabelCtrlClass, 1, DoNothing, nullptr},
+    {static_cast<uint64_t>(ControlType::Text), &TextCtrlClass, 0, nullptr, nullptr},
+    {static_cast<uint64_t>(ControlType::String), &StringCtrlClass, 1, FrameValueCallback, &ValueRecord},
+    {static_cast<uint64_t>(ControlType::Date), &DateCtrlClass, 0, nullptr, nullptr},
+    {static_cast<uint64_t>(ControlType::Time), &TimeCtrlClass, 0, nullptr, nullptr},
     {static_cast<uint64_t>(ControlType::OneOf), &PopupSelCtrlClass, 1, FrameValueCallback, &ValueRecord},
     {static_cast<uint64_t>(ControlType::Checkbox), &PopupSelCtrlClass, 1, FrameValueCallback, &ValueRecord},
     {static_cast<uint64_t>(ControlType::Subtitle), &MemoClass, 0, nullptr, nullptr},
     {static_cast<uint64_t>(ControlType::Numeric), &NumericCtrlClass, 1, FrameValueCallback, &ValueRecord},
+    {static_cast<uint64_t>(ControlType::OrderedList), &OrderedListCtrlClass, 1, FrameValueCallback, &ValueRecord},
     {static_cast<uint64_t>(ControlType::Password), &PasswordCtrlClass, 1, FramePasswordCallback, &PasswordRecord},
+    {static_cast<uint64_t>(ControlType::Action), &ActionCtrlClass, 1, DoNothing, nullptr},
+    {static_cast<uint64_t>(ControlType::ResetButton), &ResetButtonCtrlClass, 1, DoNothing, nullptr},
     {0, nullptr, 0, nullptr, nullptr},
 };
 

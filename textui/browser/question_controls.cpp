@@ -10,7 +10,9 @@
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/control_values.h"
 #include "engine/values/variable_cache.h"
+#include "platform/base/format.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/browser/frame.h"
 #include "textui/dialogs/message_box.h"
@@ -33,15 +35,19 @@ bool IsOrderVariable(uint32_t variable) {
   return variable == kBootOrderVariable || variable == kLegacyDevOrderVariable || variable == kDriverOrderVariable;
 }
 
-uint8_t Attribute(uint8_t foreground, uint8_t background) { return static_cast<uint8_t>(foreground | background); }
-
 uint16_t StorageWidth(const Control& control) { return GetQuestionStorageWidth(OpcodeOf(control.record)); }
 
 bool ReadStored(const Control& control, void* buffer, uint16_t width) {
   return Succeeded(GetVariableValue(control.record.variable, GetQuestionStorageOffset(control.record), width, buffer));
 }
 
-void WritePrompt(const Control& control, StringId prompt, uint16_t columnWidth, uint8_t attribute) {
+}  // namespace
+
+uint8_t ControlAttribute(uint8_t foreground, uint8_t background) {
+  return static_cast<uint8_t>(foreground | background);
+}
+
+void WriteControlPrompt(const Control& control, StringId prompt, uint16_t columnWidth, uint8_t attribute) {
   String text = RecordText(control.record, prompt);
   if (text.empty()) return;
   const size_t width = columnWidth > 1 ? columnWidth - 1 : 1;
@@ -53,16 +59,30 @@ void WritePrompt(const Control& control, StringId prompt, uint16_t columnWidth, 
   }
 }
 
-void ShowError(StringId text) {
+void ShowInputError(StringId text) {
   MessageDescriptor descriptor;
   descriptor.title = str::kErrorTitle;
   descriptor.text = text;
   ShowMessageBoxWait(descriptor, static_cast<uint8_t>(ButtonType::kOk));
 }
 
+uint8_t RefreshInterval(const ControlRecord& record) {
+  return static_cast<uint8_t>((record.flags & control_flag::kRefreshMask) >> control_flag::kRefreshShift);
+}
+
+bool RefreshCountdownExpired(uint8_t& countdown, const ControlRecord& record) {
+  const uint8_t interval = RefreshInterval(record);
+  if (interval == 0) return false;
+  if (countdown == 0 || --countdown == 0) {
+    countdown = interval;
+    return true;
+  }
+  return false;
+}
+
 // ---- one-of and checkbox -------------------------------------------------------------------------------------
 
-Status RebuildOptions(PopupSelCtrl* control) {
+Status PopupSelCtrlRebuildOptions(PopupSelCtrl* control) {
   Result<OptionList> list = BuildOptionList(control->record);
   if (!list) return list.status();
   const size_t count = list->Count();
@@ -81,10 +101,12 @@ Status RebuildOptions(PopupSelCtrl* control) {
   return EFI_SUCCESS;
 }
 
-String OptionText(const PopupSelCtrl* control, uint16_t index) {
+String PopupSelCtrlOptionText(const PopupSelCtrl* control, uint16_t index) {
   if (index >= control->optionCount) return {};
   return HiiText(reinterpret_cast<HiiHandle>(control->optionHandle), control->options[index].text);
 }
+
+namespace {
 
 Status PopupSelListCallback(uint64_t userData, Object*, void* record) {
   auto* control = reinterpret_cast<PopupSelCtrl*>(userData);
@@ -173,7 +195,7 @@ Status PopupSelCtrlInitialize(Object* object, const void* record) {
   auto* control = static_cast<PopupSelCtrl*>(object);
   TRY(ControlInitialize(object, record));
   control->promptId = GetQuestionPromptId(OpcodeOf(control->record));
-  TRY(RebuildOptions(control));
+  TRY(PopupSelCtrlRebuildOptions(control));
   if ((control->record.flags & control_flag::kCallback) != 0) {
     control->sendCallback = 1;
     control->callbackQuestion = control->record.questionId;
@@ -232,30 +254,30 @@ Status PopupSelCtrlDraw(Object* object) {
   if (control->listBox != nullptr) return ListBoxDraw(control->listBox), EFI_SUCCESS;
   const ConditionResult shown = EvaluateControlConditions(control->record);
   if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
-  TRY(RebuildOptions(control));
+  TRY(PopupSelCtrlRebuildOptions(control));
   PopupSelCtrlSyncValue(control);
   const bool grey = shown == ConditionResult::GreyedOut;
   const bool focused = control->focus != 0 && !grey;
   uint8_t prompt =
-      Attribute(focused ? control->promptFocusedForeground : control->promptForeground, control->background);
-  if (grey) prompt = Attribute(kGreyForeground, control->background);
-  WritePrompt(*control, control->promptId, control->valueColumn, prompt);
+      ControlAttribute(focused ? control->promptFocusedForeground : control->promptForeground, control->background);
+  if (grey) prompt = ControlAttribute(kGreyForeground, control->background);
+  WriteControlPrompt(*control, control->promptId, control->valueColumn, prompt);
 
   const size_t valueColumn = control->column + control->valueColumn;
   const size_t end = control->column + control->width;
   const size_t room = end > valueColumn ? end - valueColumn : 0;
-  String option = OptionText(control, control->selected);
+  String option = PopupSelCtrlOptionText(control, control->selected);
   if (room > 5 && MeasureCells(option) + 2 > room) {
     option.resize(CharsFittingWidth(option, room - 5));
     option += u"...";
   }
   const String value = u"[" + option + u"]";
-  uint8_t valueAttribute = focused ? Attribute(control->selectedForeground, control->selectedBackground)
-                                   : Attribute(control->valueForeground, control->valueBackground);
-  if (grey) valueAttribute = Attribute(kGreyForeground, control->valueBackground);
+  uint8_t valueAttribute = focused ? ControlAttribute(control->selectedForeground, control->selectedBackground)
+                                   : ControlAttribute(control->valueForeground, control->valueBackground);
+  if (grey) valueAttribute = ControlAttribute(kGreyForeground, control->valueBackground);
   if (room > 0) {
     WriteStringAt(valueColumn, control->row, String(room, u' '),
-                  Attribute(control->valueForeground, control->valueBackground));
+                  ControlAttribute(control->valueForeground, control->valueBackground));
     WriteStringAt(valueColumn, control->row, value, valueAttribute);
   }
   DirtyRows.Widen(control->row, control->row + control->height);
@@ -315,9 +337,10 @@ Status PopupSelCtrlHandleAction(Object* object, ActionSource* source) {
 
 Status PopupSelCtrlGetControlHeight(Object* object, Object*, uint16_t* height) {
   auto* control = static_cast<PopupSelCtrl*>(object);
-  TRY(RebuildOptions(control));
+  TRY(PopupSelCtrlRebuildOptions(control));
   const size_t valueWidth = control->width > control->valueColumn ? control->width - control->valueColumn : 1;
-  const size_t valueLines = WrapText(u"[" + OptionText(control, control->selected) + u"]", valueWidth).lineCount;
+  const size_t valueLines =
+      WrapText(u"[" + PopupSelCtrlOptionText(control, control->selected) + u"]", valueWidth).lineCount;
   const size_t promptWidth = control->valueColumn > 1 ? control->valueColumn - 1 : 1;
   const size_t promptLines = WrapText(RecordText(control->record, control->promptId), promptWidth).lineCount;
   *height = static_cast<uint16_t>(std::max<size_t>({valueLines, promptLines, 1}));
@@ -404,7 +427,7 @@ void CommitTyped(NumericCtrl* control) {
   const std::optional<uint64_t> typed = ParseNumericText(*control, control->text);
   if (!typed || !IsNumericInRange(*control, *typed)) {
     StopTyping(control, true);
-    ShowError(str::kInvalidInputRange);
+    ShowInputError(str::kInvalidInputRange);
     return;
   }
   StopTyping(control, false);
@@ -424,15 +447,13 @@ bool IsNumericInRange(const NumericCtrl& control, uint64_t value) {
 }
 
 String FormatNumericValue(const NumericCtrl& control, uint64_t value) {
-  char buffer[32] = {};
-  if (control.base == NumericBase::kHexadecimal) {
-    snprintf(buffer, sizeof(buffer), "%llx", static_cast<unsigned long long>(value & WidthMask(control.valueWidth)));
-  } else if (control.base == NumericBase::kDecimal) {
-    snprintf(buffer, sizeof(buffer), "%llu", static_cast<unsigned long long>(value & WidthMask(control.valueWidth)));
-  } else {
-    snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(SignExtend(value, control.valueWidth)));
-  }
-  return String(buffer, buffer + std::strlen(buffer));
+  const uint64_t bits = value & WidthMask(control.valueWidth);
+  if (control.base == NumericBase::kHexadecimal) return Format(u"%lx", bits);
+  if (control.base == NumericBase::kSigned) return Format(u"%ld", SignExtend(value, control.valueWidth));
+  // The formatter's decimals are signed: a number past the signed range takes its last digit apart.
+  constexpr uint64_t kTen = 10;
+  if (bits > static_cast<uint64_t>(INT64_MAX)) return Format(u"%ld%d", bits / kTen, bits % kTen);
+  return Format(u"%ld", bits);
 }
 
 std::optional<uint64_t> ParseNumericText(const NumericCtrl& control, StringView text) {
@@ -526,6 +547,7 @@ Status NumericCtrlInitialize(Object* object, const void* record) {
   control->editBackground = GetControlColor(12);
   control->background = GetControlColor(7);
   control->foreground = control->promptForeground;
+  control->countdown = RefreshInterval(control->record);
   LoadValue(control);
   return EFI_SUCCESS;
 }
@@ -538,15 +560,15 @@ Status NumericCtrlDraw(Object* object) {
   const bool grey = shown == ConditionResult::GreyedOut;
   const bool focused = control->focus != 0 && !grey;
   uint8_t prompt =
-      Attribute(focused ? control->promptFocusedForeground : control->promptForeground, control->background);
-  if (grey) prompt = Attribute(kGreyForeground, control->background);
-  WritePrompt(*control, GetQuestionPromptId(OpcodeOf(control->record)), control->valueColumn, prompt);
+      ControlAttribute(focused ? control->promptFocusedForeground : control->promptForeground, control->background);
+  if (grey) prompt = ControlAttribute(kGreyForeground, control->background);
+  WriteControlPrompt(*control, GetQuestionPromptId(OpcodeOf(control->record)), control->valueColumn, prompt);
   const size_t valueColumn = control->column + control->valueColumn;
   const size_t cells = std::min<size_t>(
       control->maximumLength + 2u, control->width > control->valueColumn ? control->width - control->valueColumn : 0);
-  uint8_t value = Attribute(control->valueForeground, control->valueBackground);
-  if (focused) value = Attribute(control->editForeground, control->editBackground);
-  if (grey) value = Attribute(kGreyForeground, control->valueBackground);
+  uint8_t value = ControlAttribute(control->valueForeground, control->valueBackground);
+  if (focused) value = ControlAttribute(control->editForeground, control->editBackground);
+  if (grey) value = ControlAttribute(kGreyForeground, control->valueBackground);
   if (cells > 0) {
     WriteStringAt(valueColumn, control->row, String(cells, u' '), value);
     String text(control->text);
@@ -560,6 +582,10 @@ Status NumericCtrlDraw(Object* object) {
 Status NumericCtrlHandleAction(Object* object, ActionSource* source) {
   auto* control = static_cast<NumericCtrl*>(object);
   const ActionRecord& action = source->pending;
+  if (action.IsTick()) {
+    if (control->typing != 0 || !RefreshCountdownExpired(control->countdown, control->record)) return EFI_UNSUPPORTED;
+    return RefreshControlValue(control->record);
+  }
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   if (control->focus == 0 || (control->record.flags & control_flag::kReadOnly) != 0) return EFI_UNSUPPORTED;
   const ActionCode code = MapKeyToAction(action.key);

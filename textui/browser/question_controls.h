@@ -10,6 +10,15 @@
 
 namespace foyer {
 
+// What the controls of a page share: an attribute, the prompt in the prompt column (cut to one row, or wrapped
+// into a taller control), the one-button error box, and the refresh countdown of a record's interval.
+uint8_t ControlAttribute(uint8_t foreground, uint8_t background);
+void WriteControlPrompt(const Control& control, StringId prompt, uint16_t columnWidth, uint8_t attribute);
+void ShowInputError(StringId text);
+uint8_t RefreshInterval(const ControlRecord& record);
+// Counts one tick down; true, with the countdown reloaded, when it ran out.
+bool RefreshCountdownExpired(uint8_t& countdown, const ControlRecord& record);
+
 struct PopupOption {
   StringId text;
   uint64_t value;
@@ -30,6 +39,7 @@ struct PopupSelCtrl : Control {
   uint16_t callbackQuestion;
   PopupOption* options;
   uint64_t committed;  // the value handed to the callback, kept while it runs
+  uint8_t countdown;
 };
 extern ControlMethods PopupSelCtrlClass;
 
@@ -39,6 +49,9 @@ Status PopupSelCtrlInitialize(Object* control, const void* record);
 Status PopupSelCtrlDraw(Object* control);
 Status PopupSelCtrlHandleAction(Object* control, ActionSource* source);
 Status PopupSelCtrlGetControlHeight(Object* control, Object* frame, uint16_t* height);
+// Builds the options anew, as their conditions now say.
+Status PopupSelCtrlRebuildOptions(PopupSelCtrl* control);
+String PopupSelCtrlOptionText(const PopupSelCtrl* control, uint16_t index);
 // Hands the selected option's value to the callback.
 Status PopupSelCtrlCommit(PopupSelCtrl* control);
 // Brings the selection in line with the stored value, storing a replacement when none matches.
@@ -57,6 +70,7 @@ struct NumericCtrl : Control {
   uint16_t valueWidth;  // bytes
   NumericBase base;
   uint64_t value;
+  uint8_t countdown;
 };
 extern ControlMethods NumericCtrlClass;
 

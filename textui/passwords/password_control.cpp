@@ -183,14 +183,18 @@ bool CheckCurrentPassword(const Control& control, StringView typed) {
 }
 
 Status PromptPasswordEntry(const Control& control, StringId prompt, String& text) {
+  return PromptTextEntry(control, kOwnHiiHandle, prompt, text, EditType::kMasked);
+}
+
+Status PromptTextEntry(const Control& control, uint64_t hiiHandle, StringId prompt, String& text, EditType type) {
   Object* object = nullptr;
   TRY(EditPopupCreate(&object));
   auto* popup = static_cast<EditPopup*>(object);
   std::vector<uint8_t> question = WithPrompt(control.record, prompt);
-  ControlRecord record = MakeRecord(kOwnHiiHandle, question.data());
+  ControlRecord record = MakeRecord(hiiHandle, question.data());
   record.flags = (control.record.flags & control_flag::kCallback) | control_flag::kActive;
   EditPopupSetText(object, text.c_str());
-  EditPopupSetType(object, EditType::kMasked);
+  EditPopupSetType(object, type);
   Status status = EditPopupInitialize(object, &record);
   if (Succeeded(status)) {
     ControlCallbackRecord reported{};

@@ -3,7 +3,7 @@
 // The text control of a PASSWORD question: it shows the prompt only, and on Enter asks for the current password,
 // a new one and its confirmation before it hands the new one to its callback.
 
-#include "textui/dialogs/popup.h"
+#include "textui/dialogs/edit_popup.h"
 
 namespace foyer {
 
@@ -28,5 +28,7 @@ bool IsPasswordInstalled(const Control& control);
 bool CheckCurrentPassword(const Control& control, StringView typed);
 // One masked edit popup with the given prompt. EFI_UNSUPPORTED when it was cancelled; the text then stays.
 Status PromptPasswordEntry(const Control& control, StringId prompt, String& text);
+// The same for any text, under a package and an edit type of the caller's.
+Status PromptTextEntry(const Control& control, uint64_t hiiHandle, StringId prompt, String& text, EditType type);
 
 }  // namespace foyer

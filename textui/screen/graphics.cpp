@@ -1,6 +1,7 @@
 #include "textui/screen/graphics.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
@@ -9,10 +10,6 @@
 namespace foyer {
 namespace {
 
-struct SavedScreen {
-  std::vector<BltPixel> pixels;
-  Resolution size;
-};
 SavedScreen SavedGraphics;
 
 }  // namespace
@@ -49,6 +46,10 @@ void RestoreGraphicsScreen() {
 }
 
 void DropSavedGraphicsScreen() { SavedGraphics = {}; }
+
+SavedScreen TakeSavedGraphicsScreen() { return std::exchange(SavedGraphics, {}); }
+
+void PutBackSavedGraphicsScreen(SavedScreen picture) { SavedGraphics = std::move(picture); }
 
 void ClearGraphicsScreen() {
   const Result<Resolution> size = GetGraphicsResolution();

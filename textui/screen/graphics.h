@@ -21,6 +21,13 @@ Result<Resolution> GetGraphicsResolution();
 
 // Keeps one picture of the whole screen, in place of an earlier one.
 void SaveGraphicsScreen();
+// The kept picture, handed out and given back whole, so that whoever keeps one of their own meanwhile loses nothing.
+struct SavedScreen {
+  std::vector<BltPixel> pixels;
+  Resolution size;
+};
+SavedScreen TakeSavedGraphicsScreen();
+void PutBackSavedGraphicsScreen(SavedScreen picture);
 // Puts the saved picture back; after a mode change only the part that both sizes share. The picture stays.
 void RestoreGraphicsScreen();
 void DropSavedGraphicsScreen();

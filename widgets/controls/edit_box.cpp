@@ -14,7 +14,7 @@
 
 namespace foyer {
 
-uint64_t EditBoxEditState = 0;
+uint64_t EditStateWord = 0;
 
 namespace {
 
@@ -339,9 +339,9 @@ bool CEditBox::HandleKey(ActionCode action) {
           if (printable && edit_ && edit_->size() < maximumLength_) Type(ActionCode::kLetter, GetLastKeyChar());
         } else {
           const uint64_t bit = action == ActionCode::kPlus ? kEditStatePlus : kEditStateMinus;
-          EditBoxEditState |= bit;
+          EditStateWord |= bit;
           Enter(false);
-          EditBoxEditState &= ~bit;
+          EditStateWord &= ~bit;
         }
       }
       return false;

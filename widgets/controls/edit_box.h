@@ -6,6 +6,7 @@
 //
 // Event 9 carries the value's bytes: a 64-bit integer for numbers, a terminated UTF-16 text otherwise.
 
+#include "engine/upcalls.h"
 #include "platform/uefi/types.h"
 #include "widgets/controls/label.h"
 #include "widgets/core/control.h"
@@ -14,8 +15,8 @@ namespace foyer {
 
 inline constexpr int32_t kEditBoxType = 1006;
 
-// The word that tells a commit by plus or minus from others: bit 0 while plus commits, bit 1 while minus does.
-extern uint64_t EditBoxEditState;
+// EditStateWord (engine/upcalls.h) tells a commit by plus or minus from others: bit 0 while plus commits, bit 1
+// while minus does. The engine's service hands it to board code.
 inline constexpr uint64_t kEditStatePlus = 1, kEditStateMinus = 2;
 
 // Shows that a number was refused and brings the page back to its item. The setup's popups take the place of the

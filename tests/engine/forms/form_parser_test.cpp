@@ -3,6 +3,7 @@
 #include "engine/forms/questions.h"
 #include "engine/forms/refresh_events.h"
 #include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/device_path.h"
@@ -232,6 +233,16 @@ TEST_F(FormParserTest, ADriverSignallingARefreshGroupHasItsQuestionsReadAgain) {
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 1), 2);  // not in that group
   ASSERT_EQ(SignalEventGroup(kFormGroup), EFI_SUCCESS);
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 1), 6);
+
+  // A nested setup sets the lists aside with their events, and both come back after it.
+  ASSERT_EQ(PushSetupContext(), EFI_SUCCESS);
+  EXPECT_EQ(RefreshEventCount(), 0u);
+  ASSERT_EQ(PopSetupContext(), EFI_SUCCESS);
+  EXPECT_EQ(RefreshEventCount(), 2u);
+  firmware.runtime.Set(stored, 7, ByteVector{8, 9});
+  ASSERT_EQ(SignalEventGroup(kFormGroup), EFI_SUCCESS);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 0), 8);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 1), 9);
 
   // The events read records of this parse, and end with it.
   FreeParsedSetupData();

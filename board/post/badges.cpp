@@ -1,0 +1,46 @@
+#include "board/post/badges.h"
+
+#include <cstring>
+
+#include "platform/services/firmware_volume.h"
+#include "platform/services/pool.h"
+#include "platform/services/protocol.h"
+#include "platform/uefi/badging.h"
+
+namespace foyer::board {
+namespace {
+
+constexpr Guid kBadgeFile = "3E1F6A2C-8B47-4D19-A5C3-7F20D94B1E66"_guid;
+constexpr size_t kBadgeMargin = 24;  // from the right and bottom edges
+constexpr uint32_t kBadgeCount = 1;
+constexpr uint32_t kBmpFormat = 0;
+constexpr uint32_t kRightBottom = 4;  // the logo's placement code
+
+Status EFIAPI GetBadge(BadgingProtocol*, uint32_t* instance, uint32_t* format, uint8_t** image, size_t* size,
+                       uint32_t* placement, size_t* x, size_t* y) {
+  if (instance == nullptr || format == nullptr || image == nullptr || size == nullptr || placement == nullptr ||
+      x == nullptr || y == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (*instance >= kBadgeCount) return EFI_NOT_FOUND;
+  const Bytes file = TRY(ReadFirmwareSection(kBadgeFile));
+  auto* copy = static_cast<uint8_t*>(AllocPool(file.size()));
+  if (copy == nullptr) return EFI_OUT_OF_RESOURCES;
+  std::memcpy(copy, file.data(), file.size());
+  ++*instance;
+  *format = kBmpFormat;
+  *image = copy;
+  *size = file.size();
+  *placement = kRightBottom;
+  *x = kBadgeMargin;
+  *y = kBadgeMargin;
+  return EFI_SUCCESS;
+}
+
+BadgingProtocol Badging{0, GetBadge};
+
+}  // namespace
+
+Status InstallBoardBadge() { return InstallProtocol(Badging); }
+
+}  // namespace foyer::board
