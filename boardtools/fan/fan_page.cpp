@@ -336,8 +336,10 @@ FanPage page;
 // The page's tree lives only as long as the run that built it.
 bool PageAlive() {
   if (page.root == nullptr || !InsideRun()) return false;
+  // A later run may have put another tree where this one was: only the fan page's own root counts.
   const auto& trees = CurrentRun().trees;
-  return std::any_of(trees.begin(), trees.end(), [](const auto& tree) { return tree.get() == page.root; });
+  return std::any_of(trees.begin(), trees.end(),
+                     [](const auto& tree) { return tree.get() == page.root && tree->objectId == kRoot; });
 }
 
 GuiNode* Node(uint32_t object) { return PageAlive() ? NodeFindByObjectId(page.root, object) : nullptr; }
@@ -965,7 +967,9 @@ void OpenFanPage() {
   ShowFan(FindFanCurveEditor(kFanChannels[0].name));
 }
 
-int64_t OpenAiroPage(GuiItem* item, const void* value) {
+}  // namespace tools
+
+int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
   CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
   if (item != nullptr && value != nullptr && tip != nullptr) {
     uint32_t event = 0;
@@ -975,9 +979,10 @@ int64_t OpenAiroPage(GuiItem* item, const void* value) {
       // The pointer came onto the entry: a hint below it, where the screen has room.
       const CApplication& application = CApplication::Instance();
       const int32_t px = application.PointerX(), py = application.PointerY();
-      if (px + 115 < ScreenWidth() && py + 57 < ScreenHeight()) {
+      if (px + CFanCurveEditor::kTipRoomX < gui::ScreenWidth() &&
+          py + CFanCurveEditor::kTipRoomY < gui::ScreenHeight()) {
         view->SetX(px);
-        view->SetY(py + 32);
+        view->SetY(py + CFanCurveEditor::kTipBelow);
         tip->SetText(OwnText(str::kFanEntryTip));
         view->SetVisible(true);
         view->BringToFront();
@@ -989,9 +994,8 @@ int64_t OpenAiroPage(GuiItem* item, const void* value) {
     }
     return 0;
   }
-  OpenFanPage();
+  tools::OpenFanPage();
   return 0;
 }
 
-}  // namespace tools
 }  // namespace foyer

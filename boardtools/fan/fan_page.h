@@ -9,11 +9,9 @@
 
 namespace foyer::tools {
 
-// Builds the page again from the fan data and shows it, the CPU FAN first.
+// Builds the page again from the fan data and shows it, the CPU FAN first. The pages' fan entries reach it through
+// the setup's OpenAiroPage (guisetup/upcalls.h).
 void OpenFanPage();
-
-// The item callback of the pages' fan entries: the pointer over the entry shows a hint, activation opens the page.
-int64_t OpenAiroPage(gui::GuiItem* item, const void* value);
 
 // The tree of the page on view, or null; for tests and the easy page.
 gui::GuiNode* FanPageRoot();
