@@ -6,6 +6,8 @@
 #include "board/chipset/fan_chip.h"
 #include "board/chipset/status_sink.h"
 #include "board/console/console.h"
+#include "board/flash/flash_driver.h"
+#include "board/flash/flash_part.h"
 #include "board/forms/main_form_set.h"
 #include "board/health/health_monitor.h"
 #include "board/input/tablet.h"
@@ -14,6 +16,7 @@
 #include "board/post/badges.h"
 #include "board/post/post_messages.h"
 #include "board/setup/setup_stores.h"
+#include "board/storage/ata_bus.h"
 #include "board/storage/secure_drive.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -43,7 +46,11 @@ constexpr Module kModules[] = {
     {"post messages", InstallPostMessages},
     {"badge", InstallBoardBadge},
     {"secure drive", InstallSecureDrive},
+    {"ata bus", InstallAtaBus},
+    {"nvme controllers", MarkNvmeControllers},
     {"health monitor", InstallHealthMonitor},
+    {"flash part", InstallFlashPart},
+    {"flash driver", StartFlashDriver},
     // clang-format on
 };
 

@@ -30,3 +30,13 @@ add_custom_target(volume_files)
 function(foyer_volume_file kind guid file)
   set_property(GLOBAL APPEND PROPERTY FOYER_VOLUME_ENTRIES ${kind}:${guid}:${file})
 endfunction()
+
+# The key that signs the board's update capsules: made once for a build folder, never kept in the sources. The board's
+# flash driver holds its public half.
+set(UPDATE_SIGNING_KEY ${PROJECT_BINARY_DIR}/update_signing_key.pem)
+add_custom_command(OUTPUT ${GENERATED}/update_public_key.h BYPRODUCTS ${UPDATE_SIGNING_KEY}
+  DEPENDS ${TOOLS}/update_capsule.py
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GENERATED}
+  COMMAND ${PYTHON} ${TOOLS}/update_capsule.py key ${UPDATE_SIGNING_KEY} ${GENERATED}/update_public_key.h)
+add_custom_target(update_key DEPENDS ${GENERATED}/update_public_key.h)
+add_dependencies(generated_headers update_key)

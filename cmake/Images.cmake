@@ -18,3 +18,12 @@ foreach(source ${test_images})
   cmake_path(GET source STEM name)
   foyer_image(${name} driver ${source})
 endforeach()
+
+# The flash driver that update capsules carry, and a capsule of the next BIOS for the emulator's USB drive.
+foyer_image(flash_driver driver board/image/flash_driver_main.cpp)
+set(capsule ${PROJECT_BINARY_DIR}/capsules/K90S3101.CAP)
+add_custom_command(OUTPUT ${capsule} DEPENDS flash_driver_efi update_key ${TOOLS}/update_capsule.py
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/capsules
+  COMMAND ${PYTHON} ${TOOLS}/update_capsule.py build ${UPDATE_SIGNING_KEY} ${PROJECT_BINARY_DIR}/flash_driver.efi
+          ${capsule} --version 31 01 --date 03/01/2025)
+add_custom_target(capsules ALL DEPENDS ${capsule})

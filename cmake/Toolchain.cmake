@@ -25,4 +25,4 @@ else()
 endif()
 
 # Debian's static builds, the same in the images and on the host.
-set(PREBUILT_LIBRARIES -l:libfreetype.a -l:libpng16.a -l:libz.a -l:liblzma.a)
+set(PREBUILT_LIBRARIES -l:libfreetype.a -l:libpng16.a -l:libz.a -l:liblzma.a -l:libbearssl.a)

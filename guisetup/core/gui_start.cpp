@@ -19,8 +19,10 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/popups.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/protocols/image_package.h"
+#include "platform/protocols/platform_hooks.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
@@ -57,6 +59,9 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr StringId kBootMenuTitle = 78, kBootMenuLegend = 82, kEnterSetupText = 83;
 constexpr uint16_t kBootMenuNoChoice = 16;
 
+constexpr uint32_t kFlashUpdateBootMode = 0x12, kRecoveryBootMode = 0x20;
+constexpr size_t kBootModeOffset = 12;
+
 GuiRun* current = nullptr;
 GraphicsOutputProtocol* display = nullptr;
 PointerDeviceProtocol* pointer = nullptr;
@@ -75,6 +80,14 @@ GraphicsOutputProtocol* FindConsoleDisplay() {
     if (auto* found = HandleProtocol<GraphicsOutputProtocol>(handle)) return found;
   }
   return LocateProtocol<GraphicsOutputProtocol>();
+}
+
+// The boot mode in the first hand-off block, the information table.
+uint32_t BootModeOfThisStart() {
+  const auto* hob = static_cast<const uint8_t*>(FindConfigurationTable(kHobListGuid));
+  uint32_t mode = 0;
+  if (hob != nullptr) std::memcpy(&mode, hob + kBootModeOffset, sizeof(mode));
+  return mode;
 }
 
 // Pages whose questions a driver's refresh event read again, since the last pass.
@@ -175,10 +188,17 @@ void GuiMainLoop(GuiRun& run) {
     SetupRequested = true;
   }
   SetPostStatus(PostStatus::kGraphicalSetup);
+  // A flash-update or recovery start opens the update utility in place of the first page; the utility belongs to the
+  // board tools, which this image may lack.
+  const uint32_t bootMode = BootModeOfThisStart();
+  if ((bootMode == kFlashUpdateBootMode || bootMode == kRecoveryBootMode) && StartFlashUtility != nullptr) {
+    StartFlashUtility();
+  }
   EnterGraphicalSetup();
   if (!run.entryFailed) {
-    if (auto quick = ReadVariableAs<uint8_t>(kQuickUpdateVariable); quick && *quick == 1) {
-      // The update utility belongs to the board tools, which this image may lack.
+    if (auto quick = ReadVariableAs<uint8_t>(kQuickUpdateVariable);
+        quick && *quick == 1 && StartFlashUtility != nullptr) {
+      StartFlashUtility();
     }
     application.SetQuitFlag(false);
     // The first complete frame: everything of the page rendered and on the screen.
@@ -186,7 +206,8 @@ void GuiMainLoop(GuiRun& run) {
     DebugPrint(u"setup shown");
     application.SetPassHook(&SetupPass);
     application.Run();
-    application.SetPassHook(nullptr);
+    // The run around a nested one goes on with the same pass.
+    if (!run.nested) application.SetPassHook(nullptr);
   }
   application.SetQuitFlag(false);
   if (!run.nested) ReturnPopupsToPost();

@@ -1,0 +1,269 @@
+#include "boardtools/update/flash_utility.h"
+
+#include "boardtools/update/update_sequence.h"
+#include "boardtools/usb/file_browser.h"
+#include "engine/strings/strings.h"
+#include "engine/upcalls.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/popups/popup_host.h"
+#include "guisetup/upcalls.h"
+#include "platform/base/format.h"
+#include "platform/graphics/theme.h"
+#include "platform/protocols/board_flash.h"
+#include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
+#include "platform/services/system.h"
+#include "platform/services/variable.h"
+#include "platform/uefi/console.h"
+#include "postboot/hooks/platform_members.h"
+#include "strings/foyer/update.h"
+#include "widgets/controls/numeric_bar.h"
+#include "widgets/core/compositor.h"
+#include "widgets/core/ui_scale.h"
+
+namespace foyer {
+namespace {
+
+constexpr VariableName kQuickUpdateVariable{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+constexpr VariableName kPlatformSetup{u"Setup", "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid};
+constexpr size_t kSetupSize = 2676, kEncryptionInUse = 1710, kEncryptionSuspended = 1715;
+constexpr uint32_t kFileChosenCode = 0x03029009, kUtilityLeftCode = 0x0302900C;
+constexpr uint32_t kDebugCodeType = 4;
+constexpr uint8_t kMessageAnswerOk = 0;
+// The running BIOS, as this build knows it when no flash driver tells otherwise.
+constexpr char kBuildVersionMajor[] = "30", kBuildVersionMinor[] = "01", kBuildDate[] = "02/19/2024";
+constexpr char16_t kImageFilter[] = u".cap", kOtherImageFilter[] = u".CAP";
+
+// The page's layout, in the 1024 x 768 grid, from the top left of the content room.
+namespace layout {
+constexpr int32_t kPanelWidth = 992, kContentHeight = 560;
+constexpr int32_t kFactsY = 0, kPathY = 36, kHeadsY = 72, kListsY = 96, kListsHeight = 266;
+constexpr int32_t kDriveWidth = 232, kFolderX = 248;
+constexpr int32_t kFileInfoY = 378, kHelpY = 430, kStatusY = 486, kBarY = 516, kBarHeight = 16;
+constexpr int32_t kFactWidth = 300, kHeadingWidth = 96;
+}  // namespace layout
+
+int32_t Sx(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleX); }
+int32_t Sy(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleY); }
+
+class FlashUtility final : public UpdatePage {
+ public:
+  FlashUtility() : browser_(kImageFilter, kOtherImageFilter) {}
+  Status Run();
+
+  // The programming sequence's view of the page.
+  void ShowImageFacts(const FlashImageFacts& facts) override;
+  void ShowChosenName(StringView name) override { pathLine_->SetText(name); }
+  void EnterProcessingState(bool recovery) override;
+  void ShowStage(FlashStageText text) override;
+  void ShowProgress(uint64_t done, uint64_t total) override;
+  void Pass() override;
+
+ private:
+  CLabel* Text(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text = {});
+  void Build();
+  void ShowRunningBios();
+  bool AskToLeave();
+  void OnFileChosen(const String& path);
+  bool BitlockerNoticeCancelled();
+
+  gui::PopupDialog dialog_;
+  tools::FileBrowser browser_;
+  CLabel* pathLine_ = nullptr;
+  CLabel* status_ = nullptr;
+  CLabel* helpHeading_ = nullptr;
+  CLabel* help_ = nullptr;
+  CLabel* fileFacts_[3] = {};
+  CNumericBar* bar_ = nullptr;
+  bool leaving_ = false;
+};
+
+CLabel* FlashUtility::Text(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text) {
+  CLabel* label = Adopt(new CLabel(dialog_.Panel()));
+  label->textSize = static_cast<int32_t>(size * UiScaleY);
+  label->verticalAlign = kLabelStart;
+  CView* view = label->GetView();
+  view->SetX(dialog_.ContentX() + Sx(x));
+  view->SetY(dialog_.ContentY() + Sy(y));
+  view->SetWidth(Sx(width));
+  view->SetAutoHeight(true);
+  view->SetColor(colour);
+  label->SetText(text);
+  return label;
+}
+
+void FlashUtility::ShowRunningBios() {
+  FlashImageFacts facts{{}, kBuildVersionMajor, kBuildVersionMinor, kBuildDate};
+  // The running driver describes what the flash holds.
+  if (auto* protocol = LocateProtocol<BoardFlashProtocol>()) {
+    const FlashImageFacts running = ReadFlashImageFacts(*protocol);
+    facts.model = running.model;
+    if (!running.versionMajor.empty()) facts = running;
+  }
+  using namespace layout;
+  if (!facts.model.empty()) {
+    Text(0, kFactsY, kFactWidth, theme::kBody + 1, theme::kText, OwnText(str::kModelLabel) + ToUcs2(facts.model));
+  }
+  Text(kFactWidth + 16, kFactsY, kFactWidth, theme::kBody + 1, theme::kText,
+       OwnText(str::kVersionLabel) + ToUcs2(facts.versionMajor + facts.versionMinor));
+  Text(2 * (kFactWidth + 16), kFactsY, kFactWidth, theme::kBody + 1, theme::kText,
+       OwnText(str::kDateLabel) + ToUcs2(facts.date));
+}
+
+void FlashUtility::Build() {
+  using namespace layout;
+  dialog_.Open(OwnText(str::kFlashUtilityTitle), String(), {OwnText(str::kFlashExit)}, 0, Sy(kContentHeight),
+               kPanelWidth);
+  ShowRunningBios();
+  const int32_t width = kPanelWidth - 2 * gui::PopupDialog::kPadding;
+  pathLine_ = Text(0, kPathY, width, theme::kBody + 1, theme::kMutedText);
+  Text(0, kHeadsY, kDriveWidth, theme::kBody, theme::kAccent, OwnText(str::kDriveColumn));
+  Text(kFolderX, kHeadsY, width - kFolderX, theme::kBody, theme::kAccent, OwnText(str::kFolderColumn));
+
+  browser_.onFile = [this](const String& path) { OnFileChosen(path); };
+  browser_.onCancel = [this] {
+    if (AskToLeave()) dialog_.Answer(0);
+  };
+  browser_.onFolderListed = [this](const String& path) {
+    if (pathLine_ != nullptr) pathLine_->SetText(OwnText(str::kFilePathLabel) + path);
+  };
+  const tools::FileBrowser::Area drives{dialog_.ContentX(), dialog_.ContentY() + Sy(kListsY), Sx(kDriveWidth),
+                                        Sy(kListsHeight)};
+  const tools::FileBrowser::Area folder{dialog_.ContentX() + Sx(kFolderX), dialog_.ContentY() + Sy(kListsY),
+                                        Sx(width - kFolderX), Sy(kListsHeight)};
+  if (!browser_.Build(dialog_, drives, folder)) {
+    pathLine_->SetText(OwnText(str::kFilePathLabel) + u"fs0:\\");
+    Text(0, kListsY, width, theme::kBody + 1, theme::kMutedText, OwnText(str::kNoStorageDevice));
+  }
+
+  Text(0, kFileInfoY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kFileInfoHeading));
+  for (int32_t i = 0; i < 3; ++i) {
+    fileFacts_[i] =
+        Text(kHeadingWidth + i * (kFactWidth - 24), kFileInfoY, kFactWidth - 40, theme::kBody, theme::kText);
+  }
+  helpHeading_ = Text(0, kHelpY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kHelpHeading));
+  help_ = Text(kHeadingWidth, kHelpY, width - kHeadingWidth, theme::kBody, theme::kMutedText, OwnText(str::kFlashHelp));
+  status_ = Text(0, kStatusY, width, theme::kBody + 1, theme::kText);
+  bar_ = Adopt(new CNumericBar(dialog_.Panel()));
+  CView* bar = bar_->GetView();
+  bar->SetX(dialog_.ContentX());
+  bar->SetY(dialog_.ContentY() + Sy(kBarY));
+  bar->SetWidth(Sx(width));
+  bar->SetHeight(Sy(kBarHeight));
+  bar_->SetState(kStateNormal);
+  bar->SetVisible(false);
+
+  dialog_.onAnswer = [this](int32_t) {
+    // Exit and Esc ask first; a confirmed leave has already been asked.
+    if (leaving_) return true;
+    leaving_ = AskToLeave();
+    return leaving_;
+  };
+  dialog_.onKey = [this](ActionCode action) { return browser_.OnKey(action); };
+  if (browser_.HasVolumes()) browser_.FocusFiles();
+}
+
+bool FlashUtility::AskToLeave() {
+  if (leaving_) return true;
+  leaving_ = ShowEngineMessageBox(OwnText(str::kQikFlashTitle), OwnText(str::kLeaveQuestion), kYesNoButtons) ==
+             kMessageAnswerOk;
+  return leaving_;
+}
+
+bool FlashUtility::BitlockerNoticeCancelled() {
+  auto stored = ReadVariableAlloc(kPlatformSetup);
+  const ByteSpan cached = CachedSetupVariable();
+  if (!stored || stored->size() < kSetupSize || cached.size() < kSetupSize) return false;
+  if ((*stored)[kEncryptionInUse] != 1 || cached[kEncryptionSuspended] != 0) return false;
+  return ShowEngineMessageBox(OwnText(str::kBitlockerTitle), OwnText(str::kBitlockerText), kYesNoButtons) !=
+         kMessageAnswerOk;
+}
+
+void FlashUtility::OnFileChosen(const String& path) {
+  ReportStatusCodeSimple(kDebugCodeType, kFileChosenCode);
+  if (BitlockerNoticeCancelled()) return;
+  if (ShowEngineMessageBox(OwnText(str::kQikFlashTitle), OwnText(str::kReadFileQuestion), kYesNoButtons) !=
+      kMessageAnswerOk) {
+    return;
+  }
+  auto file = tools::OpenUsbVolumeFile(tools::UsbVolumes(), path, FileMode::Read);
+  if (!file) return;
+  Bytes image;
+  if (tools::ReadWholeFile(*file, image) == 0) {
+    ShowEngineMessageBox(OwnText(str::kQikFlashTitle), OwnText(str::kReadingFailed), kOkButton);
+    return;
+  }
+  DebugPrint(u"update: read %s, %d bytes", path, image.size());
+  UpdateRequest request;
+  request.image = ByteSpan(image.data(), image.size());
+  request.folder = browser_.Path().Text();
+  (void)RunUpdateSequence(request, *this);
+}
+
+void FlashUtility::ShowImageFacts(const FlashImageFacts& facts) {
+  fileFacts_[0]->SetText(OwnText(str::kModelLabel) + ToUcs2(facts.model));
+  fileFacts_[1]->SetText(OwnText(str::kVersionLabel) + ToUcs2(facts.versionMajor + facts.versionMinor));
+  fileFacts_[2]->SetText(OwnText(str::kDateLabel) + ToUcs2(facts.date));
+}
+
+void FlashUtility::EnterProcessingState(bool recovery) {
+  status_->SetText(OwnText(recovery ? str::kFlashRepairing : str::kFlashProcessing));
+  helpHeading_->GetView()->SetVisible(false);
+  help_->GetView()->SetVisible(false);
+  bar_->GetView()->SetVisible(true);
+  bar_->SetValue(BoundInteger(0, sizeof(uint32_t)), 100);
+}
+
+void FlashUtility::ShowStage(FlashStageText text) {
+  static constexpr StringId kTexts[] = {str::kFlashProcessing,   str::kFlashArea1, str::kFlashArea2,
+                                        str::kFlashArea3,        str::kFlashArea4, str::kFlashArea5,
+                                        str::kFlashClearDatabase};
+  status_->SetText(OwnText(kTexts[static_cast<size_t>(text)]));
+}
+
+void FlashUtility::ShowProgress(uint64_t done, uint64_t total) {
+  if (total == 0) return;
+  bar_->SetValue(BoundInteger(done * 100 / total, sizeof(uint32_t)), 100);
+  DebugPrint(u"update: %d of %d written", done, total);
+}
+
+void FlashUtility::Pass() {
+  // Drawn only: a key pressed now is dropped, so that nothing can leave or start while the flash is written.
+  if (SimpleTextInputProtocol* input = System().conIn) {
+    InputKey key{};
+    while (Succeeded(input->ReadKeyStroke(input, &key))) {
+    }
+  }
+  CCompositor::Instance().Flush();
+}
+
+Status FlashUtility::Run() {
+  Build();
+  // Opening is what the request asked for: the next start goes to setup again, whatever happens here.
+  const Status cleared = WriteVariableAs(kQuickUpdateVariable, kPersistentBoot, uint8_t{0});
+  FlashFromBootModeImage(*this);
+  dialog_.RunModal();
+  dialog_.Close();
+  ReportStatusCodeSimple(kDebugCodeType, kUtilityLeftCode);
+  // In recovery there is no setup to go back to, nor in a flash-update boot.
+  const uint32_t mode = CurrentBootMode();
+  if (mode == kBootInRecoveryMode || mode == kBootOnFlashUpdate) ResetSystem(ResetType::Cold);
+  return cleared;
+}
+
+}  // namespace
+
+Status StartFlashUtility() { return tools::RunFlashUtility(); }
+
+Status tools::RunFlashUtility() {
+  DebugPrint(u"update: the utility opens");
+  Status cleared = EFI_SUCCESS;
+  {
+    FlashUtility utility;
+    cleared = utility.Run();
+  }
+  gui::ShowBasePageAgain();
+  return cleared;
+}
+
+}  // namespace foyer
