@@ -103,3 +103,13 @@ bool RunSetupHotkeys(const KeyRecord& pressed) {
 }
 
 }  // namespace foyer::gui
+
+namespace foyer {
+
+void RunSetupHotkey(uint16_t scanCode) {
+  KeyRecord key{};
+  key.scanCode = scanCode;
+  gui::RunSetupHotkeys(key);
+}
+
+}  // namespace foyer
