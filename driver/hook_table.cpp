@@ -2,6 +2,7 @@
 
 #include "boardtools/erase/erase_page.h"
 #include "boardtools/fan/fan_data.h"
+#include "boardtools/fan/fan_page.h"
 #include "boardtools/hardware/board_info.h"
 #include "boardtools/hardware/setup_links.h"
 #include "boardtools/profiles/profile_page.h"
@@ -38,7 +39,8 @@ namespace foyer {
 [[gnu::used]] tools::EraseResult (*const kSecureErasePage)() = &tools::SecureEraseState;
 [[gnu::used]] ByteVector (*const kProfilePage)(const std::vector<String>&, const Time&) = &tools::BuildSettingsText;
 [[gnu::used]] Status (*const kFlashUtility)() = &tools::RunFlashUtility;
-// Likewise the summary panels' readings.
+// Likewise the fan page and the summary panels' readings.
+[[gnu::used]] void (*const kFanPage)() = &tools::OpenFanPage;
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 
 // clang-format off

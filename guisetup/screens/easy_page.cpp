@@ -1025,7 +1025,7 @@ int64_t OnAdvancedButton(GuiItem*, const void*) {
 }
 
 int64_t OnAiroButton(GuiItem*, const void*) {
-  if (&OpenAiroPage != nullptr) OpenAiroPage();
+  if (&OnHotkeyAiro != nullptr) OnHotkeyAiro();
   return 0;
 }
 
@@ -1090,7 +1090,7 @@ void BuildEasyPage() {
     if (GuiNode* raid = Find(kRaidSwitchElement); raid != nullptr && HasItem(*raid))
       raid->item->Payload().handlers = {};
   }
-  if (&OpenAiroPage == nullptr) DestroyNode(Find(kAiroElement));
+  if (&OnHotkeyAiro == nullptr) DestroyNode(Find(kAiroElement));
   for (size_t i = 0; i < std::size(kReadOuts); ++i) {
     uint64_t number = 0;
     state.readOutTexts[i] = SummaryText(kReadOuts[i].item, &number).value_or(String());
