@@ -15,6 +15,7 @@
 #include "board/media/image_package.h"
 #include "board/post/badges.h"
 #include "board/post/post_messages.h"
+#include "board/setup/network_settings.h"
 #include "board/setup/setup_stores.h"
 #include "board/storage/secure_drive.h"
 #include "platform/services/status_code.h"
@@ -37,6 +38,7 @@ constexpr Module kModules[] = {
     {"variables", StartVariableShim},
     {"console", StartConsole},
     {"setup stores", StartSetupStores},
+    {"network settings", EnsureNetworkSettings},
     {"main form set", PublishMainFormSet},
     {"boot manager", InstallBootManager},
     {"pointer", InstallTabletPointer},

@@ -148,12 +148,18 @@ bool EnsureNetworkStackEnabled() {
     return false;
   }
   // Only settings read whole are written back, and only a finished write resets.
-  if (!whole) return false;
-  (*stack)[0] = 1;
-  (*setup)[kStackOnByte] = 1;
-  if (Failed(WriteVariable(kNetworkStackVariable, stackAttributes, ByteSpan(stack->data(), stack->size()))) ||
-      Failed(WriteVariable(kPlatformSetup, setupAttributes, ByteSpan(setup->data(), setup->size()))) ||
-      Failed(WriteVariableAs(kQuickUpdateVariable, kPersistentBoot, uint8_t{1}))) {
+  bool written = whole;
+  if (written) {
+    (*stack)[0] = 1;
+    (*setup)[kStackOnByte] = 1;
+    written =
+        Succeeded(WriteVariable(kNetworkStackVariable, stackAttributes, ByteSpan(stack->data(), stack->size()))) &&
+        Succeeded(WriteVariable(kPlatformSetup, setupAttributes, ByteSpan(setup->data(), setup->size()))) &&
+        Succeeded(WriteVariableAs(kQuickUpdateVariable, kPersistentBoot, uint8_t{1}));
+  }
+  if (!written) {
+    DebugPrint(u"update: the network settings could not be changed");
+    ShowNetworkError(NetworkError::kCable);
     return false;
   }
   ResetSystem(ResetType::Cold);
