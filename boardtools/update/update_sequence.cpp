@@ -189,5 +189,4 @@ void FlashFromBootModeImage(UpdatePage& page) {
   FinishSuccessfulUpdate();
 }
 
-
 }  // namespace foyer
