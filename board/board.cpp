@@ -17,6 +17,7 @@
 #include "board/post/post_messages.h"
 #include "board/setup/network_settings.h"
 #include "board/setup/setup_stores.h"
+#include "board/storage/ata_bus.h"
 #include "board/storage/secure_drive.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -47,6 +48,8 @@ constexpr Module kModules[] = {
     {"post messages", InstallPostMessages},
     {"badge", InstallBoardBadge},
     {"secure drive", InstallSecureDrive},
+    {"ata bus", InstallAtaBus},
+    {"nvme controllers", MarkNvmeControllers},
     {"health monitor", InstallHealthMonitor},
     {"flash part", InstallFlashPart},
     {"flash driver", StartFlashDriver},

@@ -1,5 +1,6 @@
 // The hook table. A row is Row<default body, handlers in call order...>(id); a bare {id} has neither.
 
+#include "boardtools/erase/erase_page.h"
 #include "boardtools/fan/fan_data.h"
 #include "boardtools/hardware/board_info.h"
 #include "boardtools/screenshot/capture.h"
@@ -27,9 +28,11 @@
 
 namespace foyer {
 
-// The USB volume list reaches the engine only through its weak upcalls, which alone would not bring it in.
+// The USB volume list and the secure-erase page reach the layers below only through their weak upcalls, which alone
+// would not bring them in.
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
+[[gnu::used]] tools::EraseResult (*const kSecureErasePage)() = &tools::SecureEraseState;
 [[gnu::used]] Status (*const kFlashUtility)() = &tools::RunFlashUtility;
 // Likewise the summary panels' readings.
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;

@@ -17,6 +17,15 @@ namespace foyer {
 // boardtools: F12, a picture of the screen saved to a USB drive the user picks.
 [[gnu::weak]] void OnHotkeyScreenCapture();
 
+// boardtools: the secure-erase page. Built at the run's first entry when the SATA controller allows erasing; opened
+// by its action code; shown first when a restart was asked for to release a frozen drive (false when there is no
+// page). The confirm dialog runs its steps.
+[[gnu::weak]] void BuildSecureErasePage();
+[[gnu::weak]] void OpenSecureErasePage();
+[[gnu::weak]] bool ShowSecureEraseStartPage();
+[[gnu::weak]] void ContinueSecureEraseConfirm();
+[[gnu::weak]] void RunSecureErase();
+
 // boardtools: the BIOS update utility, which returns when the user leaves it.
 [[gnu::weak]] Status StartFlashUtility();
 

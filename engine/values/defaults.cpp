@@ -16,6 +16,7 @@
 #include "engine/values/question_storage.h"
 #include "platform/base/format.h"
 #include "platform/protocols/setup_stores.h"
+#include "platform/services/system.h"
 #include "strings/foyer/values.h"
 
 namespace foyer {
@@ -351,6 +352,21 @@ bool IsUserDefaultsVariable(uint32_t index) {
   return true;
 }
 
+namespace {
+
+// The chunk size of the user defaults: the format's, unless the platform keeps no variable that large. Its limit
+// counts the name and its own record header too.
+size_t PlatformChunkSize() {
+  constexpr size_t kNameAndHeader = 128;
+  uint64_t storage = 0, remaining = 0, largest = 0;
+  if (Runtime().QueryVariableInfo == nullptr ||
+      Failed(Runtime().QueryVariableInfo(kPersistentBoot, &storage, &remaining, &largest)) || largest <= kNameAndHeader)
+    return kUserDefaultsChunkSize;
+  return std::min<size_t>(kUserDefaultsChunkSize, largest - kNameAndHeader);
+}
+
+}  // namespace
+
 bool SaveUserDefaults() {
   VariableCache* current = CurrentValues();
   if (current == nullptr || !current->Contains(kUserDefaultsVariable)) return false;
@@ -372,7 +388,8 @@ bool SaveUserDefaults() {
   image.Patch<uint32_t>(0, entries);
   const ByteVector bytes = image.Take();
 
-  if (bytes.size() <= kUserDefaultsChunkSize) {
+  const size_t chunkSize = PlatformChunkSize();
+  if (bytes.size() <= chunkSize) {
     if (Succeeded(WriteVariableByIndex(kUserDefaultsVariable, bytes))) return true;
     RefreshVariable(kUserDefaultsVariable);
     TellUserDefaultsFailed();
@@ -380,13 +397,12 @@ bool SaveUserDefaults() {
   }
 
   // The chunks first, so that a header never stands over a mix of old and new chunks.
-  const size_t chunks = (bytes.size() + kUserDefaultsChunkSize - 1) / kUserDefaultsChunkSize;
+  const size_t chunks = (bytes.size() + chunkSize - 1) / chunkSize;
   bool written = true;
   for (size_t chunk = 0; chunk < chunks && written; ++chunk) {
     String name;
-    const ByteSpan part = ByteSpan(bytes)
-                              .subspan(chunk * kUserDefaultsChunkSize)
-                              .first(std::min(kUserDefaultsChunkSize, bytes.size() - chunk * kUserDefaultsChunkSize));
+    const ByteSpan part =
+        ByteSpan(bytes).subspan(chunk * chunkSize).first(std::min(chunkSize, bytes.size() - chunk * chunkSize));
     written = Succeeded(WriteVariable(ChunkName(name, chunk + 1), kPersistentBoot, part));
   }
   const UserDefaultsChunkHeader header{0, static_cast<uint16_t>(chunks), static_cast<uint32_t>(bytes.size())};

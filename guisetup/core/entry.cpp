@@ -21,9 +21,11 @@
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/upcalls.h"
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
+#include "postboot/health/driver_health.h"
 #include "widgets/controls/refresh_gate.h"
 #include "widgets/core/application.h"
 #include "widgets/core/view.h"
@@ -60,6 +62,8 @@ bool LoadEngineData(GuiRun& run) {
   SetEnterSetupFlag(false);
   SignalSetupEntered();
   if (run.sendForm) Forms().shownHandleList = ShownHandleList();
+  // The rows of the drivers that report their health are counted before the values are read.
+  PublishDriverHealthCount();
   if (Failed(ParseAllFormSets())) return false;
   {
     const ScopedConditionMode mode(ConditionModeSetting::FirstCallbacks);
@@ -100,6 +104,7 @@ bool LoadEngineData(GuiRun& run) {
     run.snapshotTaken = true;
   }
   ResetOptionCaches();
+  if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
   BuildAdvancedPage();
   return true;
 }
@@ -153,8 +158,9 @@ void EnterGraphicalSetup() {
   run.currentTopFormId = run.startFormId;
   run.rememberedItem = run.currentItem;
   if (auto erase = ReadVariableAs<uint8_t>(kSecureEraseVariable); erase && *erase != 0) {
-    // No erase page is built by this image: the request is cleared and the page shown stays.
+    // The restart that released a frozen drive asked for the erase page; without one the page shown stays.
     WriteVariableAs(kSecureEraseVariable, kVariableAttributes, uint8_t{0});
+    if (&ShowSecureEraseStartPage != nullptr) ShowSecureEraseStartPage();
   }
 }
 

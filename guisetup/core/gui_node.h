@@ -64,6 +64,10 @@ inline constexpr uint32_t kEscapePopupRoot = 65856;
 inline constexpr uint32_t kSharedItem = 65857;  // FreeNodeTree leaves it alone
 inline constexpr uint32_t kSelectionRoot = 65888;
 inline constexpr uint32_t kQuestionButton = 0x40001;
+// Roots of the board tools' pages: the payload's second handler takes the keys that no widget of the page took,
+// with the key record as its value, and answers 1 when it used the key.
+inline constexpr uint32_t kSecureEraseRoot = 266246;
+inline constexpr uint32_t kProfileRoot = 266247;
 }  // namespace item_kind
 
 // The element id of the selection popup's list, whose item FreeNodeTree leaves alone.
@@ -99,6 +103,9 @@ struct OptionVector {
 struct QuestionCopy {
   std::vector<uint8_t> record;  // the ControlRecord with its defaults
   std::vector<uint8_t> ifr;
+  // A row named by what it stands for: the special kind (a drive, a driver, a controller) and which one.
+  uint32_t rowKind = 0;
+  uint16_t rowEntry = 0;
   ControlRecord& Control() { return *reinterpret_cast<ControlRecord*>(record.data()); }
 };
 

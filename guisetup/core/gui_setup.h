@@ -63,6 +63,9 @@ struct GuiRun {
   std::vector<std::unique_ptr<GuiNode>> trees;
   GuiNode* blankPage = nullptr;
   GuiNode* advancedPage = nullptr;
+  // Pages of the board tools, which their layer builds and keeps here; null while it has built none.
+  GuiNode* secureErasePage = nullptr;
+  GuiNode* profilePage = nullptr;
   FixedPopups popups;
 
   // Where the user is.

@@ -195,7 +195,8 @@ void GuiMainLoop(GuiRun& run) {
     DebugPrint(u"setup shown");
     application.SetPassHook(&SetupPass);
     application.Run();
-    application.SetPassHook(nullptr);
+    // The run around a nested one goes on with the same pass.
+    if (!run.nested) application.SetPassHook(nullptr);
   }
   application.SetQuitFlag(false);
   if (!run.nested) ReturnPopupsToPost();

@@ -179,9 +179,25 @@ void Back(GuiItem* item) {
   }
 }
 
+// The page shown, when it is a board tool's page whose root takes the keys that its widgets left.
+bool RunToolPageKey() {
+  GuiNode* page = CurrentRun().shownPage;
+  if (page == nullptr || !HasItem(*page) || page->item->payload == nullptr) return false;
+  if (page->item->kind != item_kind::kSecureEraseRoot && page->item->kind != item_kind::kProfileRoot) return false;
+  const ItemHandler handler = page->item->payload->handlers[1];
+  const KeyRecord key = CApplication::Instance().LastKey();
+  return handler != nullptr && handler(page->item, &key) != 0;
+}
+
 }  // namespace
 
-bool GuiItemAction(const ControlRecord& control, GuiItem*) { return RunSpecialGoto(control); }
+bool GuiItemAction(const ControlRecord& control, GuiItem* item) {
+  if (item != nullptr && item->copy != nullptr && item->copy->rowKind != 0) {
+    RunNamedRowAction(item->copy->rowKind, item->copy->rowEntry, item->copy->Control());
+    return false;
+  }
+  return RunSpecialGoto(control);
+}
 
 int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value) {
   GuiItem* item = bound != nullptr && bound != kNoBoundItem ? static_cast<GuiItem*>(bound) : nullptr;
@@ -218,8 +234,12 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
         return 0;
       }
       return RunCustom(item, value);
-    case kEventCancelled: Back(item); return 0;
-    default: RunHotkeyHandler(CApplication::Instance().LastKey()); return 0;
+    case kEventCancelled:
+      if (!RunToolPageKey()) Back(item);
+      return 0;
+    default:
+      if (!RunToolPageKey()) RunHotkeyHandler(CApplication::Instance().LastKey());
+      return 0;
   }
 }
 

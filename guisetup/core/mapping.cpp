@@ -1,5 +1,6 @@
 #include "guisetup/core/mapping.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -28,7 +29,6 @@ namespace {
 constexpr size_t kPromptField = 2;          // of a statement header
 constexpr size_t kStorageOffsetField = 10;  // of a question header
 constexpr uint32_t kPromptListVariable = 4;
-constexpr uint32_t kDrivePageVariable = 6;
 constexpr uint32_t kDeleteBootVariable = 9, kDeleteDriverVariable = 25;
 constexpr uint32_t kBootIndexVariable = 11, kBootIndexVariable2 = 12, kDriverIndexVariable = 22;
 constexpr uint8_t kPublishEntriesFlag = 0x08;
@@ -127,6 +127,33 @@ StringId NumberedPromptEveryLanguage(HiiHandle handle, StringId promptId, uint32
   if (made == 0) made = NewStringAllLanguages(handle, NumberedPrompt(HiiText(handle, promptId), number));
   if (made != kInvalidStringId) known = made;
   return made;
+}
+
+// The rows named by what they stand for (a drive, a driver, a controller) are renamed in place at each entry. An id
+// is reused only while it still holds the name last written to it, as its handle may come back for another list.
+struct NamedRowRecord {
+  HiiHandle handle;
+  uint32_t kind;
+  uint16_t entry;
+  StringId made;
+  String text;
+};
+std::vector<NamedRowRecord> namedRows;
+
+StringId NamedRowPrompt(HiiHandle handle, uint32_t kind, uint16_t entry, StringView text) {
+  auto known = std::find_if(namedRows.begin(), namedRows.end(), [&](const NamedRowRecord& record) {
+    return record.handle == handle && record.kind == kind && record.entry == entry;
+  });
+  if (known == namedRows.end()) known = namedRows.insert(namedRows.end(), {handle, kind, entry, 0, {}});
+  if (known->made != 0 && !LanguageList.empty() &&
+      GetHiiString(handle, known->made, LanguageList.front().code).ValueOr({}) == known->text &&
+      SetStringAllLanguages(handle, known->made, text) != kInvalidStringId) {
+    known->text = String(text);
+    return known->made;
+  }
+  known->made = NewStringAllLanguages(handle, text);
+  known->text = String(text);
+  return known->made;
 }
 
 std::shared_ptr<QuestionCopy> CopyQuestion(const ControlRecord& control, size_t optionRoom) {
@@ -312,18 +339,6 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
   return group;
 }
 
-void RefreshDrivePage(size_t drive) {
-  const VariableRecord* record = FindVariableRecord(kDrivePageVariable);
-  if (record == nullptr) return;
-  ByteVector page(record->size);
-  if (page.empty() ||
-      Failed(GetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data()))) {
-    return;
-  }
-  ReadHddSecurityStatus(page, drive);
-  SetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data());
-}
-
 void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& special, uint16_t entry) {
   ControlRecord& control = copy.Control();
   if (!control.Is(ControlType::Submenu)) return;
@@ -364,22 +379,28 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
     }
     case kDriveSecurity:
       // The drive's name; the page variable takes that drive's state first.
-      RefreshDrivePage(entry);
+      RefreshHddSecurityPage(entry);
       if (const StringId name = SaveHddSecurityDevice(entry); name != 0) {
-        prompt = NewStringAllLanguages(handle, OwnText(name));
+        prompt = NamedRowPrompt(handle, special.kind, entry, OwnText(name));
       }
       break;
     case kDriverHealth:
-      if (const std::optional<String> line = GetDriverHealthText(entry)) prompt = NewStringAllLanguages(handle, *line);
+      if (const std::optional<String> line = GetDriverHealthText(entry)) {
+        prompt = NamedRowPrompt(handle, special.kind, entry, *line);
+      }
       break;
     case kControllerHealth:
       if (const std::optional<String> line = GetControllerHealthText(entry)) {
-        prompt = NewStringAllLanguages(handle, *line);
+        prompt = NamedRowPrompt(handle, special.kind, entry, *line);
       }
       break;
     default: return;
   }
   if (prompt == 0 || prompt == kInvalidStringId) return;
+  if (special.kind == kDriveSecurity || special.kind == kDriverHealth || special.kind == kControllerHealth) {
+    copy.rowKind = special.kind;
+    copy.rowEntry = entry;
+  }
   control.prompt = prompt;
   const ByteSpan opcode = OpcodeOf(control);
   if (IsQuestionOp(OpOf(opcode)) && opcode.size() >= kPromptField + 2) {

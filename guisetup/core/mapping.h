@@ -39,8 +39,6 @@ void SetNodeTypesForQuestion(GuiNode& node, const ControlRecord& control);
 // The row group of a question (prompt and value), appended to the parent; gives the group.
 GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::shared_ptr<QuestionCopy> copy = nullptr);
 void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& special, uint16_t entry);
-// The drive page (variable 6) takes the security state of that drive, which it then shows.
-void RefreshDrivePage(size_t drive);
 // With `build`, one row per entry under `parent`; without, the rows from `cursor` on are pointed at new copies and
 // the cursor moves past them.
 void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecord& control,

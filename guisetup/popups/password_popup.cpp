@@ -11,6 +11,7 @@
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "platform/graphics/theme.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/popups.h"
 #include "strings/foyer/textconsole.h"
 #include "strings/foyer/values.h"
@@ -21,6 +22,10 @@
 
 namespace foyer::gui {
 namespace {
+
+// The password questions of the drive page, which the drive itself checks and keeps.
+constexpr uint32_t kDrivePageVariable = 6;
+bool IsDrivePassword(const ControlRecord& question) { return question.variable == kDrivePageVariable; }
 
 struct Storage {
   uint32_t variable;
@@ -56,7 +61,14 @@ bool LengthAllowed(const Storage& storage, size_t length) {
 bool Store(const ControlRecord& question, const Storage& storage, StringView text) {
   Bytes value = Bytes::Allocate(storage.width).ValueOr(Bytes());
   if (value.size() != storage.width) return false;
-  if (!text.empty()) {
+  const bool drive = IsDrivePassword(question);
+  if (drive) {
+    // The drive keeps its password; the page keeps none of it, only the state that the drive reports.
+    if (Failed(HddPasswordValueCallback(static_cast<uint16_t>(storage.variable), static_cast<uint16_t>(storage.offset),
+                                        text))) {
+      return false;
+    }
+  } else if (!text.empty()) {
     if (IsSetupPasswordControl(question)) {
       auto encoded = EncodePassword(text, storage.width);
       if (!encoded) {
@@ -82,6 +94,7 @@ bool Store(const ControlRecord& question, const Storage& storage, StringView tex
   }
   WipeBytes(value);
   WipeBytes(old);
+  if (drive) RefreshHddSecurityPage();
   return stored;
 }
 
@@ -95,6 +108,8 @@ void TypedPasswords::Wipe() {
 
 bool IsPasswordSet(const ControlRecord& question) {
   const Storage storage = StorageOf(question);
+  if (IsDrivePassword(question))
+    return Succeeded(HddPasswordControlCallback(static_cast<uint16_t>(storage.offset), {}, false));
   Bytes stored = ReadStored(storage);
   const bool set = stored.size() >= sizeof(char16_t) && (stored[0] != 0 || stored[1] != 0);
   WipeBytes(stored);
@@ -104,13 +119,19 @@ bool IsPasswordSet(const ControlRecord& question) {
 PasswordResult ValidatePasswordFields(const ControlRecord& question, const TypedPasswords& typed) {
   const Storage storage = StorageOf(question);
   const bool set = IsPasswordSet(question);
+  const bool drive = IsDrivePassword(question);
   if (!typed.current.empty()) {
-    Bytes stored = ReadStored(storage);
-    const bool matches = PasswordMatches(ByteSpan(stored.data(), stored.size()), typed.current, storage.characters,
-                                         IsSetupPasswordControl(question));
-    WipeBytes(stored);
+    bool matches = false;
+    if (drive) {
+      matches = Succeeded(HddPasswordControlCallback(static_cast<uint16_t>(storage.offset), typed.current, true));
+    } else {
+      Bytes stored = ReadStored(storage);
+      matches = PasswordMatches(ByteSpan(stored.data(), stored.size()), typed.current, storage.characters,
+                                IsSetupPasswordControl(question));
+      WipeBytes(stored);
+    }
     if (!matches) return PasswordResult::kWrongCurrent;
-    if (typed.fresh.empty() && typed.confirmation.empty()) return PasswordResult::kAskClear;
+    if (!drive && typed.fresh.empty() && typed.confirmation.empty()) return PasswordResult::kAskClear;
   } else if (set) {
     return PasswordResult::kInvalid;
   }

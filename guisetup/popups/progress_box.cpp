@@ -33,7 +33,11 @@ ProgressState* progress = nullptr;
 // What a caller gets as the box's handle, and gives back.
 uint8_t progressHandle = 0;
 
-void Draw() {
+void Draw(bool readInput) {
+  if (!readInput) {
+    CApplication::Instance().DrawPass();
+    return;
+  }
   // One pass of the loop puts the box on the screen; the caller keeps running.
   const ScopedValue single(SinglePassMode, uint8_t{1});
   CApplication::Instance().Run();
@@ -78,7 +82,10 @@ String ProgressText(uint8_t percent, uint8_t& dots) {
 
 bool ProgressBoxOpen() { return progress != nullptr; }
 
-Status ShowProgressBox(ProgressOperation operation, StringView title, StringView message, uint8_t percent, void** box) {
+namespace {
+
+Status Show(ProgressOperation operation, StringView title, StringView message, uint8_t percent, void** box,
+            bool readInput) {
   switch (operation) {
     case ProgressOperation::kOpen:
       delete progress;
@@ -106,8 +113,18 @@ Status ShowProgressBox(ProgressOperation operation, StringView title, StringView
   progress->bar->SetValue(BoundInteger(std::min(percent, kFull), sizeof(uint32_t)), kFull);
   progress->text->SetText(ProgressText(percent, progress->dots));
   const ScopedValue engine(EnginePopupActive, true);
-  Draw();
+  Draw(readInput);
   return EFI_SUCCESS;
+}
+
+}  // namespace
+
+Status ShowProgressBox(ProgressOperation operation, StringView title, StringView message, uint8_t percent, void** box) {
+  return Show(operation, title, message, percent, box, true);
+}
+
+Status DrawProgressBoxUpdate(StringView title, StringView message, uint8_t percent, void* box) {
+  return Show(ProgressOperation::kUpdate, title, message, percent, &box, false);
 }
 
 }  // namespace foyer::gui

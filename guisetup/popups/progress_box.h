@@ -16,6 +16,9 @@ String ProgressText(uint8_t percent, uint8_t& dots);
 
 Status ShowProgressBox(ProgressOperation operation, StringView title, StringView message, uint8_t percent, void** box);
 
+// An update that only draws: no key or click is read, so it may come from a timer while other work runs.
+Status DrawProgressBoxUpdate(StringView title, StringView message, uint8_t percent, void* box);
+
 bool ProgressBoxOpen();
 
 }  // namespace foyer::gui

@@ -7,6 +7,10 @@
 #include "engine/values/variable_cache.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
+#include "guisetup/upcalls.h"
+#include "platform/services/system.h"
+#include "platform/services/variable.h"
+#include "strings/foyer/erase.h"
 #include "strings/foyer/popups.h"
 #include "strings/foyer/textconsole.h"
 #include "strings/foyer/values.h"
@@ -38,7 +42,17 @@ constexpr DialogTexts kDialogTexts[] = {
     {ConfirmDialogType::kHelp, str::kGeneralHelpTitle, str::kGeneralHelpText, true},
     {ConfirmDialogType::kNoEntries, str::kErrorTitle, str::kNoValidFileText, true},
     {ConfirmDialogType::kMessage, str::kInfoTitle, 0, false},
+    {ConfirmDialogType::kSecureEraseMessage, str::kEraseTitle, 0, true},
+    {ConfirmDialogType::kSecureEraseBlockedWarning, str::kEraseTitle, str::kEraseFrozenWarning, false},
+    {ConfirmDialogType::kSecureEraseWarning, str::kEraseTitle, str::kEraseWarning, false},
+    {ConfirmDialogType::kSecureEraseLastWarning, str::kEraseTitle, str::kEraseLastWarning, false},
+    {ConfirmDialogType::kSecureEraseRestart, str::kEraseTitle, str::kEraseFrozenRestart, false},
 };
+
+// Asks setup to open on the erase page after the restart that releases a frozen drive.
+constexpr VariableName kSecureEraseRequest{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
+constexpr uint32_t kRequestAttributes = 7;
+constexpr Guid kSecureEraseResetData = "9DB31B4C-F5EF-48BB-942B-181F7E3A3E40"_guid;
 
 const DialogTexts* FindTexts(ConfirmDialogType type) {
   for (const DialogTexts& texts : kDialogTexts) {
@@ -115,6 +129,24 @@ bool RunConfirmAction(ConfirmDialogType type) {
       ChangesSavedFlag = false;
       ResetRequiredFlag = true;
       RequestSetupExit();
+      return true;
+    case ConfirmDialogType::kSecureEraseBlockedWarning:
+    case ConfirmDialogType::kSecureEraseWarning:
+      if (&ContinueSecureEraseConfirm != nullptr) {
+        ContinueSecureEraseConfirm();
+        return true;
+      }
+      break;
+    case ConfirmDialogType::kSecureEraseLastWarning:
+      if (&RunSecureErase != nullptr) {
+        RunSecureErase();
+        return true;
+      }
+      break;
+    case ConfirmDialogType::kSecureEraseRestart:
+      WriteVariableAs(kSecureEraseRequest, kRequestAttributes, uint8_t{1});
+      Runtime().ResetSystem(ResetType::PlatformSpecific, EFI_SUCCESS, sizeof(kSecureEraseResetData),
+                            &kSecureEraseResetData);
       return true;
     default: break;
   }

@@ -27,6 +27,13 @@ enum class ConfirmDialogType : uint32_t {
   kHelp = 20,
   kNoEntries = 21,
   kMessage = 22,
+  // The steps of a secure erase: its closing message, the two first warnings (a frozen or locked SATA drive, any
+  // other), the last warning, and the restart that releases a frozen drive.
+  kSecureEraseMessage = 31,
+  kSecureEraseBlockedWarning = 32,
+  kSecureEraseWarning = 33,
+  kSecureEraseLastWarning = 34,
+  kSecureEraseRestart = 36,
 };
 
 // Asks with the type's texts (a message of its own replaces the type's) and acts on "Ok". True when the user

@@ -7,7 +7,6 @@
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/variable_cache.h"
-#include "guisetup/core/mapping.h"
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
@@ -16,6 +15,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/launch.h"
 #include "postboot/health/driver_health.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/boot.h"
 #include "strings/foyer/textconsole.h"
 
@@ -59,6 +59,10 @@ bool RunActionCodeRequest(uint64_t code) {
       if (StartFlashUtility == nullptr) return false;
       StartFlashUtility();
       return true;
+    case ActionCodeRequest::kSecureErase:
+      if (&OpenSecureErasePage == nullptr) return false;
+      OpenSecureErasePage();
+      return true;
   }
   return false;
 }
@@ -88,12 +92,10 @@ bool RunSpecialGoto(const ControlRecord& control) {
       case SpecialAction::kFormSetCallback:
         InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), argument, 0);
         break;
-      // These three act, and then the goto opens its form: the drive's page, the driver's controllers, or the
-      // page that the controller's action led to.
-      case SpecialAction::kDrivePage: RefreshDrivePage(argument); break;
-      case SpecialAction::kDriverHealthList: SaveDriverHealthControllerCount(argument); break;
+      case SpecialAction::kDrivePage:
+      case SpecialAction::kDriverHealthList:
       case SpecialAction::kDriverHealthAction:
-        RunDriverHealthAction(const_cast<ControlRecord*>(&control), argument);
+        RunNamedRowAction(entry.kind, argument, const_cast<ControlRecord&>(control));
         break;
     }
   }
@@ -135,6 +137,15 @@ bool RunSpecialGoto(const ControlRecord& control) {
     if (bootFailed) TellBootFailed();
   }
   return handled;
+}
+
+void RunNamedRowAction(uint32_t kind, uint16_t entry, ControlRecord& control) {
+  switch (static_cast<SpecialAction>(kind)) {
+    case SpecialAction::kDrivePage: RefreshHddSecurityPage(entry); break;
+    case SpecialAction::kDriverHealthList: SaveDriverHealthControllerCount(entry); break;
+    case SpecialAction::kDriverHealthAction: RunDriverHealthAction(&control, entry); break;
+    default: break;
+  }
 }
 
 std::vector<uint16_t> MergeShownBootOrder(std::span<const uint16_t> full, std::span<const uint16_t> shownInNewOrder) {

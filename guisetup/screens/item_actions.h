@@ -33,6 +33,7 @@ enum class ActionCodeRequest : uint64_t {
   kSaveAndReset = 9,
   kReset = 10,
   kBiosUpdate = 0x27,
+  kSecureErase = 0x28,
 };
 
 // What "Save Changes & Reset" opens: the popup with the change list, which the run sets up.
@@ -44,6 +45,11 @@ bool RunActionCodeRequest(uint64_t code);
 // A goto question that acts instead of (or before) opening its form. True when it handled the question; nothing
 // boots while the boot flow keeps the machine in setup. A boot that fails brings setup back and says so.
 bool RunSpecialGoto(const ControlRecord& control);
+
+// What a row of a drive, a driver or a controller does before its goto opens the form: the drive page takes that
+// drive's state, the controller list is that driver's, or the controller's status is acted on (which may lead the
+// row to the driver's own form).
+void RunNamedRowAction(uint32_t kind, uint16_t entry, ControlRecord& control);
 
 // The whole "BootOrder" after the user rearranged the rows: the shown option numbers, in their new order, take the
 // places that shown options held in the full order; options without a row keep theirs.

@@ -7,6 +7,8 @@
 #include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "platform/base/format.h"
 #include "platform/services/device_path.h"
 #include "platform/services/pool.h"
@@ -23,6 +25,9 @@ namespace foyer {
 namespace {
 
 constexpr VariableName kControllerCount{u"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid};
+constexpr VariableName kDriverCount{u"DriverHealthCount", "7459A7D4-6533-4480-BBA7-79E25A4443C9"_guid};
+// The engine's variables that hold the two counts, from which setup makes one row per driver and per controller.
+constexpr uint32_t kDriverCountVariable = 20, kControllerCountVariable = 21;
 constexpr uint32_t kByDriver = 0x10, kByChildController = 0x08;
 constexpr uint8_t kOkButton = 1, kOkCancelButtons = 2, kFirstButton = 0;
 constexpr size_t kHandleTextCharacters = 60;
@@ -55,16 +60,27 @@ struct ChosenDriver {
   uint32_t status = 0;
 };
 
-// The n-th driver whose own status can be read.
-std::optional<ChosenDriver> FindDriver(uint16_t n) {
-  uint16_t counted = 0;
+// Setup, when it runs, sees the count at once; before it has read its values there is nothing to reload.
+void ReloadIfCached(uint32_t variable) {
+  if (CurrentValues() != nullptr) RefreshVariable(variable);
+}
+
+// The drivers whose own status can be read, in handle order.
+std::vector<ChosenDriver> AnsweringDrivers() {
+  std::vector<ChosenDriver> drivers;
   for (const Handle handle : LocateHandles<DriverHealthProtocol>()) {
     auto* health = HandleProtocol<DriverHealthProtocol>(handle);
     uint32_t status = 0;
     if (health == nullptr || Failed(ReadHealth(health, nullptr, nullptr, status))) continue;
-    if (counted++ == n) return ChosenDriver{handle, health, status};
+    drivers.push_back({handle, health, status});
   }
-  return std::nullopt;
+  return drivers;
+}
+
+std::optional<ChosenDriver> FindDriver(uint16_t n) {
+  const std::vector<ChosenDriver> drivers = AnsweringDrivers();
+  if (n >= drivers.size()) return std::nullopt;
+  return drivers[n];
 }
 
 String FirstLanguage(const char* languages) {
@@ -166,6 +182,13 @@ uint16_t BuildControllerHealthList(uint16_t n) {
 void SaveDriverHealthControllerCount(uint16_t n) {
   const uint64_t count = BuildControllerHealthList(n);
   WriteVariableAs(kControllerCount, kVolatileBoot, count);
+  ReloadIfCached(kControllerCountVariable);
+}
+
+void PublishDriverHealthCount() {
+  const uint64_t count = AnsweringDrivers().size();
+  WriteVariableAs(kDriverCount, kVolatileBoot, count);
+  ReloadIfCached(kDriverCountVariable);
 }
 
 std::span<const ControllerHealthNode> ControllerHealthList() { return List.nodes; }

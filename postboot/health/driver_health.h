@@ -26,6 +26,8 @@ String HealthStatusText(uint32_t status);
 // "name     status" of the n-th driver whose own status can be read.
 std::optional<String> GetDriverHealthText(uint16_t n);
 
+// Publishes in "DriverHealthCount" how many drivers answer, so that setup shows a row for each.
+void PublishDriverHealthCount();
 // Builds the controller list of the n-th driver and publishes its length in "DrvHealthCtrlCnt".
 void SaveDriverHealthControllerCount(uint16_t n);
 uint16_t BuildControllerHealthList(uint16_t n);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/forms/records.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
+#include "engine/values/variable_cache.h"
 #include "platform/base/format.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/services/device_path.h"
@@ -421,9 +423,45 @@ StringId SaveHddSecurityDevice(size_t index) {
   return record != nullptr ? record->displayName : 0;
 }
 
+namespace {
+
+constexpr uint16_t kDrivePageVariable = 6;
+constexpr uint16_t kUserPasswordOffset = 18;
+constexpr size_t kEnabledField = 4, kMasterUnlocksField = 12;
+
+// The drive page as setup holds it now; empty outside setup.
+ByteSpan CachedDrivePage() {
+  const VariableCache* current = CurrentValues();
+  if (current == nullptr || Forms().variables.Count() <= kDrivePageVariable) return {};
+  return current->Value(kDrivePageVariable);
+}
+
+bool PageField(ByteSpan page, size_t offset) { return ReadAt<uint16_t>(page, offset).ValueOr(0) != 0; }
+
+}  // namespace
+
+void RefreshHddSecurityPage(size_t drive) {
+  const ByteSpan cached = CachedDrivePage();
+  if (cached.empty()) return;
+  ByteVector page(cached.begin(), cached.end());
+  ReadHddSecurityStatus(page, drive);
+  SetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data());
+}
+
+void RefreshHddSecurityPage() { RefreshHddSecurityPage(State.current); }
+
+Status HddPasswordControlCallback(uint16_t offset, StringView text, bool send) {
+  const ByteSpan page = CachedDrivePage();
+  if (page.empty()) return EFI_NOT_FOUND;
+  HddSecurityDevice* record = GetHddSecurityDevice(State.current);
+  if (record == nullptr || !PageField(page, kEnabledField)) return EFI_UNSUPPORTED;
+  const bool user = offset == kUserPasswordOffset;
+  if (!user && !PageField(page, kMasterUnlocksField)) return EFI_UNSUPPORTED;
+  if (!send) return EFI_SUCCESS;
+  return Succeeded(SendHddPassword(text, *record, user)) ? EFI_SUCCESS : EFI_UNSUPPORTED;
+}
+
 Status HddPasswordValueCallback(uint16_t variable, uint16_t offset, StringView text) {
-  constexpr uint16_t kDrivePageVariable = 6;
-  constexpr uint16_t kUserPasswordOffset = 18;
   if (variable != kDrivePageVariable) return EFI_UNSUPPORTED;
   // Only a drive that took the password may have the text kept as its page value.
   return SetHddPassword(State.current, text, offset == kUserPasswordOffset) ? EFI_SUCCESS : EFI_ACCESS_DENIED;

@@ -37,6 +37,13 @@ StringId SaveHddSecurityDevice(size_t index);
 
 // Sets, or with an empty text clears, a password of an unlocked drive.
 bool SetHddPassword(size_t index, StringView text, bool user);
+// The check of a password question of the drive page (variable 6) at `offset`, for the drive the page shows:
+// EFI_NOT_FOUND outside setup, EFI_UNSUPPORTED when the drive has no such password to check. Without `send` success
+// means the drive has the password set; with it, that the drive took the text.
+Status HddPasswordControlCallback(uint16_t offset, StringView text, bool send);
+// The page variable takes the state of the drive it shows, or of the drive it is to show.
+void RefreshHddSecurityPage();
+void RefreshHddSecurityPage(size_t drive);
 // A new password text of the drive page (variable 6): EFI_UNSUPPORTED for another variable, EFI_ACCESS_DENIED
 // when the drive did not take it.
 Status HddPasswordValueCallback(uint16_t variable, uint16_t offset, StringView text);

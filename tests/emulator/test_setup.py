@@ -29,9 +29,10 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
 
         vm.key("right", "right")
         vm.await_log(r"setup form 10005 of 10005")
-        # The stock platform form set, a row that the dynamic goto made, seven above the tab's last row.
+        # The stock platform form set, a row that the dynamic goto made, eight above the tab's last row (below it
+        # come the network forms and the board's health monitor).
         vm.key("end")
-        vm.key(*["up"] * 7)
+        vm.key(*["up"] * 8)
         vm.key("ret")
         match = vm.await_log(r"setup form (\d+) of 10005")
         assert match[1] != "10005"
@@ -66,3 +67,37 @@ def test_the_tablet_opens_a_tab_and_a_form(machine):
         vm.click(200, 539)
         vm.await_log(r"setup form \d+ of 10003")
         vm.screen().save(vm.state / "security.png")
+
+
+def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_shows(machine):
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        vm.key("right", "right")
+        vm.await_log(r"setup form 10005 of 10005")
+        # The board's health monitor, the row above the resizable-BAR switch and its note.
+        vm.key("end", "up", "up", "ret")
+        vm.await_log(r"setup form 10111 of 10005")
+        vm.settle()
+        listed = vm.screen()
+        listed.save(vm.state / "controllers.png")
+        # The first controller asks for a repair; choosing it repairs it, and its row says so.
+        vm.key("down", "ret")
+        vm.settle()
+        repaired = vm.screen()
+        repaired.save(vm.state / "repaired.png")
+    first_row = (24, 164, 808, 196)
+    assert ink(listed, ROWS) > 2000
+    # "Sensor hub     Repair Required" becomes the shorter "Sensor hub     Healthy".
+    assert text_end(repaired, first_row) < text_end(listed, first_row) - 30
+    assert ink(repaired, (24, 204, 808, 392)) > 1000, "the other controllers are still listed"
+
+
+def text_end(screen, box):
+    """The right end of the row's text: its last column with a bright pixel."""
+    band = screen.crop(box).convert("L")
+    width, height = band.size
+    bright = [x for x in range(width) if any(band.getpixel((x, y)) > 128 for y in range(height))]
+    return max(bright, default=0)

@@ -62,3 +62,43 @@ def test_a_value_changed_through_the_service_is_saved_discarded_or_defaulted_as_
         vm.await_stage("reset")
         vm.await_stage("post")
     assert machine().variables()["Setup"][2016] == 0
+
+
+DIALOG_TOP = (512, 303)  # a point of the accent bar over the confirm dialog
+ACCENT = (0xF2, 0xB7, 0x00)
+
+
+def dialog_shown(vm):
+    return vm.screen().convert("RGB").getpixel(DIALOG_TOP) == ACCENT
+
+
+def choose_on_exit_tab(vm, rows_down):
+    """Opens the Exit tab, confirms the row that many below its first, and waits until its work is done."""
+    vm.click(587, 91)
+    vm.await_log(r"setup form \d+ of 10010")
+    vm.settle()
+    vm.key(*["down"] * rows_down, "ret")
+    vm.wait_for(lambda: dialog_shown(vm), "the confirm dialog")
+    vm.key("ret")  # Ok
+    # Writing the user defaults to the emulated flash takes a while.
+    vm.wait_for(lambda: not dialog_shown(vm), "the confirm dialog to close")
+    vm.settle()
+
+
+def test_user_defaults_bring_back_the_values_they_were_saved_with(machine):
+    save_user_defaults, restore_user_defaults = 6, 7
+    with machine("service_check") as vm:
+        # The raised delay becomes the user defaults and is saved.
+        delay = enter_setup(vm, 0)
+        choose_on_exit_tab(vm, save_user_defaults)
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        # Raised once more, then the user defaults put the saved delay back, and that is saved.
+        assert enter_setup(vm, 1) == delay + 1
+        choose_on_exit_tab(vm, restore_user_defaults)
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        vm.await_stage("post")
+    variables = machine().variables()
+    assert variables["Setup"][2016] == delay + 1
+    assert "UserDefaults" in variables

@@ -25,6 +25,13 @@ void RuntimeState::PowerOn(RuntimeServices& services) {
   services.GetVariable = Efi([](auto... arguments) { return Self().GetVariable(arguments...); });
   services.GetNextVariableName = Efi([](auto... arguments) { return Self().GetNextVariableName(arguments...); });
   services.SetVariable = Efi([](auto... arguments) { return Self().SetVariable(arguments...); });
+  services.QueryVariableInfo = Efi([](uint32_t, uint64_t* storage, uint64_t* remaining, uint64_t* largest) {
+    // As the emulator counts it: a variable's name and record header are part of its size.
+    constexpr uint64_t kNameAndHeader = 128;
+    *storage = *remaining = 256 * 1024;
+    *largest = Self().largestVariable + kNameAndHeader;
+    return EFI_SUCCESS;
+  });
   services.GetTime = Efi([](Time* time, void*) {
     *time = Self().CurrentTime();
     return EFI_SUCCESS;

@@ -14,6 +14,8 @@
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/item_actions.h"
+#include "platform/protocols/drive_security.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/guisetup/popups_fixture.h"
 #include "textui/objects/statement.h"
@@ -206,6 +208,75 @@ TEST_F(PasswordPopupTest, ASetupPasswordIsStoredEncodedAndComparedSo) {
   EXPECT_TRUE(PasswordMatches(stored, u"secret", kPasswordSize / 2, true));
   EXPECT_EQ(Validate(question, u"secret", u"", u""), PasswordResult::kAskClear);
   EXPECT_EQ(Validate(question, u"Secret", u"x", u"x"), PasswordResult::kWrongCurrent);
+}
+
+// An unlocked drive with ATA security, which keeps the user password it is given.
+struct PageDrive {
+  HddSecurityProtocol security{};
+  uint8_t record[0x200] = {};  // a RAID volume without a model
+  std::string user;
+  bool frozen = false;
+
+  PageDrive() {
+    security = {Read, Set,     Unlock, Disable, Freeze, nullptr, Flags, record, HddSecurityProtocol::kRaid,
+                0,    nullptr, nullptr};
+  }
+  static PageDrive& Of(HddSecurityProtocol* self) { return *reinterpret_cast<PageDrive*>(self); }
+  static Status EFIAPI Read(HddSecurityProtocol* self, uint16_t* status) {
+    *status = HddSecurityProtocol::kSupported | (Of(self).user.empty() ? 0 : HddSecurityProtocol::kEnabled);
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Set(HddSecurityProtocol* self, uint8_t, const uint8_t* password, uint16_t) {
+    if (Of(self).frozen) return EFI_DEVICE_ERROR;
+    Of(self).user = reinterpret_cast<const char*>(password);
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Unlock(HddSecurityProtocol*, uint8_t, const uint8_t*) { return EFI_SUCCESS; }
+  static Status EFIAPI Disable(HddSecurityProtocol* self, uint8_t, const uint8_t* password) {
+    if (Of(self).user != reinterpret_cast<const char*>(password)) return EFI_DEVICE_ERROR;
+    Of(self).user.clear();
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Freeze(HddSecurityProtocol* self) { return Of(self).frozen = true, EFI_SUCCESS; }
+  static Status EFIAPI Flags(HddSecurityProtocol*, uint32_t* flags) { return *flags = 0, EFI_SUCCESS; }
+};
+
+TEST_F(PasswordPopupTest, ADrivePasswordGoesToTheDriveAndThePageKeepsNoneOfIt) {
+  constexpr uint32_t kDrivePage = 6;
+  constexpr uint16_t kUserPassword = 18;
+  std::vector<VariableRecord> records(kSettings + 1, Placeholder());
+  records[kLanguageVariable] = Record(u"PlatformLang", kGlobalVariableGuid, 0);
+  records[kDrivePage] =
+      Record(u"IDESecDev", "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid, 146, storage_flag::kNoStorage);
+  UseVariables(records);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  PageDrive drive;
+  Handle handle = nullptr;
+  ASSERT_EQ(InstallInterface(handle, HddSecurityProtocol::kGuid, &drive.security), EFI_SUCCESS);
+  ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
+  RefreshHddSecurityPage(0);
+  Forms().formSetRecords.back().package.data()[10] = kUserPassword;  // the user password's place on the page
+  ControlRecord question = Question(kDrivePage);
+
+  EXPECT_FALSE(IsPasswordSet(question));
+  EXPECT_EQ(Validate(question, u"", u"open4me", u"open4me"), PasswordResult::kChanged);
+  EXPECT_EQ(drive.user, "open4me");
+  EXPECT_TRUE(IsPasswordSet(question));  // the page now says the drive's security is on
+  ByteVector field(kPasswordSize, 0xEE);
+  GetVariableValue(kDrivePage, kUserPassword, kPasswordSize, field.data());
+  EXPECT_EQ(field, ByteVector(kPasswordSize));  // no copy of the password in the page
+
+  // A drive that refuses the change keeps its password, and the popup says the password is not valid.
+  drive.frozen = true;
+  EXPECT_EQ(Validate(question, u"open4me", u"other", u"other"), PasswordResult::kInvalid);
+  EXPECT_EQ(drive.user, "open4me");
+  drive.frozen = false;
+  // An empty new password clears the drive's, given with the current one.
+  EXPECT_EQ(Validate(question, u"open4me", u"", u""), PasswordResult::kChanged);
+  EXPECT_TRUE(drive.user.empty());
+  EXPECT_FALSE(IsPasswordSet(question));
+  UninstallInterface(handle, HddSecurityProtocol::kGuid, &drive.security);
+  ResetDriveSecurityState();
 }
 
 TEST_F(PasswordPopupTest, ThePopupTakesTheTypedPasswordAndCancelChangesNothing) {

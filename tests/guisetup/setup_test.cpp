@@ -212,6 +212,48 @@ TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestio
   EXPECT_FALSE(firmware.WasReset());
 }
 
+TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOuterOneBack) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  GuiNode* outerPage = CurrentRun().currentFormPage;
+  const uint8_t* outerPages = Forms().pages.Block().data();
+  const ControlRecord* number = nullptr;
+  Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+    if (control.questionId == ValuesDriver::kNumber && control.Opcode() != nullptr) number = &control;
+  });
+  ASSERT_NE(number, nullptr);
+  const uint32_t store = number->variable;
+  ASSERT_EQ(SetVariableValueAs<uint16_t>(store, 4, 0x1234), EFI_SUCCESS);  // an edit of the outer setup
+  Status inner = EFI_NOT_READY;
+  bool asked = false;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.questionId == ValuesDriver::kNumber && call.action == BrowserAction::Changed &&
+        !std::exchange(asked, true))
+      inner = SendForm({&handle, 1});
+    return EFI_SUCCESS;
+  };
+
+  firmware.Press(u'5', Key::Enter);  // a new number, which the driver hears of
+  ASSERT_TRUE(firmware.RunUntil([] { return CurrentRun().nested && CurrentRun().currentFormPage != nullptr; }));
+  EXPECT_NE(Forms().pages.Block().data(), outerPages);
+  EXPECT_EQ(SetupContextDepth(), 1u);
+  ResetRequiredFlag = true;  // asked for inside: it waits for the outer setup's end
+  QuitSetup(false);
+  ASSERT_TRUE(firmware.RunUntil([&] { return inner != EFI_NOT_READY; }));
+
+  EXPECT_EQ(inner, EFI_SUCCESS);
+  EXPECT_FALSE(CurrentRun().nested);
+  EXPECT_EQ(CurrentRun().currentFormPage, outerPage);
+  EXPECT_EQ(Forms().pages.Block().data(), outerPages);
+  EXPECT_EQ(GetVariableValueAs<uint16_t>(store, 4).ValueOr(0), 0x1234);
+  EXPECT_EQ(SetupContextDepth(), 0u);
+  EXPECT_FALSE(firmware.WasReset());
+  Leave();
+  EXPECT_TRUE(firmware.WasReset());
+}
+
 // Layout values are made for 1024 x 768 and scaled to the screen as a page is built.
 TEST(PropertyRecordsTest, PositionsAndSizesScaleByTheirAxisAndUnknownIdsAreSkipped) {
   const float x = UiScaleX, y = UiScaleY;

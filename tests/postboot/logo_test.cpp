@@ -6,7 +6,9 @@
 #include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
+#include "platform/uefi/badging.h"
 #include "postboot/hooks/board_logo.h"
+#include "postboot/post/board_logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
@@ -126,8 +128,17 @@ TEST_F(LogoFileTest, ABaselineLogoDecodesAndOneCutShortIsRefused) {
 // The platform's ACPI tables as a list of installed copies.
 struct FakeAcpi {
   AcpiTableProtocol protocol{Install, Uninstall};
+  AcpiSdtProtocol view{0, Get};
   std::vector<std::pair<size_t, BgrtTable>> tables;
   size_t nextKey = 1;
+
+  static Status EFIAPI Get(size_t index, const AcpiTableHeader** table, uint32_t* version, size_t* key) {
+    if (index >= self->tables.size()) return EFI_NOT_FOUND;
+    *table = reinterpret_cast<const AcpiTableHeader*>(&self->tables[index].second);
+    *version = 0;
+    *key = self->tables[index].first;
+    return EFI_SUCCESS;
+  }
 
   static FakeAcpi* self;
   static Status EFIAPI Install(AcpiTableProtocol*, const void* table, size_t size, size_t* key) {
@@ -158,6 +169,7 @@ class LogoTest : public DriverTest {
     DriverTest::SetUp();
     FakeAcpi::self = &acpi;
     ASSERT_EQ(InstallProtocol(acpi.protocol), EFI_SUCCESS);
+    ASSERT_EQ(InstallProtocol(acpi.view), EFI_SUCCESS);
     FindGraphicsOutput();
   }
   void TearDown() override { FakeAcpi::self = nullptr; }
@@ -282,6 +294,123 @@ TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable
   const LogoRect other = TrackedLogoRect();
   EXPECT_EQ(Corners(other), (Box{362, 243, 1000, 744}));
   EXPECT_TRUE(acpi.tables.empty());
+}
+
+void SetQuietBoot(Firmware& firmware, uint8_t choice) {
+  ByteVector stored(kPasswordVariableSize);
+  stored[kQuietBootOffset] = choice;
+  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, stored);
+}
+
+TEST_F(LogoTest, OnlyOurBootLogoTableStandsOnceTheLogoIsPublished) {
+  BgrtTable earlier = BuildBgrtTable(nullptr, 1, 2, 1);  // another driver's, for a screen drawn over since
+  size_t key = 0;
+  ASSERT_EQ(acpi.protocol.InstallAcpiTable(&acpi.protocol, &earlier, sizeof(earlier), &key), EFI_SUCCESS);
+  RemoveOtherBootLogoTables();
+  EXPECT_TRUE(acpi.tables.empty());  // before a boot, even when we publish none
+
+  ASSERT_EQ(acpi.protocol.InstallAcpiTable(&acpi.protocol, &earlier, sizeof(earlier), &key), EFI_SUCCESS);
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(480, 160)));
+  SetQuietBoot(firmware, 2);
+  DrawBoardBootLogo();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  EXPECT_EQ(acpi.tables[0].second.imageOffsetX, 307u);
+  RemoveOtherBootLogoTables();
+  EXPECT_EQ(acpi.tables.size(), 1u);
+}
+
+// A driver whose badges never run out, each a 4 x 4 picture at the next placement.
+struct EndlessBadges {
+  BadgingProtocol protocol{0, Get};
+  static inline size_t served = 0;
+  static Status EFIAPI Get(BadgingProtocol*, uint32_t* instance, uint32_t* format, uint8_t** image, size_t* size,
+                           uint32_t* placement, size_t* x, size_t* y) {
+    const std::vector<uint8_t> bmp = MakeBmp(4, 4);
+    *image = static_cast<uint8_t*>(AllocPool(bmp.size()));
+    std::memcpy(*image, bmp.data(), bmp.size());
+    *size = bmp.size();
+    *format = 0;
+    *placement = (*instance)++ % 9;
+    *x = *y = 0;
+    ++served;
+    return EFI_SUCCESS;
+  }
+};
+
+TEST_F(LogoTest, ADriverWhoseBadgesNeverRunOutStillLetsTheLogoEnd) {
+  EndlessBadges badges;
+  ASSERT_EQ(InstallProtocol(badges.protocol), EFI_SUCCESS);
+  SetQuietBoot(firmware, 1);
+  DrawBoardBootLogo();
+  EXPECT_EQ(EndlessBadges::served, 64u);
+  EXPECT_EQ(firmware.display.PixelAt(1023, 767), firmware.display.PixelAt(3, 3));  // one at each corner
+}
+
+TEST_F(LogoTest, OnA4kScreenTheBoardCoversItsOwn4kLogoInBlack) {
+  firmware.display.SetModes({{1024, 768}, {3840, 2160}});
+  firmware.volume.AddSection(k4kLogoFile, SectionType::Raw, Span(MakeBmp(800, 200)));
+  Draw4kBoardLogo();
+  const uint32_t drawn = firmware.display.PixelAt(1520 + 799, 1960 + 199);  // bottom centre
+  EXPECT_NE(drawn, 0u);
+  Draw4kLogoCover();  // the board's switch is unset: nothing covered
+  EXPECT_EQ(firmware.display.PixelAt(1520 + 799, 1960 + 199), drawn);
+  ByteVector items(kBoardItemControlSize, 1);
+  items[kBoardItemSetupHint] = 0;
+  firmware.runtime.Set(kBoardItemControl, kPersistentBoot, items);
+  Draw4kLogoCover();
+  EXPECT_EQ(firmware.display.PixelAt(1520 + 799, 1960 + 199), 0u);
+  EXPECT_EQ(firmware.display.PixelAt(1520, 1960), 0u);
+}
+
+// Displays by their preferred size from EDID; the console's display offers the modes.
+ByteVector Edid(uint32_t width, uint32_t height, size_t size = 128) {
+  ByteVector edid(size);
+  if (size < 62) return edid;
+  edid[24] = 0x02;
+  edid[56] = static_cast<uint8_t>(width), edid[58] = static_cast<uint8_t>((width >> 8) << 4);
+  edid[59] = static_cast<uint8_t>(height), edid[61] = static_cast<uint8_t>((height >> 8) << 4);
+  return edid;
+}
+
+TEST_F(LogoTest, BeforeABootTheFittedLogoTakesTheModeThatEveryDisplayShows) {
+  const std::vector<Display::Resolution> modes{{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}, {1280, 720}};
+  struct {
+    std::vector<ByteVector> edids;
+    uint8_t quiet;
+    uint32_t width, height;
+  } cases[] = {
+      {{Edid(1920, 1080), Edid(1920, 1080)}, 2, 1920, 1080},     // one size for both
+      {{Edid(1920, 1080), Edid(1280, 720)}, 2, 1280, 720},       // one shape: the last such mode
+      {{Edid(1920, 1080), Edid(1280, 1024)}, 2, 1024, 768},      // neither: the fallback
+      {{Edid(1920, 1080), Edid(1920, 1080, 40)}, 2, 1024, 768},  // a short EDID tells nothing
+      {{Edid(1920, 1080)}, 1, 1280, 720},                        // the logo at its own size: no change
+  };
+  auto* gop = HandleProtocol<GraphicsOutputProtocol>(firmware.display.DeviceHandle());
+  ASSERT_NE(gop, nullptr);
+  for (const auto& c : cases) {
+    firmware.display.SetModes(modes);
+    SetQuietBoot(firmware, c.quiet);
+    // The first EDID is the console's own display; the others are displays of their own.
+    std::vector<Handle> displays{firmware.display.DeviceHandle()};
+    std::vector<EdidActiveProtocol> edids(c.edids.size());
+    for (size_t i = 0; i < c.edids.size(); ++i) {
+      if (i > 0) {
+        displays.push_back(firmware.handles.AddDevice(
+            DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(8 + i)})));
+        ASSERT_EQ(InstallInterface(displays[i], GraphicsOutputProtocol::kGuid, gop), EFI_SUCCESS);
+      }
+      edids[i] = {static_cast<uint32_t>(c.edids[i].size()), const_cast<uint8_t*>(c.edids[i].data())};
+      ASSERT_EQ(InstallProtocol(displays[i], edids[i]), EFI_SUCCESS);
+    }
+    SelectCommonGopMode();
+    EXPECT_EQ(std::pair(firmware.display.Width(), firmware.display.Height()), std::pair(c.width, c.height))
+        << c.edids.size() << " displays, quiet " << int{c.quiet};
+    for (size_t i = 0; i < displays.size(); ++i) {
+      UninstallProtocol(displays[i], edids[i]);
+      if (i > 0) UninstallInterface(displays[i], GraphicsOutputProtocol::kGuid, gop);
+    }
+  }
 }
 
 }  // namespace

@@ -92,6 +92,11 @@ void CApplication::Run() {
   modalDone_ = outer;
 }
 
+void CApplication::DrawPass() {
+  if (std::exchange(renderPending_, false)) FireCallbacks(kCallbackRender);
+  if (std::exchange(composePending_, false)) FireCallbacks(kCallbackCompose);
+}
+
 void CApplication::RunOnePass() {
   bool busy = false;
   // Compose follows render in the same pass: a repaint invalidates the view it painted.

@@ -144,6 +144,10 @@ class CApplication {
   // Runs at the end of every pass, for the program that owns the loop; null for none.
   void SetPassHook(void (*hook)()) { passHook_ = hook; }
 
+  // Renders and composes what was asked for, and nothing else: no input is read and no timer fires. For code that
+  // draws from a timer's notify function while a pass may be under way below it.
+  void DrawPass();
+
   void RequestRenderPass() { renderPending_ = true; }
   void RequestComposePass() { composePending_ = true; }
   void RequestTick() { tickPending_ = true; }

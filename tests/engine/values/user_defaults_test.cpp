@@ -104,6 +104,25 @@ TEST_F(LargeUserDefaultsTest, ALargeImageIsStoredInChunksAndRestored) {
   EXPECT_EQ(Cached(kFirst).back(), 0x99);
 }
 
+// An image that the format would write whole, on a platform whose variables are smaller, goes in smaller chunks.
+class PlatformSizedUserDefaultsTest : public UserDefaultsTest {
+ protected:
+  static constexpr uint16_t kFirstSize = 40'000;
+  PlatformSizedUserDefaultsTest() : UserDefaultsTest(kFirstSize) {}
+};
+
+TEST_F(PlatformSizedUserDefaultsTest, AnImageLargerThanThePlatformsVariablesIsStoredInChunksItTakes) {
+  ASSERT_TRUE(SaveUserDefaults());
+  const auto chunks = *ReadAt<UserDefaultsChunkHeader>(Stored(u"UserDefaults"), 0);
+  const uint16_t count = chunks.chunks;
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(firmware.runtime.Get({u"UserDefaults0001", kUserDefaultsChunkGuid}).size(),
+            firmware.runtime.largestVariable);
+  SetVariableValueAs<uint8_t>(kFirst, kFirstSize - 1, 0x99);
+  ASSERT_EQ(LoadUserDefaults(), EFI_SUCCESS);
+  EXPECT_EQ(Cached(kFirst).back(), 0x11);
+}
+
 TEST_F(LargeUserDefaultsTest, AFailedChunkLeavesNoHeaderAndTellsTheUser) {
   firmware.runtime.FailWriteAfter(1);  // the first chunk lands, the second does not
   EXPECT_FALSE(SaveUserDefaults());
