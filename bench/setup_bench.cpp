@@ -1,21 +1,24 @@
-// The setup's own work per user action: a focus move between two rows, and a value change with its page refresh,
-// each through to composed pixels, against copying one 1024 x 768 screen. And the most memory that setup holds
-// while a user visits every page.
+// The setup's own work per user action on a page of fifty rows: a focus move between two rows, and a value change
+// with its page refresh, each through to composed pixels, against copying one 1024 x 768 screen. And the most
+// memory that setup holds while a user visits every page.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/forms/records.h"
 #include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/item_events.h"
 #include "guisetup/screens/advanced_page.h"
 #include "tests/firmware/firmware.h"
 #include "tests/support/machine.h"
+#include "tests/support/rows_driver.h"
 #include "widgets/core/application.h"
 #include "widgets/core/compositor.h"
 #include "widgets/core/view.h"
@@ -36,14 +39,24 @@ void BM_ScreenCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenCopy)->Unit(benchmark::kMicrosecond);
 
-// Setup open on its first page, as a person leaves it between two keys.
+// Setup open on the board's first page, or on a page of fifty choices, as a person leaves it between two keys.
 class OpenSetup {
  public:
-  OpenSetup() {
+  enum Page { kBoardSetup, kFiftyRows };
+
+  explicit OpenSetup(Page page = kBoardSetup) {
     heapAtStart_ = Memory::HeapBytes();
     LoadAssets(firmware_);
     StartDrivers(firmware_);
-    firmware_.Start([] { GuiStart(); });
+    if (page == kFiftyRows) {
+      rows_.emplace();
+      firmware_.Start([this] {
+        const HiiHandle forms = rows_->Forms();
+        SendForm({&forms, 1});
+      });
+    } else {
+      firmware_.Start([] { GuiStart(); });
+    }
     firmware_.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; });
     CCompositor::Instance().Flush();
   }
@@ -70,12 +83,13 @@ class OpenSetup {
 
  private:
   Firmware firmware_;
+  std::optional<RowsDriver> rows_;
   size_t heapAtStart_ = 0;
   size_t heapPeak_ = 0;
 };
 
 void BM_SetupFocusMove(benchmark::State& state) {
-  OpenSetup setup;
+  OpenSetup setup(OpenSetup::kFiftyRows);
   const std::vector<GuiNode*> rows = setup.Values(kComboBoxNode);
   if (rows.size() < 2) {
     state.SkipWithError("no two rows to move between");
@@ -91,10 +105,10 @@ void BM_SetupFocusMove(benchmark::State& state) {
 BENCHMARK(BM_SetupFocusMove)->Unit(benchmark::kMicrosecond);
 
 void BM_SetupValueChange(benchmark::State& state) {
-  OpenSetup setup;
+  OpenSetup setup(OpenSetup::kFiftyRows);
   const std::vector<GuiNode*> choices = setup.Values(kComboBoxNode);
-  if (choices.empty()) {
-    state.SkipWithError("no choice on the page");
+  if (choices.size() < RowsDriver::kRows) {
+    state.SkipWithError("the page lacks its fifty choices");
     return;
   }
   GuiNode* choice = choices.back();

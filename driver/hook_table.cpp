@@ -101,9 +101,10 @@ constinit Hook<void> HOOK_BEFORE_BOOT_OVERRIDE = Row<SignalBeforeBoot, SignalBef
 
 constinit Hook<void> HOOK_POST_SCREEN_INIT = Row<DoNothing, DoNothing>(0xFFFF0021);
 
-constinit Hook<void> HOOK_PREPARE_SETUP = Row<DoNothing, InstallEngineServiceProtocol, tools::ReadFanSetupData, InstallControlOverrides>(0xFFFF0022);
+constinit Hook<void> HOOK_PREPARE_SETUP = Row<PrepareSetupPagesDefault, InstallEngineServiceProtocol, PrepareSetupPagesDefault, tools::ReadFanSetupData,
+                                             InstallControlOverrides>(0xFFFF0022);
 
-constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing, SignalConsoleInputReady>(0xFFFF0023);
+constinit Hook<void> HOOK_TEXT_POST_SCREEN = Row<DoNothing, DoNothing, SignalConsoleInputReady, ResetTextPostConsole>(0xFFFF0023);
 
 constinit Hook<void, EventHandle, void*> HOOK_POST_TIMER = Row<DoNothing, DoNothing>(0xFFFF0024);
 

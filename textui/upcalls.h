@@ -9,4 +9,7 @@ namespace foyer {
 // The one comparison of a key's shift state with a wanted one, for every key list and hot key.
 bool MatchKeyShiftState(uint32_t keyState, uint32_t wantedState);
 
+// Runs the graphical setup's handler of a hot key of its table; each decides by the page shown whether it applies.
+void RunSetupHotkey(uint16_t scanCode);
+
 }  // namespace foyer

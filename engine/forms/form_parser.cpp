@@ -509,6 +509,44 @@ Status PrepareParseBuffers() {
   return EFI_SUCCESS;
 }
 
+namespace {
+
+// Every HII handle matches.
+struct ReservedForm {
+  Guid formSet;
+  uint16_t formId;
+};
+constexpr Guid kReservedFormSetA = "941BC855-BF7E-4FCB-882F-7AEAD15C9D47"_guid;
+constexpr Guid kReservedFormSetB = "5E39CF2E-6712-45AB-84C4-35D3C6A3686D"_guid;
+constexpr ReservedForm kReservedForms[] = {
+    {MainFormSetGuid, 0x2710}, {MainFormSetGuid, 0x2717}, {MainFormSetGuid, 0x2801},
+    {MainFormSetGuid, 0x271B}, {kReservedFormSetA, 0},    {kReservedFormSetB, 0},
+};
+
+}  // namespace
+
+void HideReservedForms() {
+  EngineForms& forms = Forms();
+  if (!forms.pages.Present() || !forms.formSets.Present()) return;
+  bool counted = false;
+  for (const ReservedForm& reserved : kReservedForms) {
+    for (uint32_t number = 0; number < forms.pages.Count(); ++number) {
+      PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+      if (page == nullptr || page->formId != reserved.formId) continue;
+      const FormSetGuidEntry* formSet = forms.formSets.Entry(page->formSetIndex);
+      if (formSet == nullptr || formSet->guid != reserved.formSet) continue;
+      if ((page->flags & page_flag::kDynamicTopLevel) != 0 && forms.dynamicPageCount > 0) {
+        --forms.dynamicPageCount;
+        counted = true;
+      }
+      page->flags = (page->flags & ~page_flag::kDynamicTopLevel) | page_flag::kTopLevel;
+    }
+  }
+  if (!counted) return;
+  WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess, forms.dynamicPageCount);
+  ReloadIfCached(kDynamicPageCountIndex);
+}
+
 Status StoreDynamicPageGroups() {
   EngineForms& forms = Forms();
   forms.dynamicPageGroupCount = static_cast<uint16_t>(std::count_if(

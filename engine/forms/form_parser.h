@@ -44,6 +44,10 @@ void RecreateRefreshEvents();
 // Variables the parse publishes.
 Status StoreDynamicPageGroups();
 
+// Pages of the forms reserved for the engine's own screens stop being other drivers' top-level forms: they lose the
+// dynamic top-level mark, and no longer count in "DynamicPageCount", and become plain top-level pages.
+void HideReservedForms();
+
 // What a parse leaves for the pages that follow it and for tests.
 struct ParseSummary {
   uint32_t formSets = 0;  // records with a handle

@@ -428,8 +428,7 @@ void NodeRefreshSelectable(GuiNode* node) {
       const ControlType type = TypeOf(control);
       if (item.kind == item_kind::kPrompt) {
         focusable = !IsLocked(control) &&
-                    (type == ControlType::Submenu || type == ControlType::Password || type == ControlType::Action ||
-                     type == ControlType::Date || type == ControlType::Time);
+                    (type == ControlType::Submenu || type == ControlType::Password || type == ControlType::Action);
       } else if (item.kind == item_kind::kValue) {
         focusable = !IsLocked(control) && type != ControlType::Text && type != ControlType::Subtitle &&
                     type != ControlType::Action && type != ControlType::Date && type != ControlType::Time;

@@ -33,8 +33,7 @@
 namespace foyer::gui {
 namespace {
 
-constexpr VariableName kBoardItemVariable{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
-constexpr size_t kBoardItemSize = 35, kBoardItemByte = 9;
+constexpr size_t kBoardItemByte = 9;
 constexpr VariableName kSecureEraseVariable{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
 constexpr uint32_t kVariableAttributes = 7;
 constexpr uint16_t kFirstSubPage = 2;

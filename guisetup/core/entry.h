@@ -4,9 +4,14 @@
 
 #include "engine/forms/records.h"
 #include "guisetup/core/gui_node.h"
+#include "platform/services/variable.h"
 
 namespace foyer {
 namespace gui {
+
+// The board's item-control variable, which says which items its screens show.
+inline constexpr VariableName kBoardItemVariable{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
+inline constexpr size_t kBoardItemSize = 35;
 
 // Opens the setup proper: on the run's first entry the engine parses every form set and builds its values, and
 // the pages are built; every entry shows the advanced page at its start form.

@@ -63,6 +63,7 @@ struct GuiRun {
   std::vector<std::unique_ptr<GuiNode>> trees;
   GuiNode* blankPage = nullptr;
   GuiNode* advancedPage = nullptr;
+  GuiNode* easyPage = nullptr;  // built by the easy mode, when this image has it
   // Pages of the board tools, which their layer builds and keeps here; null while it has built none.
   GuiNode* secureErasePage = nullptr;
   GuiNode* profilePage = nullptr;

@@ -21,6 +21,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
+#include "platform/hardware/clock.h"
 #include "platform/protocols/image_package.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/protocols/pointer_device.h"
@@ -79,6 +80,17 @@ GraphicsOutputProtocol* FindConsoleDisplay() {
   return LocateProtocol<GraphicsOutputProtocol>();
 }
 
+// A key's way to the screen: from its reading to the end of the frame that shows what it did, in the debug log,
+// where the speed figures take it from.
+void NoteKeyToPixels() {
+  static uint64_t noted = 0;
+  const CApplication& application = CApplication::Instance();
+  const uint64_t key = application.LastKeyTime();
+  if (key == 0 || key == noted || application.FramePending()) return;
+  noted = key;
+  DebugPrint(u"key to pixels %ld us", static_cast<int64_t>(NowMicroseconds() - key));
+}
+
 // Pages whose questions a driver's refresh event read again, since the last pass.
 std::vector<uint16_t> refreshedPages;
 
@@ -97,6 +109,7 @@ void TakeFormUpdates(GuiRun& run) {
 
 // The extra steps of the setup's pass of the loop.
 void SetupPass() {
+  NoteKeyToPixels();
   if (current == nullptr) return;
   GuiRun& run = *current;
   TakeFormUpdates(run);
@@ -193,6 +206,13 @@ void GuiMainLoop(GuiRun& run) {
     // The first complete frame: everything of the page rendered and on the screen.
     CCompositor::Instance().Flush();
     DebugPrint(u"setup shown");
+    // The unit of the speed figures: one whole-screen Blt of this display, of the frame just shown.
+    CCompositor& compositor = CCompositor::Instance();
+    if (const gfx::Bitmap* frame = compositor.BackBuffer()) {
+      const uint64_t start = NowMicroseconds();
+      CGopBlitter::Instance().BlitRects(1, &compositor.ScreenRect(), *frame);
+      DebugPrint(u"full-screen blt %ld us", static_cast<int64_t>(NowMicroseconds() - start));
+    }
     application.SetPassHook(&SetupPass);
     application.Run();
     // The run around a nested one goes on with the same pass.

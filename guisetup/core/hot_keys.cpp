@@ -10,7 +10,7 @@ bool RunHotkeyHandler(const KeyRecord& key) {
   // Esc closes a popup of the run's own trees; every other key goes to the table.
   if (key.character == 0 && key.scanCode == SCAN_ESC && ModalOpen()) {
     EndModal(0);
-    return false;
+    return true;
   }
   return RunSetupHotkeys(key);
 }

@@ -8,7 +8,7 @@
 namespace foyer {
 namespace gui {
 
-// Runs every handler whose key matches the application's last key; false.
+// Runs every handler whose key matches the application's last key; true when one ran.
 bool RunHotkeyHandler(const KeyRecord& key);
 
 }  // namespace gui

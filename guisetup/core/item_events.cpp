@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/expressions/conditions.h"
@@ -15,6 +16,7 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/hot_keys.h"
 #include "guisetup/core/mapping.h"
+#include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/date_time_popup.h"
 #include "guisetup/popups/password_popup.h"
 #include "guisetup/screens/advanced_page.h"
@@ -130,8 +132,7 @@ void WriteQuestion(GuiItem* item, const void* value) {
     case ControlType::Date:
     case ControlType::Time: {
       if (value == nullptr) {
-        // The row's prompt: the clock is set in its popup.
-        if (IsClockStored(control)) OpenDateTimePopup();
+        // The rows take no focus; the header's clock opens the popup that sets the clock.
         RefreshCurrentPage();
         return;
       }
@@ -150,13 +151,63 @@ void WriteQuestion(GuiItem* item, const void* value) {
   CurrentRun().writeInProgress = false;
 }
 
+// The handler of the slot that the kind uses, or the first that the screen gave where that slot is empty.
+ItemHandler HandlerOf(const GuiItem& item, size_t slot) {
+  const auto& handlers = item.payload->handlers;
+  if (handlers[slot] != nullptr) return handlers[slot];
+  for (const ItemHandler handler : {handlers[0], handlers[2], handlers[1]}) {
+    if (handler != nullptr) return handler;
+  }
+  return nullptr;
+}
+
+bool KindIn(uint32_t kind, std::initializer_list<uint32_t> kinds) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+constexpr size_t kFirstHandler = 0, kSecondHandler = 1, kThirdHandler = 2;
+
+// Event 9 on a custom item: which handler runs, and what the kind does with the value before it.
 int64_t RunCustom(GuiItem* item, const void* value) {
   if (item->payload == nullptr) return 0;
-  const auto& handlers = item->payload->handlers;
-  for (const ItemHandler handler : {handlers[0], handlers[2], handlers[1]}) {
-    if (handler != nullptr) return handler(item, value);
+  GuiItemPayload& payload = *item->payload;
+  const uint32_t kind = item->kind;
+  const auto call = [&](size_t slot, const void* argument) -> int64_t {
+    const ItemHandler handler = HandlerOf(*item, slot);
+    return handler != nullptr ? handler(item, argument) : 0;
+  };
+  if (KindIn(kind, {item_kind::kBootPriorityRow, 65539, item_kind::kMenuTab, 65546, 65547, 65548, 65549,
+                    item_kind::kActivatable, item_kind::kPagePath, item_kind::kPlainText, 65592})) {
+    return call(kThirdHandler, nullptr);
   }
-  return 0;
+  if (KindIn(kind, {65566, 65577, 65578, 266241})) return call(kSecondHandler, value);
+  if (KindIn(kind, {65567, 65575, item_kind::kHeaderButton, 65611})) return call(kThirdHandler, value);
+  if (kind >= item_kind::kFirstDateTimeField && kind <= item_kind::kLastDateTimeField) {
+    // A field of a date and time: the value, brought within what a clock holds, goes into the shared record.
+    if (value != nullptr && payload.record != nullptr) {
+      uint16_t typed = 0;
+      std::memcpy(&typed, value, sizeof(typed));
+      SetDateTimeField(*static_cast<Time*>(payload.record),
+                       static_cast<DateTimeField>(kind - item_kind::kFirstDateTimeField), typed);
+    }
+    return call(kThirdHandler, nullptr);
+  }
+  if (kind >= item_kind::kFirstAddressOctet && kind <= item_kind::kLastAddressOctet) {
+    // The first octet of an address stays within the unicast classes.
+    constexpr uint32_t kFirstOctetMost = 223, kOctetMost = 255;
+    const bool first = kind == 65595 || kind == 65603 || kind == 65607;
+    uint16_t typed = 0;
+    if (value != nullptr) std::memcpy(&typed, value, sizeof(typed));
+    payload.number = std::min<uint32_t>(typed, first ? kFirstOctetMost : kOctetMost);
+    return 0;
+  }
+  if (kind == item_kind::kBootNowEntry) {
+    BootNowFromSetup(static_cast<uint16_t>(payload.number));
+    return call(kFirstHandler, nullptr);
+  }
+  // The front panel's order, the boot-order list, the easy page's settings and the rest: the screen's own handler
+  // takes the value.
+  return call(kFirstHandler, value);
 }
 
 void Back(GuiItem* item) {
@@ -177,6 +228,14 @@ void Back(GuiItem* item) {
   } else {
     RunConfirmDialog(ConfirmDialogType::kExit);  // Back on a tab asks to leave setup
   }
+}
+
+// A container offers a key that none of its controls used to its own owner and then to each container above it,
+// with a byte that says whether the key was taken. A key that acted is marked taken, so that it acts once: a popup
+// it opened and the user closed is not opened again by the next container up.
+void TookKey(const GuiItem* item, const void* value) {
+  if (value == nullptr || (item != nullptr && item->IsQuestion() && item->control->Is(ControlType::Password))) return;
+  *static_cast<uint8_t*>(const_cast<void*>(value)) = 1;
 }
 
 // The page shown, when it is a board tool's page whose root takes the keys that its widgets left.
@@ -236,9 +295,10 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
       return RunCustom(item, value);
     case kEventCancelled:
       if (!RunToolPageKey()) Back(item);
+      TookKey(item, value);
       return 0;
     default:
-      if (!RunToolPageKey()) RunHotkeyHandler(CApplication::Instance().LastKey());
+      if (RunToolPageKey() || RunHotkeyHandler(CApplication::Instance().LastKey())) TookKey(item, value);
       return 0;
   }
 }

@@ -299,12 +299,6 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
       prompt->hasCallback = true;
       prompt->objectId = object::kGotoPrompt;
       break;
-    case ControlType::Date:
-    case ControlType::Time:
-      prompt->kind = kValueButtonNode;
-      prompt->hasCallback = true;
-      prompt->objectId = object::kClockPrompt;
-      break;
     case ControlType::Subtitle: prompt->objectId = object::kLabelPrompt; break;
     case ControlType::Text: prompt->objectId = object::kTextPrompt; break;
     case ControlType::Checkbox: prompt->objectId = object::kCheckboxPrompt; break;
@@ -463,6 +457,7 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
       if (special.kind == kDriverOrder && control.variable == kDriverOrderVariable) {
         BuildDriverOrderOptions(question, i);
       }
+      if (special.kind == kLegacyGroup) BuildLegacyGroupOptions(question, i);
     }
     SetDynamicQuestionPrompt(*copy, special, i);
     if (build) {

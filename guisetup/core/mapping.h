@@ -31,7 +31,6 @@ inline constexpr uint32_t kEditValue = 65554;
 inline constexpr uint32_t kHeadingRow = 65568;
 inline constexpr uint32_t kDateTimeRow = 65569;
 inline constexpr uint32_t kGotoRow = 65570;
-inline constexpr uint32_t kClockPrompt = 65571;  // the prompt of a date or time row, which opens the clock popup
 }  // namespace object
 
 Status BuildOptionVector(GuiItem& item);

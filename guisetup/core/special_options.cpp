@@ -8,6 +8,7 @@
 #include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/boot/legacy_groups.h"
 #include "strings/foyer.h"
 #include "strings/foyer/engine.h"
 
@@ -15,6 +16,7 @@ namespace foyer::gui {
 namespace {
 
 constexpr size_t kPromptField = 2;
+constexpr size_t kStorageOffsetField = 10;  // of a question header
 constexpr size_t kOptionTextField = 2, kOptionFlagsField = 4, kOptionValueField = 6;
 constexpr uint8_t kOptionFlags = 0x01, kDefaultOptionFlags = 0x11;
 constexpr uint8_t kOptionType16 = 1;
@@ -175,6 +177,25 @@ void BuildBootOrderOptions(ControlRecord& control, size_t defaultIndex) {
 
 void BuildDriverOrderOptions(ControlRecord& control, size_t defaultIndex) {
   BuildOrderOptions(control, defaultIndex, DriverOptions, driverNames, DriverOrderDisabledMarker);
+}
+
+void BuildLegacyGroupOptions(ControlRecord& control, size_t defaultIndex) {
+  const BootOptionRecord* group = SelectedLegacyOption();
+  if (group == nullptr) return;
+  const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+  std::vector<BuiltOption> options;
+  for (size_t i = 0; i < group->members.size(); ++i) {
+    const LegacyGroupMember& member = group->members[i];
+    options.push_back({GetCachedOptionStringId(handle, member.name), member.bbsIndex, i == defaultIndex});
+  }
+  options.push_back({GetCachedOptionStringId(handle, OwnText(str::kDisabled)), BootOrderDisabledMarker, false});
+  if (!WriteOptions(control, options)) return;
+  if (OpOf(OpcodeOf(control)) != IfrOp::OneOf) return;
+  // The question's element is counted from the group's entries, after its type and length.
+  auto* opcode = reinterpret_cast<uint8_t*>(control.opcode);
+  uint16_t offset = 0;
+  std::memcpy(&offset, opcode + kStorageOffsetField, sizeof(offset));
+  WriteU16(opcode + kStorageOffsetField, static_cast<uint16_t>(offset + group->groupOffset + LegacyGroup::kHeaderSize));
 }
 
 StringId GetBootOptionNameStringId(HiiHandle handle, size_t index) {

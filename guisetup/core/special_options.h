@@ -1,8 +1,8 @@
 #pragma once
 
 // Special questions stand for a list that the form cannot hold in advance: the languages, the boot order, the
-// driver order. Their option lists are built here, into each question's private IFR copy, from its own first
-// option as the template.
+// driver order, the members of a legacy boot group. Their option lists are built here, into each question's private IFR
+// copy, from its own first option as the template.
 
 #include "engine/forms/records.h"
 #include "platform/uefi/types.h"
@@ -18,6 +18,9 @@ const uint8_t* GetSpecialConditionOp(const ControlRecord& control, uint32_t& var
 void BuildLanguageOptions(ControlRecord& control);
 void BuildBootOrderOptions(ControlRecord& control, size_t defaultIndex);
 void BuildDriverOrderOptions(ControlRecord& control, size_t defaultIndex);
+// The members of the selected legacy option's group, by their device index; a one-of moves its storage into that
+// group of "LegacyDevOrder".
+void BuildLegacyGroupOptions(ControlRecord& control, size_t defaultIndex);
 
 // String ids of option names, kept per option position so that a visit of setup does not add new strings.
 StringId GetBootOptionNameStringId(HiiHandle handle, size_t index);

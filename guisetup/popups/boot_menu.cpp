@@ -33,10 +33,16 @@ void OpenBootMenuPopup() {
     return;
   }
   // The entry that the row stands for: rows skip hidden and nameless entries.
-  const uint16_t entry = BootPopupItems[*row].entry;
-  AroundBoot(true);
-  BootPopupEntry(entry);
-  AroundBoot(false);
+  BootNowFromSetup(BootPopupItems[*row].entry);
+}
+
+void BootNowFromSetup(uint16_t entry) {
+  if (!BootingBlocked()) {
+    AroundBoot(true);
+    ChosenBootEntry = entry;
+    BootPopupEntry(entry);
+    AroundBoot(false);
+  }
   ShowBasePageAgain();
 }
 

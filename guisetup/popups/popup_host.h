@@ -17,6 +17,9 @@ struct PopupHost {
   void (*aroundBoot)(bool starting) = nullptr;
   // The password popup asked again for the question it was opened for (after a refused password).
   void (*reopenPasswordPopup)() = nullptr;
+  // After a save that went through, before the reset: what the screens keep outside the settings (the front
+  // panel's order, the favourites) is written.
+  void (*afterSave)() = nullptr;
 };
 
 extern PopupHost GuiPopupHost;

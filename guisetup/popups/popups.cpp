@@ -13,6 +13,7 @@
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
+#include "platform/services/variable.h"
 #include "postboot/post/post_protocol.h"
 #include "widgets/core/application.h"
 #include "widgets/core/compositor.h"
@@ -20,6 +21,8 @@
 
 namespace foyer::gui {
 namespace {
+
+constexpr size_t kBoardItemBootMenuByte = 1;
 
 // The POST protocol's own members, while ours stand in for them.
 struct LentMembers {
@@ -108,7 +111,14 @@ void BuildFixedPopups(GuiRun&) {
   GuiHotkeys.shownPage = [] {
     if (!InsideRun()) return HotkeyPage::kOther;
     const GuiRun& run = CurrentRun();
-    return run.shownPage != nullptr && run.shownPage == run.advancedPage ? HotkeyPage::kAdvanced : HotkeyPage::kOther;
+    if (run.shownPage == nullptr) return HotkeyPage::kOther;
+    if (run.shownPage == run.advancedPage) return HotkeyPage::kAdvanced;
+    return run.shownPage == run.easyPage ? HotkeyPage::kEasy : HotkeyPage::kOther;
+  };
+  GuiHotkeys.bootMenuAllowed = [] {
+    // Read at every press: the board may change it while setup runs.
+    const auto board = ReadVariableAlloc(kBoardItemVariable);
+    return board && board->size() >= kBoardItemSize && (*board)[kBoardItemBootMenuByte] != 0;
   };
   GuiHotkeys.saveAndReset = [] { ConfirmSaveAndReset(&SnapshotValue); };
   SaveAndResetRequest = GuiHotkeys.saveAndReset;

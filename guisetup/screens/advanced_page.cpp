@@ -14,6 +14,7 @@
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/mapping.h"
+#include "guisetup/popups/date_time_popup.h"
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/hii_strings.h"
@@ -41,6 +42,7 @@ enum Element : uint32_t {
   kHeaderElement = 28673,
   kVersionElement = 28678,
   kTitleElement = 28679,
+  kClockElement = 28681,
   kLanguageElement = 28690,
   kContainerElement = 28697,
   kTabBarElement = 28698,
@@ -61,6 +63,7 @@ enum Object : uint32_t {
   kHeaderObject = 30721,
   kVersionObject = 30726,
   kTitleObject = 30727,
+  kClockObject = 30729,
   kLanguageObject = 30738,
   kHelpPanelObject = 30753,
   kMonitorContentObject = 30757,
@@ -126,11 +129,17 @@ constexpr int32_t kHelpY = 528, kHelpHeight = 96;
 constexpr int32_t kMonitorX = 824, kMonitorY = 72, kMonitorWidth = 184, kMonitorHeight = 632;
 constexpr int32_t kRowWidth = 784, kRowHeight = 40, kPromptWidth = 424, kValueWidth = 336;
 
+int64_t OnHeaderClock(GuiItem*, const void*) {
+  OpenDateTimePopup();
+  return 0;
+}
+
 // The frame. Node kinds are widget classes; texts are our own strings.
 constexpr GuiNodeTemplate kFrame[] = {
     {nullptr, 0, 0, 0, kPageNode, 0, kRootElement, object::kAdvancedRoot},
     {nullptr, 0, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject},
     {nullptr, str::kSetupHeading, 0, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject},
+    {&OnHeaderClock, 0, 0, 0, kCalendarNode, kHeaderElement, kClockElement, kClockObject},
     {nullptr, str::kLanguageName, 0, kValueText, kStaticTextNode, kHeaderElement, kLanguageElement, kLanguageObject},
     {nullptr, 0, 0, 0, kSetupPageNode, kRootElement, kContainerElement, object::kSetupContainer},
     {nullptr, 0, 0, 0, kHorizontalListNode, kContainerElement, kTabBarElement, object::kTabBar},
@@ -147,9 +156,9 @@ constexpr GuiNodeTemplate kFrame[] = {
 };
 
 constexpr ElementKind kFrameKinds[] = {
-    {kRootElement, item_kind::kFormPageRoot},    {kContainerElement, item_kind::kTabPage},
-    {kTabBarElement, item_kind::kTabBar},        {kFormAreaElement, item_kind::kTabPage},
-    {kMonitorElement, item_kind::kMonitorPanel},
+    {kClockElement, item_kind::kActivatable}, {kRootElement, item_kind::kFormPageRoot},
+    {kContainerElement, item_kind::kTabPage}, {kTabBarElement, item_kind::kTabBar},
+    {kFormAreaElement, item_kind::kTabPage},  {kMonitorElement, item_kind::kMonitorPanel},
 };
 
 constexpr GuiPropertyRecord kFrameTable[] = {
@@ -181,6 +190,18 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kTitleObject, kFill, 0),
     Prop(kTitleObject, kBorder, 0),
     EndOf(kTitleObject),
+
+    // The clock: Enter or a click opens the popup that sets it.
+    Prop(kClockObject, kX, 560),
+    Prop(kClockObject, kY, 8),
+    Prop(kClockObject, kWidth, 176),
+    Prop(kClockObject, kHeight, 48),
+    Prop(kClockObject, kTextColour, kText),
+    Prop(kClockObject, kFocusedText, kAccent),
+    Prop(kClockObject, kHoveredText, kAccent),
+    Prop(kClockObject, kFill, 0),
+    Prop(kClockObject, kBorder, 0),
+    EndOf(kClockObject),
 
     Prop(kLanguageObject, kX, 760),
     Prop(kLanguageObject, kY, 16),
@@ -467,12 +488,6 @@ constexpr GuiPropertyRecord kFormTable[] = {
     ROW_TEXT(object::kGotoPrompt, kText, kBody),
     FOCUS_LOOK(object::kGotoPrompt),
     EndOf(object::kGotoPrompt),
-    Prop(object::kClockPrompt, kX, 16),
-    Prop(object::kClockPrompt, kWidth, kPromptWidth),
-    Prop(object::kClockPrompt, kHeight, kRowHeight),
-    ROW_TEXT(object::kClockPrompt, kText, kBody),
-    FOCUS_LOOK(object::kClockPrompt),
-    EndOf(object::kClockPrompt),
 
     Prop(object::kTextValue, kWidth, kValueWidth),
     Prop(object::kTextValue, kHeight, kRowHeight),
@@ -505,10 +520,12 @@ constexpr GuiPropertyRecord kFormTable[] = {
     Prop(object::kDateValue, kWidth, kValueWidth),
     Prop(object::kDateValue, kHeight, kRowHeight),
     ROW_TEXT(object::kDateValue, kText, kBody),
+    Prop(object::kDateValue, kMarginY, 10),  // the picker's line stands as high as the prompt's
     EndOf(object::kDateValue),
     Prop(object::kTimeValue, kWidth, kValueWidth),
     Prop(object::kTimeValue, kHeight, kRowHeight),
     ROW_TEXT(object::kTimeValue, kText, kBody),
+    Prop(object::kTimeValue, kMarginY, 10),  // the picker's line stands as high as the prompt's
     EndOf(object::kTimeValue),
     Prop(30791, kX, 16),
     Prop(30791, kWidth, kRowWidth - 32),
@@ -1002,7 +1019,10 @@ void SelectTabByFormId(uint16_t formId) {
     const bool chosen = tab->item->Payload().formId == formId;
     tab->widget->focusedMark = chosen;
     tab->widget->UpdateStateColors();
-    if (chosen) lastTab = tab->item;
+    if (!chosen) continue;
+    lastTab = tab->item;
+    // Left and Right step along the bar from the tab shown, wherever on the page the focus is.
+    if (bar->widget != nullptr) bar->widget->GetView()->SetFocusLink(tab->widget->GetView());
   }
 }
 
@@ -1110,9 +1130,12 @@ int64_t TickMonitorPanel(GuiItem*, const void*) {
   size_t cells = 0;
   for (const MonitorSection& section : kSections) cells += section.cells.size();
   if (monitorPosition >= cells) {
-    // Every cell has been read: the panel shows the new readings at once.
+    // Every cell has been read: the panel shows the new readings at once. Only a reading that changed is drawn
+    // again, so that a steady machine leaves the screen alone.
     ForEachNode(panel, [](GuiNode* node) {
-      if (node->kind == kStaticTextNode) node->dirty = kDirtyValue;
+      if (node->kind != kStaticTextNode || !HasItem(*node)) return;
+      const std::optional<BoundValue> now = ItemGetValueForWidget(node->item);
+      if (now != node->item->valueText) node->dirty = std::max<uint8_t>(node->dirty, kDirtyText);
     });
     NodeTreeRefresh(panel);
     monitorPosition = 0;

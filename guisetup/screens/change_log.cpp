@@ -233,6 +233,7 @@ bool SaveAndResetWithLog(SnapshotReader) {
         ByteSpan(reinterpret_cast<const uint8_t*>(ChangeLog.text.data()), ChangeLog.text.size() * sizeof(char16_t)));
     ChangeLog.text.clear();
   }
+  if (GuiPopupHost.afterSave != nullptr) GuiPopupHost.afterSave();
   ChangesSavedFlag = true;
   ResetRequiredFlag = true;
   RequestSetupExit();

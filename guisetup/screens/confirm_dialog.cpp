@@ -3,13 +3,17 @@
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/values/defaults.h"
+#include "engine/values/load_orders.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "guisetup/core/entry.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/upcalls.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
+#include "postboot/boot/launch.h"
 #include "strings/foyer/erase.h"
 #include "strings/foyer/popups.h"
 #include "strings/foyer/textconsole.h"
@@ -42,6 +46,7 @@ constexpr DialogTexts kDialogTexts[] = {
     {ConfirmDialogType::kHelp, str::kGeneralHelpTitle, str::kGeneralHelpText, true},
     {ConfirmDialogType::kNoEntries, str::kErrorTitle, str::kNoValidFileText, true},
     {ConfirmDialogType::kMessage, str::kInfoTitle, 0, false},
+    {ConfirmDialogType::kBbsMenuExit, str::kSaveExitTitle, str::kSaveExitText, false},
     {ConfirmDialogType::kSecureEraseMessage, str::kEraseTitle, 0, true},
     {ConfirmDialogType::kSecureEraseBlockedWarning, str::kEraseTitle, str::kEraseFrozenWarning, false},
     {ConfirmDialogType::kSecureEraseWarning, str::kEraseTitle, str::kEraseWarning, false},
@@ -49,10 +54,13 @@ constexpr DialogTexts kDialogTexts[] = {
     {ConfirmDialogType::kSecureEraseRestart, str::kEraseTitle, str::kEraseFrozenRestart, false},
 };
 
+constexpr VariableName kBootOrderName{u"BootOrder", kGlobalVariableGuid};
 // Asks setup to open on the erase page after the restart that releases a frozen drive.
 constexpr VariableName kSecureEraseRequest{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
 constexpr uint32_t kRequestAttributes = 7;
 constexpr Guid kSecureEraseResetData = "9DB31B4C-F5EF-48BB-942B-181F7E3A3E40"_guid;
+// The shell that the front panel's shell panel starts.
+constexpr Guid kShellFileGuid = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
 
 const DialogTexts* FindTexts(ConfirmDialogType type) {
   for (const DialogTexts& texts : kDialogTexts) {
@@ -77,26 +85,102 @@ void DiscardAll() {
   ChangesSavedFlag = false;
 }
 
+// The front panel when this image has one; else the page the user was in.
+void ShowFrontPanel() {
+  if (GuiConfirmScreens.showFrontPanel == nullptr || !GuiConfirmScreens.showFrontPanel()) ShowBasePageAgain();
+}
+
+void Show(void (*screen)()) {
+  if (screen != nullptr) {
+    screen();
+  } else {
+    ShowBasePageAgain();
+  }
+}
+
+// The boot-order panel's "BootOrder" goes out at once; the cache takes it again, with the positions of switched-off
+// options marked as a fresh cache has them, so that the next save does not write the old order back.
+void WriteEditedBootOrder() {
+  std::vector<uint16_t>& order = GuiConfirmScreens.editedBootOrder;
+  if (order.empty()) return;
+  const ByteSpan bytes(reinterpret_cast<const uint8_t*>(order.data()), order.size() * sizeof(uint16_t));
+  const Status status = WriteVariable(kBootOrderName, kPersistentRuntime, bytes);
+  order.clear();
+  if (Failed(status) || CurrentValues() == nullptr) return;
+  ReloadCacheEntry(*CurrentValues(), kBootOrderVariable);
+  if (LoadOptionsKnown() && CurrentValues()->Contains(kBootOrderVariable)) {
+    Bytes& cached = CurrentValues()->Entry(kBootOrderVariable);
+    MarkDisabledPositions(LoadOptionKind::Boot, MutableByteSpan(cached.data(), cached.size()));
+  }
+}
+
+void StartShell() {
+  if (Failed(BootFirmwareVolumeFile(kShellFileGuid))) BootFileFromAnyVolume(kRemovableMediaFile);
+  ShowBasePageAgain();
+}
+
 }  // namespace
+
+ConfirmScreens GuiConfirmScreens;
 
 bool RunConfirmAction(ConfirmDialogType type) {
   switch (type) {
     case ConfirmDialogType::kSubmit:
     case ConfirmDialogType::kSaveAndReset:
-    case ConfirmDialogType::kBootOrderExit:
       if (!SaveAll()) {
         ShowBasePageAgain();
         return false;
       }
+      // The front panel's order and the favourites are written only with a save that went through.
+      if (GuiPopupHost.afterSave != nullptr) GuiPopupHost.afterSave();
       ChangesSavedFlag = true;
       if (type == ConfirmDialogType::kSaveAndReset) ResetRequiredFlag = true;
       RequestSetupExit();
       return true;
     case ConfirmDialogType::kExit:
-    case ConfirmDialogType::kExitPage:
       DiscardAll();
       RequestSetupExit();
       return true;
+    case ConfirmDialogType::kExitPage:
+      if (GuiConfirmScreens.showFrontPanel == nullptr) {
+        // Without a front panel to go back to, leaving the page leaves setup.
+        DiscardAll();
+        RequestSetupExit();
+        return true;
+      }
+      DiscardAll();
+      RestoreEntryLanguage();
+      ShowFrontPanel();
+      return true;
+    case ConfirmDialogType::kBootOrderExit:
+      WriteEditedBootOrder();
+      ShowFrontPanel();
+      return true;
+    case ConfirmDialogType::kBbsMenuExit: ShowFrontPanel(); return true;
+    case ConfirmDialogType::kSecureEraseBlockedWarning:
+    case ConfirmDialogType::kSecureEraseWarning:
+      if (&ContinueSecureEraseConfirm != nullptr) {
+        ContinueSecureEraseConfirm();
+        return true;
+      }
+      break;
+    case ConfirmDialogType::kSecureEraseLastWarning:
+      if (&RunSecureErase != nullptr) {
+        RunSecureErase();
+        return true;
+      }
+      break;
+    case ConfirmDialogType::kSecureEraseRestart:
+      WriteVariableAs(kSecureEraseRequest, kRequestAttributes, uint8_t{1});
+      Runtime().ResetSystem(ResetType::PlatformSpecific, EFI_SUCCESS, sizeof(kSecureEraseResetData),
+                            &kSecureEraseResetData);
+      return true;
+    case ConfirmDialogType::kSecureEraseMessage:
+    case ConfirmDialogType::kHelp:
+    case ConfirmDialogType::kNoEntries:
+    case ConfirmDialogType::kMessage:
+    case ConfirmDialogType::kClearPassword:
+    case ConfirmDialogType::kPasswordError: break;
     case ConfirmDialogType::kSaveValues:
       if (!SaveAll()) {
         ShowBasePageAgain();
@@ -130,28 +214,18 @@ bool RunConfirmAction(ConfirmDialogType type) {
       ResetRequiredFlag = true;
       RequestSetupExit();
       return true;
-    case ConfirmDialogType::kSecureEraseBlockedWarning:
-    case ConfirmDialogType::kSecureEraseWarning:
-      if (&ContinueSecureEraseConfirm != nullptr) {
-        ContinueSecureEraseConfirm();
-        return true;
-      }
-      break;
-    case ConfirmDialogType::kSecureEraseLastWarning:
-      if (&RunSecureErase != nullptr) {
-        RunSecureErase();
-        return true;
-      }
-      break;
-    case ConfirmDialogType::kSecureEraseRestart:
-      WriteVariableAs(kSecureEraseRequest, kRequestAttributes, uint8_t{1});
-      Runtime().ResetSystem(ResetType::PlatformSpecific, EFI_SUCCESS, sizeof(kSecureEraseResetData),
-                            &kSecureEraseResetData);
-      return true;
-    default: break;
+    default: StartShell(); return true;
   }
   ShowBasePageAgain();
   return true;
+}
+
+void RunConfirmCancel(ConfirmDialogType type) {
+  switch (type) {
+    case ConfirmDialogType::kBootOrderExit: Show(GuiConfirmScreens.showBootOrderPanel); return;
+    case ConfirmDialogType::kBbsMenuExit: Show(GuiConfirmScreens.showBbsMenu); return;
+    default: ShowBasePageAgain(); return;
+  }
 }
 
 bool RunConfirmDialog(ConfirmDialogType type, StringView message) {
@@ -165,7 +239,7 @@ bool RunConfirmDialog(ConfirmDialogType type, StringView message) {
   const int32_t answer = dialog.RunModal();
   dialog.Close();
   if (answer != 0) {
-    ShowBasePageAgain();
+    RunConfirmCancel(type);
     return false;
   }
   return RunConfirmAction(type);
@@ -179,5 +253,6 @@ void ConfirmLoadPreviousValues() { RunConfirmDialog(ConfirmDialogType::kLoadPrev
 void ConfirmLoadDefaults() { RunConfirmDialog(ConfirmDialogType::kLoadDefaults); }
 void ConfirmSaveUserDefaults() { RunConfirmDialog(ConfirmDialogType::kSaveUserDefaults); }
 void ConfirmRestoreUserDefaults() { RunConfirmDialog(ConfirmDialogType::kRestoreUserDefaults); }
+void ConfirmBbsMenuExit() { RunConfirmDialog(ConfirmDialogType::kBbsMenuExit); }
 
 }  // namespace foyer::gui

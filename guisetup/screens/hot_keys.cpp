@@ -39,6 +39,18 @@ void OnBootMenu() {
   }
 }
 
+void OnShortlist() {
+  if (Shown() == HotkeyPage::kAdvanced && GuiHotkeys.shortlist != nullptr) GuiHotkeys.shortlist();
+}
+
+void OnFanPage() {
+  if (OnSetupPage() && GuiHotkeys.fanPage != nullptr) GuiHotkeys.fanPage();
+}
+
+void OnSearch() {
+  if (OnSetupPage() && GuiHotkeys.search != nullptr) GuiHotkeys.search();
+}
+
 void OnSaveAndReset() {
   if (!OnSetupPage()) return;
   if (GuiHotkeys.saveAndReset != nullptr) {
@@ -69,19 +81,35 @@ struct Hotkey {
 
 // In table order; a key may match more than one record.
 constexpr Hotkey kHotkeys[] = {
-    {SCAN_F7, OnModeToggle},     {SCAN_F8, OnBootMenu},     {SCAN_F10, OnSaveAndReset},
-    {SCAN_F2, OnPreviousValues}, {SCAN_F5, OnLoadDefaults}, {SCAN_F1, OnHelp},
-    {SCAN_ESC, OnEscape},        {SCAN_F11, DoNothing},     {SCAN_F12, OnScreenCapture},
+    {SCAN_F3, OnShortlist},      {SCAN_F7, OnModeToggle}, {SCAN_F8, OnBootMenu},      {SCAN_F9, OnSearch},
+    {SCAN_F12, OnScreenCapture}, {SCAN_F6, OnFanPage},    {SCAN_F10, OnSaveAndReset}, {SCAN_F2, OnPreviousValues},
+    {SCAN_F5, OnLoadDefaults},   {SCAN_F1, OnHelp},       {SCAN_ESC, OnEscape},       {SCAN_F11, DoNothing},
 };
 
 }  // namespace
 
-bool RunSetupHotkeys(const KeyRecord& key) {
+bool RunSetupHotkeys(const KeyRecord& pressed) {
+  // A handler may run a popup whose keys replace the application's last key: the table is matched against the key
+  // that was pressed, so that the Esc that closed a popup is not taken for a second hot key.
+  const KeyRecord key = pressed;
   if (key.character != 0 || !MatchKeyShiftState(key.shiftState, 0)) return false;
+  bool ran = false;
   for (const Hotkey& hotkey : kHotkeys) {
-    if (hotkey.scanCode == key.scanCode) hotkey.handler();
+    if (hotkey.scanCode != key.scanCode) continue;
+    hotkey.handler();
+    ran = true;
   }
-  return false;
+  return ran;
 }
 
 }  // namespace foyer::gui
+
+namespace foyer {
+
+void RunSetupHotkey(uint16_t scanCode) {
+  KeyRecord key{};
+  key.scanCode = scanCode;
+  gui::RunSetupHotkeys(key);
+}
+
+}  // namespace foyer

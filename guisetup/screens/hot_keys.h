@@ -17,10 +17,16 @@ struct HotkeyContext {
   void (*toggleMode)() = nullptr;
   // Byte 1 of the board's item-control variable: whether F8 opens the boot menu on the easy page.
   bool (*bootMenuAllowed)() = nullptr;
+  // The screens that later parts of the setup add: F3 the favourites, F6 the fan page, F9 the search. A key whose
+  // screen this image lacks does nothing.
+  void (*shortlist)() = nullptr;
+  void (*fanPage)() = nullptr;
+  void (*search)() = nullptr;
 };
 extern HotkeyContext GuiHotkeys;
 
-// Runs every handler whose key is the key: its scan code with no character and no shift key held. False.
+// Runs every handler whose key is the key: its scan code with no character and no shift key held. True when one
+// ran, whether or not it applied to the page shown.
 bool RunSetupHotkeys(const KeyRecord& key);
 
 }  // namespace foyer::gui

@@ -13,7 +13,9 @@
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/upcalls.h"
 #include "postboot/boot/boot_menu.h"
+#include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
+#include "postboot/boot/legacy_groups.h"
 #include "postboot/health/driver_health.h"
 #include "postboot/security/drive_security.h"
 #include "strings/foyer/boot.h"
@@ -92,6 +94,13 @@ bool RunSpecialGoto(const ControlRecord& control) {
       case SpecialAction::kFormSetCallback:
         InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), argument, 0);
         break;
+      case SpecialAction::kLegacyGroup: {
+        SelectLegacyGroupOption(argument);
+        const BootOptionRecord* group = SelectedLegacyOption();
+        const auto members = static_cast<uint16_t>(group != nullptr ? group->MemberCount() : 0);
+        SetVariableValue(kLegacyGroupSizeVariable, 0, sizeof(members), &members);
+        break;
+      }
       case SpecialAction::kDrivePage:
       case SpecialAction::kDriverHealthList:
       case SpecialAction::kDriverHealthAction:

@@ -16,6 +16,7 @@ enum class SpecialAction : uint32_t {
   kBootEntry = 1,
   kActionCode = 2,
   kFormSetCallback = 3,
+  kLegacyGroup = 7,
   kDrivePage = 8,
   kDriverHealthList = 16,
   kDriverHealthAction = 17,
@@ -42,8 +43,10 @@ extern void (*SaveAndResetRequest)();
 // Runs an action code's request; false for a code that names none.
 bool RunActionCodeRequest(uint64_t code);
 
-// A goto question that acts instead of (or before) opening its form. True when it handled the question; nothing
-// boots while the boot flow keeps the machine in setup. A boot that fails brings setup back and says so.
+// A goto question that acts instead of (or before) opening its form. True when it handled the question, which then
+// opens no form: boots and exit commands. The other actions prepare what the destination form shows (a legacy
+// group's members, a drive's security state, a driver's controllers) and let it open. Nothing boots while the boot
+// flow keeps the machine in setup; a boot that fails brings setup back and says so.
 bool RunSpecialGoto(const ControlRecord& control);
 
 // What a row of a drive, a driver or a controller does before its goto opens the form: the drive page takes that

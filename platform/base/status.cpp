@@ -8,8 +8,13 @@ namespace {
 constexpr uint64_t kPlatformErrorBits = 0xA000000000000000;
 constexpr uint64_t kVendorErrorBits = 0xC000000000000000;
 
-constexpr const char* kWarningNames[] = {"EFI_SUCCESS", "EFI_WARN_UNKNOWN_GLYPH", "EFI_WARN_DELETE_FAILURE",
-                                         "EFI_WARN_WRITE_FAILURE", "EFI_WARN_BUFFER_TOO_SMALL"};
+constexpr const char* kWarningNames[] = {"EFI_SUCCESS",
+                                         "EFI_WARN_UNKNOWN_GLYPH",
+                                         "EFI_WARN_DELETE_FAILURE",
+                                         "EFI_WARN_WRITE_FAILURE",
+                                         "EFI_WARN_BUFFER_TOO_SMALL",
+                                         "EFI_WARN_STALE_DATA",
+                                         "EFI_WARN_FILE_SYSTEM"};
 constexpr const char* kErrorNames[] = {nullptr,
                                        "EFI_LOAD_ERROR",
                                        "EFI_INVALID_PARAMETER",

@@ -35,6 +35,9 @@ inline constexpr NodeKind kEndNode{NodeType::End, 0xFF};
 inline constexpr NodeKind kEndInstanceNode{NodeType::End, 0x01};
 inline constexpr NodeKind kFilePathNode{NodeType::Media, 4};
 inline constexpr NodeKind kUriNode{NodeType::Messaging, 24};
+inline constexpr NodeKind kIpv4Node{NodeType::Messaging, 12};
+inline constexpr NodeKind kIpv6Node{NodeType::Messaging, 13};
+inline constexpr NodeKind kDnsNode{NodeType::Messaging, 31};
 
 // The fixed fields of a node, without its header.
 
@@ -102,6 +105,15 @@ struct [[gnu::packed]] MacAddressNode {
   uint8_t interfaceType;
 };
 static_assert(sizeof(MacAddressNode) == 33);
+
+// The first and last byte of the disk's memory.
+struct [[gnu::packed]] RamDiskNode {
+  static constexpr NodeKind kKind{NodeType::Media, 9};
+  uint64_t start, end;
+  Guid type;
+  uint16_t instance;
+};
+static_assert(sizeof(RamDiskNode) == 34);
 
 struct FirmwareFileNode {
   static constexpr NodeKind kKind{NodeType::Media, 6};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/uefi/device_path.h"
 #include "platform/uefi/types.h"
 
 namespace foyer {
@@ -75,6 +76,22 @@ struct DiskInfoProtocol {
   Status(EFIAPI* Identify)(DiskInfoProtocol*, void* data, uint32_t* size);
   Status(EFIAPI* SenseData)(DiskInfoProtocol*, void* data, uint32_t* size, uint8_t* count);
   Status(EFIAPI* WhichIde)(DiskInfoProtocol*, uint32_t* channel, uint32_t* device);
+};
+
+// What a network stack installs for a boot file it downloads. With BootPolicy set, a file that is a disk image
+// answers EFI_WARN_FILE_SYSTEM to the size query, and the second call registers it as a RAM disk.
+struct LoadFileProtocol {
+  static constexpr Guid kGuid = "56EC3091-954C-11D2-8E3F-00A0C969723B"_guid;
+  Status(EFIAPI* LoadFile)(LoadFileProtocol*, const DevicePathProtocol* filePath, Boolean bootPolicy, size_t* size,
+                           void* buffer);
+};
+
+struct RamDiskProtocol {
+  static constexpr Guid kGuid = "AB38A0DF-6873-44A9-87E6-D4EB56148449"_guid;
+  static constexpr Guid kVirtualDisk = "77AB535A-45FC-624B-5560-F7B281D1F96E"_guid;
+  Status(EFIAPI* Register)(uint64_t base, uint64_t size, const Guid* type, const DevicePathProtocol* parent,
+                           DevicePathProtocol** path);
+  Status(EFIAPI* Unregister)(const DevicePathProtocol* path);
 };
 
 }  // namespace foyer

@@ -17,6 +17,7 @@
 #include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/legacy_groups.h"
+#include "postboot/boot/uri_boot.h"
 #include "postboot/health/driver_health.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_protocol.h"
@@ -149,14 +150,18 @@ struct LoadedImage {
   Status status = EFI_NOT_FOUND;
 };
 
-// LoadImage that never leaves behind an image it refused.
-LoadedImage Load(const DevicePath& path) {
+// LoadImage, from the path or from a buffer already read, that never leaves behind an image it refused.
+LoadedImage Load(const DevicePath& path, ByteSpan source = {}) {
+  const auto load = [&](Handle* handle) {
+    return Boot().LoadImage(true, ImageHandle(), path.get(), source.empty() ? nullptr : source.data(), source.size(),
+                            handle);
+  };
   ReportStatusCodeSimple(EFI_PROGRESS_CODE, kBeforeLoadImage);
   LoadedImage image;
-  image.status = Boot().LoadImage(true, ImageHandle(), path.get(), nullptr, 0, &image.handle);
+  image.status = load(&image.handle);
   // A device whose driver can repair it gets one more try.
   if (Failed(image.status) && image.handle == nullptr && Succeeded(RepairDeviceDriverHealth(path.get()))) {
-    image.status = Boot().LoadImage(true, ImageHandle(), path.get(), nullptr, 0, &image.handle);
+    image.status = load(&image.handle);
   }
   if (Failed(image.status)) {
     if (image.handle != nullptr) Boot().UnloadImage(image.handle);
@@ -243,13 +248,6 @@ std::vector<Handle> FileSystemsOn(Handle device) {
   }
   FreePool(entries);
   return found;
-}
-
-void ReadFirstBlock(Handle handle) {
-  auto* blockIo = HandleProtocol<BlockIoProtocol>(handle);
-  if (blockIo == nullptr || blockIo->media == nullptr) return;
-  auto block = Bytes::Allocate(blockIo->media->blockSize);
-  if (block) blockIo->ReadBlocks(blockIo, blockIo->media->mediaId, 0, block->size(), block->data());
 }
 
 // What a launch tries when the path itself did not load.
@@ -389,6 +387,7 @@ Status LaunchDevicePath(const DevicePath* path, ByteSpan loadOptions, bool isBoo
 
   DevicePath expanded;
   const DevicePath* loadPath = path;
+  bool fromNetwork = false;
   if (StartsWithKind(*path, kHardDriveNode)) {
     auto full = ExpandHardDrivePath(*path);
     if (!full) return done(EFI_NOT_FOUND);
@@ -402,12 +401,37 @@ Status LaunchDevicePath(const DevicePath* path, ByteSpan loadOptions, bool isBoo
       tryingEveryVolume = false;
       return done(status);
     }
+  } else {
+    fromNetwork = HasUriNode(*path);
   }
 
-  LoadedImage image = Load(*loadPath);
+  // A RAM disk made for a URI's image lives until the launch returns.
+  struct RamDiskRelease {
+    DevicePath path;
+    ~RamDiskRelease() {
+      if (!path.empty()) UnregisterRamDisk(path);
+    }
+  } ramDisk;
+  UriBootImage downloaded;
+  LoadedImage image;
+  if (!fromNetwork) {
+    image = Load(*loadPath);
+  } else if (auto fetched = LoadBootImageViaLoadFile(*path)) {
+    downloaded = std::move(*fetched);
+    loadPath = &downloaded.fullPath;
+    ramDisk.path = GetRamDiskDevicePath(downloaded.fullPath).ValueOr(DevicePath());
+    image = Load(*loadPath, downloaded.buffer);
+  }
   if (image.handle == nullptr) image = LoadFallback(*loadPath, image.status, isBootOption);
   if (image.handle == nullptr) return done(image.status);
   return done(StartLoaded(image.handle, loadOptions, isBootOption));
+}
+
+void ReadFirstBlock(Handle handle) {
+  auto* blockIo = HandleProtocol<BlockIoProtocol>(handle);
+  if (blockIo == nullptr || blockIo->media == nullptr) return;
+  auto block = Bytes::Allocate(blockIo->media->blockSize);
+  if (block) blockIo->ReadBlocks(blockIo, blockIo->media->mediaId, 0, block->size(), block->data());
 }
 
 Result<DevicePath> ExpandHardDrivePath(const DevicePath& shortForm) {

@@ -27,6 +27,9 @@ Result<Handle> LoadImageFromUsbClassPath(const DevicePath& shortForm);
 // The text after the node's last backslash.
 String GetFilePathLeafName(const DevicePathNode& fileNode);
 
+// Reading block 0 makes the firmware detect the medium.
+void ReadFirstBlock(Handle handle);
+
 bool HasUriNode(const DevicePath& path);
 bool HasFilePathNode(const DevicePath& path);
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/forms/form_parser.h"
+#include "engine/forms/records.h"
 #include "engine/hooks/hooks.h"
 #include "engine/values/save.h"
 #include "platform/protocols/console.h"
@@ -170,6 +172,15 @@ void ActOnPostKey(const KeyRecord& key) {
   }
 }
 
+// Forms that setup shows as pages of their own, under the root page, rather than under the page that refers to
+// them; a handle of 0 matches every handle. The reference board detaches none of its forms.
+struct DetachedForm {
+  Guid formSet;
+  uint16_t formId;
+  uint64_t handle;
+};
+constexpr std::array<DetachedForm, 0> kDetachedForms{};
+
 }  // namespace
 
 void PollPostKeys() {
@@ -242,5 +253,21 @@ void SignalBeforeLegacyBoot() { SignalNamedEvent(kBeforeLegacyBootGroup); }
 void SignalAfterLegacyBoot() { SignalNamedEvent(kAfterLegacyBootGroup); }
 
 Status BootFlowOverrideDefault() { return EFI_UNSUPPORTED; }
+
+void PrepareSetupPagesDefault() {
+  EngineForms& forms = Forms();
+  if (forms.pages.Present() && forms.formSets.Present()) {
+    for (const DetachedForm& detached : kDetachedForms) {
+      for (uint32_t number = 0; number < forms.pages.Count(); ++number) {
+        PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+        if (page == nullptr || page->formId != detached.formId) continue;
+        if (detached.handle != 0 && detached.handle != page->handle) continue;
+        const FormSetGuidEntry* formSet = forms.formSets.Entry(page->formSetIndex);
+        if (formSet != nullptr && formSet->guid == detached.formSet) page->parentPage = 0;
+      }
+    }
+  }
+  HideReservedForms();
+}
 
 }  // namespace foyer

@@ -34,6 +34,10 @@ void SignalBeforeBoot();
 void SignalBeforeLegacyBoot();
 void SignalAfterLegacyBoot();
 
+// Before setup's pages are shown: detached forms become top-level pages and the reserved forms are hidden from the
+// count of other drivers' forms.
+void PrepareSetupPagesDefault();
+
 // What a boot-flow fallback does when no board takes it over.
 Status BootFlowOverrideDefault();
 

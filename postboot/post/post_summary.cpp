@@ -447,6 +447,16 @@ uint32_t RunPostSummaryScreen(bool& setupKeyPressed) {
   return result;
 }
 
+void ResetTextPostConsole() {
+  SimpleTextOutputProtocol* out = System().conOut;
+  if (out == nullptr) return;
+  const int32_t chosen = out->mode != nullptr ? out->mode->mode : -1;
+  out->ClearScreen(out);
+  out->Reset(out, false);
+  // A reset goes back to the first mode; the POST screen keeps the one that was chosen for it.
+  if (chosen >= 0 && out->mode != nullptr && out->mode->mode != chosen) out->SetMode(out, static_cast<size_t>(chosen));
+}
+
 void RunPostScreenHook() {
   auto* messages = LocateProtocol<PostMessageProtocol>();
   if (messages == nullptr || !ReadSetup()) return;

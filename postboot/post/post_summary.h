@@ -16,6 +16,9 @@ namespace foyer {
 // wait, or an error prompt that leads to setup, requests setup.
 void RunPostScreenHook();
 
+// HOOK_TEXT_POST_SCREEN: the text console starts clean when POST goes back to it.
+void ResetTextPostConsole();
+
 // 0, or 0x88000001 when setup is to be entered. The fatal and power-off paths do not return.
 uint32_t ShowPostErrors();
 void PlayBeepPattern(uint32_t pattern);

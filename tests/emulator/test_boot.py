@@ -1,13 +1,20 @@
 """The boot paths on the emulator. The disks hold a loader that reports which option started it (see
 tests/emulator/programs/boot_probe.cpp); the boot_scenario driver arranges the variables for a test."""
 
+import contextlib
+import functools
+import http.server
 import re
 import struct
+import threading
 import time
 
 from emulator import BUILD
+from emulator.disks import make_empty, mtools
 
 STARTED = r"probe: started boot=(\w+) options=(.*?) blocks="
+STARTED_FROM = r"probe: started boot=(\w+) options=.*? blocks=(\w+)"
+RAM_DISK_BYTES = 4 << 20
 FRESH_TIMEOUT_SECONDS = 3
 POPUP_ACCENT = (0xF2, 0xB7, 0x00)
 
@@ -120,3 +127,42 @@ def test_f2_at_post_asks_for_our_setup_instead_of_booting(machine, tmp_path):
         vm.settle()
         vm.screen().save(tmp_path / "setup.png")
         assert "probe: started" not in vm.log()
+
+class BootFileHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {".efi": "application/efi", ".img": "application/vnd.efi-img", "": "application/octet-stream"}
+
+    def log_message(self, *arguments):
+        pass
+
+
+@contextlib.contextmanager
+def boot_server(folder):
+    """Serves the folder over HTTP on the host's loopback, which the guest reaches at 10.0.2.2."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(BootFileHandler, directory=folder))
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield server.server_address[1]
+    finally:
+        server.shutdown()
+        thread.join()
+
+
+def test_uri_options_boot_a_downloaded_loader_and_a_disk_image_through_a_ram_disk(machine, tmp_path):
+    first_boot(machine)
+    served = tmp_path / "served"
+    served.mkdir()
+    loader = (BUILD / "boot_probe.efi").read_bytes()
+    (served / "probe.efi").write_bytes(loader)
+    disk = served / "disk.img"
+    make_empty(disk, RAM_DISK_BYTES)
+    mtools("mformat", disk, "-v", "NETBOOT", "::")
+    mtools("mmd", disk, "::/EFI", "::/EFI/BOOT")
+    mtools("mcopy", disk, BUILD / "boot_probe.efi", "::/EFI/BOOT/BOOTX64.EFI")
+    with boot_server(served) as port:
+        steps = scenario("timeout 0", f"uri 0008 http://10.0.2.2:{port}/probe.efi",
+                         f"uri 0009 http://10.0.2.2:{port}/disk.img", "order 0008+0009+0000")
+        with machine("boot_scenario", qemu_arguments=steps, host_network=True) as vm:
+            found = [tuple(vm.await_log(STARTED_FROM, 300).groups()) for _ in range(3)]
+    # The plain download runs from no disk; the disk image's loader runs from a RAM disk of the image's size.
+    assert found == [("0008", "unknown"), ("0009", str(RAM_DISK_BYTES // 512)), ("0000", found[2][1])]

@@ -142,3 +142,31 @@ def test_the_quiet_boot_chosen_in_setup_is_what_the_next_post_shows(machine, tmp
     width, height = shot.size
     assert not shows_accent(text_post, (0, 0) + text_post.size)
     assert shows_accent(shot, (width // 4, height // 4, width * 3 // 4, height * 3 // 4))
+
+
+def test_a_drive_password_set_in_setup_locks_the_drive_until_it_is_given_at_post(machine, tmp_path):
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        vm.click(200, 539)  # Security
+        vm.await_log(r"setup form 10107 of 10003")
+        vm.settle()
+        vm.click(100, 299)  # the drive's row, named by its port and model
+        vm.await_log(r"setup form 10109 of 10003")
+        vm.settle()
+        vm.key("down", "ret")  # its user password: a new one, typed twice
+        vm.settle()
+        vm.type("Open4me")
+        vm.key("tab")
+        vm.type("Open4me")
+        vm.key("ret")
+        vm.settle()
+        vm.screen().save(tmp_path / "set.png")
+        vm.execute("system_reset")
+        vm.wait_for(lambda: "Enter User password:" in vm.console(), "the drive's prompt")
+        assert "P0:QEMU HARDDISK" in vm.console()
+        vm.type("Open4me")
+        vm.key("ret")
+        vm.await_stage("boot")

@@ -26,6 +26,7 @@ void Display::PowerOn(SystemTable& table) {
              .mode = &mode_};
   SetModes(modes_);
   bltCount = 0;
+  bltAreas.clear();
   device_ = Firmware::Current().handles.AddDevice(
       DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 2}));
   InstallProtocol(table.consoleOutHandle, output_);
@@ -93,7 +94,10 @@ Status Display::Blt(BltPixel* buffer, BltOperation operation, size_t fromX, size
                    width * sizeof(BltPixel));
     }
   }
-  if (writesScreen) ++bltCount;
+  if (writesScreen) {
+    ++bltCount;
+    if (bltAreas.size() < kKeptAreas) bltAreas.push_back({toX, toY, width, height});
+  }
   return EFI_SUCCESS;
 }
 

@@ -30,8 +30,13 @@ class Display {
 
   Handle DeviceHandle() const { return device_; }
 
-  // The Blt calls that changed the screen.
+  // The Blt calls that changed the screen, and the areas of the first thousands of them; a test may clear the list.
   size_t bltCount = 0;
+  struct Area {
+    size_t x, y, width, height;
+  };
+  static constexpr size_t kKeptAreas = 4096;
+  std::vector<Area> bltAreas;
 
  private:
   static constexpr uint32_t kColorMask = 0xFFFFFF;

@@ -143,11 +143,14 @@ void Firmware::PowerOn() {
   hii.PowerOn();
   volume.PowerOn();
   InstallProtocol(kCollation);
+  ramDisks.PowerOn();
   for (const auto& fileSystem : fileSystems_) fileSystem->PowerOn();
 }
 
 void Firmware::PowerOff() {
   processor.PowerOff();
+  network.PowerOff();
+  ramDisks.PowerOff();
   runtime.PowerOff();
   images.PowerOff();
   handles.PowerOff();

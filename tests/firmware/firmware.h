@@ -15,6 +15,7 @@
 #include "tests/firmware/images.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/firmware/memory.h"
+#include "tests/firmware/network_boot.h"
 #include "tests/firmware/processor.h"
 #include "tests/firmware/runtime.h"
 #include "tests/firmware/status_log.h"
@@ -76,6 +77,8 @@ class Firmware {
   HiiDatabase hii;
   Volume volume;
   StatusLog statusLog;
+  RamDisks ramDisks;
+  NetworkBoot network;
 
  private:
   void PowerOn();

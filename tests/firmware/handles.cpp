@@ -105,6 +105,12 @@ void Handles::RemoveAll(const Guid& guid) {
   std::erase_if(instances_, [&guid](const Instance& instance) { return instance.guid == guid; });
 }
 
+void Handles::RemoveHandle(Handle handle) {
+  std::erase_if(instances_, [handle](const Instance& instance) { return instance.handle == handle; });
+  std::erase_if(openings_, [handle](const Opening& o) { return o.handle == handle || o.controller == handle; });
+  for (Watch& watch : watches_) std::erase(watch.arrivals, handle);
+}
+
 size_t Handles::InstallCount(const Guid& guid) const { return std::count(installs_.begin(), installs_.end(), guid); }
 
 Handles::Instance* Handles::Find(Handle handle, const Guid& guid) {

@@ -20,6 +20,9 @@ class Handles {
   // Takes every instance of a protocol away, for a machine that lacks it.
   void RemoveAll(const Guid& guid);
 
+  // Takes the handle away with everything on it, as a driver does when its device goes.
+  void RemoveHandle(Handle handle);
+
   // How often the GUID was installed since power-on, which counts named events.
   size_t InstallCount(const Guid& guid) const;
 

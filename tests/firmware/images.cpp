@@ -43,6 +43,21 @@ ByteVector Images::Define(const std::string& name, Entry entry, Status verdict) 
   return file;
 }
 
+ByteVector Images::DefinePe(const std::string& name, Entry entry, uint16_t machine, uint16_t subsystem) {
+  constexpr uint32_t kHeaderAt = 0x40;
+  constexpr size_t kHeadersSize = 0x108;
+  ByteVector file(kHeaderAt + kHeadersSize);
+  StoreLittleEndian(MutableByteSpan(file).subspan(0, 2), uint16_t{0x5A4D});
+  StoreLittleEndian(MutableByteSpan(file).subspan(0x3C, 4), kHeaderAt);
+  StoreLittleEndian(MutableByteSpan(file).subspan(kHeaderAt, 4), uint32_t{0x4550});
+  StoreLittleEndian(MutableByteSpan(file).subspan(kHeaderAt + 4, 2), machine);
+  StoreLittleEndian(MutableByteSpan(file).subspan(kHeaderAt + 24, 2), uint16_t{0x20B});
+  StoreLittleEndian(MutableByteSpan(file).subspan(kHeaderAt + 24 + 68, 2), subsystem);
+  file.insert(file.end(), name.begin(), name.end());
+  programs_[file] = {std::move(entry), EFI_SUCCESS};
+  return file;
+}
+
 Handle Images::NewImageHandle(Entry entry, const DevicePath& path) {
   Image& image = loaded_.emplace_back();
   const auto device = LocateDevice(DevicePathProtocol::kGuid, path);

@@ -21,6 +21,11 @@ class Images {
   // answers that together with a handle.
   ByteVector Define(const std::string& name, Entry entry, Status verdict = EFI_SUCCESS);
 
+  // The same, for a file that is laid out as a PE32+ image would be, for that machine and subsystem.
+  static constexpr uint16_t kX64 = 0x8664, kIa32 = 0x14C, kEfiApplication = 10;
+  ByteVector DefinePe(const std::string& name, Entry entry, uint16_t machine = kX64,
+                      uint16_t subsystem = kEfiApplication);
+
   Handle NewImageHandle(Entry entry = nullptr, const DevicePath& path = {});
   size_t LoadedCount() const;
 

@@ -5,6 +5,7 @@
 #include "engine/strings/strings.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_cache.h"
+#include "guisetup/core/item_events.h"
 #include "guisetup/popups/date_time_popup.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/password_popup.h"
@@ -108,6 +109,42 @@ TEST(DateTimeFieldTest, AFieldIsBroughtIntoRangeAndTheDayFollowsTheMonth) {
                        c.expected.second))
         << int(c.field) << " " << c.typed;
   }
+}
+
+// The network settings and the date fields of node-built screens reach their handler already in range.
+TEST(ItemEventsTest, TypedFieldsOfCustomItemsAreBroughtIntoRangeBeforeTheirHandlerRuns) {
+  static int handled;
+  handled = 0;
+  struct Case {
+    uint32_t kind;
+    uint16_t typed;
+    uint32_t octet;  // for address fields
+    Time expected;   // for date fields
+  };
+  const Time start{2001, 1, 31, 5, 6, 7};
+  const Case cases[] = {
+      {item_kind::kFirstDateTimeField, 2105, 0, {2097, 1, 31, 5, 6, 7}},
+      {item_kind::kFirstDateTimeField + 1, 2, 0, {2001, 2, 28, 5, 6, 7}},
+      {item_kind::kFirstDateTimeField + 3, 24, 0, {2001, 1, 31, 0, 6, 7}},
+      {item_kind::kFirstAddressOctet, 300, 223, start},  // the first octet of an address
+      {item_kind::kFirstAddressOctet + 1, 300, 255, start},
+      {item_kind::kFirstAddressOctet + 8, 224, 223, start},  // the first octet of the next address
+      {item_kind::kLastAddressOctet, 17, 17, start},
+  };
+  for (const Case& c : cases) {
+    Time value = start;
+    auto payload = std::make_unique<GuiItemPayload>();
+    payload->record = &value;
+    payload->handlers[2] = [](GuiItem*, const void*) -> int64_t { return ++handled; };
+    auto item = NewCustomItem(c.kind, std::move(payload));
+    GuiOnItemEvent(item.get(), ControlEvent{kEventActivated, {}}, &c.typed);
+    const bool date = c.kind <= item_kind::kLastDateTimeField;
+    if (!date) EXPECT_EQ(item->payload->number, c.octet) << c.kind;
+    EXPECT_EQ(std::tie(value.year, value.month, value.day, value.hour),
+              std::tie(c.expected.year, c.expected.month, c.expected.day, c.expected.hour))
+        << c.kind;
+  }
+  EXPECT_EQ(handled, 3);  // the date fields' handler; the address fields keep their octet
 }
 
 TEST(BootOrderTest, RearrangedRowsTakeThePlacesOfShownOptionsAndHiddenOnesStay) {

@@ -3,14 +3,21 @@
 #include "engine/strings/strings.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/form_updates.h"
+#include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/item_events.h"
 #include "guisetup/core/mapping.h"
+#include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/confirm_dialog.h"
+#include "platform/services/load_option.h"
+#include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
@@ -25,7 +32,7 @@ class SetupTest : public DriverTest {
  protected:
   // Opens setup as the handshake would, and lets it come to rest on its first page.
   void Enter() {
-    firmware.Start([] { GuiStart(); });
+    firmware.Start([] { gui::GuiStart(); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
   }
 
@@ -161,6 +168,83 @@ TEST_F(SetupTest, SendFormShowsTheDriversFormsByThemselves) {
   Leave();
   EXPECT_EQ(result, EFI_SUCCESS);
   EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, EscAsksToLeaveEveryTimeAndAPopupClosedByEscTakesNoKeyWithIt) {
+  Enter();
+  for (int round = 0; round < 3; ++round) {
+    firmware.Press(Key::Esc);
+    ASSERT_TRUE(PopupDialog::AnyOpen()) << round;
+    firmware.Press(Key::Esc);
+    ASSERT_FALSE(PopupDialog::AnyOpen()) << round;
+  }
+  // A popup opened by its hot key and closed by Esc leaves the next Esc to the page.
+  firmware.Press(Key::F1, Key::Esc);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Esc);
+  EXPECT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Enter);  // Ok: leave without saving
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, TheBootOrderPanelsExitWritesTheArrangedOrderAndTheNextSaveKeepsIt) {
+  const VariableName bootOrder{u"BootOrder", kGlobalVariableGuid};
+  for (uint16_t number = 1; number <= 3; ++number) {
+    DevicePath path;
+    path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                         BuildLoadOption(LOAD_OPTION_ACTIVE, u"Disk", path, {}));
+  }
+  const std::vector<uint16_t> order{1, 2, 3};
+  firmware.runtime.Set(bootOrder, kPersistentRuntime, ElementBytes(order));
+  Enter();
+  const ByteVector before = firmware.runtime.Get(bootOrder);
+  ASSERT_EQ(before.size(), 3 * sizeof(uint16_t));
+  const std::vector<uint16_t> reversed{3, 2, 1};
+  GuiConfirmScreens.editedBootOrder = reversed;
+  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kBootOrderExit));
+  const ByteVector written = firmware.runtime.Get(bootOrder);
+  ASSERT_EQ(written.size(), before.size());
+  EXPECT_EQ(std::memcmp(written.data(), reversed.data(), written.size()), 0);
+  EXPECT_TRUE(GuiConfirmScreens.editedBootOrder.empty());
+  // The cache took the new order, so the boot page shows it and the next save does not put the old one back.
+  const Bytes cached = CopyCachedVariable(kBootOrderVariable);
+  ASSERT_EQ(cached.size(), written.size());
+  EXPECT_EQ(std::memcmp(cached.data(), written.data(), written.size()), 0);
+  EXPECT_TRUE(SaveChangesWithoutConfirm());
+  EXPECT_EQ(firmware.runtime.Get(bootOrder), written);
+  Leave();
+}
+
+TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
+  RowsDriver rows;
+  const HiiHandle forms = rows.Forms();
+  firmware.Start([&] { SendForm({&forms, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  firmware.RunFor(Seconds(2));
+  const size_t settled = firmware.display.bltCount;
+  firmware.RunFor(Seconds(5));  // the clock, the monitor panel and the page's timers tick meanwhile
+  EXPECT_EQ(firmware.display.bltCount, settled);
+
+  GuiNode* value = ValueOf(Row(u"Setting 2"));
+  ASSERT_NE(value, nullptr);
+  const uint16_t on = 1;
+  firmware.display.bltAreas.clear();
+  GuiOnItemEvent(value->item, ControlEvent{kEventActivated, {}}, &on);
+  firmware.RunFor(Milliseconds(300));
+  const CView* row = Row(u"Setting 2")->View();
+  ASSERT_FALSE(firmware.display.bltAreas.empty());
+  // The row and at most its neighbours are drawn again, never the page.
+  size_t top = SIZE_MAX, bottom = 0;
+  for (const Display::Area& drawn : firmware.display.bltAreas) {
+    top = std::min(top, drawn.y);
+    bottom = std::max(bottom, drawn.y + drawn.height);
+  }
+  EXPECT_LE(top, static_cast<size_t>(row->ScreenY()) + 1);
+  EXPECT_GE(bottom + 1, static_cast<size_t>(row->ScreenY() + row->GetHeight()));
+  EXPECT_LE(bottom - top, static_cast<size_t>(3 * row->GetHeight()));
+  Leave();
 }
 
 TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestions) {

@@ -1,5 +1,7 @@
 #include "postboot/hooks/default_hooks.h"
 
+#include "engine/forms/form_parser.h"
+#include "engine/forms/records.h"
 #include "engine/hooks/hooks.h"
 #include "engine/values/variable_cache.h"
 #include "platform/protocols/shared_globals.h"
@@ -179,6 +181,26 @@ TEST_F(PasswordGateTest, NoPasswordOpensSetupAndAPasswordNobodyCanAskForHoldsThe
   firmware.Press(Key::Enter, Key::Esc);
   EXPECT_TRUE(firmware.Running());
   EXPECT_EQ(SystemAccessLevel, AccessLevel::kUndecided);
+}
+
+TEST_F(PostKeysTest, ReservedFormsBecomePlainTopLevelPagesAndLeaveTheDynamicCount) {
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  EngineForms& forms = Forms();
+  PageRecord* reserved = nullptr;
+  for (uint32_t number = 1; reserved == nullptr && number < forms.pages.Count(); ++number) {
+    PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+    const FormSetGuidEntry* formSet = page != nullptr ? forms.formSets.Entry(page->formSetIndex) : nullptr;
+    if (formSet != nullptr && formSet->guid == MainFormSetGuid) reserved = page;
+  }
+  ASSERT_NE(reserved, nullptr);
+  // As if another driver had added the form with a reserved id.
+  reserved->formId = 0x2717;
+  reserved->flags = (reserved->flags | page_flag::kDynamicTopLevel) & ~page_flag::kTopLevel;
+  forms.dynamicPageCount = 1;
+  PrepareSetupPagesDefault();
+  EXPECT_EQ(reserved->flags & (page_flag::kDynamicTopLevel | page_flag::kTopLevel), page_flag::kTopLevel);
+  EXPECT_EQ(forms.dynamicPageCount, 0u);
+  EXPECT_EQ(ReadVariableAs<uint64_t>(VariableName{u"DynamicPageCount", DynamicPageCountGuid}).ValueOr(9), 0u);
 }
 
 }  // namespace

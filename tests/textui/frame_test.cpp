@@ -6,11 +6,13 @@
 #include "engine/forms/records.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "platform/uefi/console.h"
 #include "strings/foyer/browser.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "textui/browser/application.h"
 #include "textui/browser/page.h"
+#include "textui/dialogs/list_box.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/statement.h"
 #include "textui/passwords/password_variable.h"
@@ -270,6 +272,63 @@ TEST_F(QuestionControlTest, AOneOfStepsWithWrapAndChoosesFromItsList) {
   EXPECT_NE(Row(3).find(u"[Cancel]"), String::npos);
 }
 
+TEST_F(QuestionControlTest, TheListOfAOneOfRefusesAGreyedOptionAndPagesOnlyWithoutOne) {
+  // The same one-of with its second option greyed out.
+  std::vector<uint8_t> greyed(oneOf.begin(), oneOf.begin() + 17 + 7);
+  const uint8_t grayOutIf[] = {0x19, 0x80 | 2, 0x46, 2};
+  greyed.insert(greyed.end(), std::begin(grayOutIf), std::end(grayOutIf));
+  greyed.insert(greyed.end(), oneOf.begin() + 17 + 7, oneOf.begin() + 17 + 14);
+  greyed.insert(greyed.end(), {0x29, 2});
+  greyed.insert(greyed.end(), oneOf.begin() + 17 + 14, oneOf.end());
+  FormSetRecord formSet;
+  formSet.package = *Bytes::Copy(greyed);
+  formSet.handle = 2;
+  const ControlRecord greyedRecord = MakeRecord(kOwnHiiHandle, formSet.package.data(), uint16_t(ControlType::OneOf));
+  Forms().formSetRecords.insert(Forms().formSetRecords.begin() + 1, std::move(formSet));
+
+  static std::vector<uint16_t> chosen;
+  chosen.clear();
+  const auto open = [](const ControlRecord& record) {
+    Object* made = nullptr;
+    EXPECT_EQ(ListBoxCreate(&made), EFI_SUCCESS);
+    EXPECT_EQ(ListBoxInitialize(made, &record), EFI_SUCCESS);
+    ObjectSetCallback(
+        made, 0,
+        [](uint64_t, Object*, void* index) {
+          if (index != nullptr) chosen.push_back(*static_cast<uint16_t*>(index));
+          return EFI_SUCCESS;
+        },
+        nullptr);
+    return static_cast<ListBox*>(made);
+  };
+  // A scan code, or Enter for 0.
+  const auto keys = [this](ListBox* box, std::initializer_list<uint16_t> scans) {
+    for (const uint16_t scan : scans) {
+      source.pending = {};
+      source.pending.kind = ActionKind::kKey;
+      source.pending.key.scanCode = scan;
+      source.pending.key.character = scan == 0 ? u'\r' : 0;
+      ListBoxHandleAction(box, &source);
+    }
+  };
+  ListBox* box = open(greyedRecord);
+  EXPECT_EQ(box->count, 3);
+  EXPECT_EQ(ViewOf(box->title), u"Yes");
+  keys(box, {kScanDown, 0});
+  EXPECT_EQ(box->selection, 1);
+  EXPECT_TRUE(chosen.empty()) << "Enter on a greyed option chooses nothing";
+  ListBoxDestroy(box, true);
+
+  // Without a greyed option the box works on the option ids, and Page Down goes a window further.
+  box = open(frame->controls[0]->record);
+  EXPECT_EQ(box->items, nullptr);
+  constexpr uint16_t kScanPageDown = 10;
+  keys(box, {kScanPageDown, 0});
+  EXPECT_EQ(chosen, std::vector<uint16_t>{2});
+  ListBoxDestroy(box, true);
+  Forms().formSetRecords.erase(Forms().formSetRecords.begin() + 1);
+}
+
 TEST_F(QuestionControlTest, ANumericTakesTheTrueTypedNumberAndStepsOnlyWithinItsRange) {
   ASSERT_EQ(Press(kScanDown), EFI_SUCCESS);
   ASSERT_EQ(frame->current, 1u);
@@ -501,6 +560,91 @@ TEST_F(TextApplicationTest, PreviousValuesClearTheChangedMarkOnlyWhenTheDiscardT
     ASSERT_TRUE(done);
     EXPECT_EQ(SettingsChangedFlag, !agree);
   }
+}
+
+TEST_F(TextApplicationTest, SetupHotKeysTakeWhatThePageLeavesAndTheKeyHelpAnswersClicks) {
+  application->currentPage = 1;
+  // F11's handler does nothing, but the key is taken; F4 is no hot key of setup.
+  EXPECT_EQ(Send(SCAN_F11), EFI_SUCCESS);
+  EXPECT_EQ(source.pending.kind, ActionKind::kNone);
+  EXPECT_NE(Send(SCAN_F4), EFI_SUCCESS);
+  const struct {
+    uint16_t scanCode;
+    char16_t character;
+    uint32_t shiftState;
+    bool hotKey;
+  } keys[] = {{SCAN_F9, 0, 0, true},
+              {SCAN_ESC, 0, EFI_SHIFT_STATE_VALID, true},
+              {SCAN_F4, 0, 0, false},
+              {SCAN_F9, 0, EFI_SHIFT_STATE_VALID | EFI_LEFT_SHIFT_PRESSED, false},
+              {0, u'a', 0, false}};
+  for (const auto& k : keys) {
+    KeyRecord key{};
+    key.scanCode = k.scanCode;
+    key.character = k.character;
+    key.shiftState = k.shiftState;
+    EXPECT_EQ(IsSetupHotKey(key), k.hotKey) << k.scanCode;
+  }
+
+  // A hot key that asks for either Shift key takes F9 with the left one.
+  Object* made = nullptr;
+  ASSERT_EQ(HotKeyCreate(&made), EFI_SUCCESS);
+  const HotkeyEntry shiftF9{SCAN_F9, 0, EFI_SHIFT_STATE_VALID | EFI_LEFT_SHIFT_PRESSED | EFI_RIGHT_SHIFT_PRESSED,
+                            nullptr, 0};
+  HotKeyInitialize(made, &shiftF9);
+  static int calls = 0;
+  calls = 0;
+  ObjectSetCallback(
+      made, 0, [](uint64_t, Object*, void*) { return ++calls, EFI_SUCCESS; }, nullptr);
+  source.pending = {};
+  source.pending.kind = ActionKind::kKey;
+  source.pending.key.scanCode = SCAN_F9;
+  EXPECT_NE(HotKeyHandleAction(made, &source), EFI_SUCCESS);
+  source.pending.key.shiftState = EFI_SHIFT_STATE_VALID | EFI_LEFT_SHIFT_PRESSED;
+  EXPECT_EQ(HotKeyHandleAction(made, &source), EFI_SUCCESS);
+  EXPECT_EQ(calls, 1);
+  HotKeyDestroy(made, true);
+
+  // On the 100-column screen the key help starts at row 16; its sixth line, "F2: Previous Values", asks to discard
+  // the changes.
+  ASSERT_EQ(ScreenColumns, kDefaultScreenColumns);
+  ASSERT_EQ(ScreenRows, kDefaultScreenRows);
+  ActionSource& own = *application->source;
+  own.pending = {};
+  own.pending.kind = ActionKind::kPointer;
+  own.pending.pointer = {16 + 5, 70, kPointerEventClick};
+  SettingsChangedFlag = true;
+  bool done = false;
+  firmware.Start([&] {
+    ApplicationHandleAction(application, &own);
+    done = true;
+  });
+  ASSERT_FALSE(done);
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(SettingsChangedFlag);
+}
+
+TEST_F(TextApplicationTest, AfterACallbackAControlIsFoundOnItsPageWithAFreshRecordOrNotAtAll) {
+  const PageRecord* record = PageWith(ControlType::OneOf);
+  ASSERT_NE(record, nullptr);
+  application->currentPage = record->pageNumber;
+  Frame* area = PageFrame(ApplicationPage(application, record->pageNumber), FrameType::kControlArea);
+  Control* shown = nullptr;
+  for (uint32_t i = 0; i < area->controlCount && shown == nullptr; ++i) {
+    if (area->controls[i]->record.Is(ControlType::OneOf)) shown = area->controls[i];
+  }
+  ASSERT_NE(shown, nullptr);
+  const ControlRecord before = shown->record;
+  // As if the lists had been rebuilt under the control: its copy points at a package that is gone.
+  shown->record.opcode = 0;
+  EXPECT_EQ(FindControlAfterCallback(before, nullptr), shown);
+  EXPECT_EQ(shown->record.opcode, before.opcode);
+  EXPECT_EQ(shown->record.help, before.help);
+
+  ControlRecord gone = before;
+  gone.questionId = 0xFFF0;
+  EXPECT_EQ(FindControlAfterCallback(gone, shown), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/expressions/expression.h"
+#include "engine/values/callbacks.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "textui/objects/action_source.h"
@@ -19,6 +20,7 @@ Application* ActiveApplication = nullptr;
 namespace {
 
 constexpr char16_t kGotoArrow = u'\u25BA';
+constexpr uint32_t kPointerEscape = 1;
 constexpr uint32_t kDiscardLine = 5;
 constexpr uint32_t kEscapeLine = 8;
 
@@ -61,6 +63,73 @@ Status GotoCtrlHandleAction(Object* object, ActionSource* source) {
     control->callback(control->userData, control, record);
   }
   return EFI_SUCCESS;
+}
+
+Status DoNothing(uint64_t, Object*, void*) { return EFI_SUCCESS; }
+
+// Rows 1 to 3 serve the 100-column layout, rows 4 to 6 the 80-column one; the last is never asked.
+constexpr HotClickArea kHotClickAreas[] = {
+    {1, 3, 65, 29, ControlAreaClick, 0},
+    {67, 3, 99, 14, DoNothing, 1},
+    {67, 16, 99, 29, NavigationHelpAreaClick, 1},
+    {1, 3, 52, 21, ControlAreaClick, 0},
+    {54, 3, 78, 11, DoNothing, 1},
+    {54, 13, 78, 21, NavigationHelpAreaClick, 1},
+    {0, 0, 0, 0, nullptr, 0},
+};
+constexpr size_t kWideAreas = 0, kNarrowAreas = 3, kAreasPerLayout = 3;
+
+void MakeHotKeysAndClicks(Application* application) {
+  application->hotKeys = static_cast<HotKey**>(AllocZeroPool(sizeof(HotKey*) * kSetupHotkeyCount));
+  application->hotClicks = static_cast<HotClick**>(AllocZeroPool(sizeof(HotClick*) * std::size(kHotClickAreas)));
+  if (application->hotKeys == nullptr || application->hotClicks == nullptr) return;
+  application->hotKeyCount = kSetupHotkeyCount;
+  application->hotClickCount = std::size(kHotClickAreas);
+  const auto userData = reinterpret_cast<uint64_t>(application);
+  for (size_t i = 0; i < kSetupHotkeyCount; ++i) {
+    Object* made = nullptr;
+    if (Failed(HotKeyCreate(&made))) continue;
+    HotKeyInitialize(made, &SetupHotkeyTable[i]);
+    ObjectSetCallback(made, userData, SetupHotkeyTable[i].handler, nullptr);
+    application->hotKeys[i] = static_cast<HotKey*>(made);
+  }
+  for (size_t i = 0; i < std::size(kHotClickAreas); ++i) {
+    Object* made = nullptr;
+    if (Failed(HotClickCreate(&made))) continue;
+    HotClickInitialize(made, &kHotClickAreas[i]);
+    ObjectSetCallback(made, userData, kHotClickAreas[i].handler, nullptr);
+    application->hotClicks[i] = static_cast<HotClick*>(made);
+  }
+}
+
+template <typename T>
+void DestroyAll(T**& objects, uint64_t& count) {
+  for (uint64_t i = 0; objects != nullptr && i < count; ++i) {
+    if (objects[i] != nullptr) HotKeyDestroy(objects[i], true);
+  }
+  FreeAndNull(objects);
+  count = 0;
+}
+
+// The hot keys first, then the click areas of the layout shown; the first that takes the action ends the offer.
+Status OfferToHotKeysAndClicks(Application* application, ActionSource* source, Status status) {
+  for (uint64_t i = 0; i < application->hotKeyCount; ++i) {
+    HotKey* hotKey = application->hotKeys[i];
+    if (hotKey != nullptr && Succeeded(status = HotKeyHandleAction(hotKey, source))) return status;
+  }
+  size_t first = 0;
+  if (ScreenRows == kDefaultScreenRows && ScreenColumns == kDefaultScreenColumns) {
+    first = kWideAreas;
+  } else if (ScreenRows == kFallbackScreenRows && ScreenColumns == kFallbackScreenColumns) {
+    first = kNarrowAreas;
+  } else {
+    return status;
+  }
+  for (size_t i = first; i < first + kAreasPerLayout && i < application->hotClickCount; ++i) {
+    HotClick* hotClick = application->hotClicks[i];
+    if (hotClick != nullptr && Succeeded(status = HotClickHandleAction(hotClick, source))) return status;
+  }
+  return status;
 }
 
 }  // namespace
@@ -122,6 +191,8 @@ Status ApplicationDestroy(Object* object, bool free) {
   }
   FreeAndNull(application->pages);
   application->pageCount = 0;
+  DestroyAll(application->hotKeys, application->hotKeyCount);
+  DestroyAll(application->hotClicks, application->hotClickCount);
   if (ActiveApplication == application) ActiveApplication = nullptr;
   if (free) FreePool(application);
   return EFI_SUCCESS;
@@ -149,6 +220,7 @@ Status ApplicationInitialize(Object* object, const void*) {
     application->pages[i] = static_cast<Page*>(made);
   }
   BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
+  MakeHotKeysAndClicks(application);
   return EFI_SUCCESS;
 }
 
@@ -161,7 +233,9 @@ Status ApplicationHandleAction(Object* object, ActionSource* source) {
   Page* page = ApplicationPage(application, application->currentPage);
   if (page == nullptr) return EFI_UNSUPPORTED;
   BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
-  const Status status = PageHandleAction(page, source);
+  Status status = PageHandleAction(page, source);
+  // What the page leaves goes to the setup's hot keys and the click areas.
+  if (Failed(status)) status = OfferToHotKeysAndClicks(application, source, status);
   if (BrowserCurrentPage != application->currentPage) {
     application->currentPage = BrowserCurrentPage;
     application->redraw = 1;
@@ -171,9 +245,65 @@ Status ApplicationHandleAction(Object* object, ActionSource* source) {
     page->exitRequested = 0;
     application->exitRequested = 1;
   }
+  // Lock keys and lone modifiers are taken even when nobody wanted them.
   const ActionRecord& action = source->pending;
-  if (Failed(status) && action.IsKey() && action.key.scanCode == 0 && action.key.character == 0) return EFI_SUCCESS;
+  if (Failed(status) && action.IsKey()) {
+    const KeyRecord& key = action.key;
+    if (key.rawKeyCode == kRawKeyCapsLock || key.rawKeyCode == kRawKeyNumLock || key.rawKeyCode == kRawKeyScrollLock ||
+        (key.scanCode == 0 && key.character == 0)) {
+      return EFI_SUCCESS;
+    }
+  }
   return status;
+}
+
+Control* FindControlByKey(uint16_t type, uint64_t handle, uint16_t questionId) {
+  if (ActiveApplication == nullptr) return nullptr;
+  const Page* page = ApplicationPage(ActiveApplication, ActiveApplication->currentPage);
+  const Frame* area = page != nullptr ? PageFrame(page, FrameType::kControlArea) : nullptr;
+  if (area == nullptr) return nullptr;
+  for (uint32_t i = 0; i < area->controlCount; ++i) {
+    Control* control = area->controls[i];
+    if (control != nullptr && control->record.handle == handle && control->record.Type() == ControlType(type) &&
+        control->record.questionId == questionId) {
+      return control;
+    }
+  }
+  return nullptr;
+}
+
+Control* FindControlAfterCallback(const ControlRecord& before, Control* shown) {
+  const ControlRecord* current = FindControlAgain(before);
+  if (current == nullptr) return nullptr;
+  if (ActiveApplication != nullptr) {
+    shown = FindControlByKey(static_cast<uint16_t>(before.Type()), before.handle, before.questionId);
+  }
+  if (shown == nullptr) return nullptr;
+  // The help id is the control's own, taken from the question when it was made.
+  const StringId help = shown->record.help;
+  std::memcpy(&shown->record, current, sizeof(ControlRecord));
+  shown->record.help = help;
+  return shown;
+}
+
+Status ControlAreaClick(uint64_t userData, Object*, void*) {
+  auto* application = reinterpret_cast<Application*>(userData);
+  const ActionSource* source = application->source;
+  if (source != nullptr && source->pending.IsPointer() && source->pending.pointer.event == kPointerEscape) {
+    application->exitRequested = DiscardChangesConfirmed() ? 1 : 0;
+  }
+  return EFI_SUCCESS;
+}
+
+Status NavigationHelpAreaClick(uint64_t userData, Object* object, void*) {
+  auto* application = reinterpret_cast<Application*>(userData);
+  const auto* hotClick = static_cast<const HotClick*>(object);
+  const ActionSource* source = application->source;
+  if (source == nullptr || !source->pending.IsPointer()) return EFI_SUCCESS;
+  const PointerRecord& pointer = source->pending.pointer;
+  const ActionCode code = MapPointerToAction(pointer);
+  if ((code != ActionCode::kClick && code != ActionCode::kEnter) || pointer.row < hotClick->top) return EFI_SUCCESS;
+  return NavigationHelpClick(application, pointer.row - hotClick->top);
 }
 
 Status NavigationHelpClick(Application* application, uint32_t line) {

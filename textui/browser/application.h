@@ -2,6 +2,7 @@
 
 // The text setup application: one page object per engine page, the page shown, and where each action goes.
 
+#include "textui/browser/hot_key.h"
 #include "textui/browser/page.h"
 
 namespace foyer {
@@ -15,6 +16,10 @@ struct Application : Object {
   uint8_t quit;
   uint8_t exitRequested;
   uint32_t redrawReason;
+  uint64_t hotKeyCount;
+  HotKey** hotKeys;
+  uint64_t hotClickCount;
+  HotClick** hotClicks;
 };
 extern ObjectMethods ApplicationClass;
 // Null unless a text setup runs.
@@ -29,6 +34,18 @@ Page* ApplicationPage(const Application* application, uint32_t number);
 
 // A click on a line of the key help: F1 to F4 and Esc.
 Status NavigationHelpClick(Application* application, uint32_t line);
+
+// The control of the current page's control area that shows the question, or null.
+Control* FindControlByKey(uint16_t type, uint64_t handle, uint16_t questionId);
+
+// After a form-set callback, which may rebuild the engine's lists and the page: the control that shows the question
+// of `before` now, its record taken afresh from the engine's lists, or null when the question is gone. Without a text
+// application the frames are the caller's, which nothing rebuilds, so `shown` is the control.
+Control* FindControlAfterCallback(const ControlRecord& before, Control* shown);
+
+// The handlers of the hot-click areas: the application is the user data.
+Status ControlAreaClick(uint64_t application, Object* hotClick, void* record);
+Status NavigationHelpAreaClick(uint64_t application, Object* hotClick, void* record);
 
 // The go-to control of a REF question: an arrow and its prompt; Enter opens the page it names.
 extern ControlMethods GotoCtrlClass;

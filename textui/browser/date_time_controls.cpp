@@ -13,6 +13,7 @@
 #include "engine/values/variable_cache.h"
 #include "platform/base/format.h"
 #include "strings/foyer/controls.h"
+#include "textui/browser/application.h"
 #include "textui/browser/day_of_week.h"
 #include "textui/browser/frame_layout.h"
 #include "textui/browser/question_controls.h"
@@ -77,11 +78,13 @@ void MarkChanged(const DateTimeCtrl* control) {
   if (InVariable(control)) SettingsChangedFlag = true;
 }
 
-// The form set's driver hears of a typed value of an interactive question stored in a variable.
-void TellDriver(const DateTimeCtrl* control) {
-  if ((control->record.flags & control_flag::kCallback) != 0 && InVariable(control)) {
-    InvokeQuestionCallback(control->record, control->record.questionId, EngineAction::Changed);
-  }
+// The form set's driver hears of a typed value of an interactive question stored in a variable. It may rebuild the
+// page: the answer is the control that shows the question afterwards, or null when it is gone.
+DateTimeCtrl* TellDriver(DateTimeCtrl* control) {
+  if ((control->record.flags & control_flag::kCallback) == 0 || !InVariable(control)) return control;
+  const ControlRecord before = control->record;
+  InvokeQuestionCallback(before, before.questionId, EngineAction::Changed);
+  return static_cast<DateTimeCtrl*>(FindControlAfterCallback(before, control));
 }
 
 void NextField(DateTimeCtrl* control) { control->field = static_cast<uint8_t>((control->field + 1) % kDateTimeFields); }
@@ -301,9 +304,10 @@ void StepTime(DateTimeCtrl* control, bool up) {
   WriteDateTimeValue(control->record, control->time);
 }
 
-// Stores the typed field of the value just read; `flagChange` sets the settings-changed mark.
-void StoreTyped(DateTimeCtrl* control, bool flagChange) {
-  if (control->typing == 0) return;
+// Stores the typed field of the value just read; `flagChange` sets the settings-changed mark. The answer is the
+// control to go on with, null when the driver's callback took the question away.
+DateTimeCtrl* StoreTyped(DateTimeCtrl* control, bool flagChange) {
+  if (control->typing == 0) return control;
   const bool isTime = IsTime(control);
   Time time = control->time;
   if (!isTime) ReadDateTimeValue(control->record, time);
@@ -312,8 +316,8 @@ void StoreTyped(DateTimeCtrl* control, bool flagChange) {
   CapturePendingValue(&control->record);
   if (flagChange) MarkChanged(control);
   WriteDateTimeValue(control->record, time);
-  TellDriver(control);
   StopTyping(control);
+  return TellDriver(control);
 }
 
 Status Redraw(DateTimeCtrl* control) { return MethodsOf(control).Draw(control); }
@@ -342,25 +346,22 @@ Status HandleDateTimeAction(DateTimeCtrl* control, ActionSource* source) {
   }
   if (isTime && control->typing == 0) ReadDateTimeValue(control->record, control->time);
   const ActionCode code = ActionCodeOf(control, action, false);
-  const auto commit = [control] { StoreTyped(control, true); };
+  const auto commit = [&control] { return (control = StoreTyped(control, true)) != nullptr; };
   switch (code) {
     case ActionCode::kTab:
-      commit();
-      NextField(control);
+      if (commit()) NextField(control);
       return EFI_SUCCESS;
     case ActionCode::kShiftTab:
-      commit();
-      PreviousField(control);
+      if (commit()) PreviousField(control);
       return EFI_SUCCESS;
     case ActionCode::kEnter:
       // A click only picks the control; the Enter key takes the field and moves on.
       if (!action.IsKey()) return EFI_SUCCESS;
-      commit();
-      NextField(control);
+      if (commit()) NextField(control);
       return EFI_SUCCESS;
     case ActionCode::kPlus:
     case ActionCode::kMinus: {
-      commit();
+      if (!commit()) return EFI_SUCCESS;
       const bool up = code == ActionCode::kPlus;
       if (isTime) {
         up ? TimeCtrlIncrementField(control) : TimeCtrlDecrementField(control);
@@ -375,7 +376,7 @@ Status HandleDateTimeAction(DateTimeCtrl* control, ActionSource* source) {
       StopTyping(control);
       return EFI_SUCCESS;
     case ActionCode::kDigit: ShiftTypedDigit(control, action.key.character, isTime); return Redraw(control);
-    default: commit(); return EFI_UNSUPPORTED;
+    default: return commit() ? EFI_UNSUPPORTED : EFI_SUCCESS;
   }
 }
 
@@ -470,16 +471,16 @@ Status TimeCtrlProcessInput(DateTimeCtrl* control, ActionSource* source) {
   switch (const ActionCode code = ActionCodeOf(control, action, true)) {
     case ActionCode::kTab:
     case ActionCode::kEnter:
-      TimeCtrlCommitTyped(control);
+      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
       NextField(control);
       break;
     case ActionCode::kShiftTab:
-      TimeCtrlCommitTyped(control);
+      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
       PreviousField(control);
       break;
     case ActionCode::kPlus:
     case ActionCode::kMinus:
-      TimeCtrlCommitTyped(control);
+      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
       code == ActionCode::kPlus ? TimeCtrlIncrementField(control) : TimeCtrlDecrementField(control);
       StartTyping(control);
       break;
@@ -495,7 +496,7 @@ Status TimeCtrlProcessInput(DateTimeCtrl* control, ActionSource* source) {
       status = Redraw(control);
       break;
     default:
-      TimeCtrlCommitTyped(control);
+      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
       status = EFI_UNSUPPORTED;
       break;
   }

@@ -9,6 +9,7 @@
 #include "engine/values/callbacks.h"
 #include "engine/values/control_values.h"
 #include "engine/values/variable_cache.h"
+#include "textui/browser/application.h"
 #include "textui/browser/frame_layout.h"
 #include "textui/dialogs/list_box.h"
 #include "textui/objects/action_source.h"
@@ -226,7 +227,13 @@ Status OrderedListCtrlCommit(OrderedListCtrl* control) {
   CapturePendingValue(&control->record);
   control->callback(control->userData, control, record);
   if ((control->record.flags & control_flag::kCallback) != 0) {
-    InvokeQuestionCallback(control->record, control->record.questionId, EngineAction::Changed);
+    // The driver may rebuild the page: the order handed over goes with the control that held it, if it went.
+    const ControlRecord before = control->record;
+    control->committedOrder = nullptr;
+    InvokeQuestionCallback(before, before.questionId, EngineAction::Changed);
+    FreePool(buffer);
+    FindControlAfterCallback(before, control);
+    return EFI_SUCCESS;
   }
   FreeAndNull(control->committedOrder);
   return EFI_SUCCESS;

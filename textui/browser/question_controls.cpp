@@ -14,6 +14,7 @@
 #include "engine/values/variable_cache.h"
 #include "platform/base/format.h"
 #include "strings/foyer/textconsole.h"
+#include "textui/browser/application.h"
 #include "textui/browser/frame.h"
 #include "textui/dialogs/message_box.h"
 #include "textui/objects/action_source.h"
@@ -131,21 +132,13 @@ Status OpenList(PopupSelCtrl* control) {
   if (control->optionCount == 0) return EFI_SUCCESS;
   Object* made = nullptr;
   if (Failed(ListBoxCreate(&made))) return EFI_SUCCESS;
-  std::vector<ListItem> items(control->optionCount);
-  for (uint16_t i = 0; i < control->optionCount; ++i) items[i].text = control->options[i].text;
-  ControlRecord record = control->record;
-  record.handle = control->optionHandle;
-  ListDescriptor list;
-  list.title = control->promptId;
-  list.count = control->optionCount;
-  list.items = items.data();
-  list.record = &record;
   auto* box = static_cast<ListBox*>(made);
-  if (Failed(ListBoxInitializeFromList(box, list))) {
+  // A list whose greyed marks cannot be read still offers the option texts.
+  ListBoxInitialize(box, &control->record);
+  if (box->count == 0) {
     DestroyObject(made);
     return EFI_SUCCESS;
   }
-  if (control->promptId != 0) SetPopupTitle(box, RecordText(control->record, control->promptId));
   if (box->width + 5u > ScreenColumns) box->width = static_cast<uint16_t>(ScreenColumns - 5);
   box->selection = control->selected;
   if (box->selection > box->last) {
@@ -297,7 +290,10 @@ Status PopupSelCtrlCommit(PopupSelCtrl* control) {
     control->callback(control->userData, control, record);
   }
   if (control->sendCallback != 0) {
-    InvokeQuestionCallback(control->record, control->callbackQuestion, EngineAction::Changed);
+    // The driver may rebuild the page; what shows the question afterwards is drawn with the next page draw.
+    const ControlRecord before = control->record;
+    InvokeQuestionCallback(before, control->callbackQuestion, EngineAction::Changed);
+    if (FindControlAfterCallback(before, control) == nullptr) return EFI_NOT_FOUND;
   }
   return EFI_SUCCESS;
 }
@@ -406,7 +402,8 @@ void StopTyping(NumericCtrl* control, bool restore) {
   control->active = 0;
 }
 
-void CommitValue(NumericCtrl* control, uint64_t value) {
+// The answer is the control to go on with, null when the driver's callback took the question away.
+NumericCtrl* CommitValue(NumericCtrl* control, uint64_t value) {
   control->value = value & WidthMask(control->valueWidth);
   if (control->callbackRecord != nullptr && control->callback != nullptr) {
     auto* record = static_cast<ControlCallbackRecord*>(control->callbackRecord);
@@ -418,21 +415,25 @@ void CommitValue(NumericCtrl* control, uint64_t value) {
     control->callback(control->userData, control, record);
   }
   if ((control->record.flags & control_flag::kCallback) != 0) {
-    InvokeQuestionCallback(control->record, control->record.questionId, EngineAction::Changed);
+    const ControlRecord before = control->record;
+    InvokeQuestionCallback(before, before.questionId, EngineAction::Changed);
+    return static_cast<NumericCtrl*>(FindControlAfterCallback(before, control));
   }
+  return control;
 }
 
 // Takes the typed text: an out-of-range or unreadable number is refused with a message and nothing is stored.
-void CommitTyped(NumericCtrl* control) {
+// The answer is the control to go on with, or null.
+NumericCtrl* CommitTyped(NumericCtrl* control) {
   const std::optional<uint64_t> typed = ParseNumericText(*control, control->text);
   if (!typed || !IsNumericInRange(*control, *typed)) {
     StopTyping(control, true);
     ShowInputError(str::kInvalidInputRange);
-    return;
+    return control;
   }
   StopTyping(control, false);
-  CommitValue(control, *typed);
-  LoadValue(control);
+  if ((control = CommitValue(control, *typed)) != nullptr) LoadValue(control);
+  return control;
 }
 
 }  // namespace
@@ -605,7 +606,7 @@ Status NumericCtrlHandleAction(Object* object, ActionSource* source) {
       if (control->typing != 0) CommitTyped(control);
       return EFI_UNSUPPORTED;
     case ActionCode::kEnter:
-      if (control->typing != 0) CommitTyped(control);
+      if (control->typing != 0 && (control = CommitTyped(control)) == nullptr) return EFI_SUCCESS;
       NumericCtrlDraw(control);
       return EFI_SUCCESS;
     case ActionCode::kEscape:
@@ -643,7 +644,7 @@ Status NumericCtrlHandleAction(Object* object, ActionSource* source) {
       }
       uint64_t value = control->value;
       if (NumericStepValue(*control, value, code == ActionCode::kPlus) && IsNumericInRange(*control, value)) {
-        CommitValue(control, value);
+        if ((control = CommitValue(control, value)) == nullptr) return EFI_SUCCESS;
         LoadValue(control);
       }
       return NumericCtrlDraw(control);

@@ -10,6 +10,7 @@
 #include "engine/values/first_boot.h"
 #include "engine/values/variable_cache.h"
 #include "platform/uefi/ifr.h"
+#include "textui/browser/application.h"
 #include "textui/browser/frame_layout.h"
 #include "textui/browser/question_controls.h"
 #include "textui/objects/action_source.h"
@@ -95,7 +96,9 @@ Status ActionCtrlHandleAction(Object* object, ActionSource* source) {
   ApplyActionConfigString(control->record);
   if (interactive) {
     CapturePendingValue(nullptr);
-    InvokeQuestionCallback(control->record, control->record.questionId, EngineAction::Changed);
+    const ControlRecord before = control->record;
+    InvokeQuestionCallback(before, before.questionId, EngineAction::Changed);
+    FindControlAfterCallback(before, control);
   }
   return EFI_SUCCESS;
 }

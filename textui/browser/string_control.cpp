@@ -10,6 +10,7 @@
 #include "engine/values/control_values.h"
 #include "engine/values/variable_cache.h"
 #include "strings/foyer/textconsole.h"
+#include "textui/browser/application.h"
 #include "textui/browser/frame_layout.h"
 #include "textui/browser/question_controls.h"
 #include "textui/objects/action_source.h"
@@ -152,14 +153,18 @@ Status StringCtrlHandleAction(Object* object, ActionSource* source) {
     CapturePendingValue(&control->record);
     control->callback(control->userData, control, record);
   }
-  if ((control->record.flags & control_flag::kCallback) != 0 &&
-      Failed(InvokeQuestionCallback(control->record, control->record.questionId, EngineAction::Changed))) {
+  if ((control->record.flags & control_flag::kCallback) == 0) return EFI_SUCCESS;
+  const ControlRecord before = control->record;
+  const ByteVector previous = ToVector(BytesAt(control->copy, bytes));
+  const Status answer = InvokeQuestionCallback(before, before.questionId, EngineAction::Changed);
+  // The driver may have rebuilt the page; the control that shows the question now is the one to mend.
+  auto* shown = static_cast<StringCtrl*>(FindControlAfterCallback(before, control));
+  if (Failed(answer) && shown != nullptr) {
     // The driver refused the text: the one before comes back.
-    SetVariableValue(control->record.variable, GetQuestionStorageOffset(control->record),
-                     std::min<uint16_t>(StorageBytes(*control), static_cast<uint16_t>(bytes)), control->copy);
-    return EFI_ABORTED;
+    SetVariableValue(shown->record.variable, GetQuestionStorageOffset(shown->record),
+                     std::min<uint16_t>(StorageBytes(*shown), static_cast<uint16_t>(previous.size())), previous.data());
   }
-  return EFI_SUCCESS;
+  return Failed(answer) ? EFI_ABORTED : EFI_SUCCESS;
 }
 
 Status StringCtrlGetControlHeight(Object* object, Object* frame, uint16_t* height) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
 #include "textui/objects/action_source.h"
@@ -44,9 +45,32 @@ String ListBoxGetItemText(ListBox* box, StringId id) {
   return text;
 }
 
+bool QuestionMode(const ListBox* box) { return box->layout == PopupLayout::kPlain; }
+
+// In question mode without item records the box works on the option ids alone.
+StringId ItemText(const ListBox* box, size_t index) {
+  if (QuestionMode(box)) return box->optionIds != nullptr ? box->optionIds[index] : kInvalidStringId;
+  return box->items != nullptr ? box->items[index].text : kInvalidStringId;
+}
+
+ListItemState ItemState(const ListBox* box, size_t index) {
+  return box->items != nullptr ? box->items[index].state : ListItemState::kOrdinary;
+}
+
 bool Selectable(const ListBox* box, size_t index) {
+  if (box->items == nullptr) return true;
   const ListItem& item = box->items[index];
-  return item.text != 0 && item.state != ListItemState::kGrey && !item.IsSpecial();
+  return ItemText(box, index) != 0 && item.state != ListItemState::kGrey && !item.IsSpecial();
+}
+
+void MoveByPage(ListBox* box, bool up) {
+  const size_t page = box->height > 3 ? box->height - 3 : 0;
+  const size_t s = box->selection;
+  if (up) {
+    box->selection = static_cast<uint16_t>(s > page ? s - page : 0);
+  } else if (box->count > 0) {
+    box->selection = static_cast<uint16_t>(std::min<size_t>(s + page, box->count - 1u));
+  }
 }
 
 void DrawListSeparator(ListBox* box, size_t column, size_t row, size_t width) {
@@ -128,7 +152,7 @@ bool ChooseByHotKey(ListBox* box, const KeyRecord& key) {
 
 ListBoxMethods ListBoxClass = {
     {
-        {ListBoxCreate, ListBoxDestroy, PopupInitialize, ListBoxDraw, ListBoxHandleAction,
+        {ListBoxCreate, ListBoxDestroy, ListBoxInitialize, ListBoxDraw, ListBoxHandleAction,
          InheritSetCallback<PopupClass>},
         SetFocusFlag,
         InheritSetPosition<PopupClass>,
@@ -160,6 +184,49 @@ uint16_t CountSelectableListItems(const ListBox* box) {
     if (state == ListItemState::kOrdinary || static_cast<uint8_t>(state) > 3) ++count;
   }
   return count;
+}
+
+Status ListBoxInitialize(Object* object, const void* record) {
+  auto* box = static_cast<ListBox*>(object);
+  TRY(PopupInitialize(object, record));
+  box->layout = PopupLayout::kPlain;
+  box->record.help = GetQuestionHelpId(OpcodeOf(box->record));
+  box->hii = RecordHiiHandle(box->record);
+  box->specialCount = 0;
+  FreeAndNull(box->optionIds);
+  FreeAndNull(box->items);
+  box->count = 0;
+
+  Result<OptionList> list = BuildOptionList(box->record);
+  if (list) {
+    // A checkbox's two options are the engine's own texts.
+    if (list->strings != nullptr) box->hii = list->strings;
+    const size_t count = std::min<size_t>(list->Count(), UINT16_MAX);
+    box->optionIds = static_cast<StringId*>(AllocPool(sizeof(StringId) * std::max<size_t>(count, 1)));
+    if (box->optionIds == nullptr) return EFI_OUT_OF_RESOURCES;
+    std::copy_n(list->texts.begin(), count, box->optionIds);
+    box->count = static_cast<uint16_t>(count);
+    // Records are kept only when they mark an option greyed; the ids alone serve otherwise.
+    std::vector<OptionRecord> records(count);
+    if (Succeeded(BuildOptionRecords(box->record, records))) {
+      box->items = static_cast<ListItem*>(AllocZeroPool(sizeof(ListItem) * std::max<size_t>(count, 1)));
+      for (size_t i = 0; box->items != nullptr && i < count; ++i) {
+        box->items[i].text = records[i].text;
+        if (records[i].grayedOut != 0) box->items[i].state = ListItemState::kGrey;
+      }
+    }
+  }
+  size_t width = 0;
+  for (size_t index = 0; index < box->count; ++index) {
+    width = std::max(width, MeasureCells(HiiText(box->hii, box->optionIds[index])));
+  }
+  box->width = static_cast<uint16_t>(std::min(width, ScreenColumns - kSideMargin));
+  box->height = static_cast<uint16_t>(box->count + 2);
+  const HiiHandle options = std::exchange(box->hii, RecordHiiHandle(box->record));
+  SetPopupTitle(box, ListBoxGetItemText(box, StatementPromptId(box->record)));
+  box->hii = options;
+  ListBoxFitToScreen(box);
+  return list.status();
 }
 
 Status ListBoxInitializeFromList(Object* object, const ListDescriptor& list) {
@@ -264,14 +331,14 @@ Status ListBoxDraw(Object* object) {
   }
   const size_t room = box->width > margin ? box->width - margin : 0;
   for (size_t index = box->first; index <= box->last; ++index) {
-    const ListItem& item = box->items[index];
+    const StringId textId = ItemText(box, index);
     const size_t line = row + index - box->first + 1;
-    const bool grey = item.state == ListItemState::kGrey;
-    if (item.text == 0 && index != box->selection) {
+    const bool grey = ItemState(box, index) == ListItemState::kGrey;
+    if (!QuestionMode(box) && textId == 0 && index != box->selection) {
       DrawListSeparator(box, column, line, box->scrollBar != 0 ? box->width - 4 : box->width - 2);
       continue;
     }
-    String text = HiiText(box->hii, item.text);
+    String text = textId != kInvalidStringId ? HiiText(box->hii, textId) : String();
     if (MeasureCells(text) > room) text.resize(CharsFittingWidth(text, room));
     uint8_t itemAttribute = grey ? static_cast<uint8_t>((attribute & 0xF0) | kGreyForeground) : attribute;
     if (index == box->selection) {
@@ -291,7 +358,18 @@ Status ListBoxHandleAction(Object* object, ActionSource* source) {
   switch (MapKeyToAction(key)) {
     case ActionCode::kDown: MoveDown(box); break;
     case ActionCode::kUp: MoveUp(box); break;
-    case ActionCode::kEnter: Choose(box, &box->selection); break;
+    case ActionCode::kPageUp:
+    case ActionCode::kPageDown:
+      if (QuestionMode(box) && box->items == nullptr) MoveByPage(box, MapKeyToAction(key) == ActionCode::kPageUp);
+      break;
+    case ActionCode::kEnter:
+      // A greyed option of a question cannot be chosen.
+      if (QuestionMode(box) &&
+          (box->selection >= box->count || ItemState(box, box->selection) == ListItemState::kGrey)) {
+        break;
+      }
+      Choose(box, &box->selection);
+      break;
     case ActionCode::kEscape: Choose(box, nullptr); break;
     default:
       if (box->layout == PopupLayout::kBoxedTitle) ChooseByHotKey(box, key);

@@ -43,6 +43,9 @@ extern ListBoxMethods ListBoxClass;
 
 Status ListBoxCreate(Object** box);
 Status ListBoxDestroy(Object* box, bool free);
+// Question mode: the options of the one-of or checkbox that the control record names, titled by its prompt.
+Status ListBoxInitialize(Object* box, const void* controlRecord);
+// List mode: the caller's items.
 Status ListBoxInitializeFromList(Object* box, const ListDescriptor& list);
 Status ListBoxDraw(Object* box);
 Status ListBoxHandleAction(Object* box, ActionSource* source);

@@ -43,10 +43,13 @@ class MachineError(Exception):
 class Machine:
     """Use it in a `with` block. An error in the block leaves failure.png and the logs in the state folder."""
 
-    def __init__(self, state, *, drivers=(), usb=None, display="none", qemu_arguments=(), volume=None, keep_state=True):
+    def __init__(self, state, *, drivers=(), usb=None, display="none", qemu_arguments=(), volume=None, keep_state=True,
+                 host_network=False):
         self.state = Path(state).resolve()
         self._drivers, self._usb_folder, self._display = drivers, usb, display
         self._qemu_arguments, self._keep_state = qemu_arguments, keep_state
+        # The guest reaches the host's loopback at 10.0.2.2 only when asked for, as for a test's own server.
+        self._host_network = host_network
         self._volume = Path(volume or BUILD / "foyer.fv")
         self._log_position = self._resets_seen = 0
         self._process = self._usb = None
@@ -109,7 +112,8 @@ class Machine:
             "-device", "qemu-xhci", "-device", "usb-tablet", *usb,
             *drive("nvme", disks.NVME_FILE), "-device", "nvme,drive=nvme,serial=FOYER0001",
             *drive("sata", disks.SATA_FILE), "-device", "ide-hd,drive=sata,bus=ide.0",
-            "-netdev", "user,id=net,restrict=on", "-device", "virtio-net-pci,netdev=net,romfile=",
+            "-netdev", f"user,id=net,restrict={'off' if self._host_network else 'on'}",
+            "-device", "virtio-net-pci,netdev=net,romfile=",
             "-serial", "file:serial.log", "-debugcon", "file:debug.log", "-global", "isa-debugcon.iobase=0x402",
             "-chardev", f"socket,id=monitor,fd={monitor_descriptor}", "-mon", "chardev=monitor,mode=control",
             *self._qemu_arguments,

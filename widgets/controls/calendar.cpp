@@ -94,7 +94,8 @@ void CCalendar::OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hi
 }
 
 void CCalendar::OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
-  if (state != kStateNormal) return;
+  // The button's leave comes back up through this view: only the first one acts.
+  if (state != kStateNormal || hovered == 0) return;
   CControl::OnPointerLeave(x, y, buttons, hit);
   UpdateStateColors();
   button_->GetView()->PointerLeave(x, y, buttons, hit);
@@ -139,12 +140,13 @@ void CCalendar::SetProperties(const GuiPropertyList* list) {
 void CCalendar::Refresh() {
   const Time now = Now();
   const BoundValue value = TimeValue(now);
-  dateText_ = FormatBoundValue(value, kValueDate, kDisplaySigned).value_or(String());
-  timeText_ = FormatBoundValue(value, kValueTimeOfDay, kDisplaySigned).value_or(String());
-  weekdayText_ = OwnText(kWeekdays[Weekday(now.year, now.month, now.day)]);
-  date_->SetText(dateText_);
-  time_->SetText(timeText_);
-  ShowFitted(weekday_, weekdayText_, ScaledY(kWeekdayPart.textSize));
+  String date = FormatBoundValue(value, kValueDate, kDisplaySigned).value_or(String());
+  String time = FormatBoundValue(value, kValueTimeOfDay, kDisplaySigned).value_or(String());
+  String weekday = OwnText(kWeekdays[Weekday(now.year, now.month, now.day)]);
+  // Most ticks find the same minute: a label is drawn again only when its text changed.
+  if (date != dateText_) date_->SetText(dateText_ = std::move(date));
+  if (time != timeText_) time_->SetText(timeText_ = std::move(time));
+  if (weekday != weekdayText_) ShowFitted(weekday_, weekdayText_ = std::move(weekday), ScaledY(kWeekdayPart.textSize));
 }
 
 void CCalendar::SetState(int32_t newState) {

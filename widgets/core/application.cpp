@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/hooks/hooks.h"
+#include "platform/hardware/clock.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
@@ -144,6 +145,7 @@ int CApplication::PollKeys() {
   } else {
     return -1;
   }
+  keyTime_ = NowMicroseconds();
   DispatchKey();
   return 0;
 }

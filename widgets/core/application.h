@@ -137,6 +137,10 @@ class CApplication {
   // Finds the console's key protocols; the first use does it on its own.
   void AttachConsoleInput();
   const KeyRecord& LastKey() const { return keyRecord_; }
+  // When the last key was read, in microseconds since the processor's reset; 0 before the first.
+  uint64_t LastKeyTime() const { return keyTime_; }
+  // Whether a render or a compose pass is still to come: false once everything asked for is on the screen.
+  bool FramePending() const { return renderPending_ || composePending_; }
   bool HasKeyCodeInput() const { return keyCodeInput_ != nullptr; }
   int32_t PointerX() const { return pointerX_; }
   int32_t PointerY() const { return pointerY_; }
@@ -173,6 +177,7 @@ class CApplication {
   KeyCodeInputProtocol* keyCodeInput_ = nullptr;
   bool inputAttached_ = false;
   KeyRecord keyRecord_{};
+  uint64_t keyTime_ = 0;
   bool renderPending_ = false, composePending_ = false, tickPending_ = false;
   int32_t pointerX_ = 0, pointerY_ = 0;
   bool leftDown_ = false, thirdDown_ = false, secondDown_ = false;

@@ -6,6 +6,7 @@
 //   damage NNNN          Boot#### loses its last bytes
 //   file NNNN PATH       Boot#### becomes a file-path-only option
 //   usb NNNN             Boot#### becomes a USB class short form for any mass-storage device
+//   uri NNNN URI         Boot#### becomes a URI short form
 //   key NNNN SCAN        Key0100 boots Boot#### when the key with that scan code is pressed
 //   order NNNN+NNNN      BootOrder
 //   timeout SECONDS      Timeout
@@ -87,11 +88,13 @@ Status Apply(std::string_view line) {
     return WriteVariable(GlobalVariable(name), kPersistentRuntime, ByteSpan(option.data(), option.size() - 6));
   }
   LoadOption option;
-  if (verb == "file" || verb == "usb") {
+  if (verb == "file" || verb == "usb" || verb == "uri") {
     option.attributes = 1;
     option.description = ToUcs2(verb);
     if (verb == "file") {
       option.path = BuildFileDevicePath(nullptr, ToUcs2(line));
+    } else if (verb == "uri") {
+      option.path.Append(kUriNode, BytesAt(line.data(), line.size()));
     } else {
       option.path.Append(UsbClassNode{UsbClassNode::kAnyId, UsbClassNode::kAnyId, 8, 0xFF, 0xFF});
     }
