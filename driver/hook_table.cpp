@@ -2,7 +2,9 @@
 
 #include "boardtools/erase/erase_page.h"
 #include "boardtools/fan/fan_data.h"
+#include "boardtools/fan/fan_page.h"
 #include "boardtools/hardware/board_info.h"
+#include "boardtools/profiles/profile_page.h"
 #include "boardtools/screenshot/capture.h"
 #include "boardtools/update/flash_utility.h"
 #include "boardtools/usb/volumes.h"
@@ -33,8 +35,10 @@ namespace foyer {
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 [[gnu::used]] tools::EraseResult (*const kSecureErasePage)() = &tools::SecureEraseState;
+[[gnu::used]] ByteVector (*const kProfilePage)(const std::vector<String>&, const Time&) = &tools::BuildSettingsText;
 [[gnu::used]] Status (*const kFlashUtility)() = &tools::RunFlashUtility;
-// Likewise the summary panels' readings.
+// Likewise the fan page and the summary panels' readings.
+[[gnu::used]] void (*const kFanPage)() = &tools::OpenFanPage;
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 
 // clang-format off

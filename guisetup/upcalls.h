@@ -10,9 +10,24 @@
 
 namespace foyer {
 
+class CControl;
+class CView;
+namespace gui {
+struct GuiItem;
+}  // namespace gui
+
 // boardtools: the text of a summary item of the panels (a reading, with a red colour mark when it is outside its
 // limits), or none for an item without one. Fan items also give their reading as the number.
 [[gnu::weak]] std::optional<String> GetSummaryText(uint32_t item, uint64_t* number);
+
+// boardtools: the widget of node kind 2009, a fan's curve editor.
+[[gnu::weak]] CControl* CreateFanCurveEditor(CView* parent);
+
+// boardtools: F6 on the advanced or easy page, and the pages' fan entries: the fan control page.
+[[gnu::weak]] void OnHotkeyAiro();
+// The item handler of those entries: the pointer on the entry (value 0) shows a hint and leaving it (value 1)
+// hides the hint; activation (no value) opens the page.
+[[gnu::weak]] int64_t OpenAiroPage(gui::GuiItem* item, const void* value);
 
 // boardtools: F12, a picture of the screen saved to a USB drive the user picks.
 [[gnu::weak]] void OnHotkeyScreenCapture();

@@ -33,7 +33,7 @@ def measure(host):
             vm.await_stage("post")
             vm.key("delete")
             vm.await_log(r"setup shown")
-            vm.await_stage("setup")
+            vm.settle()
             before = len(KEY.findall(vm.log()))
             vm.key(*KEYS)
             log = vm.log()

@@ -7,7 +7,9 @@
 #include "platform/base/flat_map.h"
 #include "platform/base/span.h"
 #include "platform/protocols/board_sensors.h"
+#include "platform/protocols/engine_service.h"
 #include "platform/protocols/fan_control.h"
+#include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 
@@ -245,6 +247,30 @@ BoardSensorProtocol boardSensors{ReadBoardSensor};
 constexpr uint16_t kDramClockMhz = 3200;
 constexpr uint32_t kMemoryMegabytes = 16384;
 
+// The fan tuning that setup's "Optimize All" starts by installing an interface under this GUID. It finds the lowest
+// duty at which each modelled fan still turns, and gives it to the setup as each fan's minimum, which the fan tools
+// use once the tuning flag is set. It works on the engine's cached settings, so the result is saved with the setup.
+constexpr Guid kFanTuningGuid = "11E1E16E-6536-45B2-B4BD-1BD92C0516DC"_guid;
+constexpr uint8_t kLowestPwmPercent = 25, kLowestDcPercent = 55;  // the modelled fans stall below these
+Event tuningRequest;
+
+void EFIAPI TuneFans(EventHandle, void*) {
+  auto* engine = LocateProtocol<EngineServiceProtocol>();
+  void* value = nullptr;
+  size_t size = 0;
+  if (engine == nullptr || Failed(engine->FindVariable(kFanSetupVariable, &kFanSetupGuid, &value, &size)) ||
+      value == nullptr || size < sizeof(FanSetupData)) {
+    return;
+  }
+  auto& fans = *static_cast<FanSetupData*>(value);
+  for (FanSetupBlock& fan : fans.fans) {
+    fan.pwmMinimumDuty = kLowestPwmPercent;
+    fan.dcMinimumDuty = kLowestDcPercent;
+  }
+  constexpr uint8_t kTuned = 1;
+  WriteVariable({kFanTuningVariable, kFanSetupGuid}, kPersistentBoot, BytesOf(kTuned));
+}
+
 // CHA3 FAN's header is wired for DC fans.
 constexpr uint8_t kFanFeatures[kFanFeaturesSize] = {0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -297,6 +323,7 @@ Status StartFanChip() {
   TRY(InstallProtocol(sensorData));
   TRY(InstallProtocol(platformConfig));
   TRY(InstallProtocol(boardSensors));
+  tuningRequest = TRY(Event::OnProtocol(kFanTuningGuid, TuneFans));
   for (size_t rail = 0; rail < std::size(kRails); ++rail) {
     Handle handle = nullptr;
     TRY(InstallInterface(handle, kRails[rail].guid, &kRailProtocols[rail]));

@@ -1,5 +1,6 @@
 #include "board/forms/main_form_set.h"
 
+#include "board/profiles/profile_file.h"
 #include "board/setup/setup_stores.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/services/hii_packages.h"
@@ -8,6 +9,7 @@
 #include "platform/uefi/device_path.h"
 #include "strings/board.h"
 #include "strings/board/forms.h"
+#include "strings/board/profiles.h"
 
 namespace foyer::board {
 namespace {
@@ -527,6 +529,7 @@ class MainForms {
       Special(question::kShellMarker, kShellParameter,
               [&] { ifr_.Goto(form::kTools, kLaunchShell, kLaunchShellHelp, {next_++}); });
       ifr_.Action(kFrontPanel, kFrontPanelHelp, {question::kFrontPanel, 0, 0, question_flag::kCallback});
+      ifr_.Action(kUserProfile, kUserProfileHelp, {question::kUserProfile, 0, 0, question_flag::kCallback});
     });
   }
 
@@ -578,6 +581,10 @@ Status PublishMainFormSet() {
 }
 
 Status AnswerMainFormCallback(BrowserAction action, uint16_t questionId, BrowserActionRequest* request) {
+  if (questionId == question::kUserProfile) {
+    if (action == BrowserAction::Changed) LaunchUserProfile();
+    return EFI_SUCCESS;
+  }
   if (questionId != question::kFrontPanel) return EFI_UNSUPPORTED;
   if (action == BrowserAction::Changed && request != nullptr) *request = BrowserActionRequest::FormDiscardExit;
   return EFI_SUCCESS;

@@ -53,6 +53,7 @@ inline constexpr uint16_t kCasLatency = 0x100D;
 inline constexpr uint16_t kRcdDelay = 0x100E;
 inline constexpr uint16_t kRasTime = 0x100F;
 inline constexpr uint16_t kBusClockMode = 0x1010;
+inline constexpr uint16_t kUserProfile = 0x1020;   // opens the profile page
 inline constexpr uint16_t kFirstReading = 0x1100;  // the hardware monitor's live readings, one each
 inline constexpr uint16_t kReadingCount = 6;
 inline constexpr uint16_t kFirstFanControl = 0x1110;  // one each, five in all

@@ -1,5 +1,7 @@
 #include "board/setup/setup_stores.h"
 
+#include <algorithm>
+
 #include "board/forms/main_form_set.h"
 #include "platform/base/hex.h"
 #include "platform/protocols/nvar_image.h"
@@ -31,6 +33,17 @@ constexpr StoreDefault kStoreDefaults[] = {
     {&kPchSetupStore, 40, 1, 1},  // SATA controller
     {&kMeSetupStore, 0, 1, 1},    // management engine
 };
+
+// Each fan's block in "ZeloAiroSetupData" (fan_control.h): automatic control, the standard profile, a warning at
+// 300 RPM, and manual curves that rise from 40 to 80 °C.
+constexpr uint8_t kFanBlockDefault[] = {
+    1,  0,   0,  0,  0,  0,  0,  2,  // control, unused, low-speed warning
+    0,                               // profile
+    80, 100, 60, 60, 40, 30, 20,     // PWM: third, second and first point, minimum duty
+    80, 100, 60, 80, 40, 60, 60,     // DC likewise
+    0,                               // fan off
+};
+static_assert(sizeof(kFanBlockDefault) == 24);
 
 Handle storesHandle = nullptr;
 DevicePath storesPath;
@@ -110,6 +123,11 @@ Status EFIAPI Callback(HiiConfigAccessProtocol*, BrowserAction action, uint16_t 
 
 ByteVector BuildStoreDefaults(const SetupStoreInfo& store, DefaultSet set) {
   ByteVector bytes(store.size);
+  if (store.name == kFanSetupStore.name) {
+    for (size_t at = 0; at + sizeof(kFanBlockDefault) <= bytes.size(); at += sizeof(kFanBlockDefault)) {
+      std::copy(std::begin(kFanBlockDefault), std::end(kFanBlockDefault), bytes.begin() + static_cast<ptrdiff_t>(at));
+    }
+  }
   for (const StoreDefault& entry : kStoreDefaults) {
     if (entry.store->name == store.name)
       bytes.at(entry.offset) = set == DefaultSet::Optimal ? entry.optimal : entry.failSafe;

@@ -86,17 +86,17 @@ void FileBrowser::SetRows(COptionList* list, const std::vector<String>& rows) {
 bool FileBrowser::Build(gui::PopupDialog& dialog, Area drives, Area folder) {
   UsbVolumeList& volumes = UsbVolumes();
   drives_ = files_ = nullptr;
-  if (!BuildUsbVolumeList(volumes) || volumes.VolumeCount() == 0) {
+  if (!BuildUsbVolumeList(volumes) || volumes.VolumeCount() == 0 || (usbOnly && volumes.UsbCount() == 0)) {
     volumes = {};
     return false;
   }
-  driveRows_ = volumes.sizedTexts;
+  driveRows_ = usbOnly ? volumes.usbNames : volumes.sizedTexts;
   drives_ = MakeList(dialog, drives, &driveSlot_);
   files_ = MakeList(dialog, folder, &folderSlot_);
   SetRows(drives_, driveRows_);
   // The first USB drive is where a BIOS file is most likely to be.
   const size_t first = volumes.UsbCount() > 0 ? volumes.usbToVolume.front() : 0;
-  drives_->SetValue(BoundInteger(first, sizeof(uint16_t)));
+  drives_->SetValue(BoundInteger(usbOnly ? 0 : first, sizeof(uint16_t)));
   path_.SetVolume(volumes.names[first]);
   ListFolder();
   return true;
@@ -142,6 +142,10 @@ void FileBrowser::FocusDrives() {
 
 void FileBrowser::ChooseDrive(size_t index) {
   const UsbVolumeList& volumes = UsbVolumes();
+  if (usbOnly) {
+    if (index >= volumes.UsbCount()) return;
+    index = volumes.usbToVolume[index];
+  }
   if (index >= volumes.VolumeCount()) return;
   path_.SetVolume(volumes.names[index]);
   ListFolder();

@@ -52,6 +52,8 @@ class FileBrowser {
   std::function<void()> onCancel;
   // After every listing, for the page's path line.
   std::function<void(const String& path)> onFolderListed;
+  // Only the USB drives are listed, by their names alone. Set before Build.
+  bool usbOnly = false;
 
   // Reads the volumes again and, when there is one, makes both lists in the dialog's panel and lists the first
   // volume's root. False, and no lists, when no volume is present.

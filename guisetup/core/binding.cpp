@@ -16,6 +16,7 @@
 #include "guisetup/core/item_events.h"
 #include "guisetup/core/mapping.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/upcalls.h"
 #include "platform/base/text.h"
 #include "widgets/containers/flow_container.h"
 #include "widgets/containers/horizontal_list_container.h"
@@ -316,6 +317,7 @@ CControl* WidgetCreateForNode(GuiNode* node, CView* parent) {
     case kFlowNode: return new CFlowContainer(parent);
     case kPopupNode: return new CPopupContainer(parent);
     case kSetupPageNode: return new CZeloSetupPageContainer(parent);
+    case kFanCurveNode: return &CreateFanCurveEditor != nullptr ? CreateFanCurveEditor(parent) : nullptr;
     default: return nullptr;
   }
 }

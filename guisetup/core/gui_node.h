@@ -50,10 +50,12 @@ inline constexpr uint32_t kNoValue = 65559;
 inline constexpr uint32_t kPagePath = 65560;
 inline constexpr uint32_t kMonitorPanel = 65561;
 inline constexpr uint32_t kEasyPanel = 65562;
-inline constexpr uint32_t kEscapeRoot = 65563;
+inline constexpr uint32_t kEscapeRoot = 65563;  // a page that Esc leaves: its second handler closes it, its third ticks
 inline constexpr uint32_t kPlainText = 65574;
+inline constexpr uint32_t kFanRow = 65575;  // its third handler hears focus, loss of focus and activation
 inline constexpr uint32_t kHeaderButton = 65576;
 inline constexpr uint32_t kPopupText = 65584;
+inline constexpr uint32_t kFanCurve = 65592;
 inline constexpr uint32_t kFirstDateTimeField = 65568;  // year, month, day, hour, minute, second
 inline constexpr uint32_t kLastDateTimeField = 65573;
 inline constexpr uint32_t kFirstAddressOctet = 65595;  // the octets of the network addresses
@@ -73,6 +75,7 @@ inline constexpr uint32_t kEscapePopupRoot = 65856;
 inline constexpr uint32_t kSharedItem = 65857;  // FreeNodeTree leaves it alone
 inline constexpr uint32_t kSelectionRoot = 65888;
 inline constexpr uint32_t kQuestionButton = 0x40001;
+inline constexpr uint32_t kFanModeSwitch = 266243;
 // Roots of the board tools' pages: the payload's second handler takes the keys that no widget of the page took,
 // with the key record as its value, and answers 1 when it used the key.
 inline constexpr uint32_t kSecureEraseRoot = 266246;

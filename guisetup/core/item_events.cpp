@@ -210,10 +210,19 @@ int64_t RunCustom(GuiItem* item, const void* value) {
   return call(kFirstHandler, value);
 }
 
+ItemHandler HandlerOf(const GuiItem* item, size_t slot) {
+  return item != nullptr && item->payload != nullptr ? item->payload->handlers[slot] : nullptr;
+}
+
 void Back(GuiItem* item) {
   GuiRun& run = CurrentRun();
   if (ModalOpen()) {
     EndModal(0);
+    return;
+  }
+  if (GuiNode* shown = run.shownPage;
+      shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kEscapeRoot) {
+    if (const ItemHandler close = HandlerOf(shown->item, 1)) close(shown->item, nullptr);
     return;
   }
   (void)item;
@@ -261,10 +270,14 @@ bool GuiItemAction(const ControlRecord& control, GuiItem* item) {
 int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value) {
   GuiItem* item = bound != nullptr && bound != kNoBoundItem ? static_cast<GuiItem*>(bound) : nullptr;
   switch (event.code) {
-    case 1:
-    case 2:
     case kEventFocusGained:
     case kEventFocusLost:
+      if (item != nullptr && item->kind == item_kind::kFanRow) {
+        if (const ItemHandler handler = HandlerOf(item, 2)) handler(item, value);
+      }
+      return 0;
+    case 1:
+    case 2:
     case kEventPointerEntered:
     case kEventPointerLeft:
     case kEventPartChanged:
@@ -279,6 +292,10 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
     case kEventTick: {
       if (item == nullptr) return 0;
       if (item->kind == item_kind::kMonitorPanel) return TickMonitorPanel(item, value);
+      if (item->kind == item_kind::kEscapeRoot) {
+        if (const ItemHandler tick = HandlerOf(item, 2)) tick(item, value);
+        return 0;
+      }
       GuiRun& run = CurrentRun();
       if (value != nullptr || !run.tickEnabled || run.currentFormPage == nullptr) return 0;
       bool changed = false;

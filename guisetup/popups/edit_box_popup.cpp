@@ -6,6 +6,7 @@
 #include "engine/upcalls.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
+#include "guisetup/popups/popups.h"
 #include "platform/base/scope.h"
 #include "platform/graphics/theme.h"
 #include "strings/foyer/popups.h"
@@ -64,6 +65,10 @@ void ShowEditBox(HiiHandle handle, StringId title, StringId prompt, char16_t* bu
   }
   dialog.Close();
   gui::ShowBasePageAgain();
+}
+
+void gui::ShowTextEntry(StringId title, StringId prompt, char16_t* buffer, size_t maximum) {
+  ShowEditBox(EngineHiiHandle, title, prompt, buffer, maximum);
 }
 
 }  // namespace foyer

@@ -10,6 +10,7 @@
 #include "guisetup/screens/change_log.h"
 #include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/item_actions.h"
+#include "guisetup/upcalls.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
@@ -121,6 +122,7 @@ void BuildFixedPopups(GuiRun&) {
     return board && board->size() >= kBoardItemSize && (*board)[kBoardItemBootMenuByte] != 0;
   };
   GuiHotkeys.saveAndReset = [] { ConfirmSaveAndReset(&SnapshotValue); };
+  GuiHotkeys.fanPage = &OnHotkeyAiro;  // null when the image has no fan page
   SaveAndResetRequest = GuiHotkeys.saveAndReset;
 }
 

@@ -19,6 +19,10 @@ void BuildFixedPopups(GuiRun& run);
 void LendPopupsToPost();
 void ReturnPopupsToPost();
 
+// Modal text entry into the buffer, titled and prompted by two of our own strings; only "Ok" changes the buffer.
+// The engine's edit-box service is the same box, for other drivers' strings.
+void ShowTextEntry(StringId title, StringId prompt, char16_t* buffer, size_t maximum);
+
 // The graphical selection menu of the POST protocol. The chosen index goes to `selection`; EFI_UNSUPPORTED for a
 // cancel or a menu with nothing to choose, which leaves the selection unchanged.
 Status GuiPostMenu(HiiHandle strings, StringId title, StringId legend, PostMenuItem* items, uint16_t count,

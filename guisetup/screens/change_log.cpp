@@ -11,6 +11,7 @@
 #include "engine/strings/strings.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
+#include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
 #include "platform/base/format.h"
@@ -83,7 +84,15 @@ String TextOf(ByteSpan bytes, uint32_t offset, uint32_t width) {
   return text;
 }
 
-bool PageContributes(const PageRecord& page) {
+struct Walk {
+  SnapshotReader snapshot;
+  std::vector<String>& lines;
+  std::vector<uint16_t> path;  // the pages being walked, against goto cycles
+  bool everyValue = false;     // every setting's value, not only the changes
+};
+
+bool PageContributes(const PageRecord& page, const Walk& walk) {
+  if (walk.everyValue) return page.ServesForm() && page.formId != kShortlistFormId;
   return page.ServesForm() &&
          std::find(std::begin(kUnloggedForms), std::end(kUnloggedForms), page.formId) == std::end(kUnloggedForms);
 }
@@ -93,12 +102,6 @@ void AddLine(std::vector<String>& lines, StringView prompt, StringView before, S
   if (line.size() > kChangeLineLength) line.resize(kChangeLineLength);
   if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
 }
-
-struct Walk {
-  SnapshotReader snapshot;
-  std::vector<String>& lines;
-  std::vector<uint16_t> path;  // the pages being walked, against goto cycles
-};
 
 void CollectPage(const PageRecord& page, Walk& walk);
 
@@ -153,13 +156,19 @@ void CollectControl(const PageRecord& page, const ControlRecord& control, Walk& 
   } else {
     return;
   }
-  if (old == now) return;
   const String prompt = TrimBlanks(HiiText(reinterpret_cast<HiiHandle>(control.handle), GetQuestionPromptId(opcode)));
+  if (walk.everyValue) {
+    String line = Format(u"%s [%s]", prompt, StripColorCodes(now));
+    if (line.size() > kChangeLineLength) line.resize(kChangeLineLength);
+    walk.lines.push_back(std::move(line));
+    return;
+  }
+  if (old == now) return;
   AddLine(walk.lines, prompt, old, now);
 }
 
 void CollectPage(const PageRecord& page, Walk& walk) {
-  if (!PageContributes(page)) return;
+  if (!PageContributes(page, walk)) return;
   walk.path.push_back(page.pageNumber);
   for (uint32_t i = 0; i < page.controlCount; ++i) {
     const auto control = GetPageControl(page.pageNumber, i);
@@ -202,6 +211,13 @@ const PageRecord* FindPageByFormIdAndGuid(uint16_t formId, const Guid& formSet) 
 void CollectChangedSettings(const PageRecord& page, SnapshotReader snapshot, std::vector<String>& lines) {
   Walk walk{snapshot, lines, {}};
   CollectPage(page, walk);
+}
+
+std::vector<String> CollectSettingLines(const PageRecord& page) {
+  std::vector<String> lines;
+  Walk walk{nullptr, lines, {}, true};
+  CollectPage(page, walk);
+  return lines;
 }
 
 std::vector<String> BuildChangeLog(SnapshotReader snapshot) {

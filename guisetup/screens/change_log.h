@@ -36,6 +36,10 @@ const PageRecord* FindPageByFormIdAndGuid(uint16_t formId, const Guid& formSet);
 // The change lines of a page and of the pages its gotos lead to, each listed once.
 void CollectChangedSettings(const PageRecord& page, SnapshotReader snapshot, std::vector<String>& lines);
 
+// "prompt [value]" of every setting of a page and of the pages its gotos lead to that the user can see, each line
+// cut at 99 characters: the settings text of a user profile.
+std::vector<String> CollectSettingLines(const PageRecord& page);
+
 // Collects the changes of the setup's forms and appends them, under a time stamp, to the log text. Gives the rows
 // to show: the change lines, or the one line that says there are none (which never goes into the log).
 std::vector<String> BuildChangeLog(SnapshotReader snapshot);

@@ -13,6 +13,18 @@ struct EngineTables {
   const void* variables;
 };
 
+// What a driver hands LaunchUserProfile: it makes and applies the contents of profile files. Load gets the file's
+// size and bytes and answers a UserProfileAnswer; save answers, through both pointers, a pool buffer with a new
+// profile (the caller frees it) and its size, or a null buffer when it has none.
+enum UserProfileAction : uint64_t { kUserProfileLoad = 0, kUserProfileSave = 1 };
+enum UserProfileAnswer : int64_t {
+  kUserProfileLoaded = 0,
+  kUserProfileDamaged = -1,
+  kUserProfileOtherPlatform = -2,
+  kUserProfileOtherCpu = -3,
+};
+using UserProfileCallback = int64_t(EFIAPI*)(uint64_t action, uint64_t* size, void** buffer);
+
 struct EngineServiceProtocol {
   static constexpr Guid kGuid = "451175CF-377B-4BBC-B0C3-F592C4920871"_guid;
   // Signalled right after each installation.

@@ -5,6 +5,14 @@ from PIL import Image
 BANDS = [(0xF0, 0x40, 0x20), (0x30, 0xC0, 0x30), (0x10, 0x50, 0xE0), (0xF0, 0xF0, 0xF0)]
 
 
+def enter_setup(vm):
+    vm.await_stage("post")
+    vm.key("delete")
+    vm.await_stage("setup")
+    vm.await_log(r"setup shown")
+    vm.settle()
+
+
 def test_a_fan_curve_changes_the_speed_read_out_and_a_capture_lands_on_the_usb_drive(machine, tmp_path):
     usb = tmp_path / "usb"
     usb.mkdir()
@@ -33,11 +41,7 @@ def test_f12_in_setup_saves_the_screen_to_the_chosen_usb_drive(machine, tmp_path
     usb = tmp_path / "usb"
     usb.mkdir()
     with machine(usb=usb) as vm:
-        vm.await_stage("post")
-        vm.key("delete")
-        vm.await_stage("setup")
-        vm.await_log(r"setup shown")
-        vm.settle()
+        enter_setup(vm)
         before = vm.screen().convert("RGB")
         vm.key("f12")
         vm.settle()
@@ -57,3 +61,37 @@ def test_f12_in_setup_saves_the_screen_to_the_chosen_usb_drive(machine, tmp_path
     picture = Image.open(pictures[0]).convert("RGB")
     assert picture.size == before.size
     assert picture.tobytes() == before.tobytes(), "the picture is not the screen at F12"
+
+
+SPEED = (112, 434, 272, 462)  # the fan page's speed read-out
+
+
+def test_f6_programs_a_profile_and_a_dragged_curve_that_a_save_keeps(machine):
+    with machine() as vm:
+        enter_setup(vm)
+        vm.key("f6")
+        vm.settle()
+        vm.click(84, 254)  # CHA2 FAN
+        vm.settle()
+        full = vm.screen().crop(SPEED).tobytes()
+        vm.click(516, 573)  # Silent
+        vm.settle()
+        vm.screen().save(vm.state / "fan_silent.png")
+        assert vm.screen().crop(SPEED).tobytes() != full, "the speed did not follow the new curve"
+
+        vm.click(84, 206)  # CHA1 FAN
+        vm.click(911, 573)  # Manual
+        vm.settle()
+        vm.drag(645, 344, 700, 300)  # the middle point, up and to the right
+        vm.settle()
+        vm.screen().save(vm.state / "fan_dragged.png")
+        vm.click(731, 683)  # Apply
+        vm.settle()
+        vm.key("esc")
+        vm.settle()
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+    fans = machine().variables()["ZeloAiroSetupData"]
+    assert (fans[48], fans[56]) == (3, 1), "CHA2 FAN is not on PWM and Silent"
+    assert (fans[24], fans[32]) == (3, 3), "CHA1 FAN is not on PWM and Manual"
+    assert fans[24 + 11] > 60 and fans[24 + 12] > 60, "the dragged point was not stored"

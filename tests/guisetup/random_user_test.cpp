@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
 
 #include "guisetup/core/gui_setup.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/services/variable.h"
 #include "tests/support/firmware_test.h"
+#include "textui/passwords/password_variable.h"
 
 namespace foyer::test {
 namespace {
@@ -79,6 +82,15 @@ class RandomUserTest : public DriverTest {
     return sizes;
   }
 
+  // The walk cannot answer the password prompt that a password it set brings at the next power-on, so it forgets
+  // them before one; the store keeps its size and everything else in it.
+  void ForgetPasswords() {
+    ByteVector store = firmware.runtime.Get(kPasswordVariableName);
+    if (store.size() < kSecondPasswordOffset + kPasswordFieldSize) return;
+    std::fill_n(store.begin() + kFirstPasswordOffset, kSecondPasswordOffset + kPasswordFieldSize, 0);
+    firmware.runtime.Set(kPasswordVariableName, firmware.runtime.Find(kPasswordVariableName)->attributes, store);
+  }
+
   void Act(std::mt19937& random) {
     std::uniform_int_distribution<int32_t> x(0, static_cast<int32_t>(firmware.display.Width()) - 1);
     std::uniform_int_distribution<int32_t> y(0, static_cast<int32_t>(firmware.display.Height()) - 1);
@@ -129,6 +141,7 @@ TEST_F(RandomUserTest, SetupSurvivesARandomUserAndKeepsEveryStoreWhole) {
     Act(random);
     if (firmware.WasReset()) {
       ++resets;
+      ForgetPasswords();
       Reboot();
     }
     if (!firmware.Running()) {

@@ -23,5 +23,8 @@ inline constexpr uint16_t kTreeCollapsed = 2621, kTreeExpanded = 2622, kTreeHove
 inline constexpr uint16_t kSplitArrow = 2625, kSplitArrowHot = 2626, kCalendarButton = 2627;
 // The history graph's fill, a fan and a pump that stand still; the spinner's frames run from 1839 to 1854.
 inline constexpr uint16_t kGraphFill = 1838, kFanStill = 1837, kPumpStill = 2585;
+// The fan page's plot, bright and dimmed, and a tick box: empty and ticked, each also lit.
+inline constexpr uint16_t kFanGraph = 1031, kFanGraphDimmed = 1032;
+inline constexpr uint16_t kTickOff = 2628, kTickOffLit = 2629, kTickOn = 2630, kTickOnLit = 2631;
 
 }  // namespace foyer::pictures

@@ -1,0 +1,119 @@
+#include "boardtools/fan/fan_page.h"
+
+#include "board/chipset/fan_chip.h"
+#include "boardtools/fan/curve_editor.h"
+#include "boardtools/fan/fan_data.h"
+#include "boardtools/hardware/cached_store.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/gui_setup.h"
+#include "tests/support/firmware_test.h"
+#include "widgets/controls/image_button.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/pointer_dispatcher.h"
+#include "widgets/core/view.h"
+
+namespace foyer::test {
+namespace {
+
+using namespace gui;
+using testing::ElementsAre;
+
+constexpr uint32_t kSilentButton = 43026, kManualButton = 43029, kFanOffBox = 43030, kUndo = 43033, kApply = 43089,
+                   kExit = 43091, kFanList = 43014, kEditors = 43021;
+
+class FanPageTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    firmware.Start([] { GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    tools::OpenFanPage();
+    ASSERT_NE(tools::FanPageRoot(), nullptr);
+  }
+
+  void TearDown() override {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+
+  static GuiNode* Node(uint32_t object) { return NodeFindByObjectId(tools::FanPageRoot(), object); }
+
+  // What a click on the node does: its item's handler, as the owner callback would run it.
+  static void Activate(GuiNode* node) {
+    ASSERT_NE(node, nullptr);
+    for (const ItemHandler handler : node->item->Payload().handlers) {
+      if (handler != nullptr) {
+        handler(node->item, nullptr);
+        return;
+      }
+    }
+  }
+
+  static void ChooseFan(uint32_t fanId) {
+    for (GuiNode* row = Node(kFanList)->firstChild; row != nullptr; row = row->nextSibling) {
+      if (row->item->Payload().number == fanId) Activate(row);
+    }
+  }
+
+  static CFanCurveEditor* EditorOf(uint32_t fanId) {
+    for (GuiNode* node = Node(kEditors)->firstChild; node != nullptr; node = node->nextSibling) {
+      auto* editor = static_cast<CFanCurveEditor*>(node->widget);
+      if (editor->FanId() == fanId) return editor;
+    }
+    return nullptr;
+  }
+
+  static std::vector<uint8_t> CurveRegisters(uint8_t bank) {
+    std::vector<uint8_t> values;
+    for (uint8_t reg : {0x21, 0x22, 0x23, 0x24, 0x35, 0x27, 0x28, 0x29, 0x2A}) {
+      values.push_back(board::MonitorRegister(bank, reg));
+    }
+    return values;
+  }
+
+  static int32_t StateOf(uint32_t object) { return Node(object)->widget->GetState(); }
+};
+
+TEST_F(FanPageTest, AProfileReachesTheChipAtOnceAndTheSetupOnlyInItsCache) {
+  ChooseFan(16);  // CHA2 FAN, a PWM header
+  Activate(Node(kSilentButton));
+  EXPECT_THAT(CurveRegisters(3), ElementsAre(20, 70, 75, 100, 100, 51, 178, 255, 255));
+  const std::span<uint8_t> cached = tools::CachedStore(kFanSetupVariable, kFanSetupGuid);
+  ASSERT_GE(cached.size(), 57u);
+  EXPECT_EQ(cached[48], FanSetupBlock::kPwm);
+  EXPECT_EQ(cached[56], kSilent);
+  EXPECT_EQ(StateOf(kUndo), kStateDisabled);
+  EXPECT_EQ(StateOf(kApply), kStateDisabled);
+}
+
+TEST_F(FanPageTest, UndoTakesBackAFanOffThatWasNotApplied) {
+  ChooseFan(17);  // CHA3 FAN, wired for DC, where a fan may stop
+  Activate(Node(kManualButton));
+  CFanCurveEditor* editor = EditorOf(17);
+  ASSERT_EQ(editor->CurveType(), kDcCurve);
+  ASSERT_FALSE(editor->FanOff());
+  Activate(Node(kFanOffBox));
+  EXPECT_TRUE(editor->FanOff());
+  EXPECT_EQ(StateOf(kApply), kStateNormal);
+
+  Activate(Node(kUndo));
+  EXPECT_FALSE(editor->FanOff());
+  EXPECT_FALSE(static_cast<CImageButton*>(Node(kFanOffBox)->widget)->selected);
+  EXPECT_EQ(StateOf(kApply), kStateDisabled);
+
+  // Applied, it reaches the chip: bank 8 stops the fan below the first point.
+  Activate(Node(kFanOffBox));
+  Activate(Node(kApply));
+  EXPECT_EQ(board::MonitorRegister(8, 0x67), 10);
+}
+
+TEST_F(FanPageTest, ThePumpOffersNoProfilesAndLeavesTheFocusOnExit) {
+  ChooseFan(18);
+  EXPECT_EQ(StateOf(kSilentButton), kStateHidden);
+  EXPECT_EQ(CPointerDispatcher::Instance().FocusManager().CurrentView(), Node(kExit)->View());
+  ChooseFan(15);
+  EXPECT_EQ(StateOf(kSilentButton), kStateNormal);
+}
+
+}  // namespace
+}  // namespace foyer::test
