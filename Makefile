@@ -19,7 +19,7 @@ run: build
 test: build host
 	ctest --preset host -j $(JOBS)
 	tools/fuzz 3
-	$(PYTHON) -m pytest -q -n $$(( ($(JOBS) + 1) / 2 ))
+	$(PYTHON) -m pytest -q -n $$(( ($(JOBS) + 2) / 3 ))
 
 bench: build
 	cmake --build --preset firmware -j $(JOBS) --target host_bench

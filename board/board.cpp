@@ -10,6 +10,7 @@
 #include "board/flash/flash_part.h"
 #include "board/forms/main_form_set.h"
 #include "board/health/health_monitor.h"
+#include "board/info/board_info.h"
 #include "board/input/tablet.h"
 #include "board/keypad/keypad.h"
 #include "board/media/image_package.h"
@@ -36,6 +37,7 @@ constexpr Module kModules[] = {
     {"status sink", StartStatusSink},
     {"bus", StartBus},
     {"fan chip", StartFanChip},
+    {"board info", InstallBoardInfo},
     {"variables", StartVariableShim},
     {"console", StartConsole},
     {"setup stores", StartSetupStores},

@@ -5,6 +5,7 @@
 #include "platform/hardware/clock.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/protocol.h"
+#include "postboot/boot/boot_options.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer.h"
@@ -28,6 +29,7 @@ Status StartPost() {
 
 // The graphical setup is what the POST handshake and SendForm show; naming it here links it in.
 [[gnu::used]] Status (*const kSetupScreens)() = &gui::GuiStart;
+[[gnu::used]] void (*const kEngineLoadOptions)() = &LinkEngineLoadOptions;
 // The chipset's legacy-region switch, which the POST code's boot members reach only through a weak upcall.
 [[gnu::used]] void (*const kLegacyRegionSwitch)(bool) = &SetLegacyRegionWritable;
 

@@ -4,6 +4,7 @@
 #include "boardtools/fan/fan_data.h"
 #include "boardtools/fan/fan_page.h"
 #include "boardtools/hardware/board_info.h"
+#include "boardtools/hardware/setup_links.h"
 #include "boardtools/profiles/profile_page.h"
 #include "boardtools/screenshot/capture.h"
 #include "boardtools/update/flash_utility.h"
@@ -34,6 +35,7 @@ namespace foyer {
 // would not bring them in.
 [[gnu::used]] bool (*const kUsbVolumeList)(tools::UsbVolumeList&) = &tools::BuildUsbVolumeList;
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
+[[gnu::used]] void (*const kSetupUpcalls)() = &tools::LinkSetupUpcalls;
 [[gnu::used]] tools::EraseResult (*const kSecureErasePage)() = &tools::SecureEraseState;
 [[gnu::used]] ByteVector (*const kProfilePage)(const std::vector<String>&, const Time&) = &tools::BuildSettingsText;
 [[gnu::used]] Status (*const kFlashUtility)() = &tools::RunFlashUtility;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/base/text.h"
+#include "platform/protocols/fan_control.h"
 #include "platform/uefi/types.h"
 
 namespace foyer {
@@ -19,6 +20,18 @@ struct GuiItem;
 // boardtools: the text of a summary item of the panels (a reading, with a red colour mark when it is outside its
 // limits), or none for an item without one. Fan items also give their reading as the number.
 [[gnu::weak]] std::optional<String> GetSummaryText(uint32_t item, uint64_t* number);
+
+// boardtools: a summary item's value as a number (a temperature, a clock, a speed); 0 for an item without one.
+[[gnu::weak]] uint64_t ReadSummaryValue(uint32_t item);
+
+// boardtools: the level of a chipset GPIO pad; EFI_UNSUPPORTED when the host does not own it.
+[[gnu::weak]] Status ReadGpioPadLevel(uint32_t pad, uint32_t* level);
+
+// boardtools: the PCI device and function of a chipset root port, by its number.
+[[gnu::weak]] Status ReadRootPortLocation(uint32_t rootPort, uint32_t* pciDevice, uint32_t* function);
+
+// boardtools: the CPU fan's curves, read again from the setup's variables and converted to a chart of that size.
+[[gnu::weak]] bool ReadCpuFanChart(FanCurveRecord* chart, uint32_t width, uint32_t height);
 
 // boardtools: the widget of node kind 2009, a fan's curve editor.
 [[gnu::weak]] CControl* CreateFanCurveEditor(CView* parent);

@@ -5,6 +5,7 @@
 #include "boardtools/hardware/cached_store.h"
 #include "platform/base/format.h"
 #include "platform/hardware/access.h"
+#include "platform/protocols/board_info.h"
 #include "platform/protocols/board_sensors.h"
 #include "platform/protocols/fan_control.h"
 #include "platform/protocols/post_messages.h"
@@ -119,7 +120,12 @@ std::optional<String> GetSummaryText(uint32_t item, uint64_t* number) {
   String text;
   switch (item) {
     case 0: text = Format(u"%s    BIOS Ver. %s%s", kBoardModel, kBiosMajor, kBiosMinor); break;
-    case 1: text = u" "; break;  // the board names no processor brand
+    case 1: {
+      // The processor's own brand text, as the board reports it; a blank without one.
+      const auto* name = LocateProtocol<CpuNameProtocol>();
+      text = name != nullptr && name->brand != nullptr ? Format(u"%a", name->brand) : String(u" ");
+      break;
+    }
     case 2: text = Format(u"%d MHz", GetCpuInfoValue(kCpuClockMhz)); break;
     case 3: {
       const uint64_t clock = GetCpuInfoValue(kBusClock);

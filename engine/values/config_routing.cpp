@@ -1,5 +1,9 @@
 #include "engine/values/config_routing.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "engine/strings/strings.h"
 #include "engine/values/form_updates.h"
 #include "platform/base/format.h"
@@ -55,6 +59,55 @@ size_t EndOfPath(StringView text) {
   if (path == StringView::npos) return path;
   const size_t digits = path + StringView(u"&PATH=").size();
   return digits + CountHexDigits(text.substr(digits));
+}
+
+// The header of the one section of a driver's whole configuration that has this store's GUID and path and is as
+// wide as the store, or EFI_NOT_FOUND when no section or more than one fits.
+Result<String> FindOwnHeader(StringView answer, StringView ours, uint16_t size) {
+  const size_t nameAt = ours.find(u"&NAME="), pathAt = ours.find(u"&PATH=");
+  if (nameAt == StringView::npos || pathAt == StringView::npos) return EFI_NOT_FOUND;
+  const StringView guidPart = ours.substr(0, nameAt + StringView(u"&NAME=").size());
+  const StringView pathPart = ours.substr(pathAt);
+  std::optional<String> found;
+  for (size_t at = 0; at < answer.size();) {
+    size_t next = answer.find(u"&GUID=", at);
+    if (next == StringView::npos) next = answer.size();
+    const StringView section = answer.substr(at, next - at);
+    at = next + 1;
+    if (!section.starts_with(guidPart)) continue;
+    const size_t path = section.find(u"&PATH=", guidPart.size());
+    const size_t pathEnd = EndOfPath(section);
+    if (path == StringView::npos || section.substr(path, pathEnd - path) != pathPart) continue;
+    const size_t width = section.find(u"&WIDTH=", pathEnd);
+    if (width == StringView::npos) continue;
+    const ByteVector digits = HexTextToBytesLE(section.substr(width + StringView(u"&WIDTH=").size()));
+    if (LoadLittleEndian(ByteSpan(digits.data(), std::min(digits.size(), sizeof(uint64_t)))) != size) continue;
+    if (found) return EFI_NOT_FOUND;
+    found = String(section.substr(0, pathEnd));
+  }
+  if (!found || *found == ours) return EFI_NOT_FOUND;
+  return std::move(*found);
+}
+
+// Some drivers answer for a buffer store only under a name of their own, not the one their form declares, and
+// configuration routing then finds no taker. Such a driver is asked for its whole configuration, and the header
+// it uses there for this store is used with it directly.
+struct DirectRoute {
+  HiiConfigAccessProtocol* access;
+  String header;
+};
+
+Result<DirectRoute> DriverOwnRoute(const VariableRecord& variable) {
+  HiiConfigAccessProtocol* access = TRY(ConfigAccessOf(HandleOf(variable.handle)));
+  const String ours = TRY(GetConfigHeader(variable));
+  PoolText answer;
+  const char16_t* progress = nullptr;
+  {
+    const ConfigCallScope call;
+    TRY(access->ExtractConfig(access, nullptr, &progress, &answer.text));
+  }
+  if (answer.text == nullptr) return EFI_NOT_FOUND;
+  return DirectRoute{access, TRY(FindOwnHeader(answer.View(), ours, variable.size))};
 }
 
 }  // namespace
@@ -130,6 +183,14 @@ Result<Bytes> ExtractVarStoreData(const VariableRecord& variable, uint32_t offse
       status = routing->ExtractConfig(routing, request.c_str(), &progress, &result.text);
     }
   }
+  if (status == EFI_NOT_FOUND && !nameValue) {
+    if (Result<DirectRoute> direct = DriverOwnRoute(variable)) {
+      FreePool(std::exchange(result.text, nullptr));
+      const String own = direct->header + FormatStringUnbounded(u"&OFFSET=%x&WIDTH=%x", offset, width);
+      const ConfigCallScope call;
+      status = direct->access->ExtractConfig(direct->access, own.c_str(), &progress, &result.text);
+    }
+  }
   TRY(status);
   if (result.text == nullptr) return EFI_NOT_FOUND;
   TRY(ValidateConfigResult(result.View(), nameValue));
@@ -148,8 +209,17 @@ Status RouteVarStoreData(const VariableRecord& variable, ByteSpan data, uint32_t
   }
   HiiConfigRoutingProtocol* routing = TRY(Routing());
   const char16_t* progress = nullptr;
+  Status status;
+  {
+    const ConfigCallScope call;
+    status = routing->RouteConfig(routing, configuration.c_str(), &progress);
+  }
+  if (status != EFI_NOT_FOUND || IsNameValue(variable)) return status;
+  Result<DirectRoute> direct = DriverOwnRoute(variable);
+  if (!direct) return status;
+  const String own = direct->header + configuration.substr(EndOfPath(configuration));
   const ConfigCallScope call;
-  return routing->RouteConfig(routing, configuration.c_str(), &progress);
+  return direct->access->RouteConfig(direct->access, own.c_str(), &progress);
 }
 
 Status ApplyActionConfigString(const ControlRecord& control) {

@@ -180,6 +180,7 @@ std::optional<BoundValue> QuestionValue(GuiItem& item) {
 
 std::optional<BoundValue> CustomValue(GuiItem& item) {
   GuiItemPayload* payload = item.payload.get();
+  if (payload != nullptr && payload->valueOf != nullptr) return payload->valueOf(item);
   switch (item.kind) {
     case item_kind::kMenuTab: {
       if (payload == nullptr) return std::nullopt;
@@ -538,6 +539,13 @@ EditorRecord* WidgetOptionsFromItem(GuiNode* node) {
     return nullptr;
   }
   if (node->editorType == kEditorChoices && item.options != nullptr) return ChoicesFrom(item);
+  if (node->editorType == kEditorText && item.payload != nullptr) {
+    // A text box of the setup's own: the payload's number is its most characters.
+    auto* record = new TextEditor{};
+    record->type = kEditorText;
+    record->maximumLength = static_cast<uint16_t>(item.payload->number);
+    return record;
+  }
   return nullptr;
 }
 
@@ -643,6 +651,7 @@ void GuiSyncAllPages() {
     if (panel != nullptr && panel->View() != nullptr) NodeTreeSyncValues(panel);
   }
   SyncMainPageTrees(run.advancedPage);
+  if (run.easyPage != nullptr && run.easyPage->View() != nullptr) NodeTreeSyncValues(run.easyPage);
 }
 
 void RefreshCurrentPage() {

@@ -21,6 +21,8 @@
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/system_summary.h"
 #include "guisetup/upcalls.h"
 #include "platform/services/event.h"
 #include "platform/services/status_code.h"
@@ -36,6 +38,7 @@ namespace {
 constexpr size_t kBoardItemByte = 9;
 constexpr VariableName kSecureEraseVariable{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
 constexpr uint32_t kVariableAttributes = 7;
+constexpr size_t kStartOnEasyByte = 1971;  // of "Setup"
 constexpr uint16_t kFirstSubPage = 2;
 constexpr uint8_t kDateTimeDivisor = 5, kOtherDivisor = 10;
 
@@ -105,6 +108,7 @@ bool LoadEngineData(GuiRun& run) {
   ResetOptionCaches();
   if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
   BuildAdvancedPage();
+  BuildEasyPage();
   return true;
 }
 
@@ -160,6 +164,12 @@ void EnterGraphicalSetup() {
     // The restart that released a frozen drive asked for the erase page; without one the page shown stays.
     WriteVariableAs(kSecureEraseVariable, kVariableAttributes, uint8_t{0});
     if (&ShowSecureEraseStartPage != nullptr) ShowSecureEraseStartPage();
+    return;
+  }
+  // The owner's choice of the first page; a store too short for it opens the advanced page.
+  if (const CachedStore setup = FindStore(kSetupStore);
+      setup.Holds(kStartOnEasyByte) && setup.Byte(kStartOnEasyByte) != 0) {
+    SwitchToEasyMode();
   }
 }
 

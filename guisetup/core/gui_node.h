@@ -75,6 +75,11 @@ inline constexpr uint32_t kEscapePopupRoot = 65856;
 inline constexpr uint32_t kSharedItem = 65857;  // FreeNodeTree leaves it alone
 inline constexpr uint32_t kSelectionRoot = 65888;
 inline constexpr uint32_t kQuestionButton = 0x40001;
+inline constexpr uint32_t kEasyCombo = 266242;
+inline constexpr uint32_t kEasySwitch = 266244;
+// An item whose widget ticks on a timer of its own: each tick runs the payload's second handler.
+inline constexpr uint32_t kTickingItem = 65670;
+inline constexpr uint32_t kSearchQuery = 65611;
 inline constexpr uint32_t kFanModeSwitch = 266243;
 // Roots of the board tools' pages: the payload's second handler takes the keys that no widget of the page took,
 // with the key record as its value, and answers 1 when it used the key.
@@ -98,6 +103,8 @@ struct GuiItemPayload {
   uint16_t pageNumber = 0, formId = 0, parentPage = 0;
   const PageRecord* page = nullptr;
   void* record = nullptr;  // a screen's own record; the screen owns it
+  // What the widget shows, when the screen computes it itself; the item kind decides otherwise.
+  std::optional<BoundValue> (*valueOf)(GuiItem& item) = nullptr;
 };
 
 // One option of a one-of, as the item keeps it.

@@ -19,6 +19,8 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/popups.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/search.h"
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/hardware/clock.h"
@@ -147,6 +149,8 @@ void EndRun(GuiRun& run) {
   application.ClearFocusChain();
   application.ResetPointerHover();
   ResetAdvancedPageState();
+  ResetEasyPageState();
+  ResetSearchState();
   ResetBindingState();
   for (auto it = run.trees.rbegin(); it != run.trees.rend(); ++it) NodeTreeDestroyWidgets(it->get());
   run.trees.clear();

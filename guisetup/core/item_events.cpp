@@ -22,6 +22,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/item_actions.h"
+#include "guisetup/screens/search.h"
 #include "widgets/core/application.h"
 
 namespace foyer::gui {
@@ -220,6 +221,10 @@ void Back(GuiItem* item) {
     EndModal(0);
     return;
   }
+  if (SearchShown()) {
+    CloseSearch();
+    return;
+  }
   if (GuiNode* shown = run.shownPage;
       shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kEscapeRoot) {
     if (const ItemHandler close = HandlerOf(shown->item, 1)) close(shown->item, nullptr);
@@ -292,6 +297,11 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
     case kEventTick: {
       if (item == nullptr) return 0;
       if (item->kind == item_kind::kMonitorPanel) return TickMonitorPanel(item, value);
+      if (item->kind == item_kind::kTickingItem) {
+        return item->payload != nullptr && item->payload->handlers[1] != nullptr
+                   ? item->payload->handlers[1](item, value)
+                   : 0;
+      }
       if (item->kind == item_kind::kEscapeRoot) {
         if (const ItemHandler tick = HandlerOf(item, 2)) tick(item, value);
         return 0;

@@ -4,6 +4,7 @@
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/search.h"
 #include "guisetup/upcalls.h"
 #include "platform/uefi/console.h"
 #include "textui/upcalls.h"
@@ -61,7 +62,9 @@ void OnSaveAndReset() {
 }
 
 void OnEscape() {
-  if (Shown() == HotkeyPage::kAdvanced) {
+  if (SearchShown()) {
+    CloseSearch();
+  } else if (Shown() == HotkeyPage::kAdvanced) {
     RunConfirmDialog(ConfirmDialogType::kExitPage);
   } else {
     ShowBasePageAgain();

@@ -84,6 +84,10 @@ extern std::vector<PostHotkeyRecord> PostHotkeys;
 // their canonical order.
 Status EnumerateBootOptions();
 
+// The engine reaches the option lists through weak upcalls, which pull nothing into an image by themselves: a driver
+// that names this links them in, and with them the saving of the boot and driver orders.
+void LinkEngineLoadOptions();
+
 Status NormalizeBootOrder();
 Status NormalizeDriverOrder();
 

@@ -32,4 +32,6 @@ std::vector<uint16_t> TakeDeletedLoadOptions(LoadOptionKind kind) {
   return numbers;
 }
 
+void LinkEngineLoadOptions() {}
+
 }  // namespace foyer

@@ -1,3 +1,4 @@
+from emulator.machine import MachineError
 from PIL import Image
 
 GROUND = (0x12, 0x16, 0x1C)
@@ -10,6 +11,18 @@ def text_pixels(screen, top, bottom):
     """How many pixels of a band of the panel are (nearly) the text colour."""
     band = screen.crop((40, top, 984, bottom)).convert("RGB")
     return sum(1 for pixel in band.getdata() if all(abs(a - b) < 40 for a, b in zip(pixel, TEXT)))
+
+
+def press_until_seen(vm):
+    """Holds the left button. The emulator's tablet forgets a press made while the firmware resets the USB bus,
+    which it may still be doing this early, so a press nobody saw is made again."""
+    for _ in range(3):
+        vm._send(("btn", {"down": True, "button": "left"}))
+        try:
+            return vm.await_log(r"button 6", timeout=20)
+        except MachineError:
+            vm._send(("btn", {"down": False, "button": "left"}))
+    raise MachineError("the held button was never reported")
 
 
 def test_text_in_every_language_is_drawn_and_the_cursor_follows_the_tablet(machine):
@@ -33,8 +46,7 @@ def test_text_in_every_language_is_drawn_and_the_cursor_follows_the_tablet(machi
         assert all(channel > 200 for channel in shown.getpixel((303, 208))[:3])
 
         # A held button lasts as its state; a wheel step is one report of its own, then idle again.
-        vm._send(("btn", {"down": True, "button": "left"}))
-        vm.await_log(r"button 6")
+        press_until_seen(vm)
         vm._send(("btn", {"down": False, "button": "left"}))
         vm.await_log(r"button 0")
         vm._send(("btn", {"down": True, "button": "wheel-down"}), ("btn", {"down": False, "button": "wheel-down"}))

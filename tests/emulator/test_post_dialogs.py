@@ -90,7 +90,6 @@ def test_each_dialog_draws_answers_its_keys_and_puts_the_screen_back(machine, tm
         assert blue > 1000 and yellow > 100, "the line at the cursor is not yellow on blue"
 
         done(vm, "handshake")
-        vm.settle()  # the handshake may still be drawing when it reports
         handshake = vm.screen()
         opened(vm, "menu", tmp_path, handshake)
         vm.key("down", "ret")

@@ -18,7 +18,7 @@ def test_a_random_user_neither_crashes_nor_hangs_setup(machine):
         vm.await_stage("post")
         vm.key("delete")
         vm.await_stage("setup")
-        # Start in the stock platform form set, under the Advanced tab.
+        # Start in a stock form set, under the Advanced tab.
         vm.key("right", "right", "end", *["up"] * 7, "ret")
         deadline = time.monotonic() + MINUTES * 60
         steps = 0

@@ -1,3 +1,7 @@
+import struct
+
+from test_setup import TEXT, ink
+
 
 def test_a_store_byte_written_through_routing_is_there_after_a_reboot(machine):
     with machine("values_check") as vm:
@@ -102,3 +106,44 @@ def test_user_defaults_bring_back_the_values_they_were_saved_with(machine):
     variables = machine().variables()
     assert variables["Setup"][2016] == delay + 1
     assert "UserDefaults" in variables
+
+
+# The read-only row of the resolution kept for the next boot, in the greyed colour, and the list to change it.
+RESOLUTION_ROWS = {"next boot": ((450, 164, 780, 188), (0x5C, 0x64, 0x70)), "choice": ((450, 202, 780, 230), TEXT)}
+
+
+def open_platform_form(vm):
+    """Opens setup on the stock platform form set of the Advanced tab, its row eight above the tab's last."""
+    vm.await_stage("post")
+    vm.key("delete")
+    vm.await_stage("setup")
+    vm.await_log(r"setup shown")
+    vm.settle()
+    vm.key("right", "right")
+    vm.await_log(r"setup form 10005 of 10005")
+    vm.key("end", *["up"] * 8, "ret")
+    assert vm.await_log(r"setup form (\d+) of 10005")[1] != "10005"
+    vm.settle()
+    return vm.screen()
+
+
+def test_a_stock_drivers_setting_is_saved_by_f10_and_shown_again_after_the_reset(machine):
+    # The platform driver answers for its store under a name of its own, not the one its form declares.
+    with machine() as vm:
+        first = open_platform_form(vm)
+        assert "PlatformConfig" not in vm.variables()
+        # The resolution list takes its next entry, F10 saves it and resets.
+        vm.key("down", "ret")
+        vm.settle()
+        vm.key("down", "ret")
+        vm.settle()
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        again = open_platform_form(vm)
+        again.save(vm.state / "platform_after_reset.png")
+        stored = vm.variables()["PlatformConfig"]
+    # 640x480 was shown while nothing was stored; the next entry is 800x600, as width and height.
+    assert struct.unpack_from("<II", stored) == (800, 600)
+    for name, (box, colour) in RESOLUTION_ROWS.items():
+        assert ink(again, box, colour) > 50, f"the {name} row is empty"
+        assert first.crop(box).tobytes() != again.crop(box).tobytes(), f"the {name} row did not change"

@@ -254,20 +254,6 @@ TEST_F(LaunchTest, TheTextBootMenuScrollsEightRowsWrapsAroundAndShortensLongName
 }  // namespace
 }  // namespace foyer::test
 
-namespace foyer {
-
-// The board's connector labels, for this test binary: one network port has one.
-Handle LabelledPort = nullptr;
-
-Status GetDevicePortLabel(Handle device, std::span<char16_t> label, PortKind* kind) {
-  if (device == nullptr || device != LabelledPort || label.size() < 5) return EFI_NOT_FOUND;
-  std::copy_n(u"LAN1", 5, label.data());
-  *kind = PortKind::kNone;
-  return EFI_SUCCESS;
-}
-
-}  // namespace foyer
-
 namespace foyer::test {
 namespace {
 
@@ -284,10 +270,10 @@ TEST_F(LaunchTest, ANetworkOptionGetsItsPortAndAddressAndOnlyAUefiPrefixMakesWay
     *static_cast<uint8_t*>(buffer) = offset == 0x0B ? baseClass : 0;
     return baseClass == 0xFF ? EFI_DEVICE_ERROR : EFI_SUCCESS;
   });
-  card.path = DiskPath(40);
+  // The card sits in the first x16 slot, whose connector the board labels.
+  card.path = DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 1});
   card.handle = firmware.handles.AddDevice(card.path);
   InstallInterface(card.handle, PciIoProtocol::kGuid, &card.io);
-  LabelledPort = card.handle;
 
   MacAddressNode mac{};
   const uint8_t address[] = {0x52, 0x54, 0x00, 0x12, 0x34, 0x56};
@@ -299,9 +285,9 @@ TEST_F(LaunchTest, ANetworkOptionGetsItsPortAndAddressAndOnlyAUefiPrefixMakesWay
     uint8_t baseClass;
     StringView description, named;
   } cases[] = {
-      {2, u"UEFI: PXE IPv4", u"UEFI: LAN1 52-54-00-12-34-56 PXE IPv4"},
+      {2, u"UEFI: PXE IPv4", u"UEFI: PCIEX16_1 52-54-00-12-34-56 PXE IPv4"},
       // A description without the prefix loses nothing.
-      {2, u"PXE", u"UEFI: LAN1 52-54-00-12-34-56 PXE"},
+      {2, u"PXE", u"UEFI: PCIEX16_1 52-54-00-12-34-56 PXE"},
       // A controller whose class cannot be read is left as it is.
       {0xFF, u"UEFI: PXE IPv4", u"UEFI: PXE IPv4"},
   };
@@ -313,7 +299,6 @@ TEST_F(LaunchTest, ANetworkOptionGetsItsPortAndAddressAndOnlyAUefiPrefixMakesWay
     UpdateBootOptionNames();
     EXPECT_EQ(BootOptions.records[0].description, c.named);
   }
-  LabelledPort = nullptr;
 }
 
 }  // namespace

@@ -60,20 +60,28 @@ ValuesDriver* ValuesDriver::current_ = nullptr;
 
 ValuesDriver::ValuesDriver() {
   current_ = this;
-  access_.ExtractConfig = Efi(
-      [](HiiConfigAccessProtocol*, const char16_t* request, const char16_t** progress, char16_t** results) -> Status {
-        ValuesDriver& self = *current_;
-        *progress = request;
-        const StringView text = ViewOf(request);
-        auto* routing = LocateProtocol<HiiConfigRoutingProtocol>();
-        if (text.find(u"&OFFSET=") != StringView::npos)
-          return routing->BlockToConfig(routing, request, self.store.data(), self.store.size(), results, progress);
-        if (text.ends_with(u"&Count")) {
-          *results = AllocPoolString(String(text) + u"=" + BytesToHexText(BytesOf(self.count)));
-          return EFI_SUCCESS;
-        }
-        return EFI_NOT_FOUND;
-      });
+  access_.ExtractConfig = Efi([](HiiConfigAccessProtocol*, const char16_t* request, const char16_t** progress,
+                                 char16_t** results) -> Status {
+    ValuesDriver& self = *current_;
+    *progress = request;
+    const StringView text = ViewOf(request);
+    auto* routing = LocateProtocol<HiiConfigRoutingProtocol>();
+    if (request == nullptr && !self.ownStoreName.empty()) {
+      const String whole = u"GUID=" + BytesToHexConfig(BytesOf(kStoreGuid)) + u"&NAME=" +
+                           StringToHexConfig(self.ownStoreName) + u"&PATH=" + BytesToHexConfig(self.path_.View()) +
+                           u"&OFFSET=0&WIDTH=" + BytesToHexText(BytesOf(static_cast<uint16_t>(self.store.size())));
+      return routing->BlockToConfig(routing, whole.c_str(), self.store.data(), self.store.size(), results, progress);
+    }
+    if (text.find(u"&OFFSET=") != StringView::npos) {
+      if (!self.TakesStoreName(text)) return EFI_NOT_FOUND;
+      return routing->BlockToConfig(routing, request, self.store.data(), self.store.size(), results, progress);
+    }
+    if (text.ends_with(u"&Count")) {
+      *results = AllocPoolString(String(text) + u"=" + BytesToHexText(BytesOf(self.count)));
+      return EFI_SUCCESS;
+    }
+    return EFI_NOT_FOUND;
+  });
   access_.RouteConfig =
       Efi([](HiiConfigAccessProtocol*, const char16_t* configuration, const char16_t** progress) -> Status {
         ValuesDriver& self = *current_;
@@ -83,6 +91,7 @@ ValuesDriver::ValuesDriver() {
           self.count = static_cast<uint16_t>(LoadLittleEndian(HexTextToBytesLE(value)));
           return EFI_SUCCESS;
         }
+        if (!self.TakesStoreName(text)) return EFI_NOT_FOUND;
         auto* routing = LocateProtocol<HiiConfigRoutingProtocol>();
         size_t size = self.store.size();
         return routing->ConfigToBlock(routing, configuration, self.store.data(), &size, progress);
@@ -104,6 +113,10 @@ ValuesDriver::ValuesDriver() {
 }
 
 ValuesDriver::~ValuesDriver() { current_ = nullptr; }
+
+bool ValuesDriver::TakesStoreName(StringView text) const {
+  return ownStoreName.empty() || text.find(u"&NAME=" + StringToHexConfig(ownStoreName) + u"&") != StringView::npos;
+}
 
 Status ValuesDriver::RebuildForms(bool extraQuestion) {
   auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());

@@ -49,6 +49,10 @@ class ValuesDriver {
   static constexpr uint16_t kExtra = 0x33;
   Status RebuildForms(bool extraQuestion);
 
+  // When set, the driver answers for its buffer store only under this name, not the one its form declares, and
+  // gives it in its whole configuration (a request without header).
+  String ownStoreName;
+
   std::vector<Call> calls;
   std::vector<uint8_t> store = std::vector<uint8_t>(kStoreSize);
   uint16_t count = 5;
@@ -58,6 +62,7 @@ class ValuesDriver {
 
  private:
   static ValuesDriver* current_;
+  bool TakesStoreName(StringView text) const;
   Handle handle_ = nullptr;
   DevicePath path_;
   HiiConfigAccessProtocol access_{};

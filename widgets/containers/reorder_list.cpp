@@ -93,7 +93,7 @@ void CReorderList::SetValue(std::optional<BoundValue> newValue) {
   // A record shorter than its count gives what it holds.
   const size_t count = std::min<size_t>((*newValue)[4], (newValue->size() - kRecordHeader) / sizeof(uint16_t));
   std::vector<uint16_t> ids(count);
-  std::memcpy(ids.data(), newValue->data() + kRecordHeader, count * sizeof(uint16_t));
+  if (count != 0) std::memcpy(ids.data(), newValue->data() + kRecordHeader, count * sizeof(uint16_t));
   SetOrder(ids);
 }
 

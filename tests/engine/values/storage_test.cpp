@@ -1,5 +1,6 @@
 #include "engine/values/config_routing.h"
 #include "tests/engine/values/values_fixture.h"
+#include "tests/support/values_driver.h"
 
 namespace foyer::test {
 namespace {
@@ -69,6 +70,42 @@ TEST_F(StorageTest, ABufferStoreIsReadAndWrittenThroughItsDriver) {
   EXPECT_THAT(ToVector(*ExtractVarStoreData(*FindVariableRecord(kStoreIndex), 4, 3)),
               testing::ElementsAre(0x34, 0x12, stored[6]));
   EXPECT_FALSE(ConfigCallActive);
+}
+
+// A driver that answers for its buffer store only under a name of its own, not the one its form declares.
+class OwnStoreNameTest : public ValuesTest {
+ protected:
+  OwnStoreNameTest() {
+    driver.ownStoreName = u"DriverState";
+    for (size_t i = 0; i < driver.store.size(); ++i) driver.store[i] = static_cast<uint8_t>(0xA0 + i);
+    std::vector<VariableRecord> records(kStoreIndex + 1, Placeholder());
+    records[kStoreIndex] = Record(u"TestStore", ValuesDriver::kStoreGuid, ValuesDriver::kStoreSize, 0,
+                                  reinterpret_cast<uint64_t>(driver.Forms()));
+    UseVariables(records);
+  }
+
+  ValuesDriver driver;
+};
+
+TEST_F(OwnStoreNameTest, TheStoreIsReadAndWrittenUnderTheNameTheDriverGivesIt) {
+  EXPECT_EQ(ToVector(ReadVariableByIndex(kStoreIndex)), driver.store);
+  EXPECT_THAT(ToVector(*ExtractVarStoreData(*FindVariableRecord(kStoreIndex), 2, 3)),
+              testing::ElementsAre(0xA2, 0xA3, 0xA4));
+
+  ByteVector edited = driver.store;
+  edited[1] = 0x11;
+  edited[15] = 0x22;
+  ASSERT_EQ(WriteVariableByIndex(kStoreIndex, edited), EFI_SUCCESS);
+  EXPECT_EQ(driver.store, edited);
+  EXPECT_FALSE(ConfigCallActive);
+}
+
+TEST_F(OwnStoreNameTest, AStoreOfAnotherWidthInTheDriversConfigurationIsNotTakenForIt) {
+  driver.store.resize(ValuesDriver::kStoreSize - 4);
+  const ByteVector before = driver.store;
+  EXPECT_TRUE(ReadVariableByIndex(kStoreIndex).empty());
+  EXPECT_EQ(WriteVariableByIndex(kStoreIndex, ByteVector(ValuesDriver::kStoreSize, 0x55)), EFI_NOT_FOUND);
+  EXPECT_EQ(driver.store, before);
 }
 
 TEST_F(StorageTest, AnUnreadableStoreLeavesItsEntryEmptyAndDefaultsFillIt) {

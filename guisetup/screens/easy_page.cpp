@@ -1,0 +1,1191 @@
+#include "guisetup/screens/easy_page.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/boot_menu.h"
+#include "guisetup/popups/popup_host.h"
+#include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/header_popups.h"
+#include "guisetup/screens/hot_keys.h"
+#include "guisetup/screens/item_actions.h"
+#include "guisetup/screens/search.h"
+#include "guisetup/screens/system_summary.h"
+#include "guisetup/upcalls.h"
+#include "platform/graphics/theme.h"
+#include "platform/protocols/board_info.h"
+#include "platform/protocols/image_package.h"
+#include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
+#include "platform/services/variable.h"
+#include "postboot/boot/boot_options.h"
+#include "strings/foyer.h"
+#include "strings/foyer/boardtools.h"
+#include "strings/foyer/easy.h"
+#include "strings/foyer/engine.h"
+#include "widgets/containers/reorder_list.h"
+#include "widgets/controls/busy_spinner.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/controls/image_fader.h"
+#include "widgets/controls/line_graph.h"
+#include "widgets/controls/value_button.h"
+#include "widgets/core/application.h"
+#include "widgets/core/timers.h"
+#include "widgets/core/view.h"
+
+namespace foyer::gui {
+namespace {
+
+using namespace theme;
+
+enum Element : uint32_t {
+  kRootElement = 45056,
+  kHeaderElement,
+  kTitleElement,
+  kLanguageElement,
+  kSearchElement,
+  kResizeBarElement,
+  kInfoPanelElement,
+  kInfoTitleElement,
+  kBoardLineElement,
+  kCpuLineElement,
+  kSpeedLineElement,
+  kMemoryLineElement,
+  kCpuTemperatureLabelElement,
+  kGraphElement,
+  kGraphTextElement,
+  kCoreVoltageLabelElement,
+  kCoreVoltageElement,
+  kBoardTemperatureLabelElement,
+  kBoardTemperatureElement,
+  kDramPanelElement,
+  kDramTitleElement,
+  kDramListElement,
+  kStoragePanelElement,
+  kStorageTitleElement,
+  kStorageListElement,
+  kProfilePanelElement,
+  kProfileTitleElement,
+  kProfileComboElement,
+  kProfileNameElement,
+  kRaidTitleElement,
+  kRaidSwitchElement,
+  kFanPanelElement,
+  kFanTitleElement,
+  kFanRowsElement,
+  kChartTitleElement,
+  kChartElement,
+  kAiroElement,
+  kTuningPanelElement,
+  kTuningTitleElement,
+  kTuningHelpElement,
+  kFaderElement,
+  kPreviousElement,
+  kModeElement,
+  kNextElement,
+  kBootPanelElement,
+  kBootTitleElement,
+  kBootHintElement,
+  kSwitchAllElement,
+  kBootListElement,
+  kBottomBarElement,
+  kBootMenuElement,
+  kDefaultElement,
+  kSaveElement,
+  kAdvancedElement,
+  kFirstSpinnerElement,  // one a fan row
+};
+
+enum Object : uint32_t {
+  kRootObject = 47104,
+  kHeaderObject,
+  kTitleObject,
+  kHeaderButtonObject,
+  kLanguageObject,
+  kPanelObject,
+  kInfoPanelObject,
+  kDramPanelObject,
+  kStoragePanelObject,
+  kProfilePanelObject,
+  kFanPanelObject,
+  kTuningPanelObject,
+  kBootPanelObject,
+  kPanelTitleObject,
+  kLineObject,
+  kMutedLineObject,
+  kSmallLabelObject,
+  kReadingObject,
+  kGraphObject,
+  kGraphTextObject,
+  kListObject,
+  kStorageListObject,
+  kDramLineObject,
+  kStorageTextObject,
+  kComboObject,
+  kProfileNameObject,
+  kRaidTitleObject,
+  kSwitchObject,
+  kFanRowsObject,
+  kFanRowObject,
+  kSpinnerObject,
+  kFanNameObject,
+  kFanSpeedObject,
+  kChartTitleObject,
+  kChartObject,
+  kAiroObject,
+  kTuningHelpObject,
+  kFaderObject,
+  kArrowObject,
+  kModeObject,
+  kBootHintObject,
+  kSwitchAllObject,
+  kBootListObject,
+  kBootRowObject,
+  kBottomBarObject,
+  kBottomButtonObject,
+};
+
+enum Property : uint32_t {
+  kX = 301,
+  kY = 302,
+  kWidth = 303,
+  kHeight = 304,
+  kTextColour = 305,
+  kBackColour = 306,
+  kTextSize = 310,
+  kTextAlign = 312,
+  kImage = 313,
+  kFocusedText = 314,
+  kDisabledText = 315,
+  kHoveredText = 316,
+  kHoveredFocusedText = 317,
+  kVerticalAlign = 328,
+  kLabelX = 333,
+  kFocusedBack = 336,
+  kHoveredBack = 337,
+  kHoveredFocusedBack = 338,
+  kOrientation = 340,
+  kDragThreshold = 341,
+  kMargin = 346,
+  kSpacing = 347,
+  kFill = 393,
+  kBorder = 394,
+  kBorderNormal = 1000,
+  kBorderFocused = 1001,
+  kFillNormal = 1005,
+  kFillFocused = 1006,
+  kFillHovered = 1008,
+};
+
+constexpr uint32_t kHover = 0xFF222B37;
+constexpr uint32_t kCentre = 1;
+constexpr uint32_t kBodySize = 14, kSmallSize = 12, kHeadingSize = 16, kTitleSize = 24;
+
+// The 1024 x 768 layout, on the 8-pixel grid: a header, three columns of panels, and a bar of buttons.
+constexpr int32_t kHeaderHeight = 64;
+constexpr int32_t kColumn1 = 16, kColumn2 = 352, kColumn3 = 680;
+constexpr int32_t kColumnWidth1 = 328, kColumnWidth2 = 320, kColumnWidth3 = 328;
+constexpr int32_t kTop = 72, kBottomBarY = 656;
+constexpr int32_t kTuningHeight = 228, kBootY = kTop + kTuningHeight + 8, kBootHeight = kBottomBarY - 8 - kBootY;
+constexpr int32_t kBootListY = 88;
+constexpr int32_t kGraphWidth = 180, kGraphHeight = 80;
+constexpr int32_t kChartWidth = 236, kChartHeight = 143, kChartInset = 8;
+constexpr int32_t kRowHeight = 48;  // room for a name on two lines
+
+// Image ids of the tuning modes.
+constexpr uint16_t kNormalImage = 1796, kFastImage = 1797, kCustomImage = 1799, kPowerSavingImage = 1800;
+constexpr uint16_t kFanStillImage = 1837, kPumpImage = 2585;
+constexpr uint32_t kRpmSlowBelow = 1000;
+
+struct TuningMode {
+  StringId name;
+  uint16_t image;
+  uint32_t colour;
+};
+constexpr TuningMode kTuningModesTable[kTuningModes] = {
+    {str::kEasyNormal, kNormalImage, 0xFFFFFFFF},
+    {str::kEasyFastTuning, kFastImage, 0xFFFF5500},
+    {str::kEasyPowerSaving, kPowerSavingImage, 0xFF6CE55A},
+    {str::kEasyCustomized, kCustomImage, 0xFF1CECFE},
+};
+
+// The fan rows and the two sensor read-outs that the ticks walk through, one entry a tick.
+struct ReadOut {
+  uint32_t item;  // of GetSummaryText
+  StringId name;  // 0: a read-out without a row
+};
+constexpr ReadOut kReadOuts[] = {
+    {kFirstFanText + 0, str::kCpuFan},
+    {kFirstFanText + 1, str::kChassisFan1},
+    {kFirstFanText + 2, str::kChassisFan2},
+    {kFirstFanText + 3, str::kChassisFan3},
+    {kFirstFanText + 4, str::kPump},
+    {kFirstFanText + 5, str::kEasyCpuOptFan},
+    {kCoreVoltageText, 0},
+    {kBoardTemperatureText, 0},
+};
+constexpr size_t kFanRows = 6;
+constexpr size_t kPumpRow = 4;
+
+int64_t OnLanguage(GuiItem*, const void*);
+int64_t OnSearch(GuiItem*, const void*);
+int64_t OnResizeBar(GuiItem*, const void*);
+int64_t OnProfileChanged(GuiItem*, const void*);
+int64_t OnRaidSwitch(GuiItem*, const void*);
+int64_t OnTuningNext(GuiItem*, const void*);
+int64_t OnTuningPrevious(GuiItem*, const void*);
+int64_t OnSwitchAll(GuiItem*, const void*);
+int64_t OnBootPriorityDrop(GuiItem*, const void*);
+int64_t OnBootMenuButton(GuiItem*, const void*);
+int64_t OnDefaultButton(GuiItem*, const void*);
+int64_t OnSaveButton(GuiItem*, const void*);
+int64_t OnAdvancedButton(GuiItem*, const void*);
+int64_t OnAiroButton(GuiItem*, const void*);
+
+#define T(callback, text, type, kind, parent, element, object) \
+  { callback, text, 0, type, kind, parent, element, object }
+// clang-format off
+constexpr GuiNodeTemplate kFrame[] = {
+    T(nullptr, 0, 0, kPageNode, 0, kRootElement, kRootObject),
+    T(nullptr, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject),
+    T(nullptr, str::kEasyTitle, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject),
+    T(&OnLanguage, str::kLanguageName, kValueText, kValueButtonNode, kHeaderElement, kLanguageElement, kLanguageObject),
+    T(&OnSearch, str::kEasySearch, kValueText, kValueButtonNode, kHeaderElement, kSearchElement, kHeaderButtonObject),
+    T(&OnResizeBar, str::kEasyResizeBar, kValueText, kValueButtonNode, kHeaderElement, kResizeBarElement,
+      kHeaderButtonObject),
+
+    T(nullptr, 0, 0, kPageNode, kRootElement, kInfoPanelElement, kInfoPanelObject),
+    T(nullptr, str::kEasyInformation, kValueText, kStaticTextNode, kInfoPanelElement, kInfoTitleElement,
+      kPanelTitleObject),
+    T(nullptr, 0, kValueText, kStaticTextNode, kInfoPanelElement, kBoardLineElement, kLineObject),
+    T(nullptr, 0, kValueText, kStaticTextNode, kInfoPanelElement, kCpuLineElement, kLineObject),
+    T(nullptr, 0, kValueText, kStaticTextNode, kInfoPanelElement, kSpeedLineElement, kMutedLineObject),
+    T(nullptr, 0, kValueText, kStaticTextNode, kInfoPanelElement, kMemoryLineElement, kMutedLineObject),
+    T(nullptr, str::kEasyCpuTemperature, kValueText, kStaticTextNode, kInfoPanelElement, kCpuTemperatureLabelElement,
+      kSmallLabelObject),
+    T(nullptr, 0, 0, kLineGraphNode, kInfoPanelElement, kGraphElement, kGraphObject),
+    T(nullptr, 0, kValueText, kStaticTextNode, kInfoPanelElement, kGraphTextElement, kGraphTextObject),
+    T(nullptr, str::kEasyCoreVoltage, kValueText, kStaticTextNode, kInfoPanelElement, kCoreVoltageLabelElement,
+      kSmallLabelObject),
+    T(nullptr, 0, kValueText, kStaticTextNode, kInfoPanelElement, kCoreVoltageElement, kReadingObject),
+    T(nullptr, str::kEasyBoardTemperature, kValueText, kStaticTextNode, kInfoPanelElement,
+      kBoardTemperatureLabelElement, kSmallLabelObject),
+    T(nullptr, 0, kValueText, kStaticTextNode, kInfoPanelElement, kBoardTemperatureElement, kReadingObject),
+
+    T(nullptr, 0, 0, kPageNode, kRootElement, kDramPanelElement, kDramPanelObject),
+    T(nullptr, str::kEasyDramStatus, kValueText, kStaticTextNode, kDramPanelElement, kDramTitleElement,
+      kPanelTitleObject),
+    T(nullptr, 0, 0, kVerticalListNode, kDramPanelElement, kDramListElement, kListObject),
+
+    T(nullptr, 0, 0, kPageNode, kRootElement, kStoragePanelElement, kStoragePanelObject),
+    T(nullptr, str::kEasyStorage, kValueText, kStaticTextNode, kStoragePanelElement, kStorageTitleElement,
+      kPanelTitleObject),
+    T(nullptr, 0, 0, kVerticalListNode, kStoragePanelElement, kStorageListElement, kStorageListObject),
+
+    T(nullptr, 0, 0, kPageNode, kRootElement, kProfilePanelElement, kProfilePanelObject),
+    T(nullptr, str::kEasyMemoryProfile, kValueText, kStaticTextNode, kProfilePanelElement, kProfileTitleElement,
+      kPanelTitleObject),
+    T(&OnProfileChanged, 0, kValueOptionIndex, kComboBoxNode, kProfilePanelElement, kProfileComboElement, kComboObject),
+    T(nullptr, 0, kValueText, kStaticTextNode, kProfilePanelElement, kProfileNameElement, kProfileNameObject),
+    T(nullptr, str::kEasyRaid, kValueText, kStaticTextNode, kProfilePanelElement, kRaidTitleElement, kRaidTitleObject),
+    T(&OnRaidSwitch, 0, kValueBool, kSwitchNode, kProfilePanelElement, kRaidSwitchElement, kSwitchObject),
+
+    T(nullptr, 0, 0, kPageNode, kRootElement, kFanPanelElement, kFanPanelObject),
+    T(nullptr, str::kEasyFanProfile, kValueText, kStaticTextNode, kFanPanelElement, kFanTitleElement,
+      kPanelTitleObject),
+    T(nullptr, 0, 0, kFlowNode, kFanPanelElement, kFanRowsElement, kFanRowsObject),
+    T(nullptr, str::kCpuFan, kValueText, kStaticTextNode, kFanPanelElement, kChartTitleElement, kChartTitleObject),
+    T(nullptr, 0, 0, kLineGraphNode, kFanPanelElement, kChartElement, kChartObject),
+    T(&OnAiroButton, str::kEasyAiroControl, kValueText, kValueButtonNode, kFanPanelElement, kAiroElement, kAiroObject),
+
+    T(nullptr, 0, 0, kPageNode, kRootElement, kTuningPanelElement, kTuningPanelObject),
+    T(nullptr, str::kEasyTuning, kValueText, kStaticTextNode, kTuningPanelElement, kTuningTitleElement,
+      kPanelTitleObject),
+    T(nullptr, str::kEasyTuningHelp, kValueText, kStaticTextNode, kTuningPanelElement, kTuningHelpElement,
+      kTuningHelpObject),
+    T(&OnTuningNext, 0, 0, kImageFaderNode, kTuningPanelElement, kFaderElement, kFaderObject),
+    T(&OnTuningPrevious, str::kEasyPreviousMark, kValueText, kValueButtonNode, kTuningPanelElement, kPreviousElement,
+      kArrowObject),
+    T(&OnTuningNext, 0, kValueText, kValueButtonNode, kTuningPanelElement, kModeElement, kModeObject),
+    T(&OnTuningNext, str::kEasyNextMark, kValueText, kValueButtonNode, kTuningPanelElement, kNextElement, kArrowObject),
+
+    T(nullptr, 0, 0, kPageNode, kRootElement, kBootPanelElement, kBootPanelObject),
+    T(nullptr, str::kEasyBootPriority, kValueText, kStaticTextNode, kBootPanelElement, kBootTitleElement,
+      kPanelTitleObject),
+    T(nullptr, str::kEasyBootHint, kValueText, kStaticTextNode, kBootPanelElement, kBootHintElement, kBootHintObject),
+    T(&OnSwitchAll, str::kEasySwitchAll, kValueText, kValueButtonNode, kBootPanelElement, kSwitchAllElement,
+      kSwitchAllObject),
+    T(&OnBootPriorityDrop, 0, kEditorChoices, kReorderListNode, kBootPanelElement, kBootListElement, kBootListObject),
+
+    T(nullptr, 0, 0, kPageNode, kRootElement, kBottomBarElement, kBottomBarObject),
+    T(&OnBootMenuButton, str::kEasyBootMenu, kValueText, kValueButtonNode, kBottomBarElement, kBootMenuElement,
+      kBottomButtonObject),
+    T(&OnDefaultButton, str::kEasyDefault, kValueText, kValueButtonNode, kBottomBarElement, kDefaultElement,
+      kBottomButtonObject),
+    T(&OnSaveButton, str::kEasySaveExit, kValueText, kValueButtonNode, kBottomBarElement, kSaveElement,
+      kBottomButtonObject),
+    T(&OnAdvancedButton, str::kEasyAdvancedMode, kValueText, kValueButtonNode, kBottomBarElement, kAdvancedElement,
+      kBottomButtonObject),
+    {},
+};
+// clang-format on
+#undef T
+
+constexpr ElementKind kFrameKinds[] = {
+    {kRootElement, item_kind::kEasyPanel},         {kLanguageElement, item_kind::kHeaderButton},
+    {kSearchElement, item_kind::kHeaderButton},    {kResizeBarElement, item_kind::kHeaderButton},
+    {kGraphElement, item_kind::kTickingItem},      {kProfileComboElement, item_kind::kEasyCombo},
+    {kRaidSwitchElement, item_kind::kEasySwitch},  {kFaderElement, item_kind::kActivatable},
+    {kPreviousElement, item_kind::kPlainText},     {kModeElement, item_kind::kActivatable},
+    {kNextElement, item_kind::kPlainText},         {kSwitchAllElement, item_kind::kActivatable},
+    {kBootListElement, item_kind::kBootOrderList}, {kBootMenuElement, item_kind::kActivatable},
+    {kDefaultElement, item_kind::kActivatable},    {kSaveElement, item_kind::kActivatable},
+    {kAdvancedElement, item_kind::kActivatable},   {kAiroElement, item_kind::kActivatable},
+};
+
+#define PANEL(object, x, y, w, h)                                                              \
+  Prop(object, kX, x), Prop(object, kY, y), Prop(object, kWidth, w), Prop(object, kHeight, h), \
+      Prop(object, kBackColour, kPanel), Prop(object, kFill, 0), Prop(object, kBorder, 0), EndOf(object)
+#define TEXT(object, colour, size) \
+  Prop(object, kTextColour, colour), Prop(object, kTextSize, size), Prop(object, kFill, 0), Prop(object, kBorder, 0)
+#define BUTTON_LOOK(object)                                                                                          \
+  Prop(object, kTextColour, kText), Prop(object, kTextSize, kBodySize), Prop(object, kTextAlign, kCentre),           \
+      Prop(object, kVerticalAlign, kCentre), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), \
+      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kDisabledText, kMutedText),                           \
+      Prop(object, kBackColour, kLine), Prop(object, kFocusedBack, kFocusFill), Prop(object, kHoveredBack, kHover),  \
+      Prop(object, kHoveredFocusedBack, kFocusFill), Prop(object, kFill, 0), Prop(object, kBorder, 0)
+
+// clang-format off
+constexpr GuiPropertyRecord kFrameTable[] = {
+    Prop(kRootObject, kX, 0), Prop(kRootObject, kY, 0), Prop(kRootObject, kWidth, 1024), Prop(kRootObject, kHeight, 768),
+    Prop(kRootObject, kBackColour, kGround), Prop(kRootObject, kFill, 0), Prop(kRootObject, kBorder, 0),
+    EndOf(kRootObject),
+
+    PANEL(kHeaderObject, 0, 0, 1024, kHeaderHeight),
+    Prop(kTitleObject, kX, 24), Prop(kTitleObject, kY, 12), Prop(kTitleObject, kWidth, 360),
+    Prop(kTitleObject, kHeight, 40), Prop(kTitleObject, kVerticalAlign, kCentre), TEXT(kTitleObject, kAccent, kTitleSize),
+    EndOf(kTitleObject),
+    Prop(kLanguageObject, kX, 528), Prop(kLanguageObject, kY, 16), Prop(kLanguageObject, kWidth, 144),
+    Prop(kLanguageObject, kHeight, 32), BUTTON_LOOK(kLanguageObject), EndOf(kLanguageObject),
+    Prop(kHeaderButtonObject, kY, 16), Prop(kHeaderButtonObject, kWidth, 152), Prop(kHeaderButtonObject, kHeight, 32),
+    BUTTON_LOOK(kHeaderButtonObject), EndOf(kHeaderButtonObject),
+
+    PANEL(kInfoPanelObject, kColumn1, kTop, kColumnWidth1, 264),
+    PANEL(kDramPanelObject, kColumn1, kTop + 272, kColumnWidth1, 152),
+    PANEL(kStoragePanelObject, kColumn1, kTop + 432, kColumnWidth1, kBottomBarY - 8 - (kTop + 432)),
+    PANEL(kProfilePanelObject, kColumn2, kTop, kColumnWidth2, 184),
+    PANEL(kFanPanelObject, kColumn2, kTop + 192, kColumnWidth2, kBottomBarY - 8 - (kTop + 192)),
+    PANEL(kTuningPanelObject, kColumn3, kTop, kColumnWidth3, kTuningHeight),
+    PANEL(kBootPanelObject, kColumn3, kBootY, kColumnWidth3, kBootHeight),
+
+    Prop(kPanelTitleObject, kX, 16), Prop(kPanelTitleObject, kY, 8), Prop(kPanelTitleObject, kWidth, 296),
+    Prop(kPanelTitleObject, kHeight, 28), Prop(kPanelTitleObject, kVerticalAlign, kCentre),
+    TEXT(kPanelTitleObject, kAccent, kHeadingSize), EndOf(kPanelTitleObject),
+    Prop(kLineObject, kX, 16), Prop(kLineObject, kWidth, 304), Prop(kLineObject, kHeight, 20),
+    TEXT(kLineObject, kText, kBodySize), EndOf(kLineObject),
+    Prop(kMutedLineObject, kX, 16), Prop(kMutedLineObject, kWidth, 304), Prop(kMutedLineObject, kHeight, 20),
+    TEXT(kMutedLineObject, kMutedText, kBodySize), EndOf(kMutedLineObject),
+    Prop(kSmallLabelObject, kWidth, 112), Prop(kSmallLabelObject, kHeight, 34), TEXT(kSmallLabelObject, kMutedText, kSmallSize),
+    EndOf(kSmallLabelObject),
+    Prop(kReadingObject, kWidth, 112), Prop(kReadingObject, kHeight, 20), TEXT(kReadingObject, kText, kBodySize),
+    EndOf(kReadingObject),
+    Prop(kGraphObject, kX, 16), Prop(kGraphObject, kY, 168), Prop(kGraphObject, kWidth, kGraphWidth),
+    Prop(kGraphObject, kHeight, kGraphHeight), Prop(kGraphObject, kBackColour, kGround), Prop(kGraphObject, kFill, 0),
+    Prop(kGraphObject, kBorder, 0), EndOf(kGraphObject),
+    Prop(kGraphTextObject, kX, 24), Prop(kGraphTextObject, kY, 174), Prop(kGraphTextObject, kWidth, 96),
+    Prop(kGraphTextObject, kHeight, 24), TEXT(kGraphTextObject, kText, 18), EndOf(kGraphTextObject),
+
+    Prop(kListObject, kX, 16), Prop(kListObject, kY, 44), Prop(kListObject, kWidth, 304), Prop(kListObject, kHeight, 108),
+    Prop(kListObject, kFill, 0), Prop(kListObject, kBorder, 0), EndOf(kListObject),
+    Prop(kStorageListObject, kX, 16), Prop(kStorageListObject, kY, 44), Prop(kStorageListObject, kWidth, 304),
+    Prop(kStorageListObject, kHeight, kBottomBarY - 8 - (kTop + 432) - 52), Prop(kStorageListObject, kFill, 0),
+    Prop(kStorageListObject, kBorder, 0), EndOf(kStorageListObject),
+    Prop(kDramLineObject, kWidth, 304), Prop(kDramLineObject, kHeight, 24), Prop(kDramLineObject, kVerticalAlign, kCentre),
+    TEXT(kDramLineObject, kText, kBodySize), EndOf(kDramLineObject),
+    Prop(kStorageTextObject, kWidth, 304), Prop(kStorageTextObject, kHeight, 20), Prop(kStorageTextObject, 330, 1),
+    TEXT(kStorageTextObject, kText, kBodySize), EndOf(kStorageTextObject),
+
+    Prop(kComboObject, kX, 16), Prop(kComboObject, kY, 44), Prop(kComboObject, kWidth, 160), Prop(kComboObject, kHeight, 32),
+    TEXT(kComboObject, kText, kBodySize), Prop(kComboObject, kFocusedText, kText), Prop(kComboObject, kHoveredText, kText),
+    Prop(kComboObject, kHoveredFocusedText, kAccent), Prop(kComboObject, kBorderNormal, kLine),
+    Prop(kComboObject, kBorderFocused, kAccent), Prop(kComboObject, kFillNormal, kGround),
+    Prop(kComboObject, kFillFocused, kFocusFill), Prop(kComboObject, kFillHovered, kGround),
+    Prop(kComboObject, kTextAlign, kCentre), Prop(kComboObject, kVerticalAlign, kCentre), Prop(kComboObject, 333, 12),
+    Prop(kComboObject, 1010, kText), Prop(kComboObject, 1011, kPanel), Prop(kComboObject, 1012, kAccent),
+    Prop(kComboObject, 1013, kFocusFill), Prop(kComboObject, 398, 1), Prop(kComboObject, kFill, 1),
+    Prop(kComboObject, kBorder, 1), EndOf(kComboObject),
+    Prop(kProfileNameObject, kX, 16), Prop(kProfileNameObject, kY, 80), Prop(kProfileNameObject, kWidth, 288),
+    Prop(kProfileNameObject, kHeight, 24), TEXT(kProfileNameObject, kMutedText, kBodySize), EndOf(kProfileNameObject),
+    Prop(kRaidTitleObject, kX, 16), Prop(kRaidTitleObject, kY, 112), Prop(kRaidTitleObject, kWidth, 288),
+    Prop(kRaidTitleObject, kHeight, 24), TEXT(kRaidTitleObject, kAccent, kHeadingSize), EndOf(kRaidTitleObject),
+    Prop(kSwitchObject, kX, 16), Prop(kSwitchObject, kY, 140), Prop(kSwitchObject, kWidth, 96),
+    Prop(kSwitchObject, kHeight, 32), Prop(kSwitchObject, kFill, 0), Prop(kSwitchObject, kBorder, 0),
+    Prop(kSwitchObject, 549, 2600), Prop(kSwitchObject, 550, 2601), Prop(kSwitchObject, 557, 2602),
+    Prop(kSwitchObject, 558, 2603), Prop(kSwitchObject, 551, 2604), Prop(kSwitchObject, 552, 2605),
+    Prop(kSwitchObject, 555, 2606), Prop(kSwitchObject, 556, 2607), Prop(kSwitchObject, 553, 2608),
+    Prop(kSwitchObject, 554, 2609), EndOf(kSwitchObject),
+
+    Prop(kFanRowsObject, kX, 16), Prop(kFanRowsObject, kY, 44), Prop(kFanRowsObject, kWidth, 288),
+    Prop(kFanRowsObject, kHeight, 120), Prop(kFanRowsObject, kFill, 0), Prop(kFanRowsObject, kBorder, 0),
+    EndOf(kFanRowsObject),
+    Prop(kFanRowObject, kWidth, 144), Prop(kFanRowObject, kHeight, 40), Prop(kFanRowObject, kFill, 0),
+    Prop(kFanRowObject, kBorder, 0), EndOf(kFanRowObject),
+    Prop(kSpinnerObject, kY, 4), Prop(kSpinnerObject, kWidth, 32), Prop(kSpinnerObject, kHeight, 32),
+    Prop(kSpinnerObject, kFill, 0), Prop(kSpinnerObject, kBorder, 0), EndOf(kSpinnerObject),
+    Prop(kFanNameObject, kX, 40), Prop(kFanNameObject, kY, 2), Prop(kFanNameObject, kWidth, 104),
+    Prop(kFanNameObject, kHeight, 18), TEXT(kFanNameObject, kMutedText, kSmallSize), EndOf(kFanNameObject),
+    Prop(kFanSpeedObject, kX, 40), Prop(kFanSpeedObject, kY, 20), Prop(kFanSpeedObject, kWidth, 104),
+    Prop(kFanSpeedObject, kHeight, 18), TEXT(kFanSpeedObject, kText, kBodySize), EndOf(kFanSpeedObject),
+    Prop(kChartTitleObject, kX, 16), Prop(kChartTitleObject, kY, 176), Prop(kChartTitleObject, kWidth, 140),
+    Prop(kChartTitleObject, kHeight, 32), Prop(kChartTitleObject, kVerticalAlign, kCentre),
+    TEXT(kChartTitleObject, kText, kBodySize), EndOf(kChartTitleObject),
+    Prop(kChartObject, kX, 34), Prop(kChartObject, kY, 212), Prop(kChartObject, kWidth, kChartWidth + 2 * kChartInset),
+    Prop(kChartObject, kHeight, kChartHeight + 2 * kChartInset), Prop(kChartObject, 364, kChartInset),
+    Prop(kChartObject, 365, kChartInset), Prop(kChartObject, kBackColour, kGround), Prop(kChartObject, kFill, 0),
+    Prop(kChartObject, kBorder, 0), EndOf(kChartObject),
+    Prop(kAiroObject, kX, 160), Prop(kAiroObject, kY, 176), Prop(kAiroObject, kWidth, 144), Prop(kAiroObject, kHeight, 32),
+    BUTTON_LOOK(kAiroObject), EndOf(kAiroObject),
+
+    Prop(kTuningHelpObject, kX, 16), Prop(kTuningHelpObject, kY, 36), Prop(kTuningHelpObject, kWidth, 296),
+    Prop(kTuningHelpObject, kHeight, 40), Prop(kTuningHelpObject, 330, 1), TEXT(kTuningHelpObject, kMutedText, kSmallSize),
+    EndOf(kTuningHelpObject),
+    Prop(kFaderObject, kX, 116), Prop(kFaderObject, kY, 80), Prop(kFaderObject, kWidth, 96),
+    Prop(kFaderObject, kHeight, 96), Prop(kFaderObject, kFill, 0), Prop(kFaderObject, kBorder, 0),
+    EndOf(kFaderObject),
+    Prop(kArrowObject, kY, 184), Prop(kArrowObject, kWidth, 40), Prop(kArrowObject, kHeight, 32),
+    BUTTON_LOOK(kArrowObject), Prop(kArrowObject, kTextSize, 18), EndOf(kArrowObject),
+    Prop(kModeObject, kX, 72), Prop(kModeObject, kY, 184), Prop(kModeObject, kWidth, 184), Prop(kModeObject, kHeight, 32),
+    BUTTON_LOOK(kModeObject), EndOf(kModeObject),
+
+    Prop(kBootHintObject, kX, 16), Prop(kBootHintObject, kY, 36), Prop(kBootHintObject, kWidth, 184),
+    Prop(kBootHintObject, kHeight, 40), Prop(kBootHintObject, 330, 1), TEXT(kBootHintObject, kMutedText, kSmallSize),
+    EndOf(kBootHintObject),
+    Prop(kSwitchAllObject, kX, 208), Prop(kSwitchAllObject, kY, 40), Prop(kSwitchAllObject, kWidth, 104),
+    Prop(kSwitchAllObject, kHeight, 32), BUTTON_LOOK(kSwitchAllObject), EndOf(kSwitchAllObject),
+    Prop(kBootListObject, kX, 16), Prop(kBootListObject, kY, kBootListY), Prop(kBootListObject, kWidth, 296),
+    Prop(kBootListObject, kHeight, kBootHeight - kBootListY - 8), Prop(kBootListObject, kOrientation, 0),
+    Prop(kBootListObject, kDragThreshold, 100), Prop(kBootListObject, kMargin, 0), Prop(kBootListObject, kSpacing, 8),
+    Prop(kBootListObject, kFill, 0), Prop(kBootListObject, kBorder, 0), EndOf(kBootListObject),
+    Prop(kBootRowObject, kWidth, 296), Prop(kBootRowObject, kHeight, kRowHeight), Prop(kBootRowObject, kLabelX, 12),
+    Prop(kBootRowObject, kTextColour, kText), Prop(kBootRowObject, kTextSize, kBodySize),
+    Prop(kBootRowObject, kVerticalAlign, kCentre), Prop(kBootRowObject, kFocusedText, kAccent),
+    Prop(kBootRowObject, kHoveredText, kText), Prop(kBootRowObject, kHoveredFocusedText, kAccent),
+    Prop(kBootRowObject, kBackColour, kGround), Prop(kBootRowObject, kFocusedBack, kFocusFill),
+    Prop(kBootRowObject, kHoveredBack, kHover), Prop(kBootRowObject, kHoveredFocusedBack, kFocusFill),
+    Prop(kBootRowObject, kFill, 0), Prop(kBootRowObject, kBorder, 0), Prop(kBootRowObject, 406, 1),
+    EndOf(kBootRowObject),
+
+    Prop(kBottomBarObject, kX, 0), Prop(kBottomBarObject, kY, kBottomBarY), Prop(kBottomBarObject, kWidth, 1024),
+    Prop(kBottomBarObject, kHeight, 112), Prop(kBottomBarObject, kBackColour, kPanel), Prop(kBottomBarObject, kFill, 0),
+    Prop(kBottomBarObject, kBorder, 0), EndOf(kBottomBarObject),
+    Prop(kBottomButtonObject, kY, 24), Prop(kBottomButtonObject, kWidth, 232), Prop(kBottomButtonObject, kHeight, 40),
+    BUTTON_LOOK(kBottomButtonObject), EndOf(kBottomButtonObject),
+    kEndOfTable,
+};
+// clang-format on
+#undef PANEL
+#undef TEXT
+#undef BUTTON_LOOK
+
+// Where the nodes of one object stand, when they share the object.
+struct Place {
+  uint32_t element;
+  int32_t x, y;
+};
+constexpr Place kPlaces[] = {
+    {kSearchElement, 680, 0},
+    {kResizeBarElement, 840, 0},
+    {kBoardLineElement, 16, 44},
+    {kCpuLineElement, 16, 68},
+    {kSpeedLineElement, 16, 92},
+    {kMemoryLineElement, 16, 116},
+    {kCpuTemperatureLabelElement, 16, 146},
+    {kCoreVoltageLabelElement, 208, 146},
+    {kCoreVoltageElement, 208, 164},
+    {kBoardTemperatureLabelElement, 208, 190},
+    {kBoardTemperatureElement, 208, 226},
+    {kPreviousElement, 24, 0},
+    {kNextElement, 264, 0},
+    {kBootMenuElement, 16, 0},
+    {kDefaultElement, 272, 0},
+    {kSaveElement, 528, 0},
+    {kAdvancedElement, 784, 0},
+};
+
+// ----- the page's state for one run
+
+struct EasyState {
+  GuiNode* page = nullptr;
+  bool shownBefore = false;
+  bool bootExpanded = false;
+  uint8_t selectedMode = 0, modeCount = kTuningModes;
+  uint8_t chosenMode = 0xFF, shownMode = 0xFF;
+  size_t readOut = 0;
+  std::array<String, std::size(kReadOuts)> readOutTexts;
+  std::array<uint64_t, kFanRows> fanSpeeds{};
+  String graphText;
+  // The boot order as the rows show it, and as the user last left it.
+  std::vector<uint16_t> rowOrder;
+  std::optional<std::vector<uint16_t>> editedOrder;  // the whole cached order, rearranged
+  uint32_t graphTimer = CTimerService::kNoTimer;
+  FanCurveRecord chart{};
+  bool chartRead = false;
+  uint8_t profileIndex = 0;
+} state;
+
+// The readings come from the board tools; an image without them shows none.
+std::optional<String> SummaryText(uint32_t item, uint64_t* number = nullptr) {
+  if (&foyer::GetSummaryText == nullptr) return std::nullopt;
+  return foyer::GetSummaryText(item, number);
+}
+
+uint64_t SummaryValue(uint32_t item) { return &ReadSummaryValue != nullptr ? ReadSummaryValue(item) : 0; }
+
+GuiNode* Find(uint32_t element) {
+  GuiNode* found = nullptr;
+  ForEachNode(state.page, [&](GuiNode* node) {
+    if (found == nullptr && node->elementId == element) found = node;
+  });
+  return found;
+}
+
+template <typename Widget>
+Widget* WidgetOf(uint32_t element) {
+  GuiNode* node = Find(element);
+  return node != nullptr ? static_cast<Widget*>(node->widget) : nullptr;
+}
+
+void Refresh(GuiNode* node) {
+  if (node == nullptr) return;
+  NodeTreeSyncValues(node);
+  ForEachNode(node, [](GuiNode* each) { each->dirty = std::max<uint8_t>(each->dirty, kDirtyValue); });
+  NodeTreeRefresh(node);
+}
+
+// ----- values the widgets show
+
+std::optional<BoundValue> TextOf(const String& text) { return BoundText(text); }
+
+std::optional<BoundValue> SummaryLineValue(GuiItem& item) {
+  return TextOf(SummaryText(item.Payload().number).value_or(String()));
+}
+
+std::optional<BoundValue> SpeedLineValue(GuiItem&) {
+  return TextOf(OwnText(str::kEasySpeedPrefix) + SummaryText(kCpuClockText).value_or(String()));
+}
+
+std::optional<BoundValue> MemoryLineValue(GuiItem&) {
+  return TextOf(OwnText(str::kEasyMemoryPrefix) + SummaryText(kMemoryLine).value_or(String()));
+}
+
+std::optional<BoundValue> ReadOutValue(GuiItem& item) {
+  const size_t index = item.Payload().number;
+  return index < state.readOutTexts.size() ? TextOf(state.readOutTexts[index]) : std::nullopt;
+}
+
+std::optional<BoundValue> GraphTextValue(GuiItem&) { return TextOf(state.graphText); }
+
+std::optional<BoundValue> DimmValue(GuiItem& item) { return TextOf(GetDimmText(item.Payload().number)); }
+
+std::optional<BoundValue> StorageValue(GuiItem& item) {
+  const StorageTexts& texts = GetStorageTexts();
+  const String* text[] = {&texts.sata, &texts.nvme, &texts.usb};
+  const uint32_t which = item.Payload().number;
+  if (which >= std::size(text)) return TextOf(OwnText(str::kEasyNoDrives));
+  String shown = *text[which];
+  while (!shown.empty() && shown.back() == u'\n') shown.pop_back();
+  return TextOf(shown);
+}
+
+const MemoryProfileProtocol* Profiles() { return LocateProtocol<MemoryProfileProtocol>(); }
+
+std::optional<BoundValue> ProfileIndexValue(GuiItem&) { return BoundInteger(state.profileIndex, sizeof(uint16_t)); }
+
+std::optional<BoundValue> ProfileNameValue(GuiItem&) {
+  const MemoryProfileProtocol* profiles = Profiles();
+  if (profiles == nullptr || profiles->Available() == 0 || state.profileIndex == 1) {
+    return TextOf(OwnText(str::kEasyDisabled));
+  }
+  return TextOf(profiles->Name());
+}
+
+std::optional<BoundValue> RaidValue(GuiItem&) { return BoundInteger(GetRaidMode() ? 1 : 0, 1); }
+
+std::optional<BoundValue> ModeNameValue(GuiItem&) {
+  return TextOf(OwnText(kTuningModesTable[std::min<uint8_t>(state.shownMode, kTuningModes - 1)].name));
+}
+
+// The reorder list's record: kind 202, the count, and the option numbers of the rows in row order.
+std::optional<BoundValue> BootListValue(GuiItem&) {
+  const size_t count = std::min<size_t>(state.rowOrder.size(), UINT8_MAX);
+  BoundValue value(sizeof(int32_t) + 1 + count * sizeof(uint16_t));
+  const int32_t kind = kOrderRecordKind;
+  std::memcpy(value.data(), &kind, sizeof(kind));
+  value.data()[sizeof(kind)] = static_cast<uint8_t>(count);
+  if (count != 0) std::memcpy(value.data() + sizeof(kind) + 1, state.rowOrder.data(), count * sizeof(uint16_t));
+  return value;
+}
+
+std::optional<BoundValue> BootRowValue(GuiItem& item) {
+  const BootOptionRecord* option = FindBootOption(static_cast<uint16_t>(item.Payload().number));
+  return TextOf(option != nullptr ? option->description : String());
+}
+
+GuiNode* TextNode(GuiNode* parent, uint32_t object, std::optional<BoundValue> (*valueOf)(GuiItem&), uint32_t number) {
+  auto payload = std::make_unique<GuiItemPayload>();
+  payload->valueOf = valueOf;
+  payload->number = number;
+  GuiNode* node = NewNode(parent, NewCustomItem(item_kind::kPayloadText, std::move(payload)));
+  NodeAppendChild(parent, node);
+  node->kind = kStaticTextNode;
+  node->valueType = kValueText;
+  node->objectId = object;
+  node->dirty = kDirtyValue;
+  return node;
+}
+
+void SetValueOf(uint32_t element, std::optional<BoundValue> (*valueOf)(GuiItem&), uint32_t number = 0) {
+  GuiNode* node = Find(element);
+  if (node == nullptr || !HasItem(*node)) return;
+  node->item->Payload().valueOf = valueOf;
+  node->item->Payload().number = number;
+}
+
+// ----- building
+
+std::vector<uint16_t> CachedBootOrder() {
+  const Bytes cached = CopyCachedVariable(kBootOrderVariable);
+  std::vector<uint16_t> order(cached.size() / sizeof(uint16_t));
+  if (!order.empty()) std::memcpy(order.data(), cached.data(), order.size() * sizeof(uint16_t));
+  return order;
+}
+
+void BuildBootRows() {
+  GuiNode* list = Find(kBootListElement);
+  if (list == nullptr) return;
+  if (list->widget != nullptr) {
+    for (GuiNode* row = list->firstChild; row != nullptr; row = row->nextSibling) NodeTreeDestroyWidgets(row);
+  }
+  while (list->firstChild != nullptr) DestroyNode(list->firstChild);
+  const std::vector<uint16_t> order = state.editedOrder ? *state.editedOrder : CachedBootOrder();
+  state.rowOrder = ShownBootOptions(order);
+  for (const uint16_t number : state.rowOrder) {
+    auto payload = std::make_unique<GuiItemPayload>();
+    payload->number = number;
+    payload->valueOf = &BootRowValue;
+    GuiNode* row = NewNode(list, NewCustomItem(item_kind::kBootPriorityRow, std::move(payload)));
+    NodeAppendChild(list, row);
+    row->kind = kValueButtonNode;
+    row->valueType = kValueText;
+    row->objectId = kBootRowObject;
+    row->hasCallback = true;
+    row->dirty = kDirtyValue;
+  }
+  ApplyPropertyTable(list, kFrameTable);
+  list->dirty = kDirtyRebuild;
+  if (list->widget != nullptr) {
+    for (GuiNode* row = list->firstChild; row != nullptr; row = row->nextSibling) {
+      NodeTreeCreateWidgets(row);
+      NodeTreeApply(row, ApplyMode::kBind);
+    }
+    NodeApplyToWidget(list);
+    NodeTreeRefresh(list);
+  }
+}
+
+void BuildFanRows() {
+  GuiNode* rows = Find(kFanRowsElement);
+  if (rows == nullptr) return;
+  for (size_t i = 0; i < kFanRows; ++i) {
+    GuiNode* row = NewNode(rows);
+    NodeAppendChild(rows, row);
+    row->kind = kFlowNode;
+    row->objectId = kFanRowObject;
+    GuiNode* spinner = NewNode(row);
+    NodeAppendChild(row, spinner);
+    spinner->kind = kBusySpinnerNode;
+    spinner->objectId = kSpinnerObject;
+    spinner->elementId = kFirstSpinnerElement + static_cast<uint32_t>(i);
+    auto name = std::make_unique<GuiItemPayload>();
+    name->text = kReadOuts[i].name;
+    GuiNode* label = NewNode(row, NewCustomItem(item_kind::kPayloadText, std::move(name)));
+    NodeAppendChild(row, label);
+    label->kind = kStaticTextNode;
+    label->valueType = kValueText;
+    label->objectId = kFanNameObject;
+    TextNode(row, kFanSpeedObject, &ReadOutValue, static_cast<uint32_t>(i));
+  }
+}
+
+void BuildLists() {
+  if (GuiNode* dimms = Find(kDramListElement)) {
+    for (uint32_t slot = 0; slot < kDimmSlots; ++slot) TextNode(dimms, kDramLineObject, &DimmValue, slot);
+  }
+  if (GuiNode* drives = Find(kStorageListElement)) {
+    const StorageTexts& texts = GetStorageTexts();
+    const String* text[] = {&texts.sata, &texts.nvme, &texts.usb};
+    bool any = false;
+    for (uint32_t which = 0; which < std::size(text); ++which) {
+      if (text[which]->empty()) continue;
+      TextNode(drives, kStorageTextObject, &StorageValue, which);
+      any = true;
+    }
+    if (!any) TextNode(drives, kStorageTextObject, &StorageValue, static_cast<uint32_t>(std::size(text)));
+  }
+}
+
+void PlaceNodes() {
+  for (const Place& place : kPlaces) {
+    GuiNode* node = Find(place.element);
+    if (node == nullptr || node->properties == nullptr) continue;
+    node->properties->Number(kX, static_cast<uint32_t>(ScaledX(static_cast<float>(place.x))));
+    if (place.y != 0) node->properties->Number(kY, static_cast<uint32_t>(ScaledY(static_cast<float>(place.y))));
+  }
+}
+
+// The two graphs' records: the temperature's history against a full scale of 100 °C, and the fan chart's preset
+// curves.
+void ConfigureGraphs() {
+  if (GuiNode* graph = Find(kGraphElement); graph != nullptr && graph->properties != nullptr) {
+    std::array<uint8_t, CLineGraph::kGraphRecordSize> record{};
+    const uint16_t fullScale = 100;
+    std::memcpy(record.data() + 2, &fullScale, sizeof(fullScale));
+    graph->properties->Bytes(387, record);
+  }
+  if (GuiNode* chart = Find(kChartElement); chart != nullptr && chart->properties != nullptr) {
+    std::array<uint8_t, CLineGraph::kGraphRecordSize> record{};
+    record[0] = 1;
+    chart->properties->Bytes(387, record);
+    if (state.chartRead) chart->properties->Bytes(361, BytesOf(state.chart));
+  }
+}
+
+void ReadChart() {
+  state.chartRead = &ReadCpuFanChart != nullptr && ReadCpuFanChart(&state.chart, kChartWidth, kChartHeight);
+}
+
+void RefreshChart() {
+  ReadChart();
+  auto* chart = WidgetOf<CLineGraph>(kChartElement);
+  GuiNode* node = Find(kChartElement);
+  if (chart == nullptr || node == nullptr || !state.chartRead) return;
+  node->properties->Bytes(361, BytesOf(state.chart));
+  chart->SetProperties(node->PropertyList());
+  chart->GetView()->Invalidate();
+}
+
+void UpdateFanIcons(bool run) {
+  for (size_t i = 0; i < kFanRows; ++i) {
+    GuiNode* node = Find(kFirstSpinnerElement + static_cast<uint32_t>(i));
+    auto* spinner =
+        node != nullptr && node->kind == kBusySpinnerNode ? static_cast<CBusySpinner*>(node->widget) : nullptr;
+    if (spinner == nullptr) continue;
+    const uint64_t speed = state.fanSpeeds[i];
+    if (i == kPumpRow) {
+      spinner->SetFixedImage(kPumpImage);
+      spinner->SetRunning(false);
+    } else if (speed != 0 && run) {
+      spinner->SetFixedImage(0);
+      spinner->SetSpeed(speed < kRpmSlowBelow ? 1 : 0);
+      spinner->SetRunning(true);
+    } else {
+      spinner->SetFixedImage(speed == 0 ? kFanStillImage : 0);
+      spinner->SetRunning(false);
+    }
+    spinner->GetView()->Invalidate();
+  }
+}
+
+void ReadProfile(bool force) {
+  const MemoryProfileProtocol* profiles = Profiles();
+  const uint8_t available = profiles != nullptr ? profiles->Available() : 0;
+  GuiNode* combo = Find(kProfileComboElement);
+  if (combo != nullptr && HasItem(*combo)) {
+    auto options = std::make_unique<OptionVector>();
+    options->strings = EngineHiiHandle;
+    if (available != 0) options->options.push_back({str::kEasyEnabled, 0});
+    options->options.push_back({str::kEasyDisabled, 1});
+    combo->item->options = std::move(options);
+    combo->dirty = kDirtyValue;
+  }
+  if (force || available == 0) {
+    state.profileIndex = available != 0 ? 1 : 0;
+  } else {
+    state.profileIndex = profiles->Current() == MemoryProfileProtocol::kNoProfile ? 1 : 0;
+  }
+  if (available == 0) state.profileIndex = 0;
+  if (GuiNode* name = Find(kProfileNameElement)) name->dirty = kDirtyValue;
+}
+
+void ReadTuningMode() {
+  uint8_t mode = 0, count = kTuningModes;
+  GetTuningMode(&mode, &count);
+  state.modeCount = std::clamp<uint8_t>(count, 1, kTuningModes);
+  state.selectedMode = std::min<uint8_t>(mode, state.modeCount - 1);
+}
+
+void UpdateTuningPanel() {
+  auto* fader = WidgetOf<CImageFader>(kFaderElement);
+  GuiNode* modeButton = Find(kModeElement);
+  const auto colour = [&](uint8_t mode) {
+    if (modeButton == nullptr || modeButton->widget == nullptr) return;
+    const uint32_t c = kTuningModesTable[mode].colour;
+    auto* button = static_cast<CValueButton*>(modeButton->widget);
+    button->textColor = c;
+    button->valuesA[0] = button->valuesA[2] = button->valuesA[3] = c;
+    button->UpdateStateColors();
+  };
+  const auto image = [](CView* view, uint8_t mode) {
+    if (view != nullptr) view->SetImage(ImagePackageProtocol::kToolkitPackage, kTuningModesTable[mode].image);
+  };
+  if (state.chosenMode == 0xFF) {
+    ReadTuningMode();
+    state.shownMode = state.selectedMode;
+    colour(state.shownMode);
+    if (fader != nullptr) {
+      image(fader->Front(), state.shownMode);
+      image(fader->Back(), state.shownMode);
+    }
+  } else if (state.selectedMode != state.shownMode) {
+    colour(state.selectedMode);
+    if (fader != nullptr) {
+      image(fader->Back(), state.shownMode < kTuningModes ? state.shownMode : state.selectedMode);
+      image(fader->Front(), state.selectedMode);
+      fader->Start();
+      fader->GetView()->Invalidate();
+    }
+    state.shownMode = state.selectedMode;
+  }
+  Refresh(modeButton);
+}
+
+void TickReadOut() {
+  const size_t at = state.readOut;
+  uint64_t number = 0;
+  if (auto text = SummaryText(kReadOuts[at].item, &number)) {
+    state.readOutTexts[at] = std::move(*text);
+    if (at < kFanRows) state.fanSpeeds[at] = number;
+  }
+  Refresh(Find(kFanRowsElement));
+  Refresh(Find(kCoreVoltageElement));
+  Refresh(Find(kBoardTemperatureElement));
+  state.readOut = (at + 1) % std::size(kReadOuts);
+  if (state.readOut != 0) return;
+  UpdateFanIcons(true);
+  if (auto* graph = WidgetOf<CLineGraph>(kGraphElement)) {
+    auto& samples = graph->Samples();
+    if (!samples.empty()) {
+      std::rotate(samples.begin(), samples.begin() + 1, samples.end());
+      samples.back() = static_cast<uint16_t>(SummaryValue(kCpuTemperatureValue));
+      graph->GetView()->Invalidate();
+    }
+  }
+  state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
+  Refresh(Find(kGraphTextElement));
+}
+
+int64_t OnGraphTick(GuiItem*, const void*) {
+  if (EasyPageShown()) TickReadOut();
+  return 0;
+}
+
+void StartGraphTimer() {
+  auto* graph = WidgetOf<CLineGraph>(kGraphElement);
+  if (graph == nullptr || state.graphTimer != CTimerService::kNoTimer) return;
+  state.graphTimer = CTimerService::Instance().AddCallbackTimer(graph->TimerObject(), 1);
+  graph->HoldTimer(state.graphTimer);
+  // The history starts level at the temperature now, rather than climbing from nothing.
+  auto& samples = graph->Samples();
+  std::fill(samples.begin(), samples.end(), static_cast<uint16_t>(SummaryValue(kCpuTemperatureValue)));
+  graph->GetView()->Invalidate();
+}
+
+// ----- handlers
+
+int64_t OnLanguage(GuiItem*, const void*) {
+  OpenLanguagePopup();
+  return 0;
+}
+
+int64_t OnSearch(GuiItem*, const void*) {
+  OpenSearch();
+  return 0;
+}
+
+int64_t OnResizeBar(GuiItem*, const void*) {
+  OpenResizeBarPopup();
+  return 0;
+}
+
+int64_t OnProfileChanged(GuiItem* item, const void* value) {
+  const MemoryProfileProtocol* profiles = Profiles();
+  if (value == nullptr) return 0;
+  uint16_t index = 0;
+  std::memcpy(&index, value, sizeof(index));
+  CurrentRun().currentItem = item;
+  const uint8_t available = profiles != nullptr ? profiles->Available() : 0;
+  if (available == 0) {
+    state.profileIndex = 0;
+  } else if (index == 1) {
+    profiles->Apply(MemoryProfileProtocol::kNoProfile);
+    state.profileIndex = 1;
+  } else {
+    profiles->Apply(available == 3 ? MemoryProfileProtocol::kExtendedProfile : MemoryProfileProtocol::kFirstProfile);
+    state.profileIndex = 0;
+  }
+  Refresh(Find(kProfilePanelElement));
+  return 0;
+}
+
+int64_t OnRaidSwitch(GuiItem*, const void* value) {
+  if (value == nullptr || !kRstSupported) return 0;
+  SetRaidMode(*static_cast<const uint8_t*>(value) != 0);
+  Refresh(Find(kRaidSwitchElement));
+  return 0;
+}
+
+void ChooseMode(GuiItem* item, uint8_t mode) {
+  state.selectedMode = state.chosenMode = mode;
+  CurrentRun().currentItem = item;
+  UpdateTuningPanel();
+}
+
+int64_t OnTuningNext(GuiItem* item, const void*) {
+  ChooseMode(item, NextTuningMode(state.selectedMode, state.modeCount));
+  return 0;
+}
+
+int64_t OnTuningPrevious(GuiItem* item, const void*) {
+  ChooseMode(item, PreviousTuningMode(state.selectedMode, state.modeCount));
+  return 0;
+}
+
+void SetGeometry(uint32_t element, int32_t y, int32_t height) {
+  GuiNode* node = Find(element);
+  if (node == nullptr || node->View() == nullptr) return;
+  node->View()->SetY(ScaledY(static_cast<float>(y)));
+  node->View()->SetHeight(ScaledY(static_cast<float>(height)));
+}
+
+int64_t OnSwitchAll(GuiItem*, const void*) {
+  state.bootExpanded = !state.bootExpanded;
+  GuiNode* tuning = Find(kTuningPanelElement);
+  if (tuning != nullptr && tuning->View() != nullptr) tuning->View()->SetVisible(!state.bootExpanded);
+  const int32_t y = state.bootExpanded ? kTop : kBootY;
+  const int32_t height = state.bootExpanded ? kBottomBarY - 8 - kTop : kBootHeight;
+  SetGeometry(kBootPanelElement, y, height);
+  SetGeometry(kBootListElement, kBootListY, height - kBootListY - 8);
+  if (auto* list = WidgetOf<CReorderList>(kBootListElement)) list->ResetScroll();
+  if (GuiNode* page = state.page; page != nullptr && page->View() != nullptr) page->View()->Invalidate();
+  return 0;
+}
+
+int64_t OnBootPriorityDrop(GuiItem*, const void* value) {
+  if (value == nullptr || state.rowOrder.empty()) return 0;
+  std::vector<uint16_t> shown(state.rowOrder.size());
+  std::memcpy(shown.data(), value, shown.size() * sizeof(uint16_t));
+  // Only a permutation of the rows is taken: a drop can neither lose nor repeat an option.
+  std::vector<uint16_t> sortedShown = shown, sortedRows = state.rowOrder;
+  std::sort(sortedShown.begin(), sortedShown.end());
+  std::sort(sortedRows.begin(), sortedRows.end());
+  if (sortedShown != sortedRows) return 0;
+  const std::vector<uint16_t> full = state.editedOrder ? *state.editedOrder : CachedBootOrder();
+  state.editedOrder = MergeShownBootOrder(full, shown);
+  state.rowOrder = shown;
+  DebugPrint(u"setup boot priority: %d first", static_cast<int>(shown.front()));
+  return 0;
+}
+
+int64_t OnBootMenuButton(GuiItem*, const void*) {
+  OpenBootMenuPopup();
+  return 0;
+}
+
+int64_t OnDefaultButton(GuiItem*, const void*) {
+  ConfirmLoadDefaults();
+  return 0;
+}
+
+int64_t OnSaveButton(GuiItem*, const void*) {
+  if (GuiHotkeys.saveAndReset != nullptr) GuiHotkeys.saveAndReset();
+  return 0;
+}
+
+int64_t OnAdvancedButton(GuiItem*, const void*) {
+  SwitchToAdvancedMode();
+  return 0;
+}
+
+int64_t OnAiroButton(GuiItem*, const void*) {
+  if (&OnHotkeyAiro != nullptr) OnHotkeyAiro();
+  return 0;
+}
+
+}  // namespace
+
+std::vector<uint16_t> ShownBootOptions(std::span<const uint16_t> order) {
+  constexpr size_t kMostEntries = 255;
+  constexpr uint16_t kNoOption = 0xFFFF;
+  std::vector<uint16_t> shown;
+  for (size_t i = 0; i < order.size() && i < kMostEntries; ++i) {
+    if (order[i] == kNoOption) continue;
+    const BootOptionRecord* option = FindBootOption(order[i]);
+    if (option == nullptr || option->IsHidden()) continue;
+    if (std::find(shown.begin(), shown.end(), order[i]) != shown.end()) continue;  // one row per option
+    shown.push_back(order[i]);
+  }
+  return shown;
+}
+
+uint8_t NextTuningMode(uint8_t mode, uint8_t count) {
+  if (count < 2 || mode + 2 >= count) return 0;
+  if (mode == 0) return count > 2 ? 2 : 0;
+  return static_cast<uint8_t>(mode + 1);
+}
+
+uint8_t PreviousTuningMode(uint8_t mode, uint8_t count) {
+  if (count < 2) return 0;
+  if (mode == 0) return static_cast<uint8_t>(count - 2);
+  if (mode == 2) return 0;
+  return static_cast<uint8_t>(mode - 1);
+}
+
+void BuildEasyPage() {
+  GuiRun& run = CurrentRun();
+  ResetEasyPageState();
+  InitBoardInfo();
+  SyncSystemTuningMode();
+  ReadTuningMode();
+  ReadChart();
+  TreeBuilder builder;
+  builder.templates = kFrame;
+  builder.properties = kFrameTable;
+  builder.kinds = kFrameKinds;
+  std::unique_ptr<GuiNode> page = BuildTreeFromTemplates(builder);
+  if (page == nullptr) return;
+  page->hasCallback = true;
+  state.page = run.easyPage = run.Keep(std::move(page));
+  SetValueOf(kBoardLineElement, &SummaryLineValue, kBoardLine);
+  SetValueOf(kCpuLineElement, &SummaryLineValue, kCpuNameLine);
+  SetValueOf(kSpeedLineElement, &SpeedLineValue);
+  SetValueOf(kMemoryLineElement, &MemoryLineValue);
+  SetValueOf(kGraphTextElement, &GraphTextValue);
+  SetValueOf(kCoreVoltageElement, &ReadOutValue, 6);
+  SetValueOf(kBoardTemperatureElement, &ReadOutValue, 7);
+  SetValueOf(kProfileComboElement, &ProfileIndexValue);
+  SetValueOf(kProfileNameElement, &ProfileNameValue);
+  SetValueOf(kRaidSwitchElement, &RaidValue);
+  SetValueOf(kModeElement, &ModeNameValue);
+  SetValueOf(kBootListElement, &BootListValue);
+  if (GuiNode* combo = Find(kProfileComboElement)) combo->editorType = kEditorChoices;
+  if (!kRstSupported) {
+    if (GuiNode* raid = Find(kRaidSwitchElement); raid != nullptr && HasItem(*raid))
+      raid->item->Payload().handlers = {};
+  }
+  if (&OnHotkeyAiro == nullptr) DestroyNode(Find(kAiroElement));
+  for (size_t i = 0; i < std::size(kReadOuts); ++i) {
+    uint64_t number = 0;
+    state.readOutTexts[i] = SummaryText(kReadOuts[i].item, &number).value_or(String());
+    if (i < kFanRows) state.fanSpeeds[i] = number;
+  }
+  state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
+  if (GuiNode* graph = Find(kGraphElement); graph != nullptr && HasItem(*graph)) {
+    graph->item->Payload().handlers[1] = &OnGraphTick;
+    graph->hasCallback = true;
+  }
+  BuildFanRows();
+  BuildLists();
+  ReadProfile(false);
+  BuildBootRows();
+  ApplyPropertyTable(state.page, kFrameTable);
+  PlaceNodes();
+  ConfigureGraphs();
+  GuiHotkeys.toggleMode = &ToggleSetupMode;
+  GuiHotkeys.search = &OpenSearch;
+  // The user is on the easy page also while a popup is over it.
+  GuiPopupHost.onEasyPage = [] { return state.page != nullptr && CurrentRun().basePage == state.page; };
+  GuiPopupHost.beforeSave = &ApplyEasyPageBeforeSave;
+}
+
+void SwitchToEasyMode() {
+  GuiRun& run = CurrentRun();
+  if (state.page == nullptr) return;
+  StopPageSlide();
+  if (state.shownBefore) BuildBootRows();
+  ReadProfile(false);
+  SyncSystemTuningMode();
+  ReadTuningMode();
+  NodeTreeSyncValues(state.page);
+  state.page->dirty = kDirtyValue;
+  GuiShowPage(state.page, nullptr);
+  RefreshChart();
+  UpdateFanIcons(true);
+  UpdateTuningPanel();
+  StartGraphTimer();
+  run.basePage = state.page;
+  run.currentItem = state.page->item;
+  state.shownBefore = true;
+  DebugPrint(u"setup easy page");
+}
+
+void SwitchToAdvancedMode() {
+  GuiRun& run = CurrentRun();
+  if (run.advancedPage == nullptr) return;
+  UpdateFanIcons(false);
+  ApplyEasyPageBeforeSave();
+  run.basePage = run.advancedPage;
+  GuiShowPage(run.advancedPage, nullptr);
+  OpenFormByIndex(run.currentFormPageNumber);
+  DebugPrint(u"setup advanced page");
+}
+
+void ToggleSetupMode() {
+  if (EasyPageShown()) {
+    SwitchToAdvancedMode();
+  } else {
+    SwitchToEasyMode();
+  }
+}
+
+bool EasyPageShown() {
+  const GuiRun& run = CurrentRun();
+  return state.page != nullptr && run.shownPage == state.page;
+}
+
+void RefreshEasyPageAfterDefaults() {
+  if (state.page == nullptr) return;
+  state.editedOrder.reset();
+  ReadProfile(true);
+  RememberTuningBase();
+  SyncSystemTuningMode();
+  state.chosenMode = 0xFF;
+  UpdateTuningPanel();
+  BuildBootRows();
+  GuiShowPage(state.page, nullptr);
+}
+
+void CopyBootOrderToCache() {
+  if (!state.editedOrder) return;
+  const std::vector<uint16_t> edited = std::move(*state.editedOrder);
+  state.editedOrder.reset();
+  const ByteSpan cached = CurrentValues() != nullptr ? CurrentValues()->Value(kBootOrderVariable) : ByteSpan();
+  if (cached.size() != edited.size() * sizeof(uint16_t)) return;
+  SetVariableValue(kBootOrderVariable, 0, static_cast<uint16_t>(cached.size()), edited.data());
+}
+
+void ApplyEasyPageBeforeSave() {
+  CopyBootOrderToCache();
+  if (state.chosenMode != 0xFF) SetTuningMode(state.selectedMode);
+}
+
+void ResetEasyPageState() { state = EasyState{}; }
+
+}  // namespace foyer::gui

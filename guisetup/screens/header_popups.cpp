@@ -1,0 +1,118 @@
+#include "guisetup/screens/header_popups.h"
+
+#include <optional>
+
+#include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/popup_host.h"
+#include "guisetup/popups/selection_list.h"
+#include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/change_log.h"
+#include "guisetup/screens/system_summary.h"
+#include "platform/services/status_code.h"
+#include "platform/services/variable.h"
+#include "strings/foyer.h"
+#include "strings/foyer/easy.h"
+
+namespace foyer::gui {
+namespace {
+
+constexpr size_t kResizeBarByte = 1916, kResizeBarPartnerByte = 1960, kSaResizeBarByte = 252;
+
+// Both stores, or none when either is missing or does not reach its byte.
+std::optional<std::pair<CachedStore, CachedStore>> ResizeBarStores() {
+  const CachedStore setup = FindStore(kSetupStore);
+  const CachedStore sa = FindStore(kSaSetupStore);
+  if (!setup.Holds(kResizeBarByte) || !setup.Holds(kResizeBarPartnerByte) || !sa.Holds(kSaResizeBarByte)) {
+    return std::nullopt;
+  }
+  return std::pair{setup, sa};
+}
+
+// The page is shown again with every value read anew.
+void BackToPage() {
+  GuiRun& run = CurrentRun();
+  GuiSyncAllPages();
+  if (run.basePage != nullptr) {
+    NodeTreeSyncValues(run.basePage);
+    NodeTreeRefresh(run.basePage);
+    GuiShowPage(run.basePage, run.currentItem);
+  }
+}
+
+}  // namespace
+
+std::optional<bool> ResizeBarOn() {
+  const auto stores = ResizeBarStores();
+  if (!stores) return std::nullopt;
+  return stores->first.Byte(kResizeBarByte) != 0;
+}
+
+bool SetResizeBar(bool on) {
+  const auto stores = ResizeBarStores();
+  if (!stores) return false;
+  const auto& [setup, sa] = *stores;
+  setup.Set(kResizeBarByte, on ? 1 : 0);
+  if (on) {
+    setup.Set(kResizeBarPartnerByte, 0);
+    sa.Set(kSaResizeBarByte, 1);
+  }
+  return true;
+}
+
+void OpenResizeBarPopup() {
+  const std::optional<bool> on = ResizeBarOn();
+  std::vector<String> rows;
+  if (on) rows = {OwnText(str::kResizeBarOff), OwnText(str::kResizeBarOn)};
+  const auto chosen = RunSelectionList(OwnText(str::kEasyResizeBar), OwnText(str::kHeaderPopupLegend), rows,
+                                       on.value_or(false) ? 1 : 0);
+  if (chosen && on) SetResizeBar(*chosen == 1);
+  BackToPage();
+}
+
+void OpenLanguagePopup() {
+  std::vector<String> rows;
+  size_t selected = 0;
+  for (size_t i = 0; i < LanguageList.size(); ++i) {
+    rows.push_back(LanguageList[i].displayName);
+    if (LanguageList[i].code == CachedPlatformLang()) selected = i;
+  }
+  const auto chosen = RunSelectionList(OwnText(str::kLanguageTitle), OwnText(str::kHeaderPopupLegend), rows, selected);
+  if (chosen && *chosen < LanguageList.size()) {
+    const auto index = static_cast<uint16_t>(*chosen);
+    // The engine turns the position into the language's code and stores "PlatformLang" at once.
+    SetVariableValue(kLanguageVariable, 0, sizeof(index), &index);
+    SetVariableValueNoHook(kLanguageVariable, 0, sizeof(index), &index);
+    if (CachedPlatformLang() != LanguageList[*chosen].code) SetCachedPlatformLang(LanguageList[*chosen].code);
+    DebugPrint(u"setup language %a", LanguageList[*chosen].code.c_str());
+  }
+  BackToPage();
+}
+
+std::vector<String> LastModifiedLines() {
+  std::vector<String> lines;
+  if (auto log = ReadVariableAlloc(kBiosEventLogVariable); log && !log->empty()) {
+    String line;
+    for (size_t at = 0; at + 1 < log->size(); at += sizeof(char16_t)) {
+      const auto c = static_cast<char16_t>((*log)[at] | (*log)[at + 1] << 8);
+      if (c != 0) {
+        line.push_back(c);
+        continue;
+      }
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  if (lines.empty()) lines.push_back(OwnText(str::kNoChangesMade));
+  return lines;
+}
+
+void OnLastModifiedButton() {
+  RunSelectionList(OwnText(str::kLastModifiedTitle), OwnText(str::kLastModifiedHelp), LastModifiedLines());
+  BackToPage();
+}
+
+}  // namespace foyer::gui

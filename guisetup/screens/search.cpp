@@ -1,0 +1,371 @@
+#include "guisetup/screens/search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/expressions/expression.h"
+#include "engine/forms/form_parser.h"
+#include "engine/strings/strings.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/mapping.h"
+#include "guisetup/popups/message_box.h"
+#include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/easy_page.h"
+#include "platform/graphics/theme.h"
+#include "platform/services/hii_strings.h"
+#include "platform/services/status_code.h"
+#include "strings/foyer.h"
+#include "strings/foyer/easy.h"
+#include "textui/dialogs/post_dialog_types.h"
+#include "widgets/controls/edit_box.h"
+#include "widgets/core/application.h"
+#include "widgets/core/view.h"
+
+namespace foyer::gui {
+namespace {
+
+using namespace theme;
+
+enum Object : uint32_t {
+  kRootObject = 12,
+  kBarObject = 15,
+  kTitleObject = 16,
+  kQueryObject = 17,
+  kOkObject = 18,
+  kExitObject = 19,
+  kNoteObject = 20,
+  kResultsObject = 22,
+  kResultListObject = 23,
+};
+
+enum Property : uint32_t {
+  kX = 301,
+  kY = 302,
+  kWidth = 303,
+  kHeight = 304,
+  kTextColour = 305,
+  kBackColour = 306,
+  kTextSize = 310,
+  kTextAlign = 312,
+  kFocusedText = 314,
+  kHoveredText = 316,
+  kHoveredFocusedText = 317,
+  kVerticalAlign = 328,
+  kFocusedBack = 336,
+  kHoveredBack = 337,
+  kHoveredFocusedBack = 338,
+  kFill = 393,
+  kBorder = 394,
+  kBorderNormal = 1000,
+  kBorderFocused = 1001,
+  kFillNormal = 1005,
+  kFillFocused = 1006,
+};
+
+constexpr uint32_t kHover = 0xFF222B37;
+constexpr uint32_t kCentre = 1;
+constexpr uint32_t kResultsY = 160, kResultsHeight = 536;
+
+#define BUTTON(object, x)                                                                                            \
+  Prop(object, kX, x), Prop(object, kY, 56), Prop(object, kWidth, 120), Prop(object, kHeight, 36),                   \
+      Prop(object, kTextColour, kText), Prop(object, kTextSize, 14), Prop(object, kTextAlign, kCentre),              \
+      Prop(object, kVerticalAlign, kCentre), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), \
+      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kBackColour, kLine),                                  \
+      Prop(object, kFocusedBack, kFocusFill), Prop(object, kHoveredBack, kHover),                                    \
+      Prop(object, kHoveredFocusedBack, kFocusFill), Prop(object, kFill, 0), Prop(object, kBorder, 0), EndOf(object)
+
+// clang-format off
+constexpr GuiPropertyRecord kTable[] = {
+    Prop(kRootObject, kX, 0), Prop(kRootObject, kY, 0), Prop(kRootObject, kWidth, 1024), Prop(kRootObject, kHeight, 768),
+    Prop(kRootObject, kBackColour, kGround), Prop(kRootObject, kFill, 0), Prop(kRootObject, kBorder, 0), EndOf(kRootObject),
+    Prop(kBarObject, kX, 0), Prop(kBarObject, kY, 0), Prop(kBarObject, kWidth, 1024), Prop(kBarObject, kHeight, 144),
+    Prop(kBarObject, kBackColour, kPanel), Prop(kBarObject, kFill, 0), Prop(kBarObject, kBorder, 0), EndOf(kBarObject),
+    Prop(kTitleObject, kX, 24), Prop(kTitleObject, kY, 12), Prop(kTitleObject, kWidth, 400), Prop(kTitleObject, kHeight, 36),
+    Prop(kTitleObject, kTextColour, kAccent), Prop(kTitleObject, kTextSize, 24), Prop(kTitleObject, kVerticalAlign, kCentre),
+    Prop(kTitleObject, kFill, 0), Prop(kTitleObject, kBorder, 0), EndOf(kTitleObject),
+    Prop(kQueryObject, kX, 24), Prop(kQueryObject, kY, 56), Prop(kQueryObject, kWidth, 424), Prop(kQueryObject, kHeight, 36),
+    Prop(kQueryObject, kTextColour, kText), Prop(kQueryObject, kTextSize, 16), Prop(kQueryObject, kVerticalAlign, kCentre),
+    Prop(kQueryObject, 333, 12), Prop(kQueryObject, kFocusedText, kText), Prop(kQueryObject, kBorderNormal, kLine),
+    Prop(kQueryObject, kBorderFocused, kAccent), Prop(kQueryObject, kFillNormal, kGround),
+    Prop(kQueryObject, kFillFocused, kGround), Prop(kQueryObject, kFill, 1), Prop(kQueryObject, kBorder, 1),
+    EndOf(kQueryObject),
+    BUTTON(kOkObject, 464),
+    BUTTON(kExitObject, 600),
+    Prop(kNoteObject, kX, 24), Prop(kNoteObject, kY, 104), Prop(kNoteObject, kWidth, 976), Prop(kNoteObject, kHeight, 24),
+    Prop(kNoteObject, kTextColour, kMutedText), Prop(kNoteObject, kTextSize, 14), Prop(kNoteObject, kVerticalAlign, kCentre),
+    Prop(kNoteObject, kFill, 0), Prop(kNoteObject, kBorder, 0), EndOf(kNoteObject),
+    Prop(kResultsObject, kX, 0), Prop(kResultsObject, kY, kResultsY), Prop(kResultsObject, kWidth, 816),
+    Prop(kResultsObject, kHeight, kResultsHeight), Prop(kResultsObject, kFill, 0), Prop(kResultsObject, kBorder, 0),
+    EndOf(kResultsObject),
+    Prop(kResultListObject, kX, 24), Prop(kResultListObject, kY, 0), Prop(kResultListObject, kWidth, 784),
+    Prop(kResultListObject, kHeight, kResultsHeight), Prop(kResultListObject, kFill, 0), Prop(kResultListObject, kBorder, 0),
+    EndOf(kResultListObject),
+    kEndOfTable,
+};
+// clang-format on
+#undef BUTTON
+
+struct SearchState {
+  GuiNode* page = nullptr;
+  GuiNode* results = nullptr;
+  GuiNode* query = nullptr;
+  GuiNode* okButton = nullptr;
+  String typed;
+  std::vector<SearchIndexEntry> index;
+  // Where the user was, given back on close.
+  GuiNode* basePage = nullptr;
+  GuiNode* formPage = nullptr;
+  GuiItem* item = nullptr;
+  size_t treeSlot = 0;
+} state;
+
+String Upper(StringView text) {
+  String upper(text);
+  for (char16_t& c : upper) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return upper;
+}
+
+bool Searchable(ControlType type) {
+  return type == ControlType::OneOf || type == ControlType::Checkbox || type == ControlType::Numeric ||
+         type == ControlType::String;
+}
+
+String EnglishPrompt(const ControlRecord& control) {
+  const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+  if (auto english = GetHiiStringForLanguage(handle, kDefaultLanguage, control.prompt)) return *english;
+  return HiiText(handle, control.prompt);
+}
+
+class IndexWalk {
+ public:
+  IndexWalk(StringView query, std::vector<SearchIndexEntry>& index) : query_(Upper(query)), index_(index) {}
+
+  void Page(const PageRecord& page) {
+    if (index_.size() >= kSearchIndexLimit || !page.ServesForm() || page.controlCount == 0) return;
+    if (page.formId == kShortlistFormId) return;
+    // A page already on the path is not entered again: forms that lead to each other end here.
+    if (std::find(path_.begin(), path_.end(), page.pageNumber) != path_.end()) return;
+    path_.push_back(page.pageNumber);
+    const PageRecord* parent = FindPageByIndex(page.parentPage);
+    for (uint32_t i = 0; i < page.controlCount && index_.size() < kSearchIndexLimit; ++i) {
+      const ControlRecord* control = Forms().controls.At(page.ControlOffset(i));
+      if (control == nullptr || IsCheckControl(control->Type()) || IsDynamicQuestion(*control)) continue;
+      const ConditionResult condition = EvaluateControlConditions(*control);
+      if (condition == ConditionResult::Suppressed || condition == ConditionResult::GreyedOut ||
+          condition == ConditionResult::Disabled) {
+        continue;
+      }
+      if ((control->flags & control_flag::kReadOnly) != 0) continue;
+      if (control->Is(ControlType::Submenu)) {
+        if (control->destinationPage == kNoPage) continue;
+        const PageRecord* destination = FindPageByIndex(control->destinationPage);
+        if (destination == nullptr || destination->formId == page.formId) continue;
+        if (parent != nullptr && destination->formId == parent->formId) continue;
+        Page(*destination);
+        continue;
+      }
+      if (!Searchable(control->Type()) || control->prompt == 0) continue;
+      if (Upper(EnglishPrompt(*control)).find(query_) == String::npos) continue;
+      SearchIndexEntry entry{};
+      if (const FormSetGuidEntry* set = Forms().formSets.Entry(page.formSetIndex)) entry.formSet = set->guid;
+      entry.sequence = control->sequence;
+      entry.formSetIndex = control->formSetIndex;
+      entry.formId = page.formId;
+      index_.push_back(entry);
+    }
+    path_.pop_back();
+  }
+
+ private:
+  String query_;
+  std::vector<SearchIndexEntry>& index_;
+  std::vector<uint16_t> path_;
+};
+
+const ControlRecord* FindControl(const SearchIndexEntry& entry) {
+  const PageList& pages = Forms().pages;
+  for (uint32_t number = 0; number < pages.Count(); ++number) {
+    const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm() || page->formId != entry.formId) continue;
+    const FormSetGuidEntry* set = Forms().formSets.Entry(page->formSetIndex);
+    if (set == nullptr || set->guid != entry.formSet) continue;
+    for (uint32_t i = 0; i < page->controlCount; ++i) {
+      const ControlRecord* control = Forms().controls.At(page->ControlOffset(i));
+      if (control != nullptr && control->sequence == entry.sequence && control->formSetIndex == entry.formSetIndex &&
+          !IsCheckControl(control->Type()) && !IsDynamicQuestion(*control)) {
+        return control;
+      }
+    }
+  }
+  return nullptr;
+}
+
+void ClearResults() {
+  if (state.results == nullptr) return;
+  for (GuiNode* row = state.results->firstChild; row != nullptr; row = row->nextSibling) NodeTreeDestroyWidgets(row);
+  while (state.results->firstChild != nullptr) DestroyNode(state.results->firstChild);
+}
+
+void ShowResults() {
+  ClearResults();
+  if (state.results == nullptr) return;
+  for (const SearchIndexEntry& entry : state.index) {
+    if (const ControlRecord* control = FindControl(entry)) BuildQuestionRow(state.results, *control);
+  }
+  ApplyFormRowProperties(state.results);
+  ApplyPropertyTable(state.results, kTable);
+  if (state.results->widget != nullptr) {
+    for (GuiNode* row = state.results->firstChild; row != nullptr; row = row->nextSibling) {
+      NodeTreeCreateWidgets(row);
+      NodeTreeApply(row, ApplyMode::kBind);
+      NodeTreeApply(row, ApplyMode::kRefreshValue);
+    }
+    NodeApplyToWidget(state.results);
+  }
+}
+
+int64_t OnQueryCommitted(GuiItem*, const void* value) {
+  if (value == nullptr) return 0;
+  String typed(static_cast<const char16_t*>(value));
+  if (typed.size() > kSearchQueryLimit) typed.resize(kSearchQueryLimit);
+  state.typed = std::move(typed);
+  RunSearchQuery(state.typed);
+  return 0;
+}
+
+int64_t OnOk(GuiItem*, const void*) {
+  // The box hands over what is typed in it before the query runs.
+  if (state.query != nullptr && state.query->widget != nullptr) {
+    state.query->widget->HandleKey(ActionCode::kEnter);
+    return 0;
+  }
+  RunSearchQuery(state.typed);
+  return 0;
+}
+
+int64_t OnExit(GuiItem*, const void*) {
+  CloseSearch();
+  return 0;
+}
+
+std::optional<BoundValue> TypedValue(GuiItem&) { return BoundText(state.typed); }
+
+GuiNode* Add(GuiNode* parent, int32_t kind, uint32_t object, uint32_t itemKind, StringId text = 0,
+             ItemHandler handler = nullptr) {
+  auto payload = std::make_unique<GuiItemPayload>();
+  payload->text = text;
+  payload->handlers[0] = handler;
+  GuiNode* node = NewNode(parent, NewCustomItem(itemKind, std::move(payload)));
+  if (parent != node) NodeAppendChild(parent, node);
+  node->kind = kind;
+  node->objectId = object;
+  node->valueType = text != 0 ? kValueText : 0;
+  node->hasCallback = handler != nullptr;
+  node->dirty = kDirtyValue;
+  return node;
+}
+
+void BuildPage() {
+  auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot));
+  root->kind = kPageNode;
+  root->objectId = kRootObject;
+  root->hasCallback = true;
+  GuiNode* page = CurrentRun().Keep(std::move(root));
+  GuiNode* bar = Add(page, kPageNode, kBarObject, 0);
+  Add(bar, kStaticTextNode, kTitleObject, item_kind::kPopupText, str::kSearchTitle);
+  state.query = Add(bar, kEditBoxNode, kQueryObject, item_kind::kSearchQuery, 0, &OnQueryCommitted);
+  state.query->valueType = kValueText;
+  state.query->editorType = kEditorText;
+  state.query->item->Payload().valueOf = &TypedValue;
+  state.query->item->Payload().number = kSearchQueryLimit;
+  state.okButton = Add(bar, kValueButtonNode, kOkObject, item_kind::kActivatable, str::kSearchOk, &OnOk);
+  Add(bar, kValueButtonNode, kExitObject, item_kind::kActivatable, str::kSearchExit, &OnExit);
+  Add(bar, kStaticTextNode, kNoteObject, item_kind::kPopupText, str::kSearchNote);
+  GuiNode* area = Add(page, kPageNode, kResultsObject, item_kind::kTabPage);
+  state.results = Add(area, kVerticalListNode, kResultListObject, item_kind::kSubPage);
+  ApplyPropertyTable(page, kTable);
+  state.page = page;
+}
+
+}  // namespace
+
+bool SearchQueryAccepted(StringView query) {
+  if (query.size() >= 2) return true;
+  return query.size() == 1 && query[0] >= u'0' && query[0] <= u'9';
+}
+
+std::vector<SearchIndexEntry> BuildSearchIndex(StringView query) {
+  std::vector<SearchIndexEntry> index;
+  const PageRecord* main = FindPageByFormId(kRootFormId);
+  if (main == nullptr || query.empty()) return index;
+  IndexWalk walk(query, index);
+  walk.Page(*main);
+  return index;
+}
+
+void OpenSearch() {
+  GuiRun& run = CurrentRun();
+  if (!InsideRun() || SearchShown()) return;
+  if (run.shownPage != run.advancedPage && !EasyPageShown()) return;
+  state.basePage = run.basePage;
+  state.formPage = run.currentFormPage;
+  state.item = run.currentItem;
+  state.typed.clear();
+  state.index.clear();
+  if (state.page == nullptr) BuildPage();
+  ClearResults();
+  run.basePage = state.page;
+  run.currentFormPage = state.page;
+  GuiShowPage(state.page, state.query != nullptr ? state.query->item : nullptr);
+  DebugPrint(u"setup search");
+}
+
+bool RunSearchQuery(StringView query) {
+  if (!SearchShown() && state.page == nullptr) return false;
+  if (!SearchQueryAccepted(query)) {
+    ShowMessageBox(u"", OwnText(str::kSearchTooShort), kMessageOk);
+    return false;
+  }
+  state.typed = String(query);
+  state.index = BuildSearchIndex(query);
+  ShowResults();
+  GuiRun& run = CurrentRun();
+  run.basePage = state.page;
+  run.currentFormPage = state.page;
+  GuiShowPage(state.page, state.query != nullptr ? state.query->item : nullptr);
+  DebugPrint(u"setup search found %d", static_cast<int>(state.index.size()));
+  if (state.index.empty()) {
+    String text = OwnText(str::kSearchNotFound);
+    constexpr size_t kMessageLimit = 100;
+    if (const size_t at = text.find(u"%s"); at != String::npos) text.replace(at, 2, Upper(query));
+    if (text.size() > kMessageLimit) text.resize(kMessageLimit);
+    ShowMessageBox(OwnText(str::kSearchNotFoundTitle), text, kMessageOk);
+    return false;
+  }
+  return true;
+}
+
+void CloseSearch() {
+  GuiRun& run = CurrentRun();
+  if (state.page == nullptr) return;
+  ClearResults();
+  state.index.clear();
+  run.basePage = state.basePage != nullptr ? state.basePage : run.advancedPage;
+  run.currentFormPage = state.formPage;
+  if (run.basePage != nullptr) GuiShowPage(run.basePage, state.item);
+  if (run.currentFormPage != nullptr) {
+    NodeTreeSyncValues(run.currentFormPage);
+    NodeTreeRefresh(run.currentFormPage);
+  }
+  CApplication::Instance().ResetPointerHover();
+}
+
+bool SearchShown() { return state.page != nullptr && CurrentRun().shownPage == state.page; }
+
+void ResetSearchState() { state = SearchState{}; }
+
+}  // namespace foyer::gui

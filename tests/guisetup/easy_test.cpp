@@ -1,0 +1,149 @@
+#include <cstring>
+
+#include "engine/values/variable_cache.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/header_popups.h"
+#include "guisetup/screens/search.h"
+#include "guisetup/screens/system_summary.h"
+#include "guisetup/upcalls.h"
+#include "postboot/boot/boot_options.h"
+#include "tests/support/firmware_test.h"
+
+namespace foyer::test {
+namespace {
+
+using namespace gui;
+
+class EasyTest : public DriverTest {
+ protected:
+  void Enter() {
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+
+  void Leave() {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+
+  static uint8_t Byte(const SetupStoreInfo& store, size_t at) { return FindStore(store).Byte(at); }
+  static uint16_t Word(const SetupStoreInfo& store, size_t at) {
+    return static_cast<uint16_t>(Byte(store, at) | Byte(store, at + 1) << 8);
+  }
+};
+
+TEST_F(EasyTest, PowerSavingWritesItsPresetIntoTheCachedStoresAndAsksForAReset) {
+  Enter();
+  ResetRequiredFlag = false;
+  SetTuningMode(2);
+  EXPECT_EQ(Byte(kSetupStore, 1972), 2);
+  EXPECT_EQ(Byte(kSetupStore, 2022), 1);
+  EXPECT_EQ(Word(kSetupStore, 5), 0x0101);
+  EXPECT_EQ(Byte(kCpuSetupStore, 70), 8);
+  EXPECT_EQ(Byte(kSaSetupStore, 87), 3);
+  EXPECT_TRUE(ResetRequiredFlag);
+  // Back to Normal: the other column of the preset.
+  SetTuningMode(0);
+  EXPECT_EQ(Byte(kSetupStore, 2022), 0);
+  EXPECT_EQ(Word(kSetupStore, 5), 0x0201);
+  EXPECT_EQ(Byte(kCpuSetupStore, 70), 255);
+  Leave();
+}
+
+TEST_F(EasyTest, ReSizeBarOnAlsoSetsItsPartnersAndOffChangesOnlyItsOwnByte) {
+  Enter();
+  ASSERT_TRUE(SetResizeBar(true));
+  EXPECT_EQ(Byte(kSetupStore, 1916), 1);
+  EXPECT_EQ(Byte(kSetupStore, 1960), 0);
+  EXPECT_EQ(Byte(kSaSetupStore, 252), 1);
+  EXPECT_EQ(ResizeBarOn(), true);
+  FindStore(kSetupStore).Set(1960, 7);
+  ASSERT_TRUE(SetResizeBar(false));
+  EXPECT_EQ(Byte(kSetupStore, 1916), 0);
+  EXPECT_EQ(Byte(kSetupStore, 1960), 7);
+  EXPECT_EQ(Byte(kSaSetupStore, 252), 1);
+  Leave();
+}
+
+TEST_F(EasyTest, TheSummaryReadsTheBoardsSensorsAndMarksAStillFan) {
+  Enter();
+  EXPECT_EQ(foyer::GetSummaryText(kBoardLine, nullptr), u"Lumen K90-STX    BIOS Ver. 3001");
+  EXPECT_EQ(foyer::GetSummaryText(kPlus12Text, nullptr), u"12.045 V");
+  EXPECT_EQ(foyer::GetSummaryText(kBusClockText, nullptr), u"100.00 MHz");
+  // The processor names itself.
+  EXPECT_NE(foyer::GetSummaryText(kCpuNameLine, nullptr), u" ");
+  uint64_t rpm = 1;
+  // The board has nothing on its CPU OPT FAN header.
+  EXPECT_EQ(foyer::GetSummaryText(kFirstFanText + 5, &rpm), u"\x1B[;37;mN/A");
+  EXPECT_EQ(rpm, 0u);
+  EXPECT_EQ(foyer::GetSummaryText(kFirstFanText, &rpm), u"2400 RPM");
+  EXPECT_EQ(rpm, 2400u);
+  EXPECT_EQ(foyer::GetSummaryText(99, nullptr), std::nullopt);
+  Leave();
+}
+
+TEST_F(EasyTest, ASearchFindsQuestionsInAnyCaseAndNothingForAStrangerWord) {
+  Enter();
+  const auto found = BuildSearchIndex(u"oPENs");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].formId, kStartFormId);
+  EXPECT_TRUE(BuildSearchIndex(u"zzz").empty());
+  EXPECT_FALSE(RunSearchQuery(u"a"));
+  Leave();
+}
+
+TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBack) {
+  Enter();
+  GuiRun& run = CurrentRun();
+  ASSERT_NE(run.easyPage, nullptr);
+  ToggleSetupMode();
+  EXPECT_TRUE(EasyPageShown());
+  EXPECT_EQ(run.basePage, run.easyPage);
+  ToggleSetupMode();
+  EXPECT_FALSE(EasyPageShown());
+  EXPECT_EQ(run.basePage, run.advancedPage);
+  Leave();
+}
+
+TEST(CachedStoreTest, AStoreShorterThanTheBoardExpectsReadsZeroAndDropsWritesPastItsEnd) {
+  uint8_t bytes[4] = {1, 2, 3, 4};
+  const CachedStore store{bytes, sizeof(bytes)};
+  EXPECT_EQ(store.Byte(3), 4);
+  EXPECT_EQ(store.Byte(4), 0);
+  store.Set(4, 9);
+  store.SetValue<uint32_t>(2, 0xFFFFFFFF);  // would run past the end
+  store.SetValue<uint16_t>(2, 0x0807);
+  EXPECT_THAT(bytes, testing::ElementsAre(1, 2, 7, 8));
+  EXPECT_FALSE(CachedStore{}.Holds(0));
+}
+
+TEST(EasyRulesTest, QueriesTuningStepsAndBootRows) {
+  for (const auto& [query, accepted] :
+       std::initializer_list<std::pair<StringView, bool>>{{u"", false}, {u"a", false}, {u"7", true}, {u"ab", true}}) {
+    EXPECT_EQ(SearchQueryAccepted(query), accepted) << String(query).size();
+  }
+  // The arrows skip Fast Tuning, whose preset is Normal's: with four modes they go between Normal and Power Saving.
+  EXPECT_EQ(NextTuningMode(0, 4), 2);
+  EXPECT_EQ(NextTuningMode(2, 4), 0);
+  EXPECT_EQ(NextTuningMode(3, 4), 0);
+  EXPECT_EQ(PreviousTuningMode(0, 4), 2);
+  EXPECT_EQ(PreviousTuningMode(2, 4), 0);
+  EXPECT_EQ(PreviousTuningMode(3, 4), 2);
+
+  // Entries without an option, of a hidden option or repeated get no row; the rest keep their order.
+  const BootOptionList saved = BootOptions;
+  BootOptions.records.clear();
+  for (const auto& [number, attributes] : {std::pair<uint16_t, uint32_t>{0, 1}, {1, 1}, {3, 1 | 8}, {4, 1}}) {
+    BootOptionRecord record;
+    record.number = number;
+    record.attributes = attributes;
+    BootOptions.records.push_back(record);
+  }
+  const uint16_t order[] = {4, 0xFFFF, 3, 1, 9, 1, 0};
+  EXPECT_EQ(ShownBootOptions(order), (std::vector<uint16_t>{4, 1, 0}));
+  BootOptions = saved;
+}
+
+}  // namespace
+}  // namespace foyer::test
