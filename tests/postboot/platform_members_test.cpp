@@ -16,7 +16,9 @@
 #include "postboot/boot/legacy_groups.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/hooks/boot_members.h"
+#include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
+#include "textui/screen/screen.h"
 
 namespace foyer::test {
 namespace {
@@ -250,7 +252,13 @@ TEST_F(LegacyGroupsTest, GroupsAreAttachedOrderedAndBootedWithTheirPriorities) {
   ASSERT_EQ(record->MemberCount(), 3u);
   EXPECT_EQ(record->members[0].bbsIndex, 4);
 
+  // The option ROMs may leave the console in another mode; after the failed boot, POST's text geometry is back.
+  PostTextGeometry = {kFallbackScreenColumns, kFallbackScreenRows};
+  ScreenColumns = kDefaultScreenColumns;
+  ScreenRows = kDefaultScreenRows;
   BootOptionByNumber(1);
+  EXPECT_EQ(ScreenColumns, kFallbackScreenColumns);
+  EXPECT_EQ(ScreenRows, kFallbackScreenRows);
   const auto priority = [this](size_t index) { return uint16_t{bios.table[index].bootPriority}; };
   EXPECT_EQ(priority(4), 0);
   EXPECT_EQ(priority(7), 1);
