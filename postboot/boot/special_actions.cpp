@@ -35,20 +35,7 @@
 namespace foyer {
 namespace {
 
-// The action kinds of the setup database's special-control table that the text browser carries out.
-enum class SpecialKind : uint32_t {
-  kBootEntry = 1,
-  kActionCode = 2,
-  kFormSetCallback = 3,
-  kLegacyGroup = 7,
-  kDrivePage = 8,
-  kDriverHealthList = 16,
-  kDriverHealthAction = 17,
-  kDynamicPageGroup = 22,
-};
-
 constexpr VariableName kSystemAccessName{u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid};
-constexpr VariableName kDynamicPageDeviceCount{u"DynamicPageDeviceCount", "DD616C5C-7CFC-41DC-B8D9-CD24F6BB3A5D"_guid};
 constexpr uint8_t kPostTextAttribute = 0x0F;
 constexpr uint32_t kActionCodeMask = 0xFF;
 
@@ -154,17 +141,6 @@ void BootEntry(uint16_t entry) {
   SelectFrameLayout();
 }
 
-// The n-th group that holds pages becomes the one the dynamic pages show.
-void SelectDynamicPageGroup(uint16_t n) {
-  size_t seen = 0;
-  for (const uint16_t group : Forms().dynamicPageGroups) {
-    if (group == 0 || seen++ != n) continue;
-    WriteVariableAs(kDynamicPageDeviceCount, kVolatileBoot, group);
-    RefreshVariable(kDynamicPageDeviceCountVariable);
-    return;
-  }
-}
-
 }  // namespace
 
 void RefreshSystemAccessVariable() {
@@ -182,25 +158,27 @@ bool RunSpecialControlAction(const ControlRecord& control) {
   if (n == kNotSpecial || special == nullptr) return false;
   const SpecialControlRecord entry = *special;  // the table may move while a device boots
   if ((entry.flags & special_flag::kHasKind) == 0) return BootSpecialFile(entry);
-  switch (static_cast<SpecialKind>(entry.kind)) {
-    case SpecialKind::kBootEntry: BootEntry(n); return true;
-    case SpecialKind::kActionCode:
+  switch (static_cast<SpecialAction>(entry.kind)) {
+    case SpecialAction::kBootEntry: BootEntry(n); return true;
+    case SpecialAction::kActionCode:
       if (gui::RunActionCodeRequest != nullptr) gui::RunActionCodeRequest(n & kActionCodeMask);
       return true;
-    case SpecialKind::kFormSetCallback:
+    case SpecialAction::kFormSetCallback:
       InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), n, 0);
       return false;
-    case SpecialKind::kLegacyGroup: {
+    case SpecialAction::kLegacyGroup: {
       SelectLegacyGroupOption(n);
       const BootOptionRecord* group = SelectedLegacyOption();
       const auto members = static_cast<uint16_t>(group != nullptr ? group->MemberCount() : 0);
       SetVariableValue(kLegacyGroupSizeVariable, 0, sizeof(members), &members);
       return false;
     }
-    case SpecialKind::kDrivePage: RefreshHddSecurityPage(n); return false;
-    case SpecialKind::kDriverHealthList: SaveDriverHealthControllerCount(n); return false;
-    case SpecialKind::kDriverHealthAction: RunDriverHealthAction(const_cast<ControlRecord*>(&control), n); return false;
-    case SpecialKind::kDynamicPageGroup: SelectDynamicPageGroup(n); return false;
+    case SpecialAction::kDrivePage: RefreshHddSecurityPage(n); return false;
+    case SpecialAction::kDriverHealthList: SaveDriverHealthControllerCount(n); return false;
+    case SpecialAction::kDriverHealthAction:
+      RunDriverHealthAction(const_cast<ControlRecord*>(&control), n);
+      return false;
+    case SpecialAction::kDynamicPageGroup: SelectDynamicPageGroup(n); return false;
   }
   return false;
 }
