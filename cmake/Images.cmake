@@ -5,6 +5,11 @@ target_compile_options(image_runtime PRIVATE ${IMAGE_OPTIONS} -fno-builtin -fno-
 foyer_image(loader application board/image/loader_main.cpp)
 foyer_image(board driver board/image/board_main.cpp)
 foyer_image(foyer driver driver/image/main.cpp)
+# The same driver with the update over the Internet switched on: only the two files that read the switch are built
+# again, against the settings that turn it on, and they stand in for the library's copies.
+foyer_image(foyer_online driver driver/image/main.cpp boardtools/update/flash_utility.cpp
+            boardtools/update/internet_update.cpp)
+target_include_directories(foyer_online_elf BEFORE PRIVATE ${GENERATED}/online)
 
 foyer_volume_file(driver 3E6B0C74-51A9-4D82-B7F0-96C2D41E58A3 ${PROJECT_BINARY_DIR}/board.efi)
 foyer_volume_file(driver 8C25F1D9-7A43-4E06-9B58-0D71E6A3C42F ${PROJECT_BINARY_DIR}/foyer.efi)
