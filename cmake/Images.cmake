@@ -5,6 +5,11 @@ target_compile_options(image_runtime PRIVATE ${IMAGE_OPTIONS} -fno-builtin -fno-
 foyer_image(loader application board/image/loader_main.cpp)
 foyer_image(board driver board/image/board_main.cpp)
 foyer_image(foyer driver driver/image/main.cpp)
+# The same driver with the update over the Internet switched on: only the two files that read the switch are built
+# again, against the settings that turn it on, and they stand in for the library's copies.
+foyer_image(foyer_online driver driver/image/main.cpp boardtools/update/flash_utility.cpp
+            boardtools/update/internet_update.cpp)
+target_include_directories(foyer_online_elf BEFORE PRIVATE ${GENERATED}/online)
 
 # A layer reaches a later one through weak upcalls, and one that nothing links in is quietly null: the driver must
 # define every one the layers declare.

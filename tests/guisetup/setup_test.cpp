@@ -13,8 +13,10 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "platform/services/load_option.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
@@ -214,6 +216,63 @@ TEST_F(SetupTest, TheBootOrderPanelsExitWritesTheArrangedOrderAndTheNextSaveKeep
   EXPECT_EQ(std::memcmp(cached.data(), written.data(), written.size()), 0);
   EXPECT_TRUE(SaveChangesWithoutConfirm());
   EXPECT_EQ(firmware.runtime.Get(bootOrder), written);
+  Leave();
+}
+
+TEST_F(SetupTest, TheBbsMenuListsShownDevicesOnlyAndEscAsksToSaveAndExitOverIt) {
+  const struct {
+    uint16_t number;
+    uint32_t attributes;
+    const char16_t* name;
+  } options[] = {
+      {1, LOAD_OPTION_ACTIVE, u"First Disk"},
+      {2, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN, u"Hidden Tool"},
+      {3, LOAD_OPTION_ACTIVE, u"Third Disk"},
+  };
+  for (const auto& option : options) {
+    DevicePath path;
+    path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(option.number)});
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", option.number)), kPersistentRuntime,
+                         BuildLoadOption(option.attributes, option.name, path, {}));
+  }
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2, 3}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);  // as the boot flow does before setup
+  Enter();
+  GuiNode* menu = CurrentRun().popups.bbsMenu;
+  ASSERT_NE(menu, nullptr);
+  std::vector<String> names;
+  std::vector<uint32_t> entries;
+  ForEachNode(menu, [&](GuiNode* node) {
+    if (!HasItem(*node) || node->item->kind != item_kind::kBootNowEntry) return;
+    const auto value = ItemGetValueForWidget(node->item);
+    names.emplace_back(value ? reinterpret_cast<const char16_t*>(value->data()) : u"");
+    entries.push_back(node->item->payload->number);
+  });
+  // The hidden option gets no button, and the buttons boot the entries they show.
+  EXPECT_THAT(names, testing::ElementsAre(u"First Disk", u"Third Disk"));
+  EXPECT_THAT(entries, testing::ElementsAre(0u, 2u));
+
+  GuiNode* base = CurrentRun().basePage;
+  ShowBbsMenuPopup();
+  firmware.RunFor(Milliseconds(200));
+  ASSERT_EQ(CurrentRun().shownPage, menu);
+  firmware.Press(Key::Esc);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Esc);  // Cancel: back to the menu
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(CurrentRun().shownPage, menu);
+  ChosenBootEntry = 0;
+  firmware.Press(Key::Down, Key::Enter);  // the second button boots the third option; its device is not there
+  EXPECT_EQ(ChosenBootEntry, 2);
+  EXPECT_EQ(CurrentRun().shownPage, base);
+
+  ShowBbsMenuPopup();
+  firmware.RunFor(Milliseconds(200));
+  firmware.Press(Key::Esc, Key::Enter);  // Ok leads out of the menu, and setup goes on
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(CurrentRun().shownPage, base);
+  EXPECT_TRUE(firmware.Running());
   Leave();
 }
 
