@@ -1110,6 +1110,8 @@ int64_t ShowRowHelp(GuiItem* item, const void* value) {
     return 0;
   }
   ShowHelpOf(item->control);
+  // The debug log follows the focus by the rows' texts.
+  DebugPrint(u"setup row %s", HiiText(reinterpret_cast<HiiHandle>(item->control->handle), item->control->prompt));
   GuiRun& run = CurrentRun();
   if (run.currentFormPage != nullptr && HasItem(*run.currentFormPage)) {
     run.currentFormPage->item->rememberedKeys = {item->control->sequence, item->control->formSetIndex};
