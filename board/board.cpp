@@ -16,6 +16,7 @@
 #include "board/media/image_package.h"
 #include "board/post/badges.h"
 #include "board/post/post_messages.h"
+#include "board/setup/network_settings.h"
 #include "board/setup/setup_stores.h"
 #include "board/storage/ata_bus.h"
 #include "board/storage/secure_drive.h"
@@ -40,6 +41,7 @@ constexpr Module kModules[] = {
     {"variables", StartVariableShim},
     {"console", StartConsole},
     {"setup stores", StartSetupStores},
+    {"network settings", EnsureNetworkSettings},
     {"main form set", PublishMainFormSet},
     {"boot manager", InstallBootManager},
     {"pointer", InstallTabletPointer},

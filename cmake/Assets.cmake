@@ -40,3 +40,17 @@ add_custom_command(OUTPUT ${GENERATED}/update_public_key.h BYPRODUCTS ${UPDATE_S
   COMMAND ${PYTHON} ${TOOLS}/update_capsule.py key ${UPDATE_SIGNING_KEY} ${GENERATED}/update_public_key.h)
 add_custom_target(update_key DEPENDS ${GENERATED}/update_public_key.h)
 add_dependencies(generated_headers update_key)
+
+# The update over the Internet, off unless a build asks for it, and where it goes.
+option(FOYER_INTERNET_UPDATE "The BIOS update utility also offers the update over the Internet" OFF)
+set(FOYER_UPDATE_DOWNLOAD_HOST "download.foyer.example" CACHE STRING "The update server that boards in the field ask")
+set(FOYER_UPDATE_UPLOAD_HOST "upload.foyer.example" CACHE STRING "The update server that the factory asks")
+set(FOYER_FALLBACK_RESOLVER "192.0.2.53" CACHE STRING "The resolver asked when no other is known")
+set(FOYER_UPDATE_MODEL_NAME "Lumen-K90-STX" CACHE STRING "The board's name in the server's paths")
+if(FOYER_INTERNET_UPDATE)
+  set(FOYER_INTERNET_UPDATE_VALUE true)
+else()
+  set(FOYER_INTERNET_UPDATE_VALUE false)
+endif()
+string(REPLACE "." ", " FOYER_FALLBACK_RESOLVER_BYTES ${FOYER_FALLBACK_RESOLVER})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/update_settings.h.in ${GENERATED}/update_settings.h @ONLY)

@@ -1,5 +1,6 @@
 #include "boardtools/update/flash_utility.h"
 
+#include "boardtools/update/internet_update.h"
 #include "boardtools/update/update_sequence.h"
 #include "boardtools/usb/file_browser.h"
 #include "engine/strings/strings.h"
@@ -17,6 +18,7 @@
 #include "platform/uefi/console.h"
 #include "postboot/hooks/platform_members.h"
 #include "strings/foyer/update.h"
+#include "update_settings.h"
 #include "widgets/controls/numeric_bar.h"
 #include "widgets/core/compositor.h"
 #include "widgets/core/ui_scale.h"
@@ -76,6 +78,7 @@ class FlashUtility final : public UpdatePage {
   CLabel* fileFacts_[3] = {};
   CNumericBar* bar_ = nullptr;
   bool leaving_ = false;
+  bool online_ = false;
 };
 
 CLabel* FlashUtility::Text(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text) {
@@ -112,8 +115,11 @@ void FlashUtility::ShowRunningBios() {
 
 void FlashUtility::Build() {
   using namespace layout;
-  dialog_.Open(OwnText(str::kFlashUtilityTitle), String(), {OwnText(str::kFlashExit)}, 0, Sy(kContentHeight),
-               kPanelWidth);
+  // With the update over the Internet, its button stands before Exit.
+  std::vector<String> buttons;
+  if (settings::kInternetUpdateEnabled) buttons.push_back(OwnText(str::kInternetOffline));
+  buttons.push_back(OwnText(str::kFlashExit));
+  dialog_.Open(OwnText(str::kFlashUtilityTitle), String(), buttons, 0, Sy(kContentHeight), kPanelWidth);
   ShowRunningBios();
   const int32_t width = kPanelWidth - 2 * gui::PopupDialog::kPadding;
   pathLine_ = Text(0, kPathY, width, theme::kBody + 1, theme::kMutedText);
@@ -153,7 +159,13 @@ void FlashUtility::Build() {
   bar_->SetState(kStateNormal);
   bar->SetVisible(false);
 
-  dialog_.onAnswer = [this](int32_t) {
+  dialog_.onAnswer = [this](int32_t answer) {
+    if (settings::kInternetUpdateEnabled && answer == 0 && !leaving_) {
+      OpenInternetUpdate(*this, online_);
+      if (CValueButton* button = dialog_.Button(0))
+        button->SetText(OwnText(online_ ? str::kInternetOnline : str::kInternetOffline));
+      return false;
+    }
     // Exit and Esc ask first; a confirmed leave has already been asked.
     if (leaving_) return true;
     leaving_ = AskToLeave();

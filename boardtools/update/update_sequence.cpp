@@ -189,13 +189,4 @@ void FlashFromBootModeImage(UpdatePage& page) {
   FinishSuccessfulUpdate();
 }
 
-uint32_t CurrentBootMode() {
-  constexpr size_t kBootModeOffset = 12;
-  const auto* hob = static_cast<const uint8_t*>(FindConfigurationTable(kHobListGuid));
-  if (hob == nullptr) return 0;
-  uint32_t mode = 0;
-  std::memcpy(&mode, hob + kBootModeOffset, sizeof(mode));
-  return mode;
-}
-
 }  // namespace foyer

@@ -42,8 +42,4 @@ Status RunUpdateSequence(const UpdateRequest& request, UpdatePage& page,
 // programmed without a question. Returns at once in any other boot mode, and after telling of a failure.
 void FlashFromBootModeImage(UpdatePage& page);
 
-// The boot mode in the hand-off information table, or 0 when there is none.
-uint32_t CurrentBootMode();
-inline constexpr uint32_t kBootOnFlashUpdate = 18, kBootInRecoveryMode = 32;
-
 }  // namespace foyer

@@ -63,9 +63,6 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr StringId kBootMenuTitle = 78, kBootMenuLegend = 82, kEnterSetupText = 83;
 constexpr uint16_t kBootMenuNoChoice = 16;
 
-constexpr uint32_t kFlashUpdateBootMode = 0x12, kRecoveryBootMode = 0x20;
-constexpr size_t kBootModeOffset = 12;
-
 GuiRun* current = nullptr;
 GraphicsOutputProtocol* display = nullptr;
 PointerDeviceProtocol* pointer = nullptr;
@@ -95,14 +92,6 @@ void NoteKeyToPixels() {
   if (key == 0 || key == noted || application.FramePending()) return;
   noted = key;
   DebugPrint(u"key to pixels %ld us", static_cast<int64_t>(NowMicroseconds() - key));
-}
-
-// The boot mode in the first hand-off block, the information table.
-uint32_t BootModeOfThisStart() {
-  const auto* hob = static_cast<const uint8_t*>(FindConfigurationTable(kHobListGuid));
-  uint32_t mode = 0;
-  if (hob != nullptr) std::memcpy(&mode, hob + kBootModeOffset, sizeof(mode));
-  return mode;
 }
 
 // Pages whose questions a driver's refresh event read again, since the last pass.
@@ -209,8 +198,8 @@ void GuiMainLoop(GuiRun& run) {
   SetPostStatus(PostStatus::kGraphicalSetup);
   // A flash-update or recovery start opens the update utility in place of the first page; the utility belongs to the
   // board tools, which this image may lack.
-  const uint32_t bootMode = BootModeOfThisStart();
-  if ((bootMode == kFlashUpdateBootMode || bootMode == kRecoveryBootMode) && StartFlashUtility != nullptr) {
+  const uint32_t bootMode = CurrentBootMode();
+  if ((bootMode == kBootOnFlashUpdate || bootMode == kBootInRecoveryMode) && StartFlashUtility != nullptr) {
     StartFlashUtility();
   }
   EnterGraphicalSetup();
