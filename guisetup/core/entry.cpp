@@ -335,4 +335,17 @@ void RebindPagesToQuestions() {
   if (gui::InsideRun()) gui::RebindFormPages();
 }
 
+// A driver's callback asks for these through its action request; the user confirms each in a dialog.
+void ConfirmResetRequest() {
+  if (gui::InsideRun()) gui::ConfirmResetRequest();
+}
+
+void ConfirmSubmitRequest() {
+  if (gui::InsideRun()) gui::ConfirmSubmitRequest();
+}
+
+void ConfirmExitRequest() {
+  if (gui::InsideRun()) gui::ConfirmExitRequest();
+}
+
 }  // namespace foyer

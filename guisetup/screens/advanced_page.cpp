@@ -26,6 +26,7 @@
 #include "widgets/containers/page_container.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/static_text.h"
+#include "widgets/controls/toolkit_pictures.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
@@ -104,6 +105,7 @@ enum Property : uint32_t {
   kHoveredBack = 337,
   kHoveredFocusedBack = 338,
   kDisabledBack = 339,
+  kClockButtonImage = 382,  // the image of the clock's button, which opens the date and time popup
   kFill = 393,
   kShadow = 395,
   kBorder = 394,
@@ -200,6 +202,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kClockObject, kTextColour, kText),
     Prop(kClockObject, kFocusedText, kAccent),
     Prop(kClockObject, kHoveredText, kAccent),
+    Prop(kClockObject, kClockButtonImage, pictures::kCalendarButton),
     Prop(kClockObject, kFill, 0),
     Prop(kClockObject, kBorder, 0),
     EndOf(kClockObject),
