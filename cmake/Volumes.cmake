@@ -12,6 +12,9 @@ endfunction()
 if(NOT FOYER_SANITIZED)
   foyer_volume(foyer ${entries})
   add_dependencies(foyer_volume board_efi foyer_efi)
+  list(TRANSFORM entries REPLACE "/foyer\\.efi$" "/foyer_online.efi" OUTPUT_VARIABLE online_entries)
+  foyer_volume(foyer_online ${online_entries})
+  add_dependencies(foyer_online_volume board_efi foyer_online_efi)
 endif()
 
 # The data files alone, for the in-memory firmware.

@@ -139,6 +139,17 @@ std::optional<BoundValue> OneOfIndex(GuiItem& item) {
   return Number64(chosen);
 }
 
+// The text of the option that a read-only one-of holds, read afresh: its driver may rewrite it under the same id.
+std::optional<BoundValue> ChoiceText(GuiItem& item) {
+  const std::optional<BoundValue> index = OneOfIndex(item);
+  if (!index || item.options == nullptr) return std::nullopt;
+  uint64_t at = 0;
+  std::memcpy(&at, index->data(), std::min(index->size(), sizeof(at)));
+  const auto& options = item.options->options;
+  if (at >= options.size()) return std::nullopt;
+  return TextValue(HiiText(item.options->strings, options[at].text));
+}
+
 std::optional<BoundValue> StoredBytes(const ControlRecord& control, bool text) {
   const uint16_t width = GetControlStorageWidth(control);
   BoundValue value(width);
@@ -161,7 +172,7 @@ std::optional<BoundValue> QuestionValue(GuiItem& item) {
   }
   switch (TypeOf(control)) {
     case ControlType::Text: return TextValue(HiiText(reinterpret_cast<HiiHandle>(control.handle), TextTwoOf(control)));
-    case ControlType::OneOf: return OneOfIndex(item);
+    case ControlType::OneOf: return IsReadOnlyChoice(control) ? ChoiceText(item) : OneOfIndex(item);
     case ControlType::Checkbox:
     case ControlType::Numeric: return StoredBytes(control, false);
     case ControlType::String: return StoredBytes(control, true);
@@ -193,6 +204,7 @@ std::optional<BoundValue> CustomValue(GuiItem& item) {
     case item_kind::kPlainText:
     case item_kind::kHeaderButton:
     case item_kind::kPopupText:
+    case item_kind::kBbsMenuExit:
     case 65575:
     case 65651: return payload != nullptr ? OwnTextValue(static_cast<StringId>(payload->text)) : std::nullopt;
     case item_kind::kNoValue:
@@ -500,7 +512,8 @@ uint8_t ItemGetConditionState(GuiItem* item) {
   }
   if (control == nullptr) return kStateNormal;
   switch (EvaluateControlConditions(*control)) {
-    case ConditionResult::Shown: return IsLocked(*control) ? kStateDisabled : kStateNormal;
+    case ConditionResult::Shown:
+      return IsLocked(*control) && !IsReadOnlyChoice(*control) ? kStateDisabled : kStateNormal;
     case ConditionResult::Suppressed:
     case ConditionResult::Disabled: return kStateHidden;
     case ConditionResult::GreyedOut: return kStateDisabled;
@@ -733,12 +746,14 @@ void GuiShowPage(GuiNode* page, GuiItem* focus) {
     timers.ViewEntry(static_cast<size_t>(pageTimer)).view = view;
     timers.ViewEntry(static_cast<size_t>(pageTimer)).active = true;
   }
+  bool focused = false;
   if (focus != nullptr) {
     if (GuiNode* target = NodeFindByItem(focus, page); target != nullptr && target->View() != nullptr) {
-      application.SetFocusView(target->View());
+      focused = application.SetFocusView(target->View());
     }
   }
-  application.FocusFirst();
+  // The item asked for keeps the focus; without one (or when it cannot take it) the page's first control has it.
+  if (!focused) application.FocusFirst();
   if (built && !focusRebuild) view->Invalidate();
   CCompositor::Instance().SetDefaultKeyView(view);
   shownLast = page;

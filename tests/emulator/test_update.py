@@ -6,6 +6,9 @@ from pathlib import Path
 from emulator import BUILD
 
 TOOL = Path(__file__).resolve().parents[2] / "tools" / "update_capsule.py"
+SERVER = Path(__file__).resolve().parent / "update_server.py"
+ONLINE = BUILD / "foyer_online.fv"
+NETWORK_BUTTON = (769, 690)
 KEY = BUILD / "update_signing_key.pem"
 
 
@@ -65,3 +68,30 @@ def test_a_signed_capsule_on_usb_is_programmed_and_junk_or_tampered_files_are_re
     written = [int(done) for done, total in re.findall(r"update: (\d+) of (\d+) written", vm.log())]
     assert written == sorted(written) and written[0] < written[-1] == max(written)
     assert len(set(written)) > 3
+
+
+def test_with_the_switch_on_the_network_button_turns_the_stack_on_then_leases_and_resolves(machine, tmp_path):
+    served = tmp_path / "server.log"
+    with machine("update_request", "update_resolver", volume=ONLINE,
+                 beside=[[sys.executable, "-B", SERVER, served]]) as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"update: the utility opens")
+        vm.settle()
+        vm.click(*NETWORK_BUTTON)
+        vm.key("ret")  # "... then reboots the system automatically. Continue?" Yes
+        vm.await_stage("reset")
+        assert vm.variables()["NetworkStackVar"][0] == 1
+
+        # The utility opens again after the reset, and the stack is on now.
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"update: the utility opens")
+        vm.settle()
+        vm.click(*NETWORK_BUTTON)
+        vm.key("ret")  # DHCP
+        # The board has no REST transport over the firmware's HTTP yet, so the index cannot be read.
+        vm.await_log(r"update: the index could not be read: EFI_NOT_FOUND")
+        vm.settle()
+        assert "dns download.foyer.example" in served.read_text().splitlines()
+        assert vm.variables()["EnterQikUpdate"] == b"\0"

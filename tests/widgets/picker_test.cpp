@@ -134,6 +134,16 @@ TEST_F(PickerTest, TheCalendarShowsItsFirstDateUntilTheClockIsRead) {
   EXPECT_FALSE(calendar->WeekdayLabel()->Text().empty());
 }
 
+TEST_F(PickerTest, TheCalendarsButtonKeepsItsPictureThroughItsStateChanges) {
+  auto* calendar = Make<CCalendar>(PageLayer(), 100, 100, 180, 64);
+  calendar->SetProperties(Properties().Set(305, 0xFFFFFFFF).Set(382, 2627).List());
+  CValueButton* button = calendar->Button();
+  EXPECT_TRUE(button->TextArea()->GetShowImage());
+  button->SetState(kStateNormal);
+  button->UpdateStateColors();
+  EXPECT_TRUE(button->TextArea()->GetShowImage());
+}
+
 TEST_F(PickerTest, ANumericBarMeasuresInSixtyFourBitsAndAnImageTextCentresItself) {
   auto* bar = Make<CNumericBar>(PageLayer(), 100, 100, 202, 16);
   bar->SetProperties(Properties().Set(306, 0xFF00FF00).List());

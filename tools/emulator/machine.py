@@ -1,6 +1,8 @@
 """One emulated machine: QEMU with the stock firmware, our loader and our firmware volume."""
 
+import os
 import re
+import shlex
 import shutil
 import socket
 import subprocess
@@ -44,12 +46,15 @@ class Machine:
     """Use it in a `with` block. An error in the block leaves failure.png and the logs in the state folder."""
 
     def __init__(self, state, *, drivers=(), usb=None, display="none", qemu_arguments=(), volume=None, keep_state=True,
-                 host_network=False):
+                 host_network=False, beside=()):
         self.state = Path(state).resolve()
         self._drivers, self._usb_folder, self._display = drivers, usb, display
         self._qemu_arguments, self._keep_state = qemu_arguments, keep_state
         # The guest reaches the host's loopback at 10.0.2.2 only when asked for, as for a test's own server.
         self._host_network = host_network
+        # Programs (argument lists) that run beside QEMU in a network of their own that has only the loopback: the
+        # guest reaches them at 10.0.2.2, and nothing leaves the host. They should end when QEMU ends.
+        self._beside = [[str(argument) for argument in program] for program in beside]
         self._volume = Path(volume or BUILD / "foyer.fv")
         self._log_position = self._resets_seen = 0
         self._process = self._usb = None
@@ -67,7 +72,10 @@ class Machine:
 
         ours, theirs = socket.socketpair()
         with theirs:
-            self._process = subprocess.Popen(self._command(theirs.fileno()), pass_fds=[theirs.fileno()], cwd=self.state,
+            command = [str(argument) for argument in self._command(theirs.fileno())]
+            if self._beside:
+                command = self._in_own_network(command)
+            self._process = subprocess.Popen(command, pass_fds=[theirs.fileno()], cwd=self.state,
                                              stdin=subprocess.DEVNULL)
         ours.settimeout(TIMEOUT)
         self._monitor = Monitor(ours)
@@ -97,6 +105,12 @@ class Machine:
         volume.write_bytes(firmware_volume.volume(files))
         return volume
 
+    def _in_own_network(self, command):
+        """QEMU, and the programs beside it started first, in a new network namespace; QEMU keeps the process."""
+        steps = ["ip link set lo up", *(shlex.join(program) + " &" for program in self._beside), 'exec "$@"']
+        unshare = ["unshare", "--net"] if os.geteuid() == 0 else ["unshare", "--net", "--map-root-user"]
+        return [*unshare, "sh", "-c", "\n".join(steps), "sh", *command]
+
     def _command(self, monitor_descriptor):
         def drive(name, file):
             return ["-drive", f"if=none,id={name},format=raw,file={file}"]
@@ -112,7 +126,7 @@ class Machine:
             "-device", "qemu-xhci", "-device", "usb-tablet", *usb,
             *drive("nvme", disks.NVME_FILE), "-device", "nvme,drive=nvme,serial=FOYER0001",
             *drive("sata", disks.SATA_FILE), "-device", "ide-hd,drive=sata,bus=ide.0",
-            "-netdev", f"user,id=net,restrict={'off' if self._host_network else 'on'}",
+            "-netdev", f"user,id=net,restrict={'off' if self._host_network or self._beside else 'on'}",
             "-device", "virtio-net-pci,netdev=net,romfile=",
             "-serial", "file:serial.log", "-debugcon", "file:debug.log", "-global", "isa-debugcon.iobase=0x402",
             "-chardev", f"socket,id=monitor,fd={monitor_descriptor}", "-mon", "chardev=monitor,mode=control",

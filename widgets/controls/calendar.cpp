@@ -113,16 +113,18 @@ void CCalendar::Place() {
   date_->GetView()->SetY(height / 4 - centre(date_) + 4);
   time_->GetView()->SetY(height / 2 - centre(time_) - 2);
   weekday_->GetView()->SetY(height / 4 + height / 2 - centre(weekday_));
+  button_->GetView()->SetY((height - button_->GetView()->GetHeight()) / 2);
 }
 
 void CCalendar::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
-  for (size_t entry : {size_t{5}, size_t{6}, size_t{9}}) {  // the pairs 377/382, 378/383 and 381/386
-    const StateImage& image = stateImages[entry];
-    if (image.id == 0) continue;
-    button_->TextArea()->SetShowImage(true);
-    button_->TextArea()->SetImage(image.package, image.id);
+  // The pairs 377/382, 378/383 and 381/386 become the button's own normal, focused and hovered-focused images, so
+  // that its state changes keep showing them; hovered looks as normal unless the style says otherwise.
+  constexpr std::pair<size_t, size_t> kButtonImages[] = {{5, 0}, {5, 3}, {6, 1}, {9, 4}};
+  for (const auto& [entry, buttonState] : kButtonImages) {
+    if (stateImages[entry].id != 0) button_->stateImages[buttonState] = stateImages[entry];
   }
+  button_->UpdateStateColors();
   if (const auto font = FontOf(*this)) {
     for (CLabel* label : {date_, time_, weekday_}) label->SetFont(&*font);
   }
