@@ -1,13 +1,47 @@
 #include "platform/graphics/glyph_cache.h"
 
+#include <ft2build.h>
+
 #include <cmath>
 #include <cstring>
+#include FT_MODULE_H
 
 #include "platform/graphics/font_engine.h"
 #include "platform/hardware/library_guard.h"
 
+extern "C" {
+// The font engine's own modules that TrueType outlines need: the table reader, the outline driver, the light
+// auto-hinter and the anti-aliasing rasteriser. Added one by one, they leave every other font format out of the image.
+extern const FT_Module_Class sfnt_module_class, tt_driver_class, autofit_module_class, ft_smooth_renderer_class;
+// The library's memory record over malloc, which its public headers leave undeclared.
+FT_Memory FT_New_Memory();
+void FT_Done_Memory(FT_Memory memory);
+}
+
 namespace foyer::gfx {
 namespace {
+
+constexpr const FT_Module_Class* kFontModules[] = {&sfnt_module_class, &tt_driver_class, &autofit_module_class,
+                                                   &ft_smooth_renderer_class};
+
+// A font engine with only those modules; null when one cannot be had.
+FT_Library NewFontEngine() {
+  FT_Memory memory = FT_New_Memory();
+  if (memory == nullptr) return nullptr;
+  FT_Library library = nullptr;
+  if (FT_New_Library(memory, &library) != 0) {
+    FT_Done_Memory(memory);
+    return nullptr;
+  }
+  for (const FT_Module_Class* module : kFontModules) {
+    if (FT_Add_Module(library, module) != 0) {
+      FT_Done_Library(library);
+      FT_Done_Memory(memory);
+      return nullptr;
+    }
+  }
+  return library;
+}
 
 constexpr float kUnitsPerPixel = 64;
 // 16.16 from 26.6.
@@ -123,7 +157,7 @@ FT_UInt GlyphIndex(const Typeface* typeface, char32_t character) {
 FT_Library FontEngine() {
   if (engine == nullptr) {
     const LibraryGuard guard;
-    if (FT_Init_FreeType(&engine) != 0) engine = nullptr;
+    engine = NewFontEngine();
   }
   return engine;
 }
