@@ -22,6 +22,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/favorites.h"
 #include "guisetup/screens/system_summary.h"
 #include "guisetup/upcalls.h"
 #include "platform/services/event.h"
@@ -107,6 +108,8 @@ bool LoadEngineData(GuiRun& run) {
   }
   ResetOptionCaches();
   if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
+  if (ReadVariableAs<uint8_t>(kCheckFavDelAllVariable).ValueOr(0) == 0) BuildDefaultFavorites();
+  BuildShortlistPage();
   BuildAdvancedPage();
   BuildEasyPage();
   return true;

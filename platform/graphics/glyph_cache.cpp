@@ -1,47 +1,25 @@
 #include "platform/graphics/glyph_cache.h"
 
-#include <ft2build.h>
-
 #include <cmath>
 #include <cstring>
-#include FT_MODULE_H
 
 #include "platform/graphics/font_engine.h"
 #include "platform/hardware/library_guard.h"
 
+#include FT_MODULE_H
+
+// The font engine's modules that our TrueType fonts need: the format, its tables, the light hinting of unhinted
+// outlines and the anti-aliased renderer. Naming only these leaves every other format out of the image.
 extern "C" {
-// The font engine's own modules that TrueType outlines need: the table reader, the outline driver, the light
-// auto-hinter and the anti-aliasing rasteriser. Added one by one, they leave every other font format out of the image.
-extern const FT_Module_Class sfnt_module_class, tt_driver_class, autofit_module_class, ft_smooth_renderer_class;
-// The library's memory record over malloc, which its public headers leave undeclared.
+extern const FT_Module_Class tt_driver_class;
+extern const FT_Module_Class sfnt_module_class;
+extern const FT_Module_Class autofit_module_class;
+extern const FT_Module_Class ft_smooth_renderer_class;
 FT_Memory FT_New_Memory();
-void FT_Done_Memory(FT_Memory memory);
 }
 
 namespace foyer::gfx {
 namespace {
-
-constexpr const FT_Module_Class* kFontModules[] = {&sfnt_module_class, &tt_driver_class, &autofit_module_class,
-                                                   &ft_smooth_renderer_class};
-
-// A font engine with only those modules; null when one cannot be had.
-FT_Library NewFontEngine() {
-  FT_Memory memory = FT_New_Memory();
-  if (memory == nullptr) return nullptr;
-  FT_Library library = nullptr;
-  if (FT_New_Library(memory, &library) != 0) {
-    FT_Done_Memory(memory);
-    return nullptr;
-  }
-  for (const FT_Module_Class* module : kFontModules) {
-    if (FT_Add_Module(library, module) != 0) {
-      FT_Done_Library(library);
-      FT_Done_Memory(memory);
-      return nullptr;
-    }
-  }
-  return library;
-}
 
 constexpr float kUnitsPerPixel = 64;
 // 16.16 from 26.6.
@@ -157,7 +135,19 @@ FT_UInt GlyphIndex(const Typeface* typeface, char32_t character) {
 FT_Library FontEngine() {
   if (engine == nullptr) {
     const LibraryGuard guard;
-    engine = NewFontEngine();
+    FT_Memory memory = FT_New_Memory();
+    if (memory == nullptr || FT_New_Library(memory, &engine) != 0) {
+      engine = nullptr;
+      return nullptr;
+    }
+    for (const FT_Module_Class* module :
+         {&sfnt_module_class, &tt_driver_class, &autofit_module_class, &ft_smooth_renderer_class}) {
+      if (FT_Add_Module(engine, module) != 0) {
+        FT_Done_Library(engine);
+        engine = nullptr;
+        return nullptr;
+      }
+    }
   }
   return engine;
 }

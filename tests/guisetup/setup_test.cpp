@@ -76,8 +76,8 @@ class SetupTest : public DriverTest {
 
 TEST_F(SetupTest, TheBoardsTopFormsAreTabsAndAChoiceGoesToTheCacheAndRedraws) {
   Enter();
-  EXPECT_THAT(TabTexts(),
-              testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit"));
+  EXPECT_THAT(TabTexts(), testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit",
+                                               u"Shortlist"));
 
   GuiNode* value = ValueOf(Row(u"Setup Opens In"));
   ASSERT_NE(value, nullptr);
