@@ -3,6 +3,7 @@
 #include "board/profiles/profile_file.h"
 #include "board/setup/setup_stores.h"
 #include "platform/protocols/board_settings.h"
+#include "platform/protocols/setup_favorites.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/protocol.h"
@@ -555,6 +556,13 @@ class MainForms {
   uint16_t next_ = question::kFirstOrdinary;
 };
 
+// The shortlist of a machine that has none yet: the settings an owner comes back to most.
+constexpr DefaultFavorite kDefaultFavorites[] = {
+    {kMemoryProfile, form::kTuning}, {kCpuRatioMode, form::kTuning}, {kResizeBar, form::kAdvanced},
+    {kErpReady, form::kPower},       {kFastBoot, form::kBoot},       {0, 0},
+};
+DefaultFavoritesProtocol defaultFavorites{kDefaultFavorites};
+
 struct Published {
   Handle driver = nullptr;
   HiiHandle hii = nullptr;
@@ -577,7 +585,7 @@ Status PublishMainFormSet() {
   published.driver = handle;
   const ByteVector list = BuildMainPackageList();
   published.hii = TRY(AddHiiPackageList(list, handle));
-  return EFI_SUCCESS;
+  return InstallProtocol(defaultFavorites);
 }
 
 Status AnswerMainFormCallback(BrowserAction action, uint16_t questionId, BrowserActionRequest* request) {

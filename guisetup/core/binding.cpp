@@ -193,6 +193,7 @@ std::optional<BoundValue> CustomValue(GuiItem& item) {
     case item_kind::kPlainText:
     case item_kind::kHeaderButton:
     case item_kind::kPopupText:
+    case item_kind::kBbsMenuExit:
     case 65575:
     case 65651: return payload != nullptr ? OwnTextValue(static_cast<StringId>(payload->text)) : std::nullopt;
     case item_kind::kNoValue:
@@ -733,12 +734,14 @@ void GuiShowPage(GuiNode* page, GuiItem* focus) {
     timers.ViewEntry(static_cast<size_t>(pageTimer)).view = view;
     timers.ViewEntry(static_cast<size_t>(pageTimer)).active = true;
   }
+  bool focused = false;
   if (focus != nullptr) {
     if (GuiNode* target = NodeFindByItem(focus, page); target != nullptr && target->View() != nullptr) {
-      application.SetFocusView(target->View());
+      focused = application.SetFocusView(target->View());
     }
   }
-  application.FocusFirst();
+  // The item asked for keeps the focus; without one (or when it cannot take it) the page's first control has it.
+  if (!focused) application.FocusFirst();
   if (built && !focusRebuild) view->Invalidate();
   CCompositor::Instance().SetDefaultKeyView(view);
   shownLast = page;

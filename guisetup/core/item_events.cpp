@@ -226,6 +226,11 @@ void Back(GuiItem* item) {
     return;
   }
   if (GuiNode* shown = run.shownPage;
+      shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kBbsMenuRoot) {
+    ConfirmBbsMenuExit();
+    return;
+  }
+  if (GuiNode* shown = run.shownPage;
       shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kEscapeRoot) {
     if (const ItemHandler close = HandlerOf(shown->item, 1)) close(shown->item, nullptr);
     return;

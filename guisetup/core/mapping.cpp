@@ -19,6 +19,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/boot/legacy_groups.h"
 #include "postboot/health/driver_health.h"
 #include "postboot/security/drive_security.h"
 #include "widgets/core/codes.h"
@@ -371,6 +372,12 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
       }
       break;
     }
+    case kLegacyGroup:
+      // The n-th shown legacy option, named by the kind of device its group holds.
+      if (const BootOptionRecord* option = NthLegacyOption(entry)) {
+        prompt = CopyStringEveryLanguage(EngineHiiHandle, LegacyGroupPrompt(*option), handle);
+      }
+      break;
     case kDriveSecurity:
       // The drive's name; the page variable takes that drive's state first.
       RefreshHddSecurityPage(entry);

@@ -1,5 +1,6 @@
 #include "guisetup/core/special_options.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "postboot/boot/legacy_groups.h"
 #include "strings/foyer.h"
 #include "strings/foyer/engine.h"
+#include "strings/foyer/setup.h"
 
 namespace foyer::gui {
 namespace {
@@ -118,32 +120,48 @@ void BuildOrderOptions(ControlRecord& control, size_t defaultIndex, const BootOp
   WriteOptions(control, options);
 }
 
-// A string of our own package holding, in every language, what the form set's string says in that language; the
-// id is kept per source string, so that a new visit reuses it.
-StringId CopyStringEveryLanguage(HiiHandle from, StringId id) {
-  if (id == 0 || id == kInvalidStringId) return id;
+}  // namespace
+
+StringId CopyStringEveryLanguage(HiiHandle from, StringId id, HiiHandle to) {
+  if (id == 0 || id == kInvalidStringId || LanguageList.empty()) return id;
   struct Copied {
-    HiiHandle from;
+    HiiHandle from, to;
     StringId id, copy;
+    String first;  // what the copy held in the first language when it was written
   };
   static std::vector<Copied> copies;
-  StringId copy = kInvalidStringId;
-  for (const Copied& each : copies) {
-    if (each.from == from && each.id == id) copy = each.copy;
+  auto known = std::find_if(copies.begin(), copies.end(),
+                            [&](const Copied& each) { return each.from == from && each.to == to && each.id == id; });
+  if (known == copies.end()) known = copies.insert(copies.end(), {from, to, id, kInvalidStringId, {}});
+  // A handle may come back for another package list: the copy is rewritten only while it still holds our text.
+  const std::string& first = LanguageList.front().code;
+  if (known->copy != kInvalidStringId && GetHiiString(to, known->copy, first).ValueOr({}) != known->first) {
+    known->copy = kInvalidStringId;
   }
   for (const LanguageRecord& language : LanguageList) {
     const String text = GetHiiString(from, id, language.code).ValueOr({});
     const StringId made =
-        SetStringForLanguage(EngineHiiHandle, copy == kInvalidStringId ? 0 : copy, language.code, text);
-    if (copy == kInvalidStringId && made != kInvalidStringId) {
-      copy = made;
-      copies.push_back({from, id, copy});
-    }
+        SetStringForLanguage(to, known->copy == kInvalidStringId ? 0 : known->copy, language.code, text);
+    if (known->copy == kInvalidStringId && made != kInvalidStringId) known->copy = made;
+    if (&language == &LanguageList.front()) known->first = text;
   }
-  return copy;
+  return known->copy;
 }
 
-}  // namespace
+StringId LegacyGroupPrompt(const BootOptionRecord& option) {
+  switch (BbsDeviceType(option)) {
+    case bbs_device::kFloppy: return str::kFloppyBbsPriorities;
+    case bbs_device::kHardDisk:
+      // A USB drive that the legacy BIOS boots as a hard disk is named so by its option.
+      return option.description == u"USB" ? str::kUsbBbsPriorities : str::kHardDriveBbsPriorities;
+    case bbs_device::kCdRom: return str::kCdDvdBbsPriorities;
+    case bbs_device::kPcmcia: return str::kPcmciaBbsPriorities;
+    case bbs_device::kUsb: return str::kUsbBbsPriorities;
+    case bbs_device::kNetwork: return str::kNetworkBbsPriorities;
+    case bbs_device::kBev: return str::kBevBbsPriorities;
+    default: return str::kUnknownBbsPriorities;
+  }
+}
 
 const uint8_t* GetSpecialConditionOp(const ControlRecord& control, uint32_t& variable) {
   variable = GetConditionQuestionVariable(control);
@@ -163,8 +181,8 @@ void BuildLanguageOptions(ControlRecord& control) {
   if (owner == EngineHiiHandle || !WriteOptions(control, options)) return;
   // The question moves to our own package, where the language names are; its prompt and help go along in every
   // language, so that they follow a change of language like the rest of the page.
-  const StringId promptId = CopyStringEveryLanguage(owner, control.prompt);
-  const StringId helpId = CopyStringEveryLanguage(owner, control.help);
+  const StringId promptId = CopyStringEveryLanguage(owner, control.prompt, EngineHiiHandle);
+  const StringId helpId = CopyStringEveryLanguage(owner, control.help, EngineHiiHandle);
   WriteU16(reinterpret_cast<uint8_t*>(control.opcode) + kPromptField, promptId);
   control.prompt = promptId;
   control.help = helpId;

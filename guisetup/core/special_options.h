@@ -9,6 +9,8 @@
 
 namespace foyer {
 
+struct BootOptionRecord;
+
 namespace gui {
 
 // The EQ_ID_VAL or EQ_ID_VAL_LIST of a special question's leading condition, and the variable it compares.
@@ -27,6 +29,12 @@ StringId GetBootOptionNameStringId(HiiHandle handle, size_t index);
 StringId GetDriverOptionNameStringId(HiiHandle handle, size_t index);
 // A string id holding the text, reused while the text stays the same; 0xFFFF on failure.
 StringId GetCachedOptionStringId(HiiHandle handle, StringView text);
+
+// A string under `to` that holds, in every language, what the string of `from` says in that language. The copy's id
+// is kept per source string, so that a new visit reuses it.
+StringId CopyStringEveryLanguage(HiiHandle from, StringId id, HiiHandle to);
+// The own string that names a legacy option's group by its device type ("... BBS Priorities").
+StringId LegacyGroupPrompt(const BootOptionRecord& option);
 
 // Forgets the caches, as a new parse requires.
 void ResetOptionCaches();

@@ -21,7 +21,9 @@ void AroundBoot(bool starting) {
 bool BootingBlocked() { return StayInSetup; }
 
 void OpenBootMenuPopup() {
-  if (Failed(BuildBootPopupList()) || BootPopupItems.empty()) {
+  // The list alone: reading the values again would throw away what the user has changed.
+  ListBootPopupItems();
+  if (BootPopupItems.empty()) {
     ShowMessageBoxIds(str::kBootMenuPopupTitle, str::kNoBootableDevice, kMessageOk, nullptr);
     return;
   }

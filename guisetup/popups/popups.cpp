@@ -7,6 +7,7 @@
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/popups/progress_box.h"
+#include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/change_log.h"
 #include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/item_actions.h"
@@ -106,6 +107,7 @@ void AroundBoot(bool starting) {
 }  // namespace
 
 void BuildFixedPopups(GuiRun&) {
+  BuildBbsMenuPopup();
   GuiPopupHost.showBasePage = &ShowBasePage;
   GuiPopupHost.syncAllPages = &SyncPages;
   GuiPopupHost.aroundBoot = &AroundBoot;

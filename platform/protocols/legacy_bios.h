@@ -26,6 +26,17 @@ inline constexpr uint16_t kUnprioritized = 0xFFFE;
 inline constexpr uint16_t kIgnore = 0xFFFF;
 }  // namespace bbs_priority
 
+// The device types of BBS table entries and of legacy options' BBS paths.
+namespace bbs_device {
+inline constexpr uint16_t kFloppy = 1;
+inline constexpr uint16_t kHardDisk = 2;
+inline constexpr uint16_t kCdRom = 3;
+inline constexpr uint16_t kPcmcia = 4;
+inline constexpr uint16_t kUsb = 5;
+inline constexpr uint16_t kNetwork = 6;
+inline constexpr uint16_t kBev = 0x80;
+}  // namespace bbs_device
+
 struct LegacyBiosProtocol {
   static constexpr Guid kGuid = "DB9A1E3D-45CB-4ABB-853B-E5387FDB2E2D"_guid;
   void* reserved0[4];  // real-mode calls and option ROMs

@@ -145,6 +145,12 @@ Status BuildBootPopupList() {
   const auto count = static_cast<uint16_t>(CountPopupEntries());
   WriteVariableAs(kBootNowCount, kVolatileBoot, count);
   TRY(BuildVariableCache(OptimalDefaults()));
+  ListBootPopupItems();
+  return EFI_SUCCESS;
+}
+
+void ListBootPopupItems() {
+  const auto count = static_cast<uint16_t>(CountPopupEntries());
   BootPopupItems.clear();
   BootPopupEntryCount = count;
   for (uint16_t entry = 0; entry < count; ++entry) {
@@ -155,7 +161,6 @@ Status BuildBootPopupList() {
   }
   BootPopupNone = BootPopupItems.empty();
   if (BootPopupNone) BootPopupEntryCount = 1;
-  return EFI_SUCCESS;
 }
 
 void ChooseDefaultBootEntry() {

@@ -38,6 +38,9 @@ extern bool BootPopupNone;
 extern uint16_t ChosenBootEntry;
 
 Status BuildBootPopupList();
+// The list part alone, for setup: the values being edited stay as they are, where BuildBootPopupList reads them
+// again.
+void ListBootPopupItems();
 
 // Cancelling the menu means the normal boot: the entry of the first active, shown option of "BootOrder". Setup is
 // requested instead when there is none.

@@ -52,12 +52,6 @@ std::vector<uint16_t> ReadOrder(const VariableName& name) {
   return order;
 }
 
-uint16_t BbsDeviceType(const BootOptionRecord& record) {
-  const auto nodes = record.devicePath.Nodes();
-  if (nodes.empty() || nodes[0].kind != kBbsNode) return 0;
-  return ReadAt<uint16_t>(nodes[0].Payload(), 0).ValueOr(0);
-}
-
 void StoreEntry(MutableByteSpan order, const LegacyGroup& group, size_t index, uint16_t entry) {
   WriteAt(order, group.EntryOffset(index), entry);
 }
@@ -81,6 +75,12 @@ bool IsBootOptionOfLegacyGroup(const BootOptionRecord& record, const LegacyGroup
 }
 
 }  // namespace
+
+uint16_t BbsDeviceType(const BootOptionRecord& record) {
+  const auto nodes = record.devicePath.Nodes();
+  if (nodes.empty() || nodes[0].kind != kBbsNode) return 0;
+  return ReadAt<uint16_t>(nodes[0].Payload(), 0).ValueOr(0);
+}
 
 std::optional<LegacyGroup> LegacyGroupAt(ByteSpan order, size_t offset) {
   const auto type = ReadAt<uint32_t>(order, offset);
@@ -285,17 +285,17 @@ Status PrioritizeBbsEntry(const BootOptionRecord& record, size_t member) {
 // ---------------------------------------------------------------------------------------------------------------
 // Setup's legacy-order question
 
-void SelectLegacyGroupOption(uint16_t n) {
-  SelectedOption = nullptr;
+const BootOptionRecord* NthLegacyOption(uint16_t n) {
   uint16_t seen = 0;
   for (const BootOptionRecord& record : BootOptions.records) {
-    if (!record.IsLegacy() || record.IsHidden()) continue;
-    if (seen++ == n) {
-      SelectedOption = &record;
-      SelectedOptionNumber = record.number;
-      return;
-    }
+    if (record.IsLegacy() && !record.IsHidden() && seen++ == n) return &record;
   }
+  return nullptr;
+}
+
+void SelectLegacyGroupOption(uint16_t n) {
+  SelectedOption = NthLegacyOption(n);
+  if (SelectedOption != nullptr) SelectedOptionNumber = SelectedOption->number;
 }
 
 const BootOptionRecord* SelectedLegacyOption() {

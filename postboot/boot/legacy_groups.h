@@ -55,6 +55,11 @@ Status SetBbsPrioritiesForBoot(const BootOptionRecord& record, std::span<const u
 // One member of a group first, and the rest numbered from 1.
 Status PrioritizeBbsEntry(const BootOptionRecord& record, size_t member);
 
+// The device type (bbs_device) of a legacy option's BBS path; 0 for another option.
+uint16_t BbsDeviceType(const BootOptionRecord& record);
+// The n-th legacy option that is not hidden, as setup counts its legacy groups; null past the last.
+const BootOptionRecord* NthLegacyOption(uint16_t n);
+
 // Setup's legacy-order question edits the group of the selected option.
 void SelectLegacyGroupOption(uint16_t n);
 const BootOptionRecord* SelectedLegacyOption();

@@ -6,6 +6,7 @@
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/item_events.h"
+#include "guisetup/core/special_options.h"
 #include "guisetup/popups/date_time_popup.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/password_popup.h"
@@ -16,7 +17,10 @@
 #include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/item_actions.h"
 #include "platform/protocols/drive_security.h"
+#include "platform/protocols/legacy_bios.h"
+#include "postboot/boot/boot_options.h"
 #include "postboot/security/drive_security.h"
+#include "strings/foyer/setup.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/guisetup/popups_fixture.h"
 #include "textui/objects/statement.h"
@@ -145,6 +149,32 @@ TEST(ItemEventsTest, TypedFieldsOfCustomItemsAreBroughtIntoRangeBeforeTheirHandl
         << c.kind;
   }
   EXPECT_EQ(handled, 3);  // the date fields' handler; the address fields keep their octet
+}
+
+TEST(LegacyGroupTest, ALegacyGroupIsNamedByItsDeviceTypeAndAHardDiskNamedUsbIsAUsbDevice) {
+  struct Case {
+    uint16_t type;
+    const char16_t* name;
+    StringId prompt;
+  };
+  const Case cases[] = {
+      {bbs_device::kFloppy, u"Floppy", str::kFloppyBbsPriorities},
+      {bbs_device::kHardDisk, u"SATA Disk", str::kHardDriveBbsPriorities},
+      {bbs_device::kHardDisk, u"USB", str::kUsbBbsPriorities},
+      {bbs_device::kHardDisk, u"USB Stick", str::kHardDriveBbsPriorities},
+      {bbs_device::kCdRom, u"CD", str::kCdDvdBbsPriorities},
+      {bbs_device::kPcmcia, u"Card", str::kPcmciaBbsPriorities},
+      {bbs_device::kUsb, u"Stick", str::kUsbBbsPriorities},
+      {bbs_device::kNetwork, u"LAN", str::kNetworkBbsPriorities},
+      {bbs_device::kBev, u"PXE", str::kBevBbsPriorities},
+      {0x7F, u"Other", str::kUnknownBbsPriorities},
+  };
+  for (const Case& c : cases) {
+    BootOptionRecord option;
+    option.description = c.name;
+    option.devicePath.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{c.type, 0}));
+    EXPECT_EQ(LegacyGroupPrompt(option), c.prompt) << c.type << " " << testing::PrintToString(String(c.name));
+  }
 }
 
 TEST(BootOrderTest, RearrangedRowsTakeThePlacesOfShownOptionsAndHiddenOnesStay) {

@@ -13,8 +13,10 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "platform/services/load_option.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
@@ -74,8 +76,8 @@ class SetupTest : public DriverTest {
 
 TEST_F(SetupTest, TheBoardsTopFormsAreTabsAndAChoiceGoesToTheCacheAndRedraws) {
   Enter();
-  EXPECT_THAT(TabTexts(),
-              testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit"));
+  EXPECT_THAT(TabTexts(), testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit",
+                                               u"Shortlist"));
 
   GuiNode* value = ValueOf(Row(u"Setup Opens In"));
   ASSERT_NE(value, nullptr);
@@ -217,6 +219,63 @@ TEST_F(SetupTest, TheBootOrderPanelsExitWritesTheArrangedOrderAndTheNextSaveKeep
   Leave();
 }
 
+TEST_F(SetupTest, TheBbsMenuListsShownDevicesOnlyAndEscAsksToSaveAndExitOverIt) {
+  const struct {
+    uint16_t number;
+    uint32_t attributes;
+    const char16_t* name;
+  } options[] = {
+      {1, LOAD_OPTION_ACTIVE, u"First Disk"},
+      {2, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN, u"Hidden Tool"},
+      {3, LOAD_OPTION_ACTIVE, u"Third Disk"},
+  };
+  for (const auto& option : options) {
+    DevicePath path;
+    path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(option.number)});
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", option.number)), kPersistentRuntime,
+                         BuildLoadOption(option.attributes, option.name, path, {}));
+  }
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2, 3}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);  // as the boot flow does before setup
+  Enter();
+  GuiNode* menu = CurrentRun().popups.bbsMenu;
+  ASSERT_NE(menu, nullptr);
+  std::vector<String> names;
+  std::vector<uint32_t> entries;
+  ForEachNode(menu, [&](GuiNode* node) {
+    if (!HasItem(*node) || node->item->kind != item_kind::kBootNowEntry) return;
+    const auto value = ItemGetValueForWidget(node->item);
+    names.emplace_back(value ? reinterpret_cast<const char16_t*>(value->data()) : u"");
+    entries.push_back(node->item->payload->number);
+  });
+  // The hidden option gets no button, and the buttons boot the entries they show.
+  EXPECT_THAT(names, testing::ElementsAre(u"First Disk", u"Third Disk"));
+  EXPECT_THAT(entries, testing::ElementsAre(0u, 2u));
+
+  GuiNode* base = CurrentRun().basePage;
+  ShowBbsMenuPopup();
+  firmware.RunFor(Milliseconds(200));
+  ASSERT_EQ(CurrentRun().shownPage, menu);
+  firmware.Press(Key::Esc);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Esc);  // Cancel: back to the menu
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(CurrentRun().shownPage, menu);
+  ChosenBootEntry = 0;
+  firmware.Press(Key::Down, Key::Enter);  // the second button boots the third option; its device is not there
+  EXPECT_EQ(ChosenBootEntry, 2);
+  EXPECT_EQ(CurrentRun().shownPage, base);
+
+  ShowBbsMenuPopup();
+  firmware.RunFor(Milliseconds(200));
+  firmware.Press(Key::Esc, Key::Enter);  // Ok leads out of the menu, and setup goes on
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(CurrentRun().shownPage, base);
+  EXPECT_TRUE(firmware.Running());
+  Leave();
+}
+
 TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
   RowsDriver rows;
   const HiiHandle forms = rows.Forms();
@@ -336,6 +395,40 @@ TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOute
   EXPECT_FALSE(firmware.WasReset());
   Leave();
   EXPECT_TRUE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsConfirmedAndThenDone) {
+  const struct {
+    BrowserActionRequest request;
+    bool saved, reset;
+  } cases[] = {
+      {BrowserActionRequest::Submit, true, false},
+      {BrowserActionRequest::Exit, false, false},
+      {BrowserActionRequest::Reset, false, true},
+  };
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  for (const auto& each : cases) {
+    SCOPED_TRACE(static_cast<int>(each.request));
+    driver.store.assign(ValuesDriver::kStoreSize, 0);
+    Status result = EFI_NOT_READY;
+    firmware.Start([&] { result = SendForm({&handle, 1}); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
+      if (call.questionId == ValuesDriver::kNumber && call.action == BrowserAction::Changed) *request = each.request;
+      return EFI_SUCCESS;
+    };
+
+    firmware.Press(u'5', Key::Enter);
+    ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+    firmware.Press(Key::Enter);  // Ok
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+
+    // A reset ends it before SendForm could return to its caller.
+    EXPECT_EQ(result == EFI_SUCCESS, !each.reset);
+    EXPECT_EQ(driver.store[0] == 5, each.saved);
+    EXPECT_EQ(firmware.WasReset(), each.reset);
+  }
 }
 
 // Layout values are made for 1024 x 768 and scaled to the screen as a page is built.

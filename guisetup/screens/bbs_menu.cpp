@@ -1,0 +1,180 @@
+#include "guisetup/screens/bbs_menu.h"
+
+#include "engine/strings/strings.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/screens/confirm_dialog.h"
+#include "platform/graphics/theme.h"
+#include "platform/services/status_code.h"
+#include "postboot/boot/boot_menu.h"
+#include "strings/foyer/popups.h"
+#include "widgets/core/control.h"
+
+namespace foyer::gui {
+namespace {
+
+using namespace theme;
+
+enum Element : uint32_t {
+  kRootElement = 57,
+  kBackgroundElement = 58,
+  kExitElement = 59,
+  kTitleElement = 60,
+  kListElement = 61,
+};
+enum Object : uint32_t {
+  kEntryObject = 23,
+  kRootObject = 4160,
+  kBackgroundObject = 4161,
+  kExitObject = 4162,
+  kTitleObject = 4163,
+  kListObject = 4164,
+};
+
+// Property ids beyond the control's own names.
+enum Property : uint32_t {
+  kFocusedText = 314,
+  kHoveredText = 316,
+  kHoveredFocusedText = 317,
+};
+
+constexpr uint32_t kCentre = 1;
+constexpr uint32_t kHover = 0xFF222B37;
+constexpr uint32_t kTitleColour = 0xFFF08040;
+constexpr uint32_t kTitleSize = 40, kEntryTextSize = 20, kExitTextSize = 24;
+// The 1024 x 768 layout.
+constexpr int32_t kExitX = 40, kExitY = 80, kExitSize = 48;
+constexpr int32_t kTitleX = 100, kTitleY = 80, kTitleWidth = 600, kTitleHeight = 48;
+constexpr int32_t kListX = 340, kListY = 130, kListWidth = 580, kListHeight = 568;
+constexpr int32_t kEntryWidth = 530, kEntryHeight = 50;
+
+int64_t OnExit(GuiItem*, const void*) {
+  ConfirmBbsMenuExit();
+  return 0;
+}
+
+constexpr GuiNodeTemplate kTemplates[] = {
+    {nullptr, 0, 0, 0, kPageNode, 0, kRootElement, kRootObject},
+    {nullptr, 0, 0, 0, kImageBoxNode, kRootElement, kBackgroundElement, kBackgroundObject},
+    {OnExit, str::kBbsMenuBack, 0, kValueText, kValueButtonNode, kRootElement, kExitElement, kExitObject},
+    {nullptr, str::kBbsMenuTitle, 0, kValueText, kStaticTextNode, kRootElement, kTitleElement, kTitleObject},
+    {nullptr, 0, 0, 0, kVerticalListNode, kRootElement, kListElement, kListObject},
+    {},
+};
+
+constexpr ElementKind kKinds[] = {
+    {kRootElement, item_kind::kBbsMenuRoot},
+    {kExitElement, item_kind::kBbsMenuExit},
+    {kTitleElement, item_kind::kPopupText},
+    {kListElement, item_kind::kBbsMenuList},
+};
+
+#define PLAIN(object) Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0)
+#define BOX(object, x, y, width, height) \
+  Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropHeight, height)
+// A flat button whose frame and text light up with the focus.
+#define BUTTON(object, size)                                                                                         \
+  Prop(object, kPropTextColor, kText), Prop(object, kPropTextSize, size), Prop(object, kPropVerticalAlign, kCentre), \
+      Prop(object, kFocusedText, kAccent), Prop(object, kHoveredFocusedText, kAccent),                               \
+      Prop(object, kHoveredText, kText), Prop(object, kPropStateBorderColors, kLine),                                \
+      Prop(object, kPropStateBorderColors + 1, kAccent), Prop(object, kPropStateBorderColors + 3, kLine),            \
+      Prop(object, kPropStateBorderColors + 4, kAccent), Prop(object, kPropStateFillColors, kPanel),                 \
+      Prop(object, kPropStateFillColors + 1, kFocusFill), Prop(object, kPropStateFillColors + 3, kHover),            \
+      Prop(object, kPropStateFillColors + 4, kFocusFill), Prop(object, kPropFill, 1), Prop(object, kPropBorder, 1),  \
+      Prop(object, kPropShadow, 0)
+
+constexpr GuiPropertyRecord kMenuTable[] = {
+    BOX(kRootObject, 0, 0, 1024, 768),
+    Prop(kRootObject, kPropBackColor, kGround),
+    PLAIN(kRootObject),
+    EndOf(kRootObject),
+    BOX(kBackgroundObject, 0, 0, 1024, 768),
+    Prop(kBackgroundObject, kPropBackColor, kGround),
+    PLAIN(kBackgroundObject),
+    EndOf(kBackgroundObject),
+    BOX(kExitObject, kExitX, kExitY, kExitSize, kExitSize),
+    BUTTON(kExitObject, kExitTextSize),
+    Prop(kExitObject, kPropTextAlign, kCentre),
+    EndOf(kExitObject),
+    BOX(kTitleObject, kTitleX, kTitleY, kTitleWidth, kTitleHeight),
+    Prop(kTitleObject, kPropTextColor, kTitleColour),
+    Prop(kTitleObject, kPropTextSize, kTitleSize),
+    Prop(kTitleObject, kPropVerticalAlign, kCentre),
+    PLAIN(kTitleObject),
+    EndOf(kTitleObject),
+    BOX(kListObject, kListX, kListY, kListWidth, kListHeight),
+    PLAIN(kListObject),
+    EndOf(kListObject),
+    Prop(kEntryObject, kPropWidth, kEntryWidth),
+    Prop(kEntryObject, kPropHeight, kEntryHeight),
+    Prop(kEntryObject, kPropMarginX, 16),
+    BUTTON(kEntryObject, kEntryTextSize),
+    EndOf(kEntryObject),
+    kEndOfTable,
+};
+
+// The devices' names are the same in every language; one string per position serves every run of a boot.
+std::vector<StringId> entryNames;
+
+StringId EntryName(size_t position, StringView name) {
+  if (entryNames.size() <= position) entryNames.resize(position + 1, 0);
+  StringId& id = entryNames[position];
+  const StringId made = SetStringAllLanguages(EngineHiiHandle, id, name);
+  if (made != kInvalidStringId) id = made;
+  return id;
+}
+
+GuiNode* Menu() { return InsideRun() ? CurrentRun().popups.bbsMenu : nullptr; }
+
+}  // namespace
+
+void BuildBbsMenuPopup() {
+  GuiRun& run = CurrentRun();
+  run.popups.bbsMenu = nullptr;
+  TreeBuilder builder;
+  builder.templates = kTemplates;
+  builder.properties = kMenuTable;
+  builder.kinds = kKinds;
+  std::unique_ptr<GuiNode> tree = BuildTreeFromTemplates(builder);
+  if (tree == nullptr) return;
+  tree->hasCallback = true;  // Esc on the page reaches the item events
+  GuiNode* list = NodeFindByObjectId(tree.get(), kListObject);
+  // Setup is running: the list is read without rebuilding the values being edited.
+  ListBootPopupItems();
+  for (size_t i = 0; list != nullptr && i < BootPopupItems.size(); ++i) {
+    auto payload = std::make_unique<GuiItemPayload>();
+    payload->text = EntryName(i, BootPopupItems[i].name);
+    payload->number = BootPopupItems[i].entry;
+    GuiNode* entry = NewNode(list, NewCustomItem(item_kind::kBootNowEntry, std::move(payload)));
+    entry->kind = kValueButtonNode;
+    entry->valueType = kValueText;
+    entry->objectId = kEntryObject;
+    entry->hasCallback = true;
+    entry->dirty = kDirtyValue;
+    NodeAppendChild(list, entry);
+  }
+  ApplyPropertyTable(tree.get(), kMenuTable);
+  run.popups.bbsMenu = run.Keep(std::move(tree));
+  GuiConfirmScreens.showBbsMenu = &ShowBbsMenuPopup;
+}
+
+void ShowBbsMenuPopup() {
+  GuiNode* menu = Menu();
+  if (menu == nullptr) return;
+  GuiNode* list = NodeFindByObjectId(menu, kListObject);
+  size_t count = 0;
+  for (GuiNode* entry = list != nullptr ? list->firstChild : nullptr; entry != nullptr; entry = entry->nextSibling) {
+    // The options take their display names when setup is entered, after the menu was built.
+    GuiItemPayload& payload = entry->item->Payload();
+    if (const String* name = GetPopupEntryName(static_cast<uint16_t>(payload.number))) {
+      SetStringAllLanguages(EngineHiiHandle, static_cast<StringId>(payload.text), *name);
+      entry->dirty = kDirtyValue;
+    }
+    ++count;
+  }
+  GuiNode* first = count != 0 ? list->firstChild : NodeFindByObjectId(menu, kExitObject);
+  GuiShowPage(menu, first != nullptr && HasItem(*first) ? first->item : nullptr);
+  DebugPrint(u"bbs menu shown with %d devices", count);
+}
+
+}  // namespace foyer::gui
