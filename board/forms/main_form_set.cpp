@@ -496,7 +496,7 @@ class MainForms {
       });
       Special(question::kBootOrderMarker, kDynamicList, [&] {
         ifr_.OneOf(kDeleteBootOption, kDeleteBootOptionHelp, At(kDeleteBootVarStore, 0), kSize2,
-                   [&] { ifr_.Option(kBootOptionTemplate, kTemplateOption); });
+                   [&] { ifr_.Option(kOptionNone, kTemplateOption); });
       });
       ifr_.Subtitle(kBootOverride);
       Marker(question::kBootNowMarker, kBootNowVarStore);
@@ -510,7 +510,7 @@ class MainForms {
       });
       Special(question::kDriverMarker, kDynamicList, [&] {
         ifr_.OneOf(kDeleteDriverOption, kDeleteDriverOptionHelp, At(kDeleteDriverVarStore, 0), kSize2,
-                   [&] { ifr_.Option(kDriverOptionTemplate, kTemplateOption); });
+                   [&] { ifr_.Option(kOptionNone, kTemplateOption); });
       });
       // One entry per kind of legacy device, each leading to the order of that kind.
       Marker(question::kLegacyDevMarker, kLegacyDevVarStore);

@@ -23,6 +23,8 @@
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/item_actions.h"
 #include "guisetup/screens/search.h"
+#include "postboot/boot/boot_options.h"
+#include "postboot/boot/delete_option.h"
 #include "widgets/core/application.h"
 
 namespace foyer::gui {
@@ -68,6 +70,27 @@ void NoteChange(uint32_t flags, uint64_t handle) {
   }
 }
 
+constexpr uint32_t kDeleteBootVariable = 9, kDeleteDriverVariable = 25;
+
+bool IsDeleteList(uint32_t variable) { return variable == kDeleteBootVariable || variable == kDeleteDriverVariable; }
+
+// The option leaves setup's lists and orders at once and NVRAM at the save. The row goes back to deleting nothing,
+// and the page is built again, since its rows came from the lists.
+void DeleteChosenOption(uint32_t variable, uint16_t number, uint32_t offset, uint16_t width) {
+  const BootOptionList& list = variable == kDeleteBootVariable ? BootOptions : DriverOptions;
+  const size_t before = list.Count();
+  // The status only tells whether the message could be shown; the lists tell whether the option went.
+  if (variable == kDeleteBootVariable) {
+    DeleteBootOption(number);
+  } else {
+    DeleteDriverOption(number);
+  }
+  const uint64_t none = 0;
+  SetVariableValueNoHook(variable, offset, width, &none);
+  if (list.Count() != before) ValueChangedFlag = UnsavedValuesFlag = true;
+  GuiOpenFormPageByNumber(CurrentRun().currentFormPageNumber);
+}
+
 void WriteQuestion(GuiItem* item, const void* value) {
   const ControlRecord& control = *item->control;
   // The driver may rebuild its forms in its callback, and the record with them: what is needed after it is kept.
@@ -92,6 +115,10 @@ void WriteQuestion(GuiItem* item, const void* value) {
       CapturePendingValue(&control);
       status = SetVariableValue(control.variable, offset, width, &chosen);
       if (control.variable == kLanguageVariable) CurrentRun().languageChanged = true;
+      if (IsDeleteList(control.variable)) {
+        if (index != 0) DeleteChosenOption(control.variable, static_cast<uint16_t>(chosen), offset, width);
+        return;
+      }
       CallDriver(control);
       break;
     }

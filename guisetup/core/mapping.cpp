@@ -437,6 +437,10 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
                        indexVariable == kDriverIndexVariable;
   const bool deleteList = control.variable == kDeleteBootVariable || control.variable == kDeleteDriverVariable ||
                           control.variable == 10 || control.variable == 24;
+  // A delete list is one row that offers the options, not a row per option.
+  const bool deletes = oneOf && (control.variable == kDeleteBootVariable || control.variable == kDeleteDriverVariable);
+  const BootOptionList& deletable = control.variable == kDeleteDriverVariable ? DriverOptions : BootOptions;
+  if (deletes) count = std::min<uint16_t>(count, 1);
   uint16_t skipped = 0;
   for (uint16_t i = 0; i < count; ++i) {
     if (control.condition == 0 || control.opcode == 0) break;
@@ -475,6 +479,7 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
         BuildDriverOrderOptions(question, i);
       }
       if (special.kind == kLegacyGroup) BuildLegacyGroupOptions(question, i);
+      if (deletes) BuildDeleteOptions(question, TemplateOptionText(control), deletable);
     }
     SetDynamicQuestionPrompt(*copy, special, i);
     if (build) {

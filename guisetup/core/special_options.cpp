@@ -197,6 +197,25 @@ void BuildDriverOrderOptions(ControlRecord& control, size_t defaultIndex) {
   BuildOrderOptions(control, defaultIndex, DriverOptions, driverNames, DriverOrderDisabledMarker);
 }
 
+void BuildDeleteOptions(ControlRecord& control, StringId none, const BootOptionList& list) {
+  const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+  // The first entry deletes nothing, so that the row rests on it; the others carry the option numbers.
+  std::vector<BuiltOption> options{{none, 0, true}};
+  for (const BootOptionRecord& record : list.records) {
+    if (record.IsHidden() || record.IsLegacy()) continue;
+    options.push_back({GetCachedOptionStringId(handle, record.description), record.number, false});
+  }
+  WriteOptions(control, options);
+}
+
+StringId TemplateOptionText(const ControlRecord& control) {
+  const std::vector<uint8_t> option = TemplateOption(control);
+  if (option.size() < kOptionTextField + sizeof(uint16_t)) return kInvalidStringId;
+  uint16_t text = 0;
+  std::memcpy(&text, option.data() + kOptionTextField, sizeof(text));
+  return text;
+}
+
 void BuildLegacyGroupOptions(ControlRecord& control, size_t defaultIndex) {
   const BootOptionRecord* group = SelectedLegacyOption();
   if (group == nullptr) return;

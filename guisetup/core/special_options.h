@@ -10,6 +10,7 @@
 namespace foyer {
 
 struct BootOptionRecord;
+struct BootOptionList;
 
 namespace gui {
 
@@ -23,6 +24,11 @@ void BuildDriverOrderOptions(ControlRecord& control, size_t defaultIndex);
 // The members of the selected legacy option's group, by their device index; a one-of moves its storage into that
 // group of "LegacyDevOrder".
 void BuildLegacyGroupOptions(ControlRecord& control, size_t defaultIndex);
+
+// A delete list: first `none`, which deletes nothing, then every option of the list that the user may delete, by its
+// number. The text of a question's own first option names that first entry.
+void BuildDeleteOptions(ControlRecord& control, StringId none, const BootOptionList& list);
+StringId TemplateOptionText(const ControlRecord& control);
 
 // String ids of option names, kept per option position so that a visit of setup does not add new strings.
 StringId GetBootOptionNameStringId(HiiHandle handle, size_t index);

@@ -166,3 +166,34 @@ def test_uri_options_boot_a_downloaded_loader_and_a_disk_image_through_a_ram_dis
             found = [tuple(vm.await_log(STARTED_FROM, 300).groups()) for _ in range(3)]
     # The plain download runs from no disk; the disk image's loader runs from a RAM disk of the image's size.
     assert found == [("0008", "unknown"), ("0009", str(RAM_DISK_BYTES // 512)), ("0000", found[2][1])]
+
+
+def test_a_deleted_option_leaves_the_boot_order_at_the_save(machine, tmp_path):
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        vm.key("right", "right", "right", "right", "end", "up", "up")
+        vm.settle()
+        before = vm.variables()["BootOrder"]
+        numbers = struct.unpack(f"<{len(before) // 2}H", before)
+        assert len(numbers) >= 2
+        vm.key("ret")  # the delete row's list: "None", then the options in their order
+        vm.settle()
+        vm.screen().save(tmp_path / "delete_list.png")
+        assert "UEFI: SATA disk".encode("utf-16-le") in vm.variables()[f"Boot{numbers[1]:04X}"]
+        vm.key("down", "down", "ret")
+        vm.settle()
+        box = vm.screen()
+        box.save(tmp_path / "deleted.png")
+        # Nothing is stored before the save.
+        assert vm.variables()["BootOrder"] == before
+        vm.key("ret", "f10", "ret")
+        vm.await_stage("reset")
+        stored = vm.variables()
+    # The firmware may hand the freed number to an option of its own at the restart: the deleted one is known by its
+    # description.
+    assert "UEFI: NVMe disk".encode("utf-16-le") in stored[f"Boot{numbers[0]:04X}"]
+    assert not any("UEFI: SATA disk".encode("utf-16-le") in value for name, value in stored.items()
+                   if name.startswith("Boot"))

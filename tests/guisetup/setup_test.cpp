@@ -1,3 +1,4 @@
+#include "board/forms/main_form_set.h"
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
@@ -16,8 +17,10 @@
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "platform/services/load_option.h"
+#include "platform/services/protocol.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/post/post_protocol.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
@@ -216,6 +219,91 @@ TEST_F(SetupTest, TheBootOrderPanelsExitWritesTheArrangedOrderAndTheNextSaveKeep
   EXPECT_EQ(std::memcmp(cached.data(), written.data(), written.size()), 0);
   EXPECT_TRUE(SaveChangesWithoutConfirm());
   EXPECT_EQ(firmware.runtime.Get(bootOrder), written);
+  Leave();
+}
+
+TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAndNvramAtTheSave) {
+  const VariableName bootOrder{u"BootOrder", kGlobalVariableGuid};
+  const struct {
+    uint16_t number;
+    uint32_t attributes;
+    const char16_t* name;
+  } options[] = {
+      {1, LOAD_OPTION_ACTIVE, u"First Disk"},
+      {3, LOAD_OPTION_ACTIVE, u"Third Disk"},
+      {2, LOAD_OPTION_ACTIVE, u"Second Disk"},
+      {4, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN, u"Hidden Tool"},
+  };
+  for (const auto& option : options) {
+    DevicePath path;
+    path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(option.number)});
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", option.number)), kPersistentRuntime,
+                         BuildLoadOption(option.attributes, option.name, path, {}));
+  }
+  firmware.runtime.Set(bootOrder, kPersistentRuntime, ElementBytes(std::vector<uint16_t>{1, 3, 2, 4}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  Enter();
+  static std::vector<String> shown;
+  shown.clear();
+  auto* post = LocateProtocol<PostInterface>();
+  ASSERT_NE(post, nullptr);
+  const auto driversBox = post->MessageBox;
+  post->MessageBox = Efi([](const char16_t*, const char16_t* text, uint8_t, uint8_t*) {
+    shown.emplace_back(text);
+    return EFI_SUCCESS;
+  });
+  const PageRecord* boot = FindPageByFormId(board::form::kBoot);
+  ASSERT_NE(boot, nullptr);
+  OpenFormByIndex(boot->pageNumber);
+
+  // One row, resting on "None", that offers the options the user can see.
+  const auto deleteRow = [](std::vector<String>& choices) -> GuiNode* {
+    GuiNode* value = nullptr;
+    size_t rows = 0;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
+      const ControlRecord* control = node->item->control;
+      if (control == nullptr || HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) !=
+                                    u"Delete Boot Option")
+        return;
+      ++rows;
+      value = ValueOf(node);
+    });
+    EXPECT_EQ(rows, 1u);
+    choices.clear();
+    if (value == nullptr) return nullptr;
+    EXPECT_EQ(ItemGetValueForWidget(value->item), BoundInteger(0, sizeof(uint64_t)));  // the first entry
+    for (const auto& option : value->item->options->options) {
+      choices.push_back(HiiText(value->item->options->strings, option.text));
+    }
+    return value;
+  };
+  std::vector<String> choices;
+  GuiNode* value = deleteRow(choices);
+  ASSERT_NE(value, nullptr);
+  EXPECT_THAT(choices, testing::ElementsAre(u"None", u"First Disk", u"Third Disk", u"Second Disk"));
+
+  const uint16_t third = 2;
+  ControlEvent chosen{kEventActivated, {}};
+  GuiOnItemEvent(value->item, chosen, &third);
+  EXPECT_THAT(shown, testing::ElementsAre(u"Boot Option Deleted Successfully"));
+  EXPECT_THAT(CurrentValues()->Value(kBootOrderVariable), testing::ElementsAre(1, 0, 2, 0, 4, 0));
+  EXPECT_THAT(firmware.runtime.Get(bootOrder), testing::ElementsAre(1, 0, 3, 0, 2, 0, 4, 0));
+  EXPECT_TRUE(UnsavedValuesFlag);
+  value = deleteRow(choices);
+  ASSERT_NE(value, nullptr);
+  EXPECT_THAT(choices, testing::ElementsAre(u"None", u"First Disk", u"Second Disk"));
+
+  // "None" deletes nothing.
+  const uint16_t none = 0;
+  GuiOnItemEvent(value->item, chosen, &none);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(BootOptions.Count(), 3u);
+
+  EXPECT_TRUE(SaveChangesWithoutConfirm());
+  EXPECT_THAT(firmware.runtime.Get(bootOrder), testing::ElementsAre(1, 0, 2, 0, 4, 0));
+  EXPECT_FALSE(firmware.runtime.Find(GlobalVariable(u"Boot0003")));
+  post->MessageBox = driversBox;
   Leave();
 }
 
