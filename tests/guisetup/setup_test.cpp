@@ -69,6 +69,21 @@ class SetupTest : public DriverTest {
     return found;
   }
 
+  struct Option {
+    uint16_t number;
+    uint32_t attributes;
+    const char16_t* name;
+  };
+  // Boot#### variables of those names, each on a device of its own.
+  void PutBootOptions(std::initializer_list<Option> options) {
+    for (const Option& option : options) {
+      DevicePath path;
+      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(option.number)});
+      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", option.number)), kPersistentRuntime,
+                           BuildLoadOption(option.attributes, option.name, path, {}));
+    }
+  }
+
   static GuiNode* ValueOf(GuiNode* row) {
     for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
       if (HasItem(*child) && child->item->kind == item_kind::kValue) return child;
@@ -224,22 +239,12 @@ TEST_F(SetupTest, TheBootOrderPanelsExitWritesTheArrangedOrderAndTheNextSaveKeep
 
 TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAndNvramAtTheSave) {
   const VariableName bootOrder{u"BootOrder", kGlobalVariableGuid};
-  const struct {
-    uint16_t number;
-    uint32_t attributes;
-    const char16_t* name;
-  } options[] = {
+  PutBootOptions({
       {1, LOAD_OPTION_ACTIVE, u"First Disk"},
       {3, LOAD_OPTION_ACTIVE, u"Third Disk"},
       {2, LOAD_OPTION_ACTIVE, u"Second Disk"},
       {4, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN, u"Hidden Tool"},
-  };
-  for (const auto& option : options) {
-    DevicePath path;
-    path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(option.number)});
-    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", option.number)), kPersistentRuntime,
-                         BuildLoadOption(option.attributes, option.name, path, {}));
-  }
+  });
   firmware.runtime.Set(bootOrder, kPersistentRuntime, ElementBytes(std::vector<uint16_t>{1, 3, 2, 4}));
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   Enter();
@@ -263,8 +268,8 @@ TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAn
     ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
       if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
       const ControlRecord* control = node->item->control;
-      if (control == nullptr || HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) !=
-                                    u"Delete Boot Option")
+      if (control == nullptr ||
+          HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) != u"Delete Boot Option")
         return;
       ++rows;
       value = ValueOf(node);
@@ -308,21 +313,11 @@ TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAn
 }
 
 TEST_F(SetupTest, TheBbsMenuListsShownDevicesOnlyAndEscAsksToSaveAndExitOverIt) {
-  const struct {
-    uint16_t number;
-    uint32_t attributes;
-    const char16_t* name;
-  } options[] = {
+  PutBootOptions({
       {1, LOAD_OPTION_ACTIVE, u"First Disk"},
       {2, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN, u"Hidden Tool"},
       {3, LOAD_OPTION_ACTIVE, u"Third Disk"},
-  };
-  for (const auto& option : options) {
-    DevicePath path;
-    path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(option.number)});
-    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", option.number)), kPersistentRuntime,
-                         BuildLoadOption(option.attributes, option.name, path, {}));
-  }
+  });
   firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
                        ElementBytes(std::vector<uint16_t>{1, 2, 3}));
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);  // as the boot flow does before setup
