@@ -1,12 +1,11 @@
-// The search walks every question reachable from the main form and compares its prompt: its cost grows with the
-// number of questions, not with its square.
+// The setup's search walks every question reachable from the main form once: its cost grows with their number.
 
 #include <benchmark/benchmark.h>
 
 #include "engine/forms/form_parser.h"
+#include "guisetup/core/gui_setup.h"
 #include "guisetup/screens/search.h"
 #include "platform/base/byte_writer.h"
-#include "platform/base/format.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "tests/firmware/firmware.h"
@@ -14,61 +13,68 @@
 namespace foyer::test {
 namespace {
 
-constexpr Guid kStoreGuid = "6E2B9C41-7D3A-4F15-9B80-2C4D6E8FA013"_guid;
-constexpr uint16_t kMainForm = 10000;
+constexpr Guid kStoreGuid = "5B2E8C41-7A93-4D06-B1F5-9C3D2E4A6B72"_guid;
 constexpr int kQuestionsPerForm = 100;
-constexpr StringId kTitle = 1, kOff = 2, kOn = 3, kFirstPrompt = 4;
+// The prompts that the questions take in turn. The query matches the first question of each form only, which keeps
+// the results well inside their limit.
+constexpr StringId kFirstPrompt = 2;
+constexpr const char16_t* kPrompts[] = {u"Watchdog Timer", u"Fan Speed Limit", u"Memory Voltage", u"Boot Delay",
+                                        u"Power Limit"};
+constexpr StringId kMatchingPrompt = kFirstPrompt;
+constexpr char16_t kQuery[] = u"watchdog";
 
-ByteVector Strings(int questions) {
+ByteVector Strings() {
   constexpr uint8_t kUcs2Block = 0x14, kEndBlock = 0x00;
+  constexpr uint32_t kHeaderSize = 4 + 4 + 4 + 32 + 2 + 6;
   ByteWriter body;
-  const uint32_t headerSize = 4 + 4 + 4 + 32 + 2 + 6;
-  body.Write(headerSize).Write(headerSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
-  body.Write(kUcs2Block).WriteUcs2String(u"Many settings");
-  body.Write(kUcs2Block).WriteUcs2String(u"Off");
-  body.Write(kUcs2Block).WriteUcs2String(u"On");
-  for (int question = 0; question < questions; ++question) {
-    body.Write(kUcs2Block).WriteUcs2String(Format(u"Setting %d", question));
-  }
+  body.Write(kHeaderSize).Write(kHeaderSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
+  body.Write(kUcs2Block).WriteUcs2String(u"Many questions");
+  for (const char16_t* prompt : kPrompts) body.Write(kUcs2Block).WriteUcs2String(prompt);
   body.Write(kEndBlock);
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
 
-// The main form leads to forms of a hundred one-ofs each, every prompt a string of its own.
+// The setup's main form leads to forms of a hundred one-ofs and numerics each.
 ByteVector ManyQuestions(int questions) {
   IfrBuilder ifr;
   const int forms = (questions + kQuestionsPerForm - 1) / kQuestionsPerForm;
-  ifr.FormSet(MainFormSetGuid, kTitle, kTitle, {PlatformSetupClassGuid}, [&] {
-    ifr.VarStore(1, kStoreGuid, "Many", 0xFFFF);
-    ifr.Form(kMainForm, kTitle, [&] {
-      for (int form = 0; form < forms; ++form) ifr.Goto(static_cast<uint16_t>(kMainForm + 1 + form), kTitle, kTitle);
+  ifr.FormSet(MainFormSetGuid, 1, 1, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStore(1, kStoreGuid, "Many", 2 * kQuestionsPerForm);
+    ifr.Form(gui::kRootFormId, 1, [&] {
+      for (int form = 0; form < forms; ++form) ifr.Goto(static_cast<uint16_t>(1 + form), 1, 1);
     });
     for (int form = 0; form < forms; ++form) {
-      ifr.Form(static_cast<uint16_t>(kMainForm + 1 + form), kTitle, [&] {
+      ifr.Form(static_cast<uint16_t>(1 + form), 1, [&] {
         for (int i = 0; i < kQuestionsPerForm; ++i) {
-          const int question = form * kQuestionsPerForm + i;
-          const auto prompt = static_cast<StringId>(kFirstPrompt + question);
-          ifr.OneOf(prompt, prompt, {static_cast<uint16_t>(0x100 + question), 1, static_cast<uint16_t>(i)},
-                    numeric_flag::kSize1, [&] {
-                      ifr.Option(kOff, 0, option_flag::kDefault);
-                      ifr.Option(kOn, 1);
-                    });
+          const auto id = static_cast<uint16_t>(0x100 + form * kQuestionsPerForm + i);
+          const IfrStorage storage{id, 1, static_cast<uint16_t>(i * 2)};
+          const auto prompt =
+              i == 0 ? kMatchingPrompt : static_cast<StringId>(kFirstPrompt + 1 + i % (std::size(kPrompts) - 1));
+          if (i % 2 == 0) {
+            ifr.Numeric(prompt, 1, storage, numeric_flag::kSize2, 0, 100, 1);
+          } else {
+            ifr.OneOf(prompt, 1, storage, numeric_flag::kSize1, [&] {
+              ifr.Option(1, 0, option_flag::kDefault);
+              ifr.Option(1, 1);
+            });
+          }
         }
       });
     }
   });
-  return MakeHiiPackageList(MainFormSetGuid, {ifr.FormsPackage(), Strings(questions)});
+  return MakeHiiPackageList(MainFormSetGuid, {Strings(), ifr.FormsPackage()});
 }
 
 void SearchQuestions(benchmark::State& state) {
   Firmware firmware;
-  const ByteVector list = ManyQuestions(static_cast<int>(state.range(0)));
-  if (!AddHiiPackageList(list)) state.SkipWithError("the form set was not installed");
-  if (Failed(ParseAllFormSets())) state.SkipWithError("the parse failed");
+  const auto questions = static_cast<int>(state.range(0));
+  const ByteVector list = ManyQuestions(questions);
+  if (!AddHiiPackageList(list) || Failed(ParseAllFormSets())) state.SkipWithError("the form set was not parsed");
+  const auto expected = static_cast<size_t>(questions / kQuestionsPerForm);
   for (auto _ : state) {
-    // A word that no prompt holds: every question is looked at.
-    const auto found = gui::BuildSearchIndex(u"ZZ");
-    benchmark::DoNotOptimize(found.size());
+    const std::vector<gui::SearchIndexEntry> found = gui::BuildSearchIndex(kQuery);
+    if (found.size() != expected) state.SkipWithError("the search found another number of questions");
+    benchmark::DoNotOptimize(found.data());
   }
   FreeParsedSetupData();
 }

@@ -320,7 +320,8 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
     item.optionTextIds.clear();
     GuiNode* group = each->parent;
     if (group != nullptr) NodeGroupSyncState(group, false);
-    each->dirty = std::max<uint8_t>(each->dirty, kDirtyText);
+    // A choice is shown from its options, which are read again with it; a read-only one ends as its option's text.
+    each->dirty = std::max<uint8_t>(each->dirty, each->editorType != 0 ? kDirtyValue : kDirtyText);
   });
 }
 

@@ -497,6 +497,10 @@ constexpr GuiPropertyRecord kFormTable[] = {
     Prop(object::kTextValue, kHeight, kRowHeight),
     ROW_TEXT(object::kTextValue, kText, kBody),
     EndOf(object::kTextValue),
+    Prop(object::kChoiceText, kWidth, kValueWidth),
+    Prop(object::kChoiceText, kHeight, kRowHeight),
+    ROW_TEXT(object::kChoiceText, kText, kBody),
+    EndOf(object::kChoiceText),
     Prop(object::kOneOfValue, kWidth, kValueWidth),
     Prop(object::kOneOfValue, kHeight, 32),
     Prop(object::kOneOfValue, kY, 4),
@@ -1128,6 +1132,8 @@ int64_t ShowRowHelp(GuiItem* item, const void* value) {
     return 0;
   }
   ShowHelpOf(item->control);
+  // The debug log follows the focus by the rows' texts.
+  DebugPrint(u"setup row %s", HiiText(reinterpret_cast<HiiHandle>(item->control->handle), item->control->prompt));
   GuiRun& run = CurrentRun();
   if (run.currentFormPage != nullptr && HasItem(*run.currentFormPage)) {
     run.currentFormPage->item->rememberedKeys = {item->control->sequence, item->control->formSetIndex};

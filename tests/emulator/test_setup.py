@@ -1,6 +1,8 @@
 """The graphical setup on the real display: DEL opens it on the board's tabs, keys and the tablet walk it, and a
 value of another driver's form is chosen from its list."""
 
+import re
+
 TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
 MUTED = (0x9F, 0xA0, 0xA0)
@@ -12,6 +14,19 @@ HELP = (24, 600, 808, 696)
 def ink(screen, box, colour=TEXT):
     band = screen.crop(box).convert("RGB")
     return sum(1 for pixel in band.getdata() if all(abs(a - b) < 40 for a, b in zip(pixel, colour)))
+
+
+def focus_row(vm, pattern, start="end", step="up", most=40):
+    """Moves the focus from one end of the page until it rests on the row whose text matches; the debug log names
+    each row that takes the focus."""
+    vm.key(start)
+    for _ in range(most):
+        vm.settle()
+        rows = re.findall(r"setup row (.*)", vm.log())
+        if rows and re.search(pattern, rows[-1]):
+            return
+        vm.key(step)
+    raise AssertionError(f"no row matches {pattern!r}")
 
 
 def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value(machine):
@@ -29,10 +44,8 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
 
         vm.key("right", "right")
         vm.await_log(r"setup form 10005 of 10005")
-        # The stock platform form set, a row that the dynamic goto made, eight above the tab's last row (below it
-        # come the network forms and the board's health monitor).
-        vm.key("end")
-        vm.key(*["up"] * 8)
+        # The stock platform form set, a row that the dynamic goto made.
+        focus_row(vm, r"Platform Configuration$")
         vm.key("ret")
         match = vm.await_log(r"setup form (\d+) of 10005")
         assert match[1] != "10005"
@@ -69,17 +82,21 @@ def test_the_tablet_opens_a_tab_and_a_form(machine):
         vm.screen().save(vm.state / "security.png")
 
 
+def open_controllers(vm):
+    vm.key("delete")
+    vm.await_log(r"setup shown")
+    vm.settle()
+    vm.key("right", "right")
+    vm.await_log(r"setup form 10005 of 10005")
+    focus_row(vm, r"^Foyer Health Monitor ")
+    vm.key("ret")
+    vm.await_log(r"setup form 10111 of 10005")
+
+
 def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_shows(machine):
     with machine() as vm:
         vm.await_stage("post")
-        vm.key("delete")
-        vm.await_log(r"setup shown")
-        vm.settle()
-        vm.key("right", "right")
-        vm.await_log(r"setup form 10005 of 10005")
-        # The board's health monitor, the row above the resizable-BAR switch and its note.
-        vm.key("end", "up", "up", "ret")
-        vm.await_log(r"setup form 10111 of 10005")
+        open_controllers(vm)
         vm.settle()
         listed = vm.screen()
         listed.save(vm.state / "controllers.png")
@@ -101,3 +118,27 @@ def text_end(screen, box):
     width, height = band.size
     bright = [x for x in range(width) if any(band.getpixel((x, y)) > 128 for y in range(height))]
     return max(bright, default=0)
+
+
+def test_a_controller_that_asks_to_be_configured_opens_its_drivers_form_and_the_saved_choice_makes_it_healthy(
+        machine):
+    with machine() as vm:
+        vm.await_stage("post")
+        open_controllers(vm)
+        focus_row(vm, r"^Thermal probe +Configuration Required$", start="home", step="down")
+        vm.key("ret")
+        # The monitor's own form, below the driver-health page.
+        vm.await_log(r"setup form 1 of 10005")
+        focus_row(vm, r"^Thermal Probe Placement$", start="home", step="down")
+        vm.settle()
+        vm.screen().save(vm.state / "probe_form.png")
+        vm.key("ret")
+        vm.settle()
+        vm.key("down", "ret")
+        vm.settle()
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        assert vm.variables()["ThermalProbeSetup"] == b"\x01"
+        vm.await_stage("post")
+        open_controllers(vm)
+        focus_row(vm, r"^Thermal probe +Healthy$", start="home", step="down")
