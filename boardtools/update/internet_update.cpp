@@ -1,10 +1,12 @@
 #include "boardtools/update/internet_update.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "boardtools/net/cable.h"
 #include "boardtools/net/dns_client.h"
 #include "boardtools/net/download.h"
+#include "boardtools/net/http_client.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
 #include "guisetup/popups/dialog.h"
@@ -58,14 +60,15 @@ bool FactoryMode() {
 
 struct Connection {
   NetworkStationConfig config{};
-  Ipv4Address server{};
+  std::optional<HttpClient> http;
   ~Connection() {
+    http.reset();
     if (config.routes != nullptr) FreePool(config.routes);
   }
 };
 
-// DHCP on the first interface that leases, then the server's name through the resolver: "DnsAddress" when it is
-// set, else the fallback, which a time-out also falls back to.
+// DHCP on the first interface that leases, then the server's name through the resolver ("DnsAddress" when it is
+// set, else the fallback, which a time-out also falls back to), then a connection to the server's port 80.
 Result<Ipv4Address> ConnectUpdateServer(Connection& connection, std::string_view host) {
   const std::vector<Handle> devices = CableDeviceHandles();
   if (devices.empty()) {
@@ -91,6 +94,7 @@ Result<Ipv4Address> ConnectUpdateServer(Connection& connection, std::string_view
   Ipv4Address station, mask;
   std::copy(std::begin(connection.config.stationAddress), std::end(connection.config.stationAddress), station.begin());
   std::copy(std::begin(connection.config.subnetMask), std::end(connection.config.subnetMask), mask.begin());
+  Ipv4Address server;
   for (int retry = 0;; ++retry) {
     DnsClient client(station, mask, resolver);
     if (const Status connected = client.Connect(udp[index], &connection.config); Failed(connected)) {
@@ -98,12 +102,28 @@ Result<Ipv4Address> ConnectUpdateServer(Connection& connection, std::string_view
       return connected;
     }
     auto address = client.Resolve(host);
-    if (address) return *address;
+    if (address) {
+      server = *address;
+      break;
+    }
     // A reply that failed a check is a failure too: no address is taken from it.
     DebugPrint(u"update: zelodns->GetIPbyName = %r", address.status());
     if (address.status() != EFI_TIMEOUT || retry == kDnsRetries) return address.status();
     std::copy(std::begin(settings::kFallbackResolver), std::end(settings::kFallbackResolver), resolver.begin());
   }
+  const std::vector<Handle> tcp = HttpDeviceHandle();
+  if (tcp.size() <= index) {
+    DebugPrint(u"update: zelohttp->DeviceHandle = %r", EFI_NOT_FOUND);
+    return EFI_NOT_FOUND;
+  }
+  connection.http.emplace(station, mask);
+  if (const Status connected = connection.http->HTTPConnect(tcp[index], &connection.config, server);
+      Failed(connected)) {
+    DebugPrint(u"update: zelohttp->HTTPConnect = %r", connected);
+    return connected;
+  }
+  DebugPrint(u"update: the server answers on port %d", HttpClient::kServerPort);
+  return server;
 }
 
 // The download's progress box, fed by a timer that only draws; the timer goes before the box.
