@@ -1113,6 +1113,8 @@ int64_t ShowRowHelp(GuiItem* item, const void* value) {
     return 0;
   }
   ShowHelpOf(item->control);
+  // The log names the row the user is on, so that a script can walk to a row by its prompt.
+  DebugPrint(u"setup row %s", HiiText(reinterpret_cast<HiiHandle>(item->control->handle), item->control->prompt));
   GuiRun& run = CurrentRun();
   if (run.currentFormPage != nullptr && HasItem(*run.currentFormPage)) {
     run.currentFormPage->item->rememberedKeys = {item->control->sequence, item->control->formSetIndex};

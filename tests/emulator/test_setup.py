@@ -1,6 +1,8 @@
 """The graphical setup on the real display: DEL opens it on the board's tabs, keys and the tablet walk it, and a
 value of another driver's form is chosen from its list."""
 
+import re
+
 TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
 MUTED = (0x9F, 0xA0, 0xA0)
@@ -12,6 +14,30 @@ HELP = (24, 600, 808, 696)
 def ink(screen, box, colour=TEXT):
     band = screen.crop(box).convert("RGB")
     return sum(1 for pixel in band.getdata() if all(abs(a - b) < 40 for a, b in zip(pixel, colour)))
+
+
+def walk_to(vm, prompt, key="down", most=40):
+    """Moves the focus row by row until it is on the row with that prompt, which the log names at each move."""
+    for _ in range(most):
+        rows = re.findall(r"setup row (.*)", vm.log())
+        if rows and rows[-1].strip() == prompt:
+            return
+        vm.key(key)
+    raise AssertionError(f"no row {prompt!r} on the page")
+
+
+def open_advanced_row(vm, prompt):
+    vm.await_stage("post")
+    vm.key("delete")
+    vm.await_log(r"setup shown")
+    vm.settle()
+    vm.key("right", "right")
+    vm.await_log(r"setup form 10005 of 10005")
+    walk_to(vm, prompt)
+    vm.key("ret")
+    match = vm.await_log(r"setup form (\d+) of 10005")
+    assert match[1] != "10005"
+    vm.settle()
 
 
 def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value(machine):
@@ -29,10 +55,8 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
 
         vm.key("right", "right")
         vm.await_log(r"setup form 10005 of 10005")
-        # The stock platform form set, a row that the dynamic goto made, eight above the tab's last row (below it
-        # come the network forms and the board's health monitor).
-        vm.key("end")
-        vm.key(*["up"] * 8)
+        # The stock platform form set, a row that the dynamic goto made.
+        walk_to(vm, "OVMF Platform Configuration")
         vm.key("ret")
         match = vm.await_log(r"setup form (\d+) of 10005")
         assert match[1] != "10005"
@@ -77,8 +101,9 @@ def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_sho
         vm.settle()
         vm.key("right", "right")
         vm.await_log(r"setup form 10005 of 10005")
-        # The board's health monitor, the row above the resizable-BAR switch and its note.
-        vm.key("end", "up", "up", "ret")
+        # The board's health monitor, whose row names its state.
+        walk_to(vm, "Foyer Health Monitor     Repair Required")
+        vm.key("ret")
         vm.await_log(r"setup form 10111 of 10005")
         vm.settle()
         listed = vm.screen()
@@ -101,3 +126,52 @@ def text_end(screen, box):
     width, height = band.size
     bright = [x for x in range(width) if any(band.getpixel((x, y)) > 128 for y in range(height))]
     return max(bright, default=0)
+
+
+def test_a_ram_disk_made_in_the_stock_ram_disk_form_is_listed_there(machine):
+    with machine() as vm:
+        open_advanced_row(vm, "RAM Disk Configuration")
+        walk_to(vm, "Create raw")
+        vm.key("ret")
+        vm.await_log(r"setup form \d+ of 10005")
+        vm.settle()
+        # The form's own size; its action makes the disk and goes back to the list.
+        walk_to(vm, "Create & Exit")
+        vm.key("ret")
+        vm.await_log(r"setup form \d+ of 10005")
+        vm.settle()
+        vm.screen().save(vm.state / "ram_disks.png")
+        walk_to(vm, "Remove selected RAM disk(s).")
+        assert re.search(r"setup row +RAM Disk 0: \[0x[0-9A-F]+, 0x[0-9A-F]+\]", vm.log()), "no RAM disk is listed"
+
+
+def test_a_value_chosen_in_the_stock_platform_form_is_there_after_the_reset(machine):
+    at_next_boot = (450, 160, 780, 192)  # the form's read-out of the stored choice
+    choice = (450, 200, 780, 232)
+    with machine() as vm:
+        open_advanced_row(vm, "OVMF Platform Configuration")
+        before = vm.screen()
+        walk_to(vm, "Change Preferred Resolution for Next Boot")
+        vm.key("ret")
+        vm.settle()
+        vm.key("down", "ret")
+        vm.settle()
+        chosen = vm.screen()
+        assert letters(chosen, choice) != letters(before, choice)
+        vm.key("f10")
+        vm.settle()
+        vm.key("ret")
+        vm.await_stage("reset")
+        open_advanced_row(vm, "OVMF Platform Configuration")
+        walk_to(vm, "Change Preferred Resolution for Next Boot")
+        vm.settle()
+        after = vm.screen()
+        after.save(vm.state / "platform_after_reset.png")
+    # The same words in the choice, whatever the row's focus look.
+    assert letters(after, choice) == letters(chosen, choice)
+    assert after.crop(at_next_boot).tobytes() != before.crop(at_next_boot).tobytes(), "the stored choice is not read"
+
+
+def letters(screen, box):
+    """The bright pixels of the box: its text, without the fill behind it."""
+    return bytes(255 if value > 160 else 0 for value in screen.crop(box).convert("L").getdata())
