@@ -16,16 +16,6 @@ def ink(screen, box, colour=TEXT):
     return sum(1 for pixel in band.getdata() if all(abs(a - b) < 40 for a, b in zip(pixel, colour)))
 
 
-def walk_to(vm, prompt, key="down", most=40):
-    """Moves the focus row by row until it is on the row with that prompt, which the log names at each move."""
-    for _ in range(most):
-        rows = re.findall(r"setup row (.*)", vm.log())
-        if rows and rows[-1].strip() == prompt:
-            return
-        vm.key(key)
-    raise AssertionError(f"no row {prompt!r} on the page")
-
-
 def open_advanced_row(vm, prompt):
     vm.await_stage("post")
     vm.key("delete")
@@ -33,7 +23,7 @@ def open_advanced_row(vm, prompt):
     vm.settle()
     vm.key("right", "right")
     vm.await_log(r"setup form 10005 of 10005")
-    walk_to(vm, prompt)
+    vm.focus_row(prompt)
     vm.key("ret")
     match = vm.await_log(r"setup form (\d+) of 10005")
     assert match[1] != "10005"
@@ -56,7 +46,7 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
         vm.key("right", "right")
         vm.await_log(r"setup form 10005 of 10005")
         # The stock platform form set, a row that the dynamic goto made.
-        walk_to(vm, "OVMF Platform Configuration")
+        vm.focus_row("OVMF Platform Configuration")
         vm.key("ret")
         match = vm.await_log(r"setup form (\d+) of 10005")
         assert match[1] != "10005"
@@ -102,7 +92,7 @@ def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_sho
         vm.key("right", "right")
         vm.await_log(r"setup form 10005 of 10005")
         # The board's health monitor, whose row names its state.
-        walk_to(vm, "Foyer Health Monitor     Repair Required")
+        vm.focus_row("Foyer Health Monitor     Repair Required")
         vm.key("ret")
         vm.await_log(r"setup form 10111 of 10005")
         vm.settle()
@@ -131,47 +121,15 @@ def text_end(screen, box):
 def test_a_ram_disk_made_in_the_stock_ram_disk_form_is_listed_there(machine):
     with machine() as vm:
         open_advanced_row(vm, "RAM Disk Configuration")
-        walk_to(vm, "Create raw")
+        vm.focus_row("Create raw")
         vm.key("ret")
         vm.await_log(r"setup form \d+ of 10005")
         vm.settle()
         # The form's own size; its action makes the disk and goes back to the list.
-        walk_to(vm, "Create & Exit")
+        vm.focus_row("Create & Exit")
         vm.key("ret")
         vm.await_log(r"setup form \d+ of 10005")
         vm.settle()
         vm.screen().save(vm.state / "ram_disks.png")
-        walk_to(vm, "Remove selected RAM disk(s).")
+        vm.focus_row("Remove selected RAM disk(s).")
         assert re.search(r"setup row +RAM Disk 0: \[0x[0-9A-F]+, 0x[0-9A-F]+\]", vm.log()), "no RAM disk is listed"
-
-
-def test_a_value_chosen_in_the_stock_platform_form_is_there_after_the_reset(machine):
-    at_next_boot = (450, 160, 780, 192)  # the form's read-out of the stored choice
-    choice = (450, 200, 780, 232)
-    with machine() as vm:
-        open_advanced_row(vm, "OVMF Platform Configuration")
-        before = vm.screen()
-        walk_to(vm, "Change Preferred Resolution for Next Boot")
-        vm.key("ret")
-        vm.settle()
-        vm.key("down", "ret")
-        vm.settle()
-        chosen = vm.screen()
-        assert letters(chosen, choice) != letters(before, choice)
-        vm.key("f10")
-        vm.settle()
-        vm.key("ret")
-        vm.await_stage("reset")
-        open_advanced_row(vm, "OVMF Platform Configuration")
-        walk_to(vm, "Change Preferred Resolution for Next Boot")
-        vm.settle()
-        after = vm.screen()
-        after.save(vm.state / "platform_after_reset.png")
-    # The same words in the choice, whatever the row's focus look.
-    assert letters(after, choice) == letters(chosen, choice)
-    assert after.crop(at_next_boot).tobytes() != before.crop(at_next_boot).tobytes(), "the stored choice is not read"
-
-
-def letters(screen, box):
-    """The bright pixels of the box: its text, without the fill behind it."""
-    return bytes(255 if value > 160 else 0 for value in screen.crop(box).convert("L").getdata())

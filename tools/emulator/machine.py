@@ -206,6 +206,16 @@ class Machine:
         if stage == "setup":
             self.settle()
 
+    def focus_row(self, prompt, key="down", most=40):
+        """Moves the setup's focus row by row until it is on the row with that prompt, which setup's log names at
+        each move; rows named before the last awaited line do not count."""
+        for _ in range(most):
+            rows = re.findall(r"setup row (.*)", self.log()[self._log_position:])
+            if rows and rows[-1].strip() == prompt:
+                return
+            self.key(key)
+        raise MachineError(f"no row {prompt!r} on the page")
+
     def wait_until_closed(self):
         self._process.wait()
 
