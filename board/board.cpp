@@ -8,6 +8,7 @@
 #include "board/console/console.h"
 #include "board/flash/flash_driver.h"
 #include "board/flash/flash_part.h"
+#include "board/forms/form_texts.h"
 #include "board/forms/main_form_set.h"
 #include "board/health/health_monitor.h"
 #include "board/info/board_info.h"
@@ -55,6 +56,7 @@ constexpr Module kModules[] = {
     {"health monitor", InstallHealthMonitor},
     {"flash part", InstallFlashPart},
     {"flash driver", StartFlashDriver},
+    {"system information", FillSystemInformation},
     // clang-format on
 };
 

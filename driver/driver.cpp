@@ -30,6 +30,7 @@ Status StartPost() {
 // The graphical setup is what the POST handshake and SendForm show; naming it here links it in.
 [[gnu::used]] Status (*const kSetupScreens)() = &gui::GuiStart;
 [[gnu::used]] void (*const kEngineLoadOptions)() = &LinkEngineLoadOptions;
+[[gnu::used]] void (*const kSetupScreenSetAside)() = &LinkSetupScreenSetAside;
 // The chipset's legacy-region switch, which the POST code's boot members reach only through a weak upcall.
 [[gnu::used]] void (*const kLegacyRegionSwitch)(bool) = &SetLegacyRegionWritable;
 

@@ -1,8 +1,10 @@
 #include "board/forms/main_form_set.h"
 
+#include "board/forms/form_texts.h"
 #include "board/profiles/profile_file.h"
 #include "board/setup/setup_stores.h"
 #include "platform/protocols/board_settings.h"
+#include "platform/protocols/setup_favorites.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/protocol.h"
@@ -426,11 +428,17 @@ class MainForms {
     ifr_.Form(form::kMonitor, kMonitorTitle, [&] {
       ifr_.Subtitle(kReadings);
       // Interactive and without REFRESH: the board's driver answers each of these with the live reading.
+      // Each has an option text of its own, which the driver rewrites with the value.
       uint16_t reading = question::kFirstReading;
-      for (const StringId prompt : {kCpuTemperature, kBoardTemperature, kCpuFanSpeed, kSystemFanSpeed,
-                                    kCoreVoltageReading, kTwelveVoltReading}) {
+      for (const auto& [prompt, value] : {std::pair{kCpuTemperature, kReadingValue1},
+                                          {kBoardTemperature, kReadingValue2},
+                                          {kCpuFanSpeed, kReadingValue3},
+                                          {kSystemFanSpeed, kReadingValue4},
+                                          {kCoreVoltageReading, kReadingValue5},
+                                          {kTwelveVoltReading, kReadingValue6}}) {
+        const StringId text = value;
         ifr_.OneOf(prompt, kReadingHelp, {reading++, 0, 0, question_flag::kCallback | question_flag::kReadOnly}, kSize1,
-                   [&] { ifr_.Option(kReadingPlaceholder, 0, option_flag::kDefault); });
+                   [&] { ifr_.Option(text, 0, option_flag::kDefault); });
       }
       Separator();
       ifr_.Goto(form::kFanControl, kFanControl, kFanControlHelp, {next_++});
@@ -555,6 +563,13 @@ class MainForms {
   uint16_t next_ = question::kFirstOrdinary;
 };
 
+// The shortlist of a machine that has none yet: the settings an owner comes back to most.
+constexpr DefaultFavorite kDefaultFavorites[] = {
+    {kMemoryProfile, form::kTuning}, {kCpuRatioMode, form::kTuning}, {kResizeBar, form::kAdvanced},
+    {kErpReady, form::kPower},       {kFastBoot, form::kBoot},       {0, 0},
+};
+DefaultFavoritesProtocol defaultFavorites{kDefaultFavorites};
+
 struct Published {
   Handle driver = nullptr;
   HiiHandle hii = nullptr;
@@ -577,10 +592,15 @@ Status PublishMainFormSet() {
   published.driver = handle;
   const ByteVector list = BuildMainPackageList();
   published.hii = TRY(AddHiiPackageList(list, handle));
-  return EFI_SUCCESS;
+  return InstallProtocol(defaultFavorites);
 }
 
 Status AnswerMainFormCallback(BrowserAction action, uint16_t questionId, BrowserActionRequest* request) {
+  // A reading is asked for whenever its question is opened, read or refreshed: its option then shows the value.
+  if (questionId >= question::kFirstReading && questionId < question::kFirstReading + question::kReadingCount) {
+    ShowMonitorReading(questionId - question::kFirstReading);
+    return EFI_SUCCESS;
+  }
   if (questionId == question::kUserProfile) {
     if (action == BrowserAction::Changed) LaunchUserProfile();
     return EFI_SUCCESS;

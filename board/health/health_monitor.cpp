@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "board/health/probe_form.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
 #include "platform/uefi/driver_health.h"
@@ -21,7 +22,14 @@ struct Node {
 };
 std::array<Node, 6> Nodes;
 Handle MonitorHandle = nullptr;
+HiiHandle ProbeForm = nullptr;
 const uint8_t ControllerMarker = 0;
+
+// A controller that asks to be configured is healthy once its settings are stored.
+uint32_t HealthOf(const Node& node) {
+  if (node.status == kConfigurationRequired && ProbePlacementSet()) return kHealthy;
+  return node.status;
+}
 
 Node* Find(Handle controller, Handle child) {
   for (Node& node : Nodes) {
@@ -48,7 +56,8 @@ DriverHealthProtocol Health{
       }
       const Node* node = Find(controller, child);
       if (node == nullptr) return EFI_UNSUPPORTED;
-      *status = node->status;
+      *status = HealthOf(*node);
+      if (*status == kConfigurationRequired && form != nullptr) *form = ProbeForm;
       return EFI_SUCCESS;
     }),
     Efi([](DriverHealthProtocol*, Handle controller, Handle child, void*) -> Status {
@@ -85,6 +94,7 @@ Status InstallHealthMonitor() {
             {u"Voltage monitor", -1, kFailed, nullptr},
             {u"Firmware store", -1, kRebootRequired, nullptr}}};
   MonitorHandle = nullptr;
+  ProbeForm = nullptr;
   TRY(InstallInterface(MonitorHandle, DriverHealthProtocol::kGuid, &Health));
   TRY(InstallInterface(MonitorHandle, DriverNamingProtocol::kGuid, &Naming));
   for (Node& node : Nodes) {
@@ -99,6 +109,8 @@ Status InstallHealthMonitor() {
                           OpenAttribute::ByChildController);
     }
   }
+  // Without its form the probe still reports that it wants configuring.
+  ProbeForm = TRY(PublishProbeForm(MonitorHandle));
   return EFI_SUCCESS;
 }
 

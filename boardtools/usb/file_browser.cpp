@@ -4,31 +4,15 @@
 
 #include "engine/strings/strings.h"
 #include "platform/base/format.h"
-#include "platform/graphics/theme.h"
 #include "platform/services/status_code.h"
 #include "strings/foyer/update.h"
 #include "widgets/core/application.h"
-#include "widgets/core/ui_scale.h"
 
 namespace foyer::tools {
 namespace {
 
 constexpr float kRowTextSize = 15;
 constexpr char16_t kParent[] = u"..";
-
-void StyleList(COptionList* list) {
-  list->borderColor = theme::kLine;
-  list->fillColor = theme::kGround;
-  list->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kLine, theme::kAccent};
-  list->stateFillColors = {theme::kGround, theme::kGround, theme::kGround, theme::kGround, theme::kGround};
-  list->boxInset = 0;
-  list->GetView()->SetShadow(false);
-  list->textColor = theme::kText;
-  list->backColor = theme::kGround;
-  list->valuesA = {theme::kAccent, theme::kMutedText, theme::kText, theme::kAccent};
-  list->valuesB = {theme::kFocusFill, theme::kLine, theme::kFocusFill, 0};
-  list->textSize = static_cast<uint32_t>(kRowTextSize * UiScaleY);
-}
 
 }  // namespace
 
@@ -61,7 +45,7 @@ String FolderRow(const DirectoryEntry& entry) {
 
 COptionList* FileBrowser::MakeList(gui::PopupDialog& dialog, Area area, Slot* slot) {
   auto* list = Adopt(new COptionList(dialog.Panel()));
-  StyleList(list);
+  gui::PopupDialog::StyleList(list, kRowTextSize);
   CView* view = list->GetView();
   view->SetX(area.x);
   view->SetY(area.y);

@@ -74,6 +74,11 @@ bool WriteAllVariables() {
       if (!SaveLoadOrder(kind, value)) stored = false;
       continue;
     }
+    // A store of the setup database that no form set in this run declares has no driver to take it, and no
+    // question on screen that could have changed it.
+    const VariableRecord* record = FindVariableRecord(index);
+    if (record != nullptr && record->handle == 0 && StorageClassOf(index, *record) == StorageClass::ConfigRouting)
+      continue;
     const bool changed = !SameBytes(value, StoredValue(index)) || value.size() != StoredValue(index).size();
     const Bytes copy = Bytes::Copy(value).ValueOr(Bytes());
     if (copy.empty()) return false;

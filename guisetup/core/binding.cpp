@@ -139,6 +139,17 @@ std::optional<BoundValue> OneOfIndex(GuiItem& item) {
   return Number64(chosen);
 }
 
+// The text of the option that a read-only one-of holds, read afresh: its driver may rewrite it under the same id.
+std::optional<BoundValue> ChoiceText(GuiItem& item) {
+  const std::optional<BoundValue> index = OneOfIndex(item);
+  if (!index || item.options == nullptr) return std::nullopt;
+  uint64_t at = 0;
+  std::memcpy(&at, index->data(), std::min(index->size(), sizeof(at)));
+  const auto& options = item.options->options;
+  if (at >= options.size()) return std::nullopt;
+  return TextValue(HiiText(item.options->strings, options[at].text));
+}
+
 std::optional<BoundValue> StoredBytes(const ControlRecord& control, bool text) {
   const uint16_t width = GetControlStorageWidth(control);
   BoundValue value(width);
@@ -161,7 +172,7 @@ std::optional<BoundValue> QuestionValue(GuiItem& item) {
   }
   switch (TypeOf(control)) {
     case ControlType::Text: return TextValue(HiiText(reinterpret_cast<HiiHandle>(control.handle), TextTwoOf(control)));
-    case ControlType::OneOf: return OneOfIndex(item);
+    case ControlType::OneOf: return IsReadOnlyChoice(control) ? ChoiceText(item) : OneOfIndex(item);
     case ControlType::Checkbox:
     case ControlType::Numeric: return StoredBytes(control, false);
     case ControlType::String: return StoredBytes(control, true);
@@ -501,7 +512,8 @@ uint8_t ItemGetConditionState(GuiItem* item) {
   }
   if (control == nullptr) return kStateNormal;
   switch (EvaluateControlConditions(*control)) {
-    case ConditionResult::Shown: return IsLocked(*control) ? kStateDisabled : kStateNormal;
+    case ConditionResult::Shown:
+      return IsLocked(*control) && !IsReadOnlyChoice(*control) ? kStateDisabled : kStateNormal;
     case ConditionResult::Suppressed:
     case ConditionResult::Disabled: return kStateHidden;
     case ConditionResult::GreyedOut: return kStateDisabled;

@@ -22,6 +22,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/favorites.h"
 #include "guisetup/screens/system_summary.h"
 #include "guisetup/upcalls.h"
 #include "platform/services/event.h"
@@ -107,6 +108,8 @@ bool LoadEngineData(GuiRun& run) {
   }
   ResetOptionCaches();
   if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
+  if (ReadVariableAs<uint8_t>(kCheckFavDelAllVariable).ValueOr(0) == 0) BuildDefaultFavorites();
+  BuildShortlistPage();
   BuildAdvancedPage();
   BuildEasyPage();
   return true;
@@ -317,7 +320,8 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
     item.optionTextIds.clear();
     GuiNode* group = each->parent;
     if (group != nullptr) NodeGroupSyncState(group, false);
-    each->dirty = std::max<uint8_t>(each->dirty, kDirtyText);
+    // A choice is shown from its options, which are read again with it; a read-only one ends as its option's text.
+    each->dirty = std::max<uint8_t>(each->dirty, each->editorType != 0 ? kDirtyValue : kDirtyText);
   });
 }
 
@@ -330,6 +334,19 @@ Status ExitCurrentFormPage(void*) { return gui::InsideRun() ? gui::ExitCurrentFo
 
 void RebindPagesToQuestions() {
   if (gui::InsideRun()) gui::RebindFormPages();
+}
+
+// A driver's callback asks for these through its action request; the user confirms each in a dialog.
+void ConfirmResetRequest() {
+  if (gui::InsideRun()) gui::ConfirmResetRequest();
+}
+
+void ConfirmSubmitRequest() {
+  if (gui::InsideRun()) gui::ConfirmSubmitRequest();
+}
+
+void ConfirmExitRequest() {
+  if (gui::InsideRun()) gui::ConfirmExitRequest();
 }
 
 }  // namespace foyer

@@ -20,6 +20,7 @@
 #include "guisetup/popups/popups.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/favorites.h"
 #include "guisetup/screens/search.h"
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
@@ -151,6 +152,7 @@ void EndRun(GuiRun& run) {
   ResetAdvancedPageState();
   ResetEasyPageState();
   ResetSearchState();
+  ResetFavoritesPageState();
   ResetBindingState();
   for (auto it = run.trees.rbegin(); it != run.trees.rend(); ++it) NodeTreeDestroyWidgets(it->get());
   run.trees.clear();

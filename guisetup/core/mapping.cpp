@@ -208,6 +208,10 @@ Status BuildOptionVector(GuiItem& item) {
   return EFI_SUCCESS;
 }
 
+bool IsReadOnlyChoice(const ControlRecord& control) {
+  return control.Is(ControlType::OneOf) && (control.flags & control_flag::kReadOnly) != 0;
+}
+
 void SetNodeTypesForQuestion(GuiNode& node, const ControlRecord& control) {
   const auto set = [&node](int32_t value, int32_t editor, int32_t kind, uint32_t object, bool callback) {
     node.valueType = value;
@@ -224,6 +228,10 @@ void SetNodeTypesForQuestion(GuiNode& node, const ControlRecord& control) {
     case ControlType::Date: set(kValueDate, kEditorText, kDatePickerNode, object::kDateValue, false); break;
     case ControlType::Time: set(kValueTime, kEditorText, kTimePickerNode, object::kTimeValue, false); break;
     case ControlType::OneOf:
+      if (IsReadOnlyChoice(control)) {
+        set(kValueText, 0, kStaticTextNode, object::kChoiceText, false);
+        break;
+      }
       set(kValueOptionIndex, kEditorChoices, kComboBoxNode, object::kOneOfValue, true);
       if (HasItem(node)) BuildOptionVector(*node.item);
       break;
@@ -303,7 +311,9 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
     case ControlType::Subtitle: prompt->objectId = object::kLabelPrompt; break;
     case ControlType::Text: prompt->objectId = object::kTextPrompt; break;
     case ControlType::Checkbox: prompt->objectId = object::kCheckboxPrompt; break;
-    case ControlType::OneOf: prompt->objectId = object::kOneOfPrompt; break;
+    case ControlType::OneOf:
+      prompt->objectId = IsReadOnlyChoice(control) ? object::kTextPrompt : object::kOneOfPrompt;
+      break;
     default: prompt->objectId = object::kPrompt; break;
   }
   if (OpOf(opcode) == IfrOp::Subtitle) prompt->objectId = object::kSubtitlePrompt;

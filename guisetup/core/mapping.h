@@ -19,6 +19,7 @@ inline constexpr uint32_t kCheckboxValue = 65540;
 inline constexpr uint32_t kSubtitlePrompt = 65541;
 inline constexpr uint32_t kTextPrompt = 65542;
 inline constexpr uint32_t kTextValue = 65543;
+inline constexpr uint32_t kChoiceText = 65544;  // the value of a read-only one-of
 inline constexpr uint32_t kCheckboxPrompt = 65545;
 inline constexpr uint32_t kOneOfValue = 65546;
 inline constexpr uint32_t kOneOfPrompt = 65547;
@@ -34,6 +35,9 @@ inline constexpr uint32_t kGotoRow = 65570;
 }  // namespace object
 
 Status BuildOptionVector(GuiItem& item);
+// A one-of that no one can change, such as a live reading, is information: its row shows the current option as
+// text, in the look of a text statement, and its lock does not grey it.
+bool IsReadOnlyChoice(const ControlRecord& control);
 void SetNodeTypesForQuestion(GuiNode& node, const ControlRecord& control);
 // The row group of a question (prompt and value), appended to the parent; gives the group.
 GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::shared_ptr<QuestionCopy> copy = nullptr);

@@ -75,6 +75,20 @@ void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t wid
   button->SetState(kStateNormal);
 }
 
+void PopupDialog::StyleList(COptionList* list, float textSize) {
+  list->borderColor = theme::kLine;
+  list->fillColor = theme::kGround;
+  list->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kLine, theme::kAccent};
+  list->stateFillColors = {theme::kGround, theme::kGround, theme::kGround, theme::kGround, theme::kGround};
+  list->boxInset = 0;
+  list->GetView()->SetShadow(false);
+  list->textColor = theme::kText;
+  list->backColor = theme::kGround;
+  list->valuesA = {theme::kAccent, theme::kMutedText, theme::kText, theme::kAccent};
+  list->valuesB = {theme::kFocusFill, theme::kLine, theme::kFocusFill, 0};
+  list->textSize = static_cast<uint32_t>(textSize * UiScaleY);
+}
+
 void PopupDialog::StyleField(CEditBox* field, float textSize) {
   constexpr int32_t kTextInset = 8;
   CView* view = field->GetView();

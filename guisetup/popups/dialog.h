@@ -13,6 +13,7 @@
 #include "widgets/containers/popup_container.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/label.h"
+#include "widgets/controls/option_list.h"
 #include "widgets/controls/value_button.h"
 
 namespace foyer::gui {
@@ -72,6 +73,9 @@ class PopupDialog {
   // Styles a text field made for the content: a dark box whose frame lights up with the focus. Before its size is
   // set.
   static void StyleField(CEditBox* field, float textSize);
+  // Styles a list made for the content: rows on the ground colour, the focused one filled, in a frame that lights
+  // up with the focus. The text size is on the 1024 x 768 grid.
+  static void StyleList(COptionList* list, float textSize);
   // Styles a button made for the content like the popup's own.
   static void StyleButton(CValueButton* button, StringView text, int32_t width, int32_t height);
 

@@ -8,7 +8,6 @@
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/popups/popups.h"
 #include "platform/base/scope.h"
-#include "platform/graphics/theme.h"
 #include "strings/foyer/textconsole.h"
 #include "widgets/controls/option_list.h"
 #include "widgets/core/application.h"
@@ -20,20 +19,6 @@ namespace {
 constexpr int32_t kRowHeight = 24;
 constexpr size_t kShownRows = 8;
 constexpr float kRowTextSize = 16;
-
-void StyleList(COptionList* list) {
-  list->borderColor = theme::kLine;
-  list->fillColor = theme::kGround;
-  list->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kLine, theme::kAccent};
-  list->stateFillColors = {theme::kGround, theme::kGround, theme::kGround, theme::kGround, theme::kGround};
-  list->boxInset = 0;
-  list->GetView()->SetShadow(false);
-  list->textColor = theme::kText;
-  list->backColor = theme::kGround;
-  list->valuesA = {theme::kAccent, theme::kMutedText, theme::kText, theme::kAccent};
-  list->valuesB = {theme::kFocusFill, theme::kLine, theme::kFocusFill, 0};
-  list->textSize = static_cast<uint32_t>(kRowTextSize * UiScaleY);
-}
 
 }  // namespace
 
@@ -53,7 +38,7 @@ void SelectionList::Open(StringView title, StringView legend, std::vector<String
   };
 
   list_ = Adopt(new COptionList(dialog_->Panel()));
-  StyleList(list_);
+  PopupDialog::StyleList(list_, kRowTextSize);
   CView* view = list_->GetView();
   view->SetX(dialog_->ContentX());
   view->SetY(dialog_->ContentY());

@@ -15,6 +15,7 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/date_time_popup.h"
+#include "guisetup/screens/favorites.h"
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/hii_strings.h"
@@ -496,6 +497,10 @@ constexpr GuiPropertyRecord kFormTable[] = {
     Prop(object::kTextValue, kHeight, kRowHeight),
     ROW_TEXT(object::kTextValue, kText, kBody),
     EndOf(object::kTextValue),
+    Prop(object::kChoiceText, kWidth, kValueWidth),
+    Prop(object::kChoiceText, kHeight, kRowHeight),
+    ROW_TEXT(object::kChoiceText, kText, kBody),
+    EndOf(object::kChoiceText),
     Prop(object::kOneOfValue, kWidth, kValueWidth),
     Prop(object::kOneOfValue, kHeight, 32),
     Prop(object::kOneOfValue, kY, 4),
@@ -679,7 +684,22 @@ void BuildMenuTabs(GuiNode* page) {
   if (bar == nullptr) return;
   const GuiRun& run = CurrentRun();
   const PageList& pages = Forms().pages;
+  const auto addTab = [bar](const PageRecord& record, ItemHandler handler) {
+    auto payload = std::make_unique<GuiItemPayload>();
+    payload->formId = record.formId;
+    payload->pageNumber = record.pageNumber;
+    payload->parentPage = record.parentPage;
+    payload->number = record.pageNumber;
+    payload->handlers[2] = handler;
+    if (const FormSetGuidEntry* entry = Forms().formSets.Entry(record.formSetIndex)) payload->formSet = entry->guid;
+    GuiNode* tab =
+        Child(bar, kValueButtonNode, object::kMenuTab, NewCustomItem(item_kind::kMenuTab, std::move(payload)));
+    tab->valueType = kValueText;
+    tab->elementId = kTabElement;
+    tab->hasCallback = true;
+  };
   mainPage = 0;
+  const PageRecord* favorites = nullptr;
   for (uint32_t number = 0; number < pages.Count(); ++number) {
     const PageRecord* record = pages.Page(static_cast<uint16_t>(number));
     if (record == nullptr || record->handle == kEmptyPageHandle) continue;
@@ -690,20 +710,14 @@ void BuildMenuTabs(GuiNode* page) {
     if (record->parentPage != 0 && record->parentPage != mainPage) continue;
     if ((record->flags & page_flag::kTopLevel) != 0 && !run.sendForm) continue;
     if (run.sendForm && !ShownBySendForm(*record)) continue;
-    if (record->formId == kShortlistFormId && FindPageByFormId(kShortlistFormId) == record) continue;
-    auto payload = std::make_unique<GuiItemPayload>();
-    payload->formId = record->formId;
-    payload->pageNumber = record->pageNumber;
-    payload->parentPage = record->parentPage;
-    payload->number = record->pageNumber;
-    payload->handlers[2] = &OnMenuTabSelected;
-    if (const FormSetGuidEntry* entry = Forms().formSets.Entry(record->formSetIndex)) payload->formSet = entry->guid;
-    GuiNode* tab =
-        Child(bar, kValueButtonNode, object::kMenuTab, NewCustomItem(item_kind::kMenuTab, std::move(payload)));
-    tab->valueType = kValueText;
-    tab->elementId = kTabElement;
-    tab->hasCallback = true;
+    if (record->formId == kShortlistFormId && FindPageByFormId(kShortlistFormId) == record) {
+      favorites = record;
+      continue;
+    }
+    addTab(*record, &OnMenuTabSelected);
   }
+  // The favourites form closes the row, so that the board's own tabs keep their places.
+  if (favorites != nullptr) addTab(*favorites, &OnShortlistTab);
   ApplyPropertyTable(bar, kTabTable);
 }
 
@@ -750,6 +764,8 @@ GuiNode* BuildFormPage(uint16_t number) {
     }
     BuildQuestionRow(rows, control);
   }
+  // The favourites form lists the questions of the shortlist.
+  if (record->formId == kShortlistFormId && FindPageByFormId(kShortlistFormId) == record) BuildFavoriteItemRows(rows);
   ApplyPropertyTable(page, kFormTable);
   formPages.add(number, page, std::move(sources));
   return page;
@@ -822,7 +838,9 @@ void RebindFormPages() {
     const auto [number, page] = formPages.pages[i];
     const uint16_t moved = Moved(number);
     const PageRecord* record = moved != kNoPage ? FindPageByIndex(moved) : nullptr;
-    if (record != nullptr && RebindFormPage(page, formPages.sources[i], *record)) {
+    // The favourites form's rows are questions of other forms: it is built again from the list.
+    const bool favorites = record != nullptr && record->formId == kShortlistFormId;
+    if (record != nullptr && !favorites && RebindFormPage(page, formPages.sources[i], *record)) {
       kept.add(moved, page, RowSourcesOf(*record));
       continue;
     }
@@ -849,6 +867,7 @@ void RebindFormPages() {
   std::erase_if(history, [](const HistoryEntry& entry) { return entry.page == kNoPage; });
   if (const uint16_t moved = Moved(run.currentFormPageNumber); moved != kNoPage) run.currentFormPageNumber = moved;
   if (const uint16_t moved = Moved(mainPage); moved != kNoPage) mainPage = moved;
+  ForgetTreeMapQuestions();
 }
 
 bool HasRetiredFormPages() { return !retiredPages.empty() || pageToReopen != kNoPage; }
@@ -1113,7 +1132,7 @@ int64_t ShowRowHelp(GuiItem* item, const void* value) {
     return 0;
   }
   ShowHelpOf(item->control);
-  // The log names the row the user is on, so that a script can walk to a row by its prompt.
+  // The debug log follows the focus by the rows' texts.
   DebugPrint(u"setup row %s", HiiText(reinterpret_cast<HiiHandle>(item->control->handle), item->control->prompt));
   GuiRun& run = CurrentRun();
   if (run.currentFormPage != nullptr && HasItem(*run.currentFormPage)) {

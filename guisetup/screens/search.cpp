@@ -13,6 +13,7 @@
 #include "guisetup/popups/message_box.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/screen_kit.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/hii_strings.h"
 #include "platform/services/status_code.h"
@@ -27,6 +28,7 @@ namespace foyer::gui {
 namespace {
 
 using namespace theme;
+using namespace style;
 
 enum Object : uint32_t {
   kRootObject = 12,
@@ -40,41 +42,7 @@ enum Object : uint32_t {
   kResultListObject = 23,
 };
 
-enum Property : uint32_t {
-  kX = 301,
-  kY = 302,
-  kWidth = 303,
-  kHeight = 304,
-  kTextColour = 305,
-  kBackColour = 306,
-  kTextSize = 310,
-  kTextAlign = 312,
-  kFocusedText = 314,
-  kHoveredText = 316,
-  kHoveredFocusedText = 317,
-  kVerticalAlign = 328,
-  kFocusedBack = 336,
-  kHoveredBack = 337,
-  kHoveredFocusedBack = 338,
-  kFill = 393,
-  kBorder = 394,
-  kBorderNormal = 1000,
-  kBorderFocused = 1001,
-  kFillNormal = 1005,
-  kFillFocused = 1006,
-};
-
-constexpr uint32_t kHover = 0xFF222B37;
-constexpr uint32_t kCentre = 1;
 constexpr uint32_t kResultsY = 160, kResultsHeight = 536;
-
-#define BUTTON(object, x)                                                                                            \
-  Prop(object, kX, x), Prop(object, kY, 56), Prop(object, kWidth, 120), Prop(object, kHeight, 36),                   \
-      Prop(object, kTextColour, kText), Prop(object, kTextSize, 14), Prop(object, kTextAlign, kCentre),              \
-      Prop(object, kVerticalAlign, kCentre), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), \
-      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kBackColour, kLine),                                  \
-      Prop(object, kFocusedBack, kFocusFill), Prop(object, kHoveredBack, kHover),                                    \
-      Prop(object, kHoveredFocusedBack, kFocusFill), Prop(object, kFill, 0), Prop(object, kBorder, 0), EndOf(object)
 
 // clang-format off
 constexpr GuiPropertyRecord kTable[] = {
@@ -91,8 +59,8 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kQueryObject, kBorderFocused, kAccent), Prop(kQueryObject, kFillNormal, kGround),
     Prop(kQueryObject, kFillFocused, kGround), Prop(kQueryObject, kFill, 1), Prop(kQueryObject, kBorder, 1),
     EndOf(kQueryObject),
-    BUTTON(kOkObject, 464),
-    BUTTON(kExitObject, 600),
+    SCREEN_BUTTON(kOkObject, 464, 56, 120),
+    SCREEN_BUTTON(kExitObject, 600, 56, 120),
     Prop(kNoteObject, kX, 24), Prop(kNoteObject, kY, 104), Prop(kNoteObject, kWidth, 976), Prop(kNoteObject, kHeight, 24),
     Prop(kNoteObject, kTextColour, kMutedText), Prop(kNoteObject, kTextSize, 14), Prop(kNoteObject, kVerticalAlign, kCentre),
     Prop(kNoteObject, kFill, 0), Prop(kNoteObject, kBorder, 0), EndOf(kNoteObject),
@@ -105,7 +73,6 @@ constexpr GuiPropertyRecord kTable[] = {
     kEndOfTable,
 };
 // clang-format on
-#undef BUTTON
 
 struct SearchState {
   GuiNode* page = nullptr;
@@ -254,39 +221,24 @@ int64_t OnExit(GuiItem*, const void*) {
 
 std::optional<BoundValue> TypedValue(GuiItem&) { return BoundText(state.typed); }
 
-GuiNode* Add(GuiNode* parent, int32_t kind, uint32_t object, uint32_t itemKind, StringId text = 0,
-             ItemHandler handler = nullptr) {
-  auto payload = std::make_unique<GuiItemPayload>();
-  payload->text = text;
-  payload->handlers[0] = handler;
-  GuiNode* node = NewNode(parent, NewCustomItem(itemKind, std::move(payload)));
-  if (parent != node) NodeAppendChild(parent, node);
-  node->kind = kind;
-  node->objectId = object;
-  node->valueType = text != 0 ? kValueText : 0;
-  node->hasCallback = handler != nullptr;
-  node->dirty = kDirtyValue;
-  return node;
-}
-
 void BuildPage() {
   auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot));
   root->kind = kPageNode;
   root->objectId = kRootObject;
   root->hasCallback = true;
   GuiNode* page = CurrentRun().Keep(std::move(root));
-  GuiNode* bar = Add(page, kPageNode, kBarObject, 0);
-  Add(bar, kStaticTextNode, kTitleObject, item_kind::kPopupText, str::kSearchTitle);
-  state.query = Add(bar, kEditBoxNode, kQueryObject, item_kind::kSearchQuery, 0, &OnQueryCommitted);
+  GuiNode* bar = AddCustomNode(page, kPageNode, kBarObject, 0);
+  AddCustomNode(bar, kStaticTextNode, kTitleObject, item_kind::kPopupText, str::kSearchTitle);
+  state.query = AddCustomNode(bar, kEditBoxNode, kQueryObject, item_kind::kSearchQuery, 0, &OnQueryCommitted);
   state.query->valueType = kValueText;
   state.query->editorType = kEditorText;
   state.query->item->Payload().valueOf = &TypedValue;
   state.query->item->Payload().number = kSearchQueryLimit;
-  state.okButton = Add(bar, kValueButtonNode, kOkObject, item_kind::kActivatable, str::kSearchOk, &OnOk);
-  Add(bar, kValueButtonNode, kExitObject, item_kind::kActivatable, str::kSearchExit, &OnExit);
-  Add(bar, kStaticTextNode, kNoteObject, item_kind::kPopupText, str::kSearchNote);
-  GuiNode* area = Add(page, kPageNode, kResultsObject, item_kind::kTabPage);
-  state.results = Add(area, kVerticalListNode, kResultListObject, item_kind::kSubPage);
+  state.okButton = AddCustomNode(bar, kValueButtonNode, kOkObject, item_kind::kActivatable, str::kSearchOk, &OnOk);
+  AddCustomNode(bar, kValueButtonNode, kExitObject, item_kind::kActivatable, str::kSearchExit, &OnExit);
+  AddCustomNode(bar, kStaticTextNode, kNoteObject, item_kind::kPopupText, str::kSearchNote);
+  GuiNode* area = AddCustomNode(page, kPageNode, kResultsObject, item_kind::kTabPage);
+  state.results = AddCustomNode(area, kVerticalListNode, kResultListObject, item_kind::kSubPage);
   ApplyPropertyTable(page, kTable);
   state.page = page;
 }

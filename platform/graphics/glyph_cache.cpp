@@ -6,6 +6,18 @@
 #include "platform/graphics/font_engine.h"
 #include "platform/hardware/library_guard.h"
 
+#include FT_MODULE_H
+
+// The font engine's modules that our TrueType fonts need: the format, its tables, the light hinting of unhinted
+// outlines and the anti-aliased renderer. Naming only these leaves every other format out of the image.
+extern "C" {
+extern const FT_Module_Class tt_driver_class;
+extern const FT_Module_Class sfnt_module_class;
+extern const FT_Module_Class autofit_module_class;
+extern const FT_Module_Class ft_smooth_renderer_class;
+FT_Memory FT_New_Memory();
+}
+
 namespace foyer::gfx {
 namespace {
 
@@ -123,7 +135,19 @@ FT_UInt GlyphIndex(const Typeface* typeface, char32_t character) {
 FT_Library FontEngine() {
   if (engine == nullptr) {
     const LibraryGuard guard;
-    if (FT_Init_FreeType(&engine) != 0) engine = nullptr;
+    FT_Memory memory = FT_New_Memory();
+    if (memory == nullptr || FT_New_Library(memory, &engine) != 0) {
+      engine = nullptr;
+      return nullptr;
+    }
+    for (const FT_Module_Class* module :
+         {&sfnt_module_class, &tt_driver_class, &autofit_module_class, &ft_smooth_renderer_class}) {
+      if (FT_Add_Module(engine, module) != 0) {
+        FT_Done_Library(engine);
+        engine = nullptr;
+        return nullptr;
+      }
+    }
   }
   return engine;
 }

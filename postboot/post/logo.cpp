@@ -378,21 +378,21 @@ uint8_t* CaptureLogoAsBmp() {
 
 BgrtTable BuildBgrtTable(const void* image, uint32_t x, uint32_t y, uint8_t status) {
   BgrtTable table{};
-  std::memcpy(table.signature, "BGRT", 4);
-  table.length = sizeof(BgrtTable);
-  table.revision = 1;
-  std::memcpy(table.oemId, "TAIGAS", 6);
-  std::memcpy(table.oemTableId, "V O R \0\0", 8);
-  table.oemRevision = 0x01072009;
-  std::memcpy(table.creatorId, "FOYR", 4);
-  table.creatorRevision = 0x00010013;
+  std::memcpy(table.header.signature, "BGRT", 4);
+  table.header.length = sizeof(BgrtTable);
+  table.header.revision = 1;
+  std::memcpy(table.header.oemId, "TAIGAS", 6);
+  std::memcpy(table.header.oemTableId, "V O R \0\0", 8);
+  table.header.oemRevision = 0x01072009;
+  std::memcpy(table.header.creatorId, "FOYR", 4);
+  table.header.creatorRevision = 0x00010013;
   table.version = 1;
   table.status = status;
   table.imageType = 0;
   table.imageAddress = reinterpret_cast<uintptr_t>(image);
   table.imageOffsetX = x;
   table.imageOffsetY = y;
-  table.checksum = static_cast<uint8_t>(0 - Checksum(&table, sizeof(table)));
+  table.header.checksum = static_cast<uint8_t>(0 - Checksum(&table, sizeof(table)));
   return table;
 }
 
@@ -426,14 +426,20 @@ void RemoveOtherBootLogoTables() {
   }
 }
 
+namespace {
+
+// The table says the logo is no longer displayed; false when it said so already.
+bool MarkLogoNotDisplayed() {
+  if (InstalledTable.status == 0) return false;
+  InstalledTable.status = 0;
+  InstalledTable.header.checksum = static_cast<uint8_t>(InstalledTable.header.checksum + kBgrtDisplayed);
+  return true;
+}
+
+}  // namespace
+
 void InvalidateBgrtLogo() {
-  if (!TableInstalled) return;
-  if (InstalledTable.status != 0) {
-    InstalledTable.status = 0;
-    InstalledTable.checksum = static_cast<uint8_t>(InstalledTable.checksum + kBgrtDisplayed);
-  } else {
-    return;  // already says so
-  }
+  if (!TableInstalled || !MarkLogoNotDisplayed()) return;
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (acpi == nullptr || Failed(acpi->UninstallAcpiTable(acpi, TableKey))) return;
   TableKey = 0;
@@ -442,10 +448,7 @@ void InvalidateBgrtLogo() {
 
 void ReinstallBgrtTable() {
   if (!TableInstalled) return;
-  if (InstalledTable.status != 0) {
-    InstalledTable.status = 0;
-    InstalledTable.checksum = static_cast<uint8_t>(InstalledTable.checksum + kBgrtDisplayed);
-  }
+  MarkLogoNotDisplayed();
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (acpi == nullptr) return;
   TableKey = 0;

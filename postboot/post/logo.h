@@ -8,6 +8,7 @@
 
 #include "platform/base/result.h"
 #include "platform/base/span.h"
+#include "platform/uefi/acpi.h"
 #include "platform/uefi/graphics_output.h"
 
 namespace foyer {
@@ -60,17 +61,8 @@ extern bool LogoScalingEnabled;
 void DrawDefaultBootLogo();
 
 // Boot logo table.
-#pragma pack(push, 1)
-struct BgrtTable {
-  char signature[4];
-  uint32_t length;
-  uint8_t revision;
-  uint8_t checksum;
-  char oemId[6];
-  char oemTableId[8];
-  uint32_t oemRevision;
-  char creatorId[4];
-  uint32_t creatorRevision;
+struct [[gnu::packed]] BgrtTable {
+  AcpiTableHeader header;
   uint16_t version;
   uint8_t status;
   uint8_t imageType;
@@ -78,7 +70,6 @@ struct BgrtTable {
   uint32_t imageOffsetX;
   uint32_t imageOffsetY;
 };
-#pragma pack(pop)
 static_assert(sizeof(BgrtTable) == 56);
 
 // The tracked rectangle of the screen as a 24-bit BMP in a buffer of at least 4 MiB, which stays allocated for the

@@ -63,4 +63,7 @@ Status EFIAPI ShowStatusMessageBox(StatusMessageInterface* self, StatusMessageLe
 Status FormatFirmwareVersion(String& format);
 void UpdateVersionStrings();
 
+// The screen set aside around a SendForm is the engine's upcall; the driver names this to link it in.
+void LinkSetupScreenSetAside();
+
 }  // namespace foyer

@@ -73,4 +73,6 @@ std::unique_ptr<ScreenSetAside> SetAsideScreenForSetup(bool nested) {
   return std::make_unique<PostScreenSetAside>(nested);
 }
 
+void LinkSetupScreenSetAside() {}
+
 }  // namespace foyer

@@ -87,3 +87,39 @@ def test_f9_finds_a_question_and_it_is_edited_in_the_results(machine, tmp_path):
         found = vm.screen()
         found.save(tmp_path / "search.png")
         assert ink(found, (24, 160, 808, 260)) > 200
+
+
+def open_tree_map(vm):
+    vm.await_stage("post")
+    vm.key("delete")
+    vm.await_log(r"setup shown")
+    vm.settle()
+    vm.key("f3")
+    vm.await_log(r"setup tree map 10003")
+    vm.settle()
+
+
+def test_f3_adds_a_favourite_that_is_kept_by_a_save_and_shown_after_the_restart(machine, tmp_path):
+    sixth_row = (580, 294, 900, 326)
+    with machine() as vm:
+        open_tree_map(vm)
+        before = vm.screen()
+        assert ink(before, sixth_row) < 20, "the board has more than five default favourites"
+        vm.key("down", "down", "ret")  # the Security form
+        vm.await_log(r"setup favourite added 10003")
+        vm.settle()
+        added = vm.screen()
+        added.save(tmp_path / "tree_map.png")
+        assert ink(added, sixth_row) > 50, "the new favourite has no row"
+        vm.key("esc")
+        vm.await_log(r"setup form 10003 of 10003")
+        vm.settle()
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        stored = vm.variables()["Shortlist"]
+    assert len(stored) == 6 * 6
+    with machine() as vm:
+        open_tree_map(vm)
+        again = vm.screen()
+        again.save(tmp_path / "tree_map_after_restart.png")
+        assert ink(again, sixth_row) > 50, "the favourite is gone after the restart"

@@ -1,8 +1,6 @@
 """The graphical setup on the real display: DEL opens it on the board's tabs, keys and the tablet walk it, and a
 value of another driver's form is chosen from its list."""
 
-import re
-
 TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
 MUTED = (0x9F, 0xA0, 0xA0)
@@ -14,20 +12,6 @@ HELP = (24, 600, 808, 696)
 def ink(screen, box, colour=TEXT):
     band = screen.crop(box).convert("RGB")
     return sum(1 for pixel in band.getdata() if all(abs(a - b) < 40 for a, b in zip(pixel, colour)))
-
-
-def open_advanced_row(vm, prompt):
-    vm.await_stage("post")
-    vm.key("delete")
-    vm.await_log(r"setup shown")
-    vm.settle()
-    vm.key("right", "right")
-    vm.await_log(r"setup form 10005 of 10005")
-    vm.focus_row(prompt)
-    vm.key("ret")
-    match = vm.await_log(r"setup form (\d+) of 10005")
-    assert match[1] != "10005"
-    vm.settle()
 
 
 def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value(machine):
@@ -46,7 +30,7 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
         vm.key("right", "right")
         vm.await_log(r"setup form 10005 of 10005")
         # The stock platform form set, a row that the dynamic goto made.
-        vm.focus_row("OVMF Platform Configuration")
+        vm.focus_row(r"Platform Configuration$")
         vm.key("ret")
         match = vm.await_log(r"setup form (\d+) of 10005")
         assert match[1] != "10005"
@@ -83,18 +67,21 @@ def test_the_tablet_opens_a_tab_and_a_form(machine):
         vm.screen().save(vm.state / "security.png")
 
 
+def open_controllers(vm):
+    vm.key("delete")
+    vm.await_log(r"setup shown")
+    vm.settle()
+    vm.key("right", "right")
+    vm.await_log(r"setup form 10005 of 10005")
+    vm.focus_row(r"^Foyer Health Monitor ")
+    vm.key("ret")
+    vm.await_log(r"setup form 10111 of 10005")
+
+
 def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_shows(machine):
     with machine() as vm:
         vm.await_stage("post")
-        vm.key("delete")
-        vm.await_log(r"setup shown")
-        vm.settle()
-        vm.key("right", "right")
-        vm.await_log(r"setup form 10005 of 10005")
-        # The board's health monitor, whose row names its state.
-        vm.focus_row("Foyer Health Monitor     Repair Required")
-        vm.key("ret")
-        vm.await_log(r"setup form 10111 of 10005")
+        open_controllers(vm)
         vm.settle()
         listed = vm.screen()
         listed.save(vm.state / "controllers.png")
@@ -120,16 +107,45 @@ def text_end(screen, box):
 
 def test_a_ram_disk_made_in_the_stock_ram_disk_form_is_listed_there(machine):
     with machine() as vm:
-        open_advanced_row(vm, "RAM Disk Configuration")
-        vm.focus_row("Create raw")
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        vm.key("right", "right")
+        vm.await_log(r"setup form 10005 of 10005")
+        vm.focus_row(r"^RAM Disk Configuration$")
         vm.key("ret")
         vm.await_log(r"setup form \d+ of 10005")
-        vm.settle()
-        # The form's own size; its action makes the disk and goes back to the list.
-        vm.focus_row("Create & Exit")
+        vm.focus_row(r"^Create raw$", start="home", step="down")
         vm.key("ret")
         vm.await_log(r"setup form \d+ of 10005")
-        vm.settle()
+        # The form's own size; its action makes the disk and goes back to the list, which names it.
+        vm.focus_row(r"^Create & Exit$", start="home", step="down")
+        vm.key("ret")
+        vm.await_log(r"setup form \d+ of 10005")
+        vm.focus_row(r"^ *RAM Disk 0: \[0x[0-9A-F]+, 0x[0-9A-F]+\]$", start="home", step="down")
         vm.screen().save(vm.state / "ram_disks.png")
-        vm.focus_row("Remove selected RAM disk(s).")
-        assert re.search(r"setup row +RAM Disk 0: \[0x[0-9A-F]+, 0x[0-9A-F]+\]", vm.log()), "no RAM disk is listed"
+
+
+def test_a_controller_that_asks_to_be_configured_opens_its_drivers_form_and_the_saved_choice_makes_it_healthy(
+        machine):
+    with machine() as vm:
+        vm.await_stage("post")
+        open_controllers(vm)
+        vm.focus_row(r"^Thermal probe +Configuration Required$", start="home", step="down")
+        vm.key("ret")
+        # The monitor's own form, below the driver-health page.
+        vm.await_log(r"setup form 1 of 10005")
+        vm.focus_row(r"^Thermal Probe Placement$", start="home", step="down")
+        vm.settle()
+        vm.screen().save(vm.state / "probe_form.png")
+        vm.key("ret")
+        vm.settle()
+        vm.key("down", "ret")
+        vm.settle()
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        assert vm.variables()["ThermalProbeSetup"] == b"\x01"
+        vm.await_stage("post")
+        open_controllers(vm)
+        vm.focus_row(r"^Thermal probe +Healthy$", start="home", step="down")

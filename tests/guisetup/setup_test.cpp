@@ -76,8 +76,8 @@ class SetupTest : public DriverTest {
 
 TEST_F(SetupTest, TheBoardsTopFormsAreTabsAndAChoiceGoesToTheCacheAndRedraws) {
   Enter();
-  EXPECT_THAT(TabTexts(),
-              testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit"));
+  EXPECT_THAT(TabTexts(), testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit",
+                                               u"Shortlist"));
 
   GuiNode* value = ValueOf(Row(u"Setup Opens In"));
   ASSERT_NE(value, nullptr);
@@ -395,6 +395,40 @@ TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOute
   EXPECT_FALSE(firmware.WasReset());
   Leave();
   EXPECT_TRUE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsConfirmedAndThenDone) {
+  const struct {
+    BrowserActionRequest request;
+    bool saved, reset;
+  } cases[] = {
+      {BrowserActionRequest::Submit, true, false},
+      {BrowserActionRequest::Exit, false, false},
+      {BrowserActionRequest::Reset, false, true},
+  };
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  for (const auto& each : cases) {
+    SCOPED_TRACE(static_cast<int>(each.request));
+    driver.store.assign(ValuesDriver::kStoreSize, 0);
+    Status result = EFI_NOT_READY;
+    firmware.Start([&] { result = SendForm({&handle, 1}); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
+      if (call.questionId == ValuesDriver::kNumber && call.action == BrowserAction::Changed) *request = each.request;
+      return EFI_SUCCESS;
+    };
+
+    firmware.Press(u'5', Key::Enter);
+    ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+    firmware.Press(Key::Enter);  // Ok
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+
+    // A reset ends it before SendForm could return to its caller.
+    EXPECT_EQ(result == EFI_SUCCESS, !each.reset);
+    EXPECT_EQ(driver.store[0] == 5, each.saved);
+    EXPECT_EQ(firmware.WasReset(), each.reset);
+  }
 }
 
 // Layout values are made for 1024 x 768 and scaled to the screen as a page is built.

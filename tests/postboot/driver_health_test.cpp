@@ -3,12 +3,14 @@
 #include "engine/forms/form_parser.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
+#include "platform/uefi/ifr.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
 namespace {
 
 constexpr VariableName kControllerCount{u"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid};
+constexpr VariableName kProbeSettings{u"ThermalProbeSetup", "0B35697D-6D40-461D-9ADF-7D4BC554E7D5"_guid};
 
 class DriverHealthTest : public DriverTest {};
 
@@ -31,53 +33,34 @@ TEST_F(DriverHealthTest, TheBoardsMonitorListsItsControllersAndARepairMakesOneHe
   EXPECT_EQ(HealthStatusText(9), u"Failed");
 }
 
-// A driver with one controller that asks to be configured in the form set of the given page.
-struct ConfigurationRequest {
-  static inline Handle controller = nullptr;
-  static inline HiiHandle form = nullptr;
-  DriverHealthProtocol protocol{Get, Repair};
-  static Status EFIAPI Get(DriverHealthProtocol*, Handle asked, Handle child, uint32_t* status,
-                           DriverHealthHiiMessage** messages, HiiHandle* formHii) {
-    if (messages != nullptr) *messages = nullptr;
-    if (formHii != nullptr) *formHii = nullptr;
-    if (asked == nullptr) return *status = 0, EFI_SUCCESS;
-    if (asked != controller || child != nullptr) return EFI_UNSUPPORTED;
-    *status = 2;
-    if (formHii != nullptr) *formHii = form;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI Repair(DriverHealthProtocol*, Handle, Handle, void*) { return EFI_UNSUPPORTED; }
-};
-
-TEST_F(DriverHealthTest, AControllerThatAsksToBeConfiguredLeadsToItsFormSetsFirstPage) {
+TEST_F(DriverHealthTest, TheThermalProbeLeadsToTheMonitorsFormAndIsHealthyOnceItsPlacementIsStored) {
   ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
-  PageRecord* first = nullptr;
+  PageRecord* form = nullptr;
   for (uint16_t number = 1; PageRecord* page = Forms().pages.Page(number); ++number) {
-    if (page->ServesForm()) {
-      first = page;
-      break;
-    }
+    const FormSetGuidEntry* entry = Forms().formSets.Entry(page->formSetIndex);
+    if (page->ServesForm() && entry != nullptr && entry->guid == DriverHealthClassGuid) form = page;
   }
-  ASSERT_NE(first, nullptr);
-  first->flags |= page_flag::kTopLevel;
-  static const uint8_t marker = 0;
-  ASSERT_EQ(InstallInterface(ConfigurationRequest::controller, "5E6F7A8B-1C2D-4E3F-9A0B-1C2D3E4F5A6B"_guid, &marker),
-            EFI_SUCCESS);
-  ConfigurationRequest::form = reinterpret_cast<HiiHandle>(first->handle);
-  ConfigurationRequest driver;
-  Handle handle = nullptr;
-  ASSERT_EQ(InstallInterface(handle, DriverHealthProtocol::kGuid, &driver.protocol), EFI_SUCCESS);
+  // Nothing leads to the monitor's form until its controller asks for it.
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->flags & (page_flag::kTopLevel | page_flag::kDynamicTopLevel), page_flag::kTopLevel);
 
-  SaveDriverHealthControllerCount(1);  // after the board's monitor
-  ASSERT_EQ(ControllerHealthList().size(), 1u);
-  EXPECT_EQ(GetControllerHealthText(0).value_or(u"").ends_with(u"     Configuration Required"), true);
+  SaveDriverHealthControllerCount(0);
+  constexpr size_t kProbe = 3;
   ControlRecord control{};
   control.page = 7;
   control.destinationPage = kNoPage;
-  EXPECT_EQ(RunDriverHealthAction(&control, 0), EFI_SUCCESS);
-  EXPECT_EQ(control.destinationPage, first->pageNumber);
-  EXPECT_EQ(first->flags & page_flag::kTopLevel, 0u);
-  EXPECT_EQ(first->parentPage, 7);
+  EXPECT_EQ(RunDriverHealthAction(&control, kProbe), EFI_SUCCESS);
+  EXPECT_EQ(control.destinationPage, form->pageNumber);
+  EXPECT_EQ(form->flags & page_flag::kTopLevel, 0u);
+  EXPECT_EQ(form->parentPage, 7);
+
+  // The form's question stores the placement; from then on the probe is healthy and its row opens nothing.
+  ASSERT_EQ(WriteVariableAs(kProbeSettings, kPersistentBoot, uint8_t{2}), EFI_SUCCESS);
+  EXPECT_EQ(GetControllerHealthText(kProbe), String(u"Thermal probe     Healthy"));
+  ControlRecord again{};
+  again.destinationPage = kNoPage;
+  EXPECT_EQ(RunDriverHealthAction(&again, kProbe), EFI_SUCCESS);
+  EXPECT_EQ(again.destinationPage, kNoPage);
 }
 
 TEST_F(DriverHealthTest, AgentsThatOpenedEachOthersProtocolsEndTheSearch) {

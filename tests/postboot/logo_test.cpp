@@ -227,7 +227,7 @@ TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceAndMarkedWhenCovered) {
   DrawDefaultBootLogo();
   ASSERT_EQ(acpi.tables.size(), 1u);
   BgrtTable table = acpi.tables[0].second;
-  EXPECT_EQ(std::memcmp(table.signature, "BGRT", 4), 0);
+  EXPECT_EQ(std::memcmp(table.header.signature, "BGRT", 4), 0);
   EXPECT_EQ(table.status, 1);
   EXPECT_EQ(ByteSum(table), 0);
   EXPECT_EQ(std::pair(table.imageOffsetX, table.imageOffsetY), std::pair(362u, 243u));
@@ -277,7 +277,7 @@ TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable
   // The logo and the board's badge, which ends 24 pixels from the bottom right corner.
   EXPECT_EQ(Corners(rect), (Box{307, 242, 1000, 744}));
   ASSERT_EQ(acpi.tables.size(), 1u);
-  EXPECT_EQ(acpi.tables[0].second.length, 56u);
+  EXPECT_EQ(acpi.tables[0].second.header.length, 56u);
   EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
   EXPECT_EQ(std::pair(acpi.tables[0].second.imageOffsetX, acpi.tables[0].second.imageOffsetY), std::pair(307u, 242u));
   // The hint is drawn over the screen, so the table no longer says the logo is shown.

@@ -63,6 +63,31 @@ TEST_F(LabelTest, DrawsItsTextAndNothingWhenEmpty) {
   EXPECT_EQ(Inked(0, 0, 300, 40), 16u);
 }
 
+TEST_F(LabelTest, AValueWiderThanItsRoomIsCutShortWithAnEllipsis) {
+  CLabel* label = MakeLabel(PageLayer(), 300, 40);
+  label->multiLine = false;
+  label->wordBreak = false;
+  const struct {
+    StringView text;
+    float room;
+    bool cut;
+  } cases[] = {{u"UEFI: SATA disk", 200, false},
+               {u"UEFI: NVMe disk (FOYER0001-QEMU NVMe Ctrl-0) (64MB)", 200, true},
+               {u"Жёсткий диск с очень длинным названием устройства", 120, true},
+               {u"no room given", 0, false}};
+  for (const auto& c : cases) {
+    label->SetTextWithin(c.text, c.room);
+    if (!c.cut) {
+      EXPECT_EQ(label->Text(), c.text);
+      continue;
+    }
+    EXPECT_EQ(label->Text().back(), u'\u2026') << c.room;
+    EXPECT_LE(label->MeasureWidth(), c.room);
+    EXPECT_EQ(c.text.substr(0, label->Text().size() - 1),
+              StringView(label->Text()).substr(0, label->Text().size() - 1));
+  }
+}
+
 TEST_F(LabelTest, TheTooltipFitsItsBoxAroundTheTextAndShowsOnlyWhenAsked) {
   CToolTip* tip = Adopt(new CToolTip(PageLayer()));
   CView* box = tip->GetView();

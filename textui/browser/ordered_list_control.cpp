@@ -76,11 +76,7 @@ Status LoadListItems(OrderedListCtrl* control) {
 }
 
 void CloseList(OrderedListCtrl* control) {
-  Object* box = control->listBox;
-  DestroyObject(box);
-  control->listBox = nullptr;
-  control->listDone = 0;
-  control->active = 0;
+  PopupSelCtrlCloseList(control);
   control->dragging = 0;
 }
 

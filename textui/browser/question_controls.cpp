@@ -102,6 +102,15 @@ Status PopupSelCtrlRebuildOptions(PopupSelCtrl* control) {
   return EFI_SUCCESS;
 }
 
+void PopupSelCtrlCloseList(PopupSelCtrl* control) {
+  Object* box = control->listBox;
+  DestroyObject(box);
+  control->listBox = nullptr;
+  control->listDone = 0;
+  control->listChose = 0;
+  control->active = 0;
+}
+
 String PopupSelCtrlOptionText(const PopupSelCtrl* control, uint16_t index) {
   if (index >= control->optionCount) return {};
   return HiiText(reinterpret_cast<HiiHandle>(control->optionHandle), control->options[index].text);
@@ -117,15 +126,6 @@ Status PopupSelListCallback(uint64_t userData, Object*, void* record) {
     control->selected = *static_cast<uint16_t*>(record);
   }
   return EFI_SUCCESS;
-}
-
-void CloseList(PopupSelCtrl* control) {
-  Object* box = control->listBox;
-  DestroyObject(box);
-  control->listBox = nullptr;
-  control->listDone = 0;
-  control->listChose = 0;
-  control->active = 0;
 }
 
 Status OpenList(PopupSelCtrl* control) {
@@ -179,7 +179,7 @@ Status PopupSelCtrlCreate(Object** control) {
 
 Status PopupSelCtrlDestroy(Object* object, bool free) {
   auto* control = static_cast<PopupSelCtrl*>(object);
-  CloseList(control);
+  PopupSelCtrlCloseList(control);
   FreeAndNull(control->options);
   return ControlDestroy(object, free);
 }
@@ -310,7 +310,7 @@ Status PopupSelCtrlHandleAction(Object* object, ActionSource* source) {
       return status;
     }
     const bool chose = control->listChose != 0;
-    CloseList(control);
+    PopupSelCtrlCloseList(control);
     if (chose) PopupSelCtrlCommit(control);
     return EFI_SUCCESS;
   }

@@ -56,6 +56,8 @@ String PopupSelCtrlOptionText(const PopupSelCtrl* control, uint16_t index);
 Status PopupSelCtrlCommit(PopupSelCtrl* control);
 // Brings the selection in line with the stored value, storing a replacement when none matches.
 void PopupSelCtrlSyncValue(PopupSelCtrl* control);
+// Destroys the open list, if any, and leaves the control inactive.
+void PopupSelCtrlCloseList(PopupSelCtrl* control);
 
 enum class NumericBase : uint8_t { kHexadecimal = 16, kDecimal = 10, kSigned = 32 };
 

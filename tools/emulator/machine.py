@@ -206,15 +206,17 @@ class Machine:
         if stage == "setup":
             self.settle()
 
-    def focus_row(self, prompt, key="down", most=40):
-        """Moves the setup's focus row by row until it is on the row with that prompt, which setup's log names at
-        each move; rows named before the last awaited line do not count."""
+    def focus_row(self, pattern, start="end", step="up", most=40):
+        """Moves setup's focus from one end of the page until it rests on the row whose text matches; the debug log
+        names each row that takes the focus."""
+        self.key(start)
         for _ in range(most):
-            rows = re.findall(r"setup row (.*)", self.log()[self._log_position:])
-            if rows and rows[-1].strip() == prompt:
+            self.settle()
+            rows = re.findall(r"setup row (.*)", self.log())
+            if rows and re.search(pattern, rows[-1]):
                 return
-            self.key(key)
-        raise MachineError(f"no row {prompt!r} on the page")
+            self.key(step)
+        raise MachineError(f"no row matches {pattern!r}")
 
     def wait_until_closed(self):
         self._process.wait()

@@ -198,6 +198,7 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
   const int32_t width = view_->GetWidth(), height = view_->GetHeight();
   const int32_t marginX = view_->GetMarginX(), marginY = view_->GetMarginY();
   labelView->SetWidth(width - 6 * marginX - buttonView->GetWidth());
+  ShowValueText();
   buttonView->SetX(width - 3 * marginX - buttonView->GetWidth());
   buttonView->SetY((height - buttonView->GetHeight()) / 2 - marginY);
   dropButton_->UpdateStateColors();
@@ -209,6 +210,13 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
   const int32_t rows = choices != nullptr ? std::min<int32_t>(choices->count, kMaximumShownRows) : 0;
   listView->SetHeight(rows * labelView->GetHeight());
   SaveColours();
+}
+
+void CComboBox::ShowValueText() {
+  if (valueText_.empty()) return;
+  const int32_t room =
+      valueLabel_->GetView()->GetWidth() - 2 * valueLabel_->marginX - valueLabel_->leftIndent - valueLabel_->rightInset;
+  valueLabel_->SetTextWithin(valueText_, static_cast<float>(room));
 }
 
 void CComboBox::SaveColours() { savedColours_ = {textColor, valuesA[0], valuesA[1], valuesA[2]}; }
@@ -272,7 +280,7 @@ void CComboBox::SetValue(std::optional<BoundValue> newValue) {
     stateFillColors[kColorsNormal] = stateFillColors[kColorsFocused] = stateFillColors[kColorsHoveredFocused] =
         prefix->backgroundColour;
   }
-  if (!valueText_.empty()) valueLabel_->SetText(valueText_);
+  ShowValueText();
   UpdateStateColors();
 }
 

@@ -57,6 +57,8 @@ class CComboBox : public CControl {
   static int64_t OnButtonEvent(void* item, const ControlEvent& event, const void* value);
   static int64_t OnListEvent(void* item, const ControlEvent& event, const void* value);
   void SaveColours();
+  // The chosen option in the value label, cut short where it is wider than the label.
+  void ShowValueText();
   void RestoreColours();
   const ChoicesEditor* Choices() const;
 

@@ -42,6 +42,22 @@ float CLabel::MeasureWidth() {
   return static_cast<float>(CTextBox::MeasureText(shown.data(), shown.data() + shown.size(), paint));
 }
 
+void CLabel::SetTextWithin(StringView text, float room) {
+  SetText(text);
+  if (room <= 0 || MeasureWidth() <= room) return;
+  constexpr char16_t kEllipsis[] = u"\u2026";
+  String cut(text);
+  while (!cut.empty()) {
+    cut.pop_back();
+    // A surrogate pair goes whole, and no blank is left before the ellipsis.
+    if (!cut.empty() && cut.back() >= 0xD800 && cut.back() < 0xDC00) cut.pop_back();
+    while (!cut.empty() && cut.back() == u' ') cut.pop_back();
+    text_ = cut + kEllipsis;
+    if (MeasureWidth() <= room) break;
+  }
+  SetText(String(text_));
+}
+
 float CLabel::TextHeight(float width, uint8_t wrapMode) {
   const gfx::Paint& paint = PreparePaint();
   textBox_.SetText(text_.c_str(), text_.size(), paint);

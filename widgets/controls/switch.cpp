@@ -9,14 +9,14 @@ namespace {
 
 constexpr float kTextSize = 14;
 constexpr uint32_t kTextColor = 0xFFF2B700;
-constexpr uint32_t kPropTextMode = 398;
 
 // The image sources of each state, as the property ids that set them.
-constexpr uint32_t kNormal[] = {501, 502, 539, 540, 549, 550};
-constexpr uint32_t kFocused[] = {507, 508, 547, 548, 557, 558};
-constexpr uint32_t kDisabled[] = {503, 504, 541, 542, 551, 552};
-constexpr uint32_t kHovered[] = {505, 506, 543, 544, 555, 556};
-constexpr uint32_t kHoveredFocused[] = {509, 510, 545, 546, 553, 554};
+constexpr uint32_t kNormal[] = {501, 502, 539, 540, CSwitch::kPropNormalOn, CSwitch::kPropNormalOff};
+constexpr uint32_t kFocused[] = {507, 508, 547, 548, CSwitch::kPropFocusedOn, CSwitch::kPropFocusedOff};
+constexpr uint32_t kDisabled[] = {503, 504, 541, 542, CSwitch::kPropDisabledOn, CSwitch::kPropDisabledOff};
+constexpr uint32_t kHovered[] = {505, 506, 543, 544, CSwitch::kPropHoveredOn, CSwitch::kPropHoveredOff};
+constexpr uint32_t kHoveredFocused[] = {
+    509, 510, 545, 546, CSwitch::kPropHoveredFocusedOn, CSwitch::kPropHoveredFocusedOff};
 
 }  // namespace
 

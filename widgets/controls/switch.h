@@ -15,11 +15,26 @@ namespace foyer {
 
 inline constexpr int32_t kSwitchType = 1003;
 
-enum SwitchTexts : int32_t { kSwitchNoTexts = 0, kSwitchOnOff = 1 };
+enum SwitchTexts : int32_t { kSwitchNoTexts = 0, kSwitchOnOff = 1, kSwitchPwmDc = 2 };
 
 class CSwitch : public CControl {
  public:
   static constexpr size_t kImageSources = 10;
+
+  // Property ids: the texts shown (SwitchTexts), and the packaged image of each state, on and off.
+  static constexpr uint32_t kPropTextMode = 398;
+  enum ImageIdProperty : uint32_t {
+    kPropNormalOn = 549,
+    kPropNormalOff,
+    kPropDisabledOn,
+    kPropDisabledOff,
+    kPropHoveredFocusedOn,
+    kPropHoveredFocusedOff,
+    kPropHoveredOn,
+    kPropHoveredOff,
+    kPropFocusedOn,
+    kPropFocusedOff,
+  };
 
   explicit CSwitch(CView* parent);
 
@@ -65,7 +80,7 @@ class CSwitch : public CControl {
   bool ShowFiles(const Sources& sources);
   void ReportRequest(int32_t position);
 
-  static constexpr uint32_t kFirstFile = 501, kFirstGuid = 539, kFirstId = 549;
+  static constexpr uint32_t kFirstFile = 501, kFirstGuid = 539, kFirstId = kPropNormalOn;
 
   CLabel* first_ = nullptr;
   CLabel* second_ = nullptr;

@@ -92,20 +92,29 @@ TEST_F(DriverTest, TheBoardsTabsAreRootEntriesAndItsStoresFollowTheFixedVariable
   EXPECT_EQ(first->formSetIndex, 1);
   EXPECT_TRUE(main->guid == board::MainFormSetGuid && main->classCode == 1 && main->subclass == 0);
 
+  // The board's health monitor publishes a form set too: a top-level page of its own, which no tab leads to.
+  const uint64_t mainHandle = first->handle;
   std::vector<uint16_t> tabs;
   const PageRecord* root = forms.pages.Page(kRootPage);
   for (uint32_t i = 0; i < root->controlCount; ++i) {
     const ControlRecord* entry = forms.controls.At(root->ControlOffset(i));
     if (entry->Is(ControlType::Submenu) && (entry->flags & control_flag::kActive) != 0) {
-      tabs.push_back(forms.pages.Page(entry->destinationPage)->formId);
+      const PageRecord* destination = forms.pages.Page(entry->destinationPage);
+      if (destination->handle == mainHandle) tabs.push_back(destination->formId);
     }
   }
   EXPECT_EQ(tabs, (std::vector<uint16_t>{10002, 10003, 10004, 10005, 10006, 10008, 10009, 10010}));
+  uint32_t otherPages = 0;
   for (uint32_t number = 2; number < forms.pages.Count(); ++number) {
     const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+    if (page->handle != mainHandle) {
+      ++otherPages;
+      continue;
+    }
     EXPECT_EQ(page->flags & page_flag::kTopLevel, 0u) << page->formId;
     EXPECT_NE(page->parentPage, kRootPage) << page->formId;
   }
+  EXPECT_EQ(otherPages, 1u);
 
   // The database's variables keep their indices and are claimed by the form set; its other stores follow them.
   const VariableRecord setup = *forms.variables.Variable(0);

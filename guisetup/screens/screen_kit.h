@@ -1,0 +1,85 @@
+#pragma once
+
+// What the full-screen pages of their own (search, favourites) share: the property ids of their tables, the look
+// of their buttons, and the builder of their custom nodes.
+
+#include <memory>
+
+#include "guisetup/core/binding.h"
+#include "guisetup/core/gui_node.h"
+#include "platform/graphics/theme.h"
+
+namespace foyer::gui::style {
+
+enum Property : uint32_t {
+  kX = 301,
+  kY = 302,
+  kWidth = 303,
+  kHeight = 304,
+  kTextColour = 305,
+  kBackColour = 306,
+  kTextSize = 310,
+  kTextAlign = 312,
+  kFocusedText = 314,
+  kHoveredText = 316,
+  kHoveredFocusedText = 317,
+  kVerticalAlign = 328,
+  kAutoHeight = 330,
+  kLabelX = 333,
+  kFocusedBack = 336,
+  kHoveredBack = 337,
+  kHoveredFocusedBack = 338,
+  kSpacing = 345,
+  kCollapsible = 348,
+  kRefreshPeriod = 354,
+  kFill = 393,
+  kBorder = 394,
+  kBorderNormal = 1000,
+  kBorderFocused = 1001,
+  kFillNormal = 1005,
+  kFillFocused = 1006,
+};
+
+inline constexpr uint32_t kHover = 0xFF222B37;
+inline constexpr uint32_t kCentre = 1;
+
+// A button with centred text: the line colour, the focus fill when focused.
+#define SCREEN_BUTTON(object, x, y, width)                                                                           \
+  Prop(object, style::kX, x), Prop(object, style::kY, y), Prop(object, style::kWidth, width),                        \
+      Prop(object, style::kHeight, 36), Prop(object, style::kTextColour, theme::kText),                              \
+      Prop(object, style::kTextSize, 14), Prop(object, style::kTextAlign, style::kCentre),                           \
+      Prop(object, style::kVerticalAlign, style::kCentre), Prop(object, style::kFocusedText, theme::kAccent),        \
+      Prop(object, style::kHoveredText, theme::kText), Prop(object, style::kHoveredFocusedText, theme::kAccent),     \
+      Prop(object, style::kBackColour, theme::kLine), Prop(object, style::kFocusedBack, theme::kFocusFill),          \
+      Prop(object, style::kHoveredBack, style::kHover), Prop(object, style::kHoveredFocusedBack, theme::kFocusFill), \
+      Prop(object, style::kFill, 0), Prop(object, style::kBorder, 0), EndOf(object)
+
+}  // namespace foyer::gui::style
+
+namespace foyer::gui {
+
+// A node of a custom item, appended to its parent: the text is one of our own strings, and the handler goes into
+// the payload's first slot.
+inline GuiNode* AddCustomNode(GuiNode* parent, int32_t kind, uint32_t object, uint32_t itemKind, StringId text = 0,
+                              ItemHandler handler = nullptr) {
+  auto payload = std::make_unique<GuiItemPayload>();
+  payload->text = text;
+  payload->handlers[0] = handler;
+  GuiNode* node = NewNode(parent, NewCustomItem(itemKind, std::move(payload)));
+  NodeAppendChild(parent, node);
+  node->kind = kind;
+  node->objectId = object;
+  node->valueType = text != 0 ? kValueText : 0;
+  node->hasCallback = handler != nullptr;
+  node->dirty = kDirtyValue;
+  return node;
+}
+
+// An item handler that runs an action of no arguments.
+template <void (*Action)()>
+int64_t RunAction(GuiItem*, const void*) {
+  Action();
+  return 0;
+}
+
+}  // namespace foyer::gui

@@ -1,0 +1,208 @@
+#include "guisetup/screens/favorites.h"
+
+#include <cstring>
+
+#include "engine/strings/strings.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/item_events.h"
+#include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/confirm_dialog.h"
+#include "tests/support/firmware_test.h"
+
+namespace foyer::test {
+namespace {
+
+using namespace gui;
+using testing::UnorderedElementsAre;
+
+constexpr uint32_t kGoToQuestion = 3, kRemove = 0;
+
+class FavoritesTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    ResetFavoritesForTest();
+  }
+
+  void Enter() {
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+
+  void Leave() {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+
+  // Power off and on: a new life of the driver, which loads the list again.
+  void PowerCycle() {
+    Reboot();
+    ResetFavoritesForTest();
+  }
+
+  static String PromptOf(const ControlRecord& control) {
+    return HiiText(reinterpret_cast<HiiHandle>(control.handle), control.prompt);
+  }
+
+  static std::vector<String> Listed() {
+    std::vector<String> prompts;
+    for (const FavoriteRecord& record : Favorites()) {
+      if (const ControlRecord* control = FindFavoriteControl(record)) prompts.push_back(PromptOf(*control));
+    }
+    return prompts;
+  }
+
+  // The node of a question on the page shown, by its kind and prompt.
+  static GuiNode* Shown(int32_t kind, StringView prompt) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
+      if (found != nullptr || node->kind != kind || !HasItem(*node) || node->item->payload == nullptr) return;
+      const auto* control = static_cast<const ControlRecord*>(node->item->payload->record);
+      if (control != nullptr && PromptOf(*control) == prompt) found = node;
+    });
+    return found;
+  }
+
+  // The prompts of the favourites form's rows.
+  static std::vector<String> FavoritesFormRows() {
+    std::vector<String> prompts;
+    ForEachNode(FindFormPageNodeByFormId(kShortlistFormId), [&](GuiNode* node) {
+      if (HasItem(*node) && node->item->kind == item_kind::kRowGroup && node->item->control != nullptr)
+        prompts.push_back(PromptOf(*node->item->control));
+    });
+    return prompts;
+  }
+
+  static void SelectFavoritesTab() {
+    GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
+    for (GuiNode* tab = bar != nullptr ? bar->firstChild : nullptr; tab != nullptr; tab = tab->nextSibling) {
+      if (tab->item->Payload().formId == kShortlistFormId) Act(tab, 0);
+    }
+  }
+
+  static void Act(GuiNode* node, uint32_t action) {
+    ControlEvent event;
+    event.code = kEventActivated;
+    GuiOnItemEvent(node->item, event, &action);
+  }
+
+  ByteVector Stored(const VariableName& name) { return firmware.runtime.Get(name); }
+};
+
+TEST_F(FavoritesTest, AMachineWithoutAListStartsWithTheBoardsDefaultsOnBothPages) {
+  Enter();
+  EXPECT_THAT(Listed(), UnorderedElementsAre(u"Core Ratio", u"Memory Profile", u"Resizable BAR", u"Low Standby Power",
+                                             u"Fast Boot"));
+  SelectFavoritesTab();
+  EXPECT_THAT(FavoritesFormRows(), UnorderedElementsAre(u"Core Ratio", u"Memory Profile", u"Resizable BAR",
+                                                        u"Low Standby Power", u"Fast Boot"));
+  OnHotkeyShortlist();
+  ASSERT_TRUE(FavoritesPageShown());
+  EXPECT_NE(Shown(kSplitButtonNode, u"Fast Boot"), nullptr);
+  // Entering setup again in the same life appends nothing twice.
+  Leave();
+  Enter();
+  EXPECT_EQ(Favorites().size(), 5u);
+  Leave();
+}
+
+TEST_F(FavoritesTest, AQuestionAddedOnTheTreeMapIsListedOnceSavedAndThereAfterAPowerCycle) {
+  Enter();
+  OnHotkeyShortlist();
+  GuiNode* node = Shown(kTreeNode, u"Setup Opens In");
+  ASSERT_NE(node, nullptr);
+  Act(node, 0);
+  Act(node, 0);
+  ASSERT_EQ(Favorites().size(), 6u);
+  EXPECT_NE(Shown(kSplitButtonNode, u"Setup Opens In"), nullptr);
+  EXPECT_EQ(Stored(kCheckFavDelAllVariable), ByteVector{0});
+  LeaveFavoritesPage();
+  EXPECT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+  // The favourites form is built again with the new row when its tab is chosen.
+  EXPECT_EQ(FavoritesFormRows().size(), 5u);
+  SelectFavoritesTab();
+  EXPECT_EQ(FavoritesFormRows().size(), 6u);
+  EXPECT_TRUE(Stored(kShortlistVariable).empty());  // nothing is written before a save
+  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kSubmit));
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  const ByteVector stored = Stored(kShortlistVariable);
+  ASSERT_EQ(stored.size(), 6 * sizeof(FavoriteRecord));
+
+  PowerCycle();
+  Enter();
+  EXPECT_EQ(Listed().back(), u"Setup Opens In");
+  EXPECT_EQ(Favorites().size(), 6u);
+  Leave();
+}
+
+TEST_F(FavoritesTest, DeleteAllSavedLeavesNoListAndNoDefaultsUntilRecoverDefault) {
+  Enter();
+  OnHotkeyShortlist();
+  DeleteAllFavorites();
+  EXPECT_TRUE(Favorites().empty());
+  EXPECT_EQ(Shown(kSplitButtonNode, u"Fast Boot"), nullptr);
+  EXPECT_EQ(Stored(kCheckFavDelAllVariable), ByteVector{1});
+  // A list written once, so that saving the empty one has something to delete.
+  firmware.runtime.Set(kShortlistVariable, kPersistentRuntime, ByteVector(6, 0));
+  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kSubmit));
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  EXPECT_TRUE(Stored(kShortlistVariable).empty());
+
+  PowerCycle();
+  Enter();
+  EXPECT_TRUE(Favorites().empty());
+  OnHotkeyShortlist();
+  RecoverDefaultFavorites();
+  EXPECT_EQ(Favorites().size(), 5u);
+  EXPECT_NE(Shown(kSplitButtonNode, u"Low Standby Power"), nullptr);
+  EXPECT_EQ(Stored(kCheckFavDelAllVariable), ByteVector{0});
+  Leave();
+}
+
+TEST_F(FavoritesTest, ARowGoesToItsQuestionOrLeavesTheList) {
+  Enter();
+  OnHotkeyShortlist();
+  GuiNode* row = Shown(kSplitButtonNode, u"Memory Profile");
+  ASSERT_NE(row, nullptr);
+  Act(row, kGoToQuestion);
+  GuiRun& run = CurrentRun();
+  EXPECT_EQ(run.shownPage, run.advancedPage);
+  ASSERT_NE(run.currentFormPage, nullptr);
+  EXPECT_EQ(run.currentFormPage->item->formId, 10004);
+  EXPECT_EQ(Favorites().size(), 5u);
+
+  OnHotkeyShortlist();
+  row = Shown(kSplitButtonNode, u"Memory Profile");
+  ASSERT_NE(row, nullptr);
+  Act(row, kRemove);
+  EXPECT_EQ(Shown(kSplitButtonNode, u"Memory Profile"), nullptr);
+  EXPECT_THAT(Listed(), testing::Not(testing::Contains(u"Memory Profile")));
+  EXPECT_EQ(Favorites().size(), 4u);
+  Leave();
+}
+
+TEST_F(FavoritesTest, ADamagedListCountsAsNoneAndAStoredListGetsRoomForAHundredMore) {
+  firmware.runtime.Set(kShortlistVariable, kPersistentRuntime, ByteVector(5, 1));
+  Enter();
+  EXPECT_EQ(Favorites().size(), 5u);  // the defaults
+  Leave();
+
+  const std::vector<FavoriteRecord> two{{1, 2, 10004}, {3, 4, 10004}};
+  firmware.runtime.Set(kShortlistVariable, kPersistentRuntime,
+                       ByteVector(reinterpret_cast<const uint8_t*>(two.data()),
+                                  reinterpret_cast<const uint8_t*>(two.data() + two.size())));
+  PowerCycle();
+  Enter();
+  // A stored list, even one naming questions that are gone, takes no defaults; the gone ones stay listed.
+  ASSERT_EQ(Favorites().size(), 2u);
+  EXPECT_TRUE(Listed().empty());
+  EXPECT_FALSE(AppendFavoriteRecord({1, 2, 10004}));
+  for (uint16_t i = 0; i < kFavoriteRoom; ++i) EXPECT_TRUE(AppendFavoriteRecord({i, 99, 10005}));
+  EXPECT_FALSE(AppendFavoriteRecord({200, 99, 10005}));
+  EXPECT_EQ(Favorites().size(), 2 + kFavoriteRoom);
+  Leave();
+}
+
+}  // namespace
+}  // namespace foyer::test

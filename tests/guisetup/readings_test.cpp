@@ -1,0 +1,136 @@
+// The live readings of the board's forms and the system information of its main form, as the setup shows them.
+
+#include <cstring>
+
+#include "board/forms/form_texts.h"
+#include "board/forms/main_form_set.h"
+#include "engine/strings/strings.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/mapping.h"
+#include "guisetup/screens/advanced_page.h"
+#include "platform/protocols/board_sensors.h"
+#include "platform/services/hii_strings.h"
+#include "platform/services/protocol.h"
+#include "strings/board/forms.h"
+#include "tests/support/firmware_test.h"
+#include "widgets/core/control.h"
+
+namespace foyer::test {
+namespace {
+
+using namespace gui;
+
+class ReadingsTest : public DriverTest {
+ protected:
+  void Enter() {
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+
+  void Leave() {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+
+  static void Open(uint16_t formId) {
+    const PageRecord* page = FindPageByFormId(formId);
+    ASSERT_NE(page, nullptr) << formId;
+    OpenFormByIndex(page->pageNumber);
+  }
+
+  // The row group of the question with that prompt on the form page shown.
+  static GuiNode* Row(StringView prompt) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
+      const ControlRecord* control = node->item->control;
+      if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
+        found = node;
+      }
+    });
+    return found;
+  }
+
+  static GuiNode* Child(GuiNode* row, uint32_t kind) {
+    for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
+      if (HasItem(*child) && child->item->kind == kind) return child;
+    }
+    return nullptr;
+  }
+
+  // What the widget of a node shows now.
+  static String Shown(const GuiNode* node) {
+    if (node == nullptr || node->widget == nullptr || !node->widget->value) return u"(nothing)";
+    return Ucs2FromBytes(*node->widget->value);
+  }
+};
+
+TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen) {
+  Enter();
+  Open(board::form::kMonitor);
+  firmware.RunFor(Seconds(4));
+  struct Case {
+    StringView prompt, shown;
+  };
+  // The board's model: its processor and board sensors, fans at full speed, and its rails.
+  for (const Case& reading : {Case{u"Processor Temperature", u"48 \u00B0C"},
+                              {u"Board Temperature", u"36 \u00B0C"},
+                              {u"Core Voltage", u"1.200 V"},
+                              {u"12 V Rail", u"12.045 V"}}) {
+    GuiNode* value = Child(Row(reading.prompt), item_kind::kValue);
+    ASSERT_NE(value, nullptr) << ToAscii(reading.prompt);
+    // Information, not a choice: plain text that takes no focus and is not greyed.
+    EXPECT_EQ(value->kind, kStaticTextNode) << ToAscii(reading.prompt);
+    EXPECT_EQ(value->item->conditionState, kStateNormal) << ToAscii(reading.prompt);
+    EXPECT_EQ(Shown(value), reading.shown);
+  }
+  for (const StringView fan : {u"Processor Fan", u"Case Fan"}) {
+    const String shown = Shown(Child(Row(fan), item_kind::kValue));
+    EXPECT_TRUE(shown.ends_with(u" RPM") && shown != u"0 RPM") << ToAscii(fan);
+  }
+
+  // A value that went stale is replaced while the page stays open, in every language.
+  const HiiHandle forms = board::MainFormSetHiiHandle();
+  ASSERT_EQ(HiiWriteStringAllLanguages(forms, board::str::kReadingValue1, u"stale"), EFI_SUCCESS);
+  firmware.RunFor(Seconds(5));
+  EXPECT_EQ(Shown(Child(Row(u"Processor Temperature"), item_kind::kValue)), u"48 \u00B0C");
+  for (const char* language : {"de-DE", "ja-JP", "ru-RU"}) {
+    EXPECT_EQ(HiiReadStringExactly(forms, board::str::kReadingValue1, language).ValueOr({}), u"48 \u00B0C");
+  }
+  Leave();
+}
+
+TEST_F(ReadingsTest, TheMainFormTellsTheFlashsFirmwareTheProcessorAndTheMemory) {
+  Enter();
+  Open(board::form::kMain);
+  const auto text = [](StringView prompt) {
+    GuiNode* value = Child(Row(prompt), item_kind::kValue);
+    return value != nullptr ? Shown(value) : String(u"(no row)");
+  };
+  EXPECT_EQ(text(u"Firmware Version"), u"3001");
+  EXPECT_EQ(text(u"Build Date"), u"02/19/2024");
+  EXPECT_NE(text(u"Processor"), u"x86-64 processor");
+  EXPECT_FALSE(text(u"Processor").empty());
+  Leave();
+
+  // The size as the modules report it, in each language's own unit.
+  auto* config = LocateProtocol<PlatformConfigProtocol>();
+  ASSERT_NE(config, nullptr);
+  const HiiHandle forms = board::MainFormSetHiiHandle();
+  struct Case {
+    uint32_t megabytes;
+    StringView english, french;
+  };
+  for (const Case& memory :
+       {Case{512, u"512 MB", u"512 Mo"}, {16384, u"16 GB", u"16 Go"}, {1536, u"1536 MB", u"1536 Mo"}}) {
+    std::memcpy(config->bytes + PlatformConfigProtocol::kMemorySize, &memory.megabytes, sizeof(memory.megabytes));
+    ASSERT_EQ(board::FillSystemInformation(), EFI_SUCCESS);
+    EXPECT_EQ(HiiReadStringExactly(forms, board::str::kInstalledMemoryValue, "en-US").ValueOr({}), memory.english);
+    EXPECT_EQ(HiiReadStringExactly(forms, board::str::kInstalledMemoryValue, "fr-FR").ValueOr({}), memory.french);
+  }
+}
+
+}  // namespace
+}  // namespace foyer::test
