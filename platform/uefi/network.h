@@ -133,4 +133,51 @@ struct Udp4Protocol {
   Status(EFIAPI* Poll)(Udp4Protocol*);
 };
 
+inline constexpr Guid kTcp4ServiceBindingGuid = "00720665-67EB-4A99-BAF7-D3C33A1C7CC9"_guid;
+
+struct Tcp4AccessPoint {
+  Boolean useDefaultAddress;
+  Ipv4Bytes stationAddress, subnetMask;
+  uint16_t stationPort;
+  Ipv4Bytes remoteAddress;
+  uint16_t remotePort;
+  Boolean activeFlag;
+};
+
+struct Tcp4Option {
+  uint32_t receiveBufferSize, sendBufferSize, maxSynBacklog, connectionTimeout, dataRetries, finTimeout,
+      timeWaitTimeout, keepAliveProbes, keepAliveTime, keepAliveInterval;
+  Boolean enableNagle, enableTimeStamp, enableWindowScaling, enableSelectiveAck, enablePathMtuDiscovery;
+};
+
+struct Tcp4ConfigData {
+  uint8_t typeOfService, timeToLive;
+  Tcp4AccessPoint accessPoint;
+  Tcp4Option* controlOption;
+};
+static_assert(sizeof(Tcp4AccessPoint) == 20 && sizeof(Tcp4ConfigData) == 32 && sizeof(Tcp4Option) == 48);
+
+struct Tcp4CompletionToken {
+  EventHandle event;
+  Status status;
+};
+
+struct Tcp4CloseToken {
+  Tcp4CompletionToken completion;
+  Boolean abortOnClose;
+};
+
+struct Tcp4Protocol {
+  static constexpr Guid kGuid = "65530BC7-A359-410F-B010-5AADC7EC2B62"_guid;
+  UnusedSlot GetModeData;
+  Status(EFIAPI* Configure)(Tcp4Protocol*, const Tcp4ConfigData*);
+  Status(EFIAPI* Routes)(Tcp4Protocol*, Boolean deleteRoute, const Ipv4Bytes* subnet, const Ipv4Bytes* mask,
+                         const Ipv4Bytes* gateway);
+  Status(EFIAPI* Connect)(Tcp4Protocol*, Tcp4CompletionToken*);
+  UnusedSlot Accept, Transmit, Receive;
+  Status(EFIAPI* Close)(Tcp4Protocol*, Tcp4CloseToken*);
+  Status(EFIAPI* Cancel)(Tcp4Protocol*, Tcp4CompletionToken*);
+  Status(EFIAPI* Poll)(Tcp4Protocol*);
+};
+
 }  // namespace foyer

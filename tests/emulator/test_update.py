@@ -90,8 +90,9 @@ def test_with_the_switch_on_the_network_button_turns_the_stack_on_then_leases_an
         vm.settle()
         vm.click(*NETWORK_BUTTON)
         vm.key("ret")  # DHCP
+        vm.await_log(r"update: the server answers on port 80")
         # The board has no REST transport over the firmware's HTTP yet, so the index cannot be read.
         vm.await_log(r"update: the index could not be read: EFI_NOT_FOUND")
         vm.settle()
-        assert "dns download.foyer.example" in served.read_text().splitlines()
+        assert served.read_text().splitlines()[1:] == ["dns download.foyer.example", "tcp 80"]
         assert vm.variables()["EnterQikUpdate"] == b"\0"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/hooks/hooks.h"
 #include "engine/values/variable_cache.h"
 #include "platform/uefi/usb.h"
 #include "postboot/boot/boot_menu.h"
@@ -9,7 +10,9 @@
 #include "postboot/boot/delete_option.h"
 #include "postboot/boot/option_names.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
 #include "tests/postboot/boot_fixture.h"
 
@@ -77,6 +80,25 @@ TEST_F(LaunchTest, AHardDriveShortFormFindsItsPartitionAndTheWatchdogRunsOnlyDur
   DevicePath other;
   other.Append(Partition(2));
   EXPECT_EQ(LaunchDevicePath(&other, {}, true), EFI_NOT_FOUND);
+}
+
+TEST_F(LaunchTest, AnImageThatChangedTheModeLeavesTheNextOneTheScreenOfTheLogo) {
+  firmware.display.SetModes({{800, 600}, {1024, 768}});
+  std::vector<uint32_t> widths;
+  nvme->Put(u"\\small.efi", firmware.images.Define("small", [&](Handle) {
+    widths.push_back(firmware.display.Width());
+    auto* display = LocateProtocol<GraphicsOutputProtocol>();
+    return display->SetMode(display, 0);
+  }));
+  const DevicePath path = FileOn(*nvme, u"\\small.efi");
+  FindGraphicsOutput();
+  DrawDefaultBootLogo();
+  EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_SUCCESS);
+  EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_SUCCESS);
+  // Once the text POST screen has taken over, the mode an image leaves stays.
+  ReturnToTextPostScreen();
+  EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_SUCCESS);
+  EXPECT_THAT(widths, ElementsAre(1024u, 1024u, 800u));
 }
 
 TEST_F(LaunchTest, AFilePathAloneIsTriedByItsLeafAtTheRootOfEachVolume) {
@@ -184,7 +206,7 @@ TEST_F(LaunchTest, ADeletedOptionLeavesTheEditedOrderUntilTheSaveAndADiscardBrin
 namespace foyer::test {
 namespace {
 
-TEST_F(LaunchTest, TheBootMenuNumbersEveryOptionAndACancelBootsTheFirstOfTheOrder) {
+TEST_F(LaunchTest, TheBootMenuNumbersEveryOptionAndACancelBootsTheFirstOfTheOrderAsAMenuChoice) {
   PutProgram(*nvme, u"\\one.efi", u"one");
   PutProgram(*nvme, u"\\two.efi", u"two");
   PutOption(1, FileOn(*nvme, u"\\one.efi"));
@@ -199,8 +221,12 @@ TEST_F(LaunchTest, TheBootMenuNumbersEveryOptionAndACancelBootsTheFirstOfTheOrde
 
   SetupRequested = false;
   ChooseDefaultBootEntry();
-  BootSelectedPopupEntry();
+  RunHook(HOOK_BOOT_POPUP_SELECTED);
   EXPECT_THAT(Programs(), ElementsAre(u"two"));
+  // The drive drivers learn that the device came from the menu.
+  const auto* marker = firmware.runtime.Find({u"BbsPopupCalled", "B540A530-6978-4DA7-91CB-7207D764D262"_guid});
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->value, (ByteVector{0xAA, 0x55, 0xAA, 0x55}));
   EXPECT_EQ(launches[0].bootCurrent, 2);
 }
 
