@@ -64,7 +64,7 @@ constinit Hook<void> HOOK_BEFORE_LEGACY_BOOT = Row<SignalBeforeLegacyBoot, Signa
 
 constinit Hook<void> HOOK_AFTER_LEGACY_BOOT = Row<SignalAfterLegacyBoot, SignalAfterLegacyBoot, RetryLegacyGroupBoot>(0xFFFF000A);
 
-constinit Hook<void> HOOK_BEFORE_EFI_BOOT = Row<StopNotifyTimer, StopNotifyTimer, SelectCommonGopMode, CopyRsdpToLegacyRegion, CopySmbiosToLegacyRegion, NotifyBootStartProtocol, PublishRsdpAddress, LaunchBootManagerFromFixedDisk>(0xFFFF000B);
+constinit Hook<void> HOOK_BEFORE_EFI_BOOT = Row<StopTimersBeforeEfiBoot, StopTimersBeforeEfiBoot, SelectCommonGopMode, CopyRsdpToLegacyRegion, CopySmbiosToLegacyRegion, NotifyBootStartProtocol, PublishRsdpAddress, LaunchBootManagerFromFixedDisk>(0xFFFF000B);
 
 constinit Hook<void> HOOK_AFTER_EFI_BOOT = Row<DoNothing, DoNothing, NotifyBootEndProtocol>(0xFFFF000C);
 
@@ -95,7 +95,7 @@ constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 
 constinit Hook<void> HOOK_SHOW_BOOT_POPUP = Row<RunTextBootPopup, ShowBootPopupThroughPostMenu>(0xFFFF001B);
 
-constinit Hook<void> HOOK_BOOT_POPUP_SELECTED{0xFFFF001C, BootSelectedPopupEntry};
+constinit Hook<void> HOOK_BOOT_POPUP_SELECTED = Row<BootSelectedPopupEntry, BootPopupSelectedHook>(0xFFFF001C);
 
 constinit Hook<void, const VariableCache&, const MessageDescriptor*> HOOK_LOAD_DEFAULTS = Row<LoadDefaultsDefault, LoadDefaultsDefault, SignalSetupValuesReloaded>(0xFFFF001D);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/byte_writer.h"
 #include "platform/base/text.h"
 #include "platform/uefi/graphics_output.h"
 #include "platform/uefi/types.h"
@@ -80,6 +81,12 @@ struct LoadOptionState {
 [[gnu::weak]] void SetLoadOptionAttributes(LoadOptionKind kind, uint16_t number, uint32_t attributes);
 // The options that setup deleted since the last save; the list is emptied.
 [[gnu::weak]] std::vector<uint16_t> TakeDeletedLoadOptions(LoadOptionKind kind);
+
+// postboot: the legacy device order (variable 8). An edit of one position of the selected option's group becomes
+// the whole new order, at offset 0. Saving writes the order and the disabled devices in "BootOrder" order and puts
+// the groups of the cached order (same size) in that order too. False when the order could not be stored.
+[[gnu::weak]] Status SetLegacyOrderEntry(uint16_t entry, uint32_t& offset, uint32_t& size, ByteVector& buffer);
+[[gnu::weak]] bool SaveBootOrderVariables(MutableByteSpan cached);
 
 // boardtools: the list of file systems, and how many of them are on USB.
 [[gnu::weak]] Status RefreshUsbVolumeList();

@@ -26,6 +26,12 @@ inline bool PortLabelsKnown() { return &GetDevicePortLabel != nullptr; }
 // legacy-region table.
 [[gnu::weak]] void SetLegacyRegionWritable(bool writable);
 
+// Runs the exit command or board tool of an action code, as setup's exit page does; false for a code that names
+// none.
+namespace gui {
+[[gnu::weak]] bool RunActionCodeRequest(uint64_t code);
+}  // namespace gui
+
 // The engine's announcement that setup is being entered, whose setup-entry hooks name the boot options.
 [[gnu::weak]] void SignalSetupEntered();
 

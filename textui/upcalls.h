@@ -9,6 +9,11 @@ namespace foyer {
 // The one comparison of a key's shift state with a wanted one, for every key list and hot key.
 bool MatchKeyShiftState(uint32_t keyState, uint32_t wantedState);
 
+// The action of a special question chosen in the text-mode browser: true when it was carried out (a boot, an exit
+// command), false when the question is not special or only prepared its destination page.
+struct ControlRecord;
+bool RunSpecialControlAction(const ControlRecord& control);
+
 // Runs the graphical setup's handler of a hot key of its table; each decides by the page shown whether it applies.
 void RunSetupHotkey(uint16_t scanCode);
 

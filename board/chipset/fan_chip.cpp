@@ -258,7 +258,7 @@ void EFIAPI TuneFans(EventHandle, void*) {
   auto* engine = LocateProtocol<EngineServiceProtocol>();
   void* value = nullptr;
   size_t size = 0;
-  if (engine == nullptr || Failed(engine->FindVariable(kFanSetupVariable, &kFanSetupGuid, &value, &size)) ||
+  if (engine == nullptr || Failed(engine->ServiceFindVariable(kFanSetupVariable, &kFanSetupGuid, &value, &size)) ||
       value == nullptr || size < sizeof(FanSetupData)) {
     return;
   }

@@ -58,7 +58,7 @@ std::vector<ProfileStore> CurrentStores() {
     void* cached = nullptr;
     size_t size = 0;
     const String name(info.name);
-    if (engine != nullptr && Succeeded(engine->FindVariable(name.c_str(), &info.guid, &cached, &size))) {
+    if (engine != nullptr && Succeeded(engine->ServiceFindVariable(name.c_str(), &info.guid, &cached, &size))) {
       store.data.assign(static_cast<const uint8_t*>(cached), static_cast<const uint8_t*>(cached) + size);
     } else if (Result<Bytes> stored = ReadVariableAlloc({name.c_str(), info.guid})) {
       store.data.assign(stored->data(), stored->data() + stored->size());
@@ -79,7 +79,7 @@ bool ApplyStores(const std::vector<ProfileStore>& stores) {
   for (const ProfileStore& store : stores) {
     void* cached = nullptr;
     size_t size = 0;
-    if (Failed(engine->FindVariable(store.name.c_str(), &store.guid, &cached, &size))) continue;
+    if (Failed(engine->ServiceFindVariable(store.name.c_str(), &store.guid, &cached, &size))) continue;
     if (size != store.data.size()) return false;
     targets.emplace_back(cached, &store);
   }
@@ -169,7 +169,7 @@ int64_t EFIAPI UserProfileCallback(uint64_t action, uint64_t* size, void** buffe
 Status LaunchUserProfile() {
   auto* engine = LocateProtocol<EngineServiceProtocol>();
   if (engine == nullptr) return EFI_NOT_READY;
-  return engine->LaunchUserProfile(reinterpret_cast<void*>(&UserProfileCallback));
+  return engine->ServiceLaunchUserProfile(reinterpret_cast<void*>(&UserProfileCallback));
 }
 
 }  // namespace foyer::board

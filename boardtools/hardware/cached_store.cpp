@@ -10,7 +10,7 @@ std::span<uint8_t> CachedStore(const char16_t* name, const Guid& guid) {
   if (service == nullptr) return {};
   void* value = nullptr;
   size_t size = 0;
-  if (Failed(service->FindVariable(name, &guid, &value, &size)) || value == nullptr) return {};
+  if (Failed(service->ServiceFindVariable(name, &guid, &value, &size)) || value == nullptr) return {};
   return {static_cast<uint8_t*>(value), size};
 }
 

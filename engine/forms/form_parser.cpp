@@ -560,6 +560,17 @@ Status StoreDynamicPageGroups() {
   return EFI_SUCCESS;
 }
 
+void SelectDynamicPageGroup(uint16_t n) {
+  constexpr VariableName kDeviceCount{u"DynamicPageDeviceCount", "DD616C5C-7CFC-41DC-B8D9-CD24F6BB3A5D"_guid};
+  size_t seen = 0;
+  for (const uint16_t group : Forms().dynamicPageGroups) {
+    if (group == 0 || seen++ != n) continue;
+    WriteVariableAs(kDeviceCount, kBootServiceAccess, group);
+    ReloadIfCached(kDynamicPageDeviceCountVariable);
+    return;
+  }
+}
+
 ParseSummary SummarizeParse() {
   const EngineForms& forms = Forms();
   ParseSummary summary;

@@ -43,6 +43,9 @@ void RecreateRefreshEvents();
 
 // Variables the parse publishes.
 Status StoreDynamicPageGroups();
+// The n-th non-empty group of other drivers' pages becomes the one their pages show ("DynamicPageDeviceCount");
+// beyond the last, nothing changes.
+void SelectDynamicPageGroup(uint16_t n);
 
 // Pages of the forms reserved for the engine's own screens stop being other drivers' top-level forms: they lose the
 // dynamic top-level mark, and no longer count in "DynamicPageCount", and become plain top-level pages.

@@ -56,6 +56,18 @@ inline constexpr uint8_t kBootFile = 0x2;
 inline constexpr uint8_t kBootFilePath = 0x4;
 }  // namespace special_flag
 
+// What a special question with flag bit 0 does with its parameter n.
+enum class SpecialAction : uint32_t {
+  kBootEntry = 1,            // boot the boot-menu entry n
+  kActionCode = 2,           // run the exit command or board tool of action code n
+  kFormSetCallback = 3,      // call the form set's driver back with n
+  kLegacyGroup = 7,          // select the legacy option n and publish its member count
+  kDrivePage = 8,            // show drive n on the drive-security page
+  kDriverHealthList = 16,    // list the controllers of driver n
+  kDriverHealthAction = 17,  // run the health action of controller n
+  kDynamicPageGroup = 22,    // show the n-th non-empty group of other drivers' pages
+};
+
 // What the engine holds of the loaded database. Every span lies inside `bytes`.
 struct SetupDatabase {
   Bytes section;   // the whole section as read

@@ -15,7 +15,7 @@ constexpr uint8_t kFailedAnswer = 0xFF;
 
 EngineServiceProtocol service{};
 
-Status EFIAPI GetEngineTables(EngineTables* tables) {
+Status EFIAPI ServiceGetEngineTables(EngineTables* tables) {
   if (tables == nullptr) return EFI_INVALID_PARAMETER;
   VariableCache* current = CurrentValues();
   tables->values = current != nullptr ? current->Table() : nullptr;
@@ -38,7 +38,7 @@ void* EFIAPI ReadByIndex(uint32_t index, size_t* size) {
 // our own strings), the text's string id at 16.
 constexpr size_t kDescriptorSize = 24, kDescriptorTitle = 2, kDescriptorHandle = 8, kDescriptorText = 16;
 
-uint8_t EFIAPI ShowMessageBox(const void* descriptor, uint8_t boxType) {
+uint8_t EFIAPI ServiceShowMessageBox(const void* descriptor, uint8_t boxType) {
   if (descriptor == nullptr) return kFailedAnswer;
   const ByteSpan bytes = BytesAt(descriptor, kDescriptorSize);
   const auto title = static_cast<StringId>(LoadLittleEndian(bytes.subspan(kDescriptorTitle, sizeof(StringId))));
@@ -50,7 +50,7 @@ uint8_t EFIAPI ShowMessageBox(const void* descriptor, uint8_t boxType) {
   return ShowEngineMessageBox(*titleText, *bodyText, boxType);
 }
 
-Status EFIAPI FindVariable(const char16_t* name, const Guid* guid, void** value, size_t* size) {
+Status EFIAPI ServiceFindVariable(const char16_t* name, const Guid* guid, void** value, size_t* size) {
   if (name == nullptr || guid == nullptr || value == nullptr || size == nullptr) return EFI_INVALID_PARAMETER;
   VariableCache* current = CurrentValues();
   if (current == nullptr || !Forms().variables.Present()) return EFI_NOT_FOUND;
@@ -65,16 +65,16 @@ Status EFIAPI FindVariable(const char16_t* name, const Guid* guid, void** value,
   return EFI_NOT_FOUND;
 }
 
-uint64_t EFIAPI GetEditState() { return &EditStateWord != nullptr ? EditStateWord : 0; }
+uint64_t EFIAPI ServiceGetEditState() { return &EditStateWord != nullptr ? EditStateWord : 0; }
 
 uint64_t EFIAPI Reserved() { return 0; }
 
-void* EFIAPI ShowEditBoxMember(HiiHandle handle, StringId title, StringId prompt, char16_t* buffer, size_t maximum) {
+void* EFIAPI ServiceShowEditBox(HiiHandle handle, StringId title, StringId prompt, char16_t* buffer, size_t maximum) {
   if (ShowEditBox != nullptr) ShowEditBox(handle, title, prompt, buffer, maximum);
   return nullptr;
 }
 
-Status EFIAPI LaunchUserProfile(void* callback) {
+Status EFIAPI ServiceLaunchUserProfile(void* callback) {
   const bool listed = RefreshUsbVolumeList != nullptr && Succeeded(RefreshUsbVolumeList());
   if (!listed || CountUsbVolumes == nullptr || CountUsbVolumes() == 0) {
     if (FreeUsbVolumeList != nullptr) FreeUsbVolumeList();
@@ -85,7 +85,7 @@ Status EFIAPI LaunchUserProfile(void* callback) {
   return RunUserProfilePage(callback);
 }
 
-uint64_t EFIAPI LoadDefaults(void*, void*, void*) {
+uint64_t EFIAPI ServiceLoadDefaults(void*, void*, void*) {
   const VariableCache* defaults = OptimalDefaults();
   if (defaults == nullptr) return static_cast<uint64_t>(EFI_NOT_READY);
   return LoadDefaultsConfirmed(*defaults);
@@ -94,8 +94,8 @@ uint64_t EFIAPI LoadDefaults(void*, void*, void*) {
 }  // namespace
 
 EngineServiceProtocol& EngineService() {
-  service = {GetEngineTables, WriteByIndex, ReadByIndex,       ShowMessageBox,    FindVariable,
-             GetEditState,    Reserved,     ShowEditBoxMember, LaunchUserProfile, LoadDefaults};
+  service = {ServiceGetEngineTables, WriteByIndex, ReadByIndex,        ServiceShowMessageBox,    ServiceFindVariable,
+             ServiceGetEditState,    Reserved,     ServiceShowEditBox, ServiceLaunchUserProfile, ServiceLoadDefaults};
   return service;
 }
 

@@ -377,11 +377,14 @@ void UninstallEngineFormBrowser() {
   if (browserHandle != nullptr) UninstallProtocol(std::exchange(browserHandle, nullptr), browser);
 }
 
-Status InstallEngineFormBrowser() {
+void RemoveOtherFormBrowser() {
   const std::vector<Handle> others = LocateHandles<FormBrowser2Protocol>();
-  if (others.size() == 1) {
-    if (auto* other = HandleProtocol<FormBrowser2Protocol>(others[0])) UninstallProtocol(others[0], *other);
-  }
+  if (others.size() != 1) return;
+  if (auto* other = HandleProtocol<FormBrowser2Protocol>(others[0])) UninstallProtocol(others[0], *other);
+}
+
+Status InstallEngineFormBrowser() {
+  RemoveOtherFormBrowser();
   return InstallProtocol(browserHandle, EngineFormBrowser());
 }
 

@@ -19,7 +19,9 @@ std::vector<HiiHandle>& ShownHandleList();
 
 FormBrowser2Protocol& EngineFormBrowser();
 
-// Removes another driver's Form Browser 2 when exactly one handle carries one, then installs the engine's.
+// Removes another driver's Form Browser 2 when exactly one handle carries one; with none or several, nothing changes.
+void RemoveOtherFormBrowser();
+// RemoveOtherFormBrowser, then installs the engine's.
 Status InstallEngineFormBrowser();
 void UninstallEngineFormBrowser();
 

@@ -67,8 +67,14 @@ bool WriteAllVariables() {
   for (uint32_t index = 0; index < current->Count(); ++index) {
     const ByteSpan value = current->Value(index);
     if (value.empty()) continue;
-    // The orders go with their load options. Legacy devices have no BIOS to boot them here.
-    if (index == kLegacyDevOrderVariable) continue;
+    // The orders go with their load options.
+    if (index == kLegacyDevOrderVariable) {
+      if (SaveBootOrderVariables != nullptr &&
+          !SaveBootOrderVariables(MutableByteSpan(CurrentValues()->Entry(index).data(), value.size()))) {
+        stored = false;
+      }
+      continue;
+    }
     if (index == kBootOrderVariable || index == kDriverOrderVariable) {
       const LoadOptionKind kind = index == kBootOrderVariable ? LoadOptionKind::Boot : LoadOptionKind::Driver;
       if (!SaveLoadOrder(kind, value)) stored = false;

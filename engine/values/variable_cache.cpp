@@ -35,7 +35,7 @@ std::optional<size_t> FindLanguagePosition(ByteSpan stored) {
   return std::nullopt;
 }
 
-void ConvertLanguageOnRead(uint32_t width, void* buffer) {
+void ConvertSpecialValueOnRead(uint32_t width, void* buffer) {
   const auto position = FindLanguagePosition(CurrentValues() ? CurrentValues()->Value(kLanguageVariable) : ByteSpan());
   if (!position) return;
   const MutableByteSpan out = MutableBytesAt(buffer, width);
@@ -58,6 +58,13 @@ Result<StoredForm> ConvertSpecialValueOnWrite(uint32_t index, uint32_t offset, u
     ByteVector order = TRY(ApplyOrderEdit(kind, cache->Value(index), offset, number));
     return StoredForm{0, static_cast<uint32_t>(order.size()), std::move(order)};
   }
+  if (index == kLegacyDevOrderVariable) {
+    if (SetLegacyOrderEntry == nullptr || width < sizeof(uint16_t)) return EFI_INVALID_PARAMETER;
+    const auto entry = static_cast<uint16_t>(LoadLittleEndian(BytesAt(value, sizeof(uint16_t))));
+    StoredForm stored{offset, width, {}};
+    TRY(SetLegacyOrderEntry(entry, stored.offset, stored.width, stored.bytes));
+    return stored;
+  }
   if (index != kLanguageVariable) return index == 0 ? EFI_UNSUPPORTED : EFI_INVALID_PARAMETER;
   // A wider value is already a language code, as a restored user-defaults image holds it.
   if (width > kLanguagePositionWidth) return EFI_UNSUPPORTED;
@@ -73,9 +80,11 @@ Status StoreValue(uint32_t index, uint32_t offset, uint32_t width, const void* v
   VariableCache* cache = CurrentValues();
   if (cache == nullptr || !cache->Contains(index)) return EFI_INVALID_PARAMETER;
   Result<StoredForm> converted = ConvertSpecialValueOnWrite(index, offset, width, value);
-  const bool isOrder = index == kBootOrderVariable || index == kDriverOrderVariable;
-  // An edit of a position that the orders do not have is refused.
+  const bool isOrder = index == kBootOrderVariable || index == kDriverOrderVariable || index == kLegacyDevOrderVariable;
+  // An edit of a position that the orders do not have is refused; so is any legacy edit that could not be made, as
+  // a raw write would break the order's groups.
   if (isOrder && converted.status() == EFI_INVALID_PARAMETER) return EFI_INVALID_PARAMETER;
+  if (index == kLegacyDevOrderVariable && !converted) return converted.status();
   if (isOrder && converted) {
     Bytes& entry = cache->Entry(index);
     TRY(entry.Resize(converted->width));
@@ -141,7 +150,7 @@ Status GetVariableValue(uint32_t index, uint32_t offset, uint32_t width, void* b
   if (fromDefaults || cache == nullptr) cache = OptimalDefaults();
   if (cache == nullptr) return EFI_INVALID_PARAMETER;
   TRY(CopyVariableBytes(CopyDirection::FromCache, *cache, index, offset, width, buffer));
-  if (index == kLanguageVariable) ConvertLanguageOnRead(width, buffer);
+  if (index == kLanguageVariable) ConvertSpecialValueOnRead(width, buffer);
   return EFI_SUCCESS;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/expressions/conditions.h"
+#include "engine/forms/form_parser.h"
 #include "engine/forms/setup_database.h"
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
@@ -101,6 +102,7 @@ bool RunSpecialGoto(const ControlRecord& control) {
         SetVariableValue(kLegacyGroupSizeVariable, 0, sizeof(members), &members);
         break;
       }
+      case SpecialAction::kDynamicPageGroup: SelectDynamicPageGroup(argument); break;
       case SpecialAction::kDrivePage:
       case SpecialAction::kDriverHealthList:
       case SpecialAction::kDriverHealthAction:

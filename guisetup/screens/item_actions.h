@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "engine/forms/records.h"
+#include "engine/forms/setup_database.h"
 
 namespace foyer::gui {
-
-// The action types of the setup database's special-control table.
-enum class SpecialAction : uint32_t {
-  kBootEntry = 1,
-  kActionCode = 2,
-  kFormSetCallback = 3,
-  kLegacyGroup = 7,
-  kDrivePage = 8,
-  kDriverHealthList = 16,
-  kDriverHealthAction = 17,
-};
 
 // The action codes of the exit commands.
 enum class ActionCodeRequest : uint64_t {

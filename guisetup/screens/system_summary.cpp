@@ -327,7 +327,7 @@ CachedStore FindStore(const SetupStoreInfo& info) {
   void* value = nullptr;
   size_t size = 0;
   const String name(info.name);
-  if (Failed(service->FindVariable(name.c_str(), &info.guid, &value, &size)) || value == nullptr) return {};
+  if (Failed(service->ServiceFindVariable(name.c_str(), &info.guid, &value, &size)) || value == nullptr) return {};
   return {static_cast<uint8_t*>(value), size};
 }
 

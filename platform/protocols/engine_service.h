@@ -13,8 +13,8 @@ struct EngineTables {
   const void* variables;
 };
 
-// What a driver hands LaunchUserProfile: it makes and applies the contents of profile files. Load gets the file's
-// size and bytes and answers a UserProfileAnswer; save answers, through both pointers, a pool buffer with a new
+// What a driver hands ServiceLaunchUserProfile: it makes and applies the contents of profile files. Load gets the
+// file's size and bytes and answers a UserProfileAnswer; save answers, through both pointers, a pool buffer with a new
 // profile (the caller frees it) and its size, or a null buffer when it has none.
 enum UserProfileAction : uint64_t { kUserProfileLoad = 0, kUserProfileSave = 1 };
 enum UserProfileAnswer : int64_t {
@@ -30,16 +30,17 @@ struct EngineServiceProtocol {
   // Signalled right after each installation.
   static constexpr Guid kReadyEvent = "56A12F31-1AE8-47E8-AB28-4AAF6BDAA834"_guid;
 
-  Status(EFIAPI* GetEngineTables)(EngineTables* tables);
+  Status(EFIAPI* ServiceGetEngineTables)(EngineTables* tables);
   Status(EFIAPI* WriteVariableByIndex)(uint32_t index, const void* buffer, size_t size);
-  void*(EFIAPI* ReadVariableByIndex)(uint32_t index, size_t* size);          // pool memory the caller frees, or null
-  uint8_t(EFIAPI* ShowMessageBox)(const void* descriptor, uint8_t boxType);  // 255 on failure
-  Status(EFIAPI* FindVariable)(const char16_t* name, const Guid* guid, void** value, size_t* size);
-  uint64_t(EFIAPI* GetEditState)();
+  void*(EFIAPI* ReadVariableByIndex)(uint32_t index, size_t* size);  // pool memory the caller frees, or null
+  uint8_t(EFIAPI* ServiceShowMessageBox)(const void* descriptor, uint8_t boxType);  // 255 on failure
+  Status(EFIAPI* ServiceFindVariable)(const char16_t* name, const Guid* guid, void** value, size_t* size);
+  uint64_t(EFIAPI* ServiceGetEditState)();
   uint64_t(EFIAPI* Reserved)();
-  void*(EFIAPI* ShowEditBox)(HiiHandle handle, StringId title, StringId prompt, char16_t* buffer, size_t maximum);
-  Status(EFIAPI* LaunchUserProfile)(void* callback);
-  uint64_t(EFIAPI* LoadDefaults)(void*, void*, void*);
+  void*(EFIAPI* ServiceShowEditBox)(HiiHandle handle, StringId title, StringId prompt, char16_t* buffer,
+                                    size_t maximum);
+  Status(EFIAPI* ServiceLaunchUserProfile)(void* callback);
+  uint64_t(EFIAPI* ServiceLoadDefaults)(void*, void*, void*);
 };
 static_assert(sizeof(EngineServiceProtocol) == 10 * sizeof(void*));
 

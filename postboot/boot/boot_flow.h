@@ -18,6 +18,8 @@ inline constexpr uint32_t kBootFlowBoardKey = 0x1005;
 inline constexpr uint32_t kBootFlowQuickUpdate = 0xA001;
 
 extern uint32_t BootFlowValue;
+// Set when the boot flow forbids booting: setup is entered again each time it returns.
+extern bool StayInSetup;
 
 // The first u32 of "BootFlow", 0 when it is absent or shorter.
 uint32_t ReadBootFlowVariable();

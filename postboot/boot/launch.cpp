@@ -8,6 +8,7 @@
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
+#include "platform/services/system.h"
 #include "platform/services/variable.h"
 #include "platform/uefi/console.h"
 #include "platform/uefi/firmware_volume.h"
@@ -140,6 +141,23 @@ void RecoverAfterImageLoadFailure(Status status) {
   if (PostTextGeometry.columns != 0 && PostTextGeometry.rows != 0) {
     ScreenColumns = PostTextGeometry.columns;
     ScreenRows = PostTextGeometry.rows;
+  }
+  SetPrintWindow(0, 0, ScreenRows - 1, ScreenColumns);
+  DirtyRows = DirtyRowRange();
+}
+
+// A legacy boot that came back: a refused image is explained, and the console returns to the POST text mode, which
+// the option ROM may have changed.
+void RecoverAfterLegacyBootFailure(Status status) {
+  ScreenColumns = kDefaultScreenColumns;
+  ScreenRows = kDefaultScreenRows;
+  if (status == EFI_SECURITY_VIOLATION) ExplainRefusal();
+  if (PostTextGeometry.columns != 0 && PostTextGeometry.rows != 0) {
+    ScreenColumns = PostTextGeometry.columns;
+    ScreenRows = PostTextGeometry.rows;
+    SimpleTextOutputProtocol* console = System().conOut;
+    const Result<size_t> mode = FindTextMode(PostTextGeometry.columns, PostTextGeometry.rows);
+    if (console != nullptr && mode) console->SetMode(console, *mode);
   }
   SetPrintWindow(0, 0, ScreenRows - 1, ScreenColumns);
   DirtyRows = DirtyRowRange();
@@ -338,6 +356,7 @@ Status LaunchLegacy(const DevicePath& path) {
   RunHook(HOOK_BEFORE_LEGACY_BOOT);
   LegacyBiosProtocol* bios = nullptr;
   const Status status = Failed(LocateLegacyBios(bios)) ? EFI_NOT_FOUND : bios->LegacyBoot(bios, path.get(), 0, nullptr);
+  if (Failed(status)) RecoverAfterLegacyBootFailure(status);
   RunHook(HOOK_AFTER_LEGACY_BOOT);
   SignalNamedEvent(AfterBootAttemptEventGuid);
   return status;

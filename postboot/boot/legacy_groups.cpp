@@ -500,6 +500,56 @@ Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image) {
   return EFI_SUCCESS;
 }
 
+bool SaveBootOrderVariables(MutableByteSpan cached) {
+  const std::vector<uint16_t> bootOrder = ReadOrder(kBootOrder);
+  if (bootOrder.empty() || cached.empty()) return true;
+  const Result<BbsTable> table = GetBbsTable();
+  ByteVector saved(cached.size(), 0), plain(cached.size(), 0);
+  ByteVector disabled;
+  size_t place = 0;
+  for (const uint16_t number : bootOrder) {
+    BootOptionRecord* record = FindBootOption(number);
+    if (record == nullptr) break;
+    if (!record->IsLegacy()) continue;
+    const auto group = LegacyGroupAt(cached, record->groupOffset);
+    if (!group) break;
+    const size_t size = group->End() - group->offset;
+    if (place + size > cached.size()) break;
+    const ByteSpan bytes = ByteSpan(cached).subspan(group->offset, size);
+    CopyBytes(MutableByteSpan(saved).subspan(place), bytes);
+    CopyBytes(MutableByteSpan(plain).subspan(place), bytes);
+    const LegacyGroup copied{group->type, place, group->length};
+    for (const LegacyGroupMember& member : record->members) {
+      bool listed = false;
+      for (size_t i = 0; i < copied.EntryCount() && !listed; ++i)
+        listed = LegacyGroupEntry(saved, copied, i) == member.bbsIndex;
+      if (listed) continue;
+      for (size_t i = 0; i < copied.EntryCount(); ++i) {
+        if (LegacyGroupEntry(saved, copied, i) != BootOrderDisabledMarker) continue;
+        StoreEntry(saved, copied, i,
+                   static_cast<uint16_t>(kLegacyEntryDisabled | static_cast<uint8_t>(member.bbsIndex)));
+        const BbsTableEntry* device = table ? table->At(member.bbsIndex) : nullptr;
+        const DevicePathProtocol* path =
+            device != nullptr ? GetHandleDevicePath(reinterpret_cast<Handle>(device->deviceHandle)) : nullptr;
+        if (path != nullptr) {
+          const DevicePath copy = CloneDevicePath(path);
+          disabled.insert(disabled.end(), copy.View().begin(), copy.View().end());
+        }
+        break;
+      }
+    }
+    record->groupOffset = static_cast<uint16_t>(place);
+    place += size;
+  }
+  CopyBytes(cached, plain);
+  uint32_t attributes = kPersistentRuntime;
+  const auto stored = ReadVariableAlloc(kLegacyDevOrderName, &attributes);
+  if (stored && !SameBytes(*stored, saved)) SignalNamedEvent(kLegacyOrderChangedGroup);
+  const bool written = Succeeded(WriteVariable(kLegacyDevOrderName, attributes, saved));
+  WriteVariable(kDisabledDevsVariable, kPersistentBoot, disabled);
+  return written;
+}
+
 Result<String> GetLegacyGroupEntryName(const BootOptionRecord& record) {
   VariableCache* cache = CurrentValues();
   if (cache == nullptr) return EFI_NOT_FOUND;

@@ -72,6 +72,10 @@ Status GetAdjacentLegacyOrderEntry(uint32_t offset, bool up, uint16_t& entry);
 // The defaults' order matched group by group to the stored one; none without a Legacy BIOS, a stored order of
 // another size or a damaged default group. When the matches do not fill it, a copy of the stored order.
 std::optional<ByteVector> BuildDefaultLegacyDevOrder(ByteSpan defaults);
+// Setup's save of the cached order (variable 8): "LegacyDevOrder" in "BootOrder" order, with each member that a
+// group no longer lists at a disabled position, and those members' devices in "DisabledDevs". The cached order gets
+// the groups in the new order, and the options their new group offsets.
+bool SaveBootOrderVariables(MutableByteSpan cached);
 // Rebuilds the order from an image in the order of "BootOrder", moving each legacy option's group offset.
 Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image);
 bool IsUsbDeviceHandle(Handle handle);

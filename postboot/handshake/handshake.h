@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/uefi/types.h"
+#include "postboot/boot/boot_flow.h"
 
 namespace foyer {
 
@@ -16,8 +17,6 @@ Status SetSystemAccess(AccessLevel level);
 
 // Raised by the POST hot keys, the boot menu's flow and a flow's start page.
 extern bool SetupRequested;
-// Set when the boot flow forbids booting: setup is entered again each time it returns.
-extern bool StayInSetup;
 // Set while the handshake shows setup.
 extern bool HandshakeSetupActive;
 

@@ -248,6 +248,8 @@ void LoadDefaultsDefault(const VariableCache& defaults, const MessageDescriptor*
   LoadDefaultsConfirmed(defaults, &asked);
 }
 
+void StopTimersBeforeEfiBoot() { StopNotifyTimer(); }
+
 void SignalBeforeBoot() { SignalNamedEvent(kBeforeBootGroup); }
 void SignalBeforeLegacyBoot() { SignalNamedEvent(kBeforeLegacyBootGroup); }
 void SignalAfterLegacyBoot() { SignalNamedEvent(kAfterLegacyBootGroup); }

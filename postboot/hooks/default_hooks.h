@@ -30,6 +30,9 @@ class VariableCache;
 struct MessageDescriptor;
 void LoadDefaultsDefault(const VariableCache& defaults, const MessageDescriptor* confirmation);
 
+// HOOK_BEFORE_EFI_BOOT: the POST timers must not fire into the image being started.
+void StopTimersBeforeEfiBoot();
+
 void SignalBeforeBoot();
 void SignalBeforeLegacyBoot();
 void SignalAfterLegacyBoot();

@@ -20,6 +20,7 @@
 #include "platform/uefi/device_path.h"
 #include "platform/uefi/storage.h"
 #include "postboot/boot/boot_flow.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/security/password_box.h"
@@ -41,6 +42,9 @@ constexpr uint32_t kDriveLockedCode = 0x03051004;
 constexpr Guid kDriveHandled = "1FD29BE6-70D0-42A4-A6E7-E5D10E6AC376"_guid;
 constexpr Guid kDrivesReady = "6DE538E4-E391-4881-806C-C8F966FBEE35"_guid;
 constexpr VariableName kIdeSecurityDevices{u"IDESecDev", "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid};
+// Tells the drive drivers that the boot device came from the boot menu, so they unlock it without asking again.
+constexpr VariableName kBootMenuChoiceMarker{u"BbsPopupCalled", "B540A530-6978-4DA7-91CB-7207D764D262"_guid};
+constexpr uint32_t kBootMenuChoiceValue = 0x55AA55AA;
 
 struct {
   HddSecurityDevice* table = nullptr;  // pool memory: the storage driver reads it through its slots
@@ -504,5 +508,10 @@ PostControlProtocol PostControl{
 }  // namespace
 
 void InstallPostControlProtocol() { InstallProtocol(PostControl); }
+
+void BootPopupSelectedHook() {
+  WriteVariableAs(kBootMenuChoiceMarker, kVolatileBoot, kBootMenuChoiceValue);
+  BootSelectedPopupEntry();
+}
 
 }  // namespace foyer

@@ -54,6 +54,9 @@ void FreezeHddSecurityDevices();
 // HOOK_ENGINE_STARTED: the POST control interface for other drivers.
 void InstallPostControlProtocol();
 
+// HOOK_BOOT_POPUP_SELECTED: marks the boot as chosen from the boot menu, then boots the chosen entry.
+void BootPopupSelectedHook();
+
 void ResetDriveSecurityState();
 
 }  // namespace foyer

@@ -27,7 +27,7 @@ class FanTest : public FirmwareTest {
   void SetUp() override {
     cachedFans = {};
     ASSERT_EQ(firmware.StartImage(board::StartBoard), EFI_SUCCESS);
-    service_.FindVariable = FindCachedVariable;
+    service_.ServiceFindVariable = FindCachedVariable;
     ASSERT_EQ(InstallProtocol(service_), EFI_SUCCESS);
   }
 

@@ -39,7 +39,7 @@ class SummaryTest : public FirmwareTest {
     readings.clear();
     fanSetup = {};
     tools::ForgetCpuClocks();
-    service_.FindVariable = FindCachedVariable;
+    service_.ServiceFindVariable = FindCachedVariable;
     ASSERT_EQ(InstallProtocol(service_), EFI_SUCCESS);
     ASSERT_EQ(InstallProtocol(sensors_), EFI_SUCCESS);
   }
@@ -92,7 +92,7 @@ TEST_F(SummaryTest, TheBusClockShowsHundredthsOfAMegahertzAndTheClockFollowsTheR
 }
 
 TEST_F(SummaryTest, WithoutTheCachedStoresThereIsNoText) {
-  service_.FindVariable = NoVariables;
+  service_.ServiceFindVariable = NoVariables;
   EXPECT_FALSE(GetSummaryText(15, nullptr));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/hooks/hooks.h"
 #include "engine/values/variable_cache.h"
 #include "platform/uefi/usb.h"
 #include "postboot/boot/boot_menu.h"
@@ -184,7 +185,7 @@ TEST_F(LaunchTest, ADeletedOptionLeavesTheEditedOrderUntilTheSaveAndADiscardBrin
 namespace foyer::test {
 namespace {
 
-TEST_F(LaunchTest, TheBootMenuNumbersEveryOptionAndACancelBootsTheFirstOfTheOrder) {
+TEST_F(LaunchTest, TheBootMenuNumbersEveryOptionAndACancelBootsTheFirstOfTheOrderAsAMenuChoice) {
   PutProgram(*nvme, u"\\one.efi", u"one");
   PutProgram(*nvme, u"\\two.efi", u"two");
   PutOption(1, FileOn(*nvme, u"\\one.efi"));
@@ -199,8 +200,12 @@ TEST_F(LaunchTest, TheBootMenuNumbersEveryOptionAndACancelBootsTheFirstOfTheOrde
 
   SetupRequested = false;
   ChooseDefaultBootEntry();
-  BootSelectedPopupEntry();
+  RunHook(HOOK_BOOT_POPUP_SELECTED);
   EXPECT_THAT(Programs(), ElementsAre(u"two"));
+  // The drive drivers learn that the device came from the menu.
+  const auto* marker = firmware.runtime.Find({u"BbsPopupCalled", "B540A530-6978-4DA7-91CB-7207D764D262"_guid});
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->value, (ByteVector{0xAA, 0x55, 0xAA, 0x55}));
   EXPECT_EQ(launches[0].bootCurrent, 2);
 }
 

@@ -4,6 +4,8 @@
 #include "postboot/hooks/platform_members.h"
 
 #include "engine/hooks/hooks.h"
+#include "engine/values/save.h"
+#include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/protocols/legacy_bios.h"
 #include "platform/protocols/platform_hooks.h"
@@ -14,7 +16,9 @@
 #include "postboot/boot/legacy_groups.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/hooks/boot_members.h"
+#include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
+#include "textui/screen/screen.h"
 
 namespace foyer::test {
 namespace {
@@ -248,7 +252,13 @@ TEST_F(LegacyGroupsTest, GroupsAreAttachedOrderedAndBootedWithTheirPriorities) {
   ASSERT_EQ(record->MemberCount(), 3u);
   EXPECT_EQ(record->members[0].bbsIndex, 4);
 
+  // The option ROMs may leave the console in another mode; after the failed boot, POST's text geometry is back.
+  PostTextGeometry = {kFallbackScreenColumns, kFallbackScreenRows};
+  ScreenColumns = kDefaultScreenColumns;
+  ScreenRows = kDefaultScreenRows;
   BootOptionByNumber(1);
+  EXPECT_EQ(ScreenColumns, kFallbackScreenColumns);
+  EXPECT_EQ(ScreenRows, kFallbackScreenRows);
   const auto priority = [this](size_t index) { return uint16_t{bios.table[index].bootPriority}; };
   EXPECT_EQ(priority(4), 0);
   EXPECT_EQ(priority(7), 1);
@@ -308,6 +318,42 @@ TEST_F(LegacyGroupsTest, DefaultOrdersAreMatchedGroupByGroupAndImagesFollowTheBo
   EXPECT_EQ(FindBootOption(2)->groupOffset, Group(2, {7, 4}).size());
   EXPECT_EQ(ReorderLegacyDevOrder(order, damaged), EFI_VOLUME_CORRUPTED);
   EXPECT_EQ(order, Joined({Group(2, {7, 4}), Group(3, {5})}));
+}
+
+TEST_F(LegacyGroupsTest, SetupEditsAGroupAndSavesItInTheNewBootOrderWithTheDisabledDevices) {
+  for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
+  AddDevice(5, 3);
+  PutLegacyOption(1, 3);
+  PutLegacyOption(2, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{2, 0, 1, 0});
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Joined({Group(2, {4, 7, 3}), Group(3, {5})}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  SelectLegacyGroupOption(1);  // Boot0002, the second legacy option of the list
+  ASSERT_EQ(SelectedLegacyOption(), FindBootOption(2));
+  const uint32_t first = FindBootOption(2)->groupOffset + LegacyGroup::kHeaderSize;
+
+  // Disabling the first device moves the others up; a position past the group changes nothing.
+  const uint16_t marker = BootOrderDisabledMarker;
+  const auto cached = [] {
+    const ByteSpan value = CurrentValues()->Value(kLegacyDevOrderVariable);
+    return ByteVector(value.begin(), value.end());
+  };
+  ASSERT_EQ(SetVariableValueAs(kLegacyDevOrderVariable, first, marker), EFI_SUCCESS);
+  const ByteVector edited = Joined({Group(2, {7, 3, marker}), Group(3, {5})});
+  EXPECT_EQ(cached(), edited);
+  EXPECT_EQ(SetVariableValueAs(kLegacyDevOrderVariable, first + 6, uint16_t{7}), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(cached(), edited);
+
+  // Boot0001 goes first: the save writes the groups in that order.
+  ASSERT_EQ(SetVariableValueAs(kBootOrderVariable, 0, uint16_t{1}), EFI_SUCCESS);
+  ASSERT_TRUE(SaveChangesWithoutConfirm());
+  EXPECT_EQ(firmware.runtime.Get(kBootOrder), (ByteVector{1, 0, 2, 0}));
+  EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), Joined({Group(3, {5}), Group(2, {7, 3, 0xFF04})}));
+  EXPECT_EQ(firmware.runtime.Get(kDisabledDevsVariable), ByteVector(paths[1].View().begin(), paths[1].View().end()));
+  EXPECT_EQ(cached(), Joined({Group(3, {5}), Group(2, {7, 3, marker})}));
+  EXPECT_EQ(FindBootOption(1)->groupOffset, 0);
+  EXPECT_EQ(FindBootOption(2)->groupOffset, Group(3, {5}).size());
 }
 
 TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {

@@ -2,8 +2,10 @@
 
 #include <deque>
 
+#include "engine/expressions/conditions.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/records.h"
+#include "engine/forms/setup_database.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/uefi/console.h"
@@ -544,6 +546,38 @@ TEST_F(TextApplicationTest, EnterOnAGoToOpensItsPageAndEscComesBack) {
   ASSERT_EQ(Send(0x17), EFI_SUCCESS);
   EXPECT_EQ(application->currentPage, parent);
   EXPECT_EQ(application->exitRequested, 0);
+}
+
+TEST_F(TextApplicationTest, EnterOnTheShellsGoToBootsTheShellFromTheFirmwareVolume) {
+  // The goto that boots a firmware file: a special question whose entry has no kind.
+  const ControlRecord* shell = nullptr;
+  const SpecialControlRecord* special = nullptr;
+  Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+    const SpecialControlRecord* entry = nullptr;
+    if (shell != nullptr || !control.Is(ControlType::Submenu)) return;
+    if (GetConditionCompareValue(control, &entry) == kNotSpecial || entry == nullptr) return;
+    if ((entry->flags & special_flag::kBootFile) == 0) return;
+    shell = &control;
+    special = entry;
+  });
+  ASSERT_NE(shell, nullptr);
+  bool started = false;
+  firmware.volume.AddSection(special->variable, SectionType::Pe32, firmware.images.Define("shell", [&](Handle) {
+    started = true;
+    return EFI_SUCCESS;
+  }));
+
+  application->currentPage = shell->page;
+  Page* page = ApplicationPage(application, shell->page);
+  ASSERT_NE(page, nullptr);
+  Frame* area = PageFrame(page, FrameType::kControlArea);
+  bool focused = false;
+  for (uint32_t i = 0; i < area->controlCount && !focused; ++i) {
+    focused = area->controls[i]->record.questionId == shell->questionId && FrameSetFocus(area, i);
+  }
+  ASSERT_TRUE(focused);
+  ASSERT_EQ(Send(0, u'\r'), EFI_SUCCESS);
+  EXPECT_TRUE(started);
 }
 
 TEST_F(TextApplicationTest, PreviousValuesClearTheChangedMarkOnlyWhenTheDiscardTookPlace) {

@@ -12,6 +12,7 @@
 #include "textui/passwords/password_control.h"
 #include "textui/screen/screen.h"
 #include "textui/screen/text.h"
+#include "textui/upcalls.h"
 
 namespace foyer {
 
@@ -23,6 +24,8 @@ constexpr char16_t kGotoArrow = u'\u25BA';
 constexpr uint32_t kPointerEscape = 1;
 constexpr uint32_t kDiscardLine = 5;
 constexpr uint32_t kEscapeLine = 8;
+// Where a goto's callback record takes the page to open.
+constexpr size_t kGotoPageField = 8;
 
 Status GotoCtrlDraw(Object* object) {
   auto* control = static_cast<PasswordCtrl*>(object);
@@ -56,12 +59,27 @@ Status GotoCtrlHandleAction(Object* object, ActionSource* source) {
   if (!action.IsKey() || control->focus == 0 || MapKeyToAction(action.key) != ActionCode::kEnter) {
     return EFI_UNSUPPORTED;
   }
-  if (control->callback != nullptr && control->callbackRecord != nullptr) {
+  EvaluateControlConditions(control->record);
+  const ControlRecord before = control->record;
+  const auto openPage = [control](uint16_t page) {
+    if (control->callback == nullptr || control->callbackRecord == nullptr) return;
     auto* record = static_cast<uint8_t*>(control->callbackRecord);
-    const uint16_t destination = control->record.destinationPage;
-    std::memcpy(record + 8, &destination, sizeof(destination));
+    std::memcpy(record + kGotoPageField, &page, sizeof(page));
     control->callback(control->userData, control, record);
+  };
+  CapturePendingValue(nullptr);
+  openPage(before.destinationPage);
+  if ((before.flags & control_flag::kCallback) != 0) {
+    const Status answer = InvokeQuestionCallback(before, before.questionId, EngineAction::Changed);
+    if (Failed(answer) && answer != EFI_UNSUPPORTED) {
+      // The driver refused: the page of the question stays.
+      openPage(before.page);
+      return EFI_SUCCESS;
+    }
+    // The driver may have rebuilt its forms in the callback.
+    if (FindControlAfterCallback(before, control) == nullptr) return EFI_SUCCESS;
   }
+  RunSpecialControlAction(before);
   return EFI_SUCCESS;
 }
 

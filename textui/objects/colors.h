@@ -16,6 +16,8 @@ struct ControlColors {
   std::array<uint8_t*, kControlColorCount> slots{};
 };
 
+// Fills the places through the handlers of HOOK_GET_COLORS; the last handler's result.
+Status GetControlColors(ControlColors& colors);
 // Colour `number` (1 to 15).
 uint8_t GetControlColor(size_t number);
 

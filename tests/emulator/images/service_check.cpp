@@ -27,7 +27,7 @@ void EFIAPI OnServiceReady(EventHandle, void*) {
   if (service == nullptr) return;
   void* value = nullptr;
   size_t size = 0;
-  uint8_t* delay = Succeeded(service->FindVariable(u"Setup", &kSetupGuid, &value, &size)) && size > kPostDelay
+  uint8_t* delay = Succeeded(service->ServiceFindVariable(u"Setup", &kSetupGuid, &value, &size)) && size > kPostDelay
                        ? static_cast<uint8_t*>(value) + kPostDelay
                        : nullptr;
   const uint8_t entry = ReadVariableAs<uint8_t>(kEntries).ValueOr(0);
@@ -36,7 +36,7 @@ void EFIAPI OnServiceReady(EventHandle, void*) {
   if (entry < kLoadDefaultsEntry) {
     if (delay != nullptr) *delay = static_cast<uint8_t>(*delay + 1);
   } else {
-    service->LoadDefaults(nullptr, nullptr, nullptr);
+    service->ServiceLoadDefaults(nullptr, nullptr, nullptr);
   }
   DebugPrint(u"service changed setup=%d", Shown(delay));
 }

@@ -100,6 +100,19 @@ IfrBuilder DriverForms(const Guid& formClass = PlatformSetupClassGuid, const Gui
   return ifr;
 }
 
+TEST_F(FormParserTest, ChoosingAGroupOfOtherDriversPagesCountsOnlyTheGroupsThatHavePages) {
+  const VariableName deviceCount{u"DynamicPageDeviceCount", "DD616C5C-7CFC-41DC-B8D9-CD24F6BB3A5D"_guid};
+  std::fill(std::begin(Forms().dynamicPageGroups), std::end(Forms().dynamicPageGroups), 0);
+  Forms().dynamicPageGroups[1] = 5;
+  Forms().dynamicPageGroups[4] = 9;
+  SelectDynamicPageGroup(1);
+  EXPECT_EQ(firmware.runtime.Get(deviceCount), ByteVector({9, 0}));
+  SelectDynamicPageGroup(2);  // there is no third group
+  EXPECT_EQ(firmware.runtime.Get(deviceCount), ByteVector({9, 0}));
+  SelectDynamicPageGroup(0);
+  EXPECT_EQ(firmware.runtime.Get(deviceCount), ByteVector({5, 0}));
+}
+
 TEST_F(FormParserTest, AnotherDriversFormSetBecomesPagesUnderTheDynamicList) {
   Install(DriverForms());
   ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);

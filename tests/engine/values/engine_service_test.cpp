@@ -38,16 +38,16 @@ class EngineServiceTest : public ValuesTest {
 TEST_F(EngineServiceTest, AValueWrittenThroughTheFoundPointerIsTheNewValue) {
   void* value = nullptr;
   size_t size = 0;
-  EXPECT_EQ(Service().FindVariable(u"First", &kBoardGuid, &value, &size), EFI_NOT_FOUND);  // no values yet
+  EXPECT_EQ(Service().ServiceFindVariable(u"First", &kBoardGuid, &value, &size), EFI_NOT_FOUND);  // no values yet
 
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
-  ASSERT_EQ(Service().FindVariable(u"Twin", &kBoardGuid, &value, &size), EFI_SUCCESS);
+  ASSERT_EQ(Service().ServiceFindVariable(u"Twin", &kBoardGuid, &value, &size), EFI_SUCCESS);
   EXPECT_EQ(value, CurrentValues()->Entry(kTwin).data());  // the lower index of the two
-  ASSERT_EQ(Service().FindVariable(u"First", &kBoardGuid, &value, &size), EFI_SUCCESS);
+  ASSERT_EQ(Service().ServiceFindVariable(u"First", &kBoardGuid, &value, &size), EFI_SUCCESS);
   ASSERT_EQ(size, 4u);
   static_cast<uint8_t*>(value)[2] = 0x99;
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(kFirst, 2), 0x99);
-  EXPECT_EQ(Service().FindVariable(u"Gone", &kBoardGuid, &value, &size), EFI_NOT_FOUND);
+  EXPECT_EQ(Service().ServiceFindVariable(u"Gone", &kBoardGuid, &value, &size), EFI_NOT_FOUND);
 }
 
 TEST_F(EngineServiceTest, VariablesAreReadAndWrittenByIndexInStorage) {
@@ -76,18 +76,18 @@ TEST_F(EngineServiceTest, AMessageBoxShowsTheDescriptorsStringsAndGivesTheAnswer
   } descriptor;
   static_assert(sizeof(descriptor) == 24);
   answer = 1;
-  EXPECT_EQ(Service().ShowMessageBox(&descriptor, kYesNoButtons), 1);
+  EXPECT_EQ(Service().ServiceShowMessageBox(&descriptor, kYesNoButtons), 1);
   ASSERT_EQ(shownBoxes.size(), 1u);
   EXPECT_EQ(shownBoxes[0].title, OwnText(str::kSaveFailedTitle));
   EXPECT_EQ(shownBoxes[0].text, OwnText(str::kSaveFailedText));
   descriptor.text = 0x7FFF;  // no such string
-  EXPECT_EQ(Service().ShowMessageBox(&descriptor, kOkButton), 0xFF);
-  EXPECT_EQ(Service().ShowMessageBox(nullptr, kOkButton), 0xFF);
+  EXPECT_EQ(Service().ServiceShowMessageBox(&descriptor, kOkButton), 0xFF);
+  EXPECT_EQ(Service().ServiceShowMessageBox(nullptr, kOkButton), 0xFF);
   EXPECT_EQ(shownBoxes.size(), 1u);
 }
 
 TEST_F(EngineServiceTest, AUserProfileNeedsAUsbDrive) {
-  EXPECT_EQ(Service().LaunchUserProfile(nullptr), EFI_LOAD_ERROR);
+  EXPECT_EQ(Service().ServiceLaunchUserProfile(nullptr), EFI_LOAD_ERROR);
   ASSERT_EQ(shownBoxes.size(), 1u);
   EXPECT_EQ(shownBoxes[0].title, OwnText(str::kProfileUnavailableTitle));
 }

@@ -67,6 +67,21 @@ TEST_F(FormBrowserTest, ADriverReadsAndWritesTheBrowsersCopyOnlyFromItsCallback)
   EXPECT_TRUE(UnsavedValuesFlag);
 }
 
+TEST_F(FormBrowserTest, AnotherDriversFormBrowserIsRemovedOnlyWhenItIsTheOnlyOne) {
+  UninstallEngineFormBrowser();
+  FormBrowser2Protocol first{}, second{};
+  Handle firstHandle = nullptr, secondHandle = nullptr;
+  ASSERT_EQ(InstallProtocol(firstHandle, first), EFI_SUCCESS);
+  ASSERT_EQ(InstallProtocol(secondHandle, second), EFI_SUCCESS);
+  RemoveOtherFormBrowser();
+  EXPECT_EQ(LocateHandles<FormBrowser2Protocol>().size(), 2u);
+
+  UninstallProtocol(secondHandle, second);
+  EXPECT_EQ(InstallEngineFormBrowser(), EFI_SUCCESS);
+  EXPECT_EQ(LocateProtocol<FormBrowser2Protocol>(), &EngineFormBrowser());
+  EXPECT_EQ(LocateHandles<FormBrowser2Protocol>().size(), 1u);
+}
+
 TEST_F(FormBrowserTest, ASendFormOutsideSetupPreparesThePostScreenAndLeavesNoShownList) {
   HiiHandle handles[] = {driver->Forms()};
   FormBrowser2Protocol& browser = *LocateProtocol<FormBrowser2Protocol>();
