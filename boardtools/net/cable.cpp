@@ -84,9 +84,9 @@ Status RunExchange(Dhcp4Protocol& dhcp, NetworkStationConfig& config) {
 
 }  // namespace
 
-std::vector<Handle> CableDeviceHandles() { return LocateHandles(kDhcp4ServiceBindingGuid); }
+std::vector<Handle> CableDeviceHandle() { return LocateHandles(kDhcp4ServiceBindingGuid); }
 
-Status CableInit(Handle device, NetworkStationConfig& config) {
+Status Cable_Init(Handle device, NetworkStationConfig& config) {
   if (device == nullptr) return EFI_INVALID_PARAMETER;
   void* bindingInterface = nullptr;
   Status status = Boot().OpenProtocol(device, &kDhcp4ServiceBindingGuid, &bindingInterface, ImageHandle(), nullptr,

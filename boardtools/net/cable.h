@@ -9,11 +9,11 @@
 namespace foyer {
 
 // The handles that offer DHCP4.
-std::vector<Handle> CableDeviceHandles();
+std::vector<Handle> CableDeviceHandle();
 
 // Leases an address by DHCP on the device and fills the station configuration with it and one route through the
 // router. EFI_TIMEOUT when no lease is bound within about ten seconds, EFI_LOAD_ERROR without a DHCP4 instance;
 // on any failure the configuration stays as it was.
-Status CableInit(Handle device, NetworkStationConfig& config);
+Status Cable_Init(Handle device, NetworkStationConfig& config);
 
 }  // namespace foyer

@@ -35,7 +35,7 @@ void DnsClient::Close() {
   udp_ = nullptr;
 }
 
-Status DnsClient::Connect(Handle device, const NetworkStationConfig* config) {
+Status DnsClient::DNSConnect(Handle device, const NetworkStationConfig* config) {
   if (device == nullptr) return EFI_ABORTED;
   Close();
   binding_ = static_cast<ServiceBindingProtocol*>(TRY(HandleInterface(device, kUdp4ServiceBindingGuid)));
@@ -95,7 +95,7 @@ Status DnsClient::Await(Udp4CompletionToken& token, const bool& done) {
   return token.status;
 }
 
-Result<Ipv4Address> DnsClient::Resolve(std::string_view host) {
+Result<Ipv4Address> DnsClient::DNS_GetIPbyName(std::string_view host) {
   if (udp_ == nullptr) return EFI_NOT_STARTED;
   const ByteVector query = TRY(BuildDnsQuery(TransactionIdNow(), host));
 

@@ -20,11 +20,11 @@ class DnsClient {
   ~DnsClient();
 
   // Opens the child on the device, configured for port 53 of the resolver, with the configuration's routes.
-  Status Connect(Handle device, const NetworkStationConfig* config);
+  Status DNSConnect(Handle device, const NetworkStationConfig* config);
 
   // The host's address. EFI_TIMEOUT when no reply came, EFI_NOT_FOUND when the reply failed a check, and
   // EFI_INVALID_PARAMETER for a name that does not fit a query.
-  Result<Ipv4Address> Resolve(std::string_view host);
+  Result<Ipv4Address> DNS_GetIPbyName(std::string_view host);
 
   const Ipv4Address& LastGateway() const { return lastGateway_; }
 

@@ -72,8 +72,8 @@ Result<IndexTable> GetIndexFile(std::string_view host, std::string_view path, co
   return AnalyzeIdx(ByteSpan(body.data(), body.size()));
 }
 
-Result<Download> DownloadFile(std::string_view host, std::string_view path, const Ipv4Address& address, bool unzip,
-                              bool copyToUsb) {
+Result<Download> Download_File(std::string_view host, std::string_view path, const Ipv4Address& address, bool unzip,
+                               bool copyToUsb) {
   if (path.empty()) return EFI_INVALID_PARAMETER;
   Download download;
   download.data = TRY(HttpsGet(host, path, address, unzip, kRequestPathLength));
@@ -88,12 +88,12 @@ Result<Download> DownloadFile(std::string_view host, std::string_view path, cons
   }
   if (copyToUsb) {
     const ByteSpan copied = unzip ? ByteSpan(download.rom.image.data(), download.rom.image.size()) : data;
-    (void)CopyFileToUsb(unzip ? StringView(download.rom.name) : StringView(kDefaultOutputName).substr(1), copied);
+    (void)CopyFileToUSB(unzip ? StringView(download.rom.name) : StringView(kDefaultOutputName).substr(1), copied);
   }
   return download;
 }
 
-Status CopyFileToUsb(StringView name, ByteSpan data) {
+Status CopyFileToUSB(StringView name, ByteSpan data) {
   if (!IsPlainFileName(name)) return EFI_INVALID_PARAMETER;
   const std::vector<Handle> volumes = LocateHandles(SimpleFileSystemProtocol::kGuid);
   if (volumes.empty()) return EFI_NOT_FOUND;

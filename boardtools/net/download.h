@@ -28,12 +28,12 @@ struct Download {
 // Downloads the archive at `path`, unpacks its first member when asked (its CRC-32 must hold), and when asked writes
 // the member (or the whole download) to the root of every USB drive on a root port. A failed copy does not fail the
 // download.
-Result<Download> DownloadFile(std::string_view host, std::string_view path, const Ipv4Address& address, bool unzip,
-                              bool copyToUsb);
+Result<Download> Download_File(std::string_view host, std::string_view path, const Ipv4Address& address, bool unzip,
+                               bool copyToUsb);
 
 // Writes a file of that name to the root of each USB drive behind a root port, replacing a file there whole. A name
 // that is empty, "..", or holds a folder or drive is not written. The status of the last step.
-Status CopyFileToUsb(StringView name, ByteSpan data);
+Status CopyFileToUSB(StringView name, ByteSpan data);
 
 // The byte counts of the transfer under way: total, then received; both 0 when the driver tells none.
 std::pair<uint64_t, uint64_t> DownloadFileProgress();

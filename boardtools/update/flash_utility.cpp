@@ -51,7 +51,7 @@ class FlashUtility final : public UpdatePage {
   Status Run();
 
   // The programming sequence's view of the page.
-  void ShowImageFacts(const FlashImageFacts& facts) override;
+  void ShowImageFileInfo(const FlashImageFacts& facts) override;
   void ShowChosenName(StringView name) override { pathLine_->SetText(name); }
   void EnterProcessingState(bool recovery) override;
   void ShowStage(FlashStageText text) override;
@@ -61,9 +61,9 @@ class FlashUtility final : public UpdatePage {
  private:
   CLabel* Text(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text = {});
   void Build();
-  void ShowRunningBios();
-  bool AskToLeave();
-  void OnFileChosen(const String& path);
+  void ShowCurrentBiosInfo();
+  bool LeaveFlashUtility();
+  void OnFlashFileSelected(const String& path);
   bool BitlockerNoticeCancelled();
 
   gui::PopupDialog dialog_;
@@ -82,7 +82,7 @@ CLabel* FlashUtility::Text(int32_t x, int32_t y, int32_t width, float size, gfx:
   return dialog_.AddText(x, y, width, size, colour, text);
 }
 
-void FlashUtility::ShowRunningBios() {
+void FlashUtility::ShowCurrentBiosInfo() {
   FlashImageFacts facts{{}, kBuildVersionMajor, kBuildVersionMinor, kBuildDate};
   // The running driver describes what the flash holds.
   if (auto* protocol = LocateProtocol<BoardFlashProtocol>()) {
@@ -107,15 +107,15 @@ void FlashUtility::Build() {
   if (settings::kInternetUpdateEnabled) buttons.push_back(OwnText(str::kInternetOffline));
   buttons.push_back(OwnText(str::kFlashExit));
   dialog_.Open(OwnText(str::kFlashUtilityTitle), String(), buttons, 0, ScaledY(kContentHeight), kPanelWidth);
-  ShowRunningBios();
+  ShowCurrentBiosInfo();
   const int32_t width = kPanelWidth - 2 * gui::PopupDialog::kPadding;
   pathLine_ = Text(0, kPathY, width, theme::kBody + 1, theme::kMutedText);
   Text(0, kHeadsY, kDriveWidth, theme::kBody, theme::kAccent, OwnText(str::kDriveColumn));
   Text(kFolderX, kHeadsY, width - kFolderX, theme::kBody, theme::kAccent, OwnText(str::kFolderColumn));
 
-  browser_.onFile = [this](const String& path) { OnFileChosen(path); };
+  browser_.onFile = [this](const String& path) { OnFlashFileSelected(path); };
   browser_.onCancel = [this] {
-    if (AskToLeave()) dialog_.Answer(0);
+    if (LeaveFlashUtility()) dialog_.Answer(0);
   };
   browser_.onFolderListed = [this](const String& path) {
     if (pathLine_ != nullptr) pathLine_->SetText(OwnText(str::kFilePathLabel) + path);
@@ -155,14 +155,14 @@ void FlashUtility::Build() {
     }
     // Exit and Esc ask first; a confirmed leave has already been asked.
     if (leaving_) return true;
-    leaving_ = AskToLeave();
+    leaving_ = LeaveFlashUtility();
     return leaving_;
   };
   dialog_.onKey = [this](ActionCode action) { return browser_.OnKey(action); };
   if (browser_.HasVolumes()) browser_.FocusFiles();
 }
 
-bool FlashUtility::AskToLeave() {
+bool FlashUtility::LeaveFlashUtility() {
   if (leaving_) return true;
   leaving_ = ShowEngineMessageBox(OwnText(str::kQikFlashTitle), OwnText(str::kLeaveQuestion), kYesNoButtons) ==
              kMessageAnswerOk;
@@ -178,7 +178,7 @@ bool FlashUtility::BitlockerNoticeCancelled() {
          kMessageAnswerOk;
 }
 
-void FlashUtility::OnFileChosen(const String& path) {
+void FlashUtility::OnFlashFileSelected(const String& path) {
   ReportStatusCodeSimple(kDebugCodeType, kFileChosenCode);
   if (BitlockerNoticeCancelled()) return;
   if (ShowEngineMessageBox(OwnText(str::kQikFlashTitle), OwnText(str::kReadFileQuestion), kYesNoButtons) !=
@@ -199,7 +199,7 @@ void FlashUtility::OnFileChosen(const String& path) {
   (void)RunUpdateSequence(request, *this);
 }
 
-void FlashUtility::ShowImageFacts(const FlashImageFacts& facts) {
+void FlashUtility::ShowImageFileInfo(const FlashImageFacts& facts) {
   fileFacts_[0]->SetText(OwnText(str::kModelLabel) + ToUcs2(facts.model));
   fileFacts_[1]->SetText(OwnText(str::kVersionLabel) + ToUcs2(facts.versionMajor + facts.versionMinor));
   fileFacts_[2]->SetText(OwnText(str::kDateLabel) + ToUcs2(facts.date));

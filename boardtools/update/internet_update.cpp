@@ -70,14 +70,14 @@ struct Connection {
 // DHCP on the first interface that leases, then the server's name through the resolver ("DnsAddress" when it is
 // set, else the fallback, which a time-out also falls back to), then a connection to the server's port 80.
 Result<Ipv4Address> ConnectUpdateServer(Connection& connection, std::string_view host) {
-  const std::vector<Handle> devices = CableDeviceHandles();
+  const std::vector<Handle> devices = CableDeviceHandle();
   if (devices.empty()) {
     DebugPrint(u"update: zelocable->DeviceHandle = %r", EFI_NOT_FOUND);
     return EFI_NOT_FOUND;
   }
   size_t index = 0;
-  Status status = CableInit(devices[0], connection.config);
-  if (Failed(status) && devices.size() == 2) status = CableInit(devices[index = 1], connection.config);
+  Status status = Cable_Init(devices[0], connection.config);
+  if (Failed(status) && devices.size() == 2) status = Cable_Init(devices[index = 1], connection.config);
   if (Failed(status)) {
     DebugPrint(u"update: zelocable->Start = %r", status);
     return status;
@@ -97,11 +97,11 @@ Result<Ipv4Address> ConnectUpdateServer(Connection& connection, std::string_view
   Ipv4Address server;
   for (int retry = 0;; ++retry) {
     DnsClient client(station, mask, resolver);
-    if (const Status connected = client.Connect(udp[index], &connection.config); Failed(connected)) {
+    if (const Status connected = client.DNSConnect(udp[index], &connection.config); Failed(connected)) {
       DebugPrint(u"update: zelodns->DNSConnect = %r", connected);
       return connected;
     }
-    auto address = client.Resolve(host);
+    auto address = client.DNS_GetIPbyName(host);
     if (address) {
       server = *address;
       break;
@@ -132,16 +132,7 @@ class ProgressShown {
   ProgressShown() {
     (void)gui::ShowProgressBox(ProgressOperation::kOpen, OwnText(str::kNetworkTitle),
                                OwnText(str::kDownloadingFromInternet), 0, &box_);
-    if (auto timer = CreateTimerEvent(TimerType::Periodic, kProgressPeriod, Efi([](EventHandle, void* context) {
-                                        auto& self = *static_cast<ProgressShown*>(context);
-                                        const auto [total, received] = DownloadFileProgress();
-                                        if (total == 0) return;
-                                        (void)gui::ShowProgressBox(
-                                            ProgressOperation::kUpdate, {}, {},
-                                            static_cast<uint8_t>(std::min<uint64_t>(received * 100 / total, 100)),
-                                            &self.box_);
-                                      }),
-                                      this)) {
+    if (auto timer = CreateTimerEvent(TimerType::Periodic, kProgressPeriod, OnDownloadProgressTimer, this)) {
       timer_ = std::move(*timer);
     }
   }
@@ -151,6 +142,14 @@ class ProgressShown {
   }
 
  private:
+  static void EFIAPI OnDownloadProgressTimer(EventHandle, void* context) {
+    auto& self = *static_cast<ProgressShown*>(context);
+    const auto [total, received] = DownloadFileProgress();
+    if (total == 0) return;
+    (void)gui::ShowProgressBox(ProgressOperation::kUpdate, {}, {},
+                               static_cast<uint8_t>(std::min<uint64_t>(received * 100 / total, 100)), &self.box_);
+  }
+
   void* box_ = nullptr;
   Event timer_;
 };
@@ -186,6 +185,60 @@ bool EnsureNetworkStackEnabled() {
   return false;
 }
 
+namespace {
+
+// The board's index file: its newest release when that is newer than the running BIOS, else the user is told why not.
+std::optional<IndexEntry> FetchLatestBiosIndex(const std::string& host, const Ipv4Address& server, bool& online) {
+  const std::string indexPath =
+      std::string("/pub/ZELO/mb/idx") + (FactoryMode() ? "/CML/private/" : "/CML/") + settings::kModelPathName + ".idx";
+  const auto index = GetIndexFile(host, indexPath, server);
+  if (!index) {
+    DebugPrint(u"update: the index could not be read: %r", index.status());
+    online = false;
+    ShowNetworkError(NetworkError::kIndex);
+    return std::nullopt;
+  }
+  online = true;
+  const IndexEntry& newest = index->entries[0];
+  DebugPrint(u"update: the server offers %ld", newest.version);
+  if (newest.version <= kRunningVersion) {
+    ShowNetworkError(NetworkError::kUpToDate);
+    return std::nullopt;
+  }
+  return newest;
+}
+
+// Asks, downloads the release behind the progress box, and runs the update sequence on it.
+void DownloadAndUpdateBios(UpdatePage& page, const std::string& host, const Ipv4Address& server,
+                           const IndexEntry& newest) {
+  const auto path = DownloadPath(newest);
+  if (!path) {
+    ShowNetworkError(NetworkError::kIndex);
+    return;
+  }
+  if (ShowEngineMessageBox(
+          OwnText(str::kNote),
+          OwnText(str::kLatestBiosFile) + u" " + newest.romName + u"\n" + OwnText(str::kDownloadQuestion),
+          kOkCancelButtons) != kMessageAnswerOk) {
+    return;
+  }
+  Result<Download> download = EFI_NOT_READY;
+  {
+    const ProgressShown progress;
+    download = Download_File(host, ToAscii(*path), server, true, true);
+  }
+  if (!download) {
+    ShowNetworkError(NetworkError::kDownload);
+    return;
+  }
+  UpdateRequest request;
+  request.image = ByteSpan(download->rom.image.data(), download->rom.image.size());
+  request.downloaded = true;
+  (void)RunUpdateSequence(request, page);
+}
+
+}  // namespace
+
 void OpenInternetUpdate(UpdatePage& page, bool& online) {
   if (!EnsureNetworkStackEnabled()) return;
   const std::string host = FactoryMode() ? settings::kUploadHost : settings::kDownloadHost;
@@ -203,46 +256,8 @@ void OpenInternetUpdate(UpdatePage& page, bool& online) {
     ShowNetworkError(NetworkError::kConnection);
     return;
   }
-  const std::string indexPath =
-      std::string("/pub/ZELO/mb/idx") + (FactoryMode() ? "/CML/private/" : "/CML/") + settings::kModelPathName + ".idx";
-  const auto index = GetIndexFile(host, indexPath, *server);
-  if (!index) {
-    DebugPrint(u"update: the index could not be read: %r", index.status());
-    online = false;
-    ShowNetworkError(NetworkError::kIndex);
-    return;
-  }
-  online = true;
-  const IndexEntry& newest = index->entries[0];
-  DebugPrint(u"update: the server offers %ld", newest.version);
-  if (newest.version <= kRunningVersion) {
-    ShowNetworkError(NetworkError::kUpToDate);
-    return;
-  }
-  const auto path = DownloadPath(newest);
-  if (!path) {
-    ShowNetworkError(NetworkError::kIndex);
-    return;
-  }
-  if (ShowEngineMessageBox(
-          OwnText(str::kNote),
-          OwnText(str::kLatestBiosFile) + u" " + newest.romName + u"\n" + OwnText(str::kDownloadQuestion),
-          kOkCancelButtons) != kMessageAnswerOk) {
-    return;
-  }
-  Result<Download> download = EFI_NOT_READY;
-  {
-    const ProgressShown progress;
-    download = DownloadFile(host, ToAscii(*path), *server, true, true);
-  }
-  if (!download) {
-    ShowNetworkError(NetworkError::kDownload);
-    return;
-  }
-  UpdateRequest request;
-  request.image = ByteSpan(download->rom.image.data(), download->rom.image.size());
-  request.downloaded = true;
-  (void)RunUpdateSequence(request, page);
+  if (const auto newest = FetchLatestBiosIndex(host, *server, online))
+    DownloadAndUpdateBios(page, host, *server, *newest);
 }
 
 }  // namespace foyer

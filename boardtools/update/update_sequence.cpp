@@ -56,7 +56,7 @@ Status RunUpdateSequence(const UpdateRequest& request, UpdatePage& page, Section
     return EFI_UNSUPPORTED;
   }
   const FlashImageFacts facts = ReadFlashImageFacts(*protocol);
-  page.ShowImageFacts(facts);
+  page.ShowImageFileInfo(facts);
   if (request.ask) {
     const uint8_t answer =
         ShowEngineMessageBox(OwnText(str::kUpdateQuestion), QuestionText(facts, request.downloaded), kYesNoButtons);
@@ -80,11 +80,15 @@ Status RunUpdateSequence(const UpdateRequest& request, UpdatePage& page, Section
   FinishSuccessfulUpdate();
 }
 
-void FinishSuccessfulUpdate() {
-  // The box below may wait for ever: the timer resets the system after 5 seconds all the same.
+void ArmResetTimer() {
   auto timer = CreateTimerEvent(TimerType::Relative, kResetDelay,
                                 Efi([](EventHandle, void*) { ResetSystem(ResetType::Cold); }), nullptr, TPL_NOTIFY);
   if (timer) resetTimer = std::move(*timer);
+}
+
+void FinishSuccessfulUpdate() {
+  // The box below may wait for ever: the timer resets the system after 5 seconds all the same.
+  ArmResetTimer();
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, true);
   ShowEngineMessageBox(String(), OwnText(str::kUpdateSucceeded), kOkButton);
   ResetSystem(ResetType::Cold);
@@ -178,7 +182,7 @@ void FlashFromBootModeImage(UpdatePage& page) {
     fail();
     return;
   }
-  page.ShowImageFacts(ReadFlashImageFacts(*running));
+  page.ShowImageFileInfo(ReadFlashImageFacts(*running));
   page.EnterProcessingState(mode == kBootInRecoveryMode);
   page.Pass();
   String errorText;

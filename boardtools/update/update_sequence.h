@@ -12,7 +12,7 @@ namespace foyer {
 class UpdatePage : public FlashObserver {
  public:
   // The File Info panel: what the validated image is.
-  virtual void ShowImageFacts(const FlashImageFacts& facts) = 0;
+  virtual void ShowImageFileInfo(const FlashImageFacts& facts) = 0;
   // The path line, once the user has confirmed.
   virtual void ShowChosenName(StringView name) = 0;
   // The processing state: the status text, the bar, no Help panel.
@@ -34,6 +34,9 @@ struct UpdateRequest {
 // system. `opener` opens the image's compressed and GUID-defined sections.
 Status RunUpdateSequence(const UpdateRequest& request, UpdatePage& page,
                          SectionOpener& opener = FirmwareSectionOpener());
+
+// A timer at TPL_NOTIFY that resets the system cold in 5 seconds, whatever the page is waiting for.
+void ArmResetTimer();
 
 // After a success: a timer that resets the system in 5 seconds whatever happens, the final box, and the reset.
 [[noreturn]] void FinishSuccessfulUpdate();

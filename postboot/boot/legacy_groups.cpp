@@ -503,7 +503,9 @@ Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image) {
 bool SaveBootOrderVariables(MutableByteSpan cached) {
   const std::vector<uint16_t> bootOrder = ReadOrder(kBootOrder);
   if (bootOrder.empty() || cached.empty()) return true;
+  // As when the groups are built: without a Legacy BIOS the stored order is nobody's to rewrite.
   const Result<BbsTable> table = GetBbsTable();
+  if (!table) return true;
   ByteVector saved(cached.size(), 0), plain(cached.size(), 0);
   ByteVector disabled;
   size_t place = 0;
@@ -528,7 +530,7 @@ bool SaveBootOrderVariables(MutableByteSpan cached) {
         if (LegacyGroupEntry(saved, copied, i) != BootOrderDisabledMarker) continue;
         StoreEntry(saved, copied, i,
                    static_cast<uint16_t>(kLegacyEntryDisabled | static_cast<uint8_t>(member.bbsIndex)));
-        const BbsTableEntry* device = table ? table->At(member.bbsIndex) : nullptr;
+        const BbsTableEntry* device = table->At(member.bbsIndex);
         const DevicePathProtocol* path =
             device != nullptr ? GetHandleDevicePath(reinterpret_cast<Handle>(device->deviceHandle)) : nullptr;
         if (path != nullptr) {

@@ -74,7 +74,7 @@ Status GetAdjacentLegacyOrderEntry(uint32_t offset, bool up, uint16_t& entry);
 std::optional<ByteVector> BuildDefaultLegacyDevOrder(ByteSpan defaults);
 // Setup's save of the cached order (variable 8): "LegacyDevOrder" in "BootOrder" order, with each member that a
 // group no longer lists at a disabled position, and those members' devices in "DisabledDevs". The cached order gets
-// the groups in the new order, and the options their new group offsets.
+// the groups in the new order, and the options their new group offsets. Nothing is written without a Legacy BIOS.
 bool SaveBootOrderVariables(MutableByteSpan cached);
 // Rebuilds the order from an image in the order of "BootOrder", moving each legacy option's group offset.
 Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image);

@@ -80,8 +80,8 @@ class CableTest : public FirmwareTest {
 };
 
 TEST_F(CableTest, ALeaseGivesTheAddressMaskAndOneRouteThroughTheRouter) {
-  ASSERT_EQ(CableDeviceHandles(), std::vector<Handle>{dhcp.device});
-  ASSERT_EQ(CableInit(dhcp.device, config), EFI_SUCCESS);
+  ASSERT_EQ(CableDeviceHandle(), std::vector<Handle>{dhcp.device});
+  ASSERT_EQ(Cable_Init(dhcp.device, config), EFI_SUCCESS);
   EXPECT_EQ(dhcp.requested, (std::vector<uint8_t>{1, 3, 6}));
   EXPECT_EQ(ToVector(BytesOf(config.stationAddress)), (ByteVector{192, 168, 7, 20}));
   EXPECT_EQ(ToVector(BytesOf(config.subnetMask)), (ByteVector{255, 255, 255, 0}));
@@ -92,7 +92,7 @@ TEST_F(CableTest, ALeaseGivesTheAddressMaskAndOneRouteThroughTheRouter) {
 
   // A child that is bound already answers at once.
   dhcp.startState = Dhcp4State::Bound;
-  ASSERT_EQ(CableInit(dhcp.device, config), EFI_SUCCESS);
+  ASSERT_EQ(Cable_Init(dhcp.device, config), EFI_SUCCESS);
   EXPECT_EQ(dhcp.starts, 1);
   FreePool(config.routes);
 }
@@ -101,13 +101,13 @@ TEST_F(CableTest, NoLeaseLeavesTheConfigurationAsItWas) {
   for (const auto server : {FakeDhcp::Server::Silent, FakeDhcp::Server::Declines}) {
     dhcp.server = server;
     config.routeCount = 7;
-    EXPECT_EQ(CableInit(dhcp.device, config), EFI_TIMEOUT);
+    EXPECT_EQ(Cable_Init(dhcp.device, config), EFI_TIMEOUT);
     EXPECT_EQ(config.routeCount, 7u);
     EXPECT_EQ(config.stationAddress[0], 0);
     EXPECT_EQ(dhcp.children, 0);
   }
   EXPECT_EQ(dhcp.stops, 1);  // the silent server's exchange was stopped before its event closed
-  EXPECT_EQ(CableInit(nullptr, config), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Cable_Init(nullptr, config), EFI_INVALID_PARAMETER);
 }
 
 }  // namespace

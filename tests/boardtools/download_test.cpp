@@ -86,9 +86,10 @@ TEST_F(DownloadTest, ServerAnswersOtherThanSuccessFailTheTransfer) {
   server.status = HttpStatusCode::NotFound;
   EXPECT_EQ(GetIndexFile("dl.example", "/missing.idx", kServer).status(), EFI_NOT_FOUND);
   server.status = HttpStatusCode::Unsupported;
-  EXPECT_EQ(DownloadFile("dl.example", "/a.zip", kServer, true, true).status(), EFI_INVALID_PARAMETER);
-  EXPECT_EQ(DownloadFile("dl.example", "", kServer, true, true).status(), EFI_INVALID_PARAMETER);
-  EXPECT_EQ(DownloadFile("dl.example", "/" + std::string(200, 'p'), kServer, true, true).status(), EFI_BAD_BUFFER_SIZE);
+  EXPECT_EQ(Download_File("dl.example", "/a.zip", kServer, true, true).status(), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Download_File("dl.example", "", kServer, true, true).status(), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Download_File("dl.example", "/" + std::string(200, 'p'), kServer, true, true).status(),
+            EFI_BAD_BUFFER_SIZE);
 }
 
 TEST_F(DownloadTest, TheMemberIsUnpackedAndReplacesAFileOfItsNameOnRootPortUsbDrivesOnly) {
@@ -98,7 +99,7 @@ TEST_F(DownloadTest, TheMemberIsUnpackedAndReplacesAFileOfItsNameOnRootPortUsbDr
   const ByteVector image(1200, 0x5A);
   server.body = Archive("K90S3101.CAP", image);
 
-  const auto download = DownloadFile("dl.example", "/bios/B.zip", kServer, true, true);
+  const auto download = Download_File("dl.example", "/bios/B.zip", kServer, true, true);
   ASSERT_TRUE(download);
   EXPECT_EQ(ByteVector(download->rom.image.begin(), download->rom.image.end()), image);
   EXPECT_EQ(stick.Get(u"\\K90S3101.CAP"), image);
@@ -108,9 +109,9 @@ TEST_F(DownloadTest, TheMemberIsUnpackedAndReplacesAFileOfItsNameOnRootPortUsbDr
 TEST_F(DownloadTest, ABadChecksumOrAMemberNamedOutsideTheRootCopiesNothing) {
   FileSystem& stick = AddUsb();
   server.body = Archive("K90S3101.CAP", ByteVector(300, 1), 1);
-  EXPECT_EQ(DownloadFile("dl.example", "/b.zip", kServer, true, true).status(), EFI_CRC_ERROR);
+  EXPECT_EQ(Download_File("dl.example", "/b.zip", kServer, true, true).status(), EFI_CRC_ERROR);
   server.body = Archive("..\\EFI\\BOOT\\BOOTX64.EFI", ByteVector(300, 1));
-  EXPECT_TRUE(DownloadFile("dl.example", "/b.zip", kServer, true, true));
+  EXPECT_TRUE(Download_File("dl.example", "/b.zip", kServer, true, true));
   EXPECT_TRUE(stick.Files().empty());
 }
 

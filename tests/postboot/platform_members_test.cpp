@@ -356,6 +356,18 @@ TEST_F(LegacyGroupsTest, SetupEditsAGroupAndSavesItInTheNewBootOrderWithTheDisab
   EXPECT_EQ(FindBootOption(2)->groupOffset, Group(3, {5}).size());
 }
 
+TEST_F(LegacyGroupsTest, WithoutALegacyBiosTheStoredOrderIsNotRewritten) {
+  const ByteVector stored = Group(2, {4, 7});
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, stored);
+  for (const Handle handle : LocateHandles<LegacyBiosProtocol>()) UninstallProtocol(handle, bios.protocol);
+  ForgetLegacyBios();
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_TRUE(SaveChangesWithoutConfirm());
+  EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), stored);
+  EXPECT_FALSE(firmware.runtime.Find(kDisabledDevsVariable));
+}
+
 TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {
   for (uint16_t index : {4, 7}) AddDevice(index, 2);
   PutLegacyOption(1, 2);
