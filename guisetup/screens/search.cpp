@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
+#include "engine/strings/string_table.h"
 #include "engine/strings/strings.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
@@ -101,11 +103,33 @@ bool Searchable(ControlType type) {
          type == ControlType::String;
 }
 
-String EnglishPrompt(const ControlRecord& control) {
-  const auto handle = reinterpret_cast<HiiHandle>(control.handle);
-  if (auto english = GetHiiStringForLanguage(handle, kDefaultLanguage, control.prompt)) return *english;
-  return HiiText(handle, control.prompt);
-}
+// The English strings of each form set that a walk meets, read once per form set.
+class EnglishStrings {
+ public:
+  StringView Prompt(const ControlRecord& control) {
+    const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+    // A walk meets a few form sets only.
+    auto entry =
+        std::find_if(tables_.begin(), tables_.end(), [handle](const auto& each) { return each.first == handle; });
+    if (entry == tables_.end()) {
+      tables_.emplace_back(handle, ReadStringTable(ResolveHiiHandle(handle), kDefaultLanguage).ValueOr({}));
+      entry = tables_.end() - 1;
+    }
+    const std::vector<String>& table = entry->second;
+    if (control.prompt < table.size() && !table[control.prompt].empty()) return table[control.prompt];
+    // A string given after the package was made, or a form set without English.
+    if (auto english = GetHiiStringForLanguage(handle, kDefaultLanguage, control.prompt)) {
+      fallback_ = std::move(*english);
+    } else {
+      fallback_ = HiiText(handle, control.prompt);
+    }
+    return fallback_;
+  }
+
+ private:
+  std::vector<std::pair<HiiHandle, std::vector<String>>> tables_;
+  String fallback_;
+};
 
 class IndexWalk {
  public:
@@ -136,7 +160,7 @@ class IndexWalk {
         continue;
       }
       if (!Searchable(control->Type()) || control->prompt == 0) continue;
-      if (Upper(EnglishPrompt(*control)).find(query_) == String::npos) continue;
+      if (Upper(strings_.Prompt(*control)).find(query_) == String::npos) continue;
       SearchIndexEntry entry{};
       if (const FormSetGuidEntry* set = Forms().formSets.Entry(page.formSetIndex)) entry.formSet = set->guid;
       entry.sequence = control->sequence;
@@ -151,6 +175,7 @@ class IndexWalk {
   String query_;
   std::vector<SearchIndexEntry>& index_;
   std::vector<uint16_t> path_;
+  EnglishStrings strings_;
 };
 
 const ControlRecord* FindControl(const SearchIndexEntry& entry) {

@@ -39,6 +39,8 @@ struct {
   size_t source = 0;
 } Scale;
 
+Resolution LogoScreen{};  // 0 x 0: no logo shown
+
 BgrtTable InstalledTable{};
 bool TableInstalled = false;
 size_t TableKey = 0;
@@ -319,6 +321,25 @@ Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool all
   return EFI_SUCCESS;
 }
 
+Status DrawLogoFillingScreen(ByteSpan image) {
+  FindGraphicsOutput();
+  if (ConsoleGraphicsOutput == nullptr) return EFI_UNSUPPORTED;
+  const LogoImage logo = TRY(DecodeLogoFile(image));
+  const Resolution screen = ScreenSize();
+  if (screen.width == 0 || screen.height == 0) return EFI_UNSUPPORTED;
+  // The side that fills first decides; the other follows the logo's shape.
+  size_t width = screen.width, height = screen.height;
+  if (logo.width * screen.height > logo.height * screen.width) {
+    height = std::max<size_t>(1, logo.height * screen.width / logo.width);
+  } else {
+    width = std::max<size_t>(1, logo.width * screen.height / logo.height);
+  }
+  std::vector<BltPixel> scaled(width * height);
+  ScaleImageBilinear(logo.pixels.data(), logo.width, logo.height, scaled.data(), width, height);
+  PlaceImage(scaled.data(), kCentred, width, height, 0, 0, width);
+  return EFI_SUCCESS;
+}
+
 void DrawDefaultBootLogo() {
   const Result<Bytes> file = ReadFirmwareSection(kStandardLogoFile);
   bool drawn = false;
@@ -335,6 +356,21 @@ void DrawDefaultBootLogo() {
   if (drawn) {
     const LogoRect rect = TrackedLogoRect();
     InstallBgrtTable(CaptureLogoAsBmp(), static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top));
+  }
+  RecordLogoScreenSize();
+}
+
+void RecordLogoScreenSize() {
+  if (ConsoleGraphicsOutput != nullptr) LogoScreen = ScreenSize();
+}
+
+void ForgetLogoScreenSize() { LogoScreen = {}; }
+
+void RestoreLogoScreenMode() {
+  if (ConsoleGraphicsOutput == nullptr || LogoScreen.width == 0 || LogoScreen.height == 0) return;
+  const Resolution now = ScreenSize();
+  if (now.width != LogoScreen.width || now.height != LogoScreen.height) {
+    SetBestGraphicsMode(LogoScreen.width, LogoScreen.height);
   }
 }
 
@@ -465,6 +501,7 @@ const BgrtTable* InstalledBgrtTable() { return TableInstalled ? &InstalledTable 
 void ResetBootLogoState() {
   Tracking = {};
   Scale = {};
+  LogoScreen = {};
   InstalledTable = {};
   TableInstalled = false;
   TableKey = 0;

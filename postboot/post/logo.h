@@ -53,12 +53,20 @@ Status DisplayLogoImage(ByteSpan image, uint32_t placement, size_t x, size_t y, 
 // As DisplayLogoImage, scaling the logo to 40% of the screen while tracking is on and logo scaling is enabled.
 Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool allowModeChange, size_t* width,
                 size_t* height);
+// The logo as large as the screen allows, keeping its shape, in the middle of the screen.
+Status DrawLogoFillingScreen(ByteSpan image);
 // Scaled logos use the factor of the first one until this is called.
 void ForgetLogoScale();
 extern bool LogoScalingEnabled;
 
 // HOOK_DRAW_POST_LOGO's default: the logo file centred, then the badges, then the boot logo table.
 void DrawDefaultBootLogo();
+
+// The screen size that the logo was drawn on, which an image that returns may have changed: the logo drawers
+// record it, the text POST screen forgets it, and before an image starts its mode is taken again.
+void RecordLogoScreenSize();
+void ForgetLogoScreenSize();
+void RestoreLogoScreenMode();
 
 // Boot logo table.
 struct [[gnu::packed]] BgrtTable {

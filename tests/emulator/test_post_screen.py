@@ -3,7 +3,7 @@
 import re
 import time
 
-from test_boot import STARTED
+from test_boot import STARTED, first_boot, scenario
 
 ACCENT = (0xF2, 0xB7, 0x00)  # the open door of the logo
 BGRT = r"post: bgrt (.*)\n"
@@ -170,3 +170,38 @@ def test_a_drive_password_set_in_setup_locks_the_drive_until_it_is_given_at_post
         vm.type("Open4me")
         vm.key("ret")
         vm.await_stage("boot")
+
+
+def test_a_boot_option_that_changes_the_mode_and_returns_leaves_the_next_one_the_screen_of_the_logo(machine):
+    first_boot(machine)
+    arrange(machine, "quiet 1")
+    screen = r"probe: started boot=(\w+) options=.*? screen=(\d+x\d+)"
+    with machine("boot_scenario", qemu_arguments=scenario("timeout 0", "options 0000 mode")) as vm:
+        first = vm.await_log(screen, 120).groups()
+        changed = vm.await_log(r"probe: mode (\d+x\d+) EFI_SUCCESS")[1]
+        second = vm.await_log(screen, 120).groups()
+    assert first[0] == "0000" and changed != first[1]
+    assert second == ("0001", first[1])
+
+
+def logo_extent(picture):
+    """The left, top, right and bottom of what is not black, above the setup hint at the bottom."""
+    band = picture.convert("L")
+    width, height = band.size
+    return band.crop((0, 0, width, height - 80)).point(lambda v: 255 if v > 40 else 0).getbbox()
+
+
+def test_the_full_screen_logo_takes_the_whole_width_where_the_normal_one_sits_in_the_middle(machine, tmp_path):
+    shots = {}
+    for name, steps in (("normal", ["quiet 1"]), ("full", ["setup 3 1"])):
+        arrange(machine, *steps)
+        with machine("post_scenario") as vm:
+            vm.await_log(r"progress 03058001")
+            vm.settle()
+            shots[name] = vm.screen()
+            shots[name].save(tmp_path / f"{name}.png")
+    width, height = shots["full"].size
+    normal, full = logo_extent(shots["normal"]), logo_extent(shots["full"])
+    # The same picture, grown until it meets the sides of the screen, in the middle of it.
+    assert full[2] - full[0] > 1.5 * (normal[2] - normal[0]), (normal, full)
+    assert abs((full[1] + full[3]) / 2 - height / 2) < 20, full

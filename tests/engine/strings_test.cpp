@@ -1,6 +1,8 @@
 #include "engine/strings/strings.h"
 
+#include "engine/strings/string_table.h"
 #include "engine/strings/text_width.h"
+#include "platform/base/byte_writer.h"
 #include "platform/services/hii_packages.h"
 #include "strings/foyer.h"
 #include "strings/foyer/engine.h"
@@ -50,6 +52,43 @@ TEST_F(StringsTest, WidthCountsCellsAndBlanksWhatCannotBeDrawn) {
 
   ColorCodesActive = true;
   EXPECT_EQ(MeasureCells(u"\x1b[1;33mab"), 2u);
+}
+
+TEST_F(StringsTest, AStringTableHoldsWhatEachIdGivesInThatLanguage) {
+  const auto table = ReadStringTable(EngineHiiHandle, "fr-FR");
+  ASSERT_TRUE(table);
+  EXPECT_EQ((*table)[str::kEnabled], u"Activé");
+  for (const StringId id : {str::kEnabled, str::kLanguageName}) {
+    EXPECT_EQ((*table)[id], *GetHiiStringForLanguage(EngineHiiHandle, "fr-FR", id)) << id;
+  }
+  EXPECT_FALSE(ReadStringTable(EngineHiiHandle, "xx-XX"));
+}
+
+TEST(StringTableTest, BlocksThatSkipRepeatOrCarryNoStringKeepTheIdsInStep) {
+  const auto package = [](const std::function<void(ByteWriter&)>& blocks) {
+    ByteWriter body;
+    const uint32_t headerSize = 4 + 4 + 4 + 32 + 2 + 6;
+    body.Write(headerSize).Write(headerSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
+    blocks(body);
+    return MakeHiiPackage(HiiPackageType::Strings, body.View());
+  };
+  const ByteVector good = package([](ByteWriter& out) {
+    out.Write(uint8_t{0x14}).WriteUcs2String(u"One");                                   // 1
+    out.Write(uint8_t{0x22}).Write(uint8_t{2});                                         // 2 and 3 skipped
+    out.Write(uint8_t{0x10}).WriteAsciiString("Four");                                  // 4, compressed
+    out.Write(uint8_t{0x30}).Write(uint8_t{0x40}).Write(uint8_t{4}).Write(uint8_t{0});  // a font, no string
+    out.Write(uint8_t{0x20}).Write(StringId{1});                                        // 5 repeats 1
+    out.Write(uint8_t{0x16}).Write(uint16_t{2}).WriteUcs2String(u"Six").WriteUcs2String(u"Seven");
+    out.Write(uint8_t{0x00});
+  });
+  const auto table = ParseStringPackage(good, "en-US");
+  ASSERT_TRUE(table);
+  EXPECT_THAT(*table, testing::ElementsAre(u"", u"One", u"", u"", u"Four", u"One", u"Six", u"Seven"));
+  EXPECT_FALSE(ParseStringPackage(good, "fr-FR"));
+  // An unknown block or one that runs past the package ends the read with an error, not a guess.
+  EXPECT_FALSE(ParseStringPackage(package([](ByteWriter& out) { out.Write(uint8_t{0x99}); }), "en-US"));
+  EXPECT_FALSE(
+      ParseStringPackage(package([](ByteWriter& out) { out.Write(uint8_t{0x16}).Write(uint16_t{3}); }), "en-US"));
 }
 
 }  // namespace
