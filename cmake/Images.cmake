@@ -11,16 +11,19 @@ foyer_image(foyer_online driver driver/image/main.cpp boardtools/update/flash_ut
             boardtools/update/internet_update.cpp)
 target_include_directories(foyer_online_elf BEFORE PRIVATE ${GENERATED}/online)
 
-# A layer reaches a later one through weak upcalls, and one that nothing links in is quietly null: the driver must
-# define every one the layers declare.
+# A layer reaches a later one through weak upcalls, and one that nothing links in is quietly null: each driver image
+# must define every one that the layers declare.
 set(upcall_layers platform engine textui postboot widgets guisetup boardtools)
-list(TRANSFORM upcall_layers APPEND /*.h OUTPUT_VARIABLE upcall_globs)
-file(GLOB_RECURSE upcall_headers CONFIGURE_DEPENDS ${upcall_globs})
-set(upcalls_checked ${PROJECT_BINARY_DIR}/elf/foyer.upcalls-checked)
-add_custom_command(OUTPUT ${upcalls_checked} DEPENDS foyer_elf ${TOOLS}/check_upcalls.py ${upcall_headers}
-  COMMAND ${PYTHON} ${TOOLS}/check_upcalls.py $<TARGET_FILE:foyer_elf> ${PROJECT_SOURCE_DIR} ${upcall_layers}
-  COMMAND ${CMAKE_COMMAND} -E touch ${upcalls_checked})
-add_custom_target(foyer_upcalls ALL DEPENDS ${upcalls_checked})
+list(TRANSFORM upcall_layers APPEND /*.h OUTPUT_VARIABLE upcall_headers)
+list(TRANSFORM upcall_layers APPEND /*.cpp OUTPUT_VARIABLE upcall_sources)
+file(GLOB_RECURSE upcall_files CONFIGURE_DEPENDS ${upcall_headers} ${upcall_sources})
+foreach(image foyer foyer_online)
+  set(checked ${PROJECT_BINARY_DIR}/elf/${image}.upcalls-checked)
+  add_custom_command(OUTPUT ${checked} DEPENDS ${image}_elf ${TOOLS}/check_upcalls.py ${upcall_files}
+    COMMAND ${PYTHON} ${TOOLS}/check_upcalls.py $<TARGET_FILE:${image}_elf> ${PROJECT_SOURCE_DIR} ${upcall_layers}
+    COMMAND ${CMAKE_COMMAND} -E touch ${checked})
+  add_custom_target(${image}_upcalls ALL DEPENDS ${checked})
+endforeach()
 
 foyer_volume_file(driver 3E6B0C74-51A9-4D82-B7F0-96C2D41E58A3 ${PROJECT_BINARY_DIR}/board.efi)
 foyer_volume_file(driver 8C25F1D9-7A43-4E06-9B58-0D71E6A3C42F ${PROJECT_BINARY_DIR}/foyer.efi)

@@ -21,6 +21,12 @@ struct GuiItem;
 // limits), or none for an item without one. Fan items also give their reading as the number.
 [[gnu::weak]] std::optional<String> GetSummaryText(uint32_t item, uint64_t* number);
 
+// boardtools: the live readings of the board's forms, found by the prompt string id of the question that shows one.
+// Whether the key names a reading, and of which kind; then the reading of that kind as text, empty for one that the
+// board does not have.
+[[gnu::weak]] bool ClassifySensorKey(uint16_t key, uint8_t* kind);
+[[gnu::weak]] String FormatSensorText(uint16_t key, uint8_t kind);
+
 // boardtools: a summary item's value as a number (a temperature, a clock, a speed); 0 for an item without one.
 [[gnu::weak]] uint64_t ReadSummaryValue(uint32_t item);
 

@@ -21,10 +21,10 @@ FUNCTION_NAME = re.compile(r"([A-Za-z_]\w*)\s*\(")
 VARIABLE_NAME = re.compile(r"([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*;")
 
 
-def declared_upcalls(header):
-    """Yields (qualified name, is function) for each weak declaration in a header."""
+def declared_upcalls(file):
+    """Yields (qualified name, is function) for each weak declaration in a source file."""
     namespaces = []
-    lines = header.read_text().splitlines()
+    lines = file.read_text().splitlines()
     for number, line in enumerate(lines):
         if opened := NAMESPACE_OPEN.match(line):
             namespaces.append(opened.group(1))
@@ -73,9 +73,10 @@ def is_defined(name, function, symbols):
 def main(image, source, *layers):
     declared = {}
     for layer in layers:
-        for header in sorted(Path(source, layer).rglob("*.h")):
-            for name, function in declared_upcalls(header):
-                declared.setdefault(name, (function, header.relative_to(source)))
+        for suffix in ("*.h", "*.cpp"):
+            for file in sorted(Path(source, layer).rglob(suffix)):
+                for name, function in declared_upcalls(file):
+                    declared.setdefault(name, (function, file.relative_to(source)))
     symbols = defined_symbols(image)
     missing = [(name, where) for name, (function, where) in sorted(declared.items())
                if name not in MAY_BE_ABSENT and not is_defined(name, function, symbols)]

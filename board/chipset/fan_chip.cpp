@@ -194,9 +194,10 @@ struct Reading {
   uint32_t value;
 };
 constexpr Reading kFixedReadings[] = {
-    {0, 48}, {4, 48},   // processor temperature
+    {0, 48}, {4, 48},   // processor temperature: now, and the highest since the start
     {8, 36}, {12, 36},  // board temperature
-    {16, 0}, {24, 0},  {32, 0}, {48, 0},
+    {16, 0}, {24, 0},   {32, 0},
+    {48, 0}, {240, 16}, {244, 18},  // the memory's CAS latency and RAS to CAS delay, in clocks
 };
 
 PlatformConfigProtocol platformConfig{};

@@ -115,8 +115,8 @@ class MainForms {
   }
 
   // A live reading that the setup screens show beside the question, found by its prompt.
-  void Reading(StringId prompt) {
-    ifr_.OneOf(prompt, kReadingHelp, {next_++, 0, 0, question_flag::kReadOnly}, kSize1,
+  void Reading(StringId prompt, StringId help = kReadingHelp) {
+    ifr_.OneOf(prompt, help, {next_++, 0, 0, question_flag::kReadOnly}, kSize1,
                [&] { ifr_.Option(kReadingPlaceholder, 0, option_flag::kDefault); });
   }
 
@@ -217,9 +217,10 @@ class MainForms {
              {kModeNormal, kModeGaming, kModeCreator, kModeCustomised});
       ifr_.SuppressIf([&] { ifr_.Operator(IfrOp::True); },
                       [&] { Number(kTuningBase, kNoText, Setup(setup::kTuningBase), kSize1, 0, 255, 1, 255); });
-      Reading(kReadCpuTemperature);
+      // A temperature sensor gives its reading now and the highest since the start.
+      Reading(kReadCpuTemperature, kTemperatureReadingHelp);
       Reading(kReadCoreVoltage);
-      Reading(kReadCoreRatio);
+      Reading(kReadPerformanceCores);
       ifr_.Subtitle(kProcessorTuning);
       Choice(kCpuRatioMode, kCpuRatioModeHelp, Named(question::kCpuRatioMode, kSetupVarStore, setup::kCpuRatioMode),
              {kOptionAuto, kOptionManual});
@@ -306,7 +307,7 @@ class MainForms {
       Choice(kOverclockProfile, kOverclockProfileHelp, Setup(setup::kOverclockProfile),
              {kOptionNone, kProfileOne, kProfileTwo, kProfileThree, kProfileFour});
       for (const StringId reading :
-           {kReadCoreRatio, kReadEfficientRatio, kReadCoreTemperature, kReadEfficientTemperature}) {
+           {kReadPerformanceCores, kReadEfficientCores, kReadPerformanceLoad, kReadEfficientLoad}) {
         Reading(reading);
       }
     });

@@ -3,6 +3,7 @@
 #include "boardtools/fan/fan_data.h"
 #include "boardtools/hardware/board_info.h"
 #include "boardtools/hardware/chip.h"
+#include "boardtools/hardware/monitor.h"
 #include "guisetup/upcalls.h"
 
 namespace foyer {
@@ -15,6 +16,10 @@ Status ReadRootPortLocation(uint32_t rootPort, uint32_t* pciDevice, uint32_t* fu
 }
 
 uint64_t ReadSummaryValue(uint32_t item) { return tools::GetCpuInfoValue(item); }
+
+bool ClassifySensorKey(uint16_t key, uint8_t* kind) { return kind != nullptr && tools::ClassifySensorKey(key, kind); }
+
+String FormatSensorText(uint16_t key, uint8_t kind) { return tools::FormatSensorText(key, kind); }
 
 bool ReadCpuFanChart(FanCurveRecord* chart, uint32_t width, uint32_t height) {
   if (chart == nullptr) return false;

@@ -19,8 +19,8 @@
 #include "platform/uefi/console.h"
 #include "strings/foyer/profiles.h"
 #include "strings/foyer/update.h"
+#include "widgets/controls/control_support.h"
 #include "widgets/core/application.h"
-#include "widgets/core/ui_scale.h"
 
 namespace foyer {
 namespace tools {
@@ -41,9 +41,6 @@ constexpr int32_t kFactsY = 0, kPathY = 36, kHeadsY = 72, kListsY = 96, kListsHe
 constexpr int32_t kDriveWidth = 232, kFolderX = 248;
 constexpr int32_t kHelpY = 420, kFactWidth = 300, kHeadingWidth = 96;
 }  // namespace layout
-
-int32_t Sx(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleX); }
-int32_t Sy(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleY); }
 
 bool Ask(StringId text) {
   return ShowEngineMessageBox(OwnText(str::kProfileTitle), OwnText(text), kYesNoButtons) == kMessageAnswerOk;
@@ -78,23 +75,13 @@ class ProfilePage {
 };
 
 CLabel* ProfilePage::Text(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text) {
-  CLabel* label = Adopt(new CLabel(dialog_.Panel()));
-  label->textSize = static_cast<int32_t>(size * UiScaleY);
-  label->verticalAlign = kLabelStart;
-  CView* view = label->GetView();
-  view->SetX(dialog_.ContentX() + Sx(x));
-  view->SetY(dialog_.ContentY() + Sy(y));
-  view->SetWidth(Sx(width));
-  view->SetAutoHeight(true);
-  view->SetColor(colour);
-  label->SetText(text);
-  return label;
+  return dialog_.AddText(x, y, width, size, colour, text);
 }
 
 void ProfilePage::Build() {
   using namespace layout;
   dialog_.Open(OwnText(str::kProfileTitle), OwnText(str::kProfileIntro), {OwnText(str::kProfileExit)}, 0,
-               Sy(kContentHeight), kPanelWidth);
+               ScaledY(kContentHeight), kPanelWidth);
   const float body = theme::kBody + 1;
   Text(0, kFactsY, kFactWidth, body, theme::kText, OwnText(str::kModelLabel) + String(kModelName));
   Text(kFactWidth + 16, kFactsY, kFactWidth, body, theme::kText, OwnText(str::kVersionLabel) + String(kVersion));
@@ -113,10 +100,10 @@ void ProfilePage::Build() {
   browser_.onFolderListed = [this](const String& path) {
     if (pathLine_ != nullptr) pathLine_->SetText(OwnText(str::kProfilePath) + path);
   };
-  const FileBrowser::Area drives{dialog_.ContentX(), dialog_.ContentY() + Sy(kListsY), Sx(kDriveWidth),
-                                 Sy(kListsHeight)};
-  const FileBrowser::Area folder{dialog_.ContentX() + Sx(kFolderX), dialog_.ContentY() + Sy(kListsY),
-                                 Sx(width - kFolderX), Sy(kListsHeight)};
+  const FileBrowser::Area drives{dialog_.ContentX(), dialog_.ContentY() + ScaledY(kListsY), ScaledX(kDriveWidth),
+                                 ScaledY(kListsHeight)};
+  const FileBrowser::Area folder{dialog_.ContentX() + ScaledX(kFolderX), dialog_.ContentY() + ScaledY(kListsY),
+                                 ScaledX(width - kFolderX), ScaledY(kListsHeight)};
   browser_.Build(dialog_, drives, folder);
   dialog_.onAnswer = [this](int32_t) {
     if (leaving_) return true;

@@ -19,9 +19,9 @@
 #include "postboot/hooks/platform_members.h"
 #include "strings/foyer/update.h"
 #include "update_settings.h"
+#include "widgets/controls/control_support.h"
 #include "widgets/controls/numeric_bar.h"
 #include "widgets/core/compositor.h"
-#include "widgets/core/ui_scale.h"
 
 namespace foyer {
 namespace {
@@ -44,9 +44,6 @@ constexpr int32_t kDriveWidth = 232, kFolderX = 248;
 constexpr int32_t kFileInfoY = 378, kHelpY = 430, kStatusY = 486, kBarY = 516, kBarHeight = 16;
 constexpr int32_t kFactWidth = 300, kHeadingWidth = 96;
 }  // namespace layout
-
-int32_t Sx(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleX); }
-int32_t Sy(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleY); }
 
 class FlashUtility final : public UpdatePage {
  public:
@@ -82,17 +79,7 @@ class FlashUtility final : public UpdatePage {
 };
 
 CLabel* FlashUtility::Text(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text) {
-  CLabel* label = Adopt(new CLabel(dialog_.Panel()));
-  label->textSize = static_cast<int32_t>(size * UiScaleY);
-  label->verticalAlign = kLabelStart;
-  CView* view = label->GetView();
-  view->SetX(dialog_.ContentX() + Sx(x));
-  view->SetY(dialog_.ContentY() + Sy(y));
-  view->SetWidth(Sx(width));
-  view->SetAutoHeight(true);
-  view->SetColor(colour);
-  label->SetText(text);
-  return label;
+  return dialog_.AddText(x, y, width, size, colour, text);
 }
 
 void FlashUtility::ShowCurrentBiosInfo() {
@@ -119,7 +106,7 @@ void FlashUtility::Build() {
   std::vector<String> buttons;
   if (settings::kInternetUpdateEnabled) buttons.push_back(OwnText(str::kInternetOffline));
   buttons.push_back(OwnText(str::kFlashExit));
-  dialog_.Open(OwnText(str::kFlashUtilityTitle), String(), buttons, 0, Sy(kContentHeight), kPanelWidth);
+  dialog_.Open(OwnText(str::kFlashUtilityTitle), String(), buttons, 0, ScaledY(kContentHeight), kPanelWidth);
   ShowCurrentBiosInfo();
   const int32_t width = kPanelWidth - 2 * gui::PopupDialog::kPadding;
   pathLine_ = Text(0, kPathY, width, theme::kBody + 1, theme::kMutedText);
@@ -133,10 +120,10 @@ void FlashUtility::Build() {
   browser_.onFolderListed = [this](const String& path) {
     if (pathLine_ != nullptr) pathLine_->SetText(OwnText(str::kFilePathLabel) + path);
   };
-  const tools::FileBrowser::Area drives{dialog_.ContentX(), dialog_.ContentY() + Sy(kListsY), Sx(kDriveWidth),
-                                        Sy(kListsHeight)};
-  const tools::FileBrowser::Area folder{dialog_.ContentX() + Sx(kFolderX), dialog_.ContentY() + Sy(kListsY),
-                                        Sx(width - kFolderX), Sy(kListsHeight)};
+  const tools::FileBrowser::Area drives{dialog_.ContentX(), dialog_.ContentY() + ScaledY(kListsY), ScaledX(kDriveWidth),
+                                        ScaledY(kListsHeight)};
+  const tools::FileBrowser::Area folder{dialog_.ContentX() + ScaledX(kFolderX), dialog_.ContentY() + ScaledY(kListsY),
+                                        ScaledX(width - kFolderX), ScaledY(kListsHeight)};
   if (!browser_.Build(dialog_, drives, folder)) {
     pathLine_->SetText(OwnText(str::kFilePathLabel) + u"fs0:\\");
     Text(0, kListsY, width, theme::kBody + 1, theme::kMutedText, OwnText(str::kNoStorageDevice));
@@ -153,9 +140,9 @@ void FlashUtility::Build() {
   bar_ = Adopt(new CNumericBar(dialog_.Panel()));
   CView* bar = bar_->GetView();
   bar->SetX(dialog_.ContentX());
-  bar->SetY(dialog_.ContentY() + Sy(kBarY));
-  bar->SetWidth(Sx(width));
-  bar->SetHeight(Sy(kBarHeight));
+  bar->SetY(dialog_.ContentY() + ScaledY(kBarY));
+  bar->SetWidth(ScaledX(width));
+  bar->SetHeight(ScaledY(kBarHeight));
   bar_->SetState(kStateNormal);
   bar->SetVisible(false);
 

@@ -150,6 +150,18 @@ std::optional<BoundValue> ChoiceText(GuiItem& item) {
   return TextValue(HiiText(item.options->strings, options[at].text));
 }
 
+// A read-out of one of the board's readings, read only while the tab it is shown under is the current one.
+std::optional<BoundValue> ReadOutText(const GuiItem& item) {
+  const GuiItemPayload* payload = item.payload.get();
+  if (payload == nullptr || &FormatSensorText == nullptr || payload->formId != CurrentRun().currentTopFormId) {
+    return std::nullopt;
+  }
+  String text = FormatSensorText(static_cast<uint16_t>(payload->text), static_cast<uint8_t>(payload->number));
+  // The board pads numbers to a width of its own; the row aligns them itself.
+  text.erase(0, std::min(text.find_first_not_of(u' '), text.size()));
+  return TextValue(text);
+}
+
 std::optional<BoundValue> StoredBytes(const ControlRecord& control, bool text) {
   const uint16_t width = GetControlStorageWidth(control);
   BoundValue value(width);
@@ -167,6 +179,7 @@ std::optional<BoundValue> QuestionValue(GuiItem& item) {
     case item_kind::kHelp:
       if (control.help == kInvalidStringId || control.help == 0) return std::nullopt;
       return TextValue(HiiText(reinterpret_cast<HiiHandle>(control.handle), control.help));
+    case item_kind::kListedQuestion: return ReadOutText(item);
     case item_kind::kValue: break;
     default: return std::nullopt;
   }

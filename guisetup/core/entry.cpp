@@ -303,6 +303,17 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
     GuiItem& item = *each->item;
     if (--item.refreshCountdown != 0) return;
     item.refreshCountdown = item.refreshInterval;
+    // A read-out of a board reading is read again while it is on view, unless a value is being written.
+    if (item.kind == item_kind::kListedQuestion) {
+      const CView* view = each->View();
+      if (!GuiRefreshAllowedNow() || CurrentRun().writeInProgress || view == nullptr || !view->GetVisible() ||
+          !view->IsOnScreen()) {
+        return;
+      }
+      each->dirty = std::max<uint8_t>(each->dirty, kDirtyText);
+      changed = true;
+      return;
+    }
     const ControlRecord& control = *item.control;
     bool done = false;
     if ((control.Is(ControlType::OneOf) || control.Is(ControlType::Checkbox)) && Interactive(control) &&

@@ -17,6 +17,7 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/special_options.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/upcalls.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/legacy_groups.h"
@@ -188,6 +189,63 @@ GuiNode* AddChild(GuiNode* parent, std::unique_ptr<GuiItem> item) {
   return node;
 }
 
+// The forms whose one-of and string questions may stand for a live reading of the board, named by their prompt.
+constexpr uint16_t kSensorForms[] = {10004, 11408, 11893, 12024};
+constexpr uint8_t kLastSensorKind = 3, kRailKind = 255;
+constexpr uint8_t kReadOutTicks = 3;
+constexpr uint32_t kFirstReadOutObject = 30785, kValueReadOutObject = 30789, kRailReadOutObject = 30790;
+// The prompts of reading rows, by the reading's kind: sensors 0 to 3, then every other kind.
+constexpr uint32_t kFirstSensorChoicePrompt = 65560, kOtherSensorChoicePrompt = 65564;
+constexpr uint32_t kFirstSensorPrompt = 65555, kOtherSensorPrompt = 65559;
+
+// The top-level form under which a row is shown: the favourites form for its rows, else the tab of the question.
+uint16_t ShownUnderForm(const GuiNode* parent, const ControlRecord& control) {
+  for (const GuiNode* node = parent; node != nullptr; node = node->parent) {
+    if (HasItem(*node) && node->item->formId == kShortlistFormId) return kShortlistFormId;
+  }
+  return GetTopLevelFormId(control.page);
+}
+
+// Adds the read-outs of a question whose prompt names one of the board's readings, and styles its prompt by the
+// reading's kind. A sensor has a read-out for each of its readings up to its kind; any other reading has one.
+bool AddSensorReadOuts(GuiNode* group, GuiNode* prompt, const ControlRecord& control,
+                       const std::shared_ptr<QuestionCopy>& copy) {
+  if (!control.Is(ControlType::OneOf) && !control.Is(ControlType::String)) return false;
+  const PageRecord* page = FindPageByIndex(control.page);
+  if (page == nullptr ||
+      std::find(std::begin(kSensorForms), std::end(kSensorForms), page->formId) == std::end(kSensorForms)) {
+    return false;
+  }
+  uint8_t kind = 0;
+  if (&ClassifySensorKey == nullptr || !ClassifySensorKey(control.prompt, &kind)) return false;
+  const bool sensor = kind <= kLastSensorKind;
+  if (control.Is(ControlType::OneOf))
+    prompt->objectId = sensor ? kFirstSensorChoicePrompt + kind : kOtherSensorChoicePrompt;
+  else
+    prompt->objectId = sensor ? kFirstSensorPrompt + kind : kOtherSensorPrompt;
+  const uint16_t shownUnder = ShownUnderForm(group, control);
+  const auto readOut = [&](uint8_t reading, uint32_t objectId) {
+    auto item = NewQuestionItem(item_kind::kListedQuestion, &control);
+    item->copy = copy;
+    GuiItemPayload& payload = item->Payload();
+    payload.text = control.prompt;
+    payload.formId = shownUnder;
+    payload.number = reading;
+    item->refreshInterval = kReadOutTicks;
+    item->refreshCountdown = kReadOutTicks;
+    GuiNode* node = AddChild(group, std::move(item));
+    node->kind = kImageWithTextNode;
+    node->valueType = kValueText;
+    node->objectId = objectId;
+  };
+  if (sensor) {
+    for (uint8_t reading = 0; reading <= kind; ++reading) readOut(reading, kFirstReadOutObject + reading);
+  } else {
+    readOut(kind, kind == kRailKind ? kRailReadOutObject : kValueReadOutObject);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsDynamicQuestion(const ControlRecord& control, const SpecialControlRecord** special) {
@@ -329,7 +387,10 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
     }
   }
 
+  const bool readOuts = !subtitle && AddSensorReadOuts(group, prompt, control, copy);
   if (subtitle || separator || type == ControlType::Submenu || type == ControlType::Password) return group;
+  // A reading that no one can change is shown by its read-outs alone.
+  if (readOuts && IsReadOnlyChoice(control)) return group;
   GuiNode* value = AddChild(group, question(item_kind::kValue));
   SetNodeTypesForQuestion(*value, control);
   value->item->refreshInterval = RefreshCountdownFor(control);

@@ -5,6 +5,7 @@
 
 #include "guisetup/popups/popup_host.h"
 #include "platform/graphics/theme.h"
+#include "widgets/controls/control_support.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
@@ -73,6 +74,20 @@ void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t wid
   label->SetVAlign(kAlignCenter);
   button->SetText(text);
   button->SetState(kStateNormal);
+}
+
+CLabel* PopupDialog::AddText(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text) {
+  CLabel* label = Adopt(new CLabel(panel_));
+  label->textSize = static_cast<int32_t>(size * UiScaleY);
+  label->verticalAlign = kLabelStart;
+  CView* view = label->GetView();
+  view->SetX(ContentX() + ScaledX(static_cast<float>(x)));
+  view->SetY(ContentY() + ScaledY(static_cast<float>(y)));
+  view->SetWidth(ScaledX(static_cast<float>(width)));
+  view->SetAutoHeight(true);
+  view->SetColor(colour);
+  label->SetText(text);
+  return label;
 }
 
 void PopupDialog::StyleList(COptionList* list, float textSize) {

@@ -70,6 +70,9 @@ class PopupDialog {
 
   // Puts a control made for the content into the popup's keyboard order, before the buttons.
   void AddFocusable(CControl* control);
+  // A text of the content, placed on the 1024 x 768 grid from the content's corner and as tall as its lines; its
+  // size is on that grid too.
+  CLabel* AddText(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text = {});
   // Styles a text field made for the content: a dark box whose frame lights up with the focus. Before its size is
   // set.
   static void StyleField(CEditBox* field, float textSize);

@@ -106,8 +106,11 @@ enum Property : uint32_t {
   kHoveredFocusedBack = 338,
   kDisabledBack = 339,
   kClockButtonImage = 382,  // the image of the clock's button, which opens the date and time popup
+  kShownImage = 372,
   kFill = 393,
   kShadow = 395,
+  kLabelX = 403,
+  kLabelY = 404,
   kBorder = 394,
   kFlowMode = 407,
   kBorderNormal = 1000,
@@ -131,6 +134,14 @@ constexpr int32_t kFormX = 24, kFormY = 48, kFormWidth = 784, kFormHeight = 472;
 constexpr int32_t kHelpY = 528, kHelpHeight = 96;
 constexpr int32_t kMonitorX = 824, kMonitorY = 72, kMonitorWidth = 184, kMonitorHeight = 632;
 constexpr int32_t kRowWidth = 784, kRowHeight = 40, kPromptWidth = 424, kValueWidth = 336;
+// A row that opens a form is marked in front of its prompt.
+constexpr uint32_t kGotoArrowObject = 30792, kGotoArrowImage = 2632;
+constexpr int32_t kGotoArrowWidth = 16;
+// The read-outs of a reading row: a sensor's readings side by side, or one value.
+constexpr uint32_t kFirstReadOutObject = 30785;  // to 30790
+constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 11;
+// The prompts of reading rows, by the kind of reading: those of one-of questions, then those of others.
+constexpr uint32_t kFirstReadingPrompt = 65555;  // to 65564
 
 int64_t OnHeaderClock(GuiItem*, const void*) {
   OpenDateTimePopup();
@@ -541,9 +552,34 @@ constexpr GuiPropertyRecord kFormTable[] = {
     Prop(30791, kY, 20),
     Prop(30791, kTextColour, kLine),
     EndOf(30791),
-    Prop(30792, kWidth, 1),
-    Prop(30792, kHeight, 1),
-    EndOf(30792),
+    Prop(kGotoArrowObject, kWidth, kGotoArrowWidth),
+    Prop(kGotoArrowObject, kHeight, kRowHeight),
+    Prop(kGotoArrowObject, kShownImage, kGotoArrowImage),
+    EndOf(kGotoArrowObject),
+#define READ_OUT(object)                                                                                  \
+  Prop(object, kWidth, kReadOutWidth), Prop(object, kHeight, kRowHeight), Prop(object, kTextSize, kBody), \
+      Prop(object, kLabelX, 0), Prop(object, kLabelY, kReadOutTextY), Prop(object, kFill, 0), EndOf(object)
+    READ_OUT(kFirstReadOutObject),
+    READ_OUT(kFirstReadOutObject + 1),
+    READ_OUT(kFirstReadOutObject + 2),
+    READ_OUT(kFirstReadOutObject + 3),
+    READ_OUT(kFirstReadOutObject + 4),
+    READ_OUT(kFirstReadOutObject + 5),
+#undef READ_OUT
+#define READING_PROMPT(object)                                                                 \
+  Prop(object, kX, 16), Prop(object, kWidth, kPromptWidth), Prop(object, kHeight, kRowHeight), \
+      ROW_TEXT(object, kMutedText, kBody), EndOf(object)
+    READING_PROMPT(kFirstReadingPrompt),
+    READING_PROMPT(kFirstReadingPrompt + 1),
+    READING_PROMPT(kFirstReadingPrompt + 2),
+    READING_PROMPT(kFirstReadingPrompt + 3),
+    READING_PROMPT(kFirstReadingPrompt + 4),
+    READING_PROMPT(kFirstReadingPrompt + 5),
+    READING_PROMPT(kFirstReadingPrompt + 6),
+    READING_PROMPT(kFirstReadingPrompt + 7),
+    READING_PROMPT(kFirstReadingPrompt + 8),
+    READING_PROMPT(kFirstReadingPrompt + 9),
+#undef READING_PROMPT
     Prop(object::kBackButton, kX, 16),
     Prop(object::kBackButton, kWidth, kRowWidth - 32),
     Prop(object::kBackButton, kHeight, kRowHeight),
@@ -987,6 +1023,8 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
   run.currentFormPageNumber = pageNumber;
   CurrentFormPage = pageNumber;  // the form that a driver's form-level requests act on
   const PageRecord* record = FindPageByIndex(pageNumber);
+  // Taken before the page is read: its read-outs are read while their tab is the current one.
+  if (record != nullptr) run.currentTopFormId = GetTopLevelFormId(pageNumber);
   NodeTreeSyncValues(page);
   if (record != nullptr) FillFormPage(page, *record);
   const bool fresh = page->View() == nullptr;
@@ -1008,7 +1046,6 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
     view->SetVisible(true);
     view->BringToFront();
   }
-  if (record != nullptr) run.currentTopFormId = GetTopLevelFormId(pageNumber);
   SelectTabByFormId(run.currentTopFormId);
   if (record != nullptr) DebugPrint(u"setup form %d of %d", record->formId, run.currentTopFormId);
   // Focus the first row that takes it.

@@ -298,6 +298,7 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
     loaded->loadOptionsSize = static_cast<uint32_t>(loadOptions.size());
   }
   RunHook(HOOK_BEFORE_EFI_BOOT);
+  RestoreLogoScreenMode();
   // No drive's security can be changed by what is started.
   FreezeHddSecurityDevices();
   SignalNamedEvent(BeforeStartImageEventGuid);
@@ -342,6 +343,7 @@ Status LaunchHandedBack(bool legacy) {
   } else {
     RunHook(HOOK_BEFORE_EFI_BOOT);
     CloseShellEvents();
+    RestoreLogoScreenMode();
     SignalNamedEvent(BeforeStartImageEventGuid);
     RegisterShellStartNotify();
   }

@@ -84,13 +84,15 @@ void DrawLogoAndBadges(const Guid& logoFile) {
   }
   if (!DrawBadges(static_cast<bool>(file))) drawn = false;
   StopLogoTracking();
-  if (!drawn) return;
-  if (uint8_t* captured = CaptureLogoAsBmp(); captured != nullptr && LogoScalingEnabled) {
-    const LogoRect rect = TrackedLogoRect();
-    InstallBgrtTable(captured, static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top));
+  if (drawn) {
+    if (uint8_t* captured = CaptureLogoAsBmp(); captured != nullptr && LogoScalingEnabled) {
+      const LogoRect rect = TrackedLogoRect();
+      InstallBgrtTable(captured, static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top));
+    }
+    const Result<Resolution> screen = GetGraphicsResolution();
+    if (ConsoleGraphicsOutput == nullptr || !screen || !Is4kScreen(*screen)) DrawSetupHint();
   }
-  const Result<Resolution> screen = GetGraphicsResolution();
-  if (ConsoleGraphicsOutput == nullptr || !screen || !Is4kScreen(*screen)) DrawSetupHint();
+  RecordLogoScreenSize();
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ struct {
   size_t source = 0;
 } Scale;
 
+Resolution LogoScreen{};  // 0 x 0: no logo shown
+
 BgrtTable InstalledTable{};
 bool TableInstalled = false;
 size_t TableKey = 0;
@@ -336,6 +338,21 @@ void DrawDefaultBootLogo() {
     const LogoRect rect = TrackedLogoRect();
     InstallBgrtTable(CaptureLogoAsBmp(), static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top));
   }
+  RecordLogoScreenSize();
+}
+
+void RecordLogoScreenSize() {
+  if (ConsoleGraphicsOutput != nullptr) LogoScreen = ScreenSize();
+}
+
+void ForgetLogoScreenSize() { LogoScreen = {}; }
+
+void RestoreLogoScreenMode() {
+  if (ConsoleGraphicsOutput == nullptr || LogoScreen.width == 0 || LogoScreen.height == 0) return;
+  const Resolution now = ScreenSize();
+  if (now.width != LogoScreen.width || now.height != LogoScreen.height) {
+    SetBestGraphicsMode(LogoScreen.width, LogoScreen.height);
+  }
 }
 
 uint8_t* CaptureLogoAsBmp() {
@@ -465,6 +482,7 @@ const BgrtTable* InstalledBgrtTable() { return TableInstalled ? &InstalledTable 
 void ResetBootLogoState() {
   Tracking = {};
   Scale = {};
+  LogoScreen = {};
   InstalledTable = {};
   TableInstalled = false;
   TableKey = 0;

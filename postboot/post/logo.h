@@ -60,6 +60,12 @@ extern bool LogoScalingEnabled;
 // HOOK_DRAW_POST_LOGO's default: the logo file centred, then the badges, then the boot logo table.
 void DrawDefaultBootLogo();
 
+// The screen size that the logo was drawn on, which an image that returns may have changed: the logo drawers
+// record it, the text POST screen forgets it, and before an image starts its mode is taken again.
+void RecordLogoScreenSize();
+void ForgetLogoScreenSize();
+void RestoreLogoScreenMode();
+
 // Boot logo table.
 struct [[gnu::packed]] BgrtTable {
   AcpiTableHeader header;

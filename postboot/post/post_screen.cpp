@@ -346,6 +346,7 @@ void LogoNoLongerShown() {
 }
 
 void ReturnToTextPostScreen() {
+  ForgetLogoScreenSize();
   SimpleTextOutputProtocol* console = System().conOut;
   if (console == nullptr) return;
   const PostStatus before = GetPostStatus();

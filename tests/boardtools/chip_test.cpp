@@ -92,7 +92,7 @@ TEST_F(ChipTest, TheMonitorFormatsEachKindOfReading) {
       {8692, tools::kRailVoltage, u"12.045V"}, {8764, tools::kRailVoltage, u"0.950V"},
       {5966, tools::kMailboxField, u"8"},      {5968, tools::kMailboxField, u"4"},
       {5970, tools::kMailboxRatio, u"100"},    {5972, tools::kMailboxRatio, u"75"},
-      {10295, tools::kSensorValue, u"  0"},
+      {10295, tools::kSensorValue, u" 16"},
   };
   for (const auto& c : cases) {
     uint8_t kind = 0;

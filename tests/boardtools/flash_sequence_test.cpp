@@ -1,6 +1,9 @@
 #include "boardtools/update/flash_sequence.h"
 
+#include "boardtools/update/update_sequence.h"
+#include "platform/protocols/platform_hooks.h"
 #include "platform/services/protocol.h"
+#include "platform/services/system.h"
 #include "tests/boardtools/firmware_builder.h"
 #include "tests/support/firmware_test.h"
 
@@ -21,6 +24,8 @@ struct FakeFlashDriver {
   bool programs = true;
   bool rises = false;
   int validations = 0;
+  int updates = 0;
+  const void* validated = nullptr;
   std::string error = "Area 2 did not verify";
 
   FakeFlashDriver() {
@@ -34,8 +39,10 @@ struct FakeFlashDriver {
     info.errorText = error.c_str();
   }
 
-  static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t argument, BoardFlashProtocol* protocol) {
+  static uint64_t EFIAPI Validate(const void* image, FlashProgressFunction, uint64_t argument,
+                                  BoardFlashProtocol* protocol) {
     ++self->validations;
+    self->validated = image;
     EXPECT_EQ(self->control, BoardFlashProtocol::kControlWord);
     EXPECT_EQ(argument, BoardFlashProtocol::kCallArgument);
     EXPECT_EQ(protocol, &self->protocol);
@@ -44,6 +51,7 @@ struct FakeFlashDriver {
 
   static uint64_t EFIAPI Update(const void*, FlashProgressFunction progress, uint64_t) {
     EXPECT_EQ(self->control, BoardFlashProtocol::kControlWord);
+    ++self->updates;
     for (const uint8_t stage : {0xF1, 0xF2, 0x42}) {
       self->remaining = self->rises ? 40 : self->remaining - 10;
       FlashProgressRecord record{};
@@ -132,6 +140,104 @@ TEST_F(FlashSequenceTest, TheRunningDriverJudgesTheImageBeforeItsOwnDriverRuns) 
   EXPECT_TRUE(Failed(CheckBiosImage(bios)));
   EXPECT_EQ(LocateProtocol<BoardFlashProtocol>(), &driver.protocol);
   EXPECT_EQ(driver.validations, 2);
+}
+
+struct BootModePage : UpdatePage {
+  void ShowImageFileInfo(const FlashImageFacts&) override {}
+  void ShowChosenName(StringView) override {}
+  void EnterProcessingState(bool) override {}
+  void ShowStage(FlashStageText) override {}
+  void ShowProgress(uint64_t, uint64_t) override {}
+  void Pass() override {}
+};
+
+constexpr uint16_t kHobHandoff = 0x0001, kHobGuidExtension = 0x0004, kHobCapsule = 0x000B, kHobEnd = 0xFFFF;
+constexpr Guid kUpdateCapsule = "0C32D15E-7585-53EB-BAA1-1288531C39D9"_guid;
+constexpr Guid kRecoveryHob = "B9BE87CA-1AA6-4AB4-92DD-068BAA8239A1"_guid;
+constexpr uint32_t kOuterHeader = 28, kInnerHeader = 32;
+
+// The boot-mode path takes the image from the hand-off blocks; a refusing running driver shows which bytes it was
+// given, and that nothing was programmed.
+class BootModeUpdateTest : public FlashSequenceTest {
+ protected:
+  void SetUp() override {
+    Install();
+    driver.accepts = false;
+    const ByteVector volume = VolumeOf(
+        {File(kFlashDriverFileGuid, FirmwareFileType::Driver, Sections({Section(SectionType::Pe32, Driver())}))});
+    ByteWriter capsule;
+    capsule.Write(kUpdateCapsule).Write<uint32_t>(kOuterHeader).Write<uint32_t>(0).Write<uint32_t>(0);
+    capsule.Write(kFirmwareCapsuleGuid).Write<uint32_t>(kInnerHeader).Write<uint32_t>(0);
+    capsule.Write<uint32_t>(static_cast<uint32_t>(kInnerHeader + volume.size())).Write<uint16_t>(kInnerHeader);
+    capsule.Zeros(2).Append(volume);
+    update = capsule.Take();
+  }
+
+  // Boots in `mode` with these blocks after the hand-off one, and runs the path.
+  void RunIn(uint32_t mode, ByteSpan blocks) {
+    ByteWriter hobs;
+    hobs.Write(kHobHandoff).Write<uint16_t>(56).Write<uint32_t>(0).Write<uint32_t>(9).Write(mode).Zeros(40);
+    hobs.Append(blocks).Write(kHobEnd).Write<uint16_t>(8).Write<uint32_t>(0);
+    list = hobs.Take();
+    ASSERT_EQ(Boot().InstallConfigurationTable(&kHobListGuid, list.data()), EFI_SUCCESS);
+    FlashFromBootModeImage(page);
+  }
+
+  static ByteVector CapsuleBlock(const ByteVector& capsule, uint64_t size) {
+    ByteWriter block;
+    block.Write(kHobCapsule).Write<uint16_t>(24).Write<uint32_t>(0);
+    block.Write<uint64_t>(reinterpret_cast<uintptr_t>(capsule.data())).Write<uint64_t>(size);
+    return block.Take();
+  }
+
+  static ByteVector RecoveryBlock(const uint8_t* image, uint32_t size, bool taken) {
+    ByteWriter block;
+    block.Write(kHobGuidExtension).Write<uint16_t>(48).Write<uint32_t>(0).Write(kRecoveryHob);
+    block.Write<uint64_t>(reinterpret_cast<uintptr_t>(image)).Write<uint8_t>(taken ? 1 : 0).Zeros(4);
+    block.Write(size).Zeros(7);
+    return block.Take();
+  }
+
+  ByteVector update, list;
+  BootModePage page;
+};
+
+TEST_F(BootModeUpdateTest, TheHandedOverCapsuleOrRecoveryImageIsWhatTheDriverJudges) {
+  const uint8_t* inner = update.data() + kOuterHeader;
+  const ByteSpan image(inner, update.size() - kOuterHeader);
+  RunIn(kBootOnFlashUpdate, CapsuleBlock(update, update.size()));
+  EXPECT_EQ(driver.validated, inner);
+  EXPECT_EQ(driver.validations, 1);
+
+  RunIn(kBootInRecoveryMode, RecoveryBlock(image.data(), static_cast<uint32_t>(image.size()), false));
+  EXPECT_EQ(driver.validations, 2);
+  EXPECT_EQ(driver.validated, inner);
+  EXPECT_EQ(driver.updates, 0);
+}
+
+TEST_F(BootModeUpdateTest, ACapsuleWhoseHeadersLeaveItsLengthOrAnImageAlreadyTakenReachesNoDriver) {
+  ByteVector shortInner = update;
+  shortInner[kOuterHeader + 26] = 0x7F;  // an image size past the capsule's end
+  ByteVector longHeader = update;
+  longHeader[16] = 0xF0;
+  longHeader[17] = 0xFF;  // a header longer than the capsule
+  ByteVector otherKind = update;
+  otherKind[0] ^= 1;
+  const uint8_t* inner = update.data() + kOuterHeader;
+  const std::pair<uint32_t, ByteVector> cases[] = {
+      {kBootOnFlashUpdate, CapsuleBlock(shortInner, shortInner.size())},
+      {kBootOnFlashUpdate, CapsuleBlock(longHeader, longHeader.size())},
+      {kBootOnFlashUpdate, CapsuleBlock(otherKind, otherKind.size())},
+      {kBootOnFlashUpdate, CapsuleBlock(update, 20)},
+      {kBootInRecoveryMode, RecoveryBlock(inner, static_cast<uint32_t>(update.size() - kOuterHeader), true)},
+      {kBootInRecoveryMode, CapsuleBlock(update, update.size())},
+      {0, CapsuleBlock(update, update.size())},
+  };
+  for (const auto& [mode, block] : cases) {
+    RunIn(mode, block);
+    EXPECT_EQ(driver.validations, 0) << "boot mode " << mode;
+  }
+  EXPECT_EQ(driver.updates, 0);
 }
 
 TEST(FlashStageTest, StagesMapToTheirTexts) {

@@ -3,7 +3,7 @@
 import re
 import time
 
-from test_boot import STARTED
+from test_boot import STARTED, first_boot, scenario
 
 ACCENT = (0xF2, 0xB7, 0x00)  # the open door of the logo
 BGRT = r"post: bgrt (.*)\n"
@@ -170,3 +170,15 @@ def test_a_drive_password_set_in_setup_locks_the_drive_until_it_is_given_at_post
         vm.type("Open4me")
         vm.key("ret")
         vm.await_stage("boot")
+
+
+def test_a_boot_option_that_changes_the_mode_and_returns_leaves_the_next_one_the_screen_of_the_logo(machine):
+    first_boot(machine)
+    arrange(machine, "quiet 1")
+    screen = r"probe: started boot=(\w+) options=.*? screen=(\d+x\d+)"
+    with machine("boot_scenario", qemu_arguments=scenario("timeout 0", "options 0000 mode")) as vm:
+        first = vm.await_log(screen, 120).groups()
+        changed = vm.await_log(r"probe: mode (\d+x\d+) EFI_SUCCESS")[1]
+        second = vm.await_log(screen, 120).groups()
+    assert first[0] == "0000" and changed != first[1]
+    assert second == ("0001", first[1])

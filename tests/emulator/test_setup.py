@@ -1,8 +1,6 @@
 """The graphical setup on the real display: DEL opens it on the board's tabs, keys and the tablet walk it, and a
 value of another driver's form is chosen from its list."""
 
-import re
-
 TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
 MUTED = (0x9F, 0xA0, 0xA0)
@@ -14,19 +12,6 @@ HELP = (24, 600, 808, 696)
 def ink(screen, box, colour=TEXT):
     band = screen.crop(box).convert("RGB")
     return sum(1 for pixel in band.getdata() if all(abs(a - b) < 40 for a, b in zip(pixel, colour)))
-
-
-def focus_row(vm, pattern, start="end", step="up", most=40):
-    """Moves the focus from one end of the page until it rests on the row whose text matches; the debug log names
-    each row that takes the focus."""
-    vm.key(start)
-    for _ in range(most):
-        vm.settle()
-        rows = re.findall(r"setup row (.*)", vm.log())
-        if rows and re.search(pattern, rows[-1]):
-            return
-        vm.key(step)
-    raise AssertionError(f"no row matches {pattern!r}")
 
 
 def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value(machine):
@@ -45,7 +30,7 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
         vm.key("right", "right")
         vm.await_log(r"setup form 10005 of 10005")
         # The stock platform form set, a row that the dynamic goto made.
-        focus_row(vm, r"Platform Configuration$")
+        vm.focus_row(r"Platform Configuration$")
         vm.key("ret")
         match = vm.await_log(r"setup form (\d+) of 10005")
         assert match[1] != "10005"
@@ -88,7 +73,7 @@ def open_controllers(vm):
     vm.settle()
     vm.key("right", "right")
     vm.await_log(r"setup form 10005 of 10005")
-    focus_row(vm, r"^Foyer Health Monitor ")
+    vm.focus_row(r"^Foyer Health Monitor ")
     vm.key("ret")
     vm.await_log(r"setup form 10111 of 10005")
 
@@ -120,16 +105,38 @@ def text_end(screen, box):
     return max(bright, default=0)
 
 
+def test_a_ram_disk_made_in_the_stock_ram_disk_form_is_listed_there(machine):
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        vm.key("right", "right")
+        vm.await_log(r"setup form 10005 of 10005")
+        vm.focus_row(r"^RAM Disk Configuration$")
+        vm.key("ret")
+        vm.await_log(r"setup form \d+ of 10005")
+        vm.focus_row(r"^Create raw$", start="home", step="down")
+        vm.key("ret")
+        vm.await_log(r"setup form \d+ of 10005")
+        # The form's own size; its action makes the disk and goes back to the list, which names it.
+        vm.focus_row(r"^Create & Exit$", start="home", step="down")
+        vm.key("ret")
+        vm.await_log(r"setup form \d+ of 10005")
+        vm.focus_row(r"^ *RAM Disk 0: \[0x[0-9A-F]+, 0x[0-9A-F]+\]$", start="home", step="down")
+        vm.screen().save(vm.state / "ram_disks.png")
+
+
 def test_a_controller_that_asks_to_be_configured_opens_its_drivers_form_and_the_saved_choice_makes_it_healthy(
         machine):
     with machine() as vm:
         vm.await_stage("post")
         open_controllers(vm)
-        focus_row(vm, r"^Thermal probe +Configuration Required$", start="home", step="down")
+        vm.focus_row(r"^Thermal probe +Configuration Required$", start="home", step="down")
         vm.key("ret")
         # The monitor's own form, below the driver-health page.
         vm.await_log(r"setup form 1 of 10005")
-        focus_row(vm, r"^Thermal Probe Placement$", start="home", step="down")
+        vm.focus_row(r"^Thermal Probe Placement$", start="home", step="down")
         vm.settle()
         vm.screen().save(vm.state / "probe_form.png")
         vm.key("ret")
@@ -141,4 +148,4 @@ def test_a_controller_that_asks_to_be_configured_opens_its_drivers_form_and_the_
         assert vm.variables()["ThermalProbeSetup"] == b"\x01"
         vm.await_stage("post")
         open_controllers(vm)
-        focus_row(vm, r"^Thermal probe +Healthy$", start="home", step="down")
+        vm.focus_row(r"^Thermal probe +Healthy$", start="home", step="down")

@@ -113,7 +113,7 @@ RESOLUTION_ROWS = {"next boot": ((450, 164, 780, 188), (0x5C, 0x64, 0x70)), "cho
 
 
 def open_platform_form(vm):
-    """Opens setup on the stock platform form set of the Advanced tab, its row eight above the tab's last."""
+    """Opens setup on the stock platform form set of the Advanced tab."""
     vm.await_stage("post")
     vm.key("delete")
     vm.await_stage("setup")
@@ -121,7 +121,8 @@ def open_platform_form(vm):
     vm.settle()
     vm.key("right", "right")
     vm.await_log(r"setup form 10005 of 10005")
-    vm.key("end", *["up"] * 8, "ret")
+    vm.focus_row("OVMF Platform Configuration")
+    vm.key("ret")
     assert vm.await_log(r"setup form (\d+) of 10005")[1] != "10005"
     vm.settle()
     return vm.screen()

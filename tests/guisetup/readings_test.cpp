@@ -102,6 +102,49 @@ TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen
   Leave();
 }
 
+TEST_F(ReadingsTest, ReadOutsOfTheTuningFormsFollowTheSensorsWhileTheirTabIsOpen) {
+  Enter();
+  Open(board::form::kTuning);
+  firmware.RunFor(Seconds(1));
+  const auto readOuts = [](StringView prompt) {
+    std::vector<String> shown;
+    GuiNode* row = Row(prompt);
+    for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
+      if (HasItem(*child) && child->item->kind == item_kind::kListedQuestion) shown.push_back(Shown(child));
+    }
+    // A reading is shown by its read-outs alone, never as a choice.
+    EXPECT_EQ(Child(row, item_kind::kValue), nullptr) << ToAscii(prompt);
+    return shown;
+  };
+  // A sensor's reading now and its highest, a rail, and a processor value from the mailbox.
+  EXPECT_THAT(readOuts(u"CPU Temperature"), testing::ElementsAre(u"48", u"48"));
+  EXPECT_THAT(readOuts(u"CPU Core Voltage"), testing::ElementsAre(u"1.200V"));
+  EXPECT_THAT(readOuts(u"Active P-Cores"), testing::ElementsAre(u"8"));
+
+  auto* sensors = LocateProtocol<SensorDataProtocol>();
+  ASSERT_NE(sensors, nullptr);
+  const uint32_t hotter = 55;
+  std::memcpy(sensors->bytes, &hotter, sizeof(hotter));
+  firmware.RunFor(Seconds(4));
+  EXPECT_THAT(readOuts(u"CPU Temperature"), testing::ElementsAre(u"55", u"48"));
+
+  // A form below the tab reads its own, and another tab's are not read at all.
+  Open(board::form::kVoltages);
+  firmware.RunFor(Seconds(1));
+  EXPECT_THAT(readOuts(u"Memory Voltage"), testing::ElementsAre(u"1.350V"));
+  Open(board::form::kMemoryTimings);
+  firmware.RunFor(Seconds(1));
+  EXPECT_THAT(readOuts(u"Current CAS Latency"), testing::ElementsAre(u"16"));
+  Open(board::form::kMain);
+  GuiNode* voltage = nullptr;
+  ForEachNode(FindFormPageNodeByFormId(board::form::kVoltages), [&](GuiNode* node) {
+    if (voltage == nullptr && HasItem(*node) && node->item->kind == item_kind::kListedQuestion) voltage = node;
+  });
+  ASSERT_NE(voltage, nullptr);
+  EXPECT_EQ(ItemGetValueForWidget(voltage->item), std::nullopt);
+  Leave();
+}
+
 TEST_F(ReadingsTest, TheMainFormTellsTheFlashsFirmwareTheProcessorAndTheMemory) {
   Enter();
   Open(board::form::kMain);

@@ -10,7 +10,9 @@
 #include "postboot/boot/delete_option.h"
 #include "postboot/boot/option_names.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
 #include "tests/postboot/boot_fixture.h"
 
@@ -78,6 +80,25 @@ TEST_F(LaunchTest, AHardDriveShortFormFindsItsPartitionAndTheWatchdogRunsOnlyDur
   DevicePath other;
   other.Append(Partition(2));
   EXPECT_EQ(LaunchDevicePath(&other, {}, true), EFI_NOT_FOUND);
+}
+
+TEST_F(LaunchTest, AnImageThatChangedTheModeLeavesTheNextOneTheScreenOfTheLogo) {
+  firmware.display.SetModes({{800, 600}, {1024, 768}});
+  std::vector<uint32_t> widths;
+  nvme->Put(u"\\small.efi", firmware.images.Define("small", [&](Handle) {
+    widths.push_back(firmware.display.Width());
+    auto* display = LocateProtocol<GraphicsOutputProtocol>();
+    return display->SetMode(display, 0);
+  }));
+  const DevicePath path = FileOn(*nvme, u"\\small.efi");
+  FindGraphicsOutput();
+  DrawDefaultBootLogo();
+  EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_SUCCESS);
+  EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_SUCCESS);
+  // Once the text POST screen has taken over, the mode an image leaves stays.
+  ReturnToTextPostScreen();
+  EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_SUCCESS);
+  EXPECT_THAT(widths, ElementsAre(1024u, 1024u, 800u));
 }
 
 TEST_F(LaunchTest, AFilePathAloneIsTriedByItsLeafAtTheRootOfEachVolume) {

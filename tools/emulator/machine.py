@@ -206,6 +206,18 @@ class Machine:
         if stage == "setup":
             self.settle()
 
+    def focus_row(self, pattern, start="end", step="up", most=40):
+        """Moves setup's focus from one end of the page until it rests on the row whose text matches; the debug log
+        names each row that takes the focus."""
+        self.key(start)
+        for _ in range(most):
+            self.settle()
+            rows = re.findall(r"setup row (.*)", self.log())
+            if rows and re.search(pattern, rows[-1]):
+                return
+            self.key(step)
+        raise MachineError(f"no row matches {pattern!r}")
+
     def wait_until_closed(self):
         self._process.wait()
 
