@@ -50,9 +50,8 @@ Status StartBus() {
   AttachDevice({AddressSpace::Port, kAcpiTimerPort, 1,
                 [](uint64_t, size_t width) -> uint64_t { return cpu::In(kEmulatorAcpiTimerPort, width); }});
   // The real-mode area is plain memory.
-  AttachDevice({AddressSpace::Memory, 0, kRealModeAreaSize, [](uint64_t address, size_t width) {
-                  return cpu::Load(address, width);
-                }});
+  AttachDevice({AddressSpace::Memory, 0, kRealModeAreaSize,
+                [](uint64_t address, size_t width) { return cpu::Load(address, width); }});
   return InstallProtocol(kModel);
 }
 

@@ -14,7 +14,7 @@ namespace foyer {
 namespace {
 
 constexpr size_t kNameLength = LegacyGroupMember::kNameLength;
-constexpr size_t kLegacyNameLimit = 100;  // the room that the drive names of hard-drive options have
+constexpr size_t kLegacyNameLimit = 100;          // the room that the drive names of hard-drive options have
 constexpr size_t kIdentifyCapabilities = 76 * 2;  // word 76 of IDENTIFY: the serial interface's speeds
 constexpr uint16_t kSerialSpeeds = 0x0006;        // 1.5 or 3.0 Gb/s
 constexpr uint8_t kUsbPhysicalClass = 5, kUsbMassStorageClass = 8;
@@ -69,8 +69,7 @@ std::optional<String> NodeName(const DevicePathNode& node, uint16_t index, ByteS
       return OwnText(kChannels[drive]);
     }
     case 2: return Format(OwnText(str::kLegacyScsi), Field<uint16_t>(node, 4), Field<uint16_t>(node, 6));
-    case 3:
-      return Format(OwnText(str::kLegacyFibreChannel), Field<uint64_t>(node, 8), Field<uint64_t>(node, 16));
+    case 3: return Format(OwnText(str::kLegacyFibreChannel), Field<uint64_t>(node, 8), Field<uint64_t>(node, 16));
     case 4: return OwnText(str::kLegacy1394);
     case 5: return Format(OwnText(str::kLegacyUsbPort), Field<uint8_t>(node, 4));
     case 6: return Format(OwnText(str::kLegacyI2o), Field<uint32_t>(node, 4));
@@ -86,9 +85,9 @@ std::optional<String> NodeName(const DevicePathNode& node, uint16_t index, ByteS
     case 14: return Format(OwnText(str::kLegacyUart), Field<uint64_t>(node, 8));
     case 15: {
       const uint8_t deviceClass = Field<uint8_t>(node, 8);
-      const StringId text = deviceClass == kUsbPhysicalClass       ? str::kLegacyUsbPhysical
+      const StringId text = deviceClass == kUsbPhysicalClass      ? str::kLegacyUsbPhysical
                             : deviceClass == kUsbMassStorageClass ? str::kLegacyUsbMassStorage
-                                                                   : str::kLegacyUsbClass;
+                                                                  : str::kLegacyUsbClass;
       return Format(OwnText(text), deviceClass);
     }
     case 17: return Format(OwnText(str::kLegacyUsbLogical), Field<uint8_t>(node, 4));

@@ -429,7 +429,8 @@ TEST_F(LegacyGroupsTest, DevicesWithoutADescriptionAreNamedByTheirPathAndKind) {
       {1, 2, WithMessaging(pci, 1, {0, 0, 0, 0}), u"SATA 0 HDD"},
       {4, 2, WithMessaging(pci, 1, {1, 1, 0, 0}), u"Secondary Slave HDD"},
       // The last node that names a device gives the name.
-      {5, 5, WithMessaging(WithMessaging(pci, 5, {3, 0}), 15, {0, 0, 0, 0, 8, 6, 0x50}), u"USB 8h - Mass Storage Device USB"},
+      {5, 5, WithMessaging(WithMessaging(pci, 5, {3, 0}), 15, {0, 0, 0, 0, 8, 6, 0x50}),
+       u"USB 8h - Mass Storage Device USB"},
       {6, 3, WithMessaging(pci, 2, {2, 0, 1, 0}), u"SCSI 2 LUN 1 CD/DVD ROM"},
       {7, 6, WithMessaging(pci, 11, mac), u"Mac: 52-54-00-12-34-56 Embedded Network"},
       {2, 4, WithMessaging(pci, 18, {2, 0, 0xFF, 0xFF, 0, 0}), u"USB SATA Device 2 Unknown"},
