@@ -1,8 +1,8 @@
 """The setup's work per user action on a page of fifty rows, in units of copying one 1024 x 768 screen: moving the
 focus between two rows, and choosing another value with the page's refresh, each through to composed pixels. On the
 emulator: the time from the setup request to its first complete frame, against the stock firmware's own start-up;
-and the time from reading a key to the end of the frame that shows it, 95th percentile, in whole-screen Blts of the
-same display."""
+and the time from reading a key to the end of the first frame that shows it (a tab's slide runs on after that
+frame and is not counted), 95th percentile, in whole-screen Blts of the same display."""
 
 import re
 import tempfile

@@ -83,15 +83,18 @@ GraphicsOutputProtocol* FindConsoleDisplay() {
   return LocateProtocol<GraphicsOutputProtocol>();
 }
 
-// A key's way to the screen: from its reading to the end of the frame that shows what it did, in the debug log,
-// where the speed figures take it from.
+// A key's way to the screen: from its reading to the end of the first frame that shows what it did, or to the
+// moment nothing is left to draw for a key that changed nothing, in the debug log, where the speed figures take it
+// from. An animation that the frame starts, a tab's slide, runs on after it and is not counted.
 void NoteKeyToPixels() {
   static uint64_t noted = 0;
   const CApplication& application = CApplication::Instance();
   const uint64_t key = application.LastKeyTime();
-  if (key == 0 || key == noted || application.FramePending()) return;
+  const bool drawn = application.LastComposeTime() >= key;
+  if (key == 0 || key == noted || (!drawn && application.FramePending())) return;
   noted = key;
-  DebugPrint(u"key to pixels %ld us", static_cast<int64_t>(NowMicroseconds() - key));
+  const uint64_t end = drawn ? application.LastComposeTime() : NowMicroseconds();
+  DebugPrint(u"key to pixels %ld us", static_cast<int64_t>(end - key));
 }
 
 // Pages whose questions a driver's refresh event read again, since the last pass.

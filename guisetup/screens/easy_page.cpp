@@ -756,8 +756,10 @@ void PlaceNodes() {
 void ConfigureGraphs() {
   if (GuiNode* graph = Find(kGraphElement); graph != nullptr && graph->properties != nullptr) {
     std::array<uint8_t, CLineGraph::kGraphRecordSize> record{};
+    // Byte 0 at zero asks for the sampled graph; the full scale is the u16 at byte 6.
+    constexpr size_t kFullScaleAt = 6;
     const uint16_t fullScale = 100;
-    std::memcpy(record.data() + 2, &fullScale, sizeof(fullScale));
+    std::memcpy(record.data() + kFullScaleAt, &fullScale, sizeof(fullScale));
     graph->properties->Bytes(387, record);
   }
   if (GuiNode* chart = Find(kChartElement); chart != nullptr && chart->properties != nullptr) {

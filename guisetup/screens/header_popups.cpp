@@ -1,5 +1,6 @@
 #include "guisetup/screens/header_popups.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/strings/strings.h"
@@ -87,6 +88,11 @@ void OpenLanguagePopup() {
     SetVariableValueNoHook(kLanguageVariable, 0, sizeof(index), &index);
     if (CachedPlatformLang() != LanguageList[*chosen].code) SetCachedPlatformLang(LanguageList[*chosen].code);
     DebugPrint(u"setup language %a", LanguageList[*chosen].code.c_str());
+    // A combo box reads its option texts again only when it is refreshed: every one of the page takes the new
+    // language now, not at the next change.
+    ForEachNode(CurrentRun().basePage, [](GuiNode* node) {
+      if (node->kind == kComboBoxNode) node->dirty = std::max<uint8_t>(node->dirty, kDirtyValue);
+    });
   }
   BackToPage();
 }

@@ -72,6 +72,9 @@ def test_the_language_button_redraws_the_page_in_another_language(machine, tmp_p
         other = vm.screen()
         other.save(tmp_path / "easy_other.png")
         assert other.tobytes() != english.tobytes()
+        # The memory profile's combo box reads its choice in the new language at once.
+        combo = (372, 120, 524, 144)
+        assert other.crop(combo).tobytes() != english.crop(combo).tobytes()
 
 
 def test_f9_finds_a_question_and_it_is_edited_in_the_results(machine, tmp_path):

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "engine/values/variable_cache.h"
+#include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/screens/header_popups.h"
@@ -9,6 +10,7 @@
 #include "guisetup/upcalls.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/controls/line_graph.h"
 
 namespace foyer::test {
 namespace {
@@ -103,6 +105,21 @@ TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBack) {
   ToggleSetupMode();
   EXPECT_FALSE(EasyPageShown());
   EXPECT_EQ(run.basePage, run.advancedPage);
+  Leave();
+}
+
+TEST_F(EasyTest, TheTemperatureGraphIsASampledGraphOfFullScale100AndTheFanChartACurve) {
+  Enter();
+  ToggleSetupMode();
+  std::vector<const CLineGraph*> graphs;
+  ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+    if (node->kind == kLineGraphNode && node->widget != nullptr)
+      graphs.push_back(static_cast<CLineGraph*>(node->widget));
+  });
+  ASSERT_EQ(graphs.size(), 2u);
+  EXPECT_FALSE(graphs[0]->PresetMode());
+  EXPECT_EQ(graphs[0]->FullScale(), 100);
+  EXPECT_TRUE(graphs[1]->PresetMode());
   Leave();
 }
 

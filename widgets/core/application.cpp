@@ -95,7 +95,10 @@ void CApplication::Run() {
 
 void CApplication::DrawPass() {
   if (std::exchange(renderPending_, false)) FireCallbacks(kCallbackRender);
-  if (std::exchange(composePending_, false)) FireCallbacks(kCallbackCompose);
+  if (std::exchange(composePending_, false)) {
+    FireCallbacks(kCallbackCompose);
+    composeTime_ = NowMicroseconds();
+  }
 }
 
 void CApplication::RunOnePass() {
@@ -110,6 +113,7 @@ void CApplication::RunOnePass() {
     composePending_ = false;
     busy = true;
     FireCallbacks(kCallbackCompose);
+    composeTime_ = NowMicroseconds();
   }
   if (tickPending_) {
     tickPending_ = false;

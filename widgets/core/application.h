@@ -139,6 +139,8 @@ class CApplication {
   const KeyRecord& LastKey() const { return keyRecord_; }
   // When the last key was read, in microseconds since the processor's reset; 0 before the first.
   uint64_t LastKeyTime() const { return keyTime_; }
+  // When the last compose pass ended, in the same clock; 0 before the first.
+  uint64_t LastComposeTime() const { return composeTime_; }
   // Whether a render or a compose pass is still to come: false once everything asked for is on the screen.
   bool FramePending() const { return renderPending_ || composePending_; }
   bool HasKeyCodeInput() const { return keyCodeInput_ != nullptr; }
@@ -177,7 +179,7 @@ class CApplication {
   KeyCodeInputProtocol* keyCodeInput_ = nullptr;
   bool inputAttached_ = false;
   KeyRecord keyRecord_{};
-  uint64_t keyTime_ = 0;
+  uint64_t keyTime_ = 0, composeTime_ = 0;
   bool renderPending_ = false, composePending_ = false, tickPending_ = false;
   int32_t pointerX_ = 0, pointerY_ = 0;
   bool leftDown_ = false, thirdDown_ = false, secondDown_ = false;
