@@ -474,7 +474,7 @@ class MainForms {
       Switch(kBootNumLock, kBootNumLockHelp, Setup(setup::kBootNumLock), true);
       ifr_.Checkbox(kPostBeep, kPostBeepHelp, Setup(setup::kPostBeep),
                     checkbox_flag::kDefault | checkbox_flag::kManufacturingDefault);
-      Switch(kFullScreenLogo, kFullScreenLogoHelp, Setup(setup::kFullScreenLogo), true);
+      Switch(kFullScreenLogo, kFullScreenLogoHelp, Setup(setup::kFullScreenLogo), false);
       Choice(kBootLogoStyle, kBootLogoStyleHelp, Setup(setup::kBootLogoStyle), {kLogoBoard, kLogoPlain});
       Number(kPostDelay, kPostDelayHelp, Setup(setup::kPostDelay), kSize1, 0, 11, 1, 0);
       Switch(kWaitForF1, kWaitForF1Help, Setup(setup::kWaitForF1), true);

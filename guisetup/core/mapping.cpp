@@ -343,9 +343,10 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
   GuiNode* group = AddChild(parent, std::move(groupItem));
   group->kind = kFlowNode;
   group->hasCallback = true;
-  group->objectId = subtitle || type == ControlType::Text                    ? object::kHeadingRow
-                    : type == ControlType::Date || type == ControlType::Time ? object::kDateTimeRow
-                                                                             : object::kRowGroup;
+  // A text, and a reading that no one can change, are information: their rows take no highlight.
+  group->objectId = subtitle || type == ControlType::Text || IsReadOnlyChoice(control) ? object::kHeadingRow
+                    : type == ControlType::Date || type == ControlType::Time           ? object::kDateTimeRow
+                                                                                       : object::kRowGroup;
   if (type == ControlType::Submenu) {
     GuiNode* arrow = AddChild(group, question(0));
     arrow->kind = kImageBoxNode;

@@ -139,7 +139,7 @@ constexpr uint32_t kGotoArrowObject = 30792, kGotoArrowImage = 2632;
 constexpr int32_t kGotoArrowWidth = 16;
 // The read-outs of a reading row: a sensor's readings side by side, or one value.
 constexpr uint32_t kFirstReadOutObject = 30785;  // to 30790
-constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 11;
+constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 9;
 // The prompts of reading rows, by the kind of reading: those of one-of questions, then those of others.
 constexpr uint32_t kFirstReadingPrompt = 65555;  // to 65564
 

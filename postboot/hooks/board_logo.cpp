@@ -2,6 +2,7 @@
 
 #include "engine/strings/strings.h"
 #include "platform/protocols/board_settings.h"
+#include "platform/protocols/setup_stores.h"
 #include "platform/services/firmware_volume.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
@@ -29,6 +30,15 @@ constexpr BltPixel kHintColour{0x98, 0x98, 0x98, 0};
 constexpr BltPixel kHintBackground{0, 0, 0, 0};
 
 bool Is4kScreen(const Resolution& screen) { return screen.width >= k4kColumns || screen.height >= k4kRows; }
+
+// "Setup": the switch that shows the logo as large as the screen allows.
+constexpr VariableName kSetupVariable{kSetupStore.name.data(), kSetupStore.guid};
+constexpr size_t kFullScreenLogoByte = 3;
+
+bool FullScreenLogoChosen() {
+  const Result<Bytes> setup = ReadVariableAlloc(kSetupVariable);
+  return setup && setup->size() > kFullScreenLogoByte && (*setup)[kFullScreenLogoByte] != 0;
+}
 
 uint8_t QuietBootSwitch() {
   const Result<Bytes> stored = ReadVariableAlloc(kPasswordVariableName);
@@ -71,21 +81,26 @@ void DrawSetupHint() {
 void DrawLogoAndBadges(const Guid& logoFile) {
   bool drawn = true;
   const Result<Bytes> file = ReadFirmwareSection(logoFile);
+  bool published = LogoScalingEnabled;
   if (file) {
     const bool scaled = QuietBootSwitch() == kScaledLogo;
-    LogoScalingEnabled = scaled;
+    const bool fullScreen = FullScreenLogoChosen();
+    published = scaled;
+    // Beside a full-screen logo the badges keep their own size.
+    LogoScalingEnabled = scaled && !fullScreen;
     if (scaled) SelectCommonGopMode();
     StartLogoTracking();
     ForgetLogoScale();
-    drawn =
-        Succeeded(DrawLogo({file->data(), file->size()}, scaled ? kGoldenRow : kCentred, 0, 0, true, nullptr, nullptr));
+    const ByteSpan bytes(file->data(), file->size());
+    drawn = Succeeded(fullScreen ? DrawLogoFillingScreen(bytes)
+                                 : DrawLogo(bytes, scaled ? kGoldenRow : kCentred, 0, 0, true, nullptr, nullptr));
   } else {
     StartLogoTracking();
   }
   if (!DrawBadges(static_cast<bool>(file))) drawn = false;
   StopLogoTracking();
   if (drawn) {
-    if (uint8_t* captured = CaptureLogoAsBmp(); captured != nullptr && LogoScalingEnabled) {
+    if (uint8_t* captured = CaptureLogoAsBmp(); captured != nullptr && published) {
       const LogoRect rect = TrackedLogoRect();
       InstallBgrtTable(captured, static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top));
     }

@@ -321,6 +321,25 @@ Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool all
   return EFI_SUCCESS;
 }
 
+Status DrawLogoFillingScreen(ByteSpan image) {
+  FindGraphicsOutput();
+  if (ConsoleGraphicsOutput == nullptr) return EFI_UNSUPPORTED;
+  const LogoImage logo = TRY(DecodeLogoFile(image));
+  const Resolution screen = ScreenSize();
+  if (screen.width == 0 || screen.height == 0) return EFI_UNSUPPORTED;
+  // The side that fills first decides; the other follows the logo's shape.
+  size_t width = screen.width, height = screen.height;
+  if (logo.width * screen.height > logo.height * screen.width) {
+    height = std::max<size_t>(1, logo.height * screen.width / logo.width);
+  } else {
+    width = std::max<size_t>(1, logo.width * screen.height / logo.height);
+  }
+  std::vector<BltPixel> scaled(width * height);
+  ScaleImageBilinear(logo.pixels.data(), logo.width, logo.height, scaled.data(), width, height);
+  PlaceImage(scaled.data(), kCentred, width, height, 0, 0, width);
+  return EFI_SUCCESS;
+}
+
 void DrawDefaultBootLogo() {
   const Result<Bytes> file = ReadFirmwareSection(kStandardLogoFile);
   bool drawn = false;

@@ -53,6 +53,8 @@ Status DisplayLogoImage(ByteSpan image, uint32_t placement, size_t x, size_t y, 
 // As DisplayLogoImage, scaling the logo to 40% of the screen while tracking is on and logo scaling is enabled.
 Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool allowModeChange, size_t* width,
                 size_t* height);
+// The logo as large as the screen allows, keeping its shape, in the middle of the screen.
+Status DrawLogoFillingScreen(ByteSpan image);
 // Scaled logos use the factor of the first one until this is called.
 void ForgetLogoScale();
 extern bool LogoScalingEnabled;

@@ -182,3 +182,26 @@ def test_a_boot_option_that_changes_the_mode_and_returns_leaves_the_next_one_the
         second = vm.await_log(screen, 120).groups()
     assert first[0] == "0000" and changed != first[1]
     assert second == ("0001", first[1])
+
+
+def logo_extent(picture):
+    """The left, top, right and bottom of what is not black, above the setup hint at the bottom."""
+    band = picture.convert("L")
+    width, height = band.size
+    return band.crop((0, 0, width, height - 80)).point(lambda v: 255 if v > 40 else 0).getbbox()
+
+
+def test_the_full_screen_logo_takes_the_whole_width_where_the_normal_one_sits_in_the_middle(machine, tmp_path):
+    shots = {}
+    for name, steps in (("normal", ["quiet 1"]), ("full", ["setup 3 1"])):
+        arrange(machine, *steps)
+        with machine("post_scenario") as vm:
+            vm.await_log(r"progress 03058001")
+            vm.settle()
+            shots[name] = vm.screen()
+            shots[name].save(tmp_path / f"{name}.png")
+    width, height = shots["full"].size
+    normal, full = logo_extent(shots["normal"]), logo_extent(shots["full"])
+    # The same picture, grown until it meets the sides of the screen, in the middle of it.
+    assert full[2] - full[0] > 1.5 * (normal[2] - normal[0]), (normal, full)
+    assert abs((full[1] + full[3]) / 2 - height / 2) < 20, full

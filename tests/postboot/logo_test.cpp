@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/protocols/board_settings.h"
+#include "platform/protocols/setup_stores.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
 #include "platform/uefi/badging.h"
@@ -294,6 +295,18 @@ TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable
   const LogoRect other = TrackedLogoRect();
   EXPECT_EQ(Corners(other), (Box{362, 243, 1000, 744}));
   EXPECT_TRUE(acpi.tables.empty());
+}
+
+TEST_F(LogoTest, TheFullScreenSwitchGrowsTheBoardLogoToTheScreensWidthAndLeavesTheBadgeItsSize) {
+  std::vector<uint8_t> setup(kSetupStore.size, 0);
+  setup[3] = 1;
+  firmware.runtime.Set({kSetupStore.name.data(), kSetupStore.guid}, kPersistentBoot, {setup.data(), setup.size()});
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(1000, 250)));
+  DrawBoardBootLogo();
+  // 1024 x 256 in the middle of the screen; the badge still ends 24 pixels from the bottom right corner.
+  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{0, 256, 1024, 744}));
+  EXPECT_NE(firmware.display.PixelAt(0, 300), 0u);
 }
 
 void SetQuietBoot(Firmware& firmware, uint8_t choice) {

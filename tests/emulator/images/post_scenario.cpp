@@ -3,6 +3,7 @@
 //   quiet N                 the quiet-boot byte of the password variable (0 text, 1 logo, 2 scaled logo)
 //   password first|second TEXT   a setup password, stored encoded
 //   drive TEXT              at ReadyToBoot, the secure drive gets TEXT as its user password
+//   setup N V               byte N of "Setup" becomes V
 // At ReadyToBoot it prints the boot logo table it finds among the ACPI tables:
 //   post: bgrt status=S x=X y=Y bmp=WxH   or   post: bgrt none
 // and just before a boot option starts, the secure drive's security status word:
@@ -15,6 +16,7 @@
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/boot_events.h"
 #include "platform/protocols/drive_security.h"
+#include "platform/protocols/setup_stores.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
@@ -37,6 +39,15 @@ std::string_view Word(std::string_view& line) {
   return word;
 }
 
+size_t Decimal(std::string_view text) {
+  size_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + static_cast<size_t>(c - '0');
+  }
+  return value;
+}
+
 std::string DrivePassword;
 
 Status Apply(std::string_view line) {
@@ -44,6 +55,14 @@ Status Apply(std::string_view line) {
   if (verb == "drive") {
     DrivePassword = std::string(line);
     return EFI_SUCCESS;
+  }
+  if (verb == "setup") {
+    const VariableName setup{kSetupStore.name.data(), kSetupStore.guid};
+    Bytes bytes = TRY(ReadVariableAlloc(setup));
+    const size_t at = Decimal(Word(line));
+    if (at >= bytes.size()) return EFI_INVALID_PARAMETER;
+    bytes[at] = static_cast<uint8_t>(Decimal(line));
+    return WriteVariable(setup, kPersistentBoot, ByteSpan(bytes.data(), bytes.size()));
   }
   Bytes stored = TRY(ReadVariableAlloc(kPasswordVariableName));
   if (stored.size() != kPasswordVariableSize) return EFI_BAD_BUFFER_SIZE;
