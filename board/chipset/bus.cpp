@@ -9,6 +9,7 @@ namespace foyer::board {
 namespace {
 
 constexpr uint16_t kEmulatorAcpiTimerPort = 0x608;
+constexpr uint64_t kRealModeAreaSize = 0x100000;  // below 1 MiB, where a compatibility module keeps its tables
 
 std::vector<BusDevice> devices;
 FlatMap<size_t, ByteSpan> pcdBuffers;
@@ -48,6 +49,9 @@ void SetPcdBuffer(size_t token, ByteSpan bytes) { pcdBuffers[token] = bytes; }
 Status StartBus() {
   AttachDevice({AddressSpace::Port, kAcpiTimerPort, 1,
                 [](uint64_t, size_t width) -> uint64_t { return cpu::In(kEmulatorAcpiTimerPort, width); }});
+  // The real-mode area is plain memory.
+  AttachDevice({AddressSpace::Memory, 0, kRealModeAreaSize,
+                [](uint64_t address, size_t width) { return cpu::Load(address, width); }});
   return InstallProtocol(kModel);
 }
 

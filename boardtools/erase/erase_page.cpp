@@ -82,7 +82,7 @@ constexpr int32_t kExitY = 688, kExitWidth = 160, kExitHeight = 40;
 
 int64_t OnExit(GuiItem*, const void*);
 int64_t OnPageKey(GuiItem*, const void* value);
-int64_t OnRowSelected(GuiItem* item, const void*);
+int64_t OnSecureEraseRowSelected(GuiItem* item, const void*);
 
 constexpr GuiNodeTemplate kTemplates[] = {
     {nullptr, 0, 0, 0, kPageNode, 0, kRootElement, kRootObject},
@@ -251,7 +251,7 @@ GuiNode* Cell(GuiNode* row, uint32_t object, StringId text, uint32_t number) {
   auto payload = std::make_unique<GuiItemPayload>();
   payload->text = text;
   payload->number = number;
-  payload->handlers[0] = &OnRowSelected;
+  payload->handlers[0] = &OnSecureEraseRowSelected;
   GuiNode* cell = NewNode(row, NewCustomItem(item_kind::kPopupText, std::move(payload)));
   cell->kind = kListItemNode;
   cell->valueType = kValueText;
@@ -261,7 +261,7 @@ GuiNode* Cell(GuiNode* row, uint32_t object, StringId text, uint32_t number) {
   return cell;
 }
 
-void BuildRows(GuiNode* list) {
+void BuildSecureEraseRows(GuiNode* list) {
   for (uint32_t i = 0; i < page.drives.size(); ++i) {
     const SecureEraseDevice& drive = page.drives[i];
     auto payload = std::make_unique<GuiItemPayload>();
@@ -300,7 +300,7 @@ void ShowErasePage() {
   DebugPrint(u"secure erase page shown with %d drives", page.drives.size());
 }
 
-void ShowStateMessage() {
+void ShowSecureEraseStateMessage() {
   const EraseResult state = std::exchange(page.state, kNoState);
   if (state == kDriveFrozen) {
     RunConfirmDialog(ConfirmDialogType::kSecureEraseRestart);
@@ -328,7 +328,7 @@ bool ChooseLbaFormat(SecureEraseDevice& drive) {
   return true;
 }
 
-int64_t OnRowSelected(GuiItem* item, const void*) {
+int64_t OnSecureEraseRowSelected(GuiItem* item, const void*) {
   page.state = kNoState;
   if (item == nullptr || item->payload == nullptr || item->payload->number >= page.drives.size()) return 0;
   SecureEraseDevice& drive = page.drives[item->payload->number];
@@ -359,7 +359,7 @@ void EFIAPI OnTick(EventHandle, void*) {
   DrawProgressBoxUpdate(title, title, static_cast<uint8_t>(std::min<uint32_t>(percent, 0xFF)), page.box);
 }
 
-bool Leave() {
+bool LeaveSecureErasePage() {
   uint8_t answer = kMessageAnswerCancel;
   ShowMessageBoxIds(str::kEraseTitle, str::kEraseLeave, kMessageYesNo, &answer);
   GuiRun& run = CurrentRun();
@@ -378,14 +378,14 @@ bool Leave() {
 }
 
 int64_t OnExit(GuiItem*, const void*) {
-  Leave();
+  LeaveSecureErasePage();
   return 0;
 }
 
 int64_t OnPageKey(GuiItem*, const void* value) {
   const auto* key = static_cast<const KeyRecord*>(value);
   if (key == nullptr || key->scanCode != SCAN_ESC || key->character != 0) return 0;
-  Leave();
+  LeaveSecureErasePage();
   return 1;
 }
 
@@ -422,7 +422,7 @@ void BuildSecureErasePage() {
   if (tree == nullptr) return;
   tree->hasCallback = true;
   tree->item->Payload().handlers[1] = &OnPageKey;
-  if (GuiNode* list = NodeFindByObjectId(tree.get(), kListObject)) BuildRows(list);
+  if (GuiNode* list = NodeFindByObjectId(tree.get(), kListObject)) BuildSecureEraseRows(list);
   run.secureErasePage = run.Keep(std::move(tree));
 }
 
@@ -457,7 +457,7 @@ void ContinueSecureEraseConfirm() {
     return;
   }
   page.state = kDriveFrozen;
-  ShowStateMessage();
+  ShowSecureEraseStateMessage();
 }
 
 void RunSecureErase() {
@@ -483,7 +483,7 @@ void RunSecureErase() {
     ResetSystem(ResetType::Cold);
     return;
   }
-  ShowStateMessage();
+  ShowSecureEraseStateMessage();
 }
 
 }  // namespace foyer

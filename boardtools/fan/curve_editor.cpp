@@ -169,7 +169,7 @@ void CFanPointLayout::OnPointYChanged() {
 
 void CFanPointLayout::AfterChange(CView* point) {
   CCompositor::Instance().RequestRender(editor_.GetView());
-  editor_.ShowPointTip(*point);
+  editor_.ShowFanPointTip(*point);
 }
 
 // The editor.
@@ -349,7 +349,7 @@ void CFanCurveEditor::Draw(gfx::Canvas& canvas) {
   canvas.DrawPolyline(ProfileLine(record_.CurveOf(profile_)), paint);
 }
 
-void CFanCurveEditor::ShowPointTip(const CView& point) const {
+void CFanCurveEditor::ShowFanPointTip(const CView& point) const {
   const auto* widget = static_cast<const CStyledWidget*>(point.GetOwner());
   CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
   CView* root = CCompositor::Instance().RootView();

@@ -99,7 +99,7 @@ class CFanCurveEditor final : public CControl {
   // Plot units of a point view, and back.
   PlotPoint PlotPosition(const CView& point) const;
   void Place(CView& point, int32_t x, int32_t y) const;
-  void ShowPointTip(const CView& point) const;
+  void ShowFanPointTip(const CView& point) const;
 
   uint32_t Profile() const { return profile_; }
   uint32_t CurveType() const { return record_.curveType; }

@@ -12,7 +12,6 @@
 #include "platform/protocols/board_info.h"
 #include "platform/protocols/board_sensors.h"
 #include "platform/protocols/engine_service.h"
-#include "platform/protocols/legacy_bios.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/protocols/setup_stores.h"
 #include "platform/services/device_path.h"
@@ -22,6 +21,7 @@
 #include "platform/services/variable.h"
 #include "platform/uefi/storage.h"
 #include "platform/uefi/usb.h"
+#include "postboot/boot/legacy_names.h"
 #include "postboot/boot/option_names.h"
 
 namespace foyer::gui {
@@ -61,37 +61,6 @@ String TrimmedName(const String& name) {
   }
   while (!tidy.empty() && tidy.back() == u' ') tidy.pop_back();
   return tidy;
-}
-
-std::optional<String> LegacyDeviceName(Handle handle) {
-  auto* legacy = LocateProtocol<LegacyBiosProtocol>();
-  if (legacy == nullptr) return std::nullopt;
-  uint16_t hddCount = 0, bbsCount = 0;
-  void* hddInfo = nullptr;
-  BbsTableEntry* table = nullptr;
-  if (Failed(legacy->GetBbsInfo(legacy, &hddCount, &hddInfo, &bbsCount, &table)) || table == nullptr) {
-    return std::nullopt;
-  }
-  // With a BBS table the device is listed, named or not.
-  String name;
-  const DevicePath path = DevicePathOf(handle);
-  for (uint16_t i = 0; i < bbsCount; ++i) {
-    const BbsTableEntry& entry = table[i];
-    const auto recorded = reinterpret_cast<Handle>(entry.deviceHandle);
-    if (recorded == nullptr || DevicePathOf(recorded) != path) continue;
-    // The description's real-mode address: offset and segment, at bytes 28 and 30 of the entry.
-    constexpr size_t kDescriptionOffset = 28, kDescriptionSegment = 30;
-    uint16_t offset = 0, segment = 0;
-    std::memcpy(&offset, reinterpret_cast<const uint8_t*>(&entry) + kDescriptionOffset, sizeof(offset));
-    std::memcpy(&segment, reinterpret_cast<const uint8_t*>(&entry) + kDescriptionSegment, sizeof(segment));
-    const uint64_t address = uint64_t{segment} * 16 + offset;
-    const auto* text = reinterpret_cast<const char*>(address);
-    name.clear();
-    for (size_t c = 0; address != 0 && c < kTextLimit && text[c] != 0; ++c) {
-      name.push_back(static_cast<char16_t>(static_cast<uint8_t>(text[c])));
-    }
-  }
-  return name;
 }
 
 String Capacity(const BlockIoMedia& media) {
@@ -358,7 +327,7 @@ void BuildStorageSummary() {
     if (auto fromDrivers = GetDeviceNameFromDrivers(handle)) {
       name = std::move(*fromDrivers);
     } else {
-      name = LegacyDeviceName(handle);
+      if (auto legacy = GetLegacyDeviceName(handle)) name = std::move(*legacy);
     }
     if (!name) continue;
     *name = TrimmedName(*name);

@@ -16,8 +16,23 @@ struct [[gnu::packed]] BbsTableEntry {
   uint16_t deviceType;
   uint8_t reserved1[39];
   uint64_t deviceHandle;  // the EFI handle of the device, as a number
+
+  // The real-mode address of the device's own ASCII description (segment x 16 + offset, at bytes 30 and 28); 0
+  // when it has none.
+  uint32_t DescriptionAddress() const {
+    constexpr size_t kOffset = 28 - 22, kSegment = 30 - 22;  // within reserved1, which starts at byte 22
+    const auto word = [this](size_t at) { return static_cast<uint32_t>(reserved1[at] | reserved1[at + 1] << 8); };
+    return word(kSegment) * 16 + word(kOffset);
+  }
 };
 static_assert(sizeof(BbsTableEntry) == 69);
+
+// The Legacy BIOS's record of one IDE channel: the IDENTIFY data of its master and of its slave drive.
+namespace hdd_info {
+inline constexpr size_t kEntrySize = 1045;
+inline constexpr size_t kMasterIdentify = 21;
+inline constexpr size_t kSlaveIdentify = 533;
+}  // namespace hdd_info
 
 namespace bbs_priority {
 inline constexpr uint16_t kDoNotBoot = 0xFFFC;

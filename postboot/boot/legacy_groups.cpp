@@ -9,6 +9,7 @@
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/boot/legacy_names.h"
 #include "strings/foyer/browser.h"
 
 namespace foyer {
@@ -24,25 +25,6 @@ const BootOptionRecord* SelectedOption = nullptr;
 uint16_t SelectedOptionNumber = 0;
 
 bool IsDisabledEntry(uint16_t entry) { return (entry & kLegacyEntryDisabled) == kLegacyEntryDisabled; }
-
-struct BbsTable {
-  std::span<BbsTableEntry> entries;
-  void* hddInfo = nullptr;
-
-  BbsTableEntry* At(uint16_t index) const { return index < entries.size() ? &entries[index] : nullptr; }
-};
-
-Result<BbsTable> GetBbsTable() {
-  LegacyBiosProtocol* bios = nullptr;
-  TRY(LocateLegacyBios(bios));
-  uint16_t hddCount = 0, count = 0;
-  BbsTable table;
-  BbsTableEntry* entries = nullptr;
-  TRY(bios->GetBbsInfo(bios, &hddCount, &table.hddInfo, &count, &entries));
-  if (entries == nullptr) count = 0;
-  table.entries = {entries, count};
-  return table;
-}
 
 std::vector<uint16_t> ReadOrder(const VariableName& name) {
   std::vector<uint16_t> order;
@@ -75,6 +57,19 @@ bool IsBootOptionOfLegacyGroup(const BootOptionRecord& record, const LegacyGroup
 }
 
 }  // namespace
+
+Result<BbsTable> GetBbsTable() {
+  LegacyBiosProtocol* bios = nullptr;
+  TRY(LocateLegacyBios(bios));
+  uint16_t hddCount = 0, count = 0;
+  void* hddInfo = nullptr;
+  BbsTableEntry* entries = nullptr;
+  TRY(bios->GetBbsInfo(bios, &hddCount, &hddInfo, &count, &entries));
+  BbsTable table;
+  if (entries != nullptr) table.entries = {entries, count};
+  if (hddInfo != nullptr) table.hddInfo = {static_cast<const uint8_t*>(hddInfo), hddCount * hdd_info::kEntrySize};
+  return table;
+}
 
 uint16_t BbsDeviceType(const BootOptionRecord& record) {
   const auto nodes = record.devicePath.Nodes();
@@ -181,7 +176,9 @@ Status BuildLegacyBootGroups() {
       for (size_t i = 0; i < count; ++i) {
         LegacyGroupMember member;
         member.bbsIndex = LegacyGroupEntry(groups, copy, i) & 0xFF;
-        member.name = record->description.substr(0, LegacyGroupMember::kNameLength);
+        const BbsTableEntry* device = table.At(member.bbsIndex);
+        member.name = device != nullptr ? GetBbsDeviceName(*device, member.bbsIndex, table.hddInfo)
+                                        : record->description.substr(0, LegacyGroupMember::kNameLength);
         record->members.push_back(std::move(member));
       }
       WriteAt(MutableByteSpan(source), match->offset, kUsedGroupType);

@@ -38,6 +38,15 @@ struct LegacyGroup {
 std::optional<LegacyGroup> LegacyGroupAt(ByteSpan order, size_t offset);
 uint16_t LegacyGroupEntry(ByteSpan order, const LegacyGroup& group, size_t index);
 
+// The Legacy BIOS's BBS table and its IDE channel records.
+struct BbsTable {
+  std::span<BbsTableEntry> entries;
+  ByteSpan hddInfo;
+
+  BbsTableEntry* At(uint16_t index) const { return index < entries.size() ? &entries[index] : nullptr; }
+};
+Result<BbsTable> GetBbsTable();
+
 // Locates the protocol once, and remembers it.
 Status LocateLegacyBios(LegacyBiosProtocol*& bios);
 // Forgets it again; the in-memory firmware starts each test anew.

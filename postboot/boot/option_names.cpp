@@ -1,5 +1,7 @@
 #include "postboot/boot/option_names.h"
 
+#include <algorithm>
+
 #include "engine/strings/strings.h"
 #include "platform/base/format.h"
 #include "platform/services/pool.h"
@@ -8,6 +10,8 @@
 #include "platform/uefi/usb.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
+#include "postboot/boot/legacy_groups.h"
+#include "postboot/boot/legacy_names.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer/boot.h"
 
@@ -126,6 +130,28 @@ void NameUefiOption(BootOptionRecord& record) {
   record.description = Format(u"UEFI: %s %s", labelText, TrimRight(rest));
 }
 
+// A member of a legacy group gets the size of its medium behind its name and, unless it is on USB, its connector
+// label in front, in place of the "P1: " that some option ROMs put there.
+void NameLegacyMembers(BootOptionRecord& record, const BbsTable& table) {
+  constexpr size_t kLength = LegacyGroupMember::kNameLength;
+  for (LegacyGroupMember& member : record.members) {
+    const BbsTableEntry* entry = table.At(member.bbsIndex);
+    if (entry == nullptr || entry->deviceHandle == 0) continue;
+    const auto device = reinterpret_cast<Handle>(entry->deviceHandle);
+    if (GetHandleDevicePath(device) == nullptr) continue;
+    if (auto size = GetMediaSizeText(DevicePathOf(device))) member.name = TrimRight(member.name) + *size;
+    if (member.name.size() > kLength) member.name.resize(kLength);
+    const auto label = LabelOf(device);
+    if (!label || label->kind == PortKind::kUsb) continue;
+    StringView name = member.name;
+    if (name.size() >= 3 && name[0] == u'P' && IsDigit(name[1]) && name[2] == u':') {
+      name.remove_prefix(std::min<size_t>(4, name.size()));
+    }
+    member.name = Format(u"%s: %s", label->text, name);
+    if (member.name.size() > kLength) member.name.resize(kLength);
+  }
+}
+
 }  // namespace
 
 Handle GetWholeDiskBlockIoPath(Handle handle) {
@@ -150,10 +176,15 @@ Result<String> GetMediaSizeText(const DevicePath& path) {
   return Format(u" (%dMB)", bytes >> kMegabyteShift);
 }
 
+String FormatMacAddress(ByteSpan address) {
+  std::array<uint8_t, 6> a{};
+  std::copy_n(address.begin(), std::min(address.size(), a.size()), a.begin());
+  return Format(u"%02X-%02X-%02X-%02X-%02X-%02X", a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
 Result<String> GetMacAddressText(const DevicePath& path) {
   const MacAddressNode mac = TRY(path.Find<MacAddressNode>());
-  const uint8_t* a = mac.address;
-  return Format(u"%02X-%02X-%02X-%02X-%02X-%02X", a[0], a[1], a[2], a[3], a[4], a[5]);
+  return FormatMacAddress(ByteSpan(mac.address, 6));
 }
 
 Result<String> GetControllerNameFromDrivers(Handle controller, Handle child, bool* isChild) {
@@ -211,7 +242,10 @@ Result<String> GetHardDriveOptionName(const DevicePath& shortForm, StringView de
   const Handle disk = GetWholeDiskBlockIoPath(partition.handle);
   if (disk == partition.handle) return EFI_NOT_FOUND;
 
-  const auto name = GetDriverDeviceName(disk);
+  auto name = GetDriverDeviceName(disk);
+  if (!name) {
+    if (auto legacy = GetLegacyDeviceName(disk); legacy && !legacy->empty()) name = std::move(*legacy);
+  }
   const auto label = LabelOf(disk);
   String text;
   if (!label || label->kind == PortKind::kUsb) {
@@ -225,9 +259,14 @@ Result<String> GetHardDriveOptionName(const DevicePath& shortForm, StringView de
 }
 
 void UpdateBootOptionNames() {
+  // Without a Legacy BIOS the legacy groups keep the names they were built with.
+  const Result<BbsTable> table = GetBbsTable();
   for (BootOptionRecord& record : BootOptions.records) {
-    // Legacy groups keep the names they were built with: this board has no legacy BIOS to ask.
-    if (!record.IsLegacy()) NameUefiOption(record);
+    if (!record.IsLegacy()) {
+      NameUefiOption(record);
+    } else if (table) {
+      NameLegacyMembers(record, *table);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // of its medium and, for network boot, its MAC address.
 
 #include "platform/base/result.h"
+#include "platform/base/span.h"
 #include "platform/base/text.h"
 #include "platform/services/device_path.h"
 
@@ -17,6 +18,8 @@ Result<String> GetHardDriveOptionName(const DevicePath& shortForm, StringView de
 // " (500.1GB)" or " (512MB)" for the whole disk that the path leads to.
 Result<String> GetMediaSizeText(const DevicePath& path);
 Result<String> GetMacAddressText(const DevicePath& path);
+// "00-1A-2B-3C-4D-5E" from the first six bytes.
+String FormatMacAddress(ByteSpan address);
 
 // The whole disk behind a partition's handle, or the handle itself.
 Handle GetWholeDiskBlockIoPath(Handle handle);

@@ -3,6 +3,7 @@
 // A UEFI machine in memory. The driver and the board run on it unchanged: they see a System Table and nothing else.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,8 @@ class Firmware {
 
   Processor processor;
   Memory memory;
+  // The real-mode area below 1 MiB, where a compatibility support module keeps its texts; bytes never stored read 0.
+  std::map<uint64_t, uint8_t> lowMemory;
   Events events;
   Handles handles;
   Images images;

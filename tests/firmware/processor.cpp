@@ -91,6 +91,7 @@ namespace {
 
 constexpr uint16_t kEmulatorAcpiTimerPort = 0x608;
 constexpr uint64_t kCyclesPerTick = 100;
+constexpr uint64_t kLowMemoryEnd = 0x100000;
 
 }  // namespace
 
@@ -100,8 +101,23 @@ uint32_t In(uint16_t port, size_t) {
 }
 
 void Out(uint16_t, size_t, uint32_t) {}
-uint64_t Load(uint64_t, size_t) { return UINT64_MAX; }
-void Store(uint64_t, size_t, uint64_t) {}
+// Only the real-mode area is memory; everything above reads as a bus with nothing on it.
+uint64_t Load(uint64_t address, size_t width) {
+  if (address + width > kLowMemoryEnd) return UINT64_MAX;
+  const auto& memory = test::Firmware::Current().lowMemory;
+  uint64_t value = 0;
+  for (size_t i = 0; i < width; ++i) {
+    const auto byte = memory.find(address + i);
+    if (byte != memory.end()) value |= uint64_t{byte->second} << (8 * i);
+  }
+  return value;
+}
+
+void Store(uint64_t address, size_t width, uint64_t value) {
+  if (address + width > kLowMemoryEnd) return;
+  auto& memory = test::Firmware::Current().lowMemory;
+  for (size_t i = 0; i < width; ++i) memory[address + i] = static_cast<uint8_t>(value >> (8 * i));
+}
 uint64_t ReadMsr(uint32_t) { return 0; }
 void WriteMsr(uint32_t, uint64_t) {}
 uint64_t ReadTimeStampCounter() { return test::Firmware::Current().events.ReadClock().ticks * kCyclesPerTick; }

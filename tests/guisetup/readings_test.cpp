@@ -117,7 +117,7 @@ TEST_F(ReadingsTest, ReadOutsOfTheTuningFormsFollowTheSensorsWhileTheirTabIsOpen
     return shown;
   };
   // A sensor's reading now and its highest, a rail, and a processor value from the mailbox.
-  EXPECT_THAT(readOuts(u"CPU Temperature"), testing::ElementsAre(u"48", u"48"));
+  EXPECT_THAT(readOuts(u"CPU Temperature (°C)"), testing::ElementsAre(u"48", u"48"));
   EXPECT_THAT(readOuts(u"CPU Core Voltage"), testing::ElementsAre(u"1.200V"));
   EXPECT_THAT(readOuts(u"Active P-Cores"), testing::ElementsAre(u"8"));
 
@@ -126,7 +126,7 @@ TEST_F(ReadingsTest, ReadOutsOfTheTuningFormsFollowTheSensorsWhileTheirTabIsOpen
   const uint32_t hotter = 55;
   std::memcpy(sensors->bytes, &hotter, sizeof(hotter));
   firmware.RunFor(Seconds(4));
-  EXPECT_THAT(readOuts(u"CPU Temperature"), testing::ElementsAre(u"55", u"48"));
+  EXPECT_THAT(readOuts(u"CPU Temperature (°C)"), testing::ElementsAre(u"55", u"48"));
 
   // A form below the tab reads its own, and another tab's are not read at all.
   Open(board::form::kVoltages);

@@ -14,6 +14,8 @@
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/legacy_groups.h"
+#include "postboot/boot/legacy_names.h"
+#include "postboot/boot/option_names.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/hooks/boot_members.h"
 #include "postboot/post/post_screen.h"
@@ -174,6 +176,7 @@ TEST_F(PlatformMembersTest, BoardCommandsAreBoundedAndARefusalIsReported) {
 struct FakeLegacyBios {
   LegacyBiosProtocol protocol{};
   std::vector<BbsTableEntry> table;
+  ByteVector hdd;  // the IDE channel records
   std::vector<ByteVector> booted;
 };
 FakeLegacyBios* Bios = nullptr;
@@ -188,8 +191,8 @@ class LegacyGroupsTest : public DriverTest {
     Bios = &bios;
     bios.protocol.GetBbsInfo =
         Efi([](LegacyBiosProtocol*, uint16_t* hdd, void** info, uint16_t* count, BbsTableEntry** table) {
-          *hdd = 0;
-          *info = nullptr;
+          *hdd = static_cast<uint16_t>(Bios->hdd.size() / hdd_info::kEntrySize);
+          *info = Bios->hdd.empty() ? nullptr : Bios->hdd.data();
           *count = static_cast<uint16_t>(Bios->table.size());
           *table = Bios->table.data();
           return EFI_SUCCESS;
@@ -213,6 +216,25 @@ class LegacyGroupsTest : public DriverTest {
     paths.push_back(path);
     InstallInterface(handle, DevicePathProtocol::kGuid, paths.back().get());
     bios.table[index] = {bbs_priority::kUnprioritized, {}, type, {}, reinterpret_cast<uint64_t>(handle)};
+  }
+
+  // A device at BBS index `index` on a handle of its own with that path.
+  Handle AddDeviceAt(uint16_t index, uint16_t type, const DevicePath& path) {
+    Handle handle = nullptr;
+    paths.push_back(path);
+    InstallInterface(handle, DevicePathProtocol::kGuid, paths.back().get());
+    bios.table[index] = {bbs_priority::kUnprioritized, {}, type, {}, reinterpret_cast<uint64_t>(handle)};
+    return handle;
+  }
+
+  // The option ROM's description of a device, in the real-mode area.
+  void Describe(uint16_t index, uint16_t segment, uint16_t offset, std::string_view text) {
+    uint8_t* address = bios.table[index].reserved1;
+    std::memcpy(address + 6, &offset, 2);
+    std::memcpy(address + 8, &segment, 2);
+    const uint64_t at = uint64_t{segment} * 16 + offset;
+    for (size_t i = 0; i < text.size(); ++i) firmware.lowMemory[at + i] = static_cast<uint8_t>(text[i]);
+    firmware.lowMemory[at + text.size()] = 0;
   }
 
   void PutLegacyOption(uint16_t number, uint16_t type) {
@@ -380,6 +402,95 @@ TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   ASSERT_TRUE(GetLegacyGroupEntryName(*record));
   EXPECT_EQ(*GetLegacyGroupEntryName(*record), record->members[0].name);
+}
+
+DevicePath PciDevice(uint8_t device) {
+  return DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, device});
+}
+
+DevicePath WithMessaging(DevicePath path, uint8_t subtype, ByteVector payload) {
+  return path.Append(NodeKind{NodeType::Messaging, subtype}, payload);
+}
+
+TEST_F(LegacyGroupsTest, DevicesWithoutADescriptionAreNamedByTheirPathAndKind) {
+  // Two IDE channels: the first master reports serial speeds, the second slave is a parallel drive.
+  bios.hdd.assign(2 * hdd_info::kEntrySize, 0);
+  const uint16_t serial = 0x0004, parallel = 0xFFFF;
+  std::memcpy(&bios.hdd[hdd_info::kMasterIdentify + 152], &serial, 2);
+  std::memcpy(&bios.hdd[hdd_info::kEntrySize + hdd_info::kSlaveIdentify + 152], &parallel, 2);
+
+  const DevicePath pci = PciDevice(2);
+  const ByteVector mac = {0x52, 0x54, 0x00, 0x12, 0x34, 0x56};
+  const struct {
+    uint16_t index, type;
+    std::optional<DevicePath> path;
+    StringView name;
+  } cases[] = {
+      {1, 2, WithMessaging(pci, 1, {0, 0, 0, 0}), u"SATA 0 HDD"},
+      {4, 2, WithMessaging(pci, 1, {1, 1, 0, 0}), u"Secondary Slave HDD"},
+      // The last node that names a device gives the name.
+      {5, 5, WithMessaging(WithMessaging(pci, 5, {3, 0}), 15, {0, 0, 0, 0, 8, 6, 0x50}),
+       u"USB 8h - Mass Storage Device USB"},
+      {6, 3, WithMessaging(pci, 2, {2, 0, 1, 0}), u"SCSI 2 LUN 1 CD/DVD ROM"},
+      {7, 6, WithMessaging(pci, 11, mac), u"Mac: 52-54-00-12-34-56 Embedded Network"},
+      {2, 4, WithMessaging(pci, 18, {2, 0, 0xFF, 0xFF, 0, 0}), u"USB SATA Device 2 Unknown"},
+      {3, 0x80, pci, u"Unknown BEV"},
+      // A node too short for its fields names nothing; a device without a handle has no path.
+      {3, 1, WithMessaging(pci, 5, {}), u"Unknown FDD"},
+      {3, 2, std::nullopt, u"Unknown HDD"},
+  };
+  for (const auto& c : cases) {
+    if (c.path) {
+      AddDeviceAt(c.index, c.type, *c.path);
+    } else {
+      bios.table[c.index] = {bbs_priority::kUnprioritized, {}, c.type, {}, 0};
+    }
+    EXPECT_EQ(GetBbsDeviceName(bios.table[c.index], c.index, bios.hdd), c.name) << ToAscii(c.name);
+  }
+}
+
+TEST_F(LegacyGroupsTest, MembersTakeTheirDescriptionsAndAtSetupTheirSizesAndPortLabels) {
+  // A SATA disk in the labelled x16 slot, whose option ROM calls it "P1: ST1000DM003", and a USB stick.
+  static BlockIoMedia diskMedia{.present = true, .blockSize = 512, .lastBlock = 976'773'167};
+  static BlockIoMedia stickMedia{.present = true, .blockSize = 512, .lastBlock = (uint64_t{512} << 11) - 1};
+  static BlockIoProtocol diskIo{.media = &diskMedia}, stickIo{.media = &stickMedia};
+  Handle disk = AddDeviceAt(3, 2, WithMessaging(PciDevice(1), 18, {0, 0, 0xFF, 0xFF, 0, 0}));
+  InstallInterface(disk, BlockIoProtocol::kGuid, &diskIo);
+  Describe(3, 0xF000, 0x0100, "P1: ST1000DM003   ");
+  Handle stick = AddDeviceAt(4, 2, WithMessaging(PciDevice(1), 5, {2, 0}));
+  InstallInterface(stick, BlockIoProtocol::kGuid, &stickIo);
+  AddDeviceAt(5, 2, WithMessaging(PciDevice(9), 5, {1, 0}));
+  Describe(5, 0xC800, 0x0010, std::string(100, 'A'));
+
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {3, 4, 5}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  const auto names = [] {
+    std::vector<String> list;
+    for (const LegacyGroupMember& member : FindBootOption(1)->members) list.push_back(member.name);
+    return list;
+  };
+  const String cut(70, u'A');
+  ASSERT_EQ(names(), (std::vector<String>{u"P1: ST1000DM003   ", u"USB 2 HDD", cut}));
+
+  // Without a Legacy BIOS the names stay as they were built.
+  for (const Handle handle : LocateHandles<LegacyBiosProtocol>()) UninstallProtocol(handle, bios.protocol);
+  ForgetLegacyBios();
+  EXPECT_FALSE(GetLegacyDeviceName(disk));
+  UpdateBootOptionNames();
+  EXPECT_EQ(names(), (std::vector<String>{u"P1: ST1000DM003   ", u"USB 2 HDD", cut}));
+
+  // With it, the size goes behind and the label in front, but never on a USB device; the field stays 70 long.
+  ASSERT_EQ(InstallProtocol(bios.protocol), EFI_SUCCESS);
+  ForgetLegacyBios();
+  UpdateBootOptionNames();
+  EXPECT_EQ(names(), (std::vector<String>{u"PCIEX16_1: ST1000DM003 (500.1GB)", u"USB 2 HDD (512MB)", cut}));
+
+  // Another handle of the same device finds its description; one that the table lacks gets an empty name.
+  const Handle twin = firmware.handles.AddDevice(paths[0]);
+  EXPECT_EQ(GetLegacyDeviceName(twin).ValueOr(u"?"), u"P1: ST1000DM003   ");
+  EXPECT_EQ(GetLegacyDeviceName(firmware.handles.AddDevice(PciDevice(30))).ValueOr(u"?"), u"");
 }
 
 }  // namespace
