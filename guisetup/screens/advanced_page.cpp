@@ -757,6 +757,14 @@ void BuildMenuTabs(GuiNode* page) {
   ApplyPropertyTable(bar, kTabTable);
 }
 
+void ShowHelpOf(const ControlRecord* control);
+
+// The back row names the page, no question: while it has the focus the help line is empty, as on a page just opened.
+int64_t ShowPagePathHelp(GuiItem*, const void*) {
+  ShowHelpOf(nullptr);
+  return 0;
+}
+
 GuiNode* BuildFormPage(uint16_t number) {
   GuiRun& run = CurrentRun();
   const PageRecord* record = FindPageByIndex(number);
@@ -778,6 +786,8 @@ GuiNode* BuildFormPage(uint16_t number) {
   GuiNode* rows = Child(page, kVerticalListNode, object::kRowList, std::move(listItem));
   if (record->parentPage != mainPage && record->parentPage != 0) {
     GuiNode* back = Child(rows, kFlowNode, object::kBackRow, NewQuestionItem(item_kind::kRowGroup, nullptr));
+    back->item->rowHandler = &ShowPagePathHelp;
+    back->hasCallback = true;
     auto payload = std::make_unique<GuiItemPayload>();
     payload->page = record;
     payload->pageNumber = number;

@@ -24,6 +24,7 @@
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
+#include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
@@ -82,6 +83,31 @@ class SetupTest : public DriverTest {
       firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", option.number)), kPersistentRuntime,
                            BuildLoadOption(option.attributes, option.name, path, {}));
     }
+  }
+
+  static String HelpText() {
+    GuiNode* line = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
+    const auto* control = line != nullptr ? static_cast<CControl*>(line->widget) : nullptr;
+    if (control == nullptr || !control->value) return u"(none)";
+    return reinterpret_cast<const char16_t*>(control->value->data());
+  }
+
+  // Focuses the row as the keys do: the list scrolls to show it.
+  static void Focus(GuiNode* row) {
+    for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
+      if (child->View() != nullptr && child->View()->GetFocusable() && child->widget != nullptr) {
+        CApplication::Instance().SetFocusView(child->View());
+        child->widget->HandleEvent(kNavigateShowFocused);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no focusable view in the row";
+  }
+
+  static CView* Focused() {
+    CView* focused = nullptr;
+    CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+    return focused;
   }
 
   static GuiNode* ValueOf(GuiNode* row) {
@@ -436,6 +462,50 @@ TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestio
   EXPECT_NE(rowOf(ValuesDriver::kNumber), nullptr);
   Leave();
   EXPECT_FALSE(firmware.WasReset());
+}
+
+// A driver's page that it rebuilds loses its rows under the focus; the back row that takes it shows no help, as on
+// any page opened, not the help of a row that is gone.
+TEST_F(SetupTest, ADriversPageBuiltAgainWithTheFocusOnItsBackRowShowsNoRowsHelp) {
+  ValuesDriver driver;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action == BrowserAction::Changed) EXPECT_EQ(driver.RebuildForms(true), EFI_SUCCESS);
+    return EFI_SUCCESS;
+  };
+  Enter();
+  const PageRecord* advanced = FindPageByFormId(board::form::kAdvanced);
+  ASSERT_NE(advanced, nullptr);
+  OpenFormByIndex(advanced->pageNumber);
+  GuiNode* entry = Row(u"Values test driver");
+  ASSERT_NE(entry, nullptr);
+  Focus(entry);
+  ControlEvent opened{kEventActivated, {}};
+  GuiOnItemEvent(entry->item, opened, nullptr);
+  GuiNode* page = CurrentRun().currentFormPage;
+  ASSERT_NE(NodeFindByObjectId(page, object::kBackRow), nullptr);
+  EXPECT_EQ(HelpText(), u"");  // a page opened with the focus on its back row
+
+  GuiNode* number = nullptr;
+  ForEachNode(page, [&](GuiNode* node) {
+    if (number == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
+        node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kNumber)
+      number = node;
+  });
+  ASSERT_NE(number, nullptr);
+  Focus(number);
+  EXPECT_EQ(HelpText(), u"Values test driver");
+  const uint64_t seven = 7;
+  ControlEvent changed{kEventActivated, {}};
+  GuiOnItemEvent(ValueOf(number)->item, changed, &seven);
+  ASSERT_TRUE(firmware.RunUntil(
+      [&] { return CurrentRun().currentFormPage != nullptr && CurrentRun().currentFormPage != page; }));
+  CView* focused = Focused();
+  GuiNode* back = NodeFindByObjectId(CurrentRun().currentFormPage, object::kBackRow);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(back->View()->IsAncestorOf(focused));
+  EXPECT_EQ(HelpText(), u"");
+  Leave();
 }
 
 TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOuterOneBack) {
