@@ -121,6 +121,28 @@ void BM_SetupValueChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SetupValueChange)->Unit(benchmark::kMicrosecond);
 
+// A step from one tab of the board's setup to the next, as Right does, through to the first composed frame.
+void BM_SetupTabChange(benchmark::State& state) {
+  OpenSetup setup;
+  std::vector<GuiItem*> tabs;
+  if (GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar)) {
+    for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
+      if (tab->item != nullptr && tab->item != kNoItem && tab->item->payload != nullptr) tabs.push_back(tab->item);
+    }
+  }
+  if (tabs.size() < 2) {
+    state.SkipWithError("the board's setup lacks its tabs");
+    return;
+  }
+  size_t at = 0;
+  for (auto _ : state) {
+    at ^= 1;
+    OnMenuTabSelected(tabs[at], nullptr);
+    CCompositor::Instance().Flush();
+  }
+}
+BENCHMARK(BM_SetupTabChange)->Unit(benchmark::kMicrosecond);
+
 // Every page of every form set opened in turn, each composed on the screen, as a user who looks at them all.
 void BM_SetupTour(benchmark::State& state) {
   double peak = 0;

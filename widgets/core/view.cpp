@@ -294,13 +294,17 @@ void CView::UpdateAbsoluteY(CView* view) {
 
 void CView::SetX(int32_t x) {
   const int32_t old = x_;
-  // A move repaints nothing of its own, but everything it carries moves with it.
-  if (visible_) InvalidateSubtree();
+  // A move repaints nothing of its own, but everything it carries moves with it. A view set where it already is
+  // (a layout pass places every row again) moves nothing: each view sits at its anchor's place plus its own, so
+  // nothing below it moves either.
+  const int32_t screenX = anchor_ != nullptr ? anchor_->screenX_ + x : x;
+  const bool moves = x != x_ || screenX != screenX_;
+  if (visible_ && moves) InvalidateSubtree();
   x_ = x;
-  screenX_ = anchor_ != nullptr ? anchor_->screenX_ + x_ : x_;
+  screenX_ = screenX;
   for (CView* child = firstChild_; child != nullptr; child = child->next_) UpdateAbsoluteX(child);
   if (renderDirty_ && !IsOffScreen()) CCompositor::Instance().RequestRender(this);
-  if (visible_) InvalidateSubtree();
+  if (visible_ && moves) InvalidateSubtree();
   InvalidateAncestorSnapshots(parent_);
   FireEvent(kViewXSet);
   if (owner_ != nullptr) owner_->OnXChanged();
@@ -309,12 +313,14 @@ void CView::SetX(int32_t x) {
 
 void CView::SetY(int32_t y) {
   const int32_t old = y_;
-  if (visible_) InvalidateSubtree();
+  const int32_t screenY = anchor_ != nullptr ? anchor_->screenY_ + y : y;
+  const bool moves = y != y_ || screenY != screenY_;
+  if (visible_ && moves) InvalidateSubtree();
   y_ = y;
-  screenY_ = anchor_ != nullptr ? anchor_->screenY_ + y_ : y_;
+  screenY_ = screenY;
   for (CView* child = firstChild_; child != nullptr; child = child->next_) UpdateAbsoluteY(child);
   if (renderDirty_ && !IsOffScreen()) CCompositor::Instance().RequestRender(this);
-  if (visible_) InvalidateSubtree();
+  if (visible_ && moves) InvalidateSubtree();
   InvalidateAncestorSnapshots(parent_);
   FireEvent(kViewYSet);
   if (owner_ != nullptr) owner_->OnYChanged();
