@@ -16,6 +16,7 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/date_time_popup.h"
 #include "guisetup/screens/favorites.h"
+#include "guisetup/screens/screen_kit.h"
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/hii_strings.h"
@@ -82,48 +83,12 @@ enum Object : uint32_t {
   kLegendObject = 30769,
 };
 
-// Property ids that these tables use.
-enum Property : uint32_t {
-  kX = 301,
-  kY = 302,
-  kWidth = 303,
-  kHeight = 304,
-  kTextColour = 305,
-  kBackColour = 306,
-  kTextSize = 310,
-  kTextAlign = 312,
-  kFocusedText = 314,
-  kDisabledText = 315,
-  kHoveredText = 316,
-  kHoveredFocusedText = 317,
-  kMarginX = 322,
-  kMarginY = 323,
-  kVerticalAlign = 328,
-  kAutoHeight = 330,
-  kAutoWidth = 331,
-  kFocusedBack = 336,
-  kHoveredBack = 337,
-  kHoveredFocusedBack = 338,
-  kDisabledBack = 339,
-  kClockButtonImage = 382,  // the image of the clock's button, which opens the date and time popup
-  kShownImage = 372,
-  kFill = 393,
-  kShadow = 395,
-  kLabelX = 403,
-  kLabelY = 404,
-  kBorder = 394,
-  kFlowMode = 407,
-  kBorderNormal = 1000,
-  kBorderFocused = 1001,
-  kFillNormal = 1005,
-  kFillFocused = 1006,
-  kFillHovered = 1008,
-};
+using enum style::Property;
 
-constexpr uint32_t kHover = 0xFF222B37;
+using style::kHover;
 // Greyed text: darker than muted text, which prompts of read-only lines use.
 constexpr uint32_t kGreyed = 0xFF5C6470;
-constexpr uint32_t kCentre = 1;
+using style::kCentre;
 constexpr uint32_t kBody = 14, kHeading = 18, kTitleSize = 24, kSmall = 12;
 
 // The 1024 x 768 layout, on the 8-pixel grid.
@@ -558,7 +523,7 @@ constexpr GuiPropertyRecord kFormTable[] = {
     EndOf(kGotoArrowObject),
 #define READ_OUT(object)                                                                                  \
   Prop(object, kWidth, kReadOutWidth), Prop(object, kHeight, kRowHeight), Prop(object, kTextSize, kBody), \
-      Prop(object, kLabelX, 0), Prop(object, kLabelY, kReadOutTextY), Prop(object, kFill, 0), EndOf(object)
+      Prop(object, kImageLabelX, 0), Prop(object, kImageLabelY, kReadOutTextY), Prop(object, kFill, 0), EndOf(object)
     READ_OUT(kFirstReadOutObject),
     READ_OUT(kFirstReadOutObject + 1),
     READ_OUT(kFirstReadOutObject + 2),

@@ -4,6 +4,7 @@
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/screen_kit.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/status_code.h"
 #include "postboot/boot/boot_menu.h"
@@ -31,15 +32,10 @@ enum Object : uint32_t {
   kListObject = 4164,
 };
 
-// Property ids beyond the control's own names.
-enum Property : uint32_t {
-  kFocusedText = 314,
-  kHoveredText = 316,
-  kHoveredFocusedText = 317,
-};
+using enum style::Property;
 
-constexpr uint32_t kCentre = 1;
-constexpr uint32_t kHover = 0xFF222B37;
+using style::kCentre;
+using style::kHover;
 constexpr uint32_t kTitleColour = 0xFFF08040;
 constexpr uint32_t kTitleSize = 40, kEntryTextSize = 20, kExitTextSize = 24;
 // The 1024 x 768 layout.

@@ -17,6 +17,7 @@
 #include "guisetup/screens/header_popups.h"
 #include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/item_actions.h"
+#include "guisetup/screens/screen_kit.h"
 #include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
 #include "guisetup/upcalls.h"
@@ -153,40 +154,10 @@ enum Object : uint32_t {
   kBottomButtonObject,
 };
 
-enum Property : uint32_t {
-  kX = 301,
-  kY = 302,
-  kWidth = 303,
-  kHeight = 304,
-  kTextColour = 305,
-  kBackColour = 306,
-  kTextSize = 310,
-  kTextAlign = 312,
-  kImage = 313,
-  kFocusedText = 314,
-  kDisabledText = 315,
-  kHoveredText = 316,
-  kHoveredFocusedText = 317,
-  kVerticalAlign = 328,
-  kLabelX = 333,
-  kFocusedBack = 336,
-  kHoveredBack = 337,
-  kHoveredFocusedBack = 338,
-  kOrientation = 340,
-  kDragThreshold = 341,
-  kMargin = 346,
-  kSpacing = 347,
-  kFill = 393,
-  kBorder = 394,
-  kBorderNormal = 1000,
-  kBorderFocused = 1001,
-  kFillNormal = 1005,
-  kFillFocused = 1006,
-  kFillHovered = 1008,
-};
+using enum style::Property;
 
-constexpr uint32_t kHover = 0xFF222B37;
-constexpr uint32_t kCentre = 1;
+using style::kCentre;
+using style::kHover;
 constexpr uint32_t kBodySize = 14, kSmallSize = 12, kHeadingSize = 16, kTitleSize = 24;
 
 // The 1024 x 768 layout, on the 8-pixel grid: a header, three columns of panels, and a bar of buttons.
@@ -472,7 +443,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kSwitchAllObject, kHeight, 32), BUTTON_LOOK(kSwitchAllObject), EndOf(kSwitchAllObject),
     Prop(kBootListObject, kX, 16), Prop(kBootListObject, kY, kBootListY), Prop(kBootListObject, kWidth, 296),
     Prop(kBootListObject, kHeight, kBootHeight - kBootListY - 8), Prop(kBootListObject, kOrientation, 0),
-    Prop(kBootListObject, kDragThreshold, 100), Prop(kBootListObject, kMargin, 0), Prop(kBootListObject, kSpacing, 8),
+    Prop(kBootListObject, kDragThreshold, 100), Prop(kBootListObject, kMargin, 0), Prop(kBootListObject, kListSpacing, 8),
     Prop(kBootListObject, kFill, 0), Prop(kBootListObject, kBorder, 0), EndOf(kBootListObject),
     Prop(kBootRowObject, kWidth, 296), Prop(kBootRowObject, kHeight, kRowHeight), Prop(kBootRowObject, kLabelX, 12),
     Prop(kBootRowObject, kTextColour, kText), Prop(kBootRowObject, kTextSize, kBodySize),

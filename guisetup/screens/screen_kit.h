@@ -11,6 +11,7 @@
 
 namespace foyer::gui::style {
 
+// The property ids of the setup's own tables, one name each; which widget reads an id decides its meaning.
 enum Property : uint32_t {
   kX = 301,
   kY = 302,
@@ -20,24 +21,41 @@ enum Property : uint32_t {
   kBackColour = 306,
   kTextSize = 310,
   kTextAlign = 312,
+  kImage = 313,
   kFocusedText = 314,
+  kDisabledText = 315,
   kHoveredText = 316,
   kHoveredFocusedText = 317,
+  kMarginX = 322,
+  kMarginY = 323,
   kVerticalAlign = 328,
   kAutoHeight = 330,
+  kAutoWidth = 331,
   kLabelX = 333,
   kFocusedBack = 336,
   kHoveredBack = 337,
   kHoveredFocusedBack = 338,
-  kSpacing = 345,
+  kDisabledBack = 339,
+  kOrientation = 340,
+  kDragThreshold = 341,
+  kSpacing = 345,      // of a tree's rows
+  kMargin = 346,       // of a list's rows
+  kListSpacing = 347,  // between a list's rows
   kCollapsible = 348,
   kRefreshPeriod = 354,
+  kShownImage = 372,
+  kClockButtonImage = 382,  // the image of the clock's button, which opens the date and time popup
   kFill = 393,
   kBorder = 394,
+  kShadow = 395,
+  kImageLabelX = 403,  // where an image box places its text
+  kImageLabelY = 404,
+  kFlowMode = 407,
   kBorderNormal = 1000,
   kBorderFocused = 1001,
   kFillNormal = 1005,
   kFillFocused = 1006,
+  kFillHovered = 1008,
 };
 
 inline constexpr uint32_t kHover = 0xFF222B37;
