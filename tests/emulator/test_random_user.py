@@ -19,8 +19,7 @@ def test_a_random_user_neither_crashes_nor_hangs_setup(machine):
         vm.key("delete")
         vm.await_stage("setup")
         # Start in a stock form set, under the Advanced tab.
-        vm.key("right", "right")
-        vm.await_log(r"setup form 10005 of 10005")
+        vm.open_tab(10005)
         vm.focus_row("OVMF Platform Configuration")
         vm.key("ret")
         deadline = time.monotonic() + MINUTES * 60

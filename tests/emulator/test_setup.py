@@ -27,8 +27,7 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
         assert ink(screen, TABS, MUTED) > 200, "the other tabs are missing"
         assert ink(screen, ROWS) > 2000 and ink(screen, HELP, MUTED) > 100
 
-        vm.key("right", "right")
-        vm.await_log(r"setup form 10005 of 10005")
+        vm.open_tab(10005)
         # The stock platform form set, a row that the dynamic goto made.
         vm.focus_row(r"Platform Configuration$")
         vm.key("ret")
@@ -71,8 +70,7 @@ def open_controllers(vm):
     vm.key("delete")
     vm.await_log(r"setup shown")
     vm.settle()
-    vm.key("right", "right")
-    vm.await_log(r"setup form 10005 of 10005")
+    vm.open_tab(10005)
     vm.focus_row(r"^Foyer Health Monitor ")
     vm.key("ret")
     vm.await_log(r"setup form 10111 of 10005")
@@ -111,8 +109,7 @@ def test_a_ram_disk_made_in_the_stock_ram_disk_form_is_listed_there(machine):
         vm.key("delete")
         vm.await_log(r"setup shown")
         vm.settle()
-        vm.key("right", "right")
-        vm.await_log(r"setup form 10005 of 10005")
+        vm.open_tab(10005)
         vm.focus_row(r"^RAM Disk Configuration$")
         vm.key("ret")
         vm.await_log(r"setup form \d+ of 10005")

@@ -119,8 +119,7 @@ def open_platform_form(vm):
     vm.await_stage("setup")
     vm.await_log(r"setup shown")
     vm.settle()
-    vm.key("right", "right")
-    vm.await_log(r"setup form 10005 of 10005")
+    vm.open_tab(10005)
     vm.focus_row("OVMF Platform Configuration")
     vm.key("ret")
     assert vm.await_log(r"setup form (\d+) of 10005")[1] != "10005"

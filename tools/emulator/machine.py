@@ -206,6 +206,21 @@ class Machine:
         if stage == "setup":
             self.settle()
 
+    def open_tab(self, form, most=8):
+        """Steps right along setup's tabs until the top form is on view. A key pressed while a slow frame is drawn
+        is dropped by setup, so a step that no form answered is made again."""
+        shown = re.compile(r"setup form \d+ of (\d+)\b")
+        for _ in range(most):
+            self.tap("right")
+            try:
+                match = self.wait_for(lambda: shown.search(self.log(), self._log_position), "a tab", 10)
+            except MachineError:
+                continue
+            self._log_position = match.end()
+            if int(match[1]) == form:
+                return
+        raise MachineError(f"setup never showed form {form}")
+
     def focus_row(self, pattern, start="end", step="up", most=40):
         """Moves setup's focus from one end of the page until it rests on the row whose text matches; the debug log
         names each row that takes the focus."""
