@@ -90,8 +90,7 @@ def test_tab_leaves_the_logo_for_the_summary_and_an_error_waits_for_f1(machine, 
         text = vm.console()
         time.sleep(3)
         assert not re.search(STARTED, vm.log())
-        vm.key("f1")
-        vm.await_log(STARTED, 120)
+        vm.press_until_logged("f1", STARTED, 120)
     assert "CPU: " in text and "Speed: 3600MHz" in text
     assert re.search(r"Total Memory: 512MB \(\w+-\d+\)", text), text
     # The tablet is no boot mouse, and the keyboard is the emulator's own.

@@ -221,6 +221,17 @@ class Machine:
                 return
         raise MachineError(f"setup never showed form {form}")
 
+    def press_until_logged(self, key, pattern, timeout=TIMEOUT, tries=3):
+        """Presses a key until the log answers it. A key that reaches the emulator's keyboard while the firmware is
+        busy elsewhere is now and then lost, and a prompt that waits for one key would then wait for ever."""
+        for attempt in range(1, tries + 1):
+            self.tap(key)
+            try:
+                return self.await_log(pattern, timeout if attempt == tries else timeout // tries)
+            except MachineError:
+                if attempt == tries:
+                    raise
+
     def focus_row(self, pattern, start="end", step="up", most=40):
         """Moves setup's focus from one end of the page until it rests on the row whose text matches; the debug log
         names each row that takes the focus."""
