@@ -30,6 +30,7 @@ enum Element : uint32_t {
   kSideListElement = 54,
   kSideEntryElement = 55,
   kListElement = 56,
+  kHintElement = 69,
 };
 enum Object : uint32_t {
   kRootObject = 65536,
@@ -44,6 +45,7 @@ enum Object : uint32_t {
   kUsbRowObject = 65544,
   kCdRowObject = 65546,
   kFloppyRowObject = 65547,
+  kHintObject = 65548,
 };
 constexpr uint32_t kExitKind = 65617, kSideListKind = 65618;
 
@@ -77,7 +79,9 @@ constexpr int32_t kTitleX = 100, kTitleY = 80, kTitleWidth = 600, kTitleHeight =
 constexpr uint32_t kTitleColour = 0xFFF08040;
 constexpr int32_t kSideY = 140, kSideWidth = 320, kSideHeight = 568, kSideEntryHeight = 40, kSideLabelX = 100;
 constexpr int32_t kListX = 340, kListY = 130, kListWidth = 580, kListHeight = 568, kListMargin = 10;
-constexpr int32_t kRowWidth = 530, kRowHeight = 50, kRowLabelX = 64, kRowTextSize = 20;
+constexpr int32_t kRowWidth = 530, kRowHeight = 50, kRowLabelX = 64, kRowTextSize = 16, kSideTextSize = 20;
+// The hint stands in the background's bottom band, where the front panel has its notice.
+constexpr int32_t kHintX = 90, kHintY = kPanelNoticeY, kHintWidth = 844, kHintSize = 14;
 constexpr int32_t kDragThresholdValue = 100;
 constexpr uint32_t kVertical = 0, kNotFocusable = 0;
 
@@ -92,6 +96,7 @@ constexpr GuiNodeTemplate kTemplates[] = {
     T(nullptr, str::kBootPanelOrder, kValueText, kValueButtonNode, kSideListElement, kSideEntryElement,
       kSideEntryObject),
     T(nullptr, 0, kOrderRecordKind, kReorderListNode, kRootElement, kListElement, kListObject),
+    T(nullptr, str::kBootPanelHint, kValueText, kStaticTextNode, kRootElement, kHintElement, kHintObject),
 };
 #undef T
 
@@ -101,6 +106,7 @@ constexpr ElementKind kKinds[] = {
     {kRootElement, item_kind::kBootOrderRoot},    {kExitElement, kExitKind},
     {kTitleElement, item_kind::kPopupText},       {kSideListElement, kSideListKind},
     {kSideEntryElement, item_kind::kPopupText},   {kListElement, item_kind::kBootOrderList},
+    {kHintElement, item_kind::kPopupText},
 };
 
 #define BOX(object, x, y, width, height) \
@@ -142,7 +148,7 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kSideEntryObject, kWidth, kSideWidth),
     Prop(kSideEntryObject, kHeight, kSideEntryHeight),
     PropGuid(kSideEntryObject, kImage, kSideEntryPicture),
-    Prop(kSideEntryObject, kTextSize, kRowTextSize),
+    Prop(kSideEntryObject, kTextSize, kSideTextSize),
     Prop(kSideEntryObject, kVerticalAlign, kCentre),
     Prop(kSideEntryObject, kLabelX, kSideLabelX),
     Prop(kSideEntryObject, kTextColour, kText),
@@ -156,6 +162,14 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kListObject, kListSpacing, kListMargin),
     PLAIN(kListObject),
     EndOf(kListObject),
+    Prop(kHintObject, kX, kHintX),
+    Prop(kHintObject, kY, kHintY),
+    Prop(kHintObject, kWidth, kHintWidth),
+    Prop(kHintObject, kAutoHeight, 1),
+    Prop(kHintObject, kTextSize, kHintSize),
+    Prop(kHintObject, kTextColour, kMutedText),
+    PLAIN(kHintObject),
+    EndOf(kHintObject),
     ROW(kDiskRowObject, kDiskPictures),
     ROW(kUsbRowObject, kUsbPictures),
     ROW(kCdRowObject, kCdPictures),

@@ -89,7 +89,7 @@ constexpr int32_t kListY = 105, kListHeight = 508;
 constexpr int32_t kPanelWidth = 156, kPanelHeight = 200, kPanelSpacing = 16;
 constexpr int32_t kPanelY = (kListHeight - kPanelHeight) / 2;
 constexpr int32_t kPanelLabelMargin = 20, kPanelTextSize = 16;
-constexpr int32_t kNoticeY = 705, kNoticeSize = 14;
+constexpr int32_t kNoticeY = kPanelNoticeY, kNoticeSize = 14;
 constexpr int32_t kDragThresholdValue = 100;
 constexpr uint32_t kHorizontal = 1, kAtEnd = 2;
 constexpr uint32_t kRootKind = 65591, kListKind = 65585, kFirstPanelKind = 65586;  // the panels: 65586 to 65590

@@ -20,6 +20,8 @@ namespace foyer::gui {
 
 // The pictures' background of both panels, a file of the firmware volume.
 inline constexpr Guid kPanelBackgroundPicture = "6F0B2E8A-3C51-4B7D-9E26-A18D40C5F7B3"_guid;
+// Where both panels' one-line notice stands, in the background's bottom band.
+inline constexpr int32_t kPanelNoticeY = 722;
 
 // Builds the run's front panel (GuiRun::popups.frontPanel) in the order that "FPLayoutOrder" holds, or in the
 // default order (Setup, Exit, Shell, Boot order, BBS menu) when the variable is absent or damaged.
