@@ -326,7 +326,9 @@ bool RunSearchQuery(StringView query) {
     ShowSearchQueryTooShort();
     return false;
   }
-  state.typed = String(query);
+  // The query may be a view of the typed text itself, which the assignment frees.
+  String kept(query);
+  state.typed = std::move(kept);
   RebuildSearchIndex();
   ShowSearchResults();
   GuiRun& run = CurrentRun();
