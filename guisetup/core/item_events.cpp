@@ -250,7 +250,7 @@ void Back(GuiItem* item) {
     return;
   }
   if (SearchShown()) {
-    CloseSearch();
+    CloseSearchPopup();
     return;
   }
   if (GuiNode* shown = run.shownPage;
