@@ -65,8 +65,7 @@ constexpr Pictures kDiskPictures{"5F8E2C17-B6A4-4D03-9E81-C47A0B3D2F96"_guid,
 constexpr Pictures kUsbPictures{"A82D4F6C-3E19-4B05-97C6-D5E1F0A2B348"_guid,
                                 "0C6B9E53-7D24-4A8F-B1E0-92F3C5D7A46B"_guid,
                                 "D7F25A0E-6C83-4E19-8B4D-A03E6F1C9B27"_guid};
-constexpr Pictures kCdPictures{"48B1E7D3-9F06-4C2A-A5D8-6E3C0F2B71A9"_guid,
-                               "F3A06C82-1B5D-4E97-9D3F-B8C24E0A6D15"_guid,
+constexpr Pictures kCdPictures{"48B1E7D3-9F06-4C2A-A5D8-6E3C0F2B71A9"_guid, "F3A06C82-1B5D-4E97-9D3F-B8C24E0A6D15"_guid,
                                "6E9D3B5A-A047-4F1C-8E62-D19B7C3F0A84"_guid};
 constexpr Pictures kFloppyPictures{"B5C47E09-28D6-4A3B-9F71-0E8A3D6C2B54"_guid,
                                    "1D8A6F3C-E52B-4C07-A4E9-7F0B3C9D6A21"_guid,
@@ -103,24 +102,24 @@ constexpr GuiNodeTemplate kTemplates[] = {
 int64_t TakeBootOrder(GuiItem* item, const void* value);
 
 constexpr ElementKind kKinds[] = {
-    {kRootElement, item_kind::kBootOrderRoot},    {kExitElement, kExitKind},
-    {kTitleElement, item_kind::kPopupText},       {kSideListElement, kSideListKind},
-    {kSideEntryElement, item_kind::kPopupText},   {kListElement, item_kind::kBootOrderList},
+    {kRootElement, item_kind::kBootOrderRoot},  {kExitElement, kExitKind},
+    {kTitleElement, item_kind::kPopupText},     {kSideListElement, kSideListKind},
+    {kSideEntryElement, item_kind::kPopupText}, {kListElement, item_kind::kBootOrderList},
     {kHintElement, item_kind::kPopupText},
 };
 
 #define BOX(object, x, y, width, height) \
   Prop(object, kX, x), Prop(object, kY, y), Prop(object, kWidth, width), Prop(object, kHeight, height)
 #define PLAIN(object) Prop(object, kFill, 0), Prop(object, kBorder, 0)
-#define PICTURES(object, pictures)                                                                        \
-  PropGuid(object, kImage, pictures.normal), PropGuid(object, kPropHoveredImageFile, pictures.hovered),   \
-      PropGuid(object, kPropFocusedImageFile, pictures.focused),                                         \
+#define PICTURES(object, pictures)                                                                      \
+  PropGuid(object, kImage, pictures.normal), PropGuid(object, kPropHoveredImageFile, pictures.hovered), \
+      PropGuid(object, kPropFocusedImageFile, pictures.focused),                                        \
       PropGuid(object, kPropHoveredFocusedImageFile, pictures.focused)
 // A row of one kind of device: its picture in each state, the name after the device's mark.
-#define ROW(object, pictures)                                                                                    \
-  Prop(object, kWidth, kRowWidth), Prop(object, kHeight, kRowHeight), PICTURES(object, pictures),                \
+#define ROW(object, pictures)                                                                                          \
+  Prop(object, kWidth, kRowWidth), Prop(object, kHeight, kRowHeight), PICTURES(object, pictures),                      \
       Prop(object, kTextSize, kRowTextSize), Prop(object, kVerticalAlign, kCentre), Prop(object, kLabelX, kRowLabelX), \
-      Prop(object, kTextColour, kText), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText),  \
+      Prop(object, kTextColour, kText), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText),        \
       Prop(object, kHoveredFocusedText, kAccent), PLAIN(object), EndOf(object)
 
 constexpr GuiPropertyRecord kTable[] = {
@@ -292,8 +291,8 @@ void ShowBootOrderPanel() {
     ApplyPropertyTable(panel, kTable);
   }
   GuiNode* list = NodeFindByObjectId(panel, kListObject);
-  GuiNode* first = list != nullptr && list->firstChild != nullptr ? list->firstChild
-                                                                   : NodeFindByObjectId(panel, kExitObject);
+  GuiNode* first =
+      list != nullptr && list->firstChild != nullptr ? list->firstChild : NodeFindByObjectId(panel, kExitObject);
   GuiShowPage(panel, first != nullptr && HasItem(*first) ? first->item : nullptr);
   DebugPrint(u"boot order panel shown with %d rows", static_cast<int>(rowOrder.size()));
 }

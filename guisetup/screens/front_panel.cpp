@@ -134,13 +134,15 @@ constexpr ElementKind kKinds[] = {
   Prop(object, kX, x), Prop(object, kY, y), Prop(object, kWidth, width), Prop(object, kHeight, height)
 #define PLAIN(object) Prop(object, kFill, 0), Prop(object, kBorder, 0)
 // A panel: its picture in each state, its label under the picture, lit with the focus.
-#define PANEL(object, pictures)                                                                                     \
-  BOX(object, 0, kPanelY, kPanelWidth, kPanelHeight), PropGuid(object, kImage, pictures.normal),                   \
-      PropGuid(object, kPropHoveredImageFile, pictures.hovered), PropGuid(object, kPropFocusedImageFile, pictures.focused), \
-      PropGuid(object, kPropHoveredFocusedImageFile, pictures.focused), Prop(object, kTextColour, kText),          \
-      Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), Prop(object, kHoveredFocusedText, kAccent), \
-      Prop(object, kTextSize, kPanelTextSize), Prop(object, kTextAlign, kCentre),                  \
-      Prop(object, kVerticalAlign, kAtEnd), Prop(object, kMarginY, kPanelLabelMargin), PLAIN(object), EndOf(object)
+#define PANEL(object, pictures)                                                                           \
+  BOX(object, 0, kPanelY, kPanelWidth, kPanelHeight), PropGuid(object, kImage, pictures.normal),          \
+      PropGuid(object, kPropHoveredImageFile, pictures.hovered),                                          \
+      PropGuid(object, kPropFocusedImageFile, pictures.focused),                                          \
+      PropGuid(object, kPropHoveredFocusedImageFile, pictures.focused), Prop(object, kTextColour, kText), \
+      Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText),                             \
+      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kTextSize, kPanelTextSize),                \
+      Prop(object, kTextAlign, kCentre), Prop(object, kVerticalAlign, kAtEnd),                            \
+      Prop(object, kMarginY, kPanelLabelMargin), PLAIN(object), EndOf(object)
 
 constexpr GuiPropertyRecord kTable[] = {
     BOX(kRootObject, 0, 0, kScreenWidth, kScreenHeight),
@@ -270,8 +272,7 @@ void BuildFrontPanel() {
 
 void SaveFrontPanelLayout() {
   if (!state.order.empty()) {
-    const ByteSpan bytes(reinterpret_cast<const uint8_t*>(state.order.data()),
-                         state.order.size() * sizeof(uint16_t));
+    const ByteSpan bytes(reinterpret_cast<const uint8_t*>(state.order.data()), state.order.size() * sizeof(uint16_t));
     WriteVariable(kLayoutOrderVariable, kPersistentRuntime, bytes);
   }
   state.order.clear();

@@ -1,10 +1,11 @@
+#include "guisetup/screens/front_panel.h"
+
 #include <cstring>
 
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/confirm_dialog.h"
-#include "guisetup/screens/front_panel.h"
 #include "platform/services/load_option.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
@@ -68,7 +69,8 @@ class FrontPanelTest : public DriverTest {
 
   static std::vector<uint32_t> PanelElements() {
     std::vector<uint32_t> elements;
-    for (GuiNode* panel : Children(CurrentRun().popups.frontPanel, kFrontPanelList)) elements.push_back(panel->elementId);
+    for (GuiNode* panel : Children(CurrentRun().popups.frontPanel, kFrontPanelList))
+      elements.push_back(panel->elementId);
     return elements;
   }
 
@@ -218,9 +220,9 @@ TEST(BootDeviceIconTest, ADeviceTakesItsRowStyleFromTheFirstNodeOfItsPath) {
     DevicePath path;
     uint16_t type;
   } cases[] = {
-      {bbs(1), kFloppyDevice}, {bbs(2), kHardDiskDevice}, {bbs(3), kCdDevice},
-      {bbs(4), kHardDiskDevice}, {bbs(5), kUsbDevice}, {bbs(0x80), kHardDiskDevice},
-      {cd, kCdDevice},          {disk, kHardDiskDevice}, {usbOnPci, kHardDiskDevice},
+      {bbs(1), kFloppyDevice},   {bbs(2), kHardDiskDevice}, {bbs(3), kCdDevice},
+      {bbs(4), kHardDiskDevice}, {bbs(5), kUsbDevice},      {bbs(0x80), kHardDiskDevice},
+      {cd, kCdDevice},           {disk, kHardDiskDevice},   {usbOnPci, kHardDiskDevice},
   };
   const BootOptionList saved = BootOptions;
   BootOptions.records.clear();
