@@ -41,7 +41,7 @@ class FrontPanelTest : public DriverTest {
 
   // "Ok" of the "Exit" that the Tools tab's "Front Panel" row asks leaves the setup pages for the front panel.
   void GoToFrontPanel() {
-    ASSERT_TRUE(RunConfirmAction(ConfirmDialogType::kExitPage));
+    ASSERT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kExitPage));
     ASSERT_NE(CurrentRun().popups.frontPanel, nullptr);
     ASSERT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
     EXPECT_EQ(CurrentRun().basePage, CurrentRun().popups.frontPanel);
@@ -153,7 +153,7 @@ TEST_F(FrontPanelTest, APanelDraggedAsideIsKeptOnlyBySaving) {
 
   // A save after no drag writes the default order; after a drag, the new one.
   Enter();
-  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kSubmit));
+  EXPECT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kSubmit));
   ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   EXPECT_EQ(firmware.runtime.Get(kLayoutOrder), (ByteVector{5, 0, 6, 0, 7, 0, 8, 0, 9, 0}));
   Enter();
@@ -162,7 +162,7 @@ TEST_F(FrontPanelTest, APanelDraggedAsideIsKeptOnlyBySaving) {
   Drag(panels[4]->View(), panels[0]->View());
   OnFrontPanelSetup(nullptr, nullptr);
   EXPECT_EQ(CurrentRun().basePage, CurrentRun().advancedPage);
-  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kSubmit));
+  EXPECT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kSubmit));
   ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   EXPECT_EQ(firmware.runtime.Get(kLayoutOrder), (ByteVector{9, 0, 5, 0, 6, 0, 7, 0, 8, 0}));
 }
