@@ -18,7 +18,7 @@ void ShowFailure(StringId text) { ShowEngineMessageBox(OwnText(str::kCaptureFail
 
 // The drives in one list; none when the user cancelled.
 std::optional<size_t> ChooseDrive(const std::vector<String>& texts) {
-  return gui::RunSelectionList(OwnText(str::kCaptureChooseDrive), {}, texts);
+  return gui::RunSelectionPopup(OwnText(str::kCaptureChooseDrive), {}, texts);
 }
 
 void SaveTo(tools::ScreenCaptureSession& session, size_t row) {

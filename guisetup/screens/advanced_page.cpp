@@ -580,11 +580,11 @@ constexpr MonitorSection kSections[] = {
     {str::kMonitorCpu, kCpuCells}, {str::kMonitorMemory, kMemoryCells}, {str::kMonitorVoltage, kVoltageCells}};
 
 // State of the page for one run.
-struct HistoryEntry {
+struct FormHistoryEntry {
   uint16_t page;
   uint16_t group;
 };
-std::vector<HistoryEntry> history;  // most recent first
+std::vector<FormHistoryEntry> history;  // most recent first
 // A question of the engine's lists that rows of a form page point at, and what it was.
 struct RowSource {
   const ControlRecord* control;  // compared only: after a rebuild it is gone
@@ -874,8 +874,8 @@ void RebindFormPages() {
     const uint16_t remembered = Moved(static_cast<uint16_t>(payload.number));
     payload.number = remembered != kNoPage ? remembered : payload.pageNumber;
   }
-  for (HistoryEntry& entry : history) entry.page = Moved(entry.page);
-  std::erase_if(history, [](const HistoryEntry& entry) { return entry.page == kNoPage; });
+  for (FormHistoryEntry& entry : history) entry.page = Moved(entry.page);
+  std::erase_if(history, [](const FormHistoryEntry& entry) { return entry.page == kNoPage; });
   if (const uint16_t moved = Moved(run.currentFormPageNumber); moved != kNoPage) run.currentFormPageNumber = moved;
   if (const uint16_t moved = Moved(mainPage); moved != kNoPage) mainPage = moved;
   ForgetTreeMapQuestions();
@@ -900,16 +900,24 @@ void DestroyRetiredFormPages() {
   if (reopen != kNoPage) OpenFormByIndex(reopen);
 }
 
+namespace {
+
+std::unique_ptr<GuiNode> BuildAdvancedPageFrame() {
+  TreeBuilder builder;
+  builder.templates = kFrame;
+  builder.properties = kFrameTable;
+  builder.kinds = kFrameKinds;
+  return BuildTreeFromTemplates(builder);
+}
+
+}  // namespace
+
 void BuildAdvancedPage() {
   GuiRun& run = CurrentRun();
   run.currentFormPage = run.previousFormPage = nullptr;
   formPages.clear();
   history.clear();
-  TreeBuilder builder;
-  builder.templates = kFrame;
-  builder.properties = kFrameTable;
-  builder.kinds = kFrameKinds;
-  std::unique_ptr<GuiNode> page = BuildTreeFromTemplates(builder);
+  std::unique_ptr<GuiNode> page = BuildAdvancedPageFrame();
   if (page == nullptr) return;
   page->hasCallback = true;
   run.advancedPage = run.Keep(std::move(page));
@@ -983,6 +991,19 @@ void RememberTabPage(uint16_t pageNumber) {
   }
 }
 
+namespace {
+
+// Scrolls the list of rows so that the view's top comes to the screen line, as far as the list reaches.
+void ScrollRowsTo(GuiNode* rows, CView* view, int32_t screenY) {
+  CView* items = rows != nullptr && rows->widget != nullptr ? rows->widget->GetContainerView() : nullptr;
+  CView* viewport = items != nullptr ? items->GetParent() : nullptr;
+  if (viewport == nullptr || !items->IsAncestorOf(view)) return;
+  const int32_t lowest = std::min(0, viewport->GetHeight() - items->GetHeight());
+  items->SetY(std::clamp(items->GetY() + screenY - view->ScreenY(), lowest, 0));
+}
+
+}  // namespace
+
 CView* OpenFormByIndex(uint16_t pageNumber) {
   GuiRun& run = CurrentRun();
   StopPageSlide();
@@ -992,6 +1013,10 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
     page = FindFormPageNode(pageNumber);
   }
   if (page == nullptr || run.advancedPage == nullptr) return nullptr;
+  // The page shown, opened again: its rows may be built anew, and the focused row stays where the user saw it,
+  // whatever rows above it came or went.
+  const CView* pinned = page == run.currentFormPage ? FindRememberedFocusControl(page) : nullptr;
+  const int32_t pinnedY = pinned != nullptr ? pinned->ScreenY() : 0;
   HideAllFormPages();
   RememberTabPage(pageNumber);
   run.currentItem = page->item;
@@ -1025,6 +1050,7 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
   if (record != nullptr) DebugPrint(u"setup form %d of %d", record->formId, run.currentTopFormId);
   // Focus the first row that takes it.
   CView* focus = FindRememberedFocusControl(page);
+  if (focus != nullptr && pinned != nullptr) ScrollRowsTo(NodeFindActiveSubpage(page), focus, pinnedY);
   if (focus == nullptr) {
     ForEachNode(page, [&focus](GuiNode* each) {
       if (focus == nullptr && each->View() != nullptr && each->View()->GetFocusable() && each->widget != nullptr &&
@@ -1061,7 +1087,7 @@ void SelectTabByFormId(uint16_t formId) {
 }
 
 void PushFormHistory(uint16_t left, uint16_t destination) {
-  const HistoryEntry entry{left, GetTopLevelFormId(destination)};
+  const FormHistoryEntry entry{left, GetTopLevelFormId(destination)};
   for (size_t i = 0; i < history.size(); ++i) {
     if (history[i].page != left && history[i].page != destination) continue;
     const bool wasLeft = history[i].page == left;
@@ -1078,7 +1104,7 @@ uint16_t PopFormHistory(uint16_t page) {
       ++i;
       continue;
     }
-    const HistoryEntry entry = history[i];
+    const FormHistoryEntry entry = history[i];
     history.erase(history.begin() + static_cast<ptrdiff_t>(i));
     if (entry.page != page && FindPageByIndex(entry.page) != nullptr) return entry.page;
   }
@@ -1191,9 +1217,6 @@ int64_t TickMonitorPanel(GuiItem*, const void*) {
   }
   return 0;
 }
-
-int64_t OnQikModeButton(GuiItem*, const void*) { return 0; }
-int64_t OnHotkeyModeToggle(GuiItem*, const void*) { return 0; }
 
 Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...) {
   // The texts of read-outs take "%s" and "%d"; everything else is copied as it stands. At most 1024 characters.

@@ -95,14 +95,26 @@ TEST_F(EasyTest, ASearchFindsQuestionsInAnyCaseAndNothingForAStrangerWord) {
   Leave();
 }
 
+TEST_F(EasyTest, AQueryTypedInTheSearchBoxIsSearchedWhole) {
+  Enter();
+  firmware.Press(Key::F9);
+  ASSERT_TRUE(SearchShown());
+  // Longer than a string keeps in itself, so the box's text lives on the heap.
+  firmware.Type(u"setup opens in");
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(SearchShown());
+  EXPECT_EQ(BuildSearchIndex(u"setup opens in").size(), 1u);
+  Leave();
+}
+
 TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBack) {
   Enter();
   GuiRun& run = CurrentRun();
   ASSERT_NE(run.easyPage, nullptr);
-  ToggleSetupMode();
+  OnHotkeyModeToggle();
   EXPECT_TRUE(EasyPageShown());
   EXPECT_EQ(run.basePage, run.easyPage);
-  ToggleSetupMode();
+  OnHotkeyModeToggle();
   EXPECT_FALSE(EasyPageShown());
   EXPECT_EQ(run.basePage, run.advancedPage);
   Leave();
@@ -110,7 +122,7 @@ TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBack) {
 
 TEST_F(EasyTest, TheTemperatureGraphIsASampledGraphOfFullScale100AndTheFanChartACurve) {
   Enter();
-  ToggleSetupMode();
+  OnHotkeyModeToggle();
   std::vector<const CLineGraph*> graphs;
   ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
     if (node->kind == kLineGraphNode && node->widget != nullptr)
