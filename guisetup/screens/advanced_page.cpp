@@ -687,6 +687,24 @@ std::vector<GuiNode*> retiredPages;
 uint16_t pageToReopen = kNoPage;
 uint16_t mainPage = 0;
 GuiItem* lastTab = nullptr;
+// The form pages shown last, most recent first. Hidden, they keep their pixels, so that going back to one composes it
+// without painting every row again; the pages before them give theirs back.
+constexpr size_t kPagesKeptDrawn = 2;
+std::vector<GuiNode*> recentPages;
+
+void KeepPixelsOf(GuiNode* page) {
+  std::erase(recentPages, page);
+  recentPages.insert(recentPages.begin(), page);
+  if (CView* view = page->View()) view->SetKeepPixelsWhileHidden(true);
+  if (recentPages.size() <= kPagesKeptDrawn) return;
+  GuiNode* oldest = recentPages.back();
+  recentPages.pop_back();
+  if (CView* view = oldest->View()) {
+    view->SetKeepPixelsWhileHidden(false);
+    if (!view->GetVisible()) view->ReleaseSurfaces();
+  }
+}
+
 // The monitor panel reads one cell a tick, and shows the new readings after the last.
 int32_t monitorTimer = -1;
 size_t monitorPosition = 0;
@@ -942,6 +960,7 @@ void DestroyRetiredFormPages() {
   for (GuiNode* page : std::exchange(retiredPages, {})) {
     if (run.rememberedItem != nullptr && NodeFindByItem(run.rememberedItem, page) != nullptr)
       run.rememberedItem = nullptr;
+    std::erase(recentPages, page);
     DestroyNode(page);
   }
   uint16_t reopen = std::exchange(pageToReopen, kNoPage);
@@ -970,6 +989,7 @@ void BuildAdvancedPage() {
   GuiRun& run = CurrentRun();
   run.currentFormPage = run.previousFormPage = nullptr;
   formPages.clear();
+  recentPages.clear();
   history.clear();
   std::unique_ptr<GuiNode> page = BuildAdvancedPageFrame();
   if (page == nullptr) return;
@@ -1096,6 +1116,7 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
   ForEachNode(run.advancedPage, [](GuiNode* each) {
     if (each->widget != nullptr && each->View() != nullptr && each->View()->GetVisible()) each->widget->RegisterFocus();
   });
+  KeepPixelsOf(page);
   if (CView* view = page->View()) {
     view->SetVisible(true);
     view->BringToFront();
@@ -1382,6 +1403,7 @@ void ResetAdvancedPageState() {
   }
   history.clear();
   formPages.clear();
+  recentPages.clear();
   retiredPages.clear();
   pageToReopen = kNoPage;
   mainPage = 0;
