@@ -319,10 +319,13 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
         if (const ItemHandler handler = HandlerOf(item, 2)) handler(item, value);
       }
       return 0;
-    case 1:
-    case 2:
     case kEventPointerEntered:
     case kEventPointerLeft:
+      // A header button that shows a hint hears the pointer come and go.
+      if (item != nullptr && item->kind == item_kind::kHeaderButton) return RunCustom(item, value);
+      return 0;
+    case 1:
+    case 2:
     case kEventPartChanged:
     case kEventNextField: return 0;
     case kEventGroupFocus:
