@@ -55,6 +55,7 @@ enum Element : uint32_t {
   kTitleElement = 28679,
   kClockElement = 28681,
   kHotKeysElement = 28685,
+  kShortlistElement = 28687,
   kSearchElement = 28686,
   kLanguageElement = 28690,
   kResizeBarElement = 28696,
@@ -82,6 +83,7 @@ enum Object : uint32_t {
   kClockObject = 30729,
   kHotKeysObject = 30733,
   kSearchObject = 30734,
+  kShortlistObject = 30735,
   kLanguageObject = 30738,
   kResizeBarObject = 30744,
   kHelpPanelObject = 30753,
@@ -142,6 +144,8 @@ constexpr GuiNodeTemplate kFrame[] = {
     {nullptr, 0, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject},
     {nullptr, str::kSetupHeading, 0, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject},
     {&OnHeaderClock, 0, 0, 0, kCalendarNode, kHeaderElement, kClockElement, kClockObject},
+    {&OnShortlistButton, str::kShortlistButton, 0, kValueText, kValueButtonNode, kHeaderElement, kShortlistElement,
+     kShortlistObject},
     {&OnSearchButton, str::kEasySearch, 0, kValueText, kValueButtonNode, kHeaderElement, kSearchElement, kSearchObject},
     {&OnResizeBarButton, str::kEasyResizeBar, 0, kValueText, kValueButtonNode, kHeaderElement, kResizeBarElement,
      kResizeBarObject},
@@ -168,12 +172,13 @@ constexpr GuiNodeTemplate kFrame[] = {
 };
 
 constexpr ElementKind kFrameKinds[] = {
-    {kClockElement, item_kind::kActivatable},        {kRootElement, item_kind::kFormPageRoot},
-    {kContainerElement, item_kind::kTabPage},        {kTabBarElement, item_kind::kTabBar},
-    {kFormAreaElement, item_kind::kTabPage},         {kMonitorElement, item_kind::kMonitorPanel},
-    {kSearchElement, item_kind::kHeaderButton},      {kResizeBarElement, item_kind::kHeaderButton},
-    {kLanguageElement, item_kind::kHeaderButton},    {kHotKeysElement, item_kind::kHeaderButton},
-    {kLastModifiedElement, item_kind::kActivatable}, {kQikModeElement, item_kind::kActivatable},
+    {kClockElement, item_kind::kActivatable},      {kRootElement, item_kind::kFormPageRoot},
+    {kContainerElement, item_kind::kTabPage},      {kTabBarElement, item_kind::kTabBar},
+    {kFormAreaElement, item_kind::kTabPage},       {kMonitorElement, item_kind::kMonitorPanel},
+    {kShortlistElement, item_kind::kHeaderButton}, {kSearchElement, item_kind::kHeaderButton},
+    {kResizeBarElement, item_kind::kHeaderButton}, {kLanguageElement, item_kind::kHeaderButton},
+    {kHotKeysElement, item_kind::kHeaderButton},   {kLastModifiedElement, item_kind::kActivatable},
+    {kQikModeElement, item_kind::kActivatable},
 };
 
 // The buttons of the header and of the bottom row.
@@ -208,7 +213,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
 
     Prop(kTitleObject, kX, 24),
     Prop(kTitleObject, kY, 12),
-    Prop(kTitleObject, kWidth, 400),
+    Prop(kTitleObject, kWidth, 256),
     Prop(kTitleObject, kHeight, 40),
     Prop(kTitleObject, kTextColour, kAccent),
     Prop(kTitleObject, kTextSize, kTitleSize),
@@ -231,6 +236,9 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     EndOf(kClockObject),
 
     // The header's buttons; those with a hint hear the pointer.
+    FRAME_BUTTON(kShortlistObject, 296, kHeaderButtonY, 144, kHeaderButtonHeight),
+    Prop(kShortlistObject, kReportPointer, 1),
+    EndOf(kShortlistObject),
     FRAME_BUTTON(kSearchObject, 648, kHeaderButtonY, 120, kHeaderButtonHeight),
     EndOf(kSearchObject),
     FRAME_BUTTON(kResizeBarObject, 776, kHeaderButtonY, 112, kHeaderButtonHeight),
@@ -1290,6 +1298,10 @@ int64_t HintedButton(const void* value, uint32_t button, StringId hint, void (*a
 
 int64_t OnHotKeysButton(GuiItem*, const void* value) {
   return HintedButton(value, kHotKeysObject, str::kHotKeysTip, &OnHotkeyHelp);
+}
+
+int64_t OnShortlistButton(GuiItem*, const void* value) {
+  return HintedButton(value, kShortlistObject, str::kShortlistTip, &OnHotkeyShortlist);
 }
 
 int64_t OnLanguageButton(GuiItem*, const void* value) {

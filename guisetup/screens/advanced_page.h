@@ -64,6 +64,8 @@ void StartMonitorPanel();
 // (1); a click comes without one.
 int64_t OnHotKeysButton(GuiItem* item, const void* value);
 int64_t OnLanguageButton(GuiItem* item, const void* value);
+// "Shortlist(F3)": opens the favourites page, as F3 does.
+int64_t OnShortlistButton(GuiItem* item, const void* value);
 int64_t OnResizeBarButton(GuiItem* item, const void* value);
 int64_t OnQikModeButton(GuiItem* item, const void* value);
 

@@ -5,6 +5,7 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/favorites.h"
 #include "guisetup/screens/header_popups.h"
 #include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
@@ -114,7 +115,8 @@ TEST_F(EasyTest, AQueryTypedInTheSearchBoxIsSearchedWhole) {
 // The advanced page's header and bottom row, under the pointer.
 class FrameButtonTest : public EasyTest {
  protected:
-  static constexpr uint32_t kHotKeysButton = 30733, kLanguageButton = 30738, kQikModeButton = 30774;
+  static constexpr uint32_t kHotKeysButton = 30733, kShortlistButton = 30735, kLanguageButton = 30738,
+                            kQikModeButton = 30774;
 
   void SetUp() override {
     firmware.tablet.Plug();
@@ -144,7 +146,7 @@ TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointe
   Enter();
   const int32_t width = ScreenWidth(), height = ScreenHeight();
   // A header button has room below it, the bottom row's only above.
-  for (const uint32_t button : {kLanguageButton, kHotKeysButton}) {
+  for (const uint32_t button : {kShortlistButton, kLanguageButton, kHotKeysButton}) {
     PointAt(button);
     ASSERT_TRUE(Hint()->GetVisible()) << button;
     const CView* view = ButtonView(button);
@@ -153,12 +155,16 @@ TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointe
     EXPECT_LE(Hint()->GetY() + Hint()->GetHeight(), height);
     const bool below = Hint()->GetY() >= view->ScreenY() + view->GetHeight();
     const bool above = Hint()->GetY() + Hint()->GetHeight() <= view->ScreenY();
-    EXPECT_TRUE(button == kLanguageButton ? below : above) << button;
+    EXPECT_TRUE(button == kHotKeysButton ? above : below) << button;
     firmware.tablet.MoveTo(width / 3, height / 2);
     firmware.RunFor(Milliseconds(200));
     EXPECT_FALSE(Hint()->GetVisible()) << button;
   }
-  // A click runs the button: the general help, and the easy page.
+  // A click runs the button: the favourites page, the general help, and the easy page.
+  PointAt(kShortlistButton, true);
+  EXPECT_TRUE(FavoritesPageShown());
+  firmware.Press(Key::Esc);
+  ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
   PointAt(kHotKeysButton, true);
   EXPECT_TRUE(PopupDialog::AnyOpen());
   EXPECT_FALSE(Hint()->GetVisible());
