@@ -197,16 +197,11 @@ std::optional<BoundValue> BootListValue(GuiItem&) { return OrderRecord(rowOrder)
 // A drop: the rows' option numbers in their new order. Only a permutation of the rows is taken; the order is
 // written by "Ok" of the dialog that leaving the panel asks.
 int64_t TakeBootOrder(GuiItem*, const void* value) {
-  if (value == nullptr || rowOrder.empty()) return 0;
-  std::vector<uint16_t> order(rowOrder.size());
-  std::memcpy(order.data(), value, order.size() * sizeof(uint16_t));
-  std::vector<uint16_t> sorted = order, rows = rowOrder;
-  std::sort(sorted.begin(), sorted.end());
-  std::sort(rows.begin(), rows.end());
-  if (sorted != rows) return 0;
-  rowOrder = order;
-  GuiConfirmScreens.editedBootOrder = order;
-  DebugPrint(u"boot order panel: %d first", static_cast<int>(order.front()));
+  const auto order = RearrangedOrder(value, rowOrder);
+  if (!order) return 0;
+  rowOrder = *order;
+  GuiConfirmScreens.editedBootOrder = *order;
+  DebugPrint(u"boot order panel: %d first", static_cast<int>(order->front()));
   return 0;
 }
 

@@ -954,14 +954,10 @@ int64_t OnSwitchAllButton(GuiItem*, const void*) {
 }
 
 int64_t OnBootPriorityListEvent(GuiItem*, const void* value) {
-  if (value == nullptr || state.rowOrder.empty()) return 0;
-  std::vector<uint16_t> shown(state.rowOrder.size());
-  std::memcpy(shown.data(), value, shown.size() * sizeof(uint16_t));
   // Only a permutation of the rows is taken: a drop can neither lose nor repeat an option.
-  std::vector<uint16_t> sortedShown = shown, sortedRows = state.rowOrder;
-  std::sort(sortedShown.begin(), sortedShown.end());
-  std::sort(sortedRows.begin(), sortedRows.end());
-  if (sortedShown != sortedRows) return 0;
+  const auto dropped = RearrangedOrder(value, state.rowOrder);
+  if (!dropped) return 0;
+  const std::vector<uint16_t>& shown = *dropped;
   const std::vector<uint16_t> full = state.editedOrder ? *state.editedOrder : CachedBootOrder();
   state.editedOrder = MergeShownBootOrder(full, shown);
   state.rowOrder = shown;

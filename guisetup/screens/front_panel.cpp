@@ -219,13 +219,9 @@ std::optional<BoundValue> OwnTextOf(GuiItem& item) { return BoundText(OwnText(it
 
 // A drop: the panels' template indexes in their new order. Only a permutation of the panels is taken.
 int64_t TakePanelOrder(GuiItem*, const void* value) {
-  if (value == nullptr || state.order.empty()) return 0;
-  std::vector<uint16_t> order(state.order.size());
-  std::memcpy(order.data(), value, order.size() * sizeof(uint16_t));
-  std::vector<uint16_t> sorted = order, panels = DefaultOrder();
-  std::sort(sorted.begin(), sorted.end());
-  if (sorted != panels) return 0;
-  state.order = std::move(order);
+  auto order = RearrangedOrder(value, state.order);
+  if (!order) return 0;
+  state.order = std::move(*order);
   DebugPrint(u"front panel order %d %d %d %d %d", state.order[0], state.order[1], state.order[2], state.order[3],
              state.order[4]);
   return 0;

@@ -39,6 +39,17 @@ BoundValue OrderRecord(std::span<const uint16_t> ids) {
   return record;
 }
 
+std::optional<std::vector<uint16_t>> RearrangedOrder(const void* dropped, std::span<const uint16_t> current) {
+  if (dropped == nullptr || current.empty()) return std::nullopt;
+  std::vector<uint16_t> order(current.size());
+  std::memcpy(order.data(), dropped, order.size() * sizeof(uint16_t));
+  std::vector<uint16_t> sortedOrder = order, sortedCurrent(current.begin(), current.end());
+  std::sort(sortedOrder.begin(), sortedOrder.end());
+  std::sort(sortedCurrent.begin(), sortedCurrent.end());
+  if (sortedOrder != sortedCurrent) return std::nullopt;
+  return order;
+}
+
 CReorderList::CReorderList(CView* parent) : CControl(parent) {
   scroll_ = Adopt(new CScrollView(contentView, kScrollBoth));
   itemView_ = new CView(scroll_->GetView());

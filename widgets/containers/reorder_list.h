@@ -5,6 +5,7 @@
 // order as event 9. The arrow keys move the focus along the list and scroll it.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,9 @@ inline constexpr int32_t kReorderListType = 2007;
 inline constexpr int32_t kOrderRecordKind = 202;
 // The record of these ids; a list longer than the count byte holds gives its first 255.
 BoundValue OrderRecord(std::span<const uint16_t> ids);
+// The ids of a drop (as many as `current` holds) when they are `current` rearranged; none when a drop would lose or
+// repeat one.
+std::optional<std::vector<uint16_t>> RearrangedOrder(const void* dropped, std::span<const uint16_t> current);
 
 class CScrollView;
 
