@@ -21,6 +21,7 @@
 #include "guisetup/popups/password_popup.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/item_actions.h"
 #include "guisetup/screens/search.h"
 #include "postboot/boot/boot_options.h"
@@ -258,6 +259,11 @@ void Back(GuiItem* item) {
     return;
   }
   if (GuiNode* shown = run.shownPage;
+      shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kBootOrderRoot) {
+    OnBootOrderPanelExit(shown->item, nullptr);
+    return;
+  }
+  if (GuiNode* shown = run.shownPage;
       shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kEscapeRoot) {
     if (const ItemHandler close = HandlerOf(shown->item, 1)) close(shown->item, nullptr);
     return;
@@ -313,10 +319,13 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
         if (const ItemHandler handler = HandlerOf(item, 2)) handler(item, value);
       }
       return 0;
-    case 1:
-    case 2:
     case kEventPointerEntered:
     case kEventPointerLeft:
+      // A header button that shows a hint hears the pointer come and go.
+      if (item != nullptr && item->kind == item_kind::kHeaderButton) return RunCustom(item, value);
+      return 0;
+    case 1:
+    case 2:
     case kEventPartChanged:
     case kEventNextField: return 0;
     case kEventGroupFocus:
