@@ -65,7 +65,7 @@ struct FakeFlashDriver {
 struct Recorder : FlashObserver {
   void ShowStage(FlashStageText text) override { stages.push_back(text); }
   void ShowProgress(uint64_t done, uint64_t total) override { bars.emplace_back(done, total); }
-  void Pass() override { ++passes; }
+  void RunGuiLoopOnce() override { ++passes; }
   std::vector<FlashStageText> stages;
   std::vector<std::pair<uint64_t, uint64_t>> bars;
   int passes = 0;
@@ -148,7 +148,7 @@ struct BootModePage : UpdatePage {
   void EnterProcessingState(bool) override {}
   void ShowStage(FlashStageText) override {}
   void ShowProgress(uint64_t, uint64_t) override {}
-  void Pass() override {}
+  void RunGuiLoopOnce() override {}
 };
 
 constexpr uint16_t kHobHandoff = 0x0001, kHobGuidExtension = 0x0004, kHobCapsule = 0x000B, kHobEnd = 0xFFFF;
