@@ -313,10 +313,15 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
         if (const ItemHandler handler = HandlerOf(item, 2)) handler(item, value);
       }
       return 0;
-    case 1:
-    case 2:
     case kEventPointerEntered:
     case kEventPointerLeft:
+      // A header button that reports the pointer hears it come (value 0) and go (value 1), for its hint.
+      if (item != nullptr && item->payload != nullptr && item->kind == item_kind::kHeaderButton) {
+        if (const ItemHandler handler = HandlerOf(*item, kThirdHandler)) handler(item, value);
+      }
+      return 0;
+    case 1:
+    case 2:
     case kEventPartChanged:
     case kEventNextField: return 0;
     case kEventGroupFocus:

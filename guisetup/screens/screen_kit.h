@@ -48,7 +48,8 @@ enum Property : uint32_t {
   kFill = 393,
   kBorder = 394,
   kShadow = 395,
-  kImageLabelX = 403,  // where an image box places its text
+  kReportPointer = 401,  // a button tells its item when the pointer comes onto it and leaves
+  kImageLabelX = 403,    // where an image box places its text
   kImageLabelY = 404,
   kFlowMode = 407,
   kBorderNormal = 1000,
