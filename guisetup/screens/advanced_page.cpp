@@ -983,6 +983,19 @@ void RememberTabPage(uint16_t pageNumber) {
   }
 }
 
+namespace {
+
+// Scrolls the list of rows so that the view's top comes to the screen line, as far as the list reaches.
+void ScrollRowsTo(GuiNode* rows, CView* view, int32_t screenY) {
+  CView* items = rows != nullptr && rows->widget != nullptr ? rows->widget->GetContainerView() : nullptr;
+  CView* viewport = items != nullptr ? items->GetParent() : nullptr;
+  if (viewport == nullptr || !items->IsAncestorOf(view)) return;
+  const int32_t lowest = std::min(0, viewport->GetHeight() - items->GetHeight());
+  items->SetY(std::clamp(items->GetY() + screenY - view->ScreenY(), lowest, 0));
+}
+
+}  // namespace
+
 CView* OpenFormByIndex(uint16_t pageNumber) {
   GuiRun& run = CurrentRun();
   StopPageSlide();
@@ -992,6 +1005,10 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
     page = FindFormPageNode(pageNumber);
   }
   if (page == nullptr || run.advancedPage == nullptr) return nullptr;
+  // The page shown, opened again: its rows may be built anew, and the focused row stays where the user saw it,
+  // whatever rows above it came or went.
+  const CView* pinned = page == run.currentFormPage ? FindRememberedFocusControl(page) : nullptr;
+  const int32_t pinnedY = pinned != nullptr ? pinned->ScreenY() : 0;
   HideAllFormPages();
   RememberTabPage(pageNumber);
   run.currentItem = page->item;
@@ -1025,6 +1042,7 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
   if (record != nullptr) DebugPrint(u"setup form %d of %d", record->formId, run.currentTopFormId);
   // Focus the first row that takes it.
   CView* focus = FindRememberedFocusControl(page);
+  if (focus != nullptr && pinned != nullptr) ScrollRowsTo(NodeFindActiveSubpage(page), focus, pinnedY);
   if (focus == nullptr) {
     ForEachNode(page, [&focus](GuiNode* each) {
       if (focus == nullptr && each->View() != nullptr && each->View()->GetFocusable() && each->widget != nullptr &&

@@ -307,8 +307,10 @@ bool RunSearchQuery(StringView query) {
     ShowMessageBox(u"", OwnText(str::kSearchTooShort), kMessageOk);
     return false;
   }
-  state.typed = String(query);
-  state.index = BuildSearchIndex(query);
+  // The query may be a view of the typed text itself, which the assignment frees.
+  String kept(query);
+  state.typed = std::move(kept);
+  state.index = BuildSearchIndex(state.typed);
   ShowResults();
   GuiRun& run = CurrentRun();
   run.basePage = state.page;

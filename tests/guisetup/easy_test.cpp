@@ -95,6 +95,18 @@ TEST_F(EasyTest, ASearchFindsQuestionsInAnyCaseAndNothingForAStrangerWord) {
   Leave();
 }
 
+TEST_F(EasyTest, AQueryTypedInTheSearchBoxIsSearchedWhole) {
+  Enter();
+  firmware.Press(Key::F9);
+  ASSERT_TRUE(SearchShown());
+  // Longer than a string keeps in itself, so the box's text lives on the heap.
+  firmware.Type(u"setup opens in");
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(SearchShown());
+  EXPECT_EQ(BuildSearchIndex(u"setup opens in").size(), 1u);
+  Leave();
+}
+
 TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBack) {
   Enter();
   GuiRun& run = CurrentRun();

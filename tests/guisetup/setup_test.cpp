@@ -338,6 +338,52 @@ TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAn
   Leave();
 }
 
+// The Boot tab is built again from the lists after a delete, and the delete row stays where the user saw it, although
+// the deleted option's row above it has gone.
+TEST_F(SetupTest, DeletingABootOptionLeavesTheDeleteRowFocusedWhereItWas) {
+  PutBootOptions({
+      {1, LOAD_OPTION_ACTIVE, u"First Disk"},
+      {2, LOAD_OPTION_ACTIVE, u"Second Disk"},
+      {3, LOAD_OPTION_ACTIVE, u"Third Disk"},
+      {4, LOAD_OPTION_ACTIVE, u"Fourth Disk"},
+      {5, LOAD_OPTION_ACTIVE, u"Fifth Disk"},
+      {6, LOAD_OPTION_ACTIVE, u"Sixth Disk"},
+  });
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2, 3, 4, 5, 6}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  Enter();
+  auto* post = LocateProtocol<PostInterface>();
+  ASSERT_NE(post, nullptr);
+  const auto driversBox = post->MessageBox;
+  post->MessageBox = Efi([](const char16_t*, const char16_t*, uint8_t, uint8_t*) { return EFI_SUCCESS; });
+  const PageRecord* boot = FindPageByFormId(board::form::kBoot);
+  ASSERT_NE(boot, nullptr);
+  OpenFormByIndex(boot->pageNumber);
+  firmware.RunFor(Milliseconds(200));
+
+  Focus(Row(u"Delete Boot Option"));
+  firmware.RunFor(Milliseconds(500));
+  const CView* row = Row(u"Delete Boot Option")->View();
+  ASSERT_NE(row, nullptr);
+  const int32_t shownAt = row->ScreenY();
+  ASSERT_GT(shownAt + row->GetHeight(), ScreenHeight() / 2);  // the list had to scroll to show it
+
+  GuiNode* value = ValueOf(Row(u"Delete Boot Option"));
+  ASSERT_NE(value, nullptr);
+  const uint16_t second = 2;
+  GuiOnItemEvent(value->item, ControlEvent{kEventActivated, {}}, &second);
+  firmware.RunFor(Milliseconds(500));
+  ASSERT_EQ(BootOptions.Count(), 5u);
+  GuiNode* again = Row(u"Delete Boot Option");
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(Focused(), nullptr);
+  EXPECT_TRUE(again->View()->IsAncestorOf(Focused()));
+  EXPECT_EQ(again->View()->ScreenY(), shownAt);
+  post->MessageBox = driversBox;
+  Leave();
+}
+
 TEST_F(SetupTest, TheBbsMenuListsShownDevicesOnlyAndEscAsksToSaveAndExitOverIt) {
   PutBootOptions({
       {1, LOAD_OPTION_ACTIVE, u"First Disk"},

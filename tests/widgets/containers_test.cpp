@@ -69,6 +69,17 @@ TEST_F(ContainersTest, KeysThatAContainerDoesNotUseReachItsOwnerByTheirCode) {
   EXPECT_EQ(Focused(), buttons[0]->GetView());
 }
 
+TEST_F(ContainersTest, EndFocusesTheLastControlAndOffersTheKeyOnlyToWhatLiesInsideThePage) {
+  std::vector<CValueButton*> outer, inner;
+  auto* page = WithButtons<CPageContainer>(PageLayer(), 0, 2, outer);
+  auto* panel = WithButtons<CPageContainer>(page->GetView(), 100, 2, inner);
+  for (CPageContainer* container : {page, panel}) {
+    Focus(outer[0]);
+    EXPECT_TRUE(container->HandleKey(ActionCode::kEnd));
+    EXPECT_EQ(Focused(), inner[1]->GetView());
+  }
+}
+
 TEST_F(ContainersTest, ARefreshPeriodTicksTheOwnerAndOneTimerServesEverySetOfProperties) {
   auto* page = Make<CPageContainer>(PageLayer(), 0, 0, 100, 100);
   page->SetProperties(Properties().Set(354, 10).List());

@@ -149,8 +149,10 @@ void CPageContainer::HandleEvent(uint32_t event) {
   }
 }
 
+// Only the views between the control and this page hear of it: the page itself, or a page around it, would take the
+// key as its own again and focus its last control for ever.
 bool CPageContainer::OfferEnd(CView* from) {
-  for (CView* up = from->GetParent(); up != nullptr; up = up->GetParent()) {
+  for (CView* up = from->GetParent(); up != nullptr && up != view_; up = up->GetParent()) {
     if (up->GetOwner() != nullptr && up->HandleKey(ActionCode::kEnd)) return true;
   }
   return false;
