@@ -18,7 +18,7 @@ void ShowFailure(StringId text) { ShowEngineMessageBox(OwnText(str::kCaptureFail
 
 // The capture's popup: the prompt and a row per USB drive. The chosen row; none after ESC or "Cancel".
 std::optional<size_t> BuildCapturePopup(const std::vector<String>& texts) {
-  return gui::RunSelectionList(OwnText(str::kCaptureChooseDrive), {}, texts);
+  return gui::RunSelectionPopup(OwnText(str::kCaptureChooseDrive), {}, texts);
 }
 
 // A drive chosen: the picture goes to its root, and a message says where or why not.

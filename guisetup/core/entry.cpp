@@ -117,7 +117,7 @@ bool LoadEngineData(GuiRun& run) {
 
 }  // namespace
 
-ByteSpan SnapshotValue(uint32_t variable) {
+ByteSpan SetupEntrySnapshot(uint32_t variable) {
   const GuiRun& run = CurrentRun();
   if (variable >= run.snapshot.size()) return {};
   return {run.snapshot[variable].data(), run.snapshot[variable].size()};
@@ -128,7 +128,7 @@ void EnterGraphicalSetup() {
   if (auto board = ReadVariableAlloc(kBoardItemVariable); board && board->size() >= kBoardItemSize) {
     run.boardItemByte = (*board)[kBoardItemByte];
   }
-  ShowBlankPage();
+  GuiShowPage(BlankPageNode());
   if (!run.setupDataLoaded) {
     run.loading = true;
     const bool loaded = LoadEngineData(run);

@@ -33,7 +33,7 @@ bool IsControlPermanentlyHidden(const ControlRecord& control);
 uint8_t RefreshCountdownFor(const ControlRecord& control);
 
 // The value snapshot of the run: the cached variables as they were at entry.
-ByteSpan SnapshotValue(uint32_t variable);
+ByteSpan SetupEntrySnapshot(uint32_t variable);
 
 }  // namespace gui
 }  // namespace foyer

@@ -139,8 +139,8 @@ void QuitSetup(bool reset);
 // The enter-setup flag of the boot flow, which the boot override list and the first entry change.
 void SetEnterSetupFlag(bool on);
 
-// The black page behind the boot override list.
-void ShowBlankPage();
+// The black page behind the boot override list and the first entry; null outside a run.
+GuiNode* BlankPageNode();
 
 // F8 at POST: the boot override list over a black screen.
 void GuiBootOverridePopup();

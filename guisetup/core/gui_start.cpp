@@ -38,6 +38,7 @@
 #include "postboot/handshake/handshake.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer.h"
+#include "widgets/controls/applet_host.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/application.h"
 #include "widgets/core/compositor.h"
@@ -184,6 +185,16 @@ void ClearScreen() {
                static_cast<size_t>(screenHeight), static_cast<size_t>(screenWidth) * sizeof(BltPixel));
 }
 
+// What must not outlive the outermost run: the pointer, another driver's input applet and the fonts.
+void GuiShutdown() {
+  if (pointer != nullptr) pointer->Release(pointer);
+  DisconnectApplet();
+  CApplication::Instance().SetPointerSource(nullptr);
+  pointerSource.reset();
+  pointer = nullptr;
+  ReleaseUiFonts();
+}
+
 void GuiMainLoop(GuiRun& run) {
   CApplication& application = CApplication::Instance();
   CGuiRoot& root = CGuiRoot::Instance();
@@ -250,9 +261,7 @@ int32_t ScreenHeight() { return screenHeight; }
 
 void SetEnterSetupFlag(bool on) { SetupRequested = on; }
 
-void ShowBlankPage() {
-  if (InsideRun()) GuiShowPage(CurrentRun().blankPage);
-}
+GuiNode* BlankPageNode() { return CurrentRun().blankPage; }
 
 void QuitSetup(bool reset) {
   if (reset) ResetRequiredFlag = true;
@@ -313,7 +322,7 @@ void GuiBootOverridePopup() {
   }
   items[count].text = kEnterSetupText;
   ChosenBootEntry = 0;
-  ShowBlankPage();
+  GuiShowPage(BlankPageNode());
   uint16_t selection = kBootMenuNoChoice;
   const Status answer =
       GuiPostMenu(EngineHiiHandle, kBootMenuTitle, kBootMenuLegend, items.data(), count + 1, &selection);
@@ -423,11 +432,7 @@ Status GuiStart() {
   }
   ClearScreen();
   TearDownScreen();
-  if (pointer != nullptr) pointer->Release(pointer);
-  CApplication::Instance().SetPointerSource(nullptr);
-  pointerSource.reset();
-  pointer = nullptr;
-  ReleaseUiFonts();
+  GuiShutdown();
   if (run.setupDataLoaded) ShutdownEngine(EFI_SUCCESS);
   if (ResetRequiredFlag && !run.sendForm) {
     RunHook(HOOK_BEFORE_RESET);

@@ -249,7 +249,7 @@ void Back(GuiItem* item) {
     return;
   }
   if (SearchShown()) {
-    CloseSearch();
+    CloseSearchPopup();
     return;
   }
   if (GuiNode* shown = run.shownPage;

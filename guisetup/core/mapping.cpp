@@ -206,6 +206,15 @@ uint16_t ShownUnderForm(const GuiNode* parent, const ControlRecord& control) {
   return GetTopLevelFormId(control.page);
 }
 
+// The prompt of a reading row takes the look of its reading's kind: sensors 0 to 3, then every other kind.
+void SetRowStyleByPosition(GuiNode* prompt, const ControlRecord& control, uint8_t kind) {
+  const bool sensor = kind <= kLastSensorKind;
+  if (control.Is(ControlType::OneOf))
+    prompt->objectId = sensor ? kFirstSensorChoicePrompt + kind : kOtherSensorChoicePrompt;
+  else
+    prompt->objectId = sensor ? kFirstSensorPrompt + kind : kOtherSensorPrompt;
+}
+
 // Adds the read-outs of a question whose prompt names one of the board's readings, and styles its prompt by the
 // reading's kind. A sensor has a read-out for each of its readings up to its kind; any other reading has one.
 bool AddSensorReadOuts(GuiNode* group, GuiNode* prompt, const ControlRecord& control,
@@ -219,10 +228,7 @@ bool AddSensorReadOuts(GuiNode* group, GuiNode* prompt, const ControlRecord& con
   uint8_t kind = 0;
   if (&ClassifySensorKey == nullptr || !ClassifySensorKey(control.prompt, &kind)) return false;
   const bool sensor = kind <= kLastSensorKind;
-  if (control.Is(ControlType::OneOf))
-    prompt->objectId = sensor ? kFirstSensorChoicePrompt + kind : kOtherSensorChoicePrompt;
-  else
-    prompt->objectId = sensor ? kFirstSensorPrompt + kind : kOtherSensorPrompt;
+  SetRowStyleByPosition(prompt, control, kind);
   const uint16_t shownUnder = ShownUnderForm(group, control);
   const auto readOut = [&](uint8_t reading, uint32_t objectId) {
     auto item = NewQuestionItem(item_kind::kListedQuestion, &control);

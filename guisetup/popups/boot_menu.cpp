@@ -16,26 +16,35 @@ void AroundBoot(bool starting) {
   if (GuiPopupHost.aroundBoot != nullptr) GuiPopupHost.aroundBoot(starting);
 }
 
+// The rows of the boot popup entries that can be booted: hidden and nameless entries get none.
+std::vector<String> BuildBootMenuPopup() {
+  // The list alone: reading the values again would throw away what the user has changed.
+  ListBootPopupItems();
+  std::vector<String> rows;
+  for (const BootPopupItem& item : BootPopupItems) rows.push_back(item.name);
+  return rows;
+}
+
+// The row chosen, or none for a cancel: boots the entry that the row stands for.
+void OnBootMenuList(std::optional<size_t> row) {
+  if (!row || *row >= BootPopupItems.size()) {
+    ShowBasePageAgain();
+    return;
+  }
+  BootNowFromSetup(BootPopupItems[*row].entry);
+}
+
 }  // namespace
 
 bool BootingBlocked() { return StayInSetup; }
 
 void OpenBootMenuPopup() {
-  // The list alone: reading the values again would throw away what the user has changed.
-  ListBootPopupItems();
-  if (BootPopupItems.empty()) {
+  const std::vector<String> rows = BuildBootMenuPopup();
+  if (rows.empty()) {
     ShowMessageBoxIds(str::kBootMenuPopupTitle, str::kNoBootableDevice, kMessageOk, nullptr);
     return;
   }
-  std::vector<String> rows;
-  for (const BootPopupItem& item : BootPopupItems) rows.push_back(item.name);
-  const std::optional<size_t> row = RunSelectionList(OwnText(str::kBootMenuPopupTitle), {}, rows, 0);
-  if (!row || *row >= BootPopupItems.size()) {
-    ShowBasePageAgain();
-    return;
-  }
-  // The entry that the row stands for: rows skip hidden and nameless entries.
-  BootNowFromSetup(BootPopupItems[*row].entry);
+  OnBootMenuList(RunSelectionPopup(OwnText(str::kBootMenuPopupTitle), {}, rows, 0));
 }
 
 void BootNowFromSetup(uint16_t entry) {

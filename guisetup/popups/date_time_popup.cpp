@@ -88,6 +88,30 @@ class DateTimePopup : public ITimerTarget {
   bool Run() {
     if (Failed(Runtime().GetTime(&time_, nullptr))) time_ = {kFirstYear, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     SetDateTimeField(time_, DateTimeField::kYear, time_.year);  // a clock outside the range starts inside it
+    BuildDateTimePopup();
+    const uint32_t timer = CTimerService::Instance().AddCallbackTimer(this, kClockTicks);
+    const int32_t answer = dialog_.RunModal();
+    if (timer != CTimerService::kNoTimer) {
+      CTimerService::Instance().CallbackEntry(timer - CTimerService::kCallbackTimerBase).active = false;
+    }
+    // A field still being edited counts, as it would on leaving it.
+    if (answer == 0) CApplication::Instance().SetFocusView(dialog_.Button(0)->GetView());
+    dialog_.Close();
+    ShowBasePageAgain();
+    if (answer != 0) return false;
+    return OnDateTimeSave();
+  }
+
+  void OnTick() override { OnDateTimeClockTick(); }
+
+ private:
+  struct Slot {
+    DateTimePopup* popup;
+    size_t index;
+  };
+
+  // Six fields in two rows, date over time, each with its label, focused on the year.
+  void BuildDateTimePopup() {
     const auto height = static_cast<int32_t>(2 * kRowHeight * UiScaleY);
     dialog_.Open(OwnText(str::kDateTimeTitle), OwnText(str::kDateTimeHelp),
                  {OwnText(str::kSaveButton), OwnText(str::kCancel)}, 0, height);
@@ -136,27 +160,17 @@ class DateTimePopup : public ITimerTarget {
       field->SetOptions(new NumericEditor<uint16_t>{{kEditorUnsigned16}, 0, 9999, 1, kDisplayUnsigned});
       slots_[i] = {this, i};
       field->SetBoundItem(&slots_[i]);
-      field->SetChangeCallback(&DateTimePopup::OnField);
+      field->SetChangeCallback(&DateTimePopup::OnDateTimeFieldEvent);
       field->SetState(kStateNormal);
       fields_[i] = field;
       dialog_.AddFocusable(field);
     }
     ShowTime();
     CApplication::Instance().SetFocusView(fields_[0]->GetView());
-    const uint32_t timer = CTimerService::Instance().AddCallbackTimer(this, kClockTicks);
-    const int32_t answer = dialog_.RunModal();
-    if (timer != CTimerService::kNoTimer) {
-      CTimerService::Instance().CallbackEntry(timer - CTimerService::kCallbackTimerBase).active = false;
-    }
-    // A field still being edited counts, as it would on leaving it.
-    if (answer == 0) CApplication::Instance().SetFocusView(dialog_.Button(0)->GetView());
-    dialog_.Close();
-    ShowBasePageAgain();
-    if (answer != 0) return false;
-    return Succeeded(Runtime().SetTime(&time_));
   }
 
-  void OnTick() override {
+  // The clock runs on in the fields until the user edits one.
+  void OnDateTimeClockTick() {
     if (!clockRunning_) return;
     Time now{};
     if (Failed(Runtime().GetTime(&now, nullptr))) return;
@@ -164,11 +178,7 @@ class DateTimePopup : public ITimerTarget {
     ShowTime();
   }
 
- private:
-  struct Slot {
-    DateTimePopup* popup;
-    size_t index;
-  };
+  bool OnDateTimeSave() { return Succeeded(Runtime().SetTime(&time_)); }
 
   // A field being edited keeps its typed text, unless `all` says the value was just taken from it.
   void ShowTime(bool all = false) {
@@ -178,7 +188,7 @@ class DateTimePopup : public ITimerTarget {
     }
   }
 
-  static int64_t OnField(void* item, const ControlEvent& event, const void* value) {
+  static int64_t OnDateTimeFieldEvent(void* item, const ControlEvent& event, const void* value) {
     const Slot slot = *static_cast<Slot*>(item);
     DateTimePopup& self = *slot.popup;
     if (event.code == kEventPartChanged) {

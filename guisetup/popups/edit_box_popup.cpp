@@ -21,10 +21,34 @@ namespace {
 constexpr int32_t kFieldHeight = 34;
 constexpr uint16_t kMaximumLength = 255;
 
-int64_t OnField(void* item, const ControlEvent& event, const void*) {
+int64_t OnEditBoxOk(void* item, const ControlEvent& event, const void*) {
   // Enter in the field answers as "Ok" does.
   if (event.code == kEventActivated) static_cast<gui::PopupDialog*>(item)->Answer(0);
   return 0;
+}
+
+// The box over the caller's text, `length` characters at most; gives the field, focused.
+CEditBox* BuildEditBoxPopup(gui::PopupDialog& dialog, StringView title, StringView prompt, StringView text,
+                            uint16_t length) {
+  const auto height = static_cast<int32_t>(kFieldHeight * UiScaleY);
+  dialog.Open(title, prompt, {OwnText(str::kOk), OwnText(str::kCancel)}, 0, height);
+  CEditBox* field = Adopt(new CEditBox(dialog.Panel()));
+  CView* view = field->GetView();
+  view->SetX(dialog.ContentX());
+  view->SetY(dialog.ContentY());
+  view->SetWidth(dialog.ContentWidth());
+  view->SetHeight(height);
+  gui::PopupDialog::StyleField(field, 16);
+  field->SetValueType(kValueText);
+  field->SetEditorType(kEditorText);
+  field->SetOptions(new TextEditor{{kEditorText}, 0, length});
+  field->SetValue(BoundText(text));
+  field->SetBoundItem(&dialog);
+  field->SetChangeCallback(&OnEditBoxOk);
+  field->SetState(kStateNormal);
+  dialog.AddFocusable(field);
+  CApplication::Instance().SetFocusView(view);
+  return field;
 }
 
 }  // namespace
@@ -38,24 +62,8 @@ void ShowEditBox(HiiHandle handle, StringId title, StringId prompt, char16_t* bu
   const String shownPrompt = handle != nullptr ? HiiText(handle, prompt) : OwnText(str::kEditBoxPrompt);
   const auto length = static_cast<uint16_t>(std::min<size_t>(maximum - 1, kMaximumLength));
   gui::PopupDialog dialog;
-  const auto height = static_cast<int32_t>(kFieldHeight * UiScaleY);
-  dialog.Open(shownTitle, shownPrompt, {OwnText(str::kOk), OwnText(str::kCancel)}, 0, height);
-  CEditBox* field = Adopt(new CEditBox(dialog.Panel()));
-  CView* view = field->GetView();
-  view->SetX(dialog.ContentX());
-  view->SetY(dialog.ContentY());
-  view->SetWidth(dialog.ContentWidth());
-  view->SetHeight(height);
-  gui::PopupDialog::StyleField(field, 16);
-  field->SetValueType(kValueText);
-  field->SetEditorType(kEditorText);
-  field->SetOptions(new TextEditor{{kEditorText}, 0, length});
-  field->SetValue(BoundText(StringView(buffer, std::find(buffer, buffer + length, u'\0') - buffer)));
-  field->SetBoundItem(&dialog);
-  field->SetChangeCallback(&OnField);
-  field->SetState(kStateNormal);
-  dialog.AddFocusable(field);
-  CApplication::Instance().SetFocusView(view);
+  CEditBox* field = BuildEditBoxPopup(dialog, shownTitle, shownPrompt,
+                                      StringView(buffer, std::find(buffer, buffer + length, u'\0') - buffer), length);
   const int32_t answer = dialog.RunModal();
   if (answer == 0 && field->EditBuffer()) {
     const String& typed = *field->EditBuffer();

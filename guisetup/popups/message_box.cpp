@@ -38,6 +38,12 @@ Status ShowMessageBoxIds(StringId title, StringId message, uint8_t type, uint8_t
   return EFI_SUCCESS;
 }
 
+Status ShowMessageBoxIdText(StringId title, StringView message, uint8_t type, uint8_t* answer) {
+  const uint8_t chosen = ShowMessageBox(OwnText(title), message, type);
+  if (answer != nullptr) *answer = chosen;
+  return EFI_SUCCESS;
+}
+
 Status EFIAPI GuiPostMessageBox(const char16_t* title, const char16_t* text, uint8_t buttonType, uint8_t* answer) {
   return ShowMessageBoxTexts(title, text, buttonType, answer);
 }

@@ -17,6 +17,8 @@ inline constexpr uint8_t kMessageAnswerCancel = 1;
 uint8_t ShowMessageBox(StringView title, StringView message, uint8_t type);
 Status ShowMessageBoxTexts(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* answer);
 Status ShowMessageBoxIds(StringId title, StringId message, uint8_t type, uint8_t* answer);
+// A title of our own strings over a message made at the call.
+Status ShowMessageBoxIdText(StringId title, StringView message, uint8_t type, uint8_t* answer);
 
 // The POST protocol's message-box member while the graphical setup runs.
 Status EFIAPI GuiPostMessageBox(const char16_t* title, const char16_t* text, uint8_t buttonType, uint8_t* answer);

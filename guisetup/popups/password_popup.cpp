@@ -156,9 +156,17 @@ constexpr size_t kFields = 3;
 class PasswordPopup {
  public:
   explicit PasswordPopup(const ControlRecord& question) : question_(question), storage_(StorageOf(question)) {}
-  ~PasswordPopup() { WipeFields(); }
+  ~PasswordPopup() { ClearPasswordFields(); }
 
   std::optional<PasswordResult> Run() {
+    BuildPasswordPopup();
+    const int32_t answer = dialog_.RunModal();
+    return answer == 0 ? OnPasswordPopupOk() : OnPasswordPopupCancel();
+  }
+
+ private:
+  // The current password's field only while one is set, then the new one and its confirmation.
+  void BuildPasswordPopup() {
     const bool set = IsPasswordSet(question_);
     const size_t first = set ? 0 : 1;
     const auto height = static_cast<int32_t>(static_cast<float>(kRowHeight * (kFields - first)) * UiScaleY);
@@ -197,12 +205,16 @@ class PasswordPopup {
       y += static_cast<int32_t>(kRowHeight * UiScaleY);
     }
     CApplication::Instance().SetFocusView(fields_[first]->GetView());
-    const int32_t answer = dialog_.RunModal();
-    if (answer != 0) {
-      WipeFields();
-      dialog_.Close();
-      return std::nullopt;
-    }
+  }
+
+  std::optional<PasswordResult> OnPasswordPopupCancel() {
+    ClearPasswordFields();
+    dialog_.Close();
+    return std::nullopt;
+  }
+
+  // The typed texts are checked and stored, and wiped whatever came of it.
+  std::optional<PasswordResult> OnPasswordPopupOk() {
     TypedPasswords typed;
     const auto take = [&](size_t i, String& out) {
       if (fields_[i] != nullptr && fields_[i]->EditBuffer()) out = *fields_[i]->EditBuffer();
@@ -210,14 +222,13 @@ class PasswordPopup {
     take(0, typed.current);
     take(1, typed.fresh);
     take(2, typed.confirmation);
-    WipeFields();
+    ClearPasswordFields();
     dialog_.Close();
     return ValidatePasswordFields(question_, typed);
   }
 
- private:
   // The fields keep nothing of what was typed: setting a value wipes a password field's buffers.
-  void WipeFields() {
+  void ClearPasswordFields() {
     for (CEditBox*& field : fields_) {
       if (field != nullptr) field->SetValue(BoundText(u""));
       field = nullptr;

@@ -45,8 +45,8 @@ Status EFIAPI PostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuI
 Status EFIAPI PostProgressBarNothing(size_t, size_t, size_t, size_t, size_t) { return EFI_SUCCESS; }
 Status EFIAPI PostAdvanceNothing() { return EFI_SUCCESS; }
 
-Status EFIAPI PostProgress(ProgressOperation operation, const char16_t* title, const char16_t* text, const char16_t*,
-                           uint8_t percentage, void** box, PostKeyListEntry*) {
+Status EFIAPI GuiPostProgressBox(ProgressOperation operation, const char16_t* title, const char16_t* text,
+                                 const char16_t*, uint8_t percentage, void** box, PostKeyListEntry*) {
   if (System().conOut == nullptr) return EFI_NOT_READY;
   return ShowProgressBox(operation, title != nullptr ? StringView(title) : StringView(),
                          text != nullptr ? StringView(text) : StringView(), percentage, box);
@@ -123,8 +123,7 @@ void BuildFixedPopups(GuiRun&) {
     const auto board = ReadVariableAlloc(kBoardItemVariable);
     return board && board->size() >= kBoardItemSize && (*board)[kBoardItemBootMenuByte] != 0;
   };
-  GuiHotkeys.saveAndReset = [] { ConfirmSaveAndReset(&SnapshotValue); };
-  GuiHotkeys.fanPage = &OnHotkeyAiro;  // null when the image has no fan page
+  GuiHotkeys.saveAndReset = [] { ConfirmSaveAndReset(&SetupEntrySnapshot); };
   SaveAndResetRequest = GuiHotkeys.saveAndReset;
 }
 
@@ -141,7 +140,7 @@ void LendPopupsToPost() {
   post->InitProgressBar = &PostProgressBarNothing;
   post->AdvanceProgressBar = &PostAdvanceNothing;
   post->DisplayMenu = &PostMenu;
-  post->DisplayProgress = &PostProgress;
+  post->DisplayProgress = &GuiPostProgressBox;
 }
 
 void ReturnPopupsToPost() {

@@ -43,7 +43,7 @@ void Draw(bool readInput) {
   CApplication::Instance().Run();
 }
 
-void Build(StringView title, StringView message) {
+void BuildProgressPopup(StringView title, StringView message) {
   ProgressState& state = *progress;
   state.title = String(title);
   state.message = String(message);
@@ -90,7 +90,7 @@ Status Show(ProgressOperation operation, StringView title, StringView message, u
     case ProgressOperation::kOpen:
       delete progress;
       progress = new ProgressState;
-      Build(title, message);
+      BuildProgressPopup(title, message);
       if (box != nullptr) *box = &progressHandle;
       if (CView* cursor = CCompositor::Instance().CursorView()) cursor->SetVisible(false);
       break;
@@ -98,7 +98,7 @@ Status Show(ProgressOperation operation, StringView title, StringView message, u
       if (progress == nullptr || box == nullptr || *box != &progressHandle) return EFI_UNSUPPORTED;
       if (title != StringView(progress->title) || message != StringView(progress->message)) {
         const uint8_t dots = progress->dots;
-        Build(title, message);
+        BuildProgressPopup(title, message);
         progress->dots = dots;
       }
       break;

@@ -24,7 +24,8 @@ constexpr float kRowTextSize = 16;
 
 SelectionList::~SelectionList() { Close(); }
 
-void SelectionList::Open(StringView title, StringView legend, std::vector<String> rows, size_t highlighted) {
+void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
+                                        size_t highlighted) {
   Close();
   rows_ = std::move(rows);
   answer_.reset();
@@ -32,10 +33,7 @@ void SelectionList::Open(StringView title, StringView legend, std::vector<String
   const auto shown = static_cast<int32_t>(std::clamp<size_t>(rows_.size(), 1, kShownRows));
   const auto height = static_cast<int32_t>(static_cast<float>(shown * kRowHeight + 8) * UiScaleY);
   dialog_->Open(title, legend, {OwnText(str::kCancel)}, 0, height);
-  dialog_->onAnswer = [this](int32_t) {
-    answer_ = std::optional<size_t>();
-    return true;
-  };
+  dialog_->onAnswer = [this](int32_t) { return OnSelectionPopupCancel(); };
 
   list_ = Adopt(new COptionList(dialog_->Panel()));
   PopupDialog::StyleList(list_, kRowTextSize);
@@ -68,6 +66,11 @@ void SelectionList::Close() {
   delete std::exchange(dialog_, nullptr);
 }
 
+bool SelectionList::OnSelectionPopupCancel() {
+  answer_ = std::optional<size_t>();
+  return true;
+}
+
 int64_t SelectionList::OnList(void* item, const ControlEvent& event, const void* value) {
   auto& self = *static_cast<SelectionList*>(item);
   if (event.code == kEventActivated && value != nullptr) {
@@ -84,10 +87,10 @@ int64_t SelectionList::OnList(void* item, const ControlEvent& event, const void*
   return 0;
 }
 
-std::optional<size_t> RunSelectionList(StringView title, StringView legend, std::vector<String> rows,
-                                       size_t highlighted) {
+std::optional<size_t> RunSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
+                                        size_t highlighted) {
   SelectionList list;
-  list.Open(title, legend, std::move(rows), highlighted);
+  list.BuildSelectionPopup(title, legend, std::move(rows), highlighted);
   const std::optional<size_t> chosen = list.Run();
   list.Close();
   return chosen;
@@ -115,8 +118,8 @@ Status GuiPostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem*
   const HiiHandle strings = hii != nullptr ? hii : EngineHiiHandle;
   std::optional<size_t> chosen;
   while (true) {
-    chosen =
-        RunSelectionList(HiiText(strings, title), legend != 0 ? HiiText(strings, legend) : String(), rows, highlighted);
+    chosen = RunSelectionPopup(HiiText(strings, title), legend != 0 ? HiiText(strings, legend) : String(), rows,
+                               highlighted);
     // A greyed item is shown but cannot be taken.
     if (!chosen || items[itemOfRow[*chosen]].state != PostMenuItemState::kGrey) break;
     highlighted = *chosen;

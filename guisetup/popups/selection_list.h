@@ -27,7 +27,7 @@ class SelectionList {
   SelectionList(const SelectionList&) = delete;
   SelectionList& operator=(const SelectionList&) = delete;
 
-  void Open(StringView title, StringView legend, std::vector<String> rows, size_t highlighted = 0);
+  void BuildSelectionPopup(StringView title, StringView legend, std::vector<String> rows, size_t highlighted = 0);
   // The chosen row, or none on cancel.
   std::optional<size_t> Run();
   void Close();
@@ -39,6 +39,8 @@ class SelectionList {
 
  private:
   static int64_t OnList(void* item, const ControlEvent& event, const void* value);
+  // Cancel and Esc: an answer of no row.
+  bool OnSelectionPopupCancel();
 
   PopupDialog* dialog_ = nullptr;
   COptionList* list_ = nullptr;
@@ -47,7 +49,7 @@ class SelectionList {
 };
 
 // Runs one list to its answer.
-std::optional<size_t> RunSelectionList(StringView title, StringView legend, std::vector<String> rows,
-                                       size_t highlighted = 0);
+std::optional<size_t> RunSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
+                                        size_t highlighted = 0);
 
 }  // namespace foyer::gui

@@ -580,11 +580,11 @@ constexpr MonitorSection kSections[] = {
     {str::kMonitorCpu, kCpuCells}, {str::kMonitorMemory, kMemoryCells}, {str::kMonitorVoltage, kVoltageCells}};
 
 // State of the page for one run.
-struct HistoryEntry {
+struct FormHistoryEntry {
   uint16_t page;
   uint16_t group;
 };
-std::vector<HistoryEntry> history;  // most recent first
+std::vector<FormHistoryEntry> history;  // most recent first
 // A question of the engine's lists that rows of a form page point at, and what it was.
 struct RowSource {
   const ControlRecord* control;  // compared only: after a rebuild it is gone
@@ -874,8 +874,8 @@ void RebindFormPages() {
     const uint16_t remembered = Moved(static_cast<uint16_t>(payload.number));
     payload.number = remembered != kNoPage ? remembered : payload.pageNumber;
   }
-  for (HistoryEntry& entry : history) entry.page = Moved(entry.page);
-  std::erase_if(history, [](const HistoryEntry& entry) { return entry.page == kNoPage; });
+  for (FormHistoryEntry& entry : history) entry.page = Moved(entry.page);
+  std::erase_if(history, [](const FormHistoryEntry& entry) { return entry.page == kNoPage; });
   if (const uint16_t moved = Moved(run.currentFormPageNumber); moved != kNoPage) run.currentFormPageNumber = moved;
   if (const uint16_t moved = Moved(mainPage); moved != kNoPage) mainPage = moved;
   ForgetTreeMapQuestions();
@@ -900,16 +900,24 @@ void DestroyRetiredFormPages() {
   if (reopen != kNoPage) OpenFormByIndex(reopen);
 }
 
+namespace {
+
+std::unique_ptr<GuiNode> BuildAdvancedPageFrame() {
+  TreeBuilder builder;
+  builder.templates = kFrame;
+  builder.properties = kFrameTable;
+  builder.kinds = kFrameKinds;
+  return BuildTreeFromTemplates(builder);
+}
+
+}  // namespace
+
 void BuildAdvancedPage() {
   GuiRun& run = CurrentRun();
   run.currentFormPage = run.previousFormPage = nullptr;
   formPages.clear();
   history.clear();
-  TreeBuilder builder;
-  builder.templates = kFrame;
-  builder.properties = kFrameTable;
-  builder.kinds = kFrameKinds;
-  std::unique_ptr<GuiNode> page = BuildTreeFromTemplates(builder);
+  std::unique_ptr<GuiNode> page = BuildAdvancedPageFrame();
   if (page == nullptr) return;
   page->hasCallback = true;
   run.advancedPage = run.Keep(std::move(page));
@@ -1079,7 +1087,7 @@ void SelectTabByFormId(uint16_t formId) {
 }
 
 void PushFormHistory(uint16_t left, uint16_t destination) {
-  const HistoryEntry entry{left, GetTopLevelFormId(destination)};
+  const FormHistoryEntry entry{left, GetTopLevelFormId(destination)};
   for (size_t i = 0; i < history.size(); ++i) {
     if (history[i].page != left && history[i].page != destination) continue;
     const bool wasLeft = history[i].page == left;
@@ -1096,7 +1104,7 @@ uint16_t PopFormHistory(uint16_t page) {
       ++i;
       continue;
     }
-    const HistoryEntry entry = history[i];
+    const FormHistoryEntry entry = history[i];
     history.erase(history.begin() + static_cast<ptrdiff_t>(i));
     if (entry.page != page && FindPageByIndex(entry.page) != nullptr) return entry.page;
   }
@@ -1209,9 +1217,6 @@ int64_t TickMonitorPanel(GuiItem*, const void*) {
   }
   return 0;
 }
-
-int64_t OnQikModeButton(GuiItem*, const void*) { return 0; }
-int64_t OnHotkeyModeToggle(GuiItem*, const void*) { return 0; }
 
 Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...) {
   // The texts of read-outs take "%s" and "%d"; everything else is copied as it stands. At most 1024 characters.

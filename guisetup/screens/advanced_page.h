@@ -60,8 +60,6 @@ int64_t ShowRowHelp(GuiItem* item, const void* value);
 int64_t TickMonitorPanel(GuiItem* item, const void* value);
 // Starts the monitor panel's readings, once the page is on view.
 void StartMonitorPanel();
-int64_t OnQikModeButton(GuiItem* item, const void* value);
-int64_t OnHotkeyModeToggle(GuiItem* item, const void* value);
 
 // Sets the text of a string id in every language from a format.
 Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...);

@@ -26,7 +26,8 @@
 
 namespace foyer::gui {
 
-ChangeLogState ChangeLog;
+String ChangeLogText;
+bool ChangeLogEnabled = true;
 
 namespace {
 
@@ -57,7 +58,19 @@ size_t OptionIndex(const OptionList& options, uint64_t value, uint32_t width) {
   return 0;
 }
 
-String TrimBlanks(String text) {
+// The option that holds the question's value now, or that held it at setup entry; 0 when none does.
+size_t GetCurrentOptionIndex(const ControlRecord& control, const OptionList& options, uint32_t offset, uint32_t width) {
+  uint64_t current = 0;
+  if (width > 0 && width <= sizeof(current)) GetVariableValue(control.variable, offset, width, &current);
+  return OptionIndex(options, current, width);
+}
+
+size_t GetSnapshotOptionIndex(ByteSpan snapshot, const OptionList& options, uint32_t offset, uint32_t width) {
+  return OptionIndex(options, LittleEndian(snapshot, offset, width), width);
+}
+
+// Trailing, then leading blanks.
+String TrimLeadingBlanks(String text) {
   const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
   while (!text.empty() && blank(text.back())) text.pop_back();
   size_t start = 0;
@@ -97,10 +110,14 @@ bool PageContributes(const PageRecord& page, const Walk& walk) {
          std::find(std::begin(kUnloggedForms), std::end(kUnloggedForms), page.formId) == std::end(kUnloggedForms);
 }
 
+bool IsChangeLineListed(const std::vector<String>& lines, StringView line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 void AddLine(std::vector<String>& lines, StringView prompt, StringView before, StringView after) {
   String line = Format(u"%s [%s]->[%s]", prompt, before, after);
   if (line.size() > kChangeLineLength) line.resize(kChangeLineLength);
-  if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
+  if (!IsChangeLineListed(lines, line)) lines.push_back(std::move(line));
 }
 
 void CollectPage(const PageRecord& page, Walk& walk);
@@ -133,12 +150,9 @@ void CollectControl(const PageRecord& page, const ControlRecord& control, Walk& 
   if (control.Is(ControlType::OneOf) || control.Is(ControlType::Checkbox)) {
     auto options = BuildOptionList(control);
     if (!options || options->Count() == 0) return;
-    uint64_t current = 0;
-    if (width > 0 && width <= sizeof(current)) GetVariableValue(control.variable, offset, width, &current);
     const HiiHandle strings = options->strings;
-    now = StripColorCodes(HiiText(strings, options->texts[OptionIndex(*options, current, width)]));
-    old = StripColorCodes(
-        HiiText(strings, options->texts[OptionIndex(*options, LittleEndian(before, offset, width), width)]));
+    now = StripColorCodes(HiiText(strings, options->texts[GetCurrentOptionIndex(control, *options, offset, width)]));
+    old = StripColorCodes(HiiText(strings, options->texts[GetSnapshotOptionIndex(before, *options, offset, width)]));
   } else if (control.Is(ControlType::Numeric)) {
     if (width == 0 || width > sizeof(uint64_t)) return;
     uint64_t current = 0;
@@ -156,7 +170,8 @@ void CollectControl(const PageRecord& page, const ControlRecord& control, Walk& 
   } else {
     return;
   }
-  const String prompt = TrimBlanks(HiiText(reinterpret_cast<HiiHandle>(control.handle), GetQuestionPromptId(opcode)));
+  const String prompt =
+      TrimLeadingBlanks(HiiText(reinterpret_cast<HiiHandle>(control.handle), GetQuestionPromptId(opcode)));
   if (walk.everyValue) {
     String line = Format(u"%s [%s]", prompt, StripColorCodes(now));
     if (line.size() > kChangeLineLength) line.resize(kChangeLineLength);
@@ -228,13 +243,19 @@ std::vector<String> BuildChangeLog(SnapshotReader snapshot) {
   if (const PageRecord* extra = FindPageByFormIdAndGuid(kExtraChangesFormId, kExtraChangesFormSetGuid)) {
     CollectChangedSettings(*extra, snapshot, lines);
   }
-  if (lines.empty()) return {OwnText(str::kNoChangesText)};
-  AppendLine(ChangeLog.text, TimeStamp());
-  for (const String& line : lines) AppendLine(ChangeLog.text, line);
+  if (lines.empty()) return lines;
+  AppendLine(ChangeLogText, TimeStamp());
+  for (const String& line : lines) AppendLine(ChangeLogText, line);
   return lines;
 }
 
-bool SaveAndResetWithLog(SnapshotReader) {
+std::vector<String> ProvideChangeListRows(SnapshotReader snapshot) {
+  std::vector<String> rows = BuildChangeLog(snapshot);
+  if (rows.empty()) rows.push_back(OwnText(str::kNoChangesText));
+  return rows;
+}
+
+bool OnSaveResetOk(SnapshotReader) {
   if (GuiPopupHost.onEasyPage != nullptr && GuiPopupHost.onEasyPage() && GuiPopupHost.beforeSave != nullptr) {
     GuiPopupHost.beforeSave();
   }
@@ -242,12 +263,12 @@ bool SaveAndResetWithLog(SnapshotReader) {
     ShowBasePageAgain();
     return false;
   }
-  if (!ChangeLog.text.empty() && ChangeLog.enabled) {
+  if (!ChangeLogText.empty() && ChangeLogEnabled) {
     // A log that cannot be written costs the log, not the save.
     WriteVariable(
         kBiosEventLogVariable, kPersistentRuntime,
-        ByteSpan(reinterpret_cast<const uint8_t*>(ChangeLog.text.data()), ChangeLog.text.size() * sizeof(char16_t)));
-    ChangeLog.text.clear();
+        ByteSpan(reinterpret_cast<const uint8_t*>(ChangeLogText.data()), ChangeLogText.size() * sizeof(char16_t)));
+    ChangeLogText.clear();
   }
   if (GuiPopupHost.afterSave != nullptr) GuiPopupHost.afterSave();
   ChangesSavedFlag = true;
@@ -255,6 +276,8 @@ bool SaveAndResetWithLog(SnapshotReader) {
   RequestSetupExit();
   return true;
 }
+
+void OnSaveResetCancel() { ShowBasePageAgain(); }
 
 namespace {
 
@@ -268,13 +291,10 @@ int64_t OnChangeList(void* item, const ControlEvent& event, const void*) {
   return 0;
 }
 
-}  // namespace
-
-void ConfirmSaveAndReset(SnapshotReader snapshot) {
-  const std::vector<String> rows = BuildChangeLog(snapshot);
+// The popup with its list of rows, the focus on "Ok"; the list only shows them.
+void BuildSaveResetPopup(PopupDialog& dialog, const std::vector<String>& rows, bool noChanges) {
   const auto shown = static_cast<int32_t>(std::clamp<size_t>(rows.size(), 1, kListShownRows));
   const auto height = static_cast<int32_t>(static_cast<float>(shown * kListRowHeight + 8) * UiScaleY);
-  PopupDialog dialog;
   dialog.Open(OwnText(str::kSaveResetTitle), OwnText(str::kSaveResetText), {OwnText(str::kOk), OwnText(str::kCancel)},
               0, height, kChangePanelWidth);
 
@@ -285,7 +305,7 @@ void ConfirmSaveAndReset(SnapshotReader snapshot) {
   list->stateFillColors = {theme::kGround, theme::kGround, theme::kGround, theme::kGround, theme::kGround};
   list->boxInset = 0;
   list->GetView()->SetShadow(false);
-  list->textColor = rows.size() == 1 && ChangeLog.text.empty() ? theme::kMutedText : theme::kText;
+  list->textColor = noChanges ? theme::kMutedText : theme::kText;
   list->backColor = theme::kGround;
   list->valuesA = {theme::kText, theme::kMutedText, theme::kText, theme::kText};
   list->valuesB = {theme::kFocusFill, theme::kLine, theme::kFocusFill, 0};
@@ -306,14 +326,21 @@ void ConfirmSaveAndReset(SnapshotReader snapshot) {
   // The list only shows the changes: the keys stay on the buttons.
   list->GetView()->SetFocusable(false);
   CApplication::Instance().SetFocusView(dialog.Button(0)->GetView());
+}
 
+}  // namespace
+
+void ConfirmSaveAndReset(SnapshotReader snapshot) {
+  const std::vector<String> rows = ProvideChangeListRows(snapshot);
+  PopupDialog dialog;
+  BuildSaveResetPopup(dialog, rows, rows.size() == 1 && ChangeLogText.empty());
   const int32_t answer = dialog.RunModal();
   dialog.Close();
   if (answer != 0) {
-    ShowBasePageAgain();  // the log built so far stays for the next opening
+    OnSaveResetCancel();
     return;
   }
-  SaveAndResetWithLog(snapshot);
+  OnSaveResetOk(snapshot);
 }
 
 }  // namespace foyer::gui

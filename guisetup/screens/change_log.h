@@ -24,11 +24,9 @@ inline constexpr size_t kTimeStampLength = 49;
 using SnapshotReader = ByteSpan (*)(uint32_t variable);
 
 // The log text: NUL-terminated lines, kept from one build to the next until it is written.
-struct ChangeLogState {
-  String text;
-  bool enabled = true;
-};
-extern ChangeLogState ChangeLog;
+extern String ChangeLogText;
+// Whether the log text is written at the save; set for the life of the driver.
+extern bool ChangeLogEnabled;
 
 // The first page with the form id whose form set has the GUID (or no GUID at all).
 const PageRecord* FindPageByFormIdAndGuid(uint16_t formId, const Guid& formSet);
@@ -40,13 +38,19 @@ void CollectChangedSettings(const PageRecord& page, SnapshotReader snapshot, std
 // cut at 99 characters: the settings text of a user profile.
 std::vector<String> CollectSettingLines(const PageRecord& page);
 
-// Collects the changes of the setup's forms and appends them, under a time stamp, to the log text. Gives the rows
-// to show: the change lines, or the one line that says there are none (which never goes into the log).
+// Collects the changes of the setup's forms and appends them, under a time stamp, to the log text. Gives the change
+// lines; none when nothing changed, and then nothing is logged.
 std::vector<String> BuildChangeLog(SnapshotReader snapshot);
+
+// The rows of the popup's list: the change lines, or the one line that says there are none (which never goes into
+// the log).
+std::vector<String> ProvideChangeListRows(SnapshotReader snapshot);
 
 // "Ok" of the popup: saves every setting first. Only after the save went through is the log written and the reset
 // asked for; a refused save keeps the edits, writes nothing and stays in setup. True when saved.
-bool SaveAndResetWithLog(SnapshotReader snapshot);
+bool OnSaveResetOk(SnapshotReader snapshot);
+// "Cancel" and Esc: the page again, and the log built so far stays for the next opening.
+void OnSaveResetCancel();
 
 // F10 and "Save & Exit": the "Save Changes & Reset" popup with the change list.
 void ConfirmSaveAndReset(SnapshotReader snapshot);

@@ -119,11 +119,23 @@ void StartShell() {
   ShowBasePageAgain();
 }
 
+// The dialog with the type's title, its message (or the one given) and "Ok", with "Cancel" unless the type only
+// informs. False for a type that has no texts.
+bool BuildConfirmDialog(PopupDialog& dialog, ConfirmDialogType type, StringView message) {
+  const DialogTexts* texts = FindTexts(type);
+  if (texts == nullptr) return false;
+  const String shownMessage = message.empty() && texts->message != 0 ? OwnText(texts->message) : String(message);
+  std::vector<String> buttons{OwnText(str::kOk)};
+  if (!texts->okOnly) buttons.push_back(OwnText(str::kCancel));
+  dialog.Open(OwnText(texts->title), shownMessage, buttons, 0);
+  return true;
+}
+
 }  // namespace
 
 ConfirmScreens GuiConfirmScreens;
 
-bool RunConfirmAction(ConfirmDialogType type) {
+bool OnConfirmDialogOk(ConfirmDialogType type) {
   switch (type) {
     case ConfirmDialogType::kSubmit:
     case ConfirmDialogType::kSaveAndReset:
@@ -220,7 +232,7 @@ bool RunConfirmAction(ConfirmDialogType type) {
   return true;
 }
 
-void RunConfirmCancel(ConfirmDialogType type) {
+void OnConfirmDialogCancel(ConfirmDialogType type) {
   switch (type) {
     case ConfirmDialogType::kBootOrderExit: Show(GuiConfirmScreens.showBootOrderPanel); return;
     case ConfirmDialogType::kBbsMenuExit: Show(GuiConfirmScreens.showBbsMenu); return;
@@ -229,20 +241,15 @@ void RunConfirmCancel(ConfirmDialogType type) {
 }
 
 bool RunConfirmDialog(ConfirmDialogType type, StringView message) {
-  const DialogTexts* texts = FindTexts(type);
-  if (texts == nullptr) return false;
-  const String shownMessage = message.empty() && texts->message != 0 ? OwnText(texts->message) : String(message);
-  std::vector<String> buttons{OwnText(str::kOk)};
-  if (!texts->okOnly) buttons.push_back(OwnText(str::kCancel));
   PopupDialog dialog;
-  dialog.Open(OwnText(texts->title), shownMessage, buttons, 0);
+  if (!BuildConfirmDialog(dialog, type, message)) return false;
   const int32_t answer = dialog.RunModal();
   dialog.Close();
   if (answer != 0) {
-    RunConfirmCancel(type);
+    OnConfirmDialogCancel(type);
     return false;
   }
-  return RunConfirmAction(type);
+  return OnConfirmDialogOk(type);
 }
 
 void ConfirmSubmitRequest() { RunConfirmDialog(ConfirmDialogType::kSubmit); }

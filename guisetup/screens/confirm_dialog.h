@@ -54,9 +54,9 @@ extern ConfirmScreens GuiConfirmScreens;
 bool RunConfirmDialog(ConfirmDialogType type, StringView message = {});
 
 // What "Ok" does for each type, without asking; the dialog calls it. True when the action went through.
-bool RunConfirmAction(ConfirmDialogType type);
+bool OnConfirmDialogOk(ConfirmDialogType type);
 // What "Cancel" (and Esc) does: most types show the base page again.
-void RunConfirmCancel(ConfirmDialogType type);
+void OnConfirmDialogCancel(ConfirmDialogType type);
 
 // The action-code requests of special goto questions and hot keys.
 void ConfirmSubmitRequest();

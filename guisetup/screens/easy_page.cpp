@@ -206,18 +206,19 @@ constexpr ReadOut kReadOuts[] = {
 constexpr size_t kFanRows = 6;
 constexpr size_t kPumpRow = 4;
 
-int64_t OnLanguage(GuiItem*, const void*);
-int64_t OnSearch(GuiItem*, const void*);
-int64_t OnResizeBar(GuiItem*, const void*);
-int64_t OnProfileChanged(GuiItem*, const void*);
-int64_t OnRaidSwitch(GuiItem*, const void*);
+int64_t OnEasyLanguageButton(GuiItem*, const void*);
+int64_t OnSearchButton(GuiItem*, const void*);
+int64_t OnEasyResizeBarButton(GuiItem*, const void*);
+int64_t OnXmpProfileChanged(GuiItem*, const void*);
+int64_t OnRstSwitch(GuiItem*, const void*);
 int64_t OnTuningNext(GuiItem*, const void*);
 int64_t OnTuningPrevious(GuiItem*, const void*);
-int64_t OnSwitchAll(GuiItem*, const void*);
-int64_t OnBootPriorityDrop(GuiItem*, const void*);
+int64_t OnTuningNextArrow(GuiItem*, const void*);
+int64_t OnSwitchAllButton(GuiItem*, const void*);
+int64_t OnBootPriorityListEvent(GuiItem*, const void*);
 int64_t OnBootMenuButton(GuiItem*, const void*);
-int64_t OnDefaultButton(GuiItem*, const void*);
-int64_t OnSaveButton(GuiItem*, const void*);
+int64_t OnEasyDefaultButton(GuiItem*, const void*);
+int64_t OnEasySaveButton(GuiItem*, const void*);
 int64_t OnAdvancedButton(GuiItem*, const void*);
 
 #define T(callback, text, type, kind, parent, element, object) \
@@ -227,9 +228,9 @@ constexpr GuiNodeTemplate kFrame[] = {
     T(nullptr, 0, 0, kPageNode, 0, kRootElement, kRootObject),
     T(nullptr, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject),
     T(nullptr, str::kEasyTitle, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject),
-    T(&OnLanguage, str::kLanguageName, kValueText, kValueButtonNode, kHeaderElement, kLanguageElement, kLanguageObject),
-    T(&OnSearch, str::kEasySearch, kValueText, kValueButtonNode, kHeaderElement, kSearchElement, kHeaderButtonObject),
-    T(&OnResizeBar, str::kEasyResizeBar, kValueText, kValueButtonNode, kHeaderElement, kResizeBarElement,
+    T(&OnEasyLanguageButton, str::kLanguageName, kValueText, kValueButtonNode, kHeaderElement, kLanguageElement, kLanguageObject),
+    T(&OnSearchButton, str::kEasySearch, kValueText, kValueButtonNode, kHeaderElement, kSearchElement, kHeaderButtonObject),
+    T(&OnEasyResizeBarButton, str::kEasyResizeBar, kValueText, kValueButtonNode, kHeaderElement, kResizeBarElement,
       kHeaderButtonObject),
 
     T(nullptr, 0, 0, kPageNode, kRootElement, kInfoPanelElement, kInfoPanelObject),
@@ -263,10 +264,10 @@ constexpr GuiNodeTemplate kFrame[] = {
     T(nullptr, 0, 0, kPageNode, kRootElement, kProfilePanelElement, kProfilePanelObject),
     T(nullptr, str::kEasyMemoryProfile, kValueText, kStaticTextNode, kProfilePanelElement, kProfileTitleElement,
       kPanelTitleObject),
-    T(&OnProfileChanged, 0, kValueOptionIndex, kComboBoxNode, kProfilePanelElement, kProfileComboElement, kComboObject),
+    T(&OnXmpProfileChanged, 0, kValueOptionIndex, kComboBoxNode, kProfilePanelElement, kProfileComboElement, kComboObject),
     T(nullptr, 0, kValueText, kStaticTextNode, kProfilePanelElement, kProfileNameElement, kProfileNameObject),
     T(nullptr, str::kEasyRaid, kValueText, kStaticTextNode, kProfilePanelElement, kRaidTitleElement, kRaidTitleObject),
-    T(&OnRaidSwitch, 0, kValueBool, kSwitchNode, kProfilePanelElement, kRaidSwitchElement, kSwitchObject),
+    T(&OnRstSwitch, 0, kValueBool, kSwitchNode, kProfilePanelElement, kRaidSwitchElement, kSwitchObject),
 
     T(nullptr, 0, 0, kPageNode, kRootElement, kFanPanelElement, kFanPanelObject),
     T(nullptr, str::kEasyFanProfile, kValueText, kStaticTextNode, kFanPanelElement, kFanTitleElement,
@@ -285,22 +286,22 @@ constexpr GuiNodeTemplate kFrame[] = {
     T(&OnTuningPrevious, str::kEasyPreviousMark, kValueText, kValueButtonNode, kTuningPanelElement, kPreviousElement,
       kArrowObject),
     T(&OnTuningNext, 0, kValueText, kValueButtonNode, kTuningPanelElement, kModeElement, kModeObject),
-    T(&OnTuningNext, str::kEasyNextMark, kValueText, kValueButtonNode, kTuningPanelElement, kNextElement, kArrowObject),
+    T(&OnTuningNextArrow, str::kEasyNextMark, kValueText, kValueButtonNode, kTuningPanelElement, kNextElement, kArrowObject),
 
     T(nullptr, 0, 0, kPageNode, kRootElement, kBootPanelElement, kBootPanelObject),
     T(nullptr, str::kEasyBootPriority, kValueText, kStaticTextNode, kBootPanelElement, kBootTitleElement,
       kPanelTitleObject),
     T(nullptr, str::kEasyBootHint, kValueText, kStaticTextNode, kBootPanelElement, kBootHintElement, kBootHintObject),
-    T(&OnSwitchAll, str::kEasySwitchAll, kValueText, kValueButtonNode, kBootPanelElement, kSwitchAllElement,
+    T(&OnSwitchAllButton, str::kEasySwitchAll, kValueText, kValueButtonNode, kBootPanelElement, kSwitchAllElement,
       kSwitchAllObject),
-    T(&OnBootPriorityDrop, 0, kEditorChoices, kReorderListNode, kBootPanelElement, kBootListElement, kBootListObject),
+    T(&OnBootPriorityListEvent, 0, kEditorChoices, kReorderListNode, kBootPanelElement, kBootListElement, kBootListObject),
 
     T(nullptr, 0, 0, kPageNode, kRootElement, kBottomBarElement, kBottomBarObject),
     T(&OnBootMenuButton, str::kEasyBootMenu, kValueText, kValueButtonNode, kBottomBarElement, kBootMenuElement,
       kBottomButtonObject),
-    T(&OnDefaultButton, str::kEasyDefault, kValueText, kValueButtonNode, kBottomBarElement, kDefaultElement,
+    T(&OnEasyDefaultButton, str::kEasyDefault, kValueText, kValueButtonNode, kBottomBarElement, kDefaultElement,
       kBottomButtonObject),
-    T(&OnSaveButton, str::kEasySaveExit, kValueText, kValueButtonNode, kBottomBarElement, kSaveElement,
+    T(&OnEasySaveButton, str::kEasySaveExit, kValueText, kValueButtonNode, kBottomBarElement, kSaveElement,
       kBottomButtonObject),
     T(&OnAdvancedButton, str::kEasyAdvancedMode, kValueText, kValueButtonNode, kBottomBarElement, kAdvancedElement,
       kBottomButtonObject),
@@ -638,13 +639,19 @@ std::vector<uint16_t> CachedBootOrder() {
   return order;
 }
 
-void BuildBootRows() {
-  GuiNode* list = Find(kBootListElement);
-  if (list == nullptr) return;
+// Every row of the list goes, widgets first.
+void FreeBootPriorityRows(GuiNode* list) {
   if (list->widget != nullptr) {
     for (GuiNode* row = list->firstChild; row != nullptr; row = row->nextSibling) NodeTreeDestroyWidgets(row);
   }
   while (list->firstChild != nullptr) DestroyNode(list->firstChild);
+}
+
+// One row per boot option that the list shows, in the edited order when there is one.
+void BuildEasyBootPriorityList() {
+  GuiNode* list = Find(kBootListElement);
+  if (list == nullptr) return;
+  FreeBootPriorityRows(list);
   const std::vector<uint16_t> order = state.editedOrder ? *state.editedOrder : CachedBootOrder();
   state.rowOrder = ShownBootOptions(order);
   for (const uint16_t number : state.rowOrder) {
@@ -671,7 +678,7 @@ void BuildBootRows() {
   }
 }
 
-void BuildFanRows() {
+void BuildEasyFanRows() {
   GuiNode* rows = Find(kFanRowsElement);
   if (rows == nullptr) return;
   for (size_t i = 0; i < kFanRows; ++i) {
@@ -740,12 +747,12 @@ void ConfigureGraphs() {
   }
 }
 
-void ReadChart() {
+void InitEasyFanChart() {
   state.chartRead = &ReadCpuFanChart != nullptr && ReadCpuFanChart(&state.chart, kChartWidth, kChartHeight);
 }
 
-void RefreshChart() {
-  ReadChart();
+void RefreshEasyFanChart() {
+  InitEasyFanChart();
   auto* chart = WidgetOf<CLineGraph>(kChartElement);
   GuiNode* node = Find(kChartElement);
   if (chart == nullptr || node == nullptr || !state.chartRead) return;
@@ -754,7 +761,7 @@ void RefreshChart() {
   chart->GetView()->Invalidate();
 }
 
-void UpdateFanIcons(bool run) {
+void UpdateFanIconAnimations(bool run) {
   for (size_t i = 0; i < kFanRows; ++i) {
     GuiNode* node = Find(kFirstSpinnerElement + static_cast<uint32_t>(i));
     auto* spinner =
@@ -776,7 +783,7 @@ void UpdateFanIcons(bool run) {
   }
 }
 
-void ReadProfile(bool force) {
+void UpdateXmpProfileText(bool force) {
   const MemoryProfileProtocol* profiles = Profiles();
   const uint8_t available = profiles != nullptr ? profiles->Available() : 0;
   GuiNode* combo = Find(kProfileComboElement);
@@ -797,7 +804,7 @@ void ReadProfile(bool force) {
   if (GuiNode* name = Find(kProfileNameElement)) name->dirty = kDirtyValue;
 }
 
-void ReadTuningMode() {
+void ReadSystemTuningMode() {
   uint8_t mode = 0, count = kTuningModes;
   GetTuningMode(&mode, &count);
   state.modeCount = std::clamp<uint8_t>(count, 1, kTuningModes);
@@ -819,7 +826,7 @@ void UpdateTuningPanel() {
     if (view != nullptr) view->SetImage(ImagePackageProtocol::kToolkitPackage, kTuningModesTable[mode].image);
   };
   if (state.chosenMode == 0xFF) {
-    ReadTuningMode();
+    ReadSystemTuningMode();
     state.shownMode = state.selectedMode;
     colour(state.shownMode);
     if (fader != nullptr) {
@@ -851,7 +858,7 @@ void TickReadOut() {
   Refresh(Find(kBoardTemperatureElement));
   state.readOut = (at + 1) % std::size(kReadOuts);
   if (state.readOut != 0) return;
-  UpdateFanIcons(true);
+  UpdateFanIconAnimations(true);
   if (auto* graph = WidgetOf<CLineGraph>(kGraphElement)) {
     auto& samples = graph->Samples();
     if (!samples.empty()) {
@@ -864,7 +871,7 @@ void TickReadOut() {
   Refresh(Find(kGraphTextElement));
 }
 
-int64_t OnGraphTick(GuiItem*, const void*) {
+int64_t TickEasyPage(GuiItem*, const void*) {
   if (EasyPageShown()) TickReadOut();
   return 0;
 }
@@ -882,22 +889,22 @@ void StartGraphTimer() {
 
 // ----- handlers
 
-int64_t OnLanguage(GuiItem*, const void*) {
+int64_t OnEasyLanguageButton(GuiItem*, const void*) {
   OpenLanguagePopup();
   return 0;
 }
 
-int64_t OnSearch(GuiItem*, const void*) {
-  OpenSearch();
+int64_t OnSearchButton(GuiItem*, const void*) {
+  OnHotkeySearch();
   return 0;
 }
 
-int64_t OnResizeBar(GuiItem*, const void*) {
+int64_t OnEasyResizeBarButton(GuiItem*, const void*) {
   OpenResizeBarPopup();
   return 0;
 }
 
-int64_t OnProfileChanged(GuiItem* item, const void* value) {
+int64_t OnXmpProfileChanged(GuiItem* item, const void* value) {
   const MemoryProfileProtocol* profiles = Profiles();
   if (value == nullptr) return 0;
   uint16_t index = 0;
@@ -917,7 +924,7 @@ int64_t OnProfileChanged(GuiItem* item, const void* value) {
   return 0;
 }
 
-int64_t OnRaidSwitch(GuiItem*, const void* value) {
+int64_t OnRstSwitch(GuiItem*, const void* value) {
   if (value == nullptr || !kRstSupported) return 0;
   SetRaidMode(*static_cast<const uint8_t*>(value) != 0);
   Refresh(Find(kRaidSwitchElement));
@@ -935,6 +942,9 @@ int64_t OnTuningNext(GuiItem* item, const void*) {
   return 0;
 }
 
+// The right arrow steps as the mode button does.
+int64_t OnTuningNextArrow(GuiItem* item, const void* value) { return OnTuningNext(item, value); }
+
 int64_t OnTuningPrevious(GuiItem* item, const void*) {
   ChooseMode(item, PreviousTuningMode(state.selectedMode, state.modeCount));
   return 0;
@@ -947,7 +957,7 @@ void SetGeometry(uint32_t element, int32_t y, int32_t height) {
   node->View()->SetHeight(ScaledY(static_cast<float>(height)));
 }
 
-int64_t OnSwitchAll(GuiItem*, const void*) {
+int64_t OnSwitchAllButton(GuiItem*, const void*) {
   state.bootExpanded = !state.bootExpanded;
   GuiNode* tuning = Find(kTuningPanelElement);
   if (tuning != nullptr && tuning->View() != nullptr) tuning->View()->SetVisible(!state.bootExpanded);
@@ -960,7 +970,7 @@ int64_t OnSwitchAll(GuiItem*, const void*) {
   return 0;
 }
 
-int64_t OnBootPriorityDrop(GuiItem*, const void* value) {
+int64_t OnBootPriorityListEvent(GuiItem*, const void* value) {
   if (value == nullptr || state.rowOrder.empty()) return 0;
   std::vector<uint16_t> shown(state.rowOrder.size());
   std::memcpy(shown.data(), value, shown.size() * sizeof(uint16_t));
@@ -981,12 +991,12 @@ int64_t OnBootMenuButton(GuiItem*, const void*) {
   return 0;
 }
 
-int64_t OnDefaultButton(GuiItem*, const void*) {
+int64_t OnEasyDefaultButton(GuiItem*, const void*) {
   ConfirmLoadDefaults();
   return 0;
 }
 
-int64_t OnSaveButton(GuiItem*, const void*) {
+int64_t OnEasySaveButton(GuiItem*, const void*) {
   if (GuiHotkeys.saveAndReset != nullptr) GuiHotkeys.saveAndReset();
   return 0;
 }
@@ -1025,18 +1035,26 @@ uint8_t PreviousTuningMode(uint8_t mode, uint8_t count) {
   return static_cast<uint8_t>(mode - 1);
 }
 
+namespace {
+
+std::unique_ptr<GuiNode> BuildEasyPageFrame() {
+  TreeBuilder builder;
+  builder.templates = kFrame;
+  builder.properties = kFrameTable;
+  builder.kinds = kFrameKinds;
+  return BuildTreeFromTemplates(builder);
+}
+
+}  // namespace
+
 void BuildEasyPage() {
   GuiRun& run = CurrentRun();
   ResetEasyPageState();
   InitBoardInfo();
   SyncSystemTuningMode();
-  ReadTuningMode();
-  ReadChart();
-  TreeBuilder builder;
-  builder.templates = kFrame;
-  builder.properties = kFrameTable;
-  builder.kinds = kFrameKinds;
-  std::unique_ptr<GuiNode> page = BuildTreeFromTemplates(builder);
+  ReadSystemTuningMode();
+  InitEasyFanChart();
+  std::unique_ptr<GuiNode> page = BuildEasyPageFrame();
   if (page == nullptr) return;
   page->hasCallback = true;
   state.page = run.easyPage = run.Keep(std::move(page));
@@ -1065,18 +1083,16 @@ void BuildEasyPage() {
   }
   state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
   if (GuiNode* graph = Find(kGraphElement); graph != nullptr && HasItem(*graph)) {
-    graph->item->Payload().handlers[1] = &OnGraphTick;
+    graph->item->Payload().handlers[1] = &TickEasyPage;
     graph->hasCallback = true;
   }
-  BuildFanRows();
+  BuildEasyFanRows();
   BuildLists();
-  ReadProfile(false);
-  BuildBootRows();
+  UpdateXmpProfileText(false);
+  BuildEasyBootPriorityList();
   ApplyPropertyTable(state.page, kFrameTable);
   PlaceNodes();
   ConfigureGraphs();
-  GuiHotkeys.toggleMode = &ToggleSetupMode;
-  GuiHotkeys.search = &OpenSearch;
   // The user is on the easy page also while a popup is over it.
   GuiPopupHost.onEasyPage = [] { return state.page != nullptr && CurrentRun().basePage == state.page; };
   GuiPopupHost.beforeSave = &ApplyEasyPageBeforeSave;
@@ -1086,15 +1102,15 @@ void SwitchToEasyMode() {
   GuiRun& run = CurrentRun();
   if (state.page == nullptr) return;
   StopPageSlide();
-  if (state.shownBefore) BuildBootRows();
-  ReadProfile(false);
+  if (state.shownBefore) BuildEasyBootPriorityList();
+  UpdateXmpProfileText(false);
   SyncSystemTuningMode();
-  ReadTuningMode();
+  ReadSystemTuningMode();
   NodeTreeSyncValues(state.page);
   state.page->dirty = kDirtyValue;
   GuiShowPage(state.page, nullptr);
-  RefreshChart();
-  UpdateFanIcons(true);
+  RefreshEasyFanChart();
+  UpdateFanIconAnimations(true);
   UpdateTuningPanel();
   StartGraphTimer();
   run.basePage = state.page;
@@ -1106,7 +1122,7 @@ void SwitchToEasyMode() {
 void SwitchToAdvancedMode() {
   GuiRun& run = CurrentRun();
   if (run.advancedPage == nullptr) return;
-  UpdateFanIcons(false);
+  UpdateFanIconAnimations(false);
   ApplyEasyPageBeforeSave();
   run.basePage = run.advancedPage;
   GuiShowPage(run.advancedPage, nullptr);
@@ -1114,10 +1130,11 @@ void SwitchToAdvancedMode() {
   DebugPrint(u"setup advanced page");
 }
 
-void ToggleSetupMode() {
+void OnHotkeyModeToggle() {
+  const GuiRun& run = CurrentRun();
   if (EasyPageShown()) {
     SwitchToAdvancedMode();
-  } else {
+  } else if (InsideRun() && run.shownPage != nullptr && run.shownPage == run.advancedPage) {
     SwitchToEasyMode();
   }
 }
@@ -1130,20 +1147,24 @@ bool EasyPageShown() {
 void RefreshEasyPageAfterDefaults() {
   if (state.page == nullptr) return;
   state.editedOrder.reset();
-  ReadProfile(true);
+  UpdateXmpProfileText(true);
   RememberTuningBase();
   SyncSystemTuningMode();
   state.chosenMode = 0xFF;
   UpdateTuningPanel();
-  BuildBootRows();
+  BuildEasyBootPriorityList();
   GuiShowPage(state.page, nullptr);
+}
+
+ByteSpan FindBootOrderCache() {
+  return CurrentValues() != nullptr ? CurrentValues()->Value(kBootOrderVariable) : ByteSpan();
 }
 
 void CopyBootOrderToCache() {
   if (!state.editedOrder) return;
   const std::vector<uint16_t> edited = std::move(*state.editedOrder);
   state.editedOrder.reset();
-  const ByteSpan cached = CurrentValues() != nullptr ? CurrentValues()->Value(kBootOrderVariable) : ByteSpan();
+  const ByteSpan cached = FindBootOrderCache();
   if (cached.size() != edited.size() * sizeof(uint16_t)) return;
   SetVariableValue(kBootOrderVariable, 0, static_cast<uint16_t>(cached.size()), edited.data());
 }

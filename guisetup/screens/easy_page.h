@@ -17,13 +17,15 @@ namespace foyer::gui {
 void BuildEasyPage();
 void SwitchToEasyMode();
 void SwitchToAdvancedMode();
-// F7 and the mode buttons: the other page.
-void ToggleSetupMode();
+// F7 and the mode buttons: from the advanced page to the easy page and back; nothing on any other page.
+void OnHotkeyModeToggle();
 bool EasyPageShown();
 // After the defaults were loaded on the easy page.
 void RefreshEasyPageAfterDefaults();
 // Writes the boot order edited on the easy page into the cached "BootOrder"; nothing when the sizes differ.
 void CopyBootOrderToCache();
+// The cached "BootOrder"; empty when the cache has none.
+ByteSpan FindBootOrderCache();
 // What a save applies of the easy page: the chosen tuning mode and the edited boot order.
 void ApplyEasyPageBeforeSave();
 

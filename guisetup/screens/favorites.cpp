@@ -152,7 +152,7 @@ struct FavoriteList {
 } list;
 
 // Set by every change of the list and by the page build; cleared when the favourites form is built again.
-bool favoritesChanged = true;
+bool FavoritesChanged = true;
 
 struct Section {
   uint16_t formId;
@@ -299,7 +299,7 @@ void AddPageItemsToTreeMap(GuiNode* parent, const PageRecord& page, std::vector<
   path.pop_back();
 }
 
-GuiNode* FindSection(uint16_t formId) {
+GuiNode* FindTreeMapRowByFormId(uint16_t formId) {
   for (const Section& section : state.sections) {
     if (section.formId == formId) return section.node;
   }
@@ -316,7 +316,7 @@ void AddFormItemsToTreeMap(uint16_t first, uint16_t last) {
       state.mainPage = page->pageNumber;
       continue;
     }
-    if (!ListedOnTreeMap(*page) || FindSection(page->formId) != nullptr) continue;
+    if (!ListedOnTreeMap(*page) || FindTreeMapRowByFormId(page->formId) != nullptr) continue;
     GuiNode* section = AddCustomNode(state.sectionArea, kVerticalListNode, kSectionObject, item_kind::kSubPage);
     section->item->pageIndex = page->pageNumber;
     section->item->formId = page->formId;
@@ -353,7 +353,7 @@ void HideAllTreeMapRows() {
   }
 }
 
-GuiNode* FirstVisibleSection() {
+GuiNode* FindFirstVisibleTreeMapRow() {
   for (const Section& section : state.sections) {
     if (CView* view = section.node->View(); view != nullptr && view->GetVisible()) return section.node;
   }
@@ -398,7 +398,7 @@ bool IsTreeNodeItem(const GuiItem* item) {
 int64_t OnTreeMapTick(GuiItem*, const void*) {
   if (!FavoritesPageShown()) return 0;
   const GuiItem* focused = nullptr;
-  ForEachNode(FirstVisibleSection(), [&](GuiNode* node) {
+  ForEachNode(FindFirstVisibleTreeMapRow(), [&](GuiNode* node) {
     if (focused == nullptr && node->kind == kTreeNode && node->widget != nullptr && node->widget->focused)
       focused = node->item;
   });
@@ -410,6 +410,9 @@ int64_t OnTreeMapExit(GuiItem*, const void*) {
   LeaveFavoritesPage();
   return 0;
 }
+
+// Esc on the page leaves it as "Exit" does.
+int64_t OnTreeMapPageEvent(GuiItem* item, const void* value) { return OnTreeMapExit(item, value); }
 
 int64_t OnTreeMapTabSelected(GuiItem* item, const void*) {
   if (item != nullptr && item->payload != nullptr) OpenFavoritesPage(item->payload->formId);
@@ -472,7 +475,7 @@ int64_t OnFavoriteRowEvent(GuiItem* item, const void* value) {
 }
 
 int64_t ToggleExpandAll(GuiItem*, const void*) {
-  GuiNode* section = FirstVisibleSection();
+  GuiNode* section = FindFirstVisibleTreeMapRow();
   if (section != nullptr) {
     const bool expand = state.showsExpandAll;
     ForEachNode(section, [expand](GuiNode* each) {
@@ -496,7 +499,7 @@ int64_t ToggleExpandAll(GuiItem*, const void*) {
 }
 
 void PageTreeMap(ActionCode action) {
-  GuiNode* section = FirstVisibleSection();
+  GuiNode* section = FindFirstVisibleTreeMapRow();
   if (section != nullptr && section->widget != nullptr) section->widget->HandleKey(action);
 }
 
@@ -512,7 +515,7 @@ int64_t PageDownTreeMap(GuiItem*, const void*) {
 
 void BuildTreeMapPage() {
   auto rootPayload = std::make_unique<GuiItemPayload>();
-  rootPayload->handlers[1] = &OnTreeMapExit;
+  rootPayload->handlers[1] = &OnTreeMapPageEvent;
   rootPayload->handlers[2] = &OnTreeMapTick;
   auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot, std::move(rootPayload)));
   root->kind = kPageNode;
@@ -581,7 +584,7 @@ bool AppendFavoriteRecord(const FavoriteRecord& record) {
   if (std::find(list.records.begin(), list.records.end(), record) != list.records.end()) return false;
   if (list.records.size() >= list.capacity) return false;
   list.records.push_back(record);
-  favoritesChanged = true;
+  FavoritesChanged = true;
   return true;
 }
 
@@ -589,7 +592,7 @@ bool RemoveFavoriteRecord(const FavoriteRecord& record) {
   const auto found = std::find(list.records.begin(), list.records.end(), record);
   if (found == list.records.end()) return false;
   list.records.erase(found);
-  favoritesChanged = true;
+  FavoritesChanged = true;
   return true;
 }
 
@@ -660,8 +663,7 @@ void BuildShortlistPage() {
   }
   ResetFavoritesPageState();
   BuildTreeMapPage();
-  favoritesChanged = true;
-  GuiHotkeys.shortlist = &OnHotkeyShortlist;
+  FavoritesChanged = true;
   GuiPopupHost.afterSave = &SaveFavorites;
 }
 
@@ -704,7 +706,7 @@ void DeleteAllFavorites() {
     if (state.favorites->widget != nullptr) NodeApplyToWidget(state.favorites);
   }
   // Records whose question has no row now are gone too: the list is empty after "Delete All".
-  if (!list.records.empty()) favoritesChanged = true;
+  if (!list.records.empty()) FavoritesChanged = true;
   list.records.clear();
 }
 
@@ -712,18 +714,18 @@ void RecoverDefaultFavorites() {
   DeleteAllFavorites();
   BuildDefaults(true);
   RebuildTreeMapFavoriteRows();
-  favoritesChanged = true;
+  FavoritesChanged = true;
   WriteDeleteAllFlag(0);
 }
 
 void OpenFavoritesPage(uint16_t formId) {
   if (state.page == nullptr) return;
-  GuiNode* section = FindSection(formId);
+  GuiNode* section = FindTreeMapRowByFormId(formId);
   if (section == nullptr) {
     const PageRecord* page = FindPageByFormId(formId);
     if (page == nullptr) return;
     AddFormItemsToTreeMap(page->pageNumber, page->pageNumber + 1);
-    section = FindSection(formId);
+    section = FindTreeMapRowByFormId(formId);
     if (section == nullptr) return;
     ApplyPropertyTable(section, kTable);
     if (state.page->widget != nullptr) ShowNewNodes(state.sectionArea, section);
@@ -769,14 +771,17 @@ void LeaveFavoritesPage() {
   if (state.page == nullptr) return;
   run.basePage = state.basePage != nullptr ? state.basePage : run.advancedPage;
   GuiShowPage(run.basePage, nullptr);
-  // The favourites form shows the changes at once when it is the form on view.
-  GuiNode* shortlist = FindFormPageNodeByFormId(kShortlistFormId);
-  if (shortlist != nullptr && shortlist == run.currentFormPage && HasItem(*shortlist)) {
-    OnShortlistTab(nullptr, nullptr);
-  } else if (run.basePage == run.advancedPage) {
-    OpenFormByIndex(run.currentFormPageNumber);
-  }
+  if (!RefreshFavoritesForm() && run.basePage == run.advancedPage) OpenFormByIndex(run.currentFormPageNumber);
   CApplication::Instance().ResetPointerHover();
+}
+
+bool RefreshFavoritesForm() {
+  // The favourites form shows the changes at once when it is the form on view.
+  const GuiRun& run = CurrentRun();
+  GuiNode* shortlist = FindFormPageNodeByFormId(kShortlistFormId);
+  if (shortlist == nullptr || shortlist != run.currentFormPage || !HasItem(*shortlist)) return false;
+  OnShortlistTab(nullptr, nullptr);
+  return true;
 }
 
 void BuildFavoriteItemRows(GuiNode* rows) {
@@ -785,12 +790,12 @@ void BuildFavoriteItemRows(GuiNode* rows) {
     const ControlRecord* control = FindFavoriteControl(record);
     if (control != nullptr) BuildQuestionRow(rows, *control);
   }
-  favoritesChanged = false;
+  FavoritesChanged = false;
 }
 
 int64_t OnShortlistTab(GuiItem* item, const void* value) {
   GuiNode* formPage = FindFormPageNodeByFormId(kShortlistFormId);
-  if (favoritesChanged && formPage != nullptr) {
+  if (FavoritesChanged && formPage != nullptr) {
     GuiNode* rows = NodeFindByObjectId(formPage, object::kRowList);
     if (rows != nullptr) {
       ClearChildren(rows);
@@ -830,7 +835,7 @@ void ForgetTreeMapQuestions() {
   }
   if (const PageRecord* main = FindPageByFormId(kRootFormId)) state.mainPage = main->pageNumber;
   RebuildTreeMapFavoriteRows();
-  favoritesChanged = true;
+  FavoritesChanged = true;
   // Sections are built again as they are opened.
   if (shown) OpenFavoritesPage(kStartFormId);
 }
@@ -840,7 +845,7 @@ void ResetFavoritesPageState() { state = TreeMapState{}; }
 void ResetFavoritesForTest() {
   ResetFavoritesPageState();
   list = FavoriteList{};
-  favoritesChanged = true;
+  FavoritesChanged = true;
 }
 
 }  // namespace foyer::gui

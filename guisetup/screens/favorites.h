@@ -65,6 +65,8 @@ bool FavoritesPageShown();
 void OnHotkeyShortlist();
 // Esc and "Exit (ESC)": the favourites form is rebuilt with the changes and the base page is shown again.
 void LeaveFavoritesPage();
+// Builds the favourites form again when it is the form on view; false when it is not.
+bool RefreshFavoritesForm();
 
 // The advanced page's favourites form: its rows, one per listed question that still exists.
 void BuildFavoriteItemRows(GuiNode* rows);

@@ -63,41 +63,62 @@ bool SetResizeBar(bool on) {
   return true;
 }
 
-void OpenResizeBarPopup() {
-  const std::optional<bool> on = ResizeBarOn();
-  std::vector<String> rows;
-  if (on) rows = {OwnText(str::kResizeBarOff), OwnText(str::kResizeBarOn)};
-  const auto chosen = RunSelectionList(OwnText(str::kEasyResizeBar), OwnText(str::kHeaderPopupLegend), rows,
-                                       on.value_or(false) ? 1 : 0);
-  if (chosen && on) SetResizeBar(*chosen == 1);
-  BackToPage();
+namespace {
+
+// "OFF" and "ON" while the stores hold the switch; no rows otherwise.
+std::vector<String> BuildResizeBarPopup(bool present) {
+  if (!present) return {};
+  return {OwnText(str::kResizeBarOff), OwnText(str::kResizeBarOn)};
 }
 
-void OpenLanguagePopup() {
+void OnResizeBarListEvent(size_t chosen) { SetResizeBar(chosen == 1); }
+
+// Every language by its own name; `selected` is the one in use.
+std::vector<String> BuildLanguagePopup(size_t& selected) {
   std::vector<String> rows;
-  size_t selected = 0;
+  selected = 0;
   for (size_t i = 0; i < LanguageList.size(); ++i) {
     rows.push_back(LanguageList[i].displayName);
     if (LanguageList[i].code == CachedPlatformLang()) selected = i;
   }
-  const auto chosen = RunSelectionList(OwnText(str::kLanguageTitle), OwnText(str::kHeaderPopupLegend), rows, selected);
-  if (chosen && *chosen < LanguageList.size()) {
-    const auto index = static_cast<uint16_t>(*chosen);
-    // The engine turns the position into the language's code and stores "PlatformLang" at once.
-    SetVariableValue(kLanguageVariable, 0, sizeof(index), &index);
-    SetVariableValueNoHook(kLanguageVariable, 0, sizeof(index), &index);
-    if (CachedPlatformLang() != LanguageList[*chosen].code) SetCachedPlatformLang(LanguageList[*chosen].code);
-    DebugPrint(u"setup language %a", LanguageList[*chosen].code.c_str());
-    // A combo box reads its option texts again only when it is refreshed: every one of the page takes the new
-    // language now, not at the next change.
-    ForEachNode(CurrentRun().basePage, [](GuiNode* node) {
-      if (node->kind == kComboBoxNode) node->dirty = std::max<uint8_t>(node->dirty, kDirtyValue);
-    });
-  }
+  return rows;
+}
+
+void OnLanguageListEvent(size_t chosen) {
+  if (chosen >= LanguageList.size()) return;
+  const auto index = static_cast<uint16_t>(chosen);
+  // The engine turns the position into the language's code and stores "PlatformLang" at once.
+  SetVariableValue(kLanguageVariable, 0, sizeof(index), &index);
+  SetVariableValueNoHook(kLanguageVariable, 0, sizeof(index), &index);
+  if (CachedPlatformLang() != LanguageList[chosen].code) SetCachedPlatformLang(LanguageList[chosen].code);
+  DebugPrint(u"setup language %a", LanguageList[chosen].code.c_str());
+  // A combo box reads its option texts again only when it is refreshed: every one of the page takes the new
+  // language now, not at the next change.
+  ForEachNode(CurrentRun().basePage, [](GuiNode* node) {
+    if (node->kind == kComboBoxNode) node->dirty = std::max<uint8_t>(node->dirty, kDirtyValue);
+  });
+}
+
+}  // namespace
+
+void OpenResizeBarPopup() {
+  const std::optional<bool> on = ResizeBarOn();
+  const auto chosen = RunSelectionPopup(OwnText(str::kEasyResizeBar), OwnText(str::kHeaderPopupLegend),
+                                        BuildResizeBarPopup(on.has_value()), on.value_or(false) ? 1 : 0);
+  if (chosen && on) OnResizeBarListEvent(*chosen);
   BackToPage();
 }
 
-std::vector<String> LastModifiedLines() {
+void OpenLanguagePopup() {
+  size_t selected = 0;
+  std::vector<String> rows = BuildLanguagePopup(selected);
+  const auto chosen =
+      RunSelectionPopup(OwnText(str::kLanguageTitle), OwnText(str::kHeaderPopupLegend), std::move(rows), selected);
+  if (chosen) OnLanguageListEvent(*chosen);
+  BackToPage();
+}
+
+std::vector<String> ProvideLastModifiedRows() {
   std::vector<String> lines;
   if (auto log = ReadVariableAlloc(kBiosEventLogVariable); log && !log->empty()) {
     String line;
@@ -117,7 +138,7 @@ std::vector<String> LastModifiedLines() {
 }
 
 void OnLastModifiedButton() {
-  RunSelectionList(OwnText(str::kLastModifiedTitle), OwnText(str::kLastModifiedHelp), LastModifiedLines());
+  RunSelectionPopup(OwnText(str::kLastModifiedTitle), OwnText(str::kLastModifiedHelp), ProvideLastModifiedRows());
   BackToPage();
 }
 

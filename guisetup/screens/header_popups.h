@@ -21,6 +21,6 @@ bool SetResizeBar(bool on);
 std::optional<bool> ResizeBarOn();
 
 // The lines of the change log, time stamps included; one line that says so when nothing was saved yet.
-std::vector<String> LastModifiedLines();
+std::vector<String> ProvideLastModifiedRows();
 
 }  // namespace foyer::gui

@@ -4,6 +4,8 @@
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/favorites.h"
 #include "guisetup/screens/search.h"
 #include "guisetup/upcalls.h"
 #include "platform/uefi/console.h"
@@ -18,41 +20,30 @@ namespace {
 HotkeyPage Shown() { return GuiHotkeys.shownPage != nullptr ? GuiHotkeys.shownPage() : HotkeyPage::kOther; }
 bool OnSetupPage() { return Shown() == HotkeyPage::kAdvanced || Shown() == HotkeyPage::kEasy; }
 
-void OnHelp() {
+void OnHotkeyHelp() {
   if (Shown() == HotkeyPage::kAdvanced) RunConfirmDialog(ConfirmDialogType::kHelp);
 }
 
-void OnPreviousValues() {
+void OnHotkeyPreviousValues() {
   if (Shown() == HotkeyPage::kAdvanced) ConfirmLoadPreviousValues();
 }
 
-void OnLoadDefaults() {
+void OnHotkeyLoadDefaults() {
   if (OnSetupPage()) ConfirmLoadDefaults();
 }
 
-void OnModeToggle() {
-  if (OnSetupPage() && GuiHotkeys.toggleMode != nullptr) GuiHotkeys.toggleMode();
-}
-
-void OnBootMenu() {
+void OnHotkeyBootMenu() {
   if (Shown() == HotkeyPage::kEasy && GuiHotkeys.bootMenuAllowed != nullptr && GuiHotkeys.bootMenuAllowed()) {
     OpenBootMenuPopup();
   }
 }
 
-void OnShortlist() {
-  if (Shown() == HotkeyPage::kAdvanced && GuiHotkeys.shortlist != nullptr) GuiHotkeys.shortlist();
-}
-
+// The fan page belongs to the board tools, which this image may lack.
 void OnFanPage() {
-  if (OnSetupPage() && GuiHotkeys.fanPage != nullptr) GuiHotkeys.fanPage();
+  if (OnSetupPage() && &OnHotkeyAiro != nullptr) OnHotkeyAiro();
 }
 
-void OnSearch() {
-  if (OnSetupPage() && GuiHotkeys.search != nullptr) GuiHotkeys.search();
-}
-
-void OnSaveAndReset() {
+void OnHotkeySaveAndReset() {
   if (!OnSetupPage()) return;
   if (GuiHotkeys.saveAndReset != nullptr) {
     GuiHotkeys.saveAndReset();
@@ -61,9 +52,9 @@ void OnSaveAndReset() {
   }
 }
 
-void OnEscape() {
+void OnHotkeyEscape() {
   if (SearchShown()) {
-    CloseSearch();
+    CloseSearchPopup();
   } else if (Shown() == HotkeyPage::kAdvanced) {
     RunConfirmDialog(ConfirmDialogType::kExitPage);
   } else {
@@ -83,10 +74,11 @@ struct Hotkey {
 };
 
 // In table order; a key may match more than one record.
-constexpr Hotkey kHotkeys[] = {
-    {SCAN_F3, OnShortlist},      {SCAN_F7, OnModeToggle}, {SCAN_F8, OnBootMenu},      {SCAN_F9, OnSearch},
-    {SCAN_F12, OnScreenCapture}, {SCAN_F6, OnFanPage},    {SCAN_F10, OnSaveAndReset}, {SCAN_F2, OnPreviousValues},
-    {SCAN_F5, OnLoadDefaults},   {SCAN_F1, OnHelp},       {SCAN_ESC, OnEscape},       {SCAN_F11, DoNothing},
+constexpr Hotkey HotkeyTable[] = {
+    {SCAN_F3, OnHotkeyShortlist},     {SCAN_F7, OnHotkeyModeToggle},     {SCAN_F8, OnHotkeyBootMenu},
+    {SCAN_F9, OnHotkeySearch},        {SCAN_F12, OnScreenCapture},       {SCAN_F6, OnFanPage},
+    {SCAN_F10, OnHotkeySaveAndReset}, {SCAN_F2, OnHotkeyPreviousValues}, {SCAN_F5, OnHotkeyLoadDefaults},
+    {SCAN_F1, OnHotkeyHelp},          {SCAN_ESC, OnHotkeyEscape},        {SCAN_F11, DoNothing},
 };
 
 }  // namespace
@@ -97,7 +89,7 @@ bool RunSetupHotkeys(const KeyRecord& pressed) {
   const KeyRecord key = pressed;
   if (key.character != 0 || !MatchKeyShiftState(key.shiftState, 0)) return false;
   bool ran = false;
-  for (const Hotkey& hotkey : kHotkeys) {
+  for (const Hotkey& hotkey : HotkeyTable) {
     if (hotkey.scanCode != key.scanCode) continue;
     hotkey.handler();
     ran = true;

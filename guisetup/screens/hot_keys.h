@@ -13,15 +13,8 @@ struct HotkeyContext {
   HotkeyPage (*shownPage)() = nullptr;
   // F10's popup, which knows the values at setup entry.
   void (*saveAndReset)() = nullptr;
-  // F7: the other mode.
-  void (*toggleMode)() = nullptr;
   // Byte 1 of the board's item-control variable: whether F8 opens the boot menu on the easy page.
   bool (*bootMenuAllowed)() = nullptr;
-  // The screens that later parts of the setup add: F3 the favourites, F6 the fan page, F9 the search. A key whose
-  // screen this image lacks does nothing.
-  void (*shortlist)() = nullptr;
-  void (*fanPage)() = nullptr;
-  void (*search)() = nullptr;
 };
 extern HotkeyContext GuiHotkeys;
 

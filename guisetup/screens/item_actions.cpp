@@ -41,31 +41,51 @@ void AskSaveAndReset() {
   }
 }
 
-void TellBootFailed() {
-  ShowMessageBox(OwnText(str::kWarningTitle), OwnText(str::kSecureBootViolationText), kMessageOk);
+void TellBootFailed() { ShowMessageBoxIds(str::kWarningTitle, str::kSecureBootViolationText, kMessageOk, nullptr); }
+
+// The board tools' screens, which this image may lack: false without them.
+bool StartBiosUpdate() {
+  if (StartFlashUtility == nullptr) return false;
+  StartFlashUtility();
+  return true;
 }
+
+bool StartSecureErase() {
+  if (&OpenSecureErasePage == nullptr) return false;
+  OpenSecureErasePage();
+  return true;
+}
+
+template <void (*Request)()>
+bool Always() {
+  Request();
+  return true;
+}
+
+struct ActionCodeEntry {
+  ActionCodeRequest code;
+  bool (*handler)();  // false when the request could not be served
+};
+
+constexpr ActionCodeEntry ActionCodeTable[] = {
+    {ActionCodeRequest::kSubmit, &Always<&ConfirmSubmitRequest>},
+    {ActionCodeRequest::kExit, &Always<&ConfirmExitRequest>},
+    {ActionCodeRequest::kSaveAndReset, &Always<&AskSaveAndReset>},
+    {ActionCodeRequest::kReset, &Always<&ConfirmResetRequest>},
+    {ActionCodeRequest::kSaveValues, &Always<&ConfirmSaveValues>},
+    {ActionCodeRequest::kLoadPrevious, &Always<&ConfirmLoadPreviousValues>},
+    {ActionCodeRequest::kLoadDefaults, &Always<&ConfirmLoadDefaults>},
+    {ActionCodeRequest::kSaveUserDefaults, &Always<&ConfirmSaveUserDefaults>},
+    {ActionCodeRequest::kRestoreUserDefaults, &Always<&ConfirmRestoreUserDefaults>},
+    {ActionCodeRequest::kBiosUpdate, &StartBiosUpdate},
+    {ActionCodeRequest::kSecureErase, &StartSecureErase},
+};
 
 }  // namespace
 
 bool RunActionCodeRequest(uint64_t code) {
-  switch (static_cast<ActionCodeRequest>(code)) {
-    case ActionCodeRequest::kSubmit: ConfirmSubmitRequest(); return true;
-    case ActionCodeRequest::kExit: ConfirmExitRequest(); return true;
-    case ActionCodeRequest::kSaveValues: ConfirmSaveValues(); return true;
-    case ActionCodeRequest::kLoadPrevious: ConfirmLoadPreviousValues(); return true;
-    case ActionCodeRequest::kLoadDefaults: ConfirmLoadDefaults(); return true;
-    case ActionCodeRequest::kSaveUserDefaults: ConfirmSaveUserDefaults(); return true;
-    case ActionCodeRequest::kRestoreUserDefaults: ConfirmRestoreUserDefaults(); return true;
-    case ActionCodeRequest::kSaveAndReset: AskSaveAndReset(); return true;
-    case ActionCodeRequest::kReset: ConfirmResetRequest(); return true;
-    case ActionCodeRequest::kBiosUpdate:
-      if (StartFlashUtility == nullptr) return false;
-      StartFlashUtility();
-      return true;
-    case ActionCodeRequest::kSecureErase:
-      if (&OpenSecureErasePage == nullptr) return false;
-      OpenSecureErasePage();
-      return true;
+  for (const ActionCodeEntry& entry : ActionCodeTable) {
+    if (static_cast<uint64_t>(entry.code) == code) return entry.handler();
   }
   return false;
 }

@@ -196,19 +196,24 @@ const ControlRecord* FindControl(const SearchIndexEntry& entry) {
   return nullptr;
 }
 
-void ClearResults() {
+void ClearSearchResults() {
   if (state.results == nullptr) return;
   for (GuiNode* row = state.results->firstChild; row != nullptr; row = row->nextSibling) NodeTreeDestroyWidgets(row);
   while (state.results->firstChild != nullptr) DestroyNode(state.results->firstChild);
 }
 
-void ShowResults() {
-  ClearResults();
-  if (state.results == nullptr) return;
+// One live row per entry of the index whose question is still there.
+void BuildSearchResultRows(GuiNode* list) {
   for (const SearchIndexEntry& entry : state.index) {
-    if (const ControlRecord* control = FindControl(entry)) BuildQuestionRow(state.results, *control);
+    if (const ControlRecord* control = FindControl(entry)) BuildQuestionRow(list, *control);
   }
-  ApplyFormRowProperties(state.results);
+  ApplyFormRowProperties(list);
+}
+
+void ShowSearchResults() {
+  ClearSearchResults();
+  if (state.results == nullptr) return;
+  BuildSearchResultRows(state.results);
   ApplyPropertyTable(state.results, kTable);
   if (state.results->widget != nullptr) {
     for (GuiNode* row = state.results->firstChild; row != nullptr; row = row->nextSibling) {
@@ -220,7 +225,7 @@ void ShowResults() {
   }
 }
 
-int64_t OnQueryCommitted(GuiItem*, const void* value) {
+int64_t OnSearchEditEnter(GuiItem*, const void* value) {
   if (value == nullptr) return 0;
   String typed(static_cast<const char16_t*>(value));
   if (typed.size() > kSearchQueryLimit) typed.resize(kSearchQueryLimit);
@@ -229,7 +234,7 @@ int64_t OnQueryCommitted(GuiItem*, const void* value) {
   return 0;
 }
 
-int64_t OnOk(GuiItem*, const void*) {
+int64_t OnSearchOk(GuiItem*, const void*) {
   // The box hands over what is typed in it before the query runs.
   if (state.query != nullptr && state.query->widget != nullptr) {
     state.query->widget->HandleKey(ActionCode::kEnter);
@@ -239,14 +244,27 @@ int64_t OnOk(GuiItem*, const void*) {
   return 0;
 }
 
-int64_t OnExit(GuiItem*, const void*) {
-  CloseSearch();
+int64_t OnSearchExit(GuiItem*, const void*) {
+  CloseSearchPopup();
   return 0;
 }
 
 std::optional<BoundValue> TypedValue(GuiItem&) { return BoundText(state.typed); }
 
-void BuildPage() {
+void RebuildSearchIndex() { state.index = BuildSearchIndex(state.typed); }
+
+void ShowSearchQueryTooShort() { ShowMessageBox(u"", OwnText(str::kSearchTooShort), kMessageOk); }
+
+// The query is shown as it was compared: in capitals.
+void ShowSearchNotFound() {
+  String text = OwnText(str::kSearchNotFound);
+  constexpr size_t kMessageLimit = 100;
+  if (const size_t at = text.find(u"%s"); at != String::npos) text.replace(at, 2, Upper(state.typed));
+  if (text.size() > kMessageLimit) text.resize(kMessageLimit);
+  ShowMessageBoxIdText(str::kSearchNotFoundTitle, text, kMessageOk, nullptr);
+}
+
+void BuildSearchPopup() {
   auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot));
   root->kind = kPageNode;
   root->objectId = kRootObject;
@@ -254,13 +272,14 @@ void BuildPage() {
   GuiNode* page = CurrentRun().Keep(std::move(root));
   GuiNode* bar = AddCustomNode(page, kPageNode, kBarObject, 0);
   AddCustomNode(bar, kStaticTextNode, kTitleObject, item_kind::kPopupText, str::kSearchTitle);
-  state.query = AddCustomNode(bar, kEditBoxNode, kQueryObject, item_kind::kSearchQuery, 0, &OnQueryCommitted);
+  state.query = AddCustomNode(bar, kEditBoxNode, kQueryObject, item_kind::kSearchQuery, 0, &OnSearchEditEnter);
   state.query->valueType = kValueText;
   state.query->editorType = kEditorText;
   state.query->item->Payload().valueOf = &TypedValue;
   state.query->item->Payload().number = kSearchQueryLimit;
-  state.okButton = AddCustomNode(bar, kValueButtonNode, kOkObject, item_kind::kActivatable, str::kSearchOk, &OnOk);
-  AddCustomNode(bar, kValueButtonNode, kExitObject, item_kind::kActivatable, str::kSearchExit, &OnExit);
+  state.okButton =
+      AddCustomNode(bar, kValueButtonNode, kOkObject, item_kind::kActivatable, str::kSearchOk, &OnSearchOk);
+  AddCustomNode(bar, kValueButtonNode, kExitObject, item_kind::kActivatable, str::kSearchExit, &OnSearchExit);
   AddCustomNode(bar, kStaticTextNode, kNoteObject, item_kind::kPopupText, str::kSearchNote);
   GuiNode* area = AddCustomNode(page, kPageNode, kResultsObject, item_kind::kTabPage);
   state.results = AddCustomNode(area, kVerticalListNode, kResultListObject, item_kind::kSubPage);
@@ -284,7 +303,7 @@ std::vector<SearchIndexEntry> BuildSearchIndex(StringView query) {
   return index;
 }
 
-void OpenSearch() {
+void OnHotkeySearch() {
   GuiRun& run = CurrentRun();
   if (!InsideRun() || SearchShown()) return;
   if (run.shownPage != run.advancedPage && !EasyPageShown()) return;
@@ -293,8 +312,8 @@ void OpenSearch() {
   state.item = run.currentItem;
   state.typed.clear();
   state.index.clear();
-  if (state.page == nullptr) BuildPage();
-  ClearResults();
+  if (state.page == nullptr) BuildSearchPopup();
+  ClearSearchResults();
   run.basePage = state.page;
   run.currentFormPage = state.page;
   GuiShowPage(state.page, state.query != nullptr ? state.query->item : nullptr);
@@ -304,34 +323,30 @@ void OpenSearch() {
 bool RunSearchQuery(StringView query) {
   if (!SearchShown() && state.page == nullptr) return false;
   if (!SearchQueryAccepted(query)) {
-    ShowMessageBox(u"", OwnText(str::kSearchTooShort), kMessageOk);
+    ShowSearchQueryTooShort();
     return false;
   }
   // The query may be a view of the typed text itself, which the assignment frees.
   String kept(query);
   state.typed = std::move(kept);
-  state.index = BuildSearchIndex(state.typed);
-  ShowResults();
+  RebuildSearchIndex();
+  ShowSearchResults();
   GuiRun& run = CurrentRun();
   run.basePage = state.page;
   run.currentFormPage = state.page;
   GuiShowPage(state.page, state.query != nullptr ? state.query->item : nullptr);
   DebugPrint(u"setup search found %d", static_cast<int>(state.index.size()));
   if (state.index.empty()) {
-    String text = OwnText(str::kSearchNotFound);
-    constexpr size_t kMessageLimit = 100;
-    if (const size_t at = text.find(u"%s"); at != String::npos) text.replace(at, 2, Upper(query));
-    if (text.size() > kMessageLimit) text.resize(kMessageLimit);
-    ShowMessageBox(OwnText(str::kSearchNotFoundTitle), text, kMessageOk);
+    ShowSearchNotFound();
     return false;
   }
   return true;
 }
 
-void CloseSearch() {
+void CloseSearchPopup() {
   GuiRun& run = CurrentRun();
   if (state.page == nullptr) return;
-  ClearResults();
+  ClearSearchResults();
   state.index.clear();
   run.basePage = state.basePage != nullptr ? state.basePage : run.advancedPage;
   run.currentFormPage = state.formPage;

@@ -28,9 +28,9 @@ bool SearchQueryAccepted(StringView query);
 // listed twice; a path never enters a page it is already on.
 std::vector<SearchIndexEntry> BuildSearchIndex(StringView query);
 
-// F9 on the advanced or the easy page, and the search buttons.
-void OpenSearch();
-void CloseSearch();
+// F9 on the advanced or the easy page, and the search buttons; nothing elsewhere.
+void OnHotkeySearch();
+void CloseSearchPopup();
 bool SearchShown();
 
 // Runs a query as the OK button does. False when it was refused or found nothing (the user was told).

@@ -111,7 +111,7 @@ struct SataLabel {
   uint8_t setupValue;
 };
 constexpr uint32_t kNoPad = 0xFF;
-constexpr SataLabel kSataLabels[] = {
+constexpr SataLabel SataPortLabelTable[] = {
     {0, kNoPad, 0, kNoPad, 0, u"SATA6G_1", 0, 0, 0},
     {1, kNoPad, 0, kNoPad, 0, u"SATA6G_2", 1, 0, 0},
     {2, kNoPad, 0, kNoPad, 0, u"SATA6G_3", 2, 0, 0},
@@ -134,7 +134,7 @@ struct SlotLabel {
   uint16_t setupOffset;
   uint8_t setupValue;
 };
-constexpr SlotLabel kSlotLabels[] = {
+constexpr SlotLabel SlotPortLabelTable[] = {
     {kNone, kNone, kNone, 8, kNoPad, 0, u"M.2_1", 8, 0, 0},
     {kNone, kNone, kNone, 10, kNoPad, 0, u"M.2_1", 8, 0, 0},
     {kNone, kNone, kNone, 16, kNoPad, 0, u"M.2_2", 9, 0, 0},
@@ -165,7 +165,7 @@ struct PciPlace {
 };
 
 // The PCI device on bus 0 above the device: the first PCI node of its path.
-std::optional<PciPlace> RootPortOf(const DevicePath& path) {
+std::optional<PciPlace> FindRootPortLocation(const DevicePath& path) {
   for (const DevicePathNode& node : path.Nodes()) {
     if (auto pci = node.As<PciNode>()) return PciPlace{pci->device, pci->function};
   }
@@ -185,7 +185,7 @@ void KindFromPath(const DevicePath& path, PortLabel& port) {
   }
 }
 
-Status PchPortLabel(const DevicePath& path, const CachedStore& setup, const CachedStore& pch, PortLabel& port) {
+Status GetPchPortLabel(const DevicePath& path, const CachedStore& setup, const CachedStore& pch, PortLabel& port) {
   const auto sata = path.Find<SataNode>();
   const uint8_t sataPort = sata && pch.Byte(kSataModeByte) != 1 ? static_cast<uint8_t>(sata->port) : kNone;
   bool found = false;
@@ -193,7 +193,7 @@ Status PchPortLabel(const DevicePath& path, const CachedStore& setup, const Cach
     if (node.kind == UsbNode::kKind || node.kind == NvmeNamespaceNode::kKind) break;
     const auto pci = node.As<PciNode>();
     if (!pci) continue;
-    for (const SataLabel& entry : kSataLabels) {
+    for (const SataLabel& entry : SataPortLabelTable) {
       if (pci->device != kSataDevice || pci->function != 0 || entry.port != sataPort) continue;
       if (!PadReads(entry.pad1, entry.level1) || !PadReads(entry.pad2, entry.level2)) continue;
       if (entry.setupOffset != 0 && setup.Byte(entry.setupOffset) != entry.setupValue) continue;
@@ -206,12 +206,12 @@ Status PchPortLabel(const DevicePath& path, const CachedStore& setup, const Cach
   return found ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
-Status SlotPortLabel(const DevicePath& path, const CachedStore& setup, PortLabel& port) {
-  const auto root = RootPortOf(path);
+Status GetSlotPortLabel(const DevicePath& path, const CachedStore& setup, PortLabel& port) {
+  const auto root = FindRootPortLocation(path);
   if (!root) return EFI_NOT_FOUND;
   const uint8_t field = static_cast<uint8_t>((hw::ReadMmio<uint32_t>(kConfigWindow + kHostBridgeRegister) >> 28) & 0x7);
   bool found = false;
-  for (const SlotLabel& entry : kSlotLabels) {
+  for (const SlotLabel& entry : SlotPortLabelTable) {
     uint32_t device = entry.device, function = entry.function;
     if (entry.rootPort != kNone) {
       if (&ReadRootPortLocation == nullptr || Failed(ReadRootPortLocation(entry.rootPort, &device, &function))) {
@@ -364,7 +364,7 @@ Status GetDevicePortLabel(Handle device, PortLabel& port) {
   const CachedStore setup = FindStore(kSetupStore);
   const CachedStore pch = FindStore(kPchSetupStore);
   PortLabel found = port;
-  if (Succeeded(PchPortLabel(path, setup, pch, found)) || Succeeded(SlotPortLabel(path, setup, found))) {
+  if (Succeeded(GetPchPortLabel(path, setup, pch, found)) || Succeeded(GetSlotPortLabel(path, setup, found))) {
     if (found.label.size() > 20) found.label.resize(20);
     port = std::move(found);
     return EFI_SUCCESS;

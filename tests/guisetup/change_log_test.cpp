@@ -78,7 +78,8 @@ class ChangeLogTest : public ValuesTest {
       const ByteSpan value = CurrentValues()->Value(i);
       entry.emplace_back(value.begin(), value.end());
     }
-    ChangeLog = {};
+    ChangeLogText.clear();
+    ChangeLogEnabled = true;
     StartScreen(firmware);
   }
   ~ChangeLogTest() override { StopScreen(); }
@@ -92,9 +93,9 @@ class ChangeLogTest : public ValuesTest {
 };
 
 TEST_F(ChangeLogTest, OnlyChangedShownSettingsAreListedOnceWithTheirOldAndNewTexts) {
-  EXPECT_EQ(BuildChangeLog(&Snapshot), std::vector<String>{OwnText(str::kNoChangesText)});
-  EXPECT_TRUE(ChangeLog.text.empty());  // the line that says so is never logged
-  EXPECT_TRUE(ChangeLog.enabled);
+  EXPECT_EQ(ProvideChangeListRows(&Snapshot), std::vector<String>{OwnText(str::kNoChangesText)});
+  EXPECT_TRUE(ChangeLogText.empty());  // the line that says so is never logged
+  EXPECT_TRUE(ChangeLogEnabled);
 
   SetVariableValueAs<uint8_t>(setup, kChoiceAt, 1);
   SetVariableValueAs<uint16_t>(setup, kRatioAt, 0x1A2B);
@@ -105,15 +106,15 @@ TEST_F(ChangeLogTest, OnlyChangedShownSettingsAreListedOnceWithTheirOldAndNewTex
                        u"Fast Boot [Off]->[On]", u"Ratio [0]->[1a2b]",
                        u"Wake Up [" + OwnText(kDisabledStringId) + u"]->[" + OwnText(kEnabledStringId) + u"]"}));
   // A time stamp, then the lines, each terminated.
-  ASSERT_FALSE(ChangeLog.text.empty());
-  EXPECT_EQ(ChangeLog.text[0], u'[');
-  EXPECT_NE(ChangeLog.text.find(String(u"Fast Boot [Off]->[On]") + u'\0'), String::npos);
+  ASSERT_FALSE(ChangeLogText.empty());
+  EXPECT_EQ(ChangeLogText[0], u'[');
+  EXPECT_NE(ChangeLogText.find(String(u"Fast Boot [Off]->[On]") + u'\0'), String::npos);
 
   // Opened again after a cancel: a second group.
   BuildChangeLog(&Snapshot);
   size_t stamps = 0;
-  for (size_t at = 0; at < ChangeLog.text.size(); at = ChangeLog.text.find(u'\0', at) + 1) {
-    if (ChangeLog.text[at] == u'[') ++stamps;
+  for (size_t at = 0; at < ChangeLogText.size(); at = ChangeLogText.find(u'\0', at) + 1) {
+    if (ChangeLogText[at] == u'[') ++stamps;
   }
   EXPECT_EQ(stamps, 2u);
 }
@@ -121,20 +122,20 @@ TEST_F(ChangeLogTest, OnlyChangedShownSettingsAreListedOnceWithTheirOldAndNewTex
 TEST_F(ChangeLogTest, ARefusedSaveWritesNoLogAsksForNoResetAndKeepsTheEdits) {
   SetVariableValueAs<uint8_t>(setup, kChoiceAt, 1);
   BuildChangeLog(&Snapshot);
-  const String logged = ChangeLog.text;
+  const String logged = ChangeLogText;
   firmware.FailWritesTo(u"Setup", EFI_DEVICE_ERROR);
   RecordMessageBoxes();
 
-  EXPECT_FALSE(SaveAndResetWithLog(&Snapshot));
+  EXPECT_FALSE(OnSaveResetOk(&Snapshot));
   EXPECT_FALSE(firmware.runtime.Find(kBiosEventLogVariable) != nullptr);
   EXPECT_FALSE(ResetRequiredFlag);
   EXPECT_FALSE(CApplication::Instance().QuitFlag());
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(setup, kChoiceAt), 1);
-  EXPECT_EQ(ChangeLog.text, logged);
+  EXPECT_EQ(ChangeLogText, logged);
   EXPECT_EQ(shownBoxes.size(), 1u);  // the user was told
 
   firmware.FailWritesTo(u"Setup", EFI_SUCCESS);
-  EXPECT_TRUE(SaveAndResetWithLog(&Snapshot));
+  EXPECT_TRUE(OnSaveResetOk(&Snapshot));
   const auto log = firmware.runtime.Find(kBiosEventLogVariable);
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(log->attributes, kPersistentRuntime);
@@ -152,7 +153,7 @@ TEST_F(ChangeLogTest, TheSaveAndResetPopupListsTheChangesAndCancelKeepsThemForTh
   firmware.Press(Key::Right, Key::Enter);  // Cancel
   ASSERT_FALSE(firmware.Running());
   EXPECT_FALSE(ResetRequiredFlag);
-  EXPECT_FALSE(ChangeLog.text.empty());
+  EXPECT_FALSE(ChangeLogText.empty());
 
   firmware.Start([] { ConfirmSaveAndReset(&Snapshot); });
   firmware.Press(Key::Enter);  // Ok

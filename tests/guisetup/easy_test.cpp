@@ -111,10 +111,10 @@ TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBack) {
   Enter();
   GuiRun& run = CurrentRun();
   ASSERT_NE(run.easyPage, nullptr);
-  ToggleSetupMode();
+  OnHotkeyModeToggle();
   EXPECT_TRUE(EasyPageShown());
   EXPECT_EQ(run.basePage, run.easyPage);
-  ToggleSetupMode();
+  OnHotkeyModeToggle();
   EXPECT_FALSE(EasyPageShown());
   EXPECT_EQ(run.basePage, run.advancedPage);
   Leave();
@@ -122,7 +122,7 @@ TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBack) {
 
 TEST_F(EasyTest, TheTemperatureGraphIsASampledGraphOfFullScale100AndTheFanChartACurve) {
   Enter();
-  ToggleSetupMode();
+  OnHotkeyModeToggle();
   std::vector<const CLineGraph*> graphs;
   ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
     if (node->kind == kLineGraphNode && node->widget != nullptr)

@@ -124,7 +124,7 @@ TEST_F(FavoritesTest, AQuestionAddedOnTheTreeMapIsListedOnceSavedAndThereAfterAP
   SelectFavoritesTab();
   EXPECT_EQ(FavoritesFormRows().size(), 6u);
   EXPECT_TRUE(Stored(kShortlistVariable).empty());  // nothing is written before a save
-  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kSubmit));
+  EXPECT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kSubmit));
   ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   const ByteVector stored = Stored(kShortlistVariable);
   ASSERT_EQ(stored.size(), 6 * sizeof(FavoriteRecord));
@@ -145,7 +145,7 @@ TEST_F(FavoritesTest, DeleteAllSavedLeavesNoListAndNoDefaultsUntilRecoverDefault
   EXPECT_EQ(Stored(kCheckFavDelAllVariable), ByteVector{1});
   // A list written once, so that saving the empty one has something to delete.
   firmware.runtime.Set(kShortlistVariable, kPersistentRuntime, ByteVector(6, 0));
-  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kSubmit));
+  EXPECT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kSubmit));
   ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   EXPECT_TRUE(Stored(kShortlistVariable).empty());
 

@@ -390,7 +390,7 @@ TEST_F(PopupsTest, ARefusedSaveSetsNoFlagAndAnExitKeepsAResetOnlyAfterAnExplicit
   firmware.FailWritesTo(u"Settings", EFI_DEVICE_ERROR);
   for (const ConfirmDialogType type :
        {ConfirmDialogType::kSubmit, ConfirmDialogType::kSaveAndReset, ConfirmDialogType::kSaveValues}) {
-    EXPECT_FALSE(RunConfirmAction(type));
+    EXPECT_FALSE(OnConfirmDialogOk(type));
     EXPECT_FALSE(ChangesSavedFlag);
     EXPECT_FALSE(ResetRequiredFlag);
     EXPECT_FALSE(CApplication::Instance().QuitFlag());
@@ -400,7 +400,7 @@ TEST_F(PopupsTest, ARefusedSaveSetsNoFlagAndAnExitKeepsAResetOnlyAfterAnExplicit
 
   // Without a save, leaving drops the reset that a setting asked for, and the edit.
   ResetRequiredFlag = true;
-  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kExit));
+  EXPECT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kExit));
   EXPECT_FALSE(ResetRequiredFlag);
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(kSettings, 0), 1);
   CApplication::Instance().SetQuitFlag(false);
@@ -408,11 +408,11 @@ TEST_F(PopupsTest, ARefusedSaveSetsNoFlagAndAnExitKeepsAResetOnlyAfterAnExplicit
   firmware.FailWritesTo(u"Settings", EFI_SUCCESS);
   SetVariableValueAs<uint8_t>(kSettings, 0, 9);
   ResetRequiredFlag = true;
-  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kSaveValues));
+  EXPECT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kSaveValues));
   EXPECT_TRUE(ChangesSavedFlag);
   EXPECT_FALSE(CApplication::Instance().QuitFlag());
   EXPECT_EQ(Stored(u"Settings")[0], 9);
-  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kExit));
+  EXPECT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kExit));
   EXPECT_TRUE(ResetRequiredFlag);
   EXPECT_TRUE(CApplication::Instance().QuitFlag());
   CApplication::Instance().SetQuitFlag(false);

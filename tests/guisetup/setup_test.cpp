@@ -249,7 +249,7 @@ TEST_F(SetupTest, TheBootOrderPanelsExitWritesTheArrangedOrderAndTheNextSaveKeep
   ASSERT_EQ(before.size(), 3 * sizeof(uint16_t));
   const std::vector<uint16_t> reversed{3, 2, 1};
   GuiConfirmScreens.editedBootOrder = reversed;
-  EXPECT_TRUE(RunConfirmAction(ConfirmDialogType::kBootOrderExit));
+  EXPECT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kBootOrderExit));
   const ByteVector written = firmware.runtime.Get(bootOrder);
   ASSERT_EQ(written.size(), before.size());
   EXPECT_EQ(std::memcmp(written.data(), reversed.data(), written.size()), 0);
