@@ -43,6 +43,7 @@ constexpr Module kModules[] = {
     {"console", StartConsole},
     {"setup stores", StartSetupStores},
     {"network settings", EnsureNetworkSettings},
+    {"network interfaces", MarkNetworkInterfaces},
     {"main form set", PublishMainFormSet},
     {"boot manager", InstallBootManager},
     {"pointer", InstallTabletPointer},

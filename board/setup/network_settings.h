@@ -8,4 +8,8 @@ namespace foyer::board {
 // until someone turns it on) and "FTMActiveFlag" (0: a board in the field). Each is made only when it is missing.
 Status EnsureNetworkSettings();
 
+// Marks each network interface that the firmware's IPv4 stack configures, now and as more come up, with the mark
+// that the update's fixed-address connection looks for.
+Status MarkNetworkInterfaces();
+
 }  // namespace foyer::board

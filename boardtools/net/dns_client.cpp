@@ -22,6 +22,8 @@ uint16_t TransactionIdNow() {
 
 }  // namespace
 
+std::vector<Handle> DNSDeviceHandle() { return LocateHandles(kUdp4ServiceBindingGuid); }
+
 DnsClient::DnsClient(const Ipv4Address& station, const Ipv4Address& mask, const Ipv4Address& server)
     : station_(station), mask_(mask), server_(server) {}
 

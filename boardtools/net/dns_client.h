@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "boardtools/net/dns_message.h"
 #include "platform/base/result.h"
@@ -8,6 +9,9 @@
 #include "platform/uefi/network.h"
 
 namespace foyer {
+
+// The handles that offer UDP4, one per network interface.
+std::vector<Handle> DNSDeviceHandle();
 
 // One resolver reached over a UDP4 child of the network card. Each query is sent once and answered within 10 s.
 class DnsClient {

@@ -1,5 +1,6 @@
 #include "boardtools/update/flash_utility.h"
 
+#include "boardtools/update/choice_buttons.h"
 #include "boardtools/update/internet_update.h"
 #include "boardtools/update/update_sequence.h"
 #include "boardtools/usb/file_browser.h"
@@ -21,6 +22,7 @@
 #include "update_settings.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/numeric_bar.h"
+#include "widgets/core/application.h"
 #include "widgets/core/compositor.h"
 
 namespace foyer {
@@ -64,6 +66,9 @@ class FlashUtility final : public UpdatePage {
   void ShowCurrentBiosInfo();
   bool LeaveFlashUtility();
   void OnFlashFileSelected(const String& path);
+  void ShowMethodPage();
+  void FocusBrowser();
+  void ShowNetworkState();
   bool BitlockerNoticeCancelled();
   void SetFlashBusyIndicator(bool shown);
 
@@ -76,7 +81,7 @@ class FlashUtility final : public UpdatePage {
   CLabel* fileFacts_[3] = {};
   CNumericBar* bar_ = nullptr;
   bool leaving_ = false;
-  bool online_ = false;
+  InternetUpdate internet_;
 };
 
 CLabel* FlashUtility::Text(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text) {
@@ -149,9 +154,8 @@ void FlashUtility::Build() {
 
   dialog_.onAnswer = [this](int32_t answer) {
     if (settings::kInternetUpdateEnabled && answer == 0 && !leaving_) {
-      OpenInternetUpdate(*this, online_);
-      if (CValueButton* button = dialog_.Button(0))
-        button->SetText(OwnText(online_ ? str::kInternetOnline : str::kInternetOffline));
+      internet_.OpenInternetUpdate(*this);
+      ShowNetworkState();
       return false;
     }
     // Exit and Esc ask first; a confirmed leave has already been asked.
@@ -160,7 +164,46 @@ void FlashUtility::Build() {
     return leaving_;
   };
   dialog_.onKey = [this](ActionCode action) { return browser_.OnKey(action); };
+  FocusBrowser();
+}
+
+void FlashUtility::FocusBrowser() {
   if (browser_.HasVolumes()) browser_.FocusFiles();
+}
+
+void FlashUtility::ShowNetworkState() {
+  if (CValueButton* button = dialog_.Button(0))
+    button->SetText(OwnText(internet_.Online() ? str::kInternetOnline : str::kInternetOffline));
+}
+
+// In front of the file browser: the update from a drive or over the Internet. A choice acts on its second press, or
+// on "Next"; Esc goes to the drives.
+void FlashUtility::ShowMethodPage() {
+  constexpr int32_t kStorageChoice = 0, kInternetChoice = 1, kChoiceAnswer = 10, kNextButton = 0;
+  gui::PopupDialog method;
+  tools::ChoiceButtons choices;
+  method.Open(OwnText(str::kInternetUpdateTitle), OwnText(str::kUpdateMethodQuestion), {OwnText(str::kNetworkNext)}, 0,
+              ScaledY(tools::ChoiceButtons::kHeight));
+  choices.Build(method, 0, {OwnText(str::kViaStorage), OwnText(str::kViaInternet)});
+  choices.onAct = [&method](int32_t choice) { method.Answer(kChoiceAnswer + choice); };
+  method.onAnswer = [&choices](int32_t answer) {
+    return answer != kNextButton || choices.Chosen() != tools::ChoiceButtons::kNone;
+  };
+  CApplication::Instance().SetFocusView(choices.Button(kStorageChoice)->GetView());
+  for (;;) {
+    const int32_t answer = method.RunModal();
+    const int32_t choice = answer == kNextButton ? choices.Chosen() : answer - kChoiceAnswer;
+    if (choice != kInternetChoice) break;
+    // Declined, the page stays for another choice.
+    if (!EnsureNetworkStackEnabled()) continue;
+    choices.Choose(tools::ChoiceButtons::kNone);
+    method.Close();
+    internet_.OpenInternetUpdate(*this);
+    ShowNetworkState();
+    break;
+  }
+  method.Close();
+  FocusBrowser();
 }
 
 bool FlashUtility::LeaveFlashUtility() {
@@ -253,11 +296,12 @@ Status FlashUtility::Run() {
   // Opening is what the request asked for: the next start goes to setup again, whatever happens here.
   const Status cleared = WriteVariableAs(kQuickUpdateVariable, kPersistentBoot, uint8_t{0});
   FlashFromBootModeImage(*this);
+  const uint32_t mode = CurrentBootMode();
+  if (settings::kInternetUpdateEnabled && mode != kBootOnFlashUpdate && mode != kBootInRecoveryMode) ShowMethodPage();
   dialog_.RunModal();
   dialog_.Close();
   ReportStatusCodeSimple(kDebugCodeType, kUtilityLeftCode);
   // In recovery there is no setup to go back to, nor in a flash-update boot.
-  const uint32_t mode = CurrentBootMode();
   if (mode == kBootInRecoveryMode || mode == kBootOnFlashUpdate) ResetSystem(ResetType::Cold);
   return cleared;
 }

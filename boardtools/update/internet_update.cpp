@@ -9,9 +9,11 @@
 #include "boardtools/net/http_client.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
+#include "guisetup/core/item_events.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/progress_box.h"
 #include "platform/base/format.h"
+#include "platform/graphics/theme.h"
 #include "platform/services/event.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
@@ -20,6 +22,9 @@
 #include "platform/services/variable.h"
 #include "strings/foyer/update.h"
 #include "update_settings.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/core/application.h"
+#include "widgets/core/compositor.h"
 
 namespace foyer {
 namespace {
@@ -30,27 +35,33 @@ constexpr VariableName kQuickUpdateVariable{u"EnterQikUpdate", "96569704-FCF8-4D
 constexpr VariableName kFactoryModeVariable{u"FTMActiveFlag", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid};
 constexpr VariableName kDnsAddressVariable{u"DnsAddress", "519FBE61-6F75-4417-AC06-427AA426DFFF"_guid};
 constexpr size_t kNetworkStackSize = 8, kSetupSize = 2676, kStackOnByte = 1967, kStackReadByte = 1960;
-constexpr uint8_t kMessageAnswerOk = 0, kOkCancelButtons = 2;
+constexpr uint8_t kMessageAnswerOk = 0;
 constexpr int kDnsRetries = 2;
 constexpr Duration kProgressPeriod = Milliseconds(100);
 // The running BIOS as this build knows it, which the index is compared with.
 constexpr uint64_t kRunningVersion = 3001;
 
-enum class NetworkError { kCable, kConnection, kIndex, kDownload, kUpToDate };
+constexpr StringId kErrorTexts[][2] = {
+    {str::kConnectionFailed, str::kCheckConnection},
+    {str::kConnectionFailed, str::kCheckConnection},
+    {str::kFileNotFound, str::kServerFailed},
+    {str::kFileNotFound, str::kServerFailed},
+    {str::kSmile, str::kUpToDate},
+};
+constexpr StringId kBadRowTexts[] = {str::kBadIpAddress, str::kBadSubnetMask, str::kBadGateway, str::kBadDnsServer};
+constexpr StringId kRowLabels[] = {str::kIpAddressLabel, str::kSubnetMaskLabel, str::kGatewayLabel,
+                                   str::kDnsServerLabel};
+// The answers of the connection-type panel's two choices, after its own buttons'.
+constexpr int32_t kDhcpChoice = 0, kFixedIpChoice = 1, kChoiceAnswer = 10;
+constexpr int32_t kNextButton = 0, kOkButtonIndex = 1;
+constexpr uint16_t kOctetEntryMost = 999;  // what a box takes; its item cuts it to the octet's limit
 
-void ShowNetworkError(NetworkError error) {
-  switch (error) {
-    case NetworkError::kCable:
-    case NetworkError::kConnection:
-      ShowEngineMessageBox(OwnText(str::kConnectionFailed), OwnText(str::kCheckConnection), kOkButton);
-      break;
-    case NetworkError::kIndex:
-    case NetworkError::kDownload:
-      ShowEngineMessageBox(OwnText(str::kFileNotFound), OwnText(str::kServerFailed), kOkButton);
-      break;
-    case NetworkError::kUpToDate: ShowEngineMessageBox(OwnText(str::kSmile), OwnText(str::kUpToDate), kOkButton); break;
-  }
-}
+// The popup's layout, on the 1024 x 768 grid.
+namespace layout {
+constexpr int32_t kPanelWidth = 640;
+constexpr int32_t kBusyHeight = 24, kBusyGap = 16;
+constexpr int32_t kRowHeight = 44, kLabelWidth = 220, kBoxWidth = 64, kBoxHeight = 34, kDotWidth = 20;
+}  // namespace layout
 
 bool FactoryMode() {
   // An absent flag counts as the factory's, as the boards have always read it.
@@ -58,72 +69,10 @@ bool FactoryMode() {
   return !flag || *flag == 1;
 }
 
-struct Connection {
-  NetworkStationConfig config{};
-  std::optional<HttpClient> http;
-  ~Connection() {
-    http.reset();
-    if (config.routes != nullptr) FreePool(config.routes);
-  }
-};
-
-// DHCP on the first interface that leases, then the server's name through the resolver ("DnsAddress" when it is
-// set, else the fallback, which a time-out also falls back to), then a connection to the server's port 80.
-Result<Ipv4Address> ConnectUpdateServer(Connection& connection, std::string_view host) {
-  const std::vector<Handle> devices = CableDeviceHandle();
-  if (devices.empty()) {
-    DebugPrint(u"update: zelocable->DeviceHandle = %r", EFI_NOT_FOUND);
-    return EFI_NOT_FOUND;
-  }
-  size_t index = 0;
-  Status status = Cable_Init(devices[0], connection.config);
-  if (Failed(status) && devices.size() == 2) status = Cable_Init(devices[index = 1], connection.config);
-  if (Failed(status)) {
-    DebugPrint(u"update: zelocable->Start = %r", status);
-    return status;
-  }
-  constexpr Guid kUdp4ServiceBinding = "83F01464-99BD-45E5-B383-AF6305D8E9E6"_guid;
-  const std::vector<Handle> udp = LocateHandles(kUdp4ServiceBinding);
-  if (udp.size() <= index) return EFI_NOT_FOUND;
+Ipv4Address FallbackResolver() {
   Ipv4Address resolver;
   std::copy(std::begin(settings::kFallbackResolver), std::end(settings::kFallbackResolver), resolver.begin());
-  if (auto chosen = ReadVariableAs<Ipv4Address>(kDnsAddressVariable);
-      chosen && std::any_of(chosen->begin(), chosen->end(), [](uint8_t b) { return b != 0; })) {
-    resolver = *chosen;
-  }
-  Ipv4Address station, mask;
-  std::copy(std::begin(connection.config.stationAddress), std::end(connection.config.stationAddress), station.begin());
-  std::copy(std::begin(connection.config.subnetMask), std::end(connection.config.subnetMask), mask.begin());
-  Ipv4Address server;
-  for (int retry = 0;; ++retry) {
-    DnsClient client(station, mask, resolver);
-    if (const Status connected = client.DNSConnect(udp[index], &connection.config); Failed(connected)) {
-      DebugPrint(u"update: zelodns->DNSConnect = %r", connected);
-      return connected;
-    }
-    auto address = client.DNS_GetIPbyName(host);
-    if (address) {
-      server = *address;
-      break;
-    }
-    // A reply that failed a check is a failure too: no address is taken from it.
-    DebugPrint(u"update: zelodns->GetIPbyName = %r", address.status());
-    if (address.status() != EFI_TIMEOUT || retry == kDnsRetries) return address.status();
-    std::copy(std::begin(settings::kFallbackResolver), std::end(settings::kFallbackResolver), resolver.begin());
-  }
-  const std::vector<Handle> tcp = HttpDeviceHandle();
-  if (tcp.size() <= index) {
-    DebugPrint(u"update: zelohttp->DeviceHandle = %r", EFI_NOT_FOUND);
-    return EFI_NOT_FOUND;
-  }
-  connection.http.emplace(station, mask);
-  if (const Status connected = connection.http->HTTPConnect(tcp[index], &connection.config, server);
-      Failed(connected)) {
-    DebugPrint(u"update: zelohttp->HTTPConnect = %r", connected);
-    return connected;
-  }
-  DebugPrint(u"update: the server answers on port %d", HttpClient::kServerPort);
-  return server;
+  return resolver;
 }
 
 // The download's progress box, fed by a timer that only draws; the timer goes before the box.
@@ -178,86 +127,355 @@ bool EnsureNetworkStackEnabled() {
   }
   if (!written) {
     DebugPrint(u"update: the network settings could not be changed");
-    ShowNetworkError(NetworkError::kCable);
+    ShowEngineMessageBox(OwnText(str::kConnectionFailed), OwnText(str::kCheckConnection), kOkButton);
     return false;
   }
   ResetSystem(ResetType::Cold);
   return false;
 }
 
-namespace {
+InternetUpdate::~InternetUpdate() { TearDownConnection(); }
 
-// The board's index file: its newest release when that is newer than the running BIOS, else the user is told why not.
-std::optional<IndexEntry> FetchLatestBiosIndex(const std::string& host, const Ipv4Address& server, bool& online) {
-  const std::string indexPath =
-      std::string("/pub/ZELO/mb/idx") + (FactoryMode() ? "/CML/private/" : "/CML/") + settings::kModelPathName + ".idx";
-  const auto index = GetIndexFile(host, indexPath, server);
-  if (!index) {
-    DebugPrint(u"update: the index could not be read: %r", index.status());
-    online = false;
-    ShowNetworkError(NetworkError::kIndex);
-    return std::nullopt;
+void InternetUpdate::OpenInternetUpdate(UpdatePage& page) {
+  if (!EnsureNetworkStackEnabled()) return;
+  host_ = FactoryMode() ? settings::kUploadHost : settings::kDownloadHost;
+  pending_ = tools::ChoiceButtons::kNone;
+  Panel panel = Panel::kConnectionType;
+  if (connected_) {
+    // A connection that is still up goes straight to the index.
+    SwitchNetworkSubpage(Panel::kConnectionType);
+    SetNetworkNodeText(OwnText(str::kNetworkBusy));
+    panel = FetchLatestBiosIndex();
   }
-  online = true;
-  const IndexEntry& newest = index->entries[0];
-  DebugPrint(u"update: the server offers %ld", newest.version);
-  if (newest.version <= kRunningVersion) {
-    ShowNetworkError(NetworkError::kUpToDate);
-    return std::nullopt;
+  while (panel != Panel::kClosed) {
+    switch (panel) {
+      case Panel::kConnectionType: panel = RunConnectionType(); break;
+      case Panel::kFixedAddress: panel = RunFixedAddress(); break;
+      case Panel::kDownload: panel = RunDownload(page); break;
+      case Panel::kError: panel = RunError(); break;
+      case Panel::kClosed: break;
+    }
   }
-  return newest;
+  HideNetworkSubpage();
 }
 
-// Asks, downloads the release behind the progress box, and runs the update sequence on it.
-void DownloadAndUpdateBios(UpdatePage& page, const std::string& host, const Ipv4Address& server,
-                           const IndexEntry& newest) {
-  const auto path = DownloadPath(newest);
-  if (!path) {
-    ShowNetworkError(NetworkError::kIndex);
-    return;
+void InternetUpdate::HideNetworkSubpage() {
+  dialog_.Close();
+  busy_ = nullptr;
+  octetBoxes_ = {};
+}
+
+void InternetUpdate::SwitchNetworkSubpage(Panel panel) {
+  using namespace layout;
+  HideNetworkSubpage();
+  const int32_t busyRoom = ScaledY(kBusyHeight + kBusyGap);
+  switch (panel) {
+    case Panel::kConnectionType:
+      dialog_.Open(OwnText(str::kNetworkConnection), OwnText(str::kChooseConnection),
+                   {OwnText(str::kNetworkNext), OwnText(str::kNetworkCancel)}, 0,
+                   ScaledY(tools::ChoiceButtons::kHeight) + busyRoom, kPanelWidth);
+      choices_.Build(dialog_, 0, {OwnText(str::kDhcp), OwnText(str::kFixedIp)});
+      choices_.Choose(pending_);
+      choices_.onAct = [this](int32_t choice) { dialog_.Answer(kChoiceAnswer + choice); };
+      CApplication::Instance().SetFocusView(choices_.Button(kDhcpChoice)->GetView());
+      break;
+    case Panel::kFixedAddress: {
+      dialog_.Open(OwnText(str::kFixedIp), OwnText(str::kEnterAddresses),
+                   {OwnText(str::kNetworkBack), OwnText(str::kNetworkOk)}, kOkButtonIndex,
+                   ScaledY(kAddressRows * kRowHeight) + busyRoom, kPanelWidth);
+      for (size_t row = 0; row < kAddressRows; ++row) {
+        const int32_t y = static_cast<int32_t>(row) * kRowHeight;
+        dialog_.AddText(0, y + (kBoxHeight - theme::kBody - 6) / 2, kLabelWidth, theme::kBody + 1, theme::kText,
+                        OwnText(kRowLabels[row]));
+        for (size_t column = 0; column < kOctetsPerRow; ++column) {
+          const int32_t x = kLabelWidth + static_cast<int32_t>(column) * (kBoxWidth + kDotWidth);
+          if (column > 0) {
+            CLabel* dot = dialog_.AddText(x - kDotWidth, y + 2, kDotWidth, theme::kHeading, theme::kMutedText, u".");
+            dot->horizontalAlign = kLabelCenter;
+          }
+          const size_t index = row * kOctetsPerRow + column;
+          auto* box = Adopt(new CEditBox(dialog_.Panel()));
+          CView* view = box->GetView();
+          view->SetX(dialog_.ContentX() + ScaledX(x));
+          view->SetY(dialog_.ContentY() + ScaledY(y));
+          view->SetWidth(ScaledX(kBoxWidth));
+          view->SetHeight(ScaledY(kBoxHeight));
+          gui::PopupDialog::StyleField(box, theme::kBody + 2);
+          box->Label()->horizontalAlign = kLabelCenter;
+          box->commitOnLeave = true;
+          box->SetValueType(kValueU16);
+          box->SetEditorType(kEditorUnsigned16);
+          box->SetOptions(new NumericEditor<uint16_t>{{kEditorUnsigned16}, 0, kOctetEntryMost, 1, kDisplayUnsigned});
+          if (!octetItems_[index]) {
+            octetItems_[index] = gui::NewCustomItem(gui::item_kind::kFirstAddressOctet + static_cast<uint32_t>(index),
+                                                    std::make_unique<gui::GuiItemPayload>());
+          }
+          octetSlots_[index] = {this, index};
+          box->SetBoundItem(&octetSlots_[index]);
+          box->SetChangeCallback(&InternetUpdate::OnOctet);
+          box->SetValue(BoundInteger(fixed_.octets[index], sizeof(uint16_t)));
+          box->SetState(kStateNormal);
+          octetBoxes_[index] = box;
+          dialog_.AddFocusable(box);
+        }
+      }
+      CApplication::Instance().SetFocusView(octetBoxes_[0]->GetView());
+      break;
+    }
+    case Panel::kDownload:
+      dialog_.Open(OwnText(str::kNote),
+                   OwnText(str::kLatestBiosFile) + u" " + (newest_ ? newest_->romName : String()) + u"\n" +
+                       OwnText(str::kDownloadQuestion),
+                   {OwnText(str::kNetworkOk), OwnText(str::kNetworkCancel)}, 0, busyRoom - ScaledY(kBusyGap),
+                   kPanelWidth);
+      break;
+    case Panel::kError: {
+      const auto texts = kErrorTexts[static_cast<size_t>(error_)];
+      dialog_.Open(OwnText(texts[0]), OwnText(texts[1]), {OwnText(str::kNetworkOk)}, 0, 0, kPanelWidth);
+      break;
+    }
+    case Panel::kClosed: return;
   }
-  if (ShowEngineMessageBox(
-          OwnText(str::kNote),
-          OwnText(str::kLatestBiosFile) + u" " + newest.romName + u"\n" + OwnText(str::kDownloadQuestion),
-          kOkCancelButtons) != kMessageAnswerOk) {
-    return;
+  if (panel != Panel::kError) {
+    // The busy line stands last in the content room, hidden until a long step starts.
+    const int32_t room = panel == Panel::kConnectionType ? tools::ChoiceButtons::kHeight
+                         : panel == Panel::kFixedAddress ? kAddressRows * kRowHeight
+                                                         : 0;
+    busy_ =
+        dialog_.AddText(0, room + (room > 0 ? kBusyGap : 0), dialog_.ContentWidth(), theme::kBody + 1, theme::kAccent);
+    busy_->GetView()->SetVisible(false);
   }
+}
+
+void InternetUpdate::SetNetworkNodeText(StringView text) {
+  if (busy_ == nullptr) return;
+  busy_->SetText(text);
+  busy_->GetView()->SetVisible(true);
+  CCompositor::Instance().Flush();
+}
+
+InternetUpdate::Panel InternetUpdate::RunConnectionType() {
+  SwitchNetworkSubpage(Panel::kConnectionType);
+  // "Next" acts on the choice made, and does nothing before one is.
+  dialog_.onAnswer = [this](int32_t answer) {
+    return answer != kNextButton || choices_.Chosen() != tools::ChoiceButtons::kNone;
+  };
+  int32_t answer = dialog_.RunModal();
+  pending_ = choices_.Chosen();
+  if (answer == kNextButton) answer = kChoiceAnswer + pending_;
+  if (answer == kChoiceAnswer + kDhcpChoice) return OnDhcpButton();
+  if (answer == kChoiceAnswer + kFixedIpChoice) {
+    // OnFixedIpButton: the addresses are asked for.
+    mode_ = Mode::kFixed;
+    return Panel::kFixedAddress;
+  }
+  return CloseInternetPopup();
+}
+
+InternetUpdate::Panel InternetUpdate::OnDhcpButton() {
+  mode_ = Mode::kDhcp;
+  SetNetworkNodeText(OwnText(str::kNetworkBusy));
+  handleIndex_ = 0;
+  NetworkError error = NetworkError::kCable;
+  if (Failed(ConnectUpdateServer(error))) return ShowNetworkError(error);
+  return FetchLatestBiosIndex();
+}
+
+int64_t InternetUpdate::OnOctet(void* item, const ControlEvent& event, const void* value) {
+  if (event.code != kEventActivated || value == nullptr) return 0;
+  const OctetSlot slot = *static_cast<OctetSlot*>(item);
+  InternetUpdate& self = *slot.popup;
+  // The octet's item keeps the typed value, cut to what the octet may hold, and the box shows what was kept.
+  gui::GuiItem* octet = self.octetItems_[slot.index].get();
+  (void)gui::GuiOnItemEvent(octet, event, value);
+  self.fixed_.octets[slot.index] = static_cast<uint16_t>(octet->payload->number);
+  if (CEditBox* box = self.octetBoxes_[slot.index])
+    box->SetValue(BoundInteger(octet->payload->number, sizeof(uint16_t)));
+  return 0;
+}
+
+bool InternetUpdate::CheckFixedAddresses() {
+  // Each box hands over what it holds, as Enter in it would.
+  for (CEditBox* box : octetBoxes_) {
+    if (box != nullptr) (void)box->HandleKey(ActionCode::kEnter);
+  }
+  const auto bad = FirstInvalidAddressRow(fixed_);
+  if (!bad) return true;
+  DebugPrint(u"update: the fixed address of row %d is refused", static_cast<int>(*bad));
+  ShowEngineMessageBox(OwnText(str::kFixedIp), OwnText(kBadRowTexts[static_cast<size_t>(*bad)]), kOkButton);
+  if (CEditBox* first = octetBoxes_[static_cast<size_t>(*bad) * kOctetsPerRow])
+    CApplication::Instance().SetFocusView(first->GetView());
+  return false;
+}
+
+InternetUpdate::Panel InternetUpdate::RunFixedAddress() {
+  SwitchNetworkSubpage(Panel::kFixedAddress);
+  dialog_.onAnswer = [this](int32_t answer) { return answer != kOkButtonIndex || CheckFixedAddresses(); };
+  const int32_t answer = dialog_.RunModal();
+  if (answer == kOkButtonIndex) return OnFixedIpOk();
+  return OnFixedIpBack();
+}
+
+InternetUpdate::Panel InternetUpdate::OnFixedIpOk() {
+  SetNetworkNodeText(OwnText(str::kNetworkBusy));
+  // Each interface that takes a fixed address carries the board's mark; the second is tried when there are two.
+  const size_t interfaces = LocateHandles(NetworkInterfaceMark::kGuid).size();
+  if (interfaces == 0) {
+    DebugPrint(u"update: no network interface takes a fixed address");
+    return ShowNetworkError(NetworkError::kCable);
+  }
+  handleIndex_ = 0;
+  NetworkError error = NetworkError::kCable;
+  Status status = ConnectUpdateServer(error);
+  if (Failed(status) && interfaces == 2) {
+    handleIndex_ = 1;
+    error = NetworkError::kCable;
+    status = ConnectUpdateServer(error);
+  }
+  if (Failed(status)) return ShowNetworkError(error);
+  return FetchLatestBiosIndex();
+}
+
+// The station configuration by DHCP on the first interface that leases, or from the fixed addresses; then the
+// server's name through the resolver ("DnsAddress" when it is set, else the fallback, which a time-out also falls
+// back to; the entered one for a fixed connection), then a connection to the server's port 80. On a failure `error`
+// tells what the error panel shows.
+Status InternetUpdate::ConnectUpdateServer(NetworkError& error) {
+  TearDownConnection();
+  Ipv4Address resolver = FallbackResolver();
+  if (mode_ == Mode::kDhcp) {
+    const std::vector<Handle> devices = CableDeviceHandle();
+    error = NetworkError::kCable;
+    if (devices.empty()) {
+      DebugPrint(u"update: zelocable->DeviceHandle = %r", EFI_NOT_FOUND);
+      return EFI_NOT_FOUND;
+    }
+    Status status = Cable_Init(devices[0], config_);
+    if (Failed(status) && devices.size() == 2) status = Cable_Init(devices[handleIndex_ = 1], config_);
+    if (Failed(status)) {
+      DebugPrint(u"update: zelocable->Start = %r", status);
+      return status;
+    }
+    if (auto chosen = ReadVariableAs<Ipv4Address>(kDnsAddressVariable);
+        chosen && std::any_of(chosen->begin(), chosen->end(), [](uint8_t b) { return b != 0; })) {
+      resolver = *chosen;
+    }
+  } else {
+    error = NetworkError::kCable;
+    TRY(FillFixedStationConfig(fixed_, config_));
+    resolver = fixed_.Row(AddressRow::kDnsServer);
+  }
+  error = NetworkError::kConnection;
+  const std::vector<Handle> udp = DNSDeviceHandle();
+  if (udp.size() <= handleIndex_) {
+    DebugPrint(u"update: zelodns->DNSDeviceHandle = %r", EFI_NOT_FOUND);
+    return EFI_NOT_FOUND;
+  }
+  Ipv4Address station, mask;
+  std::copy(std::begin(config_.stationAddress), std::end(config_.stationAddress), station.begin());
+  std::copy(std::begin(config_.subnetMask), std::end(config_.subnetMask), mask.begin());
+  DebugPrint(u"update: station %d.%d.%d.%d, resolver %d.%d.%d.%d", station[0], station[1], station[2], station[3],
+             resolver[0], resolver[1], resolver[2], resolver[3]);
+  for (int retry = 0;; ++retry) {
+    DnsClient client(station, mask, resolver);
+    if (const Status connected = client.DNSConnect(udp[handleIndex_], &config_); Failed(connected)) {
+      DebugPrint(u"update: zelodns->DNSConnect = %r", connected);
+      return connected;
+    }
+    auto address = client.DNS_GetIPbyName(host_);
+    if (address) {
+      server_ = *address;
+      break;
+    }
+    // A reply that failed a check is a failure too: no address is taken from it.
+    DebugPrint(u"update: zelodns->GetIPbyName = %r", address.status());
+    if (address.status() != EFI_TIMEOUT || retry == kDnsRetries) {
+      // The caller of a fixed connection tells of it, after it tried the other interface.
+      if (mode_ == Mode::kFixed) error = NetworkError::kCable;
+      return address.status();
+    }
+    resolver = FallbackResolver();
+  }
+  const std::vector<Handle> tcp = HttpDeviceHandle();
+  if (tcp.size() <= handleIndex_) {
+    DebugPrint(u"update: zelohttp->DeviceHandle = %r", EFI_NOT_FOUND);
+    return EFI_NOT_FOUND;
+  }
+  http_.emplace(station, mask);
+  if (const Status connected = http_->HTTPConnect(tcp[handleIndex_], &config_, server_); Failed(connected)) {
+    DebugPrint(u"update: zelohttp->HTTPConnect = %r", connected);
+    http_.reset();
+    return connected;
+  }
+  DebugPrint(u"update: the server answers on port %d", HttpClient::kServerPort);
+  connected_ = true;
+  return EFI_SUCCESS;
+}
+
+void InternetUpdate::TearDownConnection() {
+  http_.reset();
+  if (config_.routes != nullptr) FreePool(config_.routes);
+  config_ = {};
+  connected_ = false;
+}
+
+// The board's index file: the download panel for its newest release when that is newer than the running BIOS, else
+// the error panel tells why not.
+InternetUpdate::Panel InternetUpdate::FetchLatestBiosIndex() {
+  const std::string indexPath =
+      std::string("/pub/ZELO/mb/idx") + (FactoryMode() ? "/CML/private/" : "/CML/") + settings::kModelPathName + ".idx";
+  const auto index = GetIndexFile(host_, indexPath, server_);
+  if (!index) {
+    DebugPrint(u"update: the index could not be read: %r", index.status());
+    return ShowNetworkError(NetworkError::kIndex);
+  }
+  newest_ = index->entries[0];
+  DebugPrint(u"update: the server offers %ld", newest_->version);
+  if (newest_->version <= kRunningVersion) return ShowNetworkError(NetworkError::kUpToDate);
+  return Panel::kDownload;
+}
+
+InternetUpdate::Panel InternetUpdate::ShowNetworkError(NetworkError error) {
+  if (error == NetworkError::kConnection || error == NetworkError::kIndex || error == NetworkError::kDownload) {
+    TearDownConnection();
+  }
+  error_ = error;
+  return Panel::kError;
+}
+
+InternetUpdate::Panel InternetUpdate::RunError() {
+  SwitchNetworkSubpage(Panel::kError);
+  dialog_.onAnswer = nullptr;
+  (void)dialog_.RunModal();
+  return OnNetworkErrorOk();
+}
+
+InternetUpdate::Panel InternetUpdate::RunDownload(UpdatePage& page) {
+  SwitchNetworkSubpage(Panel::kDownload);
+  dialog_.onAnswer = nullptr;
+  if (dialog_.RunModal() != 0) return CloseInternetPopup();
+  return DownloadAndUpdateBios(page);
+}
+
+// Downloads the release behind the progress box, and runs the update sequence on it.
+InternetUpdate::Panel InternetUpdate::DownloadAndUpdateBios(UpdatePage& page) {
+  if (!newest_) return CloseInternetPopup();
+  const auto path = DownloadPath(*newest_);
+  if (!path) return ShowNetworkError(NetworkError::kIndex);
+  SetNetworkNodeText(OwnText(str::kDownloadingWait));
   Result<Download> download = EFI_NOT_READY;
   {
     const ProgressShown progress;
-    download = Download_File(host, ToAscii(*path), server, true, true);
+    download = Download_File(host_, ToAscii(*path), server_, true, true);
   }
-  if (!download) {
-    ShowNetworkError(NetworkError::kDownload);
-    return;
-  }
+  if (!download) return ShowNetworkError(NetworkError::kDownload);
+  // The page shows the programming, so the popup goes first.
+  HideNetworkSubpage();
   UpdateRequest request;
   request.image = ByteSpan(download->rom.image.data(), download->rom.image.size());
   request.downloaded = true;
   (void)RunUpdateSequence(request, page);
-}
-
-}  // namespace
-
-void OpenInternetUpdate(UpdatePage& page, bool& online) {
-  if (!EnsureNetworkStackEnabled()) return;
-  const std::string host = FactoryMode() ? settings::kUploadHost : settings::kDownloadHost;
-  {
-    gui::PopupDialog choice;
-    choice.Open(OwnText(str::kNetworkConnection), OwnText(str::kChooseConnection),
-                {OwnText(str::kDhcp), OwnText(str::kNetworkCancel)});
-    constexpr int32_t kDhcpButton = 0;
-    if (choice.RunModal() != kDhcpButton) return;
-  }
-  Connection connection;
-  const auto server = ConnectUpdateServer(connection, host);
-  if (!server) {
-    online = false;
-    ShowNetworkError(NetworkError::kConnection);
-    return;
-  }
-  if (const auto newest = FetchLatestBiosIndex(host, *server, online))
-    DownloadAndUpdateBios(page, host, *server, *newest);
+  return CloseInternetPopup();
 }
 
 }  // namespace foyer

@@ -248,10 +248,26 @@ uint8_t RefreshCountdownFor(const ControlRecord& control) {
   return std::max<uint8_t>(countdown, 1);
 }
 
+namespace {
+
+// Puts the view after its siblings, as the last row of its list.
+void MoveViewToEnd(CView* view) {
+  CView* parent = view != nullptr ? view->GetParent() : nullptr;
+  if (parent == nullptr || parent->GetLastChild() == view) return;
+  view->Retain();  // the parent's reference goes with the removal
+  parent->RemoveChild(view);
+  parent->AddChild(view);
+  parent->OnChildAdded(view);
+  view->Release();
+}
+
+}  // namespace
+
 void FillFormPage(GuiNode* formPage, const PageRecord& page) {
   GuiNode* rows = NodeFindActiveSubpage(formPage);
   if (rows == nullptr) return;
-  bool built = false;
+  // On a page already drawn only the new rows get widgets; the other rows stay as they are, with their pixels.
+  const bool drawn = rows->widget != nullptr;
   GuiNode* cursor = rows->firstChild;
   if (cursor != nullptr && cursor->objectId == object::kBackRow) cursor = cursor->nextSibling;
   for (uint32_t i = 0; i < page.controlCount; ++i) {
@@ -282,18 +298,25 @@ void FillFormPage(GuiNode* formPage, const PageRecord& page) {
       std::erase(owned, nullptr);
       rest = next;
     }
+    GuiNode* last = rows->firstChild;
+    while (last != nullptr && last->nextSibling != nullptr) last = last->nextSibling;
     GuiNode* none = nullptr;
     ExpandDynamicQuestion(rows, none, *control, *special, true);
+    for (GuiNode* made = last != nullptr ? last->nextSibling : rows->firstChild; made != nullptr;
+         made = made->nextSibling) {
+      ApplyFormRowProperties(made);
+      if (!drawn) continue;
+      NodeTreeCreateWidgets(made);
+      NodeTreeApply(made, ApplyMode::kBind);
+      NodeTreeApply(made, ApplyMode::kRefreshValue);
+      ForEachNode(made, [](GuiNode* each) { each->dirty = kClean; });
+    }
     for (auto& node : detached) {
       NodeAppendChild(rows, node.get());
+      if (drawn) MoveViewToEnd(node->View());
       rows->ownedChildren.push_back(std::move(node));
     }
     cursor = detached.empty() ? nullptr : rows->ownedChildren[rows->ownedChildren.size() - detached.size()].get();
-    built = true;
-  }
-  if (built) {
-    ApplyFormRowProperties(rows);
-    formPage->dirty = kDirtyRebuild;
   }
 }
 

@@ -315,10 +315,8 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
       return 0;
     case kEventPointerEntered:
     case kEventPointerLeft:
-      // A header button that reports the pointer hears it come (value 0) and go (value 1), for its hint.
-      if (item != nullptr && item->payload != nullptr && item->kind == item_kind::kHeaderButton) {
-        if (const ItemHandler handler = HandlerOf(*item, kThirdHandler)) handler(item, value);
-      }
+      // A header button that shows a hint hears the pointer come and go.
+      if (item != nullptr && item->kind == item_kind::kHeaderButton) return RunCustom(item, value);
       return 0;
     case 1:
     case 2:

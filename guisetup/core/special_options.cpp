@@ -173,8 +173,11 @@ void BuildLanguageOptions(ControlRecord& control) {
   std::vector<BuiltOption> options;
   for (size_t i = 0; i < LanguageList.size(); ++i) {
     LanguageRecord& language = LanguageList[i];
-    const StringId id = SetStringAllLanguages(EngineHiiHandle, language.nameToken, language.displayName);
-    if (id != kInvalidStringId) language.nameToken = id;
+    // The list's builder made the token with the name in every language; a list without one gets it here, once.
+    if (language.nameToken == 0 || language.nameToken == kInvalidStringId) {
+      const StringId id = SetStringAllLanguages(EngineHiiHandle, language.nameToken, language.displayName);
+      if (id != kInvalidStringId) language.nameToken = id;
+    }
     options.push_back({language.nameToken, static_cast<uint16_t>(i), false});
   }
   const auto owner = reinterpret_cast<HiiHandle>(control.handle);

@@ -207,7 +207,6 @@ constexpr size_t kFanRows = 6;
 constexpr size_t kPumpRow = 4;
 
 int64_t OnEasyLanguageButton(GuiItem*, const void*);
-int64_t OnSearchButton(GuiItem*, const void*);
 int64_t OnEasyResizeBarButton(GuiItem*, const void*);
 int64_t OnXmpProfileChanged(GuiItem*, const void*);
 int64_t OnRstSwitch(GuiItem*, const void*);
@@ -891,11 +890,6 @@ void StartGraphTimer() {
 
 int64_t OnEasyLanguageButton(GuiItem*, const void*) {
   OpenLanguagePopup();
-  return 0;
-}
-
-int64_t OnSearchButton(GuiItem*, const void*) {
-  OnHotkeySearch();
   return 0;
 }
 

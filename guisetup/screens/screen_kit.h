@@ -48,7 +48,7 @@ enum Property : uint32_t {
   kFill = 393,
   kBorder = 394,
   kShadow = 395,
-  kReportPointer = 401,  // a button tells its item when the pointer comes onto it and leaves
+  kReportPointer = 401,  // a button tells its handler when the pointer comes (value 0) and goes (value 1)
   kImageLabelX = 403,    // where an image box places its text
   kImageLabelY = 404,
   kFlowMode = 407,

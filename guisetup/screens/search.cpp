@@ -320,6 +320,11 @@ void OnHotkeySearch() {
   DebugPrint(u"setup search");
 }
 
+int64_t OnSearchButton(GuiItem*, const void*) {
+  OnHotkeySearch();
+  return 0;
+}
+
 bool RunSearchQuery(StringView query) {
   if (!SearchShown() && state.page == nullptr) return false;
   if (!SearchQueryAccepted(query)) {

@@ -5,6 +5,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
 #include "tests/boardtools/firmware_builder.h"
+#include "tests/boardtools/quiet_page.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -142,15 +143,6 @@ TEST_F(FlashSequenceTest, TheRunningDriverJudgesTheImageBeforeItsOwnDriverRuns) 
   EXPECT_EQ(driver.validations, 2);
 }
 
-struct BootModePage : UpdatePage {
-  void ShowImageFileInfo(const FlashImageFacts&) override {}
-  void ShowChosenName(StringView) override {}
-  void EnterProcessingState(bool) override {}
-  void ShowStage(FlashStageText) override {}
-  void ShowProgress(uint64_t, uint64_t) override {}
-  void RunGuiLoopOnce() override {}
-};
-
 constexpr uint16_t kHobHandoff = 0x0001, kHobGuidExtension = 0x0004, kHobCapsule = 0x000B, kHobEnd = 0xFFFF;
 constexpr Guid kUpdateCapsule = "0C32D15E-7585-53EB-BAA1-1288531C39D9"_guid;
 constexpr Guid kRecoveryHob = "B9BE87CA-1AA6-4AB4-92DD-068BAA8239A1"_guid;
@@ -199,7 +191,7 @@ class BootModeUpdateTest : public FlashSequenceTest {
   }
 
   ByteVector update, list;
-  BootModePage page;
+  QuietPage page;
 };
 
 TEST_F(BootModeUpdateTest, TheHandedOverCapsuleOrRecoveryImageIsWhatTheDriverJudges) {

@@ -70,7 +70,16 @@ def test_a_signed_capsule_on_usb_is_programmed_and_junk_or_tampered_files_are_re
     assert len(set(written)) > 3
 
 
-def test_with_the_switch_on_the_network_button_turns_the_stack_on_then_leases_and_resolves(machine, tmp_path):
+def fixed_addresses(vm, *rows):
+    """Types the four rows of the fixed-address panel, from its first box, and leaves the focus on "OK"."""
+    for row in rows:
+        for octet in row.split("."):
+            vm.type(octet)
+            vm.key("tab")
+    vm.key("tab")  # past "Back"
+
+
+def test_with_the_switch_on_the_stack_is_turned_on_then_dhcp_and_fixed_addresses_reach_the_server(machine, tmp_path):
     served = tmp_path / "server.log"
     with machine("update_request", "update_resolver", volume=ONLINE,
                  beside=[[sys.executable, "-B", SERVER, served]]) as vm:
@@ -78,7 +87,11 @@ def test_with_the_switch_on_the_network_button_turns_the_stack_on_then_leases_an
         vm.key("delete")
         vm.await_log(r"update: the utility opens")
         vm.settle()
-        vm.click(*NETWORK_BUTTON)
+        # The method page comes first: "via Internet" is chosen by its first press and acts on its second.
+        vm.key("tab")
+        vm.press_until_logged("ret", r"update: choice 1 chosen")
+        vm.press_until_logged("ret", r"update: choice 1 taken")
+        vm.settle()
         vm.key("ret")  # "... then reboots the system automatically. Continue?" Yes
         vm.await_stage("reset")
         assert vm.variables()["NetworkStackVar"][0] == 1
@@ -88,11 +101,27 @@ def test_with_the_switch_on_the_network_button_turns_the_stack_on_then_leases_an
         vm.key("delete")
         vm.await_log(r"update: the utility opens")
         vm.settle()
-        vm.click(*NETWORK_BUTTON)
-        vm.key("ret")  # DHCP
+        vm.key("tab")
+        vm.press_until_logged("ret", r"update: choice 1 chosen")
+        vm.press_until_logged("ret", r"update: choice 1 taken")
+        vm.settle()
+        vm.press_until_logged("ret", r"update: choice 0 chosen")  # DHCP
+        vm.press_until_logged("ret", r"update: choice 0 taken")
         vm.await_log(r"update: the server answers on port 80")
         # The board has no REST transport over the firmware's HTTP yet, so the index cannot be read.
         vm.await_log(r"update: the index could not be read: EFI_NOT_FOUND")
         vm.settle()
-        assert served.read_text().splitlines()[1:] == ["dns download.foyer.example", "tcp 80"]
+        vm.key("ret")  # the error panel's OK
+
+        # The network button, then the addresses by hand: the resolver is the one entered.
+        vm.click(*NETWORK_BUTTON)
+        vm.key("tab")
+        vm.press_until_logged("ret", r"update: choice 1 chosen")  # Fixed IP
+        vm.press_until_logged("ret", r"update: choice 1 taken")
+        vm.settle()
+        fixed_addresses(vm, "10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2")
+        vm.key("ret")
+        vm.await_log(r"update: station 10\.0\.2\.15, resolver 10\.0\.2\.2")
+        vm.await_log(r"update: the index could not be read: EFI_NOT_FOUND")
+        assert served.read_text().splitlines()[1:] == ["dns download.foyer.example", "tcp 80"] * 2
         assert vm.variables()["EnterQikUpdate"] == b"\0"

@@ -3,15 +3,9 @@
 #include "engine/strings/strings.h"
 #include "engine/values/defaults.h"
 #include "engine/values/variable_cache.h"
-#include "guisetup/popups/popup_host.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
-#include "platform/uefi/graphics_output.h"
 #include "strings/foyer.h"
-#include "widgets/core/application.h"
-#include "widgets/core/compositor.h"
-#include "widgets/core/gui_root.h"
-#include "widgets/media/ui_fonts.h"
 
 namespace foyer::test {
 
@@ -38,23 +32,5 @@ PopupsTest::PopupsTest() {
 }
 
 PopupsTest::~PopupsTest() { StopScreen(); }
-
-void StartScreen(Firmware& firmware) {
-  const auto width = static_cast<int32_t>(firmware.display.Width());
-  const auto height = static_cast<int32_t>(firmware.display.Height());
-  auto* gop = LocateProtocol<GraphicsOutputProtocol>();
-  EXPECT_NE(gop, nullptr);
-  CGopBlitter::Instance().Attach(gop, width, height);
-  CGuiRoot::Instance().Build(width, height);
-  LoadUiFonts();
-  gui::GuiPopupHost = {};
-  CApplication::Instance().SetQuitFlag(false);
-  ResetRequiredFlag = ChangesSavedFlag = false;
-}
-
-void StopScreen() {
-  ReleaseUiFonts();
-  gui::GuiPopupHost = {};
-}
 
 }  // namespace foyer::test

@@ -5,12 +5,9 @@
 
 #include "platform/services/variable.h"
 #include "tests/engine/values/values_fixture.h"
+#include "tests/support/screen.h"
 
 namespace foyer::test {
-
-// The GUI root at the display's size with the product's fonts, as a run of the graphical setup makes them.
-void StartScreen(Firmware& firmware);
-void StopScreen();
 
 class PopupsTest : public ValuesTest {
  protected:

@@ -384,6 +384,56 @@ TEST_F(SetupTest, DeletingABootOptionLeavesTheDeleteRowFocusedWhereItWas) {
   Leave();
 }
 
+// The Boot tab's order rows are made again on every visit, the other rows kept with their widgets: the changed
+// choice shows when the user comes back, and every row is drawn in its place in the list.
+TEST_F(SetupTest, ABootOrderChoiceStillShowsAfterTheUserLeavesTheTabAndComesBack) {
+  PutBootOptions({
+      {1, LOAD_OPTION_ACTIVE, u"First Disk"},
+      {2, LOAD_OPTION_ACTIVE, u"Second Disk"},
+      {3, LOAD_OPTION_ACTIVE, u"Third Disk"},
+  });
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2, 3}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  Enter();
+  const PageRecord* boot = FindPageByFormId(board::form::kBoot);
+  ASSERT_NE(boot, nullptr);
+  const uint16_t other = CurrentRun().currentFormPageNumber;
+  ASSERT_NE(other, boot->pageNumber);
+  OpenFormByIndex(boot->pageNumber);
+  firmware.RunFor(Milliseconds(200));
+  GuiNode* first = ValueOf(Row(u"Boot Option #1"));
+  ASSERT_NE(first, nullptr);
+  const uint16_t third = 2;
+  GuiOnItemEvent(first->item, ControlEvent{kEventActivated, {}}, &third);
+  firmware.RunFor(Milliseconds(200));
+
+  for (int visit = 0; visit < 2; ++visit) {
+    OpenFormByIndex(other);
+    firmware.RunFor(Milliseconds(200));
+    OpenFormByIndex(boot->pageNumber);
+    firmware.RunFor(Milliseconds(200));
+    first = ValueOf(Row(u"Boot Option #1"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->widget, nullptr);
+    EXPECT_EQ(first->widget->value, BoundInteger(2, sizeof(uint64_t)));
+    // The rows lie one below the other in the order of the form.
+    int32_t below = INT32_MIN;
+    size_t shown = 0;
+    for (GuiNode* row = NodeFindActiveSubpage(CurrentRun().currentFormPage)->firstChild; row != nullptr;
+         row = row->nextSibling) {
+      const CView* view = row->View();
+      ASSERT_NE(view, nullptr);
+      if (!view->GetVisible()) continue;
+      EXPECT_GE(view->ScreenY(), below) << "row " << shown;
+      below = view->ScreenY() + view->GetHeight();
+      ++shown;
+    }
+    EXPECT_GT(shown, 5u);
+  }
+  Leave();
+}
+
 TEST_F(SetupTest, TheBbsMenuListsShownDevicesOnlyAndEscAsksToSaveAndExitOverIt) {
   PutBootOptions({
       {1, LOAD_OPTION_ACTIVE, u"First Disk"},

@@ -224,7 +224,7 @@ bool CView::IsOffScreen() {
     if (root == nullptr) return false;
     off = screenX_ + width_ < 0 || screenX_ > root->width_ || screenY_ + height_ < 0 || screenY_ > root->height_;
   }
-  if (off) ReleaseSurfaces();
+  if (off && (visible_ || !keepPixelsWhileHidden_)) ReleaseSurfaces();
   return off;
 }
 
@@ -296,13 +296,15 @@ void CView::SetX(int32_t x) {
   const int32_t old = x_;
   // A move repaints nothing of its own, but everything it carries moves with it. A view set where it already is
   // (a layout pass places every row again) moves nothing: each view sits at its anchor's place plus its own, so
-  // nothing below it moves either.
+  // nothing below it moves either, and its descendants are left as they are.
   const int32_t screenX = anchor_ != nullptr ? anchor_->screenX_ + x : x;
   const bool moves = x != x_ || screenX != screenX_;
   if (visible_ && moves) InvalidateSubtree();
   x_ = x;
   screenX_ = screenX;
-  for (CView* child = firstChild_; child != nullptr; child = child->next_) UpdateAbsoluteX(child);
+  if (moves) {
+    for (CView* child = firstChild_; child != nullptr; child = child->next_) UpdateAbsoluteX(child);
+  }
   if (renderDirty_ && !IsOffScreen()) CCompositor::Instance().RequestRender(this);
   if (visible_ && moves) InvalidateSubtree();
   InvalidateAncestorSnapshots(parent_);
@@ -318,7 +320,9 @@ void CView::SetY(int32_t y) {
   if (visible_ && moves) InvalidateSubtree();
   y_ = y;
   screenY_ = screenY;
-  for (CView* child = firstChild_; child != nullptr; child = child->next_) UpdateAbsoluteY(child);
+  if (moves) {
+    for (CView* child = firstChild_; child != nullptr; child = child->next_) UpdateAbsoluteY(child);
+  }
   if (renderDirty_ && !IsOffScreen()) CCompositor::Instance().RequestRender(this);
   if (visible_ && moves) InvalidateSubtree();
   InvalidateAncestorSnapshots(parent_);

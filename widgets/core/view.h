@@ -261,6 +261,10 @@ class CView : public GuiObject {
   void SetScale(float scale);
   bool GetKeepSurface() const { return keepSurface_; }
   void SetKeepSurface(bool on) { keepSurface_ = on; }
+  // A view hidden by its own flag keeps its subtree's pixels, so that showing it again composes without painting.
+  // Left off, a hidden view gives its pixels back at the next render walk.
+  bool GetKeepPixelsWhileHidden() const { return keepPixelsWhileHidden_; }
+  void SetKeepPixelsWhileHidden(bool on) { keepPixelsWhileHidden_ = on; }
   CView* GetFocusedDescendant() const { return focusedDescendant_; }
   void SetFocusedDescendant(CView* view) { focusedDescendant_ = view; }
   bool GetFocusContainer() const { return focusContainer_; }
@@ -340,6 +344,7 @@ class CView : public GuiObject {
   bool colorMatrixEnabled_ = false;
   float scale_ = 1.0f;
   bool keepSurface_ = false;
+  bool keepPixelsWhileHidden_ = false;
   CView* focusedDescendant_ = nullptr;
   bool focusContainer_ = false;
   bool focused_ = false;
