@@ -21,8 +21,8 @@
 #include "guisetup/popups/password_popup.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/item_actions.h"
-#include "guisetup/screens/search.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/delete_option.h"
 #include "widgets/core/application.h"
@@ -248,13 +248,14 @@ void Back(GuiItem* item) {
     EndModal(0);
     return;
   }
-  if (SearchShown()) {
-    CloseSearchPopup();
-    return;
-  }
   if (GuiNode* shown = run.shownPage;
       shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kBbsMenuRoot) {
     ConfirmBbsMenuExit();
+    return;
+  }
+  if (GuiNode* shown = run.shownPage;
+      shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kBootOrderRoot) {
+    OnBootOrderPanelExit(shown->item, nullptr);
     return;
   }
   if (GuiNode* shown = run.shownPage;

@@ -14,6 +14,7 @@
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/header_popups.h"
 #include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/item_actions.h"
@@ -594,20 +595,7 @@ std::optional<BoundValue> ModeNameValue(GuiItem&) {
 }
 
 // The reorder list's record: kind 202, the count, and the option numbers of the rows in row order.
-std::optional<BoundValue> BootListValue(GuiItem&) {
-  const size_t count = std::min<size_t>(state.rowOrder.size(), UINT8_MAX);
-  BoundValue value(sizeof(int32_t) + 1 + count * sizeof(uint16_t));
-  const int32_t kind = kOrderRecordKind;
-  std::memcpy(value.data(), &kind, sizeof(kind));
-  value.data()[sizeof(kind)] = static_cast<uint8_t>(count);
-  if (count != 0) std::memcpy(value.data() + sizeof(kind) + 1, state.rowOrder.data(), count * sizeof(uint16_t));
-  return value;
-}
-
-std::optional<BoundValue> BootRowValue(GuiItem& item) {
-  const BootOptionRecord* option = FindBootOption(static_cast<uint16_t>(item.Payload().number));
-  return TextOf(option != nullptr ? option->description : String());
-}
+std::optional<BoundValue> BootListValue(GuiItem&) { return OrderRecord(state.rowOrder); }
 
 GuiNode* TextNode(GuiNode* parent, uint32_t object, std::optional<BoundValue> (*valueOf)(GuiItem&), uint32_t number) {
   auto payload = std::make_unique<GuiItemPayload>();
@@ -656,7 +644,7 @@ void BuildEasyBootPriorityList() {
   for (const uint16_t number : state.rowOrder) {
     auto payload = std::make_unique<GuiItemPayload>();
     payload->number = number;
-    payload->valueOf = &BootRowValue;
+    payload->valueOf = &BootOptionRowText;
     GuiNode* row = NewNode(list, NewCustomItem(item_kind::kBootPriorityRow, std::move(payload)));
     NodeAppendChild(list, row);
     row->kind = kValueButtonNode;
