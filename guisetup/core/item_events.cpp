@@ -23,7 +23,6 @@
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/item_actions.h"
-#include "guisetup/screens/search.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/delete_option.h"
 #include "widgets/core/application.h"
@@ -247,10 +246,6 @@ void Back(GuiItem* item) {
   GuiRun& run = CurrentRun();
   if (ModalOpen()) {
     EndModal(0);
-    return;
-  }
-  if (SearchShown()) {
-    CloseSearchPopup();
     return;
   }
   if (GuiNode* shown = run.shownPage;

@@ -109,6 +109,10 @@ TEST_F(EasyTest, AQueryTypedInTheSearchBoxIsSearchedWhole) {
   firmware.Press(Key::Enter);
   EXPECT_TRUE(SearchShown());
   EXPECT_EQ(BuildSearchIndex(u"setup opens in").size(), 1u);
+  // Esc on the popup gives the page back.
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(SearchShown());
+  EXPECT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
   Leave();
 }
 
