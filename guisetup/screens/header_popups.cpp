@@ -97,6 +97,7 @@ void OnLanguageListEvent(size_t chosen) {
   ForEachNode(CurrentRun().basePage, [](GuiNode* node) {
     if (node->kind == kComboBoxNode) node->dirty = std::max<uint8_t>(node->dirty, kDirtyValue);
   });
+  RetitleAdvancedPage();
 }
 
 }  // namespace
