@@ -97,7 +97,6 @@ void OnLanguageListEvent(size_t chosen) {
   ForEachNode(CurrentRun().basePage, [](GuiNode* node) {
     if (node->kind == kComboBoxNode) node->dirty = std::max<uint8_t>(node->dirty, kDirtyValue);
   });
-  RetitleAdvancedPage();
 }
 
 }  // namespace
@@ -117,6 +116,8 @@ void OpenLanguagePopup() {
       RunSelectionPopup(OwnText(str::kLanguageTitle), OwnText(str::kHeaderPopupLegend), std::move(rows), selected);
   if (chosen) OnLanguageListEvent(*chosen);
   BackToPage();
+  // The page's texts are those of the new language only now.
+  if (chosen) RetitleAdvancedPage();
 }
 
 std::vector<String> ProvideLastModifiedRows() {
