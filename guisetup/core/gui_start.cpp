@@ -21,6 +21,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/screens/favorites.h"
+#include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/search.h"
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
@@ -157,6 +158,7 @@ void EndRun(GuiRun& run) {
   ResetEasyPageState();
   ResetSearchState();
   ResetFavoritesPageState();
+  ResetFrontPanelState();
   ResetBindingState();
   for (auto it = run.trees.rbegin(); it != run.trees.rend(); ++it) NodeTreeDestroyWidgets(it->get());
   run.trees.clear();
@@ -393,6 +395,8 @@ Status GuiStart() {
     pointer->SetArea(pointer, 0, 0, screenWidth, screenHeight);
     pointer->SetMode(pointer, PointerDeviceProtocol::kAbsolute);
     pointer->SetQueueMode(pointer, PointerDeviceProtocol::kReportsQueued);
+    // The end of an earlier run let the device go: this run takes its reports again.
+    pointer->Resume(pointer);
     pointerSource.emplace(pointer, screenWidth, screenHeight);
     CApplication::Instance().SetPointerSource(&*pointerSource);
     if (auto* images = LocateProtocol<ImagePackageProtocol>()) {

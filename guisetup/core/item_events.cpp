@@ -21,8 +21,8 @@
 #include "guisetup/popups/password_popup.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/item_actions.h"
-#include "guisetup/screens/search.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/delete_option.h"
 #include "widgets/core/application.h"
@@ -248,13 +248,14 @@ void Back(GuiItem* item) {
     EndModal(0);
     return;
   }
-  if (SearchShown()) {
-    CloseSearchPopup();
-    return;
-  }
   if (GuiNode* shown = run.shownPage;
       shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kBbsMenuRoot) {
     ConfirmBbsMenuExit();
+    return;
+  }
+  if (GuiNode* shown = run.shownPage;
+      shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kBootOrderRoot) {
+    OnBootOrderPanelExit(shown->item, nullptr);
     return;
   }
   if (GuiNode* shown = run.shownPage;
@@ -313,10 +314,13 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
         if (const ItemHandler handler = HandlerOf(item, 2)) handler(item, value);
       }
       return 0;
-    case 1:
-    case 2:
     case kEventPointerEntered:
     case kEventPointerLeft:
+      // A header button that shows a hint hears the pointer come and go.
+      if (item != nullptr && item->kind == item_kind::kHeaderButton) return RunCustom(item, value);
+      return 0;
+    case 1:
+    case 2:
     case kEventPartChanged:
     case kEventNextField: return 0;
     case kEventGroupFocus:

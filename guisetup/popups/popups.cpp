@@ -9,6 +9,7 @@
 #include "guisetup/popups/progress_box.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/change_log.h"
+#include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/item_actions.h"
 #include "guisetup/upcalls.h"
@@ -107,6 +108,8 @@ void AroundBoot(bool starting) {
 }  // namespace
 
 void BuildFixedPopups(GuiRun&) {
+  BuildFrontPanel();
+  BuildBootOrderPanel();
   BuildBbsMenuPopup();
   GuiPopupHost.showBasePage = &ShowBasePage;
   GuiPopupHost.syncAllPages = &SyncPages;

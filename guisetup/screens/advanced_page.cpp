@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
 
 #include "engine/expressions/conditions.h"
 #include "engine/forms/form_parser.h"
@@ -15,22 +16,29 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/date_time_popup.h"
+#include "guisetup/screens/easy_page.h"
 #include "guisetup/screens/favorites.h"
+#include "guisetup/screens/header_popups.h"
+#include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/screen_kit.h"
+#include "guisetup/screens/search.h"
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/hii_strings.h"
 #include "platform/services/status_code.h"
 #include "strings/foyer.h"
+#include "strings/foyer/easy.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/setup.h"
 #include "widgets/containers/page_container.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/static_text.h"
 #include "widgets/controls/toolkit_pictures.h"
+#include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
+#include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
 
@@ -46,7 +54,10 @@ enum Element : uint32_t {
   kVersionElement = 28678,
   kTitleElement = 28679,
   kClockElement = 28681,
+  kHotKeysElement = 28685,
+  kSearchElement = 28686,
   kLanguageElement = 28690,
+  kResizeBarElement = 28696,
   kContainerElement = 28697,
   kTabBarElement = 28698,
   kTabElement = 28699,
@@ -59,6 +70,8 @@ enum Element : uint32_t {
   kMonitorTitleRowElement = 28708,
   kMonitorTitleElement = 28710,
   kLegendElement = 28714,
+  kLastModifiedElement = 28717,
+  kQikModeElement = 28719,
 };
 
 // Objects of the frame beyond those that advanced_page.h names.
@@ -67,7 +80,10 @@ enum Object : uint32_t {
   kVersionObject = 30726,
   kTitleObject = 30727,
   kClockObject = 30729,
+  kHotKeysObject = 30733,
+  kSearchObject = 30734,
   kLanguageObject = 30738,
+  kResizeBarObject = 30744,
   kHelpPanelObject = 30753,
   kMonitorContentObject = 30757,
   kMonitorTitleRowObject = 30758,
@@ -81,6 +97,8 @@ enum Object : uint32_t {
   kMonitorWideValueObject = 30767,
   kMonitorRuleObject = 30768,
   kLegendObject = 30769,
+  kLastModifiedObject = 30772,
+  kQikModeObject = 30774,
 };
 
 using enum style::Property;
@@ -113,13 +131,22 @@ int64_t OnHeaderClock(GuiItem*, const void*) {
   return 0;
 }
 
+int64_t OnLastModified(GuiItem*, const void*) {
+  OnLastModifiedButton();
+  return 0;
+}
+
 // The frame. Node kinds are widget classes; texts are our own strings.
 constexpr GuiNodeTemplate kFrame[] = {
     {nullptr, 0, 0, 0, kPageNode, 0, kRootElement, object::kAdvancedRoot},
     {nullptr, 0, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject},
     {nullptr, str::kSetupHeading, 0, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject},
     {&OnHeaderClock, 0, 0, 0, kCalendarNode, kHeaderElement, kClockElement, kClockObject},
-    {nullptr, str::kLanguageName, 0, kValueText, kStaticTextNode, kHeaderElement, kLanguageElement, kLanguageObject},
+    {&OnSearchButton, str::kEasySearch, 0, kValueText, kValueButtonNode, kHeaderElement, kSearchElement, kSearchObject},
+    {&OnResizeBarButton, str::kEasyResizeBar, 0, kValueText, kValueButtonNode, kHeaderElement, kResizeBarElement,
+     kResizeBarObject},
+    {&OnLanguageButton, str::kLanguageName, 0, kValueText, kValueButtonNode, kHeaderElement, kLanguageElement,
+     kLanguageObject},
     {nullptr, 0, 0, 0, kSetupPageNode, kRootElement, kContainerElement, object::kSetupContainer},
     {nullptr, 0, 0, 0, kHorizontalListNode, kContainerElement, kTabBarElement, object::kTabBar},
     {nullptr, 0, 0, 0, kPageNode, kContainerElement, kFormAreaElement, object::kFormArea},
@@ -130,15 +157,35 @@ constexpr GuiNodeTemplate kFrame[] = {
      kMonitorTitleObject},
     {nullptr, 0, 0, 0, kFlowNode, kMonitorElement, kMonitorContentElement, kMonitorContentObject},
     {nullptr, str::kKeyLegend, 0, kValueText, kStaticTextNode, kRootElement, kLegendElement, kLegendObject},
+    {&OnHotKeysButton, str::kHotKeysButton, 0, kValueText, kValueButtonNode, kRootElement, kHotKeysElement,
+     kHotKeysObject},
+    {&OnLastModified, str::kLastModifiedTitle, 0, kValueText, kValueButtonNode, kRootElement, kLastModifiedElement,
+     kLastModifiedObject},
+    {&OnQikModeButton, str::kQikModeButton, 0, kValueText, kValueButtonNode, kRootElement, kQikModeElement,
+     kQikModeObject},
     {nullptr, str::kVersionLine, 0, kValueText, kStaticTextNode, kRootElement, kVersionElement, kVersionObject},
     {},
 };
 
 constexpr ElementKind kFrameKinds[] = {
-    {kClockElement, item_kind::kActivatable}, {kRootElement, item_kind::kFormPageRoot},
-    {kContainerElement, item_kind::kTabPage}, {kTabBarElement, item_kind::kTabBar},
-    {kFormAreaElement, item_kind::kTabPage},  {kMonitorElement, item_kind::kMonitorPanel},
+    {kClockElement, item_kind::kActivatable},        {kRootElement, item_kind::kFormPageRoot},
+    {kContainerElement, item_kind::kTabPage},        {kTabBarElement, item_kind::kTabBar},
+    {kFormAreaElement, item_kind::kTabPage},         {kMonitorElement, item_kind::kMonitorPanel},
+    {kSearchElement, item_kind::kHeaderButton},      {kResizeBarElement, item_kind::kHeaderButton},
+    {kLanguageElement, item_kind::kHeaderButton},    {kHotKeysElement, item_kind::kHeaderButton},
+    {kLastModifiedElement, item_kind::kActivatable}, {kQikModeElement, item_kind::kActivatable},
 };
+
+// The buttons of the header and of the bottom row.
+#define FRAME_BUTTON(object, x, y, width, height)                                                                    \
+  Prop(object, kX, x), Prop(object, kY, y), Prop(object, kWidth, width), Prop(object, kHeight, height),              \
+      Prop(object, kTextColour, kText), Prop(object, kTextSize, kBody), Prop(object, kTextAlign, kCentre),           \
+      Prop(object, kVerticalAlign, kCentre), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), \
+      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kBackColour, kLine),                                  \
+      Prop(object, kFocusedBack, kFocusFill), Prop(object, kHoveredBack, kHover),                                    \
+      Prop(object, kHoveredFocusedBack, kFocusFill), Prop(object, kFill, 0), Prop(object, kBorder, 0)
+constexpr int32_t kHeaderButtonY = 16, kHeaderButtonHeight = 32;
+constexpr int32_t kBottomRowY = 712, kBottomButtonHeight = 28;
 
 constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(object::kAdvancedRoot, kX, 0),
@@ -171,7 +218,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     EndOf(kTitleObject),
 
     // The clock: Enter or a click opens the popup that sets it.
-    Prop(kClockObject, kX, 560),
+    Prop(kClockObject, kX, 456),
     Prop(kClockObject, kY, 8),
     Prop(kClockObject, kWidth, 176),
     Prop(kClockObject, kHeight, 48),
@@ -183,16 +230,14 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kClockObject, kBorder, 0),
     EndOf(kClockObject),
 
-    Prop(kLanguageObject, kX, 760),
-    Prop(kLanguageObject, kY, 16),
-    Prop(kLanguageObject, kWidth, 240),
-    Prop(kLanguageObject, kHeight, 32),
-    Prop(kLanguageObject, kTextColour, kMutedText),
-    Prop(kLanguageObject, kTextSize, kBody),
-    Prop(kLanguageObject, kTextAlign, 2),
-    Prop(kLanguageObject, kVerticalAlign, kCentre),
-    Prop(kLanguageObject, kFill, 0),
-    Prop(kLanguageObject, kBorder, 0),
+    // The header's buttons; those with a hint hear the pointer.
+    FRAME_BUTTON(kSearchObject, 648, kHeaderButtonY, 120, kHeaderButtonHeight),
+    EndOf(kSearchObject),
+    FRAME_BUTTON(kResizeBarObject, 776, kHeaderButtonY, 112, kHeaderButtonHeight),
+    Prop(kResizeBarObject, kReportPointer, 1),
+    EndOf(kResizeBarObject),
+    FRAME_BUTTON(kLanguageObject, 896, kHeaderButtonY, 112, kHeaderButtonHeight),
+    Prop(kLanguageObject, kReportPointer, 1),
     EndOf(kLanguageObject),
 
     Prop(object::kSetupContainer, kX, 0),
@@ -320,9 +365,9 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     EndOf(kMonitorRuleObject),
 
     Prop(kLegendObject, kX, kFormX),
-    Prop(kLegendObject, kY, 712),
-    Prop(kLegendObject, kWidth, 600),
-    Prop(kLegendObject, kHeight, 24),
+    Prop(kLegendObject, kY, kBottomRowY),
+    Prop(kLegendObject, kWidth, 544),
+    Prop(kLegendObject, kHeight, kBottomButtonHeight),
     Prop(kLegendObject, kTextColour, kMutedText),
     Prop(kLegendObject, kTextSize, kBody),
     Prop(kLegendObject, kVerticalAlign, kCentre),
@@ -330,10 +375,19 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kLegendObject, kBorder, 0),
     EndOf(kLegendObject),
 
+    FRAME_BUTTON(kHotKeysObject, 576, kBottomRowY, 136, kBottomButtonHeight),
+    Prop(kHotKeysObject, kReportPointer, 1),
+    EndOf(kHotKeysObject),
+    FRAME_BUTTON(kLastModifiedObject, 720, kBottomRowY, 160, kBottomButtonHeight),
+    EndOf(kLastModifiedObject),
+    FRAME_BUTTON(kQikModeObject, 888, kBottomRowY, 120, kBottomButtonHeight),
+    EndOf(kQikModeObject),
+
+    // Under the bottom row's buttons.
     Prop(kVersionObject, kX, 632),
-    Prop(kVersionObject, kY, 712),
+    Prop(kVersionObject, kY, kBottomRowY + kBottomButtonHeight + 4),
     Prop(kVersionObject, kWidth, 376),
-    Prop(kVersionObject, kHeight, 24),
+    Prop(kVersionObject, kHeight, 20),
     Prop(kVersionObject, kTextColour, kMutedText),
     Prop(kVersionObject, kTextSize, kSmall),
     Prop(kVersionObject, kTextAlign, 2),
@@ -1173,6 +1227,81 @@ int64_t OnMenuTabSelected(GuiItem* item, const void*) {
   OpenFormByIndex(static_cast<uint16_t>(item->payload->number));
   if (before != run.currentTopFormId) StartPageSlide();
   lastTab = item;
+  return 0;
+}
+
+namespace {
+
+enum class ButtonEvent : uint8_t { kClick, kPointerIn, kPointerOut };
+constexpr int32_t kHintWidth = 296;
+
+ButtonEvent EventOf(const void* value) {
+  if (value == nullptr) return ButtonEvent::kClick;
+  uint32_t code = 0;
+  std::memcpy(&code, value, sizeof(code));
+  return code == 0 ? ButtonEvent::kPointerIn : ButtonEvent::kPointerOut;
+}
+
+void HideButtonHint() {
+  if (CToolTip* tip = CGuiRoot::Instance().tooltipWidget) tip->GetView()->SetVisible(false);
+}
+
+// A button's hint, in the tooltip box beside it and inside the screen: below the button when there is room, else
+// above it.
+void ShowButtonHint(uint32_t button, StringId text) {
+  CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
+  GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, button);
+  if (tip == nullptr || node == nullptr || node->View() == nullptr) return;
+  const CView* view = node->View();
+  CView* box = tip->GetView();
+  // As wide as its one line, up to the widest hint; a longer text wraps.
+  const String hint = OwnText(text);
+  const auto widest = static_cast<int32_t>(kHintWidth * UiScaleX);
+  box->SetWidth(widest + 2 * CToolTip::kInset);
+  tip->SetText(hint);
+  if (const auto line = static_cast<int32_t>(tip->Label()->MeasureWidth()) + 2; line < widest) {
+    box->SetWidth(line + 2 * CToolTip::kInset);
+    tip->SetText(hint);
+  }
+  const auto gap = static_cast<int32_t>(4 * UiScaleY);
+  const int32_t x = std::clamp(view->ScreenX(), 0, std::max(0, ScreenWidth() - box->GetWidth() - gap));
+  int32_t y = view->ScreenY() + view->GetHeight() + gap;
+  if (y + box->GetHeight() > ScreenHeight()) y = std::max(0, view->ScreenY() - box->GetHeight() - gap);
+  box->SetX(x);
+  box->SetY(y);
+  box->SetVisible(true);
+  box->BringToFront();
+}
+
+// A click runs the button's action; the pointer over it shows its hint.
+int64_t HintedButton(const void* value, uint32_t button, StringId hint, void (*action)()) {
+  switch (EventOf(value)) {
+    case ButtonEvent::kClick:
+      HideButtonHint();
+      action();
+      break;
+    case ButtonEvent::kPointerIn: ShowButtonHint(button, hint); break;
+    case ButtonEvent::kPointerOut: HideButtonHint(); break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int64_t OnHotKeysButton(GuiItem*, const void* value) {
+  return HintedButton(value, kHotKeysObject, str::kHotKeysTip, &OnHotkeyHelp);
+}
+
+int64_t OnLanguageButton(GuiItem*, const void* value) {
+  return HintedButton(value, kLanguageObject, str::kLanguageTip, &OpenLanguagePopup);
+}
+
+int64_t OnResizeBarButton(GuiItem*, const void* value) {
+  return HintedButton(value, kResizeBarObject, str::kResizeBarTip, &OpenResizeBarPopup);
+}
+
+int64_t OnQikModeButton(GuiItem*, const void*) {
+  OnHotkeyModeToggle();
   return 0;
 }
 

@@ -60,6 +60,12 @@ int64_t ShowRowHelp(GuiItem* item, const void* value);
 int64_t TickMonitorPanel(GuiItem* item, const void* value);
 // Starts the monitor panel's readings, once the page is on view.
 void StartMonitorPanel();
+// The header's and the bottom row's buttons. The ones with a hint take a value when the pointer comes (0) and goes
+// (1); a click comes without one.
+int64_t OnHotKeysButton(GuiItem* item, const void* value);
+int64_t OnLanguageButton(GuiItem* item, const void* value);
+int64_t OnResizeBarButton(GuiItem* item, const void* value);
+int64_t OnQikModeButton(GuiItem* item, const void* value);
 
 // Sets the text of a string id in every language from a format.
 Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...);

@@ -14,6 +14,7 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
+#include "guisetup/screens/front_panel.h"
 #include "platform/base/format.h"
 #include "platform/graphics/theme.h"
 #include "platform/services/system.h"
@@ -270,6 +271,7 @@ bool OnSaveResetOk(SnapshotReader) {
         ByteSpan(reinterpret_cast<const uint8_t*>(ChangeLogText.data()), ChangeLogText.size() * sizeof(char16_t)));
     ChangeLogText.clear();
   }
+  SaveFrontPanelLayout();
   if (GuiPopupHost.afterSave != nullptr) GuiPopupHost.afterSave();
   ChangesSavedFlag = true;
   ResetRequiredFlag = true;

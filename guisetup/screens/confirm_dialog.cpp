@@ -1,5 +1,10 @@
 #include "guisetup/screens/confirm_dialog.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/entry/engine_main.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/values/defaults.h"
@@ -10,6 +15,8 @@
 #include "guisetup/core/entry.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
+#include "guisetup/screens/front_panel.h"
+#include "guisetup/screens/item_actions.h"
 #include "guisetup/upcalls.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
@@ -59,8 +66,6 @@ constexpr VariableName kBootOrderName{u"BootOrder", kGlobalVariableGuid};
 constexpr VariableName kSecureEraseRequest{u"SecureErase", "97FF3BFE-6AB4-47A6-B664-E1596C181E78"_guid};
 constexpr uint32_t kRequestAttributes = 7;
 constexpr Guid kSecureEraseResetData = "9DB31B4C-F5EF-48BB-942B-181F7E3A3E40"_guid;
-// The shell that the front panel's shell panel starts.
-constexpr Guid kShellFileGuid = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
 
 const DialogTexts* FindTexts(ConfirmDialogType type) {
   for (const DialogTexts& texts : kDialogTexts) {
@@ -86,7 +91,7 @@ void DiscardAll() {
 }
 
 // The front panel when this image has one; else the page the user was in.
-void ShowFrontPanel() {
+void LeaveForFrontPanel() {
   if (GuiConfirmScreens.showFrontPanel == nullptr || !GuiConfirmScreens.showFrontPanel()) ShowBasePageAgain();
 }
 
@@ -99,13 +104,19 @@ void Show(void (*screen)()) {
 }
 
 // The boot-order panel's "BootOrder" goes out at once; the cache takes it again, with the positions of switched-off
-// options marked as a fresh cache has them, so that the next save does not write the old order back.
+// options marked as a fresh cache has them, so that the next save does not write the old order back. Only the
+// numbers that the stored order holds move, into the places they held; every other entry keeps its place.
 void WriteEditedBootOrder() {
-  std::vector<uint16_t>& order = GuiConfirmScreens.editedBootOrder;
-  if (order.empty()) return;
+  std::vector<uint16_t> edited = std::exchange(GuiConfirmScreens.editedBootOrder, {});
+  if (edited.empty()) return;
+  const auto stored = ReadVariableAlloc(kBootOrderName);
+  if (!stored || stored->size() < sizeof(uint16_t)) return;
+  std::vector<uint16_t> full(stored->size() / sizeof(uint16_t));
+  std::memcpy(full.data(), stored->data(), full.size() * sizeof(uint16_t));
+  std::erase_if(edited, [&](uint16_t number) { return std::find(full.begin(), full.end(), number) == full.end(); });
+  const std::vector<uint16_t> order = MergeShownBootOrder(full, edited);
   const ByteSpan bytes(reinterpret_cast<const uint8_t*>(order.data()), order.size() * sizeof(uint16_t));
   const Status status = WriteVariable(kBootOrderName, kPersistentRuntime, bytes);
-  order.clear();
   if (Failed(status) || CurrentValues() == nullptr) return;
   ReloadCacheEntry(*CurrentValues(), kBootOrderVariable);
   if (LoadOptionsKnown() && CurrentValues()->Contains(kBootOrderVariable)) {
@@ -115,7 +126,7 @@ void WriteEditedBootOrder() {
 }
 
 void StartShell() {
-  if (Failed(BootFirmwareVolumeFile(kShellFileGuid))) BootFileFromAnyVolume(kRemovableMediaFile);
+  if (Failed(BootFirmwareVolumeFile(ShellFileGuid))) BootFileFromAnyVolume(kRemovableMediaFile);
   ShowBasePageAgain();
 }
 
@@ -144,6 +155,7 @@ bool OnConfirmDialogOk(ConfirmDialogType type) {
         return false;
       }
       // The front panel's order and the favourites are written only with a save that went through.
+      SaveFrontPanelLayout();
       if (GuiPopupHost.afterSave != nullptr) GuiPopupHost.afterSave();
       ChangesSavedFlag = true;
       if (type == ConfirmDialogType::kSaveAndReset) ResetRequiredFlag = true;
@@ -162,13 +174,13 @@ bool OnConfirmDialogOk(ConfirmDialogType type) {
       }
       DiscardAll();
       RestoreEntryLanguage();
-      ShowFrontPanel();
+      LeaveForFrontPanel();
       return true;
     case ConfirmDialogType::kBootOrderExit:
       WriteEditedBootOrder();
-      ShowFrontPanel();
+      LeaveForFrontPanel();
       return true;
-    case ConfirmDialogType::kBbsMenuExit: ShowFrontPanel(); return true;
+    case ConfirmDialogType::kBbsMenuExit: LeaveForFrontPanel(); return true;
     case ConfirmDialogType::kSecureEraseBlockedWarning:
     case ConfirmDialogType::kSecureEraseWarning:
       if (&ContinueSecureEraseConfirm != nullptr) {
@@ -236,8 +248,29 @@ void OnConfirmDialogCancel(ConfirmDialogType type) {
   switch (type) {
     case ConfirmDialogType::kBootOrderExit: Show(GuiConfirmScreens.showBootOrderPanel); return;
     case ConfirmDialogType::kBbsMenuExit: Show(GuiConfirmScreens.showBbsMenu); return;
-    default: ShowBasePageAgain(); return;
+    case ConfirmDialogType::kSubmit:
+    case ConfirmDialogType::kExit:
+    case ConfirmDialogType::kSaveValues:
+    case ConfirmDialogType::kLoadPrevious:
+    case ConfirmDialogType::kLoadDefaults:
+    case ConfirmDialogType::kSaveUserDefaults:
+    case ConfirmDialogType::kRestoreUserDefaults:
+    case ConfirmDialogType::kSaveAndReset:
+    case ConfirmDialogType::kReset:
+    case ConfirmDialogType::kExitPage:
+    case ConfirmDialogType::kClearPassword:
+    case ConfirmDialogType::kPasswordError:
+    case ConfirmDialogType::kHelp:
+    case ConfirmDialogType::kNoEntries:
+    case ConfirmDialogType::kMessage:
+    case ConfirmDialogType::kSecureEraseMessage:
+    case ConfirmDialogType::kSecureEraseBlockedWarning:
+    case ConfirmDialogType::kSecureEraseWarning:
+    case ConfirmDialogType::kSecureEraseLastWarning:
+    case ConfirmDialogType::kSecureEraseRestart: ShowBasePageAgain(); return;
   }
+  // A type that no screen asks with leaves for the front panel.
+  LeaveForFrontPanel();
 }
 
 bool RunConfirmDialog(ConfirmDialogType type, StringView message) {

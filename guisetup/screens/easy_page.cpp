@@ -14,6 +14,7 @@
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/header_popups.h"
 #include "guisetup/screens/hot_keys.h"
 #include "guisetup/screens/item_actions.h"
@@ -207,7 +208,6 @@ constexpr size_t kFanRows = 6;
 constexpr size_t kPumpRow = 4;
 
 int64_t OnEasyLanguageButton(GuiItem*, const void*);
-int64_t OnSearchButton(GuiItem*, const void*);
 int64_t OnEasyResizeBarButton(GuiItem*, const void*);
 int64_t OnXmpProfileChanged(GuiItem*, const void*);
 int64_t OnRstSwitch(GuiItem*, const void*);
@@ -220,7 +220,6 @@ int64_t OnBootMenuButton(GuiItem*, const void*);
 int64_t OnEasyDefaultButton(GuiItem*, const void*);
 int64_t OnEasySaveButton(GuiItem*, const void*);
 int64_t OnAdvancedButton(GuiItem*, const void*);
-int64_t OnAiroButton(GuiItem*, const void*);
 
 #define T(callback, text, type, kind, parent, element, object) \
   { callback, text, 0, type, kind, parent, element, object }
@@ -276,7 +275,7 @@ constexpr GuiNodeTemplate kFrame[] = {
     T(nullptr, 0, 0, kFlowNode, kFanPanelElement, kFanRowsElement, kFanRowsObject),
     T(nullptr, str::kCpuFan, kValueText, kStaticTextNode, kFanPanelElement, kChartTitleElement, kChartTitleObject),
     T(nullptr, 0, 0, kLineGraphNode, kFanPanelElement, kChartElement, kChartObject),
-    T(&OnAiroButton, str::kEasyAiroControl, kValueText, kValueButtonNode, kFanPanelElement, kAiroElement, kAiroObject),
+    T(&OpenAiroPage, str::kEasyAiroControl, kValueText, kValueButtonNode, kFanPanelElement, kAiroElement, kAiroObject),
 
     T(nullptr, 0, 0, kPageNode, kRootElement, kTuningPanelElement, kTuningPanelObject),
     T(nullptr, str::kEasyTuning, kValueText, kStaticTextNode, kTuningPanelElement, kTuningTitleElement,
@@ -320,7 +319,7 @@ constexpr ElementKind kFrameKinds[] = {
     {kNextElement, item_kind::kPlainText},         {kSwitchAllElement, item_kind::kActivatable},
     {kBootListElement, item_kind::kBootOrderList}, {kBootMenuElement, item_kind::kActivatable},
     {kDefaultElement, item_kind::kActivatable},    {kSaveElement, item_kind::kActivatable},
-    {kAdvancedElement, item_kind::kActivatable},   {kAiroElement, item_kind::kActivatable},
+    {kAdvancedElement, item_kind::kActivatable},   {kAiroElement, item_kind::kHeaderButton},
 };
 
 #define PANEL(object, x, y, w, h)                                                              \
@@ -424,7 +423,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kChartObject, 365, kChartInset), Prop(kChartObject, kBackColour, kGround), Prop(kChartObject, kFill, 0),
     Prop(kChartObject, kBorder, 0), EndOf(kChartObject),
     Prop(kAiroObject, kX, 160), Prop(kAiroObject, kY, 176), Prop(kAiroObject, kWidth, 144), Prop(kAiroObject, kHeight, 32),
-    BUTTON_LOOK(kAiroObject), EndOf(kAiroObject),
+    BUTTON_LOOK(kAiroObject), Prop(kAiroObject, kReportPointer, 1), EndOf(kAiroObject),
 
     Prop(kTuningHelpObject, kX, 16), Prop(kTuningHelpObject, kY, 36), Prop(kTuningHelpObject, kWidth, 296),
     Prop(kTuningHelpObject, kHeight, 40), Prop(kTuningHelpObject, 330, 1), TEXT(kTuningHelpObject, kMutedText, kSmallSize),
@@ -596,20 +595,7 @@ std::optional<BoundValue> ModeNameValue(GuiItem&) {
 }
 
 // The reorder list's record: kind 202, the count, and the option numbers of the rows in row order.
-std::optional<BoundValue> BootListValue(GuiItem&) {
-  const size_t count = std::min<size_t>(state.rowOrder.size(), UINT8_MAX);
-  BoundValue value(sizeof(int32_t) + 1 + count * sizeof(uint16_t));
-  const int32_t kind = kOrderRecordKind;
-  std::memcpy(value.data(), &kind, sizeof(kind));
-  value.data()[sizeof(kind)] = static_cast<uint8_t>(count);
-  if (count != 0) std::memcpy(value.data() + sizeof(kind) + 1, state.rowOrder.data(), count * sizeof(uint16_t));
-  return value;
-}
-
-std::optional<BoundValue> BootRowValue(GuiItem& item) {
-  const BootOptionRecord* option = FindBootOption(static_cast<uint16_t>(item.Payload().number));
-  return TextOf(option != nullptr ? option->description : String());
-}
+std::optional<BoundValue> BootListValue(GuiItem&) { return OrderRecord(state.rowOrder); }
 
 GuiNode* TextNode(GuiNode* parent, uint32_t object, std::optional<BoundValue> (*valueOf)(GuiItem&), uint32_t number) {
   auto payload = std::make_unique<GuiItemPayload>();
@@ -658,7 +644,7 @@ void BuildEasyBootPriorityList() {
   for (const uint16_t number : state.rowOrder) {
     auto payload = std::make_unique<GuiItemPayload>();
     payload->number = number;
-    payload->valueOf = &BootRowValue;
+    payload->valueOf = &BootOptionRowText;
     GuiNode* row = NewNode(list, NewCustomItem(item_kind::kBootPriorityRow, std::move(payload)));
     NodeAppendChild(list, row);
     row->kind = kValueButtonNode;
@@ -895,11 +881,6 @@ int64_t OnEasyLanguageButton(GuiItem*, const void*) {
   return 0;
 }
 
-int64_t OnSearchButton(GuiItem*, const void*) {
-  OnHotkeySearch();
-  return 0;
-}
-
 int64_t OnEasyResizeBarButton(GuiItem*, const void*) {
   OpenResizeBarPopup();
   return 0;
@@ -1007,11 +988,6 @@ int64_t OnAdvancedButton(GuiItem*, const void*) {
   return 0;
 }
 
-int64_t OnAiroButton(GuiItem*, const void*) {
-  if (&OnHotkeyAiro != nullptr) OnHotkeyAiro();
-  return 0;
-}
-
 }  // namespace
 
 std::vector<uint16_t> ShownBootOptions(std::span<const uint16_t> order) {
@@ -1081,7 +1057,7 @@ void BuildEasyPage() {
     if (GuiNode* raid = Find(kRaidSwitchElement); raid != nullptr && HasItem(*raid))
       raid->item->Payload().handlers = {};
   }
-  if (&OnHotkeyAiro == nullptr) DestroyNode(Find(kAiroElement));
+  if (&OpenAiroPage == nullptr) DestroyNode(Find(kAiroElement));
   for (size_t i = 0; i < std::size(kReadOuts); ++i) {
     uint64_t number = 0;
     state.readOutTexts[i] = SummaryText(kReadOuts[i].item, &number).value_or(String());

@@ -20,10 +20,6 @@ namespace {
 HotkeyPage Shown() { return GuiHotkeys.shownPage != nullptr ? GuiHotkeys.shownPage() : HotkeyPage::kOther; }
 bool OnSetupPage() { return Shown() == HotkeyPage::kAdvanced || Shown() == HotkeyPage::kEasy; }
 
-void OnHotkeyHelp() {
-  if (Shown() == HotkeyPage::kAdvanced) RunConfirmDialog(ConfirmDialogType::kHelp);
-}
-
 void OnHotkeyPreviousValues() {
   if (Shown() == HotkeyPage::kAdvanced) ConfirmLoadPreviousValues();
 }
@@ -82,6 +78,10 @@ constexpr Hotkey HotkeyTable[] = {
 };
 
 }  // namespace
+
+void OnHotkeyHelp() {
+  if (Shown() == HotkeyPage::kAdvanced) RunConfirmDialog(ConfirmDialogType::kHelp);
+}
 
 bool RunSetupHotkeys(const KeyRecord& pressed) {
   // A handler may run a popup whose keys replace the application's last key: the table is matched against the key

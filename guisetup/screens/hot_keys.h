@@ -22,4 +22,7 @@ extern HotkeyContext GuiHotkeys;
 // ran, whether or not it applied to the page shown.
 bool RunSetupHotkeys(const KeyRecord& key);
 
+// F1 and the "Hot Keys" button: the general help, on the advanced page only.
+void OnHotkeyHelp();
+
 }  // namespace foyer::gui

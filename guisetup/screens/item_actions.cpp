@@ -181,12 +181,15 @@ void RunNamedRowAction(uint32_t kind, uint16_t entry, ControlRecord& control) {
 
 std::vector<uint16_t> MergeShownBootOrder(std::span<const uint16_t> full, std::span<const uint16_t> shownInNewOrder) {
   std::vector<uint16_t> merged(full.begin(), full.end());
+  std::vector<bool> placed(shownInNewOrder.size(), false);
   size_t next = 0;
   for (uint16_t& number : merged) {
     if (next == shownInNewOrder.size()) break;
-    if (std::find(shownInNewOrder.begin(), shownInNewOrder.end(), number) != shownInNewOrder.end()) {
-      number = shownInNewOrder[next++];
-    }
+    // Only the first place of a number is a row's: a repeat of it keeps its place, so nothing is lost or doubled.
+    const auto row = std::find(shownInNewOrder.begin(), shownInNewOrder.end(), number);
+    if (row == shownInNewOrder.end() || placed[static_cast<size_t>(row - shownInNewOrder.begin())]) continue;
+    placed[static_cast<size_t>(row - shownInNewOrder.begin())] = true;
+    number = shownInNewOrder[next++];
   }
   return merged;
 }

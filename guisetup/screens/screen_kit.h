@@ -48,7 +48,8 @@ enum Property : uint32_t {
   kFill = 393,
   kBorder = 394,
   kShadow = 395,
-  kImageLabelX = 403,  // where an image box places its text
+  kReportPointer = 401,  // a button tells its handler when the pointer comes (value 0) and goes (value 1)
+  kImageLabelX = 403,    // where an image box places its text
   kImageLabelY = 404,
   kFlowMode = 407,
   kBorderNormal = 1000,

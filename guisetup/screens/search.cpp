@@ -19,6 +19,7 @@
 #include "platform/graphics/theme.h"
 #include "platform/services/hii_strings.h"
 #include "platform/services/status_code.h"
+#include "platform/uefi/console.h"
 #include "strings/foyer.h"
 #include "strings/foyer/easy.h"
 #include "textui/dialogs/post_dialog_types.h"
@@ -249,6 +250,12 @@ int64_t OnSearchExit(GuiItem*, const void*) {
   return 0;
 }
 
+// Esc on the popup closes it as "Exit" does.
+int64_t OnSearchPopupEvent(GuiItem* item, const void* value) {
+  if (CApplication::Instance().LastKey().scanCode != SCAN_ESC) return 0;
+  return OnSearchExit(item, value);
+}
+
 std::optional<BoundValue> TypedValue(GuiItem&) { return BoundText(state.typed); }
 
 void RebuildSearchIndex() { state.index = BuildSearchIndex(state.typed); }
@@ -265,7 +272,9 @@ void ShowSearchNotFound() {
 }
 
 void BuildSearchPopup() {
-  auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot));
+  auto rootPayload = std::make_unique<GuiItemPayload>();
+  rootPayload->handlers[1] = &OnSearchPopupEvent;
+  auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot, std::move(rootPayload)));
   root->kind = kPageNode;
   root->objectId = kRootObject;
   root->hasCallback = true;
@@ -318,6 +327,11 @@ void OnHotkeySearch() {
   run.currentFormPage = state.page;
   GuiShowPage(state.page, state.query != nullptr ? state.query->item : nullptr);
   DebugPrint(u"setup search");
+}
+
+int64_t OnSearchButton(GuiItem*, const void*) {
+  OnHotkeySearch();
+  return 0;
 }
 
 bool RunSearchQuery(StringView query) {

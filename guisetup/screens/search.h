@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/forms/records.h"
+#include "guisetup/core/gui_node.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 
@@ -30,6 +31,8 @@ std::vector<SearchIndexEntry> BuildSearchIndex(StringView query);
 
 // F9 on the advanced or the easy page, and the search buttons; nothing elsewhere.
 void OnHotkeySearch();
+// The "Search(F9)" buttons of the advanced and the easy page.
+int64_t OnSearchButton(GuiItem* item, const void* value);
 void CloseSearchPopup();
 bool SearchShown();
 

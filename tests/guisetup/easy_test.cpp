@@ -3,6 +3,7 @@
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/dialog.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/screens/header_popups.h"
 #include "guisetup/screens/search.h"
@@ -11,6 +12,9 @@
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/tooltip.h"
+#include "widgets/core/gui_root.h"
+#include "widgets/core/view.h"
 
 namespace foyer::test {
 namespace {
@@ -104,6 +108,68 @@ TEST_F(EasyTest, AQueryTypedInTheSearchBoxIsSearchedWhole) {
   firmware.Press(Key::Enter);
   EXPECT_TRUE(SearchShown());
   EXPECT_EQ(BuildSearchIndex(u"setup opens in").size(), 1u);
+  // Esc on the popup gives the page back.
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(SearchShown());
+  EXPECT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+  Leave();
+}
+
+// The advanced page's header and bottom row, under the pointer.
+class FrameButtonTest : public EasyTest {
+ protected:
+  static constexpr uint32_t kHotKeysButton = 30733, kLanguageButton = 30738, kQikModeButton = 30774;
+
+  void SetUp() override {
+    firmware.tablet.Plug();
+    EasyTest::SetUp();
+  }
+
+  static CView* ButtonView(uint32_t object) {
+    GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, object);
+    return node != nullptr ? node->View() : nullptr;
+  }
+  void PointAt(uint32_t object, bool click = false) {
+    const CView* view = ButtonView(object);
+    ASSERT_NE(view, nullptr);
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(x, y);
+    firmware.RunFor(Milliseconds(200));
+    if (!click) return;
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+  }
+  static CView* Hint() { return CGuiRoot::Instance().tooltipWidget->GetView(); }
+};
+
+TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointer) {
+  Enter();
+  const int32_t width = ScreenWidth(), height = ScreenHeight();
+  // A header button has room below it, the bottom row's only above.
+  for (const uint32_t button : {kLanguageButton, kHotKeysButton}) {
+    PointAt(button);
+    ASSERT_TRUE(Hint()->GetVisible()) << button;
+    const CView* view = ButtonView(button);
+    EXPECT_GE(Hint()->GetX(), 0);
+    EXPECT_LE(Hint()->GetX() + Hint()->GetWidth(), width);
+    EXPECT_LE(Hint()->GetY() + Hint()->GetHeight(), height);
+    const bool below = Hint()->GetY() >= view->ScreenY() + view->GetHeight();
+    const bool above = Hint()->GetY() + Hint()->GetHeight() <= view->ScreenY();
+    EXPECT_TRUE(button == kLanguageButton ? below : above) << button;
+    firmware.tablet.MoveTo(width / 3, height / 2);
+    firmware.RunFor(Milliseconds(200));
+    EXPECT_FALSE(Hint()->GetVisible()) << button;
+  }
+  // A click runs the button: the general help, and the easy page.
+  PointAt(kHotKeysButton, true);
+  EXPECT_TRUE(PopupDialog::AnyOpen());
+  EXPECT_FALSE(Hint()->GetVisible());
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  PointAt(kQikModeButton, true);
+  EXPECT_TRUE(EasyPageShown());
   Leave();
 }
 

@@ -186,6 +186,7 @@ TEST(BootOrderTest, RearrangedRowsTakeThePlacesOfShownOptionsAndHiddenOnesStay) 
       {{7, 8}, {8, 7}, {8, 7}},
       {{5, 6, 7}, {}, {5, 6, 7}},
       {{9, 1, 2}, {2, 1}, {9, 2, 1}},
+      {{1, 1, 2}, {2, 1}, {2, 1, 1}},  // a repeated number moves once; the repeat keeps its place
   };
   for (const Case& c : cases) EXPECT_EQ(MergeShownBootOrder(c.full, c.shown), c.expected);
 }

@@ -29,6 +29,16 @@ bool EndsBeyond(const CView* item, const CView* viewport, bool vertical) {
 
 }  // namespace
 
+BoundValue OrderRecord(std::span<const uint16_t> ids) {
+  const size_t count = std::min<size_t>(ids.size(), UINT8_MAX);
+  BoundValue record(kRecordHeader + count * sizeof(uint16_t));
+  const int32_t kind = kOrderRecordKind;
+  std::memcpy(record.data(), &kind, sizeof(kind));
+  record[sizeof(kind)] = static_cast<uint8_t>(count);
+  if (count != 0) std::memcpy(record.data() + kRecordHeader, ids.data(), count * sizeof(uint16_t));
+  return record;
+}
+
 CReorderList::CReorderList(CView* parent) : CControl(parent) {
   scroll_ = Adopt(new CScrollView(contentView, kScrollBoth));
   itemView_ = new CView(scroll_->GetView());
