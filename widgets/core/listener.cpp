@@ -1,8 +1,7 @@
 #include "widgets/core/listener.h"
 
-#include <utility>
-
 #include <algorithm>
+#include <utility>
 
 #include "widgets/core/view.h"
 
