@@ -37,10 +37,10 @@ namespace foyer {
 [[gnu::used]] void (*const kScreenCapture)() = &tools::TakeScreenCapture;
 [[gnu::used]] void (*const kSetupUpcalls)() = &tools::LinkSetupUpcalls;
 [[gnu::used]] tools::EraseResult (*const kSecureErasePage)() = &tools::SecureEraseState;
-[[gnu::used]] ByteVector (*const kProfilePage)(const std::vector<String>&, const Time&) = &tools::BuildSettingsText;
+[[gnu::used]] ByteVector (*const kProfilePage)(const std::vector<String>&, const Time&) = &tools::ExportSettingsText;
 [[gnu::used]] Status (*const kFlashUtility)() = &tools::RunFlashUtility;
 // Likewise the fan page and the summary panels' readings.
-[[gnu::used]] void (*const kFanPage)() = &tools::OpenFanPage;
+[[gnu::used]] gui::GuiNode* (*const kFanPage)() = &tools::FanPageRoot;
 [[gnu::used]] uint64_t (*const kSummaryReadings)(uint32_t) = &tools::GetCpuInfoValue;
 
 // clang-format off

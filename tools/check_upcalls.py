@@ -8,10 +8,7 @@ import sys
 from pathlib import Path
 
 # Upcalls the image is meant to go without, and why.
-MAY_BE_ABSENT = {
-    # The fan page's item handler for the setup's fan entries; the setup opens the page by its hot key instead.
-    "foyer::OpenAiroPage",
-}
+MAY_BE_ABSENT: set[str] = set()
 
 NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+([\w:]+)\s*\{")
 NAMESPACE_CLOSE = re.compile(r"^\s*\}\s*//\s*namespace\b")

@@ -165,7 +165,7 @@ EraseResult EraseAta(SecureEraseDevice& device) {
   return kErased;
 }
 
-void AddNvmeDrives(std::vector<SecureEraseDevice>& drives) {
+void AddNvmeDrives(SecureEraseList& drives) {
   for (const Handle handle : LocateHandles<NvmeControllerProtocol>()) {
     auto* passThru = HandleProtocol<NvmePassThruProtocol>(handle);
     if (passThru == nullptr) continue;
@@ -188,7 +188,7 @@ void AddNvmeDrives(std::vector<SecureEraseDevice>& drives) {
   }
 }
 
-void AddAtaDrives(std::vector<SecureEraseDevice>& drives) {
+void AddAtaDrives(SecureEraseList& drives) {
   for (const Handle handle : LocateHandles<AtaBusProtocol>()) {
     auto* bus = HandleProtocol<AtaBusProtocol>(handle);
     if (bus == nullptr) continue;
@@ -314,8 +314,8 @@ bool FillAtaDeviceEntry(SecureEraseDevice& device) {
   return true;
 }
 
-std::vector<SecureEraseDevice> BuildSecureEraseList() {
-  std::vector<SecureEraseDevice> drives;
+SecureEraseList BuildSecureEraseList() {
+  SecureEraseList drives;
   AddNvmeDrives(drives);
   AddAtaDrives(drives);
   std::stable_sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) { return a.port < b.port; });

@@ -56,8 +56,11 @@ struct SecureEraseDevice {
   String CapacityText() const;
 };
 
+// The drives the page offers, sorted by port.
+using SecureEraseList = std::vector<SecureEraseDevice>;
+
 // Every NVMe namespace of a marked controller and every SATA drive of the ATA buses that is an SSD, by port.
-std::vector<SecureEraseDevice> BuildSecureEraseList();
+SecureEraseList BuildSecureEraseList();
 
 // The NVMe commands: Identify (a 4096-byte answer) and a Format NVM that erases.
 Result<std::vector<uint8_t>> NvmeIdentify(NvmePassThruProtocol* passThru, uint32_t namespaceId, uint32_t cns);

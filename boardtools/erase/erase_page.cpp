@@ -213,7 +213,7 @@ constexpr uint64_t kTickPeriod = 10'000'000;  // one second in 100 ns
 
 // What the page works on, for the run that built it.
 struct ErasePage {
-  std::vector<SecureEraseDevice> drives;
+  SecureEraseList drives;
   GuiNode* rememberedPage = nullptr;  // the base page before this one; null when setup opened here
   GuiItem* rememberedItem = nullptr;
   SecureEraseDevice* chosen = nullptr;

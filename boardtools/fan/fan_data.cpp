@@ -44,9 +44,10 @@ struct FanPresets {
   FanCurveRecord& Block(uint32_t mode) { return mode == kDcCurve ? dc : pwm; }
 };
 
-FanPresets presets[kFanCount];
-FanRecordsProtocol published;
-uint32_t modes[kFanCount];  // 0 until chosen, then kDcCurve or kPwmCurve
+// Per fan its PWM and DC blocks; the published records are copies of the blocks of the fans' current modes.
+FanPresets FanPresetStore[kFanCount];
+FanRecordsProtocol FanCurveRecords;
+uint32_t FanModes[kFanCount];  // 0 until chosen, then kDcCurve or kPwmCurve
 uint8_t tuningFlag;
 
 constexpr FanCurve kStandardPwm{{20, 65, 70, 100, 100}, {51, 178, 255, 255, 255}};
@@ -82,7 +83,7 @@ size_t IndexOf(uint32_t fanId) { return fanId - kFirstFanId; }
 void BuildFanPresets(const FanChannel& channel, const FanSetupBlock& setup, uint8_t feature) {
   const size_t index = IndexOf(channel.fanId);
   const uint8_t control = setup.control;
-  uint32_t& mode = modes[index];
+  uint32_t& mode = FanModes[index];
   if (control != FanSetupBlock::kFullSpeed) {
     const bool dc =
         control == FanSetupBlock::kDc || (control == FanSetupBlock::kAutomatic && feature == kFeatureAsksForDc);
@@ -91,7 +92,7 @@ void BuildFanPresets(const FanChannel& channel, const FanSetupBlock& setup, uint
     mode = feature == kFeatureAsksForDc ? kDcCurve : kPwmCurve;
   }
 
-  FanPresets& fan = presets[index];
+  FanPresets& fan = FanPresetStore[index];
   const uint32_t profile = control != FanSetupBlock::kFullSpeed ? uint32_t{setup.profile} : uint32_t{kFullSpeedProfile};
   fan.pwm = {};
   fan.dc = {};
@@ -122,7 +123,7 @@ void BuildFanPresets(const FanChannel& channel, const FanSetupBlock& setup, uint
   ClampManualTemperatures(fan.dc.manual, fan.dc.baseTemperature);
   ClampManualTemperatures(fan.pwm.manual, fan.pwm.baseTemperature);
 
-  published.records[index] = fan.Block(mode);
+  FanCurveRecords.records[index] = fan.Block(mode);
 }
 
 void SelectBank(uint8_t bank) {
@@ -153,7 +154,7 @@ const FanChannel* FindFanChannel(uint32_t fanId) {
 }
 
 const FanCurveRecord* FanRecord(uint32_t fanId) {
-  return FindFanChannel(fanId) != nullptr ? &published.records[IndexOf(fanId)] : nullptr;
+  return FindFanChannel(fanId) != nullptr ? &FanCurveRecords.records[IndexOf(fanId)] : nullptr;
 }
 
 uint32_t DutyFromPercent(uint32_t percent) {
@@ -176,7 +177,7 @@ void ReadFanSetupData() {
   }
   // Every reading publishes the records again, on a handle of their own.
   Handle handle = nullptr;
-  InstallProtocol(handle, published);
+  InstallProtocol(handle, FanCurveRecords);
 }
 
 void ClampManualTemperatures(FanCurve& curve, uint32_t base) {
@@ -221,8 +222,8 @@ void SetFanCurveMode(uint32_t fanId, uint32_t curveType) {
   if (channel == nullptr) return;
   const size_t index = IndexOf(fanId);
   const bool dc = curveType == kDcCurve;
-  modes[index] = dc ? kDcCurve : kPwmCurve;
-  published.records[index] = presets[index].Block(modes[index]);
+  FanModes[index] = dc ? kDcCurve : kPwmCurve;
+  FanCurveRecords.records[index] = FanPresetStore[index].Block(FanModes[index]);
   WriteSuperIoGpioPin(channel->modePin, !dc);
 }
 
@@ -239,8 +240,8 @@ void ApplyFanProfile(uint32_t fanId, uint32_t curveType, uint32_t profile, bool 
     block.profile = static_cast<uint8_t>(profile);
     block.control = mode == kDcCurve ? FanSetupBlock::kDc : FanSetupBlock::kPwm;
   }
-  FanCurveRecord& record = published.records[index];
-  FanCurveRecord& presetsOfMode = presets[index].Block(mode);
+  FanCurveRecord& record = FanCurveRecords.records[index];
+  FanCurveRecord& presetsOfMode = FanPresetStore[index].Block(mode);
   record.profile = profile;
   presetsOfMode.profile = profile;
   if (profile == kManual) {

@@ -32,7 +32,7 @@ namespace foyer {
 
 CControl* CreateFanCurveEditor(CView* parent) { return new CFanCurveEditor(parent); }
 
-void OnHotkeyAiro() { tools::OpenFanPage(); }
+void OnHotkeyAiro() { OpenAiroPage(nullptr, nullptr); }
 
 namespace tools {
 namespace {
@@ -308,7 +308,7 @@ bool IsManual() {
   return editor != nullptr && editor->Profile() == kManual;
 }
 
-void SetNodeVisible(uint32_t object, bool visible) {
+void SetFanNodeVisible(uint32_t object, bool visible) {
   if (CControl* widget = Widget(object)) {
     widget->SetState(visible ? kStateNormal : kStateHidden);
     widget->RegisterFocus();
@@ -341,9 +341,8 @@ void Focus(uint32_t object) {
   }
 }
 
-void FocusProfileButton() {
-  if (const CFanCurveEditor* editor = Editor()) Focus(ButtonOf(editor->Profile()));
-}
+// The button of a profile takes the focus.
+void FocusFanPageItem(uint32_t profile) { Focus(ButtonOf(profile)); }
 
 // The chosen profile's button keeps a mark while the focus is elsewhere.
 void MarkProfile(uint32_t profile) {
@@ -372,9 +371,11 @@ void ShowSpeed() {
 }
 
 void SetFanGraphLook(bool normal) {
-  SetNodeVisible(kGraph, normal);
-  SetNodeVisible(kGraphDimmed, !normal);
+  SetFanNodeVisible(kGraph, normal);
+  SetFanNodeVisible(kGraphDimmed, !normal);
 }
+
+void SetApplyAllVisible(bool visible) { SetFanNodeVisible(kApplyAll, visible); }
 
 bool WithoutApplyAll(uint32_t fanId) { return fanId == kCpuFanId || fanId == kPumpId || IsManual(); }
 
@@ -382,7 +383,7 @@ void SetFanEditButtonsState(bool disabled) {
   SetEnabled(kApply, !disabled);
   SetEnabled(kUndo, !disabled);
   if (const CFanCurveEditor* editor = Editor(); editor != nullptr && WithoutApplyAll(editor->FanId())) {
-    SetNodeVisible(kApplyAll, false);
+    SetApplyAllVisible(false);
   }
 }
 
@@ -397,16 +398,16 @@ void SetTicked(bool ticked) {
 // Fan off exists for DC chassis headers; it means something only for a manual curve.
 void UpdateFanOffOption(bool supported, uint32_t profile) {
   if (!supported) {
-    SetNodeVisible(kFanOffBox, false);
-    SetNodeVisible(kFanOffLabel, false);
+    SetFanNodeVisible(kFanOffBox, false);
+    SetFanNodeVisible(kFanOffLabel, false);
     return;
   }
-  SetNodeVisible(kFanOffBox, true);
-  SetNodeVisible(kFanOffLabel, true);
+  SetFanNodeVisible(kFanOffBox, true);
+  SetFanNodeVisible(kFanOffLabel, true);
   const bool manual = profile == kManual;
   SetEnabled(kFanOffBox, manual);
   SetEnabled(kFanOffLabel, manual);
-  SetNodeVisible(kApplyAll, !manual);
+  SetApplyAllVisible(!manual);
 }
 
 // Plot units to temperatures and duties, as the fan takes them.
@@ -450,17 +451,21 @@ FanCurveRecord EditorRecord(const FanCurveRecord& record) {
   return copy;
 }
 
+void SetFanSwitchRowVisible(bool visible) {
+  SetFanNodeVisible(kSwitchRow, visible);
+  SetFanNodeVisible(kModeSwitch, visible);
+}
+
 void ShowSwitchFor(const FanCurveRecord& record) {
   auto* toggle = static_cast<CSwitch*>(Widget(kModeSwitch));
   if (toggle == nullptr) return;
-  SetNodeVisible(kSwitchRow, true);
-  SetNodeVisible(kModeSwitch, true);
+  SetFanSwitchRowVisible(true);
   toggle->SetValue(BoundInteger(record.curveType == kPwmCurve ? 1 : 0, 1));
 }
 
 void ShowProfileBar(bool shown) {
-  SetNodeVisible(kProfileBack, shown);
-  for (const ProfileButton& button : kProfileButtons) SetNodeVisible(button.object, shown);
+  SetFanNodeVisible(kProfileBack, shown);
+  for (const ProfileButton& button : kProfileButtons) SetFanNodeVisible(button.object, shown);
 }
 
 void HideFanCurveEditors() {
@@ -516,15 +521,15 @@ void ShowFan(GuiNode* editorNode) {
     UpdateFanOffOption(record->fanOffSupported != 0, editor->Profile());
     SetEnabled(kUndo, false);
     SetEnabled(kApply, false);
-    SetNodeVisible(kApplyAll, false);
+    SetApplyAllVisible(false);
     Focus(kExit);
     return;
   }
   ShowProfileBar(true);
   UpdateFanOffOption(record->fanOffSupported != 0, editor->Profile());
   SetFanEditButtonsState(!(IsManual() && editor->Edited() && IsFanCurveEdited()));
-  if (!IsManual() && !WithoutApplyAll(editor->FanId())) SetNodeVisible(kApplyAll, true);
-  FocusProfileButton();
+  if (!IsManual() && !WithoutApplyAll(editor->FanId())) SetApplyAllVisible(true);
+  FocusFanPageItem(editor->Profile());
 }
 
 // While a fan row has the focus the rest of the page waits, greyed: the row's activation chooses the fan.
@@ -579,13 +584,13 @@ int64_t OnFanProfileButton(GuiItem* item, const void*) {
   if (const FanCurveRecord* record = Record()) UpdateFanOffOption(record->fanOffSupported != 0, profile);
   if (profile == kManual) {
     SetFanEditButtonsState(!(editor->Edited() && IsFanCurveEdited()));
-    SetNodeVisible(kApplyAll, false);
+    SetApplyAllVisible(false);
   } else {
-    SetNodeVisible(kApplyAll, true);
+    SetApplyAllVisible(true);
     SetFanEditButtonsState(true);
   }
   ApplyEditedFanCurve();
-  if (WithoutApplyAll(editor->FanId())) SetNodeVisible(kApplyAll, false);
+  if (WithoutApplyAll(editor->FanId())) SetApplyAllVisible(false);
   return 0;
 }
 
@@ -594,7 +599,7 @@ int64_t ApplyFanPageCurve(GuiItem*, const void*) {
   if (editor == nullptr) return 0;
   if (IsManual()) editor->SavePoints();
   ApplyEditedFanCurve();
-  FocusProfileButton();
+  FocusFanPageItem(editor->Profile());
   SetFanEditButtonsState(true);
   editor->GetView()->RequestRender();
   return 0;
@@ -608,7 +613,7 @@ int64_t OnFanUndo(GuiItem*, const void*) {
   SetTicked(editor->FanOff());
   if (IsManual()) editor->RestorePoints();
   editor->GetView()->RequestRender();
-  FocusProfileButton();
+  FocusFanPageItem(editor->Profile());
   SetFanEditButtonsState(true);
   return 0;
 }
@@ -641,7 +646,7 @@ int64_t OnFanModeSwitch(GuiItem*, const void* value) {
   SetTicked(editor->FanOff());
   UpdateFanOffOption(record->fanOffSupported != 0, profile);
   ApplyFanPageCurve(nullptr, nullptr);
-  if (WithoutApplyAll(editor->FanId())) SetNodeVisible(kApplyAll, false);
+  if (WithoutApplyAll(editor->FanId())) SetApplyAllVisible(false);
   if (editor->FanId() == kPumpId) {
     ShowProfileBar(false);
     Focus(kExit);
@@ -729,16 +734,8 @@ void StyleTickBox(CImageButton* box) {
   box->GetView()->SetFocusable(true);
 }
 
-int64_t OnApplyAllBox(void* bound, const ControlEvent& event, const void*) {
-  if (event.code != kEventActivated) return 0;
-  const auto& slot = *static_cast<BoxSlot*>(bound);
-  ApplyAllPopup& popup = *slot.popup;
-  if (slot.index < popup.boxes.size()) {
-    if (!popup.pending[slot.index]) Tick(popup.boxes[slot.index], !popup.boxes[slot.index]->selected);
-    return 0;
-  }
-  if (popup.all == nullptr) return 0;
-  // The all-boxes toggle ticks and locks every box, or gives back those that the fan on view does not hold.
+// The all-boxes toggle ticks and locks every box, or gives back those that the fan on view does not hold.
+void OnApplyAllToggle(ApplyAllPopup& popup) {
   const bool on = !popup.all->selected;
   Tick(popup.all, on);
   for (size_t i = 0; i < popup.boxes.size(); ++i) {
@@ -748,8 +745,81 @@ int64_t OnApplyAllBox(void* bound, const ControlEvent& event, const void*) {
     popup.boxes[i]->GetView()->SetInteractive(!on);
     popup.boxes[i]->UpdateStateColors();
   }
+}
+
+// A chassis fan's tick box, or the all-boxes toggle after them.
+int64_t OnApplyAllBox(void* bound, const ControlEvent& event, const void*) {
+  if (event.code != kEventActivated) return 0;
+  const auto& slot = *static_cast<BoxSlot*>(bound);
+  ApplyAllPopup& popup = *slot.popup;
+  if (slot.index < popup.boxes.size()) {
+    if (!popup.pending[slot.index]) Tick(popup.boxes[slot.index], !popup.boxes[slot.index]->selected);
+    return 0;
+  }
+  if (popup.all != nullptr) OnApplyAllToggle(popup);
   return 0;
 }
+
+// A box per chassis fan and the all-boxes toggle; the fan on view is ticked and locked.
+void BuildApplyAllPopup(ApplyAllPopup& popup, uint32_t fanId) {
+  const int32_t rows = static_cast<int32_t>(std::size(kChassis)) + 1;
+  popup.dialog.Open(OwnText(str::kChassisGroup), {}, {OwnText(str::kOk), OwnText(str::kCancel)}, 0,
+                    static_cast<int32_t>(static_cast<float>(rows * kTickRow) * UiScaleY));
+  CView* panel = popup.dialog.Panel();
+  const auto row = [&](int32_t index, StringId label) {
+    auto* box = Adopt(new CImageButton(panel));
+    StyleTickBox(box);
+    const int32_t y = popup.dialog.ContentY() + static_cast<int32_t>(static_cast<float>(index * kTickRow) * UiScaleY);
+    box->GetView()->SetX(popup.dialog.ContentX());
+    box->GetView()->SetY(y);
+    popup.slots[static_cast<size_t>(index)] = {&popup, static_cast<size_t>(index)};
+    box->SetBoundItem(&popup.slots[static_cast<size_t>(index)]);
+    box->SetChangeCallback(&OnApplyAllBox);
+    box->UpdateStateColors();
+    auto* text = Adopt(new CLabel(panel));
+    text->GetView()->SetColor(kText);
+    text->textSize = static_cast<int32_t>(static_cast<float>(kBody) * UiScaleY);
+    text->SetText(OwnText(label));
+    text->GetView()->SetX(popup.dialog.ContentX() + static_cast<int32_t>(40 * UiScaleX));
+    text->GetView()->SetY(y);
+    text->GetView()->SetWidth(popup.dialog.ContentWidth() - static_cast<int32_t>(40 * UiScaleX));
+    text->GetView()->SetHeight(box->GetView()->GetHeight());
+    popup.dialog.AddFocusable(box);
+    return box;
+  };
+  for (size_t i = 0; i < std::size(kChassis); ++i) {
+    popup.boxes[i] = row(static_cast<int32_t>(i), kChassis[i].label);
+    popup.pending[i] = kChassis[i].fanId == fanId;
+    if (popup.pending[i]) {
+      Tick(popup.boxes[i], true);
+      popup.boxes[i]->SetState(kStateDisabled);
+      popup.boxes[i]->GetView()->SetInteractive(false);
+    }
+  }
+  popup.all = row(rows - 1, str::kFanApplyAll);
+}
+
+// The popup goes and the page is built again from the fan data, on the fan that was on view.
+void CloseApplyAllPopup(ApplyAllPopup& popup, uint32_t fanId) {
+  popup.dialog.Close();
+  OpenAiroPage(nullptr, nullptr);
+  if (const FanChannel* channel = FindFanChannel(fanId)) ShowFan(FindFanCurveEditor(channel->name));
+}
+
+// "Ok": the profile for every ticked chassis fan, each in its own control mode and fan off.
+void OnApplyAllOk(ApplyAllPopup& popup, uint32_t fanId, uint32_t profile) {
+  for (size_t i = 0; i < std::size(kChassis); ++i) {
+    if (!popup.boxes[i]->selected) continue;
+    GuiNode* other = FindFanCurveEditor(FindFanChannel(kChassis[i].fanId)->name);
+    const auto* otherEditor = other != nullptr ? static_cast<CFanCurveEditor*>(other->widget) : nullptr;
+    if (otherEditor == nullptr) continue;
+    ApplyFanProfile(kChassis[i].fanId, otherEditor->CurveType(), profile, otherEditor->FanOff(), nullptr);
+  }
+  popup.pending.fill(false);
+  CloseApplyAllPopup(popup, fanId);
+}
+
+void OnApplyAllCancel(ApplyAllPopup& popup, uint32_t fanId) { CloseApplyAllPopup(popup, fanId); }
 
 int64_t OnFanApplyAll(GuiItem*, const void*) {
   CFanCurveEditor* editor = Editor();
@@ -757,59 +827,16 @@ int64_t OnFanApplyAll(GuiItem*, const void*) {
   const FanChannel* current = FindFanChannel(editor->FanId());
   if (current != nullptr && current->kind == FanKind::kChassis) {
     ApplyAllPopup popup;
-    const int32_t rows = static_cast<int32_t>(std::size(kChassis)) + 1;
-    popup.dialog.Open(OwnText(str::kChassisGroup), {}, {OwnText(str::kOk), OwnText(str::kCancel)}, 0,
-                      static_cast<int32_t>(static_cast<float>(rows * kTickRow) * UiScaleY));
-    CView* panel = popup.dialog.Panel();
-    const auto row = [&](int32_t index, StringId label) {
-      auto* box = Adopt(new CImageButton(panel));
-      StyleTickBox(box);
-      const int32_t y = popup.dialog.ContentY() + static_cast<int32_t>(static_cast<float>(index * kTickRow) * UiScaleY);
-      box->GetView()->SetX(popup.dialog.ContentX());
-      box->GetView()->SetY(y);
-      popup.slots[static_cast<size_t>(index)] = {&popup, static_cast<size_t>(index)};
-      box->SetBoundItem(&popup.slots[static_cast<size_t>(index)]);
-      box->SetChangeCallback(&OnApplyAllBox);
-      box->UpdateStateColors();
-      auto* text = Adopt(new CLabel(panel));
-      text->GetView()->SetColor(kText);
-      text->textSize = static_cast<int32_t>(static_cast<float>(kBody) * UiScaleY);
-      text->SetText(OwnText(label));
-      text->GetView()->SetX(popup.dialog.ContentX() + static_cast<int32_t>(40 * UiScaleX));
-      text->GetView()->SetY(y);
-      text->GetView()->SetWidth(popup.dialog.ContentWidth() - static_cast<int32_t>(40 * UiScaleX));
-      text->GetView()->SetHeight(box->GetView()->GetHeight());
-      popup.dialog.AddFocusable(box);
-      return box;
-    };
-    for (size_t i = 0; i < std::size(kChassis); ++i) {
-      popup.boxes[i] = row(static_cast<int32_t>(i), kChassis[i].label);
-      popup.pending[i] = kChassis[i].fanId == editor->FanId();
-      if (popup.pending[i]) {
-        Tick(popup.boxes[i], true);
-        popup.boxes[i]->SetState(kStateDisabled);
-        popup.boxes[i]->GetView()->SetInteractive(false);
-      }
+    const uint32_t fanId = editor->FanId();
+    BuildApplyAllPopup(popup, fanId);
+    if (popup.dialog.RunModal() == 0) {
+      OnApplyAllOk(popup, fanId, editor->Profile());
+    } else {
+      OnApplyAllCancel(popup, fanId);
     }
-    popup.all = row(rows - 1, str::kFanApplyAll);
-    const int32_t answer = popup.dialog.RunModal();
-    const uint32_t profile = editor->Profile();
-    if (answer == 0) {
-      for (size_t i = 0; i < std::size(kChassis); ++i) {
-        if (!popup.boxes[i]->selected) continue;
-        GuiNode* other = FindFanCurveEditor(FindFanChannel(kChassis[i].fanId)->name);
-        const auto* otherEditor = other != nullptr ? static_cast<CFanCurveEditor*>(other->widget) : nullptr;
-        if (otherEditor == nullptr) continue;
-        ApplyFanProfile(kChassis[i].fanId, otherEditor->CurveType(), profile, otherEditor->FanOff(), nullptr);
-      }
-    }
-    popup.dialog.Close();
-    const uint32_t shownFan = editor->FanId();
-    OpenFanPage();
-    if (const FanChannel* channel = FindFanChannel(shownFan)) ShowFan(FindFanCurveEditor(channel->name));
     return 0;
   }
-  FocusProfileButton();
+  FocusFanPageItem(editor->Profile());
   SetFanEditButtonsState(true);
   editor->GetView()->RequestRender();
   return 0;
@@ -885,37 +912,12 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
 
 GuiNode* FanPageRoot() { return PageAlive() ? page.root : nullptr; }
 
-void OpenFanPage() {
-  if (!InsideRun()) return;
-  GuiRun& run = CurrentRun();
-  if (PageAlive()) {
-    CApplication::Instance().ClearFocusChain();
-    CApplication::Instance().ResetPointerHover();
-    NodeTreeDestroyWidgets(page.root);
-    std::erase_if(run.trees, [](const auto& tree) { return tree.get() == page.root; });
-  }
-  page = {};
-  ReadFanSetupData();
-  std::unique_ptr<GuiNode> tree = BuildAiroPage();
-  if (tree == nullptr) return;
-  page.root = run.Keep(std::move(tree));
-  GuiShowPage(page.root);
-  HideFanCurveEditors();
-  GuiNode* area = Node(kEditorArea);
-  for (GuiNode* node = area != nullptr ? area->firstChild : nullptr; node != nullptr; node = node->nextSibling) {
-    auto* editor = static_cast<CFanCurveEditor*>(node->widget);
-    const FanCurveRecord* record = editor != nullptr ? FanRecord(editor->FanId()) : nullptr;
-    if (record == nullptr) continue;
-    editor->SetMode(record->profile);
-    editor->SetFanOff(record->fanOff != 0);
-  }
-  SetFanGraphLook(true);
-  ShowFan(FindFanCurveEditor(kFanChannels[0].name));
-}
-
 }  // namespace tools
 
+// The fan entries' item callback: a hint while the pointer is on the entry, the page when it is chosen (no value).
 int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
+  using namespace tools;
+  using namespace gui;
   CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
   if (item != nullptr && value != nullptr && tip != nullptr) {
     uint32_t event = 0;
@@ -940,7 +942,32 @@ int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
     }
     return 0;
   }
-  tools::OpenFanPage();
+  // The page is built again from the fan data on every opening, the CPU FAN first.
+  if (!InsideRun()) return 0;
+  GuiRun& run = CurrentRun();
+  if (PageAlive()) {
+    CApplication::Instance().ClearFocusChain();
+    CApplication::Instance().ResetPointerHover();
+    NodeTreeDestroyWidgets(page.root);
+    std::erase_if(run.trees, [](const auto& tree) { return tree.get() == page.root; });
+  }
+  page = {};
+  ReadFanSetupData();
+  std::unique_ptr<GuiNode> tree = BuildAiroPage();
+  if (tree == nullptr) return 0;
+  page.root = run.Keep(std::move(tree));
+  GuiShowPage(page.root);
+  HideFanCurveEditors();
+  GuiNode* area = Node(kEditorArea);
+  for (GuiNode* node = area != nullptr ? area->firstChild : nullptr; node != nullptr; node = node->nextSibling) {
+    auto* editor = static_cast<CFanCurveEditor*>(node->widget);
+    const FanCurveRecord* record = editor != nullptr ? FanRecord(editor->FanId()) : nullptr;
+    if (record == nullptr) continue;
+    editor->SetMode(record->profile);
+    editor->SetFanOff(record->fanOff != 0);
+  }
+  SetFanGraphLook(true);
+  ShowFan(FindFanCurveEditor(kFanChannels[0].name));
   return 0;
 }
 

@@ -9,9 +9,7 @@
 
 namespace foyer::tools {
 
-// Builds the page again from the fan data and shows it, the CPU FAN first. The pages' fan entries reach it through
-// the setup's OpenAiroPage (guisetup/upcalls.h).
-void OpenFanPage();
+// The setup opens the page through its OpenAiroPage and OnHotkeyAiro upcalls (guisetup/upcalls.h).
 
 // The tree of the page on view, or null; for tests and the easy page.
 gui::GuiNode* FanPageRoot();

@@ -59,13 +59,13 @@ class ProfilePage {
 
  private:
   CLabel* Text(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text = {});
-  void Build();
-  bool AskToLeave();
-  bool OnKey();
-  void Load(const String& path);
+  void OpenProfileBrowser();
+  bool ConfirmExitProfileBrowser();
+  bool OnProfileSave();
+  void OnProfileFileSelect(const String& path);
   std::optional<String> AskName(StringId prompt);
   void SaveProfile();
-  void ExportSettings();
+  void SaveSettingsText();
 
   UserProfileCallback callback_;
   gui::PopupDialog dialog_;
@@ -78,7 +78,7 @@ CLabel* ProfilePage::Text(int32_t x, int32_t y, int32_t width, float size, gfx::
   return dialog_.AddText(x, y, width, size, colour, text);
 }
 
-void ProfilePage::Build() {
+void ProfilePage::OpenProfileBrowser() {
   using namespace layout;
   dialog_.Open(OwnText(str::kProfileTitle), OwnText(str::kProfileIntro), {OwnText(str::kProfileExit)}, 0,
                ScaledY(kContentHeight), kPanelWidth);
@@ -93,9 +93,9 @@ void ProfilePage::Build() {
   Text(0, kHelpY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kProfileHelpHeading));
   Text(kHeadingWidth, kHelpY, width - kHeadingWidth, theme::kBody, theme::kMutedText, OwnText(str::kProfileHelp));
 
-  browser_.onFile = [this](const String& path) { Load(path); };
+  browser_.onFile = [this](const String& path) { OnProfileFileSelect(path); };
   browser_.onCancel = [this] {
-    if (AskToLeave()) dialog_.Answer(0);
+    if (ConfirmExitProfileBrowser()) dialog_.Answer(0);
   };
   browser_.onFolderListed = [this](const String& path) {
     if (pathLine_ != nullptr) pathLine_->SetText(OwnText(str::kProfilePath) + path);
@@ -107,24 +107,24 @@ void ProfilePage::Build() {
   browser_.Build(dialog_, drives, folder);
   dialog_.onAnswer = [this](int32_t) {
     if (leaving_) return true;
-    return AskToLeave();
+    return ConfirmExitProfileBrowser();
   };
-  dialog_.onKey = [this](ActionCode action) { return browser_.OnKey(action) || OnKey(); };
+  dialog_.onKey = [this](ActionCode action) { return browser_.OnKey(action) || OnProfileSave(); };
   if (browser_.HasVolumes()) browser_.FocusFiles();
 }
 
-bool ProfilePage::AskToLeave() {
+bool ProfilePage::ConfirmExitProfileBrowser() {
   if (!leaving_) leaving_ = Ask(str::kProfileExitQuestion);
   return leaving_;
 }
 
 // F2 saves a profile, Ctrl+F2 the settings text; the key is the application's last.
-bool ProfilePage::OnKey() {
+bool ProfilePage::OnProfileSave() {
   const KeyRecord& key = CApplication::Instance().LastKey();
   if (key.scanCode != SCAN_F2 || key.character != 0) return false;
   const bool control = (key.shiftState & (EFI_LEFT_CONTROL_PRESSED | EFI_RIGHT_CONTROL_PRESSED)) != 0;
   if (control) {
-    ExportSettings();
+    SaveSettingsText();
   } else {
     SaveProfile();
   }
@@ -133,7 +133,8 @@ bool ProfilePage::OnKey() {
   return true;
 }
 
-void ProfilePage::Load(const String& path) {
+// A profile chosen in the file list: loaded, once the user agrees, through the callback.
+void ProfilePage::OnProfileFileSelect(const String& path) {
   if (!Ask(str::kProfileLoadQuestion)) return;
   auto file = OpenUsbVolumeFile(UsbVolumes(), path, FileMode::Read);
   if (!file) return;
@@ -210,14 +211,14 @@ void ProfilePage::SaveProfile() {
   }
 }
 
-void ProfilePage::ExportSettings() {
+void ProfilePage::SaveSettingsText() {
   const std::optional<String> name = AskName(str::kProfileExportQuestion);
   if (!name) return;
   const PageRecord* root = gui::FindPageByFormIdAndGuid(gui::kChangesRootFormId, gui::kSetupFormSetGuid);
   const std::vector<String> lines = root != nullptr ? gui::CollectSettingLines(*root) : std::vector<String>();
   Time now{};
   Runtime().GetTime(&now, nullptr);
-  const ByteVector text = BuildSettingsText(lines, now);
+  const ByteVector text = ExportSettingsText(lines, now);
   if (text.empty()) return;
   const std::optional<String> path = browser_.Path().FileIn(*name + String(kSettingsSuffix));
   if (!path) {
@@ -238,14 +239,14 @@ void ProfilePage::ExportSettings() {
 }
 
 void ProfilePage::Run() {
-  Build();
+  OpenProfileBrowser();
   dialog_.RunModal();
   dialog_.Close();
 }
 
 }  // namespace
 
-ByteVector BuildSettingsText(const std::vector<String>& lines, const Time& now) {
+ByteVector ExportSettingsText(const std::vector<String>& lines, const Time& now) {
   if (lines.empty()) return {};
   String text(1, u'\xFEFF');
   text +=

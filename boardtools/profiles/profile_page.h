@@ -14,6 +14,6 @@ namespace foyer::tools {
 
 // The settings text: a byte-order mark, the time stamp and the lines, each ended by CR LF, in UTF-16LE. Empty
 // when there are no lines.
-ByteVector BuildSettingsText(const std::vector<String>& lines, const Time& now);
+ByteVector ExportSettingsText(const std::vector<String>& lines, const Time& now);
 
 }  // namespace foyer::tools

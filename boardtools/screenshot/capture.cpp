@@ -79,14 +79,19 @@ String CaptureFileName(StringView volumeName, const Time& time) {
                 time.hour, time.minute, time.second);
 }
 
+Status WriteScreenBmp(File& file, const ScreenCapture& capture) {
+  auto image = EncodeScreenBmp(capture);
+  if (!image) return image.status();
+  return WriteWholeFile(file, *image) == image->size() ? EFI_SUCCESS : EFI_UNSUPPORTED;
+}
+
 CaptureOutcome SaveScreenCapture(const UsbVolumeList& list, size_t usbIndex, const ScreenCapture& capture,
                                  const Time& time, String* path) {
   if (usbIndex >= list.UsbCount()) return CaptureOutcome::kCannotCreate;
   *path = CaptureFileName(list.UsbVolumeName(usbIndex), time);
   auto file = OpenUsbVolumeFile(list, *path, FileMode::Create);
   if (!file) return CaptureOutcome::kCannotCreate;
-  auto image = EncodeScreenBmp(capture);
-  if (image && WriteWholeFile(*file, *image) == image->size()) return CaptureOutcome::kSaved;
+  if (Succeeded(WriteScreenBmp(*file, capture))) return CaptureOutcome::kSaved;
   file->Delete();
   return CaptureOutcome::kOutOfResources;
 }

@@ -22,6 +22,10 @@ inline constexpr size_t kBmpHeaderSize = 54;
 // The whole file: the header, then the rows from the bottom one up.
 Result<Bytes> EncodeScreenBmp(const ScreenCapture& capture);
 
+// Writes the capture's file into `file` from position 0: EFI_SUCCESS when every byte reached the medium,
+// EFI_OUT_OF_RESOURCES when the file image cannot be allocated, EFI_UNSUPPORTED after a failed or short write.
+Status WriteScreenBmp(File& file, const ScreenCapture& capture);
+
 // "fs3:\261218130705.BMP": the volume's name, then year (two digits), month, day, hour, minute and second.
 String CaptureFileName(StringView volumeName, const Time& time);
 

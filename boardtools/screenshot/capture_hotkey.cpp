@@ -16,12 +16,13 @@ bool captureBusy = false;
 
 void ShowFailure(StringId text) { ShowEngineMessageBox(OwnText(str::kCaptureFailed), OwnText(text), kOkButton); }
 
-// The drives in one list; none when the user cancelled.
-std::optional<size_t> ChooseDrive(const std::vector<String>& texts) {
+// The capture's popup: the prompt and a row per USB drive. The chosen row; none after ESC or "Cancel".
+std::optional<size_t> BuildCapturePopup(const std::vector<String>& texts) {
   return gui::RunSelectionPopup(OwnText(str::kCaptureChooseDrive), {}, texts);
 }
 
-void SaveTo(tools::ScreenCaptureSession& session, size_t row) {
+// A drive chosen: the picture goes to its root, and a message says where or why not.
+void OnCaptureTargetSelected(tools::ScreenCaptureSession& session, size_t row) {
   Time time{};
   Runtime().GetTime(&time, nullptr);
   String path;
@@ -32,6 +33,20 @@ void SaveTo(tools::ScreenCaptureSession& session, size_t row) {
     case tools::CaptureOutcome::kCannotCreate: ShowFailure(str::kCaptureNtfs); break;
     case tools::CaptureOutcome::kOutOfResources: ShowFailure(str::kCaptureOutOfSpace); break;
   }
+}
+
+// The shared volume list goes back to how F12 found it, and F12 is taken again.
+void ResetScreenCaptureState(tools::ScreenCaptureSession& session) {
+  session.End();
+  captureBusy = false;
+}
+
+// The popup and the message boxes drew over the page without its knowledge: the page as it was comes back whole.
+void CloseScreenCapturePopup(tools::ScreenCaptureSession& session) {
+  CCompositor& compositor = CCompositor::Instance();
+  if (CView* root = compositor.RootView()) compositor.InvalidateView(root);
+  compositor.Flush();
+  ResetScreenCaptureState(session);
 }
 
 }  // namespace
@@ -48,16 +63,12 @@ void tools::TakeScreenCapture() {
     case tools::ScreenCaptureSession::Start::kNoDrive: ShowFailure(str::kCaptureNoDrive); break;
     case tools::ScreenCaptureSession::Start::kOutOfResources: ShowFailure(str::kCaptureOutOfSpace); break;
     case tools::ScreenCaptureSession::Start::kChooseDrive: {
-      if (const std::optional<size_t> chosen = ChooseDrive(session.DriveTexts())) SaveTo(session, *chosen);
+      if (const std::optional<size_t> chosen = BuildCapturePopup(session.DriveTexts()))
+        OnCaptureTargetSelected(session, *chosen);
       break;
     }
   }
-  session.End();
-  // The message boxes drew over the page without its knowledge: the page as it was comes back whole.
-  CCompositor& compositor = CCompositor::Instance();
-  if (CView* root = compositor.RootView()) compositor.InvalidateView(root);
-  compositor.Flush();
-  captureBusy = false;
+  CloseScreenCapturePopup(session);
 }
 
 }  // namespace foyer

@@ -24,12 +24,12 @@ void EFIAPI OnFlashProgress(const FlashProgressRecord* record) {
   const uint64_t now = currentRun->remaining != nullptr ? *currentRun->remaining : 0;
   if (const auto text = StageText(record->stage)) {
     currentRun->observer->ShowStage(*text);
-    currentRun->observer->Pass();
+    currentRun->observer->RunGuiLoopOnce();
   }
   // A counter that rose above its start leaves the bar alone.
   if (now <= currentRun->total) {
     currentRun->observer->ShowProgress(currentRun->total - now, currentRun->total);
-    currentRun->observer->Pass();
+    currentRun->observer->RunGuiLoopOnce();
   }
 }
 
@@ -123,7 +123,7 @@ Status UpdateBiosImage(ByteSpan image, FlashObserver& observer, String& errorTex
   FlashRun run{&observer, remaining, remaining != nullptr ? *remaining : 0u};
   currentRun = &run;
   observer.ShowProgress(0, run.total);
-  observer.Pass();
+  observer.RunGuiLoopOnce();
   WriteControlWord(*protocol);
   const uint64_t answer = protocol->Update(image.data(), OnFlashProgress, BoardFlashProtocol::kCallArgument);
   currentRun = nullptr;

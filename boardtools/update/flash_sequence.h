@@ -29,7 +29,7 @@ class FlashObserver {
  public:
   virtual void ShowStage(FlashStageText text) = 0;
   virtual void ShowProgress(uint64_t done, uint64_t total) = 0;
-  virtual void Pass() = 0;
+  virtual void RunGuiLoopOnce() = 0;
 
  protected:
   ~FlashObserver() = default;

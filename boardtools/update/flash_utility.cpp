@@ -58,7 +58,7 @@ class FlashUtility final : public UpdatePage {
   void EnterProcessingState(bool recovery) override;
   void ShowStage(FlashStageText text) override;
   void ShowProgress(uint64_t done, uint64_t total) override;
-  void Pass() override;
+  void RunGuiLoopOnce() override;
 
  private:
   CLabel* Text(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text = {});
@@ -70,6 +70,7 @@ class FlashUtility final : public UpdatePage {
   void FocusBrowser();
   void ShowNetworkState();
   bool BitlockerNoticeCancelled();
+  void SetFlashBusyIndicator(bool shown);
 
   gui::PopupDialog dialog_;
   tools::FileBrowser browser_;
@@ -149,7 +150,7 @@ void FlashUtility::Build() {
   bar->SetWidth(ScaledX(width));
   bar->SetHeight(ScaledY(kBarHeight));
   bar_->SetState(kStateNormal);
-  bar->SetVisible(false);
+  SetFlashBusyIndicator(false);
 
   dialog_.onAnswer = [this](int32_t answer) {
     if (settings::kInternetUpdateEnabled && answer == 0 && !leaving_) {
@@ -178,11 +179,12 @@ void FlashUtility::ShowNetworkState() {
 // In front of the file browser: the update from a drive or over the Internet. A choice acts on its second press, or
 // on "Next"; Esc goes to the drives.
 void FlashUtility::ShowMethodPage() {
+  constexpr int32_t kMethodPanelWidth = 640;
   constexpr int32_t kStorageChoice = 0, kInternetChoice = 1, kChoiceAnswer = 10, kNextButton = 0;
   gui::PopupDialog method;
   tools::ChoiceButtons choices;
   method.Open(OwnText(str::kInternetUpdateTitle), OwnText(str::kUpdateMethodQuestion), {OwnText(str::kNetworkNext)}, 0,
-              ScaledY(tools::ChoiceButtons::kHeight));
+              ScaledY(tools::ChoiceButtons::kHeight), kMethodPanelWidth);
   choices.Build(method, 0, {OwnText(str::kViaStorage), OwnText(str::kViaInternet)});
   choices.onAct = [&method](int32_t choice) { method.Answer(kChoiceAnswer + choice); };
   method.onAnswer = [&choices](int32_t answer) {
@@ -252,8 +254,19 @@ void FlashUtility::EnterProcessingState(bool recovery) {
   status_->SetText(OwnText(recovery ? str::kFlashRepairing : str::kFlashProcessing));
   helpHeading_->GetView()->SetVisible(false);
   help_->GetView()->SetVisible(false);
-  bar_->GetView()->SetVisible(true);
+  SetFlashBusyIndicator(true);
   bar_->SetValue(BoundInteger(0, sizeof(uint32_t)), 100);
+}
+
+// The progress bar, in front while the flash is written and out of the way otherwise.
+void FlashUtility::SetFlashBusyIndicator(bool shown) {
+  CView* bar = bar_->GetView();
+  bar->SetVisible(shown);
+  if (shown) {
+    bar->BringToFront();
+  } else {
+    bar->SendToBack();
+  }
 }
 
 void FlashUtility::ShowStage(FlashStageText text) {
@@ -269,7 +282,7 @@ void FlashUtility::ShowProgress(uint64_t done, uint64_t total) {
   DebugPrint(u"update: %d of %d written", done, total);
 }
 
-void FlashUtility::Pass() {
+void FlashUtility::RunGuiLoopOnce() {
   // Drawn only: a key pressed now is dropped, so that nothing can leave or start while the flash is written.
   if (SimpleTextInputProtocol* input = System().conIn) {
     InputKey key{};

@@ -67,13 +67,13 @@ Status RunUpdateSequence(const UpdateRequest& request, UpdatePage& page, Section
                                facts.versionMajor, facts.versionMinor));
   }
   page.EnterProcessingState(request.recovery);
-  page.Pass();
+  page.RunGuiLoopOnce();
   DebugPrint(u"update: programming BIOS %a%a of %a", facts.versionMajor, facts.versionMinor, facts.date);
   String errorText;
   if (const Status status = UpdateBiosImage(request.image, page, errorText); Failed(status)) {
     DebugPrint(u"update: programming failed: %r", status);
     Tell(str::kUpdateFailedTitle, errorText);
-    page.Pass();
+    page.RunGuiLoopOnce();
     return status;
   }
   DebugPrint(u"update: programmed");
@@ -184,7 +184,7 @@ void FlashFromBootModeImage(UpdatePage& page) {
   }
   page.ShowImageFileInfo(ReadFlashImageFacts(*running));
   page.EnterProcessingState(mode == kBootInRecoveryMode);
-  page.Pass();
+  page.RunGuiLoopOnce();
   String errorText;
   if (Failed(UpdateBiosImage(image, page, errorText))) {
     fail();

@@ -88,7 +88,7 @@ bool FileBrowser::Build(gui::PopupDialog& dialog, Area drives, Area folder) {
 
 void FileBrowser::ListFolder() {
   auto listed = ListDirectory(UsbVolumes(), path_.Text(), filter_, otherFilter_);
-  entries_ = listed ? std::move(*listed) : std::vector<DirectoryEntry>();
+  entries_ = listed ? std::move(*listed) : DirectoryListing();
   folderRows_.clear();
   folderRows_.reserve(entries_.size());
   for (const DirectoryEntry& entry : entries_) folderRows_.push_back(FolderRow(entry));

@@ -69,7 +69,7 @@ class FileBrowser {
   bool OnKey(ActionCode action);
   COptionList* DriveList() const { return drives_; }
   COptionList* FolderList() const { return files_; }
-  const std::vector<DirectoryEntry>& Entries() const { return entries_; }
+  const DirectoryListing& Entries() const { return entries_; }
 
   // What choosing the entry at `index` of the folder does; public for the pages' tests. An index beyond the listing
   // does nothing.
@@ -87,7 +87,7 @@ class FileBrowser {
 
   String filter_, otherFilter_;
   BrowsePath path_;
-  std::vector<DirectoryEntry> entries_;
+  DirectoryListing entries_;
   std::vector<String> driveRows_, folderRows_;
   COptionList* drives_ = nullptr;
   COptionList* files_ = nullptr;

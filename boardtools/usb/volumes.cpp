@@ -113,11 +113,11 @@ size_t WriteWholeFile(File& file, ByteSpan data) {
   return data.size();
 }
 
-std::optional<std::vector<DirectoryEntry>> ListDirectory(const UsbVolumeList& list, StringView path, StringView filter,
-                                                         StringView otherFilter) {
+std::optional<DirectoryListing> ListDirectory(const UsbVolumeList& list, StringView path, StringView filter,
+                                              StringView otherFilter) {
   auto directory = OpenUsbVolumeFile(list, path, FileMode::Read);
   if (!directory) return std::nullopt;
-  std::vector<DirectoryEntry> entries;
+  DirectoryListing entries;
   for (auto entry = directory->ReadEntry(); entry; entry = directory->ReadEntry()) {
     if (entry->name == u".") continue;
     const bool matches = entry->name.find(filter) != String::npos || entry->name.find(otherFilter) != String::npos;

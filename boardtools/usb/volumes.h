@@ -61,8 +61,11 @@ struct DirectoryEntry {
   Time modified{};
 };
 
+// The entries of one directory, in the order the volume gave them.
+using DirectoryListing = std::vector<DirectoryEntry>;
+
 // Every directory of `path` (the parent entry too, not ".") and every file whose name contains either filter.
-std::optional<std::vector<DirectoryEntry>> ListDirectory(const UsbVolumeList& list, StringView path, StringView filter,
-                                                         StringView otherFilter);
+std::optional<DirectoryListing> ListDirectory(const UsbVolumeList& list, StringView path, StringView filter,
+                                              StringView otherFilter);
 
 }  // namespace foyer::tools

@@ -220,7 +220,6 @@ int64_t OnBootMenuButton(GuiItem*, const void*);
 int64_t OnEasyDefaultButton(GuiItem*, const void*);
 int64_t OnEasySaveButton(GuiItem*, const void*);
 int64_t OnAdvancedButton(GuiItem*, const void*);
-int64_t OnAiroButton(GuiItem*, const void*);
 
 #define T(callback, text, type, kind, parent, element, object) \
   { callback, text, 0, type, kind, parent, element, object }
@@ -276,7 +275,7 @@ constexpr GuiNodeTemplate kFrame[] = {
     T(nullptr, 0, 0, kFlowNode, kFanPanelElement, kFanRowsElement, kFanRowsObject),
     T(nullptr, str::kCpuFan, kValueText, kStaticTextNode, kFanPanelElement, kChartTitleElement, kChartTitleObject),
     T(nullptr, 0, 0, kLineGraphNode, kFanPanelElement, kChartElement, kChartObject),
-    T(&OnAiroButton, str::kEasyAiroControl, kValueText, kValueButtonNode, kFanPanelElement, kAiroElement, kAiroObject),
+    T(&OpenAiroPage, str::kEasyAiroControl, kValueText, kValueButtonNode, kFanPanelElement, kAiroElement, kAiroObject),
 
     T(nullptr, 0, 0, kPageNode, kRootElement, kTuningPanelElement, kTuningPanelObject),
     T(nullptr, str::kEasyTuning, kValueText, kStaticTextNode, kTuningPanelElement, kTuningTitleElement,
@@ -320,7 +319,7 @@ constexpr ElementKind kFrameKinds[] = {
     {kNextElement, item_kind::kPlainText},         {kSwitchAllElement, item_kind::kActivatable},
     {kBootListElement, item_kind::kBootOrderList}, {kBootMenuElement, item_kind::kActivatable},
     {kDefaultElement, item_kind::kActivatable},    {kSaveElement, item_kind::kActivatable},
-    {kAdvancedElement, item_kind::kActivatable},   {kAiroElement, item_kind::kActivatable},
+    {kAdvancedElement, item_kind::kActivatable},   {kAiroElement, item_kind::kHeaderButton},
 };
 
 #define PANEL(object, x, y, w, h)                                                              \
@@ -424,7 +423,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kChartObject, 365, kChartInset), Prop(kChartObject, kBackColour, kGround), Prop(kChartObject, kFill, 0),
     Prop(kChartObject, kBorder, 0), EndOf(kChartObject),
     Prop(kAiroObject, kX, 160), Prop(kAiroObject, kY, 176), Prop(kAiroObject, kWidth, 144), Prop(kAiroObject, kHeight, 32),
-    BUTTON_LOOK(kAiroObject), EndOf(kAiroObject),
+    BUTTON_LOOK(kAiroObject), Prop(kAiroObject, kReportPointer, 1), EndOf(kAiroObject),
 
     Prop(kTuningHelpObject, kX, 16), Prop(kTuningHelpObject, kY, 36), Prop(kTuningHelpObject, kWidth, 296),
     Prop(kTuningHelpObject, kHeight, 40), Prop(kTuningHelpObject, 330, 1), TEXT(kTuningHelpObject, kMutedText, kSmallSize),
@@ -989,11 +988,6 @@ int64_t OnAdvancedButton(GuiItem*, const void*) {
   return 0;
 }
 
-int64_t OnAiroButton(GuiItem*, const void*) {
-  if (&OnHotkeyAiro != nullptr) OnHotkeyAiro();
-  return 0;
-}
-
 }  // namespace
 
 std::vector<uint16_t> ShownBootOptions(std::span<const uint16_t> order) {
@@ -1063,7 +1057,7 @@ void BuildEasyPage() {
     if (GuiNode* raid = Find(kRaidSwitchElement); raid != nullptr && HasItem(*raid))
       raid->item->Payload().handlers = {};
   }
-  if (&OnHotkeyAiro == nullptr) DestroyNode(Find(kAiroElement));
+  if (&OpenAiroPage == nullptr) DestroyNode(Find(kAiroElement));
   for (size_t i = 0; i < std::size(kReadOuts); ++i) {
     uint64_t number = 0;
     state.readOutTexts[i] = SummaryText(kReadOuts[i].item, &number).value_or(String());

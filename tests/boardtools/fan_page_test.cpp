@@ -6,9 +6,14 @@
 #include "boardtools/hardware/cached_store.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
+#include "guisetup/screens/easy_page.h"
+#include "guisetup/upcalls.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/image_button.h"
+#include "widgets/controls/tooltip.h"
+#include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
+#include "widgets/core/gui_root.h"
 #include "widgets/core/pointer_dispatcher.h"
 #include "widgets/core/view.h"
 
@@ -27,7 +32,7 @@ class FanPageTest : public DriverTest {
     DriverTest::SetUp();
     firmware.Start([] { GuiStart(); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
-    tools::OpenFanPage();
+    OpenAiroPage(nullptr, nullptr);
     ASSERT_NE(tools::FanPageRoot(), nullptr);
   }
 
@@ -113,6 +118,35 @@ TEST_F(FanPageTest, ThePumpOffersNoProfilesAndLeavesTheFocusOnExit) {
   EXPECT_EQ(CPointerDispatcher::Instance().FocusManager().CurrentView(), Node(kExit)->View());
   ChooseFan(15);
   EXPECT_EQ(StateOf(kSilentButton), kStateNormal);
+}
+
+// The node whose item opens the fan page, anywhere below `node`.
+GuiNode* FindAiroEntry(GuiNode* node) {
+  for (; node != nullptr; node = node->nextSibling) {
+    if (HasItem(*node) && node->item->payload != nullptr && node->item->Payload().handlers[0] == &OpenAiroPage)
+      return node;
+    if (GuiNode* found = FindAiroEntry(node->firstChild)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(FanPageTest, TheEasyPagesFanEntryGivesAHintUnderThePointerAndOpensThePage) {
+  SwitchToEasyMode();
+  GuiNode* entry = FindAiroEntry(CurrentRun().basePage);
+  ASSERT_NE(entry, nullptr);
+  auto* button = static_cast<CValueButton*>(entry->widget);
+  ASSERT_NE(button, nullptr);
+  CView* tip = CGuiRoot::Instance().tooltipWidget->GetView();
+
+  button->OnPointerEnter(0, 0, 0, button->GetView());
+  EXPECT_TRUE(tip->GetVisible());
+  EXPECT_FALSE(CGuiRoot::Instance().tooltipWidget->Label()->Text().empty());
+  EXPECT_NE(tools::FanPageRoot(), CurrentRun().shownPage) << "a hint alone opens nothing";
+  button->OnPointerLeave(0, 0, 0, nullptr);
+  EXPECT_FALSE(tip->GetVisible());
+
+  button->HandleKey(ActionCode::kEnter);
+  EXPECT_EQ(tools::FanPageRoot(), CurrentRun().shownPage);
 }
 
 }  // namespace

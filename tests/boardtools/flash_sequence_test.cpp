@@ -66,7 +66,7 @@ struct FakeFlashDriver {
 struct Recorder : FlashObserver {
   void ShowStage(FlashStageText text) override { stages.push_back(text); }
   void ShowProgress(uint64_t done, uint64_t total) override { bars.emplace_back(done, total); }
-  void Pass() override { ++passes; }
+  void RunGuiLoopOnce() override { ++passes; }
   std::vector<FlashStageText> stages;
   std::vector<std::pair<uint64_t, uint64_t>> bars;
   int passes = 0;

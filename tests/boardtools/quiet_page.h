@@ -11,7 +11,7 @@ struct QuietPage : UpdatePage {
   void EnterProcessingState(bool) override {}
   void ShowStage(FlashStageText) override {}
   void ShowProgress(uint64_t, uint64_t) override {}
-  void Pass() override {}
+  void RunGuiLoopOnce() override {}
 };
 
 }  // namespace foyer::test

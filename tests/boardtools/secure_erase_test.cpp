@@ -232,7 +232,7 @@ TEST_F(SecureEraseTest, TheListHoldsTheLiveNamespacesAndTheSsdsInPortOrder) {
   AtaBusProtocol bus{{}, &onPort5.record};
   InstallProtocol(bus);
 
-  const std::vector<SecureEraseDevice> drives = tools::BuildSecureEraseList();
+  const tools::SecureEraseList drives = tools::BuildSecureEraseList();
   ASSERT_EQ(drives.size(), 3u);
   EXPECT_EQ(drives[0].portLabel, u"SATA3");
   EXPECT_EQ(drives[1].portLabel, u"NVMe1");
