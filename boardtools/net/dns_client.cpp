@@ -27,9 +27,9 @@ std::vector<Handle> DNSDeviceHandle() { return LocateHandles(kUdp4ServiceBinding
 DnsClient::DnsClient(const Ipv4Address& station, const Ipv4Address& mask, const Ipv4Address& server)
     : station_(station), mask_(mask), server_(server) {}
 
-DnsClient::~DnsClient() { Close(); }
+DnsClient::~DnsClient() { CloseUdp4Child(); }
 
-void DnsClient::Close() {
+void DnsClient::CloseUdp4Child() {
   if (child_ == nullptr) return;
   (void)Boot().CloseProtocol(child_, &Udp4Protocol::kGuid, ImageHandle(), child_);
   (void)binding_->DestroyChild(binding_, child_);
@@ -39,7 +39,7 @@ void DnsClient::Close() {
 
 Status DnsClient::DNSConnect(Handle device, const NetworkStationConfig* config) {
   if (device == nullptr) return EFI_ABORTED;
-  Close();
+  CloseUdp4Child();
   binding_ = static_cast<ServiceBindingProtocol*>(TRY(HandleInterface(device, kUdp4ServiceBindingGuid)));
   TRY(binding_->CreateChild(binding_, &child_));
   void* interface = nullptr;
@@ -63,24 +63,28 @@ Status DnsClient::DNSConnect(Handle device, const NetworkStationConfig* config) 
   TRY(udp_->Configure(udp_, &configuration));
   session_ = {BytesOfAddress(station_), 0, BytesOfAddress(server_), kDnsPort};
 
-  if (config != nullptr && config->routes != nullptr) {
-    for (uint32_t i = 0; i < config->routeCount; ++i) {
-      const StationRoute& route = config->routes[i];
-      const Ipv4Address gateway{route.gateway[0], route.gateway[1], route.gateway[2], route.gateway[3]};
-      if (gateway == Ipv4Address{}) continue;
-      const Ipv4Bytes subnet = {{route.subnet[0], route.subnet[1], route.subnet[2], route.subnet[3]}};
-      const Ipv4Bytes mask = {{route.mask[0], route.mask[1], route.mask[2], route.mask[3]}};
-      const Ipv4Bytes via = BytesOfAddress(gateway);
-      if (const Status status = udp_->Routes(udp_, false, &subnet, &mask, &via); Failed(status)) {
-        DebugPrint(u"UDP Add Route Fail, Status = %r\n", status);
-        return status;
-      }
-      lastGateway_ = gateway;
-    }
-  }
+  TRY(DnsAddRoutes(config));
   Udp4ConfigData used{};
   TRY(udp_->GetModeData(udp_, &used, nullptr, nullptr, nullptr));
   session_.sourcePort = used.stationPort;
+  return EFI_SUCCESS;
+}
+
+Status DnsClient::DnsAddRoutes(const NetworkStationConfig* config) {
+  if (config == nullptr || config->routes == nullptr) return EFI_SUCCESS;
+  for (uint32_t i = 0; i < config->routeCount; ++i) {
+    const StationRoute& route = config->routes[i];
+    const Ipv4Address gateway{route.gateway[0], route.gateway[1], route.gateway[2], route.gateway[3]};
+    if (gateway == Ipv4Address{}) continue;
+    const Ipv4Bytes subnet = {{route.subnet[0], route.subnet[1], route.subnet[2], route.subnet[3]}};
+    const Ipv4Bytes mask = {{route.mask[0], route.mask[1], route.mask[2], route.mask[3]}};
+    const Ipv4Bytes via = BytesOfAddress(gateway);
+    if (const Status status = udp_->Routes(udp_, false, &subnet, &mask, &via); Failed(status)) {
+      DebugPrint(u"UDP Add Route Fail, Status = %r\n", status);
+      return status;
+    }
+    lastGateway_ = gateway;
+  }
   return EFI_SUCCESS;
 }
 

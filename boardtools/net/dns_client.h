@@ -33,8 +33,10 @@ class DnsClient {
   const Ipv4Address& LastGateway() const { return lastGateway_; }
 
  private:
+  // The configuration's routes through a gateway, on the configured child.
+  Status DnsAddRoutes(const NetworkStationConfig* config);
   Status Await(Udp4CompletionToken& token, const bool& done);
-  void Close();
+  void CloseUdp4Child();
 
   Ipv4Address station_, mask_, server_;
   Ipv4Address lastGateway_{};

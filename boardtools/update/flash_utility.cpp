@@ -179,11 +179,12 @@ void FlashUtility::ShowNetworkState() {
 // In front of the file browser: the update from a drive or over the Internet. A choice acts on its second press, or
 // on "Next"; Esc goes to the drives.
 void FlashUtility::ShowMethodPage() {
+  constexpr int32_t kMethodPanelWidth = 640;
   constexpr int32_t kStorageChoice = 0, kInternetChoice = 1, kChoiceAnswer = 10, kNextButton = 0;
   gui::PopupDialog method;
   tools::ChoiceButtons choices;
   method.Open(OwnText(str::kInternetUpdateTitle), OwnText(str::kUpdateMethodQuestion), {OwnText(str::kNetworkNext)}, 0,
-              ScaledY(tools::ChoiceButtons::kHeight));
+              ScaledY(tools::ChoiceButtons::kHeight), kMethodPanelWidth);
   choices.Build(method, 0, {OwnText(str::kViaStorage), OwnText(str::kViaInternet)});
   choices.onAct = [&method](int32_t choice) { method.Answer(kChoiceAnswer + choice); };
   method.onAnswer = [&choices](int32_t answer) {

@@ -75,34 +75,6 @@ Ipv4Address FallbackResolver() {
   return resolver;
 }
 
-// The download's progress box, fed by a timer that only draws; the timer goes before the box.
-class ProgressShown {
- public:
-  ProgressShown() {
-    (void)gui::ShowProgressBox(ProgressOperation::kOpen, OwnText(str::kNetworkTitle),
-                               OwnText(str::kDownloadingFromInternet), 0, &box_);
-    if (auto timer = CreateTimerEvent(TimerType::Periodic, kProgressPeriod, OnDownloadProgressTimer, this)) {
-      timer_ = std::move(*timer);
-    }
-  }
-  ~ProgressShown() {
-    timer_.Close();
-    (void)gui::ShowProgressBox(ProgressOperation::kClose, {}, {}, 0, &box_);
-  }
-
- private:
-  static void EFIAPI OnDownloadProgressTimer(EventHandle, void* context) {
-    auto& self = *static_cast<ProgressShown*>(context);
-    const auto [total, received] = DownloadFileProgress();
-    if (total == 0) return;
-    (void)gui::ShowProgressBox(ProgressOperation::kUpdate, {}, {},
-                               static_cast<uint8_t>(std::min<uint64_t>(received * 100 / total, 100)), &self.box_);
-  }
-
-  void* box_ = nullptr;
-  Event timer_;
-};
-
 }  // namespace
 
 bool EnsureNetworkStackEnabled() {
@@ -134,7 +106,34 @@ bool EnsureNetworkStackEnabled() {
   return false;
 }
 
-InternetUpdate::~InternetUpdate() { TearDownConnection(); }
+InternetUpdate::~InternetUpdate() {
+  if (progressShown_) (void)ShowDownloadProgress(false);
+  TearDownConnection();
+}
+
+// The download's progress box, fed by a timer that only draws; the timer goes before the box.
+Status InternetUpdate::ShowDownloadProgress(bool open) {
+  if (open == progressShown_) return EFI_INVALID_PARAMETER;
+  progressShown_ = open;
+  if (!open) {
+    progressTimer_.Close();
+    return gui::ShowProgressBox(ProgressOperation::kClose, {}, {}, 0, &progressBox_);
+  }
+  const Status shown = gui::ShowProgressBox(ProgressOperation::kOpen, OwnText(str::kNetworkTitle),
+                                            OwnText(str::kDownloadingFromInternet), 0, &progressBox_);
+  if (auto timer = CreateTimerEvent(TimerType::Periodic, kProgressPeriod, OnDownloadProgressTimer, this)) {
+    progressTimer_ = std::move(*timer);
+  }
+  return shown;
+}
+
+void EFIAPI InternetUpdate::OnDownloadProgressTimer(EventHandle, void* context) {
+  auto& self = *static_cast<InternetUpdate*>(context);
+  const auto [total, received] = DownloadFileProgress();
+  if (total == 0) return;
+  (void)gui::ShowProgressBox(ProgressOperation::kUpdate, {}, {},
+                             static_cast<uint8_t>(std::min<uint64_t>(received * 100 / total, 100)), &self.progressBox_);
+}
 
 void InternetUpdate::OpenInternetUpdate(UpdatePage& page) {
   if (!EnsureNetworkStackEnabled()) return;
@@ -260,16 +259,21 @@ InternetUpdate::Panel InternetUpdate::RunConnectionType() {
   dialog_.onAnswer = [this](int32_t answer) {
     return answer != kNextButton || choices_.Chosen() != tools::ChoiceButtons::kNone;
   };
-  int32_t answer = dialog_.RunModal();
+  const int32_t answer = dialog_.RunModal();
   pending_ = choices_.Chosen();
-  if (answer == kNextButton) answer = kChoiceAnswer + pending_;
+  if (answer == kNextButton) return OnConnectionNextButton();
   if (answer == kChoiceAnswer + kDhcpChoice) return OnDhcpButton();
-  if (answer == kChoiceAnswer + kFixedIpChoice) {
-    // OnFixedIpButton: the addresses are asked for.
-    mode_ = Mode::kFixed;
-    return Panel::kFixedAddress;
-  }
+  if (answer == kChoiceAnswer + kFixedIpChoice) return OnFixedIpButton();
   return CloseInternetPopup();
+}
+
+InternetUpdate::Panel InternetUpdate::OnConnectionNextButton() {
+  return pending_ == kFixedIpChoice ? OnFixedIpButton() : OnDhcpButton();
+}
+
+InternetUpdate::Panel InternetUpdate::OnFixedIpButton() {
+  mode_ = Mode::kFixed;
+  return Panel::kFixedAddress;
 }
 
 InternetUpdate::Panel InternetUpdate::OnDhcpButton() {
@@ -463,11 +467,9 @@ InternetUpdate::Panel InternetUpdate::DownloadAndUpdateBios(UpdatePage& page) {
   const auto path = DownloadPath(*newest_);
   if (!path) return ShowNetworkError(NetworkError::kIndex);
   SetNetworkNodeText(OwnText(str::kDownloadingWait));
-  Result<Download> download = EFI_NOT_READY;
-  {
-    const ProgressShown progress;
-    download = Download_File(host_, ToAscii(*path), server_, true, true);
-  }
+  (void)ShowDownloadProgress(true);
+  Result<Download> download = Download_File(host_, ToAscii(*path), server_, true, true);
+  (void)ShowDownloadProgress(false);
   if (!download) return ShowNetworkError(NetworkError::kDownload);
   // The page shows the programming, so the popup goes first.
   HideNetworkSubpage();

@@ -16,6 +16,7 @@
 #include "boardtools/update/update_sequence.h"
 #include "guisetup/core/gui_node.h"
 #include "guisetup/popups/dialog.h"
+#include "platform/services/event.h"
 
 namespace foyer {
 
@@ -61,13 +62,18 @@ class InternetUpdate {
   Panel RunDownload(UpdatePage& page);
   Panel RunError();
 
+  Panel OnConnectionNextButton();
   Panel OnDhcpButton();
+  Panel OnFixedIpButton();
   Panel OnFixedIpOk();
   bool CheckFixedAddresses();
   Panel CloseInternetPopup() { return Panel::kClosed; }
   Panel OnFixedIpBack() { return Panel::kConnectionType; }
   Panel OnNetworkErrorOk() { return Panel::kClosed; }
   Panel DownloadAndUpdateBios(UpdatePage& page);
+  // Opens or closes the download's progress box; EFI_INVALID_PARAMETER when it already is.
+  Status ShowDownloadProgress(bool open);
+  static void EFIAPI OnDownloadProgressTimer(EventHandle event, void* context);
 
   Status ConnectUpdateServer(NetworkError& error);
   Panel FetchLatestBiosIndex();
@@ -96,6 +102,9 @@ class InternetUpdate {
   Ipv4Address server_{};
   NetworkError error_ = NetworkError::kCable;
   std::optional<IndexEntry> newest_;
+  void* progressBox_ = nullptr;
+  Event progressTimer_;
+  bool progressShown_ = false;
 };
 
 }  // namespace foyer
