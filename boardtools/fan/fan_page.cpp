@@ -10,6 +10,7 @@
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
+#include "guisetup/screens/easy_page.h"
 #include "guisetup/upcalls.h"
 #include "platform/base/format.h"
 #include "platform/graphics/theme.h"
@@ -683,6 +684,8 @@ int64_t CloseAiroPage(GuiItem*, const void*) {
   if (run.basePage == nullptr) return 0;
   NodeTreeSyncValues(run.basePage);
   GuiShowPage(run.basePage, run.currentItem);
+  // The easy page comes back without a switch, so its chart of the CPU FAN's curves is drawn again here.
+  if (EasyPageShown()) RefreshEasyFanChart();
   return 0;
 }
 

@@ -372,7 +372,11 @@ void NodeTreeCreateWidgets(GuiNode* node) {
       if (IsPageKind(node->kind)) widget->GetView()->SetId(nextPageIdentity++);
     }
   }
-  for (GuiNode* child = node->firstChild; child != nullptr; child = child->nextSibling) NodeTreeCreateWidgets(child);
+  for (GuiNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+    // A form page gets its widgets when it is opened: the frame does not make every tab's rows before one shows.
+    if (child->objectId == object::kFormPage && child != CurrentRun().currentFormPage) continue;
+    NodeTreeCreateWidgets(child);
+  }
 }
 
 void NodeTreeApply(GuiNode* node, ApplyMode mode) {

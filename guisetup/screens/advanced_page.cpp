@@ -1169,6 +1169,12 @@ void SelectTabByFormId(uint16_t formId) {
   }
 }
 
+void RetitleAdvancedPage() {
+  if (lastTab != nullptr && lastTab->payload != nullptr) SelectTabByFormId(lastTab->payload->formId);
+  const GuiItem* item = CurrentRun().currentItem;
+  if (item != nullptr && item->IsQuestion()) ShowHelpOf(item->control);
+}
+
 void PushFormHistory(uint16_t left, uint16_t destination) {
   const FormHistoryEntry entry{left, GetTopLevelFormId(destination)};
   for (size_t i = 0; i < history.size(); ++i) {

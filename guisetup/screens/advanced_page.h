@@ -31,6 +31,9 @@ void BuildFormItems(uint16_t first, uint16_t last);
 // Shows a form page, building it when needed; the view that got the focus, or null.
 CView* OpenFormByIndex(uint16_t pageNumber);
 void SelectTabByFormId(uint16_t formId);
+// After the language changed: every tab as wide as its new title, the chosen one still marked, and the help line
+// in the new language.
+void RetitleAdvancedPage();
 GuiNode* FindFormPageNode(uint16_t pageNumber);
 GuiNode* FindFormPageNodeByFormId(uint16_t formId);
 void HideAllFormPages();

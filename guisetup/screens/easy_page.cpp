@@ -734,20 +734,6 @@ void ConfigureGraphs() {
   }
 }
 
-void InitEasyFanChart() {
-  state.chartRead = &ReadCpuFanChart != nullptr && ReadCpuFanChart(&state.chart, kChartWidth, kChartHeight);
-}
-
-void RefreshEasyFanChart() {
-  InitEasyFanChart();
-  auto* chart = WidgetOf<CLineGraph>(kChartElement);
-  GuiNode* node = Find(kChartElement);
-  if (chart == nullptr || node == nullptr || !state.chartRead) return;
-  node->properties->Bytes(361, BytesOf(state.chart));
-  chart->SetProperties(node->PropertyList());
-  chart->GetView()->Invalidate();
-}
-
 void UpdateFanIconAnimations(bool run) {
   for (size_t i = 0; i < kFanRows; ++i) {
     GuiNode* node = Find(kFirstSpinnerElement + static_cast<uint32_t>(i));
@@ -985,6 +971,20 @@ int64_t OnAdvancedButton(GuiItem*, const void*) {
 }
 
 }  // namespace
+
+void InitEasyFanChart() {
+  state.chartRead = &ReadCpuFanChart != nullptr && ReadCpuFanChart(&state.chart, kChartWidth, kChartHeight);
+}
+
+void RefreshEasyFanChart() {
+  InitEasyFanChart();
+  auto* chart = WidgetOf<CLineGraph>(kChartElement);
+  GuiNode* node = Find(kChartElement);
+  if (chart == nullptr || node == nullptr || !state.chartRead) return;
+  node->properties->Bytes(361, BytesOf(state.chart));
+  chart->SetProperties(node->PropertyList());
+  chart->GetView()->Invalidate();
+}
 
 std::vector<uint16_t> ShownBootOptions(std::span<const uint16_t> order) {
   constexpr size_t kMostEntries = 255;

@@ -26,6 +26,10 @@ void RefreshEasyPageAfterDefaults();
 void CopyBootOrderToCache();
 // The cached "BootOrder"; empty when the cache has none.
 ByteSpan FindBootOrderCache();
+// The fan chart: the CPU FAN's curves read again, and also drawn again on the page. The fan page refreshes the chart
+// after each change, as the page under it comes back without a switch.
+void InitEasyFanChart();
+void RefreshEasyFanChart();
 // What a save applies of the easy page: the chosen tuning mode and the edited boot order.
 void ApplyEasyPageBeforeSave();
 

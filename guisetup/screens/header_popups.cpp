@@ -116,6 +116,8 @@ void OpenLanguagePopup() {
       RunSelectionPopup(OwnText(str::kLanguageTitle), OwnText(str::kHeaderPopupLegend), std::move(rows), selected);
   if (chosen) OnLanguageListEvent(*chosen);
   BackToPage();
+  // The page's texts are those of the new language only now.
+  if (chosen) RetitleAdvancedPage();
 }
 
 std::vector<String> ProvideLastModifiedRows() {

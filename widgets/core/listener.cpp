@@ -1,6 +1,7 @@
 #include "widgets/core/listener.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "widgets/core/view.h"
 
@@ -61,6 +62,10 @@ void ILayout::Release() {
 }
 
 void CLinearLayout::Layout(CView* view) {
+  // Each child that the pass moves asks its parent to lay out again. The pass is placing every child where that
+  // would put it, so the nested pass is left out, and a list of n rows costs n moves rather than n squared.
+  if (placing_ == view) return;
+  CView* const outer = std::exchange(placing_, view);
   int32_t position = start_;
   for (CView* child = view->GetFirstChild(); child != nullptr; child = child->GetNext()) {
     if (!child->GetVisible() || child->GetFixedPosition()) continue;
@@ -72,6 +77,7 @@ void CLinearLayout::Layout(CView* view) {
       position += child->GetWidth() + spacing_;
     }
   }
+  placing_ = outer;
 }
 
 void CLinearLayout::OnChildAdded(CView* view, CView* child) {

@@ -107,6 +107,7 @@ class CLinearLayout : public ILayout {
   int32_t start_;
   int32_t spacing_;
   std::vector<CView*> items_;
+  CView* placing_ = nullptr;  // the view whose children a pass is placing
 };
 
 }  // namespace foyer

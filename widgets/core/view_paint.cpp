@@ -69,9 +69,17 @@ void CView::RenderTree() {
       FreeSurface();
       renderDirty_ = false;
     } else {
-      if (surface_ == nullptr) surface_ = CSurface::Create(width_, height_, opaque_);
+      // A plain view of one colour (a dimmed backdrop, a panel) keeps a single row of it, which composing repeats
+      // down the view: the same pixels, without painting and holding the whole area.
+      const bool oneColour = owner_ == nullptr && !(showImage_ && image_ != nullptr) && backgroundColor_ != 0 &&
+                             scale_ == 1.0f && !snapshotMode_ && !keepSurface_;
+      const int32_t rows = oneColour ? 1 : height_;
+      if (surface_ != nullptr && surface_->GetBitmap().Height() != rows) FreeSurface();
+      const bool fresh = surface_ == nullptr;
+      if (fresh) surface_ = CSurface::Create(width_, rows, opaque_);
       if (surface_ != nullptr) {
-        if (!keepSurface_) surface_->Clear();
+        // A new surface comes cleared.
+        if (!keepSurface_ && !fresh) surface_->Clear();
         gfx::Canvas& canvas = surface_->GetCanvas();
         const int saved = canvas.Save();
         if (scale_ != 1.0f) canvas.Scale(scale_, scale_);
@@ -122,6 +130,22 @@ struct Composer {
     const uint8_t alpha = view->EffectiveAlpha();
     const gfx::ColorMatrix* matrix = view->colorMatrixEnabled_ ? &view->colorMatrix_ : nullptr;
     const gfx::IntRect where = ToPixels(r);
+    if (pixels.Height() == 1 && view->height_ > 1) {
+      // One row of a view of one colour stands for every row.
+      if (degrees != 0) {
+        Result<gfx::Bitmap> whole = gfx::Bitmap::Allocate(pixels.Width(), view->height_);
+        if (!whole) return;
+        for (int32_t row = 0; row < view->height_; ++row) whole->CopyFrom(pixels, 0, row);
+        DrawRotatedPixels(target, where.Offset(-originX, -originY), *whole, view->screenX_ - originX,
+                          view->screenY_ - originY, degrees, pivotX - originX, pivotY - originY, alpha, matrix);
+        return;
+      }
+      const gfx::IntRect row = where.Offset(-view->screenX_, -view->screenY_);
+      for (int32_t y = where.top; y < where.bottom; ++y) {
+        DrawPixels(target, where.left - originX, y - originY, pixels, {row.left, 0, row.right, 1}, alpha, matrix);
+      }
+      return;
+    }
     if (degrees != 0) {
       DrawRotatedPixels(target, where.Offset(-originX, -originY), pixels, view->screenX_ - originX,
                         view->screenY_ - originY, degrees, pivotX - originX, pivotY - originY, alpha, matrix);
