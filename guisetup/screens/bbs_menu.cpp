@@ -37,7 +37,7 @@ using enum style::Property;
 using style::kCentre;
 using style::kHover;
 constexpr uint32_t kTitleColour = 0xFFF08040;
-constexpr uint32_t kTitleSize = 40, kEntryTextSize = 20, kExitTextSize = 24;
+constexpr uint32_t kTitleSize = 40, kEntryTextSize = 16, kExitTextSize = 24;
 // The 1024 x 768 layout.
 constexpr int32_t kExitX = 40, kExitY = 80, kExitSize = 48;
 constexpr int32_t kTitleX = 100, kTitleY = 80, kTitleWidth = 600, kTitleHeight = 48;
