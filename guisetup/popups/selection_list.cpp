@@ -17,7 +17,8 @@ namespace foyer::gui {
 namespace {
 
 constexpr int32_t kRowHeight = 24;
-constexpr size_t kShownRows = 8;
+// As many as the list itself shows before it scrolls, so that it never grows over the buttons below it.
+constexpr size_t kShownRows = COptionList::kVisibleRows;
 constexpr float kRowTextSize = 16;
 
 }  // namespace
