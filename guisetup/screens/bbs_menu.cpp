@@ -65,9 +65,6 @@ constexpr ElementKind kKinds[] = {
     {kListElement, item_kind::kBbsMenuList},
 };
 
-#define PLAIN(object) Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0)
-#define BOX(object, x, y, width, height) \
-  Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropHeight, height)
 // A flat button whose frame and text light up with the focus.
 #define BUTTON(object, size)                                                                                         \
   Prop(object, kPropTextColor, kText), Prop(object, kPropTextSize, size), Prop(object, kPropVerticalAlign, kCentre), \
@@ -80,26 +77,26 @@ constexpr ElementKind kKinds[] = {
       Prop(object, kPropShadow, 0)
 
 constexpr GuiPropertyRecord kMenuTable[] = {
-    BOX(kRootObject, 0, 0, 1024, 768),
+    SCREEN_BOX(kRootObject, 0, 0, 1024, 768),
     Prop(kRootObject, kPropBackColor, kGround),
-    PLAIN(kRootObject),
+    SCREEN_PLAIN(kRootObject),
     EndOf(kRootObject),
-    BOX(kBackgroundObject, 0, 0, 1024, 768),
+    SCREEN_BOX(kBackgroundObject, 0, 0, 1024, 768),
     Prop(kBackgroundObject, kPropBackColor, kGround),
-    PLAIN(kBackgroundObject),
+    SCREEN_PLAIN(kBackgroundObject),
     EndOf(kBackgroundObject),
-    BOX(kExitObject, kExitX, kExitY, kExitSize, kExitSize),
+    SCREEN_BOX(kExitObject, kExitX, kExitY, kExitSize, kExitSize),
     BUTTON(kExitObject, kExitTextSize),
     Prop(kExitObject, kPropTextAlign, kCentre),
     EndOf(kExitObject),
-    BOX(kTitleObject, kTitleX, kTitleY, kTitleWidth, kTitleHeight),
+    SCREEN_BOX(kTitleObject, kTitleX, kTitleY, kTitleWidth, kTitleHeight),
     Prop(kTitleObject, kPropTextColor, kTitleColour),
     Prop(kTitleObject, kPropTextSize, kTitleSize),
     Prop(kTitleObject, kPropVerticalAlign, kCentre),
-    PLAIN(kTitleObject),
+    SCREEN_PLAIN(kTitleObject),
     EndOf(kTitleObject),
-    BOX(kListObject, kListX, kListY, kListWidth, kListHeight),
-    PLAIN(kListObject),
+    SCREEN_BOX(kListObject, kListX, kListY, kListWidth, kListHeight),
+    SCREEN_PLAIN(kListObject),
     EndOf(kListObject),
     Prop(kEntryObject, kPropWidth, kEntryWidth),
     Prop(kEntryObject, kPropHeight, kEntryHeight),

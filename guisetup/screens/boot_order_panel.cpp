@@ -52,24 +52,22 @@ constexpr uint32_t kExitKind = 65617, kSideListKind = 65618;
 constexpr VariableName kBootOrderName{u"BootOrder", kGlobalVariableGuid};
 
 // The pictures, files of the firmware volume; the background is the front panel's.
-struct Pictures {
-  Guid normal, hovered, focused;
-};
-constexpr Pictures kExitPictures{"7A2C5E91-D04B-4F38-86E1-B93F0A6C2D75"_guid,
-                                 "C05E8B3F-61A7-4D92-9F4C-2E7D15B8A063"_guid,
-                                 "2B9F4D06-E8C3-4A51-B7D2-6F0A93C1E84D"_guid};
+constexpr style::StatePictures kExitPictures{"7A2C5E91-D04B-4F38-86E1-B93F0A6C2D75"_guid,
+                                             "C05E8B3F-61A7-4D92-9F4C-2E7D15B8A063"_guid,
+                                             "2B9F4D06-E8C3-4A51-B7D2-6F0A93C1E84D"_guid};
 constexpr Guid kSideEntryPicture = "E6D1A83B-4F05-4C9E-A2B7-1C58F90D6E32"_guid;
-constexpr Pictures kDiskPictures{"5F8E2C17-B6A4-4D03-9E81-C47A0B3D2F96"_guid,
-                                 "91C3D6E0-2A5F-4B78-8C14-E0F6B9A7D532"_guid,
-                                 "3E70A9B4-C812-4F6D-A5E3-7B2D04C9F18E"_guid};
-constexpr Pictures kUsbPictures{"A82D4F6C-3E19-4B05-97C6-D5E1F0A2B348"_guid,
-                                "0C6B9E53-7D24-4A8F-B1E0-92F3C5D7A46B"_guid,
-                                "D7F25A0E-6C83-4E19-8B4D-A03E6F1C9B27"_guid};
-constexpr Pictures kCdPictures{"48B1E7D3-9F06-4C2A-A5D8-6E3C0F2B71A9"_guid, "F3A06C82-1B5D-4E97-9D3F-B8C24E0A6D15"_guid,
-                               "6E9D3B5A-A047-4F1C-8E62-D19B7C3F0A84"_guid};
-constexpr Pictures kFloppyPictures{"B5C47E09-28D6-4A3B-9F71-0E8A3D6C2B54"_guid,
-                                   "1D8A6F3C-E52B-4C07-A4E9-7F0B3C9D6A21"_guid,
-                                   "9F2E0B6D-4C71-4A58-B3D6-E5A18C7F0D39"_guid};
+constexpr style::StatePictures kDiskPictures{"5F8E2C17-B6A4-4D03-9E81-C47A0B3D2F96"_guid,
+                                             "91C3D6E0-2A5F-4B78-8C14-E0F6B9A7D532"_guid,
+                                             "3E70A9B4-C812-4F6D-A5E3-7B2D04C9F18E"_guid};
+constexpr style::StatePictures kUsbPictures{"A82D4F6C-3E19-4B05-97C6-D5E1F0A2B348"_guid,
+                                            "0C6B9E53-7D24-4A8F-B1E0-92F3C5D7A46B"_guid,
+                                            "D7F25A0E-6C83-4E19-8B4D-A03E6F1C9B27"_guid};
+constexpr style::StatePictures kCdPictures{"48B1E7D3-9F06-4C2A-A5D8-6E3C0F2B71A9"_guid,
+                                           "F3A06C82-1B5D-4E97-9D3F-B8C24E0A6D15"_guid,
+                                           "6E9D3B5A-A047-4F1C-8E62-D19B7C3F0A84"_guid};
+constexpr style::StatePictures kFloppyPictures{"B5C47E09-28D6-4A3B-9F71-0E8A3D6C2B54"_guid,
+                                               "1D8A6F3C-E52B-4C07-A4E9-7F0B3C9D6A21"_guid,
+                                               "9F2E0B6D-4C71-4A58-B3D6-E5A18C7F0D39"_guid};
 
 // The 1024 x 768 layout, that of the BBS menu beside it.
 constexpr int32_t kScreenWidth = 1024, kScreenHeight = 768;
@@ -108,41 +106,34 @@ constexpr ElementKind kKinds[] = {
     {kHintElement, item_kind::kPopupText},
 };
 
-#define BOX(object, x, y, width, height) \
-  Prop(object, kX, x), Prop(object, kY, y), Prop(object, kWidth, width), Prop(object, kHeight, height)
-#define PLAIN(object) Prop(object, kFill, 0), Prop(object, kBorder, 0)
-#define PICTURES(object, pictures)                                                                      \
-  PropGuid(object, kImage, pictures.normal), PropGuid(object, kPropHoveredImageFile, pictures.hovered), \
-      PropGuid(object, kPropFocusedImageFile, pictures.focused),                                        \
-      PropGuid(object, kPropHoveredFocusedImageFile, pictures.focused)
 // A row of one kind of device: its picture in each state, the name after the device's mark.
 #define ROW(object, pictures)                                                                                          \
-  Prop(object, kWidth, kRowWidth), Prop(object, kHeight, kRowHeight), PICTURES(object, pictures),                      \
+  Prop(object, kWidth, kRowWidth), Prop(object, kHeight, kRowHeight), SCREEN_PICTURES(object, pictures),               \
       Prop(object, kTextSize, kRowTextSize), Prop(object, kVerticalAlign, kCentre), Prop(object, kLabelX, kRowLabelX), \
       Prop(object, kTextColour, kText), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText),        \
-      Prop(object, kHoveredFocusedText, kAccent), PLAIN(object), EndOf(object)
+      Prop(object, kHoveredFocusedText, kAccent), SCREEN_PLAIN(object), EndOf(object)
 
 constexpr GuiPropertyRecord kTable[] = {
-    BOX(kRootObject, 0, 0, kScreenWidth, kScreenHeight),
+    SCREEN_BOX(kRootObject, 0, 0, kScreenWidth, kScreenHeight),
     Prop(kRootObject, kBackColour, kGround),
-    PLAIN(kRootObject),
+    SCREEN_PLAIN(kRootObject),
     EndOf(kRootObject),
-    BOX(kBackgroundObject, 0, 0, kScreenWidth, kScreenHeight),
+    SCREEN_BOX(kBackgroundObject, 0, 0, kScreenWidth, kScreenHeight),
     PropGuid(kBackgroundObject, kImage, kPanelBackgroundPicture),
-    PLAIN(kBackgroundObject),
+    SCREEN_PLAIN(kBackgroundObject),
     EndOf(kBackgroundObject),
-    BOX(kExitObject, kExitX, kExitY, kExitSize, kExitSize),
-    PICTURES(kExitObject, kExitPictures),
-    PLAIN(kExitObject),
+    SCREEN_BOX(kExitObject, kExitX, kExitY, kExitSize, kExitSize),
+    SCREEN_PICTURES(kExitObject, kExitPictures),
+    SCREEN_PLAIN(kExitObject),
     EndOf(kExitObject),
-    BOX(kTitleObject, kTitleX, kTitleY, kTitleWidth, kTitleHeight),
+    SCREEN_BOX(kTitleObject, kTitleX, kTitleY, kTitleWidth, kTitleHeight),
     Prop(kTitleObject, kTextSize, kTitleSize),
     Prop(kTitleObject, kTextColour, kTitleColour),
     Prop(kTitleObject, kVerticalAlign, kCentre),
-    PLAIN(kTitleObject),
+    SCREEN_PLAIN(kTitleObject),
     EndOf(kTitleObject),
-    BOX(kSideListObject, 0, kSideY, kSideWidth, kSideHeight),
-    PLAIN(kSideListObject),
+    SCREEN_BOX(kSideListObject, 0, kSideY, kSideWidth, kSideHeight),
+    SCREEN_PLAIN(kSideListObject),
     EndOf(kSideListObject),
     Prop(kSideEntryObject, kWidth, kSideWidth),
     Prop(kSideEntryObject, kHeight, kSideEntryHeight),
@@ -152,23 +143,16 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kSideEntryObject, kLabelX, kSideLabelX),
     Prop(kSideEntryObject, kTextColour, kText),
     Prop(kSideEntryObject, kPropFocusable, kNotFocusable),
-    PLAIN(kSideEntryObject),
+    SCREEN_PLAIN(kSideEntryObject),
     EndOf(kSideEntryObject),
-    BOX(kListObject, kListX, kListY, kListWidth, kListHeight),
+    SCREEN_BOX(kListObject, kListX, kListY, kListWidth, kListHeight),
     Prop(kListObject, kOrientation, kVertical),
     Prop(kListObject, kDragThreshold, kDragThresholdValue),
     Prop(kListObject, kMargin, kListMargin),
     Prop(kListObject, kListSpacing, kListMargin),
-    PLAIN(kListObject),
+    SCREEN_PLAIN(kListObject),
     EndOf(kListObject),
-    Prop(kHintObject, kX, kHintX),
-    Prop(kHintObject, kY, kHintY),
-    Prop(kHintObject, kWidth, kHintWidth),
-    Prop(kHintObject, kAutoHeight, 1),
-    Prop(kHintObject, kTextSize, kHintSize),
-    Prop(kHintObject, kTextColour, kMutedText),
-    PLAIN(kHintObject),
-    EndOf(kHintObject),
+    SCREEN_TEXT_LINE(kHintObject, kHintX, kHintY, kHintWidth, kHintSize, kMutedText),
     ROW(kDiskRowObject, kDiskPictures),
     ROW(kUsbRowObject, kUsbPictures),
     ROW(kCdRowObject, kCdPictures),

@@ -62,24 +62,21 @@ constexpr VariableName kLayoutOrderVariable{u"FPLayoutOrder", "4DB88A62-6721-47A
 constexpr StringView kShellFileName = u"shell.efi";
 
 // The pictures, files of the firmware volume.
-struct PanelPictures {
-  Guid normal, hovered, focused;
-};
-constexpr PanelPictures kSetupPictures{"1E9C6B42-07A5-4D38-B2F1-5C8E93A4D016"_guid,
-                                       "A4D2F7C1-6E38-4B95-8F0A-3B71C25E9D48"_guid,
-                                       "5B83E0D6-92F4-47C1-A6E5-D04B7F1C8A39"_guid};
-constexpr PanelPictures kExitPictures{"C7F15A93-2D6B-4E80-9B34-E68A0D51F2C7"_guid,
-                                      "3D6E8B20-F1A4-4C57-8D92-7A05C3E6B1F4"_guid,
-                                      "8E2A47F9-5C03-4B16-A7D8-19F6E0B3C52A"_guid};
-constexpr PanelPictures kShellPictures{"F05C9D38-7B12-4A6E-83C5-2E9A41D7B06F"_guid,
-                                       "27B4E1C6-A85D-4F39-9E07-C6D3F8A2150B"_guid,
-                                       "9A61D0F3-4E27-4B8C-B5A9-03E7C82F6D14"_guid};
-constexpr PanelPictures kBootOrderPictures{"4C08F6B5-D39A-4E72-81B6-F52A9E0C3D87"_guid,
-                                           "E39B27D4-0F6C-4A15-96E3-8D4C1B7A5F20"_guid,
-                                           "6D5A13E8-B74F-4C02-A9D1-7E2B06F94C3B"_guid};
-constexpr PanelPictures kBbsMenuPictures{"B1E7C40A-5F92-4D63-8A2E-C9F05D38B714"_guid,
-                                         "0F3D95B2-C6E1-4A87-B4F0-5A28E7D1C963"_guid,
-                                         "D84F2A6C-19B3-4E5D-97C0-6B3E8F2A0D51"_guid};
+constexpr style::StatePictures kSetupPictures{"1E9C6B42-07A5-4D38-B2F1-5C8E93A4D016"_guid,
+                                              "A4D2F7C1-6E38-4B95-8F0A-3B71C25E9D48"_guid,
+                                              "5B83E0D6-92F4-47C1-A6E5-D04B7F1C8A39"_guid};
+constexpr style::StatePictures kExitPictures{"C7F15A93-2D6B-4E80-9B34-E68A0D51F2C7"_guid,
+                                             "3D6E8B20-F1A4-4C57-8D92-7A05C3E6B1F4"_guid,
+                                             "8E2A47F9-5C03-4B16-A7D8-19F6E0B3C52A"_guid};
+constexpr style::StatePictures kShellPictures{"F05C9D38-7B12-4A6E-83C5-2E9A41D7B06F"_guid,
+                                              "27B4E1C6-A85D-4F39-9E07-C6D3F8A2150B"_guid,
+                                              "9A61D0F3-4E27-4B8C-B5A9-03E7C82F6D14"_guid};
+constexpr style::StatePictures kBootOrderPictures{"4C08F6B5-D39A-4E72-81B6-F52A9E0C3D87"_guid,
+                                                  "E39B27D4-0F6C-4A15-96E3-8D4C1B7A5F20"_guid,
+                                                  "6D5A13E8-B74F-4C02-A9D1-7E2B06F94C3B"_guid};
+constexpr style::StatePictures kBbsMenuPictures{"B1E7C40A-5F92-4D63-8A2E-C9F05D38B714"_guid,
+                                                "0F3D95B2-C6E1-4A87-B4F0-5A28E7D1C963"_guid,
+                                                "D84F2A6C-19B3-4E5D-97C0-6B3E8F2A0D51"_guid};
 
 // The 1024 x 768 layout.
 constexpr int32_t kScreenWidth = 1024, kScreenHeight = 768;
@@ -130,52 +127,32 @@ constexpr ElementKind kKinds[] = {
     {kBbsMenuElement, kFirstPanelKind + 4},
 };
 
-#define BOX(object, x, y, width, height) \
-  Prop(object, kX, x), Prop(object, kY, y), Prop(object, kWidth, width), Prop(object, kHeight, height)
-#define PLAIN(object) Prop(object, kFill, 0), Prop(object, kBorder, 0)
 // A panel: its picture in each state, its label under the picture, lit with the focus.
-#define PANEL(object, pictures)                                                                           \
-  BOX(object, 0, kPanelY, kPanelWidth, kPanelHeight), PropGuid(object, kImage, pictures.normal),          \
-      PropGuid(object, kPropHoveredImageFile, pictures.hovered),                                          \
-      PropGuid(object, kPropFocusedImageFile, pictures.focused),                                          \
-      PropGuid(object, kPropHoveredFocusedImageFile, pictures.focused), Prop(object, kTextColour, kText), \
-      Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText),                             \
-      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kTextSize, kPanelTextSize),                \
-      Prop(object, kTextAlign, kCentre), Prop(object, kVerticalAlign, kAtEnd),                            \
-      Prop(object, kMarginY, kPanelLabelMargin), PLAIN(object), EndOf(object)
+#define PANEL(object, pictures)                                                                                 \
+  SCREEN_BOX(object, 0, kPanelY, kPanelWidth, kPanelHeight), SCREEN_PICTURES(object, pictures),                 \
+      Prop(object, kTextColour, kText), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), \
+      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kTextSize, kPanelTextSize),                      \
+      Prop(object, kTextAlign, kCentre), Prop(object, kVerticalAlign, kAtEnd),                                  \
+      Prop(object, kMarginY, kPanelLabelMargin), SCREEN_PLAIN(object), EndOf(object)
 
 constexpr GuiPropertyRecord kTable[] = {
-    BOX(kRootObject, 0, 0, kScreenWidth, kScreenHeight),
+    SCREEN_BOX(kRootObject, 0, 0, kScreenWidth, kScreenHeight),
     Prop(kRootObject, kBackColour, kGround),
-    PLAIN(kRootObject),
+    SCREEN_PLAIN(kRootObject),
     EndOf(kRootObject),
-    BOX(kBackgroundObject, 0, 0, kScreenWidth, kScreenHeight),
+    SCREEN_BOX(kBackgroundObject, 0, 0, kScreenWidth, kScreenHeight),
     PropGuid(kBackgroundObject, kImage, kPanelBackgroundPicture),
-    PLAIN(kBackgroundObject),
+    SCREEN_PLAIN(kBackgroundObject),
     EndOf(kBackgroundObject),
-    BOX(kListObject, kLeft, kListY, kContentWidth, kListHeight),
+    SCREEN_BOX(kListObject, kLeft, kListY, kContentWidth, kListHeight),
     Prop(kListObject, kOrientation, kHorizontal),
     Prop(kListObject, kDragThreshold, kDragThresholdValue),
     Prop(kListObject, kMargin, 0),
     Prop(kListObject, kListSpacing, kPanelSpacing),
-    PLAIN(kListObject),
+    SCREEN_PLAIN(kListObject),
     EndOf(kListObject),
-    Prop(kNoticeObject, kX, kLeft),
-    Prop(kNoticeObject, kY, kNoticeY),
-    Prop(kNoticeObject, kWidth, kContentWidth),
-    Prop(kNoticeObject, kAutoHeight, 1),
-    Prop(kNoticeObject, kTextSize, kNoticeSize),
-    Prop(kNoticeObject, kTextColour, kMutedText),
-    PLAIN(kNoticeObject),
-    EndOf(kNoticeObject),
-    Prop(kTitleObject, kX, kLeft),
-    Prop(kTitleObject, kY, kTitleY),
-    Prop(kTitleObject, kWidth, kTitleWidth),
-    Prop(kTitleObject, kAutoHeight, 1),
-    Prop(kTitleObject, kTextSize, kTitleSize),
-    Prop(kTitleObject, kTextColour, kText),
-    PLAIN(kTitleObject),
-    EndOf(kTitleObject),
+    SCREEN_TEXT_LINE(kNoticeObject, kLeft, kNoticeY, kContentWidth, kNoticeSize, kMutedText),
+    SCREEN_TEXT_LINE(kTitleObject, kLeft, kTitleY, kTitleWidth, kTitleSize, kText),
     PANEL(kSetupObject, kSetupPictures),
     PANEL(kExitObject, kExitPictures),
     PANEL(kShellObject, kShellPictures),

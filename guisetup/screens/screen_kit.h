@@ -62,6 +62,26 @@ enum Property : uint32_t {
 inline constexpr uint32_t kHover = 0xFF222B37;
 inline constexpr uint32_t kCentre = 1;
 
+// The pictures of a control in its states, files of the firmware volume; focused and hovered also shows focused.
+struct StatePictures {
+  Guid normal, hovered, focused;
+};
+
+#define SCREEN_BOX(object, x, y, width, height)                                               \
+  Prop(object, style::kX, x), Prop(object, style::kY, y), Prop(object, style::kWidth, width), \
+      Prop(object, style::kHeight, height)
+// Neither fill nor border: the view shows only what is drawn in it.
+#define SCREEN_PLAIN(object) Prop(object, style::kFill, 0), Prop(object, style::kBorder, 0)
+#define SCREEN_PICTURES(object, pictures)                                                                      \
+  PropGuid(object, style::kImage, pictures.normal), PropGuid(object, kPropHoveredImageFile, pictures.hovered), \
+      PropGuid(object, kPropFocusedImageFile, pictures.focused),                                               \
+      PropGuid(object, kPropHoveredFocusedImageFile, pictures.focused)
+// A line of text as tall as its text needs.
+#define SCREEN_TEXT_LINE(object, x, y, width, size, colour)                                   \
+  Prop(object, style::kX, x), Prop(object, style::kY, y), Prop(object, style::kWidth, width), \
+      Prop(object, style::kAutoHeight, 1), Prop(object, style::kTextSize, size),              \
+      Prop(object, style::kTextColour, colour), SCREEN_PLAIN(object), EndOf(object)
+
 // A button with centred text: the line colour, the focus fill when focused.
 #define SCREEN_BUTTON(object, x, y, width)                                                                           \
   Prop(object, style::kX, x), Prop(object, style::kY, y), Prop(object, style::kWidth, width),                        \
