@@ -414,11 +414,8 @@ void BuildSecureErasePage() {
   // Only a SATA controller in AHCI mode lets the drives be erased.
   if (SataMode() != uint8_t{0}) return;
   page.drives = BuildSecureEraseList();
-  TreeBuilder builder;
-  builder.templates = kTemplates;
-  builder.properties = kPageTable;
-  builder.kinds = kKinds;
-  std::unique_ptr<GuiNode> tree = BuildTreeFromTemplates(builder);
+  std::unique_ptr<GuiNode> tree =
+      BuildTreeFromTemplates({.templates = kTemplates, .properties = kPageTable, .kinds = kKinds});
   if (tree == nullptr) return;
   tree->hasCallback = true;
   tree->item->Payload().handlers[1] = &OnPageKey;

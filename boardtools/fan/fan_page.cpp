@@ -847,11 +847,7 @@ int64_t OnFanApplyAll(GuiItem*, const void*) {
 
 // Builds the tree: the templates, a row per fan in the list, and an editor per fan with its five points.
 std::unique_ptr<GuiNode> BuildAiroPage() {
-  TreeBuilder builder;
-  builder.templates = kPage;
-  builder.properties = kTable;
-  builder.kinds = kKinds;
-  std::unique_ptr<GuiNode> root = BuildTreeFromTemplates(builder);
+  std::unique_ptr<GuiNode> root = BuildTreeFromTemplates({.templates = kPage, .properties = kTable, .kinds = kKinds});
   if (root == nullptr) return nullptr;
   root->hasCallback = true;
   root->item->Payload().handlers[1] = &CloseAiroPage;

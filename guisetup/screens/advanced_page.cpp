@@ -984,11 +984,7 @@ void DestroyRetiredFormPages() {
 namespace {
 
 std::unique_ptr<GuiNode> BuildAdvancedPageFrame() {
-  TreeBuilder builder;
-  builder.templates = kFrame;
-  builder.properties = kFrameTable;
-  builder.kinds = kFrameKinds;
-  return BuildTreeFromTemplates(builder);
+  return BuildTreeFromTemplates({.templates = kFrame, .properties = kFrameTable, .kinds = kFrameKinds});
 }
 
 }  // namespace

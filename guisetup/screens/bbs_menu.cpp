@@ -124,11 +124,8 @@ GuiNode* Menu() { return InsideRun() ? CurrentRun().popups.bbsMenu : nullptr; }
 void BuildBbsMenuPopup() {
   GuiRun& run = CurrentRun();
   run.popups.bbsMenu = nullptr;
-  TreeBuilder builder;
-  builder.templates = kTemplates;
-  builder.properties = kMenuTable;
-  builder.kinds = kKinds;
-  std::unique_ptr<GuiNode> tree = BuildTreeFromTemplates(builder);
+  std::unique_ptr<GuiNode> tree =
+      BuildTreeFromTemplates({.templates = kTemplates, .properties = kMenuTable, .kinds = kKinds});
   if (tree == nullptr) return;
   tree->hasCallback = true;  // Esc on the page reaches the item events
   GuiNode* list = NodeFindByObjectId(tree.get(), kListObject);

@@ -217,11 +217,8 @@ std::optional<BoundValue> BootOptionRowText(GuiItem& item) {
 void BuildBootOrderPanel() {
   GuiRun& run = CurrentRun();
   run.popups.bootOrderPanel = nullptr;
-  TreeBuilder builder;
-  builder.templates = kTemplates;
-  builder.properties = kTable;
-  builder.kinds = kKinds;
-  std::unique_ptr<GuiNode> tree = BuildTreeFromTemplates(builder);
+  std::unique_ptr<GuiNode> tree =
+      BuildTreeFromTemplates({.templates = kTemplates, .properties = kTable, .kinds = kKinds});
   if (tree == nullptr) return;
   tree->hasCallback = true;  // Esc on the page reaches the item events
   run.popups.bootOrderPanel = run.Keep(std::move(tree));

@@ -1016,11 +1016,7 @@ uint8_t PreviousTuningMode(uint8_t mode, uint8_t count) {
 namespace {
 
 std::unique_ptr<GuiNode> BuildEasyPageFrame() {
-  TreeBuilder builder;
-  builder.templates = kFrame;
-  builder.properties = kFrameTable;
-  builder.kinds = kFrameKinds;
-  return BuildTreeFromTemplates(builder);
+  return BuildTreeFromTemplates({.templates = kFrame, .properties = kFrameTable, .kinds = kFrameKinds});
 }
 
 }  // namespace

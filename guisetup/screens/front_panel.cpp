@@ -215,11 +215,8 @@ void BuildFrontPanel() {
   run.popups.frontPanel = nullptr;
   state.order = StoredOrder();
   state.movableCount = state.order.size();
-  TreeBuilder builder;
-  builder.templates = kTemplates;
-  builder.properties = kTable;
-  builder.kinds = kKinds;
-  std::unique_ptr<GuiNode> tree = BuildTreeFromTemplates(builder);
+  std::unique_ptr<GuiNode> tree =
+      BuildTreeFromTemplates({.templates = kTemplates, .properties = kTable, .kinds = kKinds});
   if (tree == nullptr) return;
   // The panels stand in the list in the stored order; each one's view takes its template index as its id.
   GuiNode* list = NodeFindByObjectId(tree.get(), kListObject);
