@@ -214,6 +214,19 @@ std::optional<BoundValue> BootOptionRowText(GuiItem& item) {
   return BoundText(option != nullptr ? option->description : String());
 }
 
+void AppendBootPriorityRow(GuiNode* list, uint16_t bootOption, uint32_t rowStyle) {
+  auto payload = std::make_unique<GuiItemPayload>();
+  payload->number = bootOption;
+  payload->valueOf = &BootOptionRowText;
+  GuiNode* row = NewNode(list, NewCustomItem(item_kind::kBootPriorityRow, std::move(payload)));
+  NodeAppendChild(list, row);
+  row->kind = kValueButtonNode;
+  row->valueType = kValueText;
+  row->objectId = rowStyle;
+  row->hasCallback = true;
+  row->dirty = kDirtyValue;
+}
+
 void BuildBootOrderPanel() {
   GuiRun& run = CurrentRun();
   run.popups.bootOrderPanel = nullptr;
@@ -244,16 +257,7 @@ Status BuildBootOrderRows() {
   if (!order.empty()) std::memcpy(order.data(), stored->data(), order.size() * sizeof(uint16_t));
   rowOrder = ShownBootOptions(order);
   for (const uint16_t number : rowOrder) {
-    auto payload = std::make_unique<GuiItemPayload>();
-    payload->number = number;
-    payload->valueOf = &BootOptionRowText;
-    GuiNode* row = NewNode(list, NewCustomItem(item_kind::kBootPriorityRow, std::move(payload)));
-    NodeAppendChild(list, row);
-    row->kind = kValueButtonNode;
-    row->valueType = kValueText;
-    row->objectId = RowStyle(GetBootDeviceIconType(number));
-    row->hasCallback = true;
-    row->dirty = kDirtyValue;
+    AppendBootPriorityRow(list, number, RowStyle(GetBootDeviceIconType(number)));
   }
   return EFI_SUCCESS;
 }

@@ -642,16 +642,7 @@ void BuildEasyBootPriorityList() {
   const std::vector<uint16_t> order = state.editedOrder ? *state.editedOrder : CachedBootOrder();
   state.rowOrder = ShownBootOptions(order);
   for (const uint16_t number : state.rowOrder) {
-    auto payload = std::make_unique<GuiItemPayload>();
-    payload->number = number;
-    payload->valueOf = &BootOptionRowText;
-    GuiNode* row = NewNode(list, NewCustomItem(item_kind::kBootPriorityRow, std::move(payload)));
-    NodeAppendChild(list, row);
-    row->kind = kValueButtonNode;
-    row->valueType = kValueText;
-    row->objectId = kBootRowObject;
-    row->hasCallback = true;
-    row->dirty = kDirtyValue;
+    AppendBootPriorityRow(list, number, kBootRowObject);
   }
   ApplyPropertyTable(list, kFrameTable);
   list->dirty = kDirtyRebuild;

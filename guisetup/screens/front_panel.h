@@ -59,6 +59,9 @@ uint16_t GetBootDeviceIconType(uint16_t bootOption);
 
 // What a boot-priority row shows: its boot option's display name (empty for a number without an option).
 std::optional<BoundValue> BootOptionRowText(GuiItem& item);
+// Appends the row of one boot option to a boot-priority list, in the given row style; the row shows
+// BootOptionRowText and is moved by dragging.
+void AppendBootPriorityRow(GuiNode* list, uint16_t bootOption, uint32_t rowStyle);
 
 // Forget the panels at the end of a run.
 void ResetFrontPanelState();
