@@ -183,10 +183,10 @@ bool CheckCurrentPassword(const Control& control, StringView typed) {
 }
 
 Status PromptPasswordEntry(const Control& control, StringId prompt, String& text) {
-  return PromptTextEntry(control, kOwnHiiHandle, prompt, text, EditType::kMasked);
+  return EditStringValue(control, kOwnHiiHandle, prompt, text, EditType::kMasked);
 }
 
-Status PromptTextEntry(const Control& control, uint64_t hiiHandle, StringId prompt, String& text, EditType type) {
+Status EditStringValue(const Control& control, uint64_t hiiHandle, StringId prompt, String& text, EditType type) {
   Object* object = nullptr;
   TRY(EditPopupCreate(&object));
   auto* popup = static_cast<EditPopup*>(object);
