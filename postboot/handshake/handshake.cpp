@@ -143,12 +143,15 @@ Status ShowSetup() {
   return result;
 }
 
+// The boot-timeout timer's notify: it ends the wait through the flag it was given.
+void EFIAPI OnBootTimeoutExpired(EventHandle, void* stopWait) { *static_cast<bool*>(stopWait) = true; }
+
 // The wait for the boot timeout, which the POST hot keys and the flows can end early.
 void WaitForBootTimeout(uint16_t timeout, bool& stopWait) {
   Event timer;
   if (timeout != kWaitForKey && !stopWait) {
-    const EventNotify expired = Efi([](EventHandle, void* flag) { *static_cast<bool*>(flag) = true; });
-    timer = CreateTimerEvent(TimerType::Relative, Duration{kTenthOfASecond.ticks * timeout}, expired, &stopWait)
+    timer = CreateTimerEvent(TimerType::Relative, Duration{kTenthOfASecond.ticks * timeout}, OnBootTimeoutExpired,
+                             &stopWait)
                 .ValueOr(Event());
     if (!timer) stopWait = true;
   }
