@@ -340,7 +340,8 @@ void SignalSetupEntered() {
   SignalNamedEvent(kFirstBootDefaultsWritten);
   RunHook(HOOK_SETUP_ENTERED);
   const PostStatus status = GetPostStatus();
-  if ((status == PostStatus::kSetup || status == PostStatus::kGraphicalSetup) && SelectGraphicsMode1024 != nullptr)
+  if ((status == PostStatus::POST_STATUS_SETUP || status == PostStatus::POST_STATUS_GRAPHICAL_SETUP) &&
+      SelectGraphicsMode1024 != nullptr)
     SelectGraphicsMode1024(HandleProtocol<GraphicsOutputProtocol>(System().consoleOutHandle));
   SignalNamedEvent(kFirstBootDefaultsWritten);
   ReportStatusCodeSimple(kProgressType, kSetupEnteredValue);

@@ -638,7 +638,7 @@ Status TextPostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem
     ActionCode code = ActionCode::kNone;
     if (Succeeded(ListBoxHandleAction(box, source))) {
       if (action.IsKey()) code = MapKeyToAction(action.key);
-    } else if (action.IsPointer() && GetPostStatus() == PostStatus::kGraphicalSetup) {
+    } else if (action.IsPointer() && GetPostStatus() == PostStatus::POST_STATUS_GRAPHICAL_SETUP) {
       const ActionCode pointed = MapPointerToAction(action.pointer);
       const bool inside = action.pointer.row + 2 >= box->row && action.pointer.row < box->row + box->height &&
                           action.pointer.column >= box->column && action.pointer.column <= box->column + box->width;
