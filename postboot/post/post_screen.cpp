@@ -152,14 +152,7 @@ Status EFIAPI RestoreScreen() {
     CopySnapshotToActive(SavedText);
     FreeScreenSnapshot(SavedText);
   }
-  if (HasSavedGraphicsScreen()) {
-    SetConsoleScreenMode(ConsoleScreenMode::kGraphics);
-    RestoreGraphicsScreen();
-    DropSavedGraphicsScreen();
-  } else if (System().conOut != nullptr && (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr)) {
-    DropSavedGraphics();
-    ReturnToTextPostScreen();
-  }
+  RestoreGraphicsScreenOrText(TakeSavedGraphicsScreen());
   return EFI_SUCCESS;
 }
 
@@ -333,6 +326,16 @@ void InitPostScreen() {
     RunHook(HOOK_POST_SCREEN_INIT);
   }
   StartKeyPollTimer();
+}
+
+void RestoreGraphicsScreenOrText(const SavedScreen& picture) {
+  if (!picture.pixels.empty()) {
+    SetConsoleScreenMode(ConsoleScreenMode::kGraphics);
+    ShowGraphicsScreen(picture);
+  } else if (System().conOut != nullptr && (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr)) {
+    DropSavedGraphics();
+    ReturnToTextPostScreen();
+  }
 }
 
 void DropSavedGraphics() {
