@@ -202,6 +202,31 @@ TEST_F(FrontPanelTest, TheBootOrderPanelMovesOnlyTheShownOptionsAndWritesOnOk) {
   EXPECT_FALSE(firmware.WasReset());
 }
 
+TEST_F(FrontPanelTest, TheShellPanelRunsAShellFromAnyDriveAndSaysSoWhenNoDriveHasOne) {
+  Enter();
+  GoToFrontPanel();
+  // Without a shell the panel tells so, rather than seeming to do nothing.
+  firmware.Press(Key::Right, Key::Right, Key::Enter);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  ASSERT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
+
+  // A shell.efi on a drive that came since is run, and the panel is back after it.
+  DevicePath stick;
+  stick.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 20});
+  int runs = 0;
+  firmware.AddFileSystem(stick).Put(u"\\shell.efi", firmware.images.Define("shell", [&runs](Handle) {
+    ++runs;
+    return EFI_SUCCESS;
+  }));
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
+  LeaveThroughExitPanel();
+}
+
 TEST(BootDeviceIconTest, ADeviceTakesItsRowStyleFromTheFirstNodeOfItsPath) {
   const auto bbs = [](uint16_t type) {
     ByteVector payload(4, 0);
