@@ -15,6 +15,8 @@
 #include "board/input/tablet.h"
 #include "board/keypad/keypad.h"
 #include "board/media/image_package.h"
+#include "board/net/ip_configuration.h"
+#include "board/net/rest_transport.h"
 #include "board/post/badges.h"
 #include "board/post/post_messages.h"
 #include "board/setup/network_settings.h"
@@ -44,6 +46,8 @@ constexpr Module kModules[] = {
     {"setup stores", StartSetupStores},
     {"network settings", EnsureNetworkSettings},
     {"network interfaces", MarkNetworkInterfaces},
+    {"ip configuration", InstallIpConfiguration},
+    {"rest transport", InstallRestTransport},
     {"main form set", PublishMainFormSet},
     {"boot manager", InstallBootManager},
     {"pointer", InstallTabletPointer},

@@ -41,6 +41,19 @@ add_custom_command(OUTPUT ${GENERATED}/update_public_key.h BYPRODUCTS ${UPDATE_S
 add_custom_target(update_key DEPENDS ${GENERATED}/update_public_key.h)
 add_dependencies(generated_headers update_key)
 
+# The CA whose certificates the board's REST transport trusts for the update servers: a DER file given to the build,
+# or else one made once for a build folder (its key beside it, for the tests' server), never kept in the sources.
+set(FOYER_UPDATE_SERVER_CA "" CACHE FILEPATH "The DER certificate of the CA that signs the update servers' certificates")
+set(UPDATE_SERVER_CA_KEY ${PROJECT_BINARY_DIR}/update_server_ca_key.pem)
+set(UPDATE_SERVER_CA ${PROJECT_BINARY_DIR}/update_server_ca.der)
+add_custom_command(OUTPUT ${GENERATED}/update_server_ca.h BYPRODUCTS ${UPDATE_SERVER_CA_KEY} ${UPDATE_SERVER_CA}
+  DEPENDS ${TOOLS}/update_ca.py ${FOYER_UPDATE_SERVER_CA}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GENERATED}
+  COMMAND ${PYTHON} ${TOOLS}/update_ca.py ca ${UPDATE_SERVER_CA_KEY} ${UPDATE_SERVER_CA} ${GENERATED}/update_server_ca.h
+          --given=${FOYER_UPDATE_SERVER_CA})
+add_custom_target(update_server_ca DEPENDS ${GENERATED}/update_server_ca.h)
+add_dependencies(generated_headers update_server_ca)
+
 # The update over the Internet, off unless a build asks for it, and where it goes.
 option(FOYER_INTERNET_UPDATE "The BIOS update utility also offers the update over the Internet" OFF)
 set(FOYER_UPDATE_DOWNLOAD_HOST "download.foyer.example" CACHE STRING "The update server that boards in the field ask")

@@ -1,5 +1,10 @@
 #include "boardtools/net/http_client.h"
 
+#include <algorithm>
+
+#include "boardtools/net/http_request.h"
+#include "platform/base/format.h"
+#include "platform/protocols/ip_configuration.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
@@ -18,6 +23,26 @@ void EFIAPI SetFlag(EventHandle, void* flag) { *static_cast<bool*>(flag) = true;
 Ipv4Bytes AddressBytes(const uint8_t* address) { return {{address[0], address[1], address[2], address[3]}}; }
 
 }  // namespace
+
+Status ConfigureIP(const Ipv4Address& station, const Ipv4Address& mask, const Ipv4Address& gateway,
+                   const Ipv4Address& resolver) {
+  auto* board = TRY(RequireProtocol<BoardIpConfigurationProtocol>());
+  const auto text = [](const Ipv4Address& a) { return Format(u"%d.%d.%d.%d", a[0], a[1], a[2], a[3]); };
+  const String stationText = text(station), maskText = text(mask), gatewayText = text(gateway);
+  const uint64_t interfaces = BoardIpConfigurationProtocol::kAllInterfaces;
+  BoardIpConfigurationProtocol::Resolvers resolvers{};
+  std::copy(resolver.begin(), resolver.end(), resolvers.addresses[0]);
+  return board->Configure(BoardIpConfigurationProtocol::kApply, &interfaces, stationText.c_str(), maskText.c_str(),
+                          gatewayText.c_str(), false, &resolvers);
+}
+
+void ReleaseIPConfiguration() {
+  auto* board = LocateProtocol<BoardIpConfigurationProtocol>();
+  if (board == nullptr) return;
+  const uint64_t interfaces = BoardIpConfigurationProtocol::kAllInterfaces;
+  const BoardIpConfigurationProtocol::Resolvers none{};
+  (void)board->Configure(BoardIpConfigurationProtocol::kRestore, &interfaces, nullptr, nullptr, nullptr, false, &none);
+}
 
 std::vector<Handle> HttpDeviceHandle() { return LocateHandles(kTcp4ServiceBindingGuid); }
 

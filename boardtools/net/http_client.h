@@ -11,6 +11,13 @@ namespace foyer {
 // The handles that offer TCP4, one per network interface.
 std::vector<Handle> HttpDeviceHandle();
 
+// Hands the station's address, mask and gateway, and the resolver that answered, to the board's IPv4 configuration
+// of all interfaces, which the REST transport's HTTP layer sends from and resolves with. They hold only until
+// ReleaseIPConfiguration, a boot or a reset. EFI_NOT_FOUND when the board has no such configuration.
+Status ConfigureIP(const Ipv4Address& station, const Ipv4Address& mask, const Ipv4Address& gateway,
+                   const Ipv4Address& resolver);
+void ReleaseIPConfiguration();
+
 // The HTTP client's command connection: a TCP4 child of the network card connected to port 80 of the update
 // server. It proves that the server can be reached before the transfers go through the firmware's REST protocol, and
 // it is closed gracefully when the client goes.

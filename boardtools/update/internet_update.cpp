@@ -380,6 +380,7 @@ Status InternetUpdate::ConnectUpdateServer(NetworkError& error) {
   std::copy(std::begin(config_.subnetMask), std::end(config_.subnetMask), mask.begin());
   DebugPrint(u"update: station %d.%d.%d.%d, resolver %d.%d.%d.%d", station[0], station[1], station[2], station[3],
              resolver[0], resolver[1], resolver[2], resolver[3]);
+  Ipv4Address gateway{};
   for (int retry = 0;; ++retry) {
     DnsClient client(station, mask, resolver);
     if (const Status connected = client.DNSConnect(udp[handleIndex_], &config_); Failed(connected)) {
@@ -389,6 +390,7 @@ Status InternetUpdate::ConnectUpdateServer(NetworkError& error) {
     auto address = client.DNS_GetIPbyName(host_);
     if (address) {
       server_ = *address;
+      gateway = client.LastGateway();
       break;
     }
     // A reply that failed a check is a failure too: no address is taken from it.
@@ -405,6 +407,12 @@ Status InternetUpdate::ConnectUpdateServer(NetworkError& error) {
     DebugPrint(u"update: zelohttp->DeviceHandle = %r", EFI_NOT_FOUND);
     return EFI_NOT_FOUND;
   }
+  // The transfers go through the firmware's HTTP layer, which sends from the interface's own IPv4 configuration and
+  // resolves the server's name itself: it gets this connection's addresses and the resolver that answered.
+  ipConfigured_ = true;
+  if (const Status configured = ConfigureIP(station, mask, gateway, resolver); Failed(configured)) {
+    DebugPrint(u"update: the board's IPv4 configuration = %r", configured);
+  }
   http_.emplace(station, mask);
   if (const Status connected = http_->HTTPConnect(tcp[handleIndex_], &config_, server_); Failed(connected)) {
     DebugPrint(u"update: zelohttp->HTTPConnect = %r", connected);
@@ -418,6 +426,8 @@ Status InternetUpdate::ConnectUpdateServer(NetworkError& error) {
 
 void InternetUpdate::TearDownConnection() {
   http_.reset();
+  if (ipConfigured_) ReleaseIPConfiguration();
+  ipConfigured_ = false;
   if (config_.routes != nullptr) FreePool(config_.routes);
   config_ = {};
   connected_ = false;
@@ -444,6 +454,7 @@ InternetUpdate::Panel InternetUpdate::ShowNetworkError(NetworkError error) {
     TearDownConnection();
   }
   error_ = error;
+  DebugPrint(u"update: the error panel tells of error %d", static_cast<int>(error));
   return Panel::kError;
 }
 
@@ -470,7 +481,10 @@ InternetUpdate::Panel InternetUpdate::DownloadAndUpdateBios(UpdatePage& page) {
   (void)ShowDownloadProgress(true);
   Result<Download> download = Download_File(host_, ToAscii(*path), server_, true, true);
   (void)ShowDownloadProgress(false);
-  if (!download) return ShowNetworkError(NetworkError::kDownload);
+  if (!download) {
+    DebugPrint(u"update: the download failed: %r", download.status());
+    return ShowNetworkError(NetworkError::kDownload);
+  }
   // The page shows the programming, so the popup goes first.
   HideNetworkSubpage();
   UpdateRequest request;

@@ -94,6 +94,7 @@ class InternetUpdate {
   Mode mode_ = Mode::kDhcp;
   int32_t pending_ = tools::ChoiceButtons::kNone;
   bool connected_ = false;
+  bool ipConfigured_ = false;  // the board's IPv4 configuration holds this connection's addresses
   std::string host_;
   size_t handleIndex_ = 0;
   FixedAddressFields fixed_{};

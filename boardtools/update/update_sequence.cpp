@@ -57,6 +57,7 @@ Status RunUpdateSequence(const UpdateRequest& request, UpdatePage& page, Section
   }
   const FlashImageFacts facts = ReadFlashImageFacts(*protocol);
   page.ShowImageFileInfo(facts);
+  DebugPrint(u"update: the image of BIOS %a%a passed its checks", facts.versionMajor, facts.versionMinor);
   if (request.ask) {
     const uint8_t answer =
         ShowEngineMessageBox(OwnText(str::kUpdateQuestion), QuestionText(facts, request.downloaded), kYesNoButtons);

@@ -1,6 +1,8 @@
+import io
 import re
 import subprocess
 import sys
+import zipfile
 from pathlib import Path
 
 from emulator import BUILD
@@ -79,10 +81,44 @@ def fixed_addresses(vm, *rows):
     vm.key("tab")  # past "Back"
 
 
-def test_with_the_switch_on_the_stack_is_turned_on_then_dhcp_and_fixed_addresses_reach_the_server(machine, tmp_path):
-    served = tmp_path / "server.log"
-    with machine("update_request", "update_resolver", volume=ONLINE,
-                 beside=[[sys.executable, "-B", SERVER, served]]) as vm:
+def archive(member, data, bad_crc=False):
+    """A zip of one member; with `bad_crc` its recorded CRC-32 no longer matches the member."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as packed:
+        packed.writestr(member, data)
+    packed = bytearray(buffer.getvalue())
+    if bad_crc:
+        for signature, offset in ((b"PK\x03\x04", 14), (b"PK\x01\x02", 16)):
+            at = packed.find(signature) + offset
+            packed[at] ^= 0xFF
+    return bytes(packed)
+
+
+def offer(files, path):
+    """The board's index file on the server: one release, 3101, at `path`."""
+    index = files / "pub/ZELO/mb/idx/CML/Lumen-K90-STX.idx"
+    index.parent.mkdir(parents=True, exist_ok=True)
+    index.write_bytes(f"<version> 3101\r\n<release-date> 01/03/2025\r\n<path> {path}\r\n".encode())
+
+
+def connect_by_dhcp(vm):
+    vm.click(*NETWORK_BUTTON)
+    vm.settle()
+    vm.press_until_logged("ret", r"update: choice 0 chosen")
+    vm.press_until_logged("ret", r"update: choice 0 taken")
+
+
+def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_nothing(machine, tmp_path):
+    served, files = tmp_path / "server.log", tmp_path / "files"
+    (files / "pub/bios").mkdir(parents=True)
+    good = capsule(tmp_path / "K90S3101.CAP")
+    (files / "pub/bios/K90S3101.zip").write_bytes(archive("K90S3101.CAP", good))
+    (files / "pub/bios/K90SBAD.zip").write_bytes(archive("K90S3101.CAP", good, bad_crc=True))
+    offer(files, "/pub/bios/K90S3101.zip")
+    (files / ".certificate").write_text("other")
+    server = [sys.executable, "-B", SERVER, served, files, BUILD / "update_server_ca_key.pem",
+              BUILD / "update_server_ca.der"]
+    with machine("update_request", "update_resolver", volume=ONLINE, beside=[server]) as vm:
         vm.await_stage("post")
         vm.key("delete")
         vm.await_log(r"update: the utility opens")
@@ -96,7 +132,9 @@ def test_with_the_switch_on_the_stack_is_turned_on_then_dhcp_and_fixed_addresses
         vm.await_stage("reset")
         assert vm.variables()["NetworkStackVar"][0] == 1
 
-        # The utility opens again after the reset, and the stack is on now.
+        # The utility opens again after the reset, and the stack is on now. The server shows a certificate of a CA
+        # that the board does not know, then one of the board's CA for another name: each handshake fails, no file
+        # is asked for, and the index cannot be read.
         vm.await_stage("post")
         vm.key("delete")
         vm.await_log(r"update: the utility opens")
@@ -105,23 +143,62 @@ def test_with_the_switch_on_the_stack_is_turned_on_then_dhcp_and_fixed_addresses
         vm.press_until_logged("ret", r"update: choice 1 chosen")
         vm.press_until_logged("ret", r"update: choice 1 taken")
         vm.settle()
-        vm.press_until_logged("ret", r"update: choice 0 chosen")  # DHCP
-        vm.press_until_logged("ret", r"update: choice 0 taken")
-        vm.await_log(r"update: the server answers on port 80")
-        # The board has no REST transport over the firmware's HTTP yet, so the index cannot be read.
-        vm.await_log(r"update: the index could not be read: EFI_NOT_FOUND")
-        vm.settle()
-        vm.key("ret")  # the error panel's OK
+        for number, certificate in enumerate(("other", "misnamed")):
+            (files / ".certificate").write_text(certificate)
+            if number == 0:
+                vm.press_until_logged("ret", r"update: choice 0 chosen")  # DHCP
+                vm.press_until_logged("ret", r"update: choice 0 taken")
+            else:
+                connect_by_dhcp(vm)
+            vm.await_log(r"update: the server answers on port 80")
+            vm.await_log(r"board: the request failed")
+            vm.await_log(r"update: the error panel tells of error 2")
+            vm.settle()
+            vm.key("ret")  # the error panel's OK
+        assert served.read_text().count("tls refused") == 2 and "get " not in served.read_text()
+        (files / ".certificate").unlink()
 
-        # The network button, then the addresses by hand: the resolver is the one entered.
-        vm.click(*NETWORK_BUTTON)
-        vm.key("tab")
-        vm.press_until_logged("ret", r"update: choice 1 chosen")  # Fixed IP
-        vm.press_until_logged("ret", r"update: choice 1 taken")
+        # A missing file and a file that fails its CRC-32: each gets its message and nothing is programmed. The
+        # first comes over fixed addresses, whose resolver is the one entered.
+        refusals = [("/pub/bios/K90S3101-missing.zip", r"update: the download failed: EFI_NOT_FOUND"),
+                    ("/pub/bios/K90SBAD.zip", r"update: File Unzip fail, Status = EFI_CRC_ERROR")]
+        for number, (path, refused) in enumerate(refusals):
+            offer(files, path)
+            before = len(vm.log())
+            if number == 0:
+                vm.click(*NETWORK_BUTTON)
+                vm.key("tab")
+                vm.press_until_logged("ret", r"update: choice 1 chosen")  # Fixed IP
+                vm.press_until_logged("ret", r"update: choice 1 taken")
+                vm.settle()
+                fixed_addresses(vm, "10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2")
+                vm.key("ret")
+                vm.await_log(r"update: station 10\.0\.2\.15, resolver 10\.0\.2\.2")
+            else:
+                connect_by_dhcp(vm)
+            vm.await_log(r"update: the server offers 3101")
+            vm.settle()
+            vm.key("ret")  # "Do you want to download this file and update your BIOS?" OK
+            vm.await_log(refused)
+            vm.await_log(r"update: the error panel tells of error 3")
+            assert "update: programming" not in vm.log()[before:]
+            vm.settle()
+            vm.key("ret")
+        assert f"get {refusals[0][0]} 404" in served.read_text()
+        assert not any(name.startswith("FlashSector") for name in vm.variables())
+
+        # The good archive: downloaded, unpacked, checked and programmed; after the reset the board reports it.
+        offer(files, "/pub/bios/K90S3101.zip")
+        connect_by_dhcp(vm)
+        vm.await_log(r"update: the server offers 3101")
         vm.settle()
-        fixed_addresses(vm, "10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2")
         vm.key("ret")
-        vm.await_log(r"update: station 10\.0\.2\.15, resolver 10\.0\.2\.2")
-        vm.await_log(r"update: the index could not be read: EFI_NOT_FOUND")
-        assert served.read_text().splitlines()[1:] == ["dns download.foyer.example", "tcp 80"] * 2
+        vm.await_log(r"update: the image of BIOS 3101 passed its checks")
+        vm.settle()
+        vm.key("ret")  # "Download successfully! ... Do you really want to update BIOS?" Yes
+        vm.await_log(r"update: programming BIOS 3101 of 03/01/2025")
+        vm.await_log(r"update: programmed")
+        vm.await_stage("reset")
+        vm.await_log(r"board: the flash holds BIOS 3101 of 03/01/2025 for Lumen-K90-STX")
+        assert "get /pub/bios/K90S3101.zip 200" in served.read_text()
         assert vm.variables()["EnterQikUpdate"] == b"\0"
