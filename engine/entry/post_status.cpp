@@ -3,7 +3,7 @@
 namespace foyer {
 namespace {
 
-PostStatus gPostStatus = PostStatus::kStarted;
+PostStatus gPostStatus = PostStatus::POST_STATUS_STARTED;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/expressions/evaluation.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/questions.h"
+#include "engine/forms/references.h"
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/variable_cache.h"
@@ -204,10 +205,9 @@ std::vector<uint16_t> EngineExpressionEnvironment::FindPagesByDevicePath(StringV
   for (uint32_t number = 0; number < pages.Count(); ++number) {
     const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
     if (page == nullptr || !page->ServesForm() || page->parentPage != kRootPage) continue;
-    const Result<Handle> driver = GetPackageListDriver(HandleOf(page->handle));
-    const DevicePathProtocol* path = driver ? GetHandleDevicePath(*driver) : nullptr;
-    if (path == nullptr || Failed(ValidateDevicePath(path))) continue;
-    char16_t* text = converter->ConvertDevicePathToText(path, false, false);
+    const Result<const DevicePathProtocol*> path = GetHiiHandleDevicePath(page->handle);
+    if (!path || Failed(ValidateDevicePath(*path))) continue;
+    char16_t* text = converter->ConvertDevicePathToText(*path, false, false);
     if (text == nullptr) continue;
     if (ViewOf(text) == devicePath) found.push_back(static_cast<uint16_t>(number));
     FreePool(text);

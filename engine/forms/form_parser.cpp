@@ -180,7 +180,7 @@ void RecreateRefreshEvents() {
       if (records[i].handle != page->handle || records[i].package.empty() || !FormSetHasForm(records[i], page->formId))
         continue;
       CreateRefreshEvents(*page, ByteSpan(records[i].package.data(), records[i].package.size()));
-      if ((page->flags & page_flag::kRefreshGroup) != 0) CreateFormRefreshEvent(*page, i);
+      if ((page->flags & page_flag::kRefreshGroup) != 0) CreateStaticPageRefreshEvent(*page, i);
       break;
     }
   }
@@ -832,7 +832,7 @@ Status AppendStaticPage(uint16_t number) {
   if (page.ServesForm()) {
     const FormSetRecord& record = forms.formSetRecords[formSetIndex];
     CreateRefreshEvents(page, ByteSpan(record.package.data(), record.package.size()));
-    if ((page.flags & page_flag::kRefreshGroup) != 0) CreateFormRefreshEvent(page, formSetIndex);
+    if ((page.flags & page_flag::kRefreshGroup) != 0) CreateStaticPageRefreshEvent(page, formSetIndex);
   }
   if (controls == 0 && number != kRootPage && forms.controls.At(0) != nullptr) {
     // An empty page still brings a copy of the database's first control, which it does not list.

@@ -38,7 +38,7 @@ uint64_t OptionValue(ByteSpan option) {
 // Calls `visit` for each ONE_OF_OPTION in the question's scope with what the conditions in front of it say. A chain
 // opens at a SUPPRESS_IF (and, when `grayOut`, a GRAY_OUT_IF) met outside one, and ends with its outermost END.
 template <typename Visit>
-void ForEachOption(const ControlRecord& control, ByteSpan package, size_t question, bool grayOut, Visit visit) {
+void CollectOptions(const ControlRecord& control, ByteSpan package, size_t question, bool grayOut, Visit visit) {
   IfrWalker walk(package, question);
   const ByteSpan first = walk.Next();
   if (!HasScope(first)) return;
@@ -175,12 +175,12 @@ Result<OptionList> BuildOptionList(const ControlRecord& control) {
     return list;
   }
   const ByteSpan package = PackageHolding(control.Opcode());
-  ForEachOption(control, package, static_cast<size_t>(opcode.data() - package.data()), false,
-                [&](ByteSpan option, ConditionResult) {
-                  list.texts.push_back(FieldOf<uint16_t>(option, 2));
-                  list.values.push_back(OptionValue(option));
-                  return false;
-                });
+  CollectOptions(control, package, static_cast<size_t>(opcode.data() - package.data()), false,
+                 [&](ByteSpan option, ConditionResult) {
+                   list.texts.push_back(FieldOf<uint16_t>(option, 2));
+                   list.values.push_back(OptionValue(option));
+                   return false;
+                 });
   return list;
 }
 
@@ -189,17 +189,17 @@ std::optional<OptionValueType> GetOptionValueType(const ControlRecord& control) 
   const ByteSpan package = PackageHolding(control.Opcode());
   if (opcode.empty()) return std::nullopt;
   std::optional<OptionValueType> found;
-  ForEachOption(control, package, static_cast<size_t>(opcode.data() - package.data()), false,
-                [&](ByteSpan option, ConditionResult) {
-                  const uint8_t type = FieldOf<uint8_t>(option, 5);
-                  switch (static_cast<IfrValueType>(type)) {
-                    case IfrValueType::Uint16: found = OptionValueType{1, 2}; break;
-                    case IfrValueType::Uint32: found = OptionValueType{2, 4}; break;
-                    case IfrValueType::Uint64: found = OptionValueType{3, 8}; break;
-                    default: found = OptionValueType{0, 1};
-                  }
-                  return true;
-                });
+  CollectOptions(control, package, static_cast<size_t>(opcode.data() - package.data()), false,
+                 [&](ByteSpan option, ConditionResult) {
+                   const uint8_t type = FieldOf<uint8_t>(option, 5);
+                   switch (static_cast<IfrValueType>(type)) {
+                     case IfrValueType::Uint16: found = OptionValueType{1, 2}; break;
+                     case IfrValueType::Uint32: found = OptionValueType{2, 4}; break;
+                     case IfrValueType::Uint64: found = OptionValueType{3, 8}; break;
+                     default: found = OptionValueType{0, 1};
+                   }
+                   return true;
+                 });
   return found;
 }
 
@@ -209,17 +209,17 @@ Status BuildOptionRecords(const ControlRecord& control, std::span<OptionRecord> 
   if (OpOf(opcode) != OneOf) return EFI_UNSUPPORTED;
   size_t next = 0;
   bool grayed = false;
-  ForEachOption(control, package, static_cast<size_t>(opcode.data() - package.data()), true,
-                [&](ByteSpan option, ConditionResult result) {
-                  if (next == records.size()) return true;
-                  OptionRecord& record = records[next++];
-                  record.text = FieldOf<uint16_t>(option, 2);
-                  if (result == ConditionResult::GreyedOut) {
-                    record.grayedOut = 1;
-                    grayed = true;
-                  }
-                  return false;
-                });
+  CollectOptions(control, package, static_cast<size_t>(opcode.data() - package.data()), true,
+                 [&](ByteSpan option, ConditionResult result) {
+                   if (next == records.size()) return true;
+                   OptionRecord& record = records[next++];
+                   record.text = FieldOf<uint16_t>(option, 2);
+                   if (result == ConditionResult::GreyedOut) {
+                     record.grayedOut = 1;
+                     grayed = true;
+                   }
+                   return false;
+                 });
   return grayed ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
 

@@ -41,13 +41,8 @@ Result<uint16_t> FindPageInFormSet(uint64_t handle, uint16_t formId) {
 
 // The text of the device path of the driver behind a form set, as the firmware writes it in full.
 Result<String> DevicePathTextOf(uint64_t handle) {
-  if (handle == kRemovedPageHandle) return EFI_INVALID_PARAMETER;
-  auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
   auto* toText = TRY(RequireProtocol<DevicePathToTextProtocol>());
-  Handle driver = nullptr;
-  TRY(database->GetPackageListHandle(database, reinterpret_cast<HiiHandle>(handle), &driver));
-  const DevicePathProtocol* path = GetHandleDevicePath(driver);
-  if (path == nullptr) return EFI_NOT_FOUND;
+  const DevicePathProtocol* path = TRY(GetHiiHandleDevicePath(handle));
   const PoolPtr<char16_t> text(toText->ConvertDevicePathToText(path, false, false));
   if (text == nullptr) return EFI_OUT_OF_RESOURCES;
   return String(text.get());
@@ -89,6 +84,16 @@ bool PageHasQuestion(uint16_t number, uint16_t questionId) {
 }
 
 }  // namespace
+
+Result<const DevicePathProtocol*> GetHiiHandleDevicePath(uint64_t handle) {
+  if (handle == kRemovedPageHandle) return EFI_INVALID_PARAMETER;
+  auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
+  Handle driver = nullptr;
+  TRY(database->GetPackageListHandle(database, reinterpret_cast<HiiHandle>(handle), &driver));
+  const DevicePathProtocol* path = GetHandleDevicePath(driver);
+  if (path == nullptr) return EFI_NOT_FOUND;
+  return path;
+}
 
 Result<uint16_t> FindPageByFormSetAndForm(const Guid& formSet, uint16_t formId) {
   const EngineForms& forms = Forms();

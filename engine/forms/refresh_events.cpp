@@ -19,7 +19,7 @@ struct RefreshEvent {
   Event event;  // last, so that it closes before its context goes
 };
 
-std::vector<RefreshEvent>& RefreshEvents() {
+std::vector<RefreshEvent>& RefreshEventTable() {
   static std::vector<RefreshEvent> events;
   return events;
 }
@@ -53,7 +53,7 @@ Status AddEvent(const Guid& group, EventNotify notify, RefreshEvent entry) {
   Result<Event> event = Event::InGroup(group, notify, context);
   if (!event) return EFI_UNSUPPORTED;
   entry.event = std::move(*event);
-  RefreshEvents().push_back(std::move(entry));
+  RefreshEventTable().push_back(std::move(entry));
   return EFI_SUCCESS;
 }
 
@@ -81,7 +81,7 @@ Status CreatePageRefreshEvent(const PageRecord& page, const Guid& group) {
   return AddEvent(group, OnPageRefreshEvent, std::move(entry));
 }
 
-Status CreateFormRefreshEvent(const PageRecord& page, size_t formSetRecord) {
+Status CreateStaticPageRefreshEvent(const PageRecord& page, size_t formSetRecord) {
   const auto& records = Forms().formSetRecords;
   if (formSetRecord >= records.size()) return EFI_INVALID_PARAMETER;
   const ByteSpan package(records[formSetRecord].package.data(), records[formSetRecord].package.size());
@@ -95,8 +95,8 @@ Status CreateFormRefreshEvent(const PageRecord& page, size_t formSetRecord) {
   return EFI_NOT_FOUND;
 }
 
-void CloseRefreshEvents() { RefreshEvents().clear(); }
+void CloseRefreshEvents() { RefreshEventTable().clear(); }
 
-size_t RefreshEventCount() { return RefreshEvents().size(); }
+size_t RefreshEventCount() { return RefreshEventTable().size(); }
 
 }  // namespace foyer

@@ -17,7 +17,7 @@ Status CreateControlRefreshEvent(const ControlRecord& control, const Guid& group
 // A member of the group that reads every control of the page again.
 Status CreatePageRefreshEvent(const PageRecord& page, const Guid& group);
 // The page's event for the REFRESH_ID of its form, found in the package of that form-set record.
-Status CreateFormRefreshEvent(const PageRecord& page, size_t formSetRecord);
+Status CreateStaticPageRefreshEvent(const PageRecord& page, size_t formSetRecord);
 
 // The events of the last parse end with it, since the records they read end too.
 void CloseRefreshEvents();

@@ -29,7 +29,7 @@ const SpecialControlRecord* SetupDatabase::SpecialControl(uint32_t index) const 
   return reinterpret_cast<const SpecialControlRecord*>(specialControls.At(index, sizeof(SpecialControlRecord)));
 }
 
-Status UseSetupDatabase(Bytes section, size_t dataStart) {
+Status ReadSetupDatabaseHeader(Bytes section, size_t dataStart) {
   // The database starts at the first signature in the data.
   const ByteSpan all(section.data(), section.size());
   size_t start = dataStart;
@@ -79,7 +79,7 @@ Status UseSetupDatabase(Bytes section, size_t dataStart) {
 
 Status LoadSetupDatabase() {
   Bytes section = TRY(ReadFreeformGuidSection(SetupDatabaseFileGuid, SetupDatabaseFileGuid));
-  return UseSetupDatabase(std::move(section), kSubtypeGuidSize);
+  return ReadSetupDatabaseHeader(std::move(section), kSubtypeGuidSize);
 }
 
 void UseStaticLists() {

@@ -92,8 +92,9 @@ SetupDatabase& Database();
 // Reads the database file, checks its header and points the engine's lists at it.
 Status LoadSetupDatabase();
 
-// As LoadSetupDatabase, from bytes already in memory (the part of a section after its subtype GUID).
-Status UseSetupDatabase(Bytes section, size_t dataStart);
+// Finds the database in a section already in memory (from `dataStart`, after its subtype GUID), checks its header
+// and points the engine's lists at its sections. LoadSetupDatabase reads the section and ends here.
+Status ReadSetupDatabaseHeader(Bytes section, size_t dataStart);
 
 // Points the current lists back at the database's static ones.
 void UseStaticLists();

@@ -124,11 +124,19 @@ Result<Handle> GetPackageListDriver(HiiHandle handle) {
   return driver;
 }
 
-Result<String> GetConfigHeader(const VariableRecord& variable) {
-  const Handle driver = TRY(GetPackageListDriver(HandleOf(variable.handle)));
+Result<String> BuildConfigHeader(const VariableRecord& variable, StringView name, Handle driver) {
   const auto* path = static_cast<const DevicePathProtocol*>(TRY(HandleInterface(driver, DevicePathProtocol::kGuid)));
   if (path == nullptr || Failed(ValidateDevicePath(path))) return EFI_NOT_FOUND;
-  return FormatConfigHeader(variable.guid, variable.Name(), BytesAt(path, MeasureDevicePath(path)));
+  return FormatConfigHeader(variable.guid, name, BytesAt(path, MeasureDevicePath(path)));
+}
+
+Result<String> GetConfigHeader(const VariableRecord& variable) {
+  const Handle driver = TRY(GetPackageListDriver(HandleOf(variable.handle)));
+  return BuildConfigHeader(variable, variable.Name(), driver);
+}
+
+void AppendOffsetWidth(String& text, uint32_t offset, uint64_t width) {
+  text += FormatStringUnbounded(u"&OFFSET=%x&WIDTH=%x", offset, width);
 }
 
 Status ValidateConfigResult(StringView result, bool nameValue) {
@@ -155,7 +163,10 @@ Result<Bytes> DecodeNameValueAnswer(StringView answer, StringView name, uint32_t
   const String key = u"&" + String(name) + u"=";
   const size_t found = answer.find(key, pathEnd);
   if (found == StringView::npos) return EFI_NOT_FOUND;
-  const StringView digits = answer.substr(found + key.size());
+  return DecodeNameValueText(answer.substr(found + key.size()), width);
+}
+
+Result<Bytes> DecodeNameValueText(StringView digits, uint32_t width) {
   if (width <= kMaxNumberWidth) return ExactBytes(HexTextToBytesLE(digits), width);
   const String text = HexTextToUnicode(digits);
   return ExactBytes(ElementBytes(text), width);
@@ -167,7 +178,7 @@ Result<Bytes> ExtractVarStoreData(const VariableRecord& variable, uint32_t offse
   if (nameValue) {
     request += u"&" + variable.Name();
   } else {
-    request += FormatStringUnbounded(u"&OFFSET=%x&WIDTH=%x", offset, width);
+    AppendOffsetWidth(request, offset, width);
   }
 
   PoolText result;
@@ -186,7 +197,8 @@ Result<Bytes> ExtractVarStoreData(const VariableRecord& variable, uint32_t offse
   if (status == EFI_NOT_FOUND && !nameValue) {
     if (Result<DirectRoute> direct = DriverOwnRoute(variable)) {
       FreePool(std::exchange(result.text, nullptr));
-      const String own = direct->header + FormatStringUnbounded(u"&OFFSET=%x&WIDTH=%x", offset, width);
+      String own = direct->header;
+      AppendOffsetWidth(own, offset, width);
       const ConfigCallScope call;
       status = direct->access->ExtractConfig(direct->access, own.c_str(), &progress, &result.text);
     }
@@ -204,8 +216,8 @@ Status RouteVarStoreData(const VariableRecord& variable, ByteSpan data, uint32_t
   if (IsNameValue(variable)) {
     configuration += u"&" + variable.Name() + u"=" + BufferToHexString(data) + u"&";
   } else {
-    configuration +=
-        FormatStringUnbounded(u"&OFFSET=%x&WIDTH=%x", offset, data.size()) + String(kValueKey) + BytesToHexText(data);
+    AppendOffsetWidth(configuration, offset, data.size());
+    configuration += String(kValueKey) + BytesToHexText(data);
   }
   HiiConfigRoutingProtocol* routing = TRY(Routing());
   const char16_t* progress = nullptr;

@@ -29,8 +29,12 @@ class ConfigCallScope {
 // "GUID=...&NAME=...&PATH=..." for a store; the path includes its end node.
 String FormatConfigHeader(const Guid& guid, StringView name, ByteSpan devicePath);
 
-// The header for a record, from the device path of the driver that registered its form set.
+// The header for a record under a name, from the device path of the driver that registered its form set.
+Result<String> BuildConfigHeader(const VariableRecord& variable, StringView name, Handle driver);
+// The header for a record under its own name, the driver found through the HII database.
 Result<String> GetConfigHeader(const VariableRecord& variable);
+// Appends a buffer store's range, "&OFFSET=...&WIDTH=...", to a request or a configuration.
+void AppendOffsetWidth(String& text, uint32_t offset, uint64_t width);
 
 // The driver handle behind a form set's package list.
 Result<Handle> GetPackageListDriver(HiiHandle handle);
@@ -48,6 +52,8 @@ Status RouteVarStoreData(const VariableRecord& variable, ByteSpan data, uint32_t
 
 // The value that follows "&<name>=" after the PATH field of a name/value answer, decoded into `width` bytes.
 Result<Bytes> DecodeNameValueAnswer(StringView answer, StringView name, uint32_t width);
+// A name/value store's hex value in `width` bytes: a number for 8 bytes or less, else the characters of a text.
+Result<Bytes> DecodeNameValueText(StringView digits, uint32_t width);
 
 // Sends an ACTION question's configuration string, when it has one, to configuration routing.
 Status ApplyActionConfigString(const ControlRecord& control);

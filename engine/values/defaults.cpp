@@ -202,7 +202,7 @@ void ApplyAddedDefaults(std::span<const uint32_t> added) {
 void ApplyStoreImage(const VariableName& image, VariableCache& cache) {
   const Result<Bytes> bytes = ReadVariableAlloc(image);
   if (!bytes || bytes->empty()) return;
-  const NvarStore store(ByteSpan(bytes->data(), bytes->size()));
+  const auto store = NvarStore::NvarInitStore(ByteSpan(bytes->data(), bytes->size()));
   for (uint32_t index = 0; index < cache.Count(); ++index) ExtractVariableDefaults(index, store, cache.Entry(index));
 }
 
@@ -239,7 +239,8 @@ void RestoreSavedLanguageValue(Bytes value) { savedLanguage = std::move(value); 
 void ExtractVariableDefaults(uint32_t index, const NvarStore& store, Bytes& entry) {
   const VariableRecord* variable = FindVariableRecord(index);
   if (variable == nullptr) return;
-  const auto found = store.Find(variable->Name(), variable->guid);
+  const auto record = store.NvarFindRecord(variable->Name(), variable->guid);
+  const auto found = record ? store.NvarGetDataPointer(*record) : std::nullopt;
   if (!found || found->empty()) return;
   Result<Bytes> value = Bytes::Copy(*found);
   if (!value) return;

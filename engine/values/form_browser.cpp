@@ -62,7 +62,7 @@ struct Block {
 };
 
 // A hex field of at most `maxDigits` right after `key` at the start of the text.
-std::optional<uint64_t> TakeHexField(StringView& text, StringView key, size_t maxDigits) {
+std::optional<uint64_t> ParseOffsetWidthValue(StringView& text, StringView key, size_t maxDigits) {
   if (!text.starts_with(key)) return std::nullopt;
   text.remove_prefix(key.size());
   const size_t digits = CountHexDigits(text);
@@ -72,10 +72,10 @@ std::optional<uint64_t> TakeHexField(StringView& text, StringView key, size_t ma
   return value;
 }
 
-std::optional<Block> TakeBlock(StringView& text) {
-  const auto offset = TakeHexField(text, kOffsetKey, kMaxOffsetDigits);
+std::optional<Block> ParseNextConfigBlock(StringView& text) {
+  const auto offset = ParseOffsetWidthValue(text, kOffsetKey, kMaxOffsetDigits);
   if (!offset) return std::nullopt;
-  const auto width = TakeHexField(text, kWidthKey, kMaxWidthDigits);
+  const auto width = ParseOffsetWidthValue(text, kWidthKey, kMaxWidthDigits);
   if (!width) return std::nullopt;
   return Block{static_cast<uint32_t>(*offset), *width};
 }
@@ -116,12 +116,12 @@ Status Retrieve(const VariableRecord& variable, ByteSpan cached, StringView head
   for (bool first = true;; first = false) {
     Block block{0, cached.size()};
     if (!rest.empty()) {
-      if (const auto parsed = TakeBlock(rest)) block = *parsed;
+      if (const auto parsed = ParseNextConfigBlock(rest)) block = *parsed;
     }
     // Only cached bytes are read.
     if (block.offset > cached.size() || block.width > cached.size() - block.offset) return EFI_INVALID_PARAMETER;
-    const String blockRequest =
-        String(header) + FormatStringUnbounded(u"&OFFSET=%x&WIDTH=%x", block.offset, block.width);
+    String blockRequest(header);
+    AppendOffsetWidth(blockRequest, block.offset, block.width);
     char16_t* configuration = nullptr;
     const char16_t* progress = nullptr;
     TRY(routing->BlockToConfig(routing, blockRequest.c_str(), cached.data(), cached.size(), &configuration, &progress));
@@ -153,7 +153,7 @@ Status Store(uint32_t index, const VariableRecord& variable, size_t cachedSize, 
   size_t at = text.find(kOffsetKey);
   while (at != StringView::npos) {
     StringView rest = text.substr(at);
-    const auto block = TakeBlock(rest);
+    const auto block = ParseNextConfigBlock(rest);
     if (!block || !rest.starts_with(kValueKey)) return EFI_INVALID_PARAMETER;
     rest.remove_prefix(kValueKey.size());
     const size_t end = size_t{block->offset} + block->width;
@@ -340,7 +340,8 @@ void SignalSetupEntered() {
   SignalNamedEvent(kFirstBootDefaultsWritten);
   RunHook(HOOK_SETUP_ENTERED);
   const PostStatus status = GetPostStatus();
-  if ((status == PostStatus::kSetup || status == PostStatus::kGraphicalSetup) && SelectGraphicsMode1024 != nullptr)
+  if ((status == PostStatus::POST_STATUS_SETUP || status == PostStatus::POST_STATUS_GRAPHICAL_SETUP) &&
+      SelectGraphicsMode1024 != nullptr)
     SelectGraphicsMode1024(HandleProtocol<GraphicsOutputProtocol>(System().consoleOutHandle));
   SignalNamedEvent(kFirstBootDefaultsWritten);
   ReportStatusCodeSimple(kProgressType, kSetupEnteredValue);

@@ -15,10 +15,12 @@ bool SizeInRange(size_t size) { return size >= kNvarMinRecordSize && size <= kNv
 
 }  // namespace
 
-NvarStore::NvarStore(ByteSpan image) : image_(image) {
-  guidTableEnd_ = image.size() >= kGuidSize ? image.size() - kGuidSize : 0;
-  if (!IsValidRecord(0)) return;
-  first_ = IsListed(0) ? std::optional<size_t>(0) : NextRecord(0);
+NvarStore NvarStore::NvarInitStore(ByteSpan image) {
+  NvarStore store(image);
+  store.guidTableEnd_ = image.size() >= kGuidSize ? image.size() - kGuidSize : 0;
+  if (!store.NvarIsValidRecord(0)) return store;
+  store.first_ = store.IsListed(0) ? std::optional<size_t>(0) : store.NvarNextRecord(0);
+  return store;
 }
 
 std::optional<NvarRecordHeader> NvarStore::Header(size_t record) const {
@@ -55,7 +57,7 @@ std::optional<Guid> NvarStore::GuidOf(size_t record, const NvarRecordHeader& hea
   return *ReadAt<Guid>(image_, guidTableEnd_ - index * kGuidSize);
 }
 
-bool NvarStore::IsValidRecord(size_t record) const {
+bool NvarStore::NvarIsValidRecord(size_t record) const {
   const auto header = Header(record);
   if (!header || header->signature != kNvarSignature || header->attributes == kNvarErased) return false;
   if (!SizeInRange(header->size) || header->size > image_.size() - record) return false;
@@ -76,16 +78,16 @@ bool NvarStore::IsValidRecord(size_t record) const {
 }
 
 bool NvarStore::IsListed(size_t record) const {
-  if (!IsValidRecord(record)) return false;
+  if (!NvarIsValidRecord(record)) return false;
   const uint8_t attributes = Header(record)->attributes;
   return (attributes & kNvarInUse) != 0 && (attributes & kNvarDataOnly) == 0;
 }
 
-std::optional<size_t> NvarStore::NextRecord(size_t record) const {
-  if (!IsValidRecord(record)) return std::nullopt;
+std::optional<size_t> NvarStore::NvarNextRecord(size_t record) const {
+  if (!NvarIsValidRecord(record)) return std::nullopt;
   size_t position = record + Header(record)->size;
   while (position < image_.size()) {
-    if (IsValidRecord(position)) {
+    if (NvarIsValidRecord(position)) {
       if (IsListed(position)) return position;
       position += Header(position)->size;
       continue;
@@ -98,7 +100,7 @@ std::optional<size_t> NvarStore::NextRecord(size_t record) const {
   return std::nullopt;
 }
 
-bool NvarStore::Matches(size_t record, StringView name, const Guid& guid) const {
+bool NvarStore::NvarNameGuidMatch(size_t record, StringView name, const Guid& guid) const {
   const NvarRecordHeader header = *Header(record);
   const Layout layout = *LayoutOf(record, header);
   const ByteSpan field = image_.subspan(record + layout.nameStart, layout.nameSize);
@@ -113,27 +115,31 @@ bool NvarStore::Matches(size_t record, StringView name, const Guid& guid) const 
   return GuidOf(record, header) == guid;
 }
 
-std::optional<ByteSpan> NvarStore::Find(StringView name, const Guid& guid) const {
-  for (auto record = first_; record; record = NextRecord(*record)) {
-    if (!Matches(*record, name, guid)) continue;
-    size_t current = *record;
-    for (uint32_t next = NextOf(*Header(current)); next != kNvarNoNext && IsValidRecord(current + next);
-         next = NextOf(*Header(current))) {
-      current += next;
-    }
-    const NvarRecordHeader header = *Header(current);
-    const Layout layout = *LayoutOf(current, header);
-    const size_t start = layout.nameStart + layout.nameSize;
-    if (start > layout.dataEnd) return std::nullopt;
-    return image_.subspan(current + start, layout.dataEnd - start);
+std::optional<size_t> NvarStore::NvarFindRecord(StringView name, const Guid& guid) const {
+  for (auto record = first_; record; record = NvarNextRecord(*record)) {
+    if (NvarNameGuidMatch(*record, name, guid)) return record;
   }
   return std::nullopt;
 }
 
-Status NvarStore::GetVariable(const char16_t* name, const Guid* guid, size_t* size, void* data) const {
+std::optional<ByteSpan> NvarStore::NvarGetDataPointer(size_t record) const {
+  size_t current = record;
+  for (uint32_t next = NextOf(*Header(current)); next != kNvarNoNext && NvarIsValidRecord(current + next);
+       next = NextOf(*Header(current))) {
+    current += next;
+  }
+  const NvarRecordHeader header = *Header(current);
+  const Layout layout = *LayoutOf(current, header);
+  const size_t start = layout.nameStart + layout.nameSize;
+  if (start > layout.dataEnd) return std::nullopt;
+  return image_.subspan(current + start, layout.dataEnd - start);
+}
+
+Status NvarStore::NvarGetVariable(const char16_t* name, const Guid* guid, size_t* size, void* data) const {
   if (name == nullptr || guid == nullptr || size == nullptr || (data == nullptr && *size != 0))
     return EFI_INVALID_PARAMETER;
-  const auto found = Find(name, *guid);
+  const auto record = NvarFindRecord(name, *guid);
+  const auto found = record ? NvarGetDataPointer(*record) : std::nullopt;
   if (!found) return EFI_NOT_FOUND;
   const size_t given = *size;
   *size = found->size();

@@ -20,6 +20,14 @@ void DefaultAttributes(VariableRecord& variable) {
 
 Bytes CopyOrEmpty(ByteSpan value) { return Bytes::Copy(value).ValueOr(Bytes()); }
 
+// Every variable as storage holds it, by index.
+VariableCache ReadAllVariables(uint32_t count) {
+  VariableCache stored;
+  stored.Resize(count);
+  for (uint32_t index = 0; index < count; ++index) stored.Entry(index) = ReadVariableByIndex(index);
+  return stored;
+}
+
 }  // namespace
 
 VariableRecord* FindVariableRecord(uint32_t index) {
@@ -87,9 +95,7 @@ Status BuildVariableCache(const VariableCache* defaults) {
   const uint32_t count = VariableCount();
   if (count == 0) return EFI_NOT_FOUND;  // nothing works without the setup database's variables
 
-  VariableCache stored;
-  stored.Resize(count);
-  for (uint32_t index = 0; index < count; ++index) stored.Entry(index) = ReadVariableByIndex(index);
+  VariableCache stored = ReadAllVariables(count);
 
   VariableCache values;
   values.Resize(count);

@@ -85,7 +85,7 @@ bool LoadEngineData(GuiRun& run) {
     CallAllPageCallbacks(EngineAction::Retrieve);
     ConditionMode = ConditionModeSetting::RunTime;
   }
-  SetPostStatus(PostStatus::kGraphicalSetup);
+  SetPostStatus(PostStatus::POST_STATUS_GRAPHICAL_SETUP);
   if (entryLanguage.empty()) entryLanguage = CachedPlatformLang();
   RunHook(HOOK_PREPARE_SETUP);
   RunHook(HOOK_GUI_ENTRY);

@@ -206,12 +206,12 @@ void GuiMainLoop(GuiRun& run) {
   // A nested run keeps the fonts of the run it is inside.
   if (!run.nested) LoadUiFonts();
   if (!run.nested) LendPopupsToPost();
-  if (GetPostStatus() == PostStatus::kEnterSetup) {
+  if (GetPostStatus() == PostStatus::POST_STATUS_ENTER_SETUP) {
     SetupRequested = false;
     GuiBootOverridePopup();
     SetupRequested = true;
   }
-  SetPostStatus(PostStatus::kGraphicalSetup);
+  SetPostStatus(PostStatus::POST_STATUS_GRAPHICAL_SETUP);
   // A flash-update or recovery start opens the update utility in place of the first page; the utility belongs to the
   // board tools, which this image may lack.
   const uint32_t bootMode = CurrentBootMode();

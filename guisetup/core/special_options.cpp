@@ -235,7 +235,8 @@ void BuildLegacyGroupOptions(ControlRecord& control, size_t defaultIndex) {
   auto* opcode = reinterpret_cast<uint8_t*>(control.opcode);
   uint16_t offset = 0;
   std::memcpy(&offset, opcode + kStorageOffsetField, sizeof(offset));
-  WriteU16(opcode + kStorageOffsetField, static_cast<uint16_t>(offset + group->groupOffset + LegacyGroup::kHeaderSize));
+  WriteU16(opcode + kStorageOffsetField,
+           static_cast<uint16_t>(offset + group->groupOffset + LegacyDevOrderEntry::kHeaderSize));
 }
 
 StringId GetBootOptionNameStringId(HiiHandle handle, size_t index) {

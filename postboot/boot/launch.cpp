@@ -113,7 +113,7 @@ void ExplainRefusal() {
   auto* post = LocateProtocol<PostInterface>();
   if (post == nullptr || post->MessageBoxEx == nullptr) return;
   const PostStatus previous = GetPostStatus();
-  SetPostStatus(PostStatus::kGraphicalSetup);
+  SetPostStatus(PostStatus::POST_STATUS_GRAPHICAL_SETUP);
   SelectTextMode();
   ClearTextScreen(kDefaultTextAttribute);
   // The box goes on a screen of its own: the shadow no longer says what the console shows, so all is redrawn.
@@ -380,7 +380,7 @@ String GetFilePathLeafName(const DevicePathNode& fileNode) {
 Status LaunchDevicePath(const DevicePath* path, ByteSpan loadOptions, bool isBootOption) {
   if (path == nullptr) return EFI_INVALID_PARAMETER;
   const PostStatus previousStatus = GetPostStatus();
-  SetPostStatus(PostStatus::kBooting);
+  SetPostStatus(PostStatus::POST_STATUS_BOOTING);
   const auto restore = [previousStatus](Status status) {
     SetPostStatus(previousStatus);
     return status;

@@ -34,12 +34,12 @@ std::vector<uint16_t> ReadOrder(const VariableName& name) {
   return order;
 }
 
-void StoreEntry(MutableByteSpan order, const LegacyGroup& group, size_t index, uint16_t entry) {
+void StoreEntry(MutableByteSpan order, const LegacyDevOrderEntry& group, size_t index, uint16_t entry) {
   WriteAt(order, group.EntryOffset(index), entry);
 }
 
 // Whether the option stands for the group whose first device has the handle.
-bool IsBootOptionOfLegacyGroup(const BootOptionRecord& record, const LegacyGroup& group, uint64_t handle) {
+bool IsBootOptionOfLegacyGroup(const BootOptionRecord& record, const LegacyDevOrderEntry& group, uint64_t handle) {
   const auto option = ReadVariableAlloc({LoadOptionName(u"Boot", record.number).c_str(), kGlobalVariableGuid});
   if (!option) return true;
   const auto pathLength = ReadAt<uint16_t>(*option, 4);
@@ -77,16 +77,16 @@ uint16_t BbsDeviceType(const BootOptionRecord& record) {
   return ReadAt<uint16_t>(nodes[0].Payload(), 0).ValueOr(0);
 }
 
-std::optional<LegacyGroup> LegacyGroupAt(ByteSpan order, size_t offset) {
+std::optional<LegacyDevOrderEntry> LegacyGroupAt(ByteSpan order, size_t offset) {
   const auto type = ReadAt<uint32_t>(order, offset);
   const auto length = ReadAt<uint16_t>(order, offset + 4);
   if (!type || !length || *length < 2 || *length % 2 != 0) return std::nullopt;
-  LegacyGroup group{*type, offset, *length};
+  LegacyDevOrderEntry group{*type, offset, *length};
   if (group.End() > order.size()) return std::nullopt;
   return group;
 }
 
-uint16_t LegacyGroupEntry(ByteSpan order, const LegacyGroup& group, size_t index) {
+uint16_t LegacyGroupEntry(ByteSpan order, const LegacyDevOrderEntry& group, size_t index) {
   return ReadAt<uint16_t>(order, group.EntryOffset(index)).ValueOr(0);
 }
 
@@ -134,7 +134,7 @@ Status BuildLegacyBootGroups() {
         newOrder.push_back(number);
         continue;
       }
-      std::optional<LegacyGroup> match;
+      std::optional<LegacyDevOrderEntry> match;
       for (size_t offset = 0; offset < source.size();) {
         const auto group = LegacyGroupAt(source, offset);
         if (!group) return EFI_VOLUME_CORRUPTED;  // nothing is written from a damaged order
@@ -151,7 +151,7 @@ Status BuildLegacyBootGroups() {
       ++legacyCount;
       const size_t at = groups.size();
       groups.insert(groups.end(), source.begin() + match->offset, source.begin() + match->End());
-      LegacyGroup copy = *match;
+      LegacyDevOrderEntry copy = *match;
       copy.offset = at;
       record->groupOffset = static_cast<uint16_t>(at);
       const size_t count = copy.EntryCount();
@@ -307,7 +307,7 @@ namespace {
 // The selected group in the cached order, and the position that the offset names in it.
 struct OrderPosition {
   ByteVector order;
-  LegacyGroup group;
+  LegacyDevOrderEntry group;
   size_t position = 0;
 };
 
@@ -330,7 +330,7 @@ Result<OrderPosition> FindOrderPosition(uint32_t offset) {
 Status SetLegacyOrderEntry(uint16_t entry, uint32_t& offset, uint32_t& size, ByteVector& buffer) {
   auto place = TRY(FindOrderPosition(offset));
   MutableByteSpan order(place.order);
-  const LegacyGroup& group = place.group;
+  const LegacyDevOrderEntry& group = place.group;
   const size_t count = group.EntryCount();
   const uint16_t marker = BootOrderDisabledMarker;
   const uint16_t old = LegacyGroupEntry(order, group, place.position);
@@ -410,10 +410,10 @@ bool IsUsbEntry(const BbsTable& table, uint16_t entry) {
 }
 
 // Whether a group of the default order stands for a group of the current one.
-bool DefaultGroupMatches(ByteSpan current, const LegacyGroup& group, ByteSpan defaults, const LegacyGroup& candidate,
-                         const BbsTable& table) {
+bool DefaultGroupMatches(ByteSpan current, const LegacyDevOrderEntry& group, ByteSpan defaults,
+                         const LegacyDevOrderEntry& candidate, const BbsTable& table) {
   if (candidate.type != group.type) return false;
-  const auto first = [](ByteSpan order, const LegacyGroup& g) {
+  const auto first = [](ByteSpan order, const LegacyDevOrderEntry& g) {
     return g.EntryCount() != 0 ? LegacyGroupEntry(order, g, 0) : uint16_t{0};
   };
   if (candidate.length != group.length) return first(defaults, candidate) == first(current, group);
@@ -517,7 +517,7 @@ bool SaveBootOrderVariables(MutableByteSpan cached) {
     const ByteSpan bytes = ByteSpan(cached).subspan(group->offset, size);
     CopyBytes(MutableByteSpan(saved).subspan(place), bytes);
     CopyBytes(MutableByteSpan(plain).subspan(place), bytes);
-    const LegacyGroup copied{group->type, place, group->length};
+    const LegacyDevOrderEntry copied{group->type, place, group->length};
     for (const LegacyGroupMember& member : record->members) {
       bool listed = false;
       for (size_t i = 0; i < copied.EntryCount() && !listed; ++i)

@@ -23,7 +23,7 @@ inline constexpr uint16_t kLegacyEntryDisabled = 0xFF00;
 inline constexpr uint32_t kUsedGroupType = 0xFF;
 
 // One group of "LegacyDevOrder": a u32 device type, a u16 length that counts itself and the entries, the entries.
-struct LegacyGroup {
+struct LegacyDevOrderEntry {
   static constexpr size_t kHeaderSize = 6;
   uint32_t type = 0;
   size_t offset = 0;  // of the group in the buffer
@@ -35,8 +35,8 @@ struct LegacyGroup {
 };
 
 // The group at the offset, when its length counts at least itself and the group lies wholly in the buffer.
-std::optional<LegacyGroup> LegacyGroupAt(ByteSpan order, size_t offset);
-uint16_t LegacyGroupEntry(ByteSpan order, const LegacyGroup& group, size_t index);
+std::optional<LegacyDevOrderEntry> LegacyGroupAt(ByteSpan order, size_t offset);
+uint16_t LegacyGroupEntry(ByteSpan order, const LegacyDevOrderEntry& group, size_t index);
 
 // The Legacy BIOS's BBS table and its IDE channel records.
 struct BbsTable {

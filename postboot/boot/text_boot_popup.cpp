@@ -59,11 +59,15 @@ struct PopupWindow {
       }
     }
     DrawFrames();
-    if (count > kMostRowsShown) {
-      if (Top() + rows < count) PutAt(kMarkColumn, kFirstItemRow + rows - 1, kMoreBelow);
-      if (Top() > 0 && ScreenRows > kFirstItemRow) PutAt(kMarkColumn, kFirstItemRow, kMoreAbove);
-    }
+    DrawBootPopupScrollMarks();
     DirtyRows.All();
+  }
+
+  // Only a list longer than the window has marks: at its last row when items follow, at its first when some went by.
+  void DrawBootPopupScrollMarks() const {
+    if (count <= kMostRowsShown) return;
+    if (Top() + rows < count) PutAt(kMarkColumn, kFirstItemRow + rows - 1, kMoreBelow);
+    if (Top() > 0 && ScreenRows > kFirstItemRow) PutAt(kMarkColumn, kFirstItemRow, kMoreAbove);
   }
 
   void DrawFrames() const {

@@ -50,7 +50,7 @@ Status RequestBootMenu(BootFlowEntry&) {
   const bool both = passwords == (kFirstPasswordSet | kSecondPasswordSet);
   if (passwords == kFirstPasswordSet || (both && SystemAccessLevel == AccessLevel::kRestricted)) return EFI_SUCCESS;
   // Setup shows the boot menu first.
-  SetPostStatus(PostStatus::kEnterSetup);
+  SetPostStatus(PostStatus::POST_STATUS_ENTER_SETUP);
   SetupRequested = true;
   return EFI_SUCCESS;
 }

@@ -106,7 +106,7 @@ size_t CountLeadingBootable(std::span<const uint16_t> order) {
 // F8 asks for the boot menu, which the graphical setup shows first. Where there is none, the POST menu offers the
 // same entries; it counts as setup shown unless its "Enter Setup" was chosen.
 Status ShowBootMenuWithoutSetup() {
-  SetPostStatus(PostStatus::kSetup);
+  SetPostStatus(PostStatus::POST_STATUS_SETUP);
   if (Failed(BuildBootPopupList())) return EFI_NOT_FOUND;
   SetupRequested = false;
   RunHook(HOOK_SHOW_BOOT_POPUP);
@@ -116,8 +116,8 @@ Status ShowBootMenuWithoutSetup() {
 }
 
 Status ShowSetup() {
-  const bool bootMenuFirst = GetPostStatus() == PostStatus::kEnterSetup;
-  if (!bootMenuFirst) SetPostStatus(PostStatus::kSetup);
+  const bool bootMenuFirst = GetPostStatus() == PostStatus::POST_STATUS_ENTER_SETUP;
+  if (!bootMenuFirst) SetPostStatus(PostStatus::POST_STATUS_SETUP);
   PostOutputEnabled = false;
   HandshakeSetupActive = true;
   ResetTypedAhead();
@@ -143,12 +143,15 @@ Status ShowSetup() {
   return result;
 }
 
+// The boot-timeout timer's notify: it ends the wait through the flag it was given.
+void EFIAPI OnBootTimeoutExpired(EventHandle, void* stopWait) { *static_cast<bool*>(stopWait) = true; }
+
 // The wait for the boot timeout, which the POST hot keys and the flows can end early.
 void WaitForBootTimeout(uint16_t timeout, bool& stopWait) {
   Event timer;
   if (timeout != kWaitForKey && !stopWait) {
-    const EventNotify expired = Efi([](EventHandle, void* flag) { *static_cast<bool*>(flag) = true; });
-    timer = CreateTimerEvent(TimerType::Relative, Duration{kTenthOfASecond.ticks * timeout}, expired, &stopWait)
+    timer = CreateTimerEvent(TimerType::Relative, Duration{kTenthOfASecond.ticks * timeout}, OnBootTimeoutExpired,
+                             &stopWait)
                 .ValueOr(Event());
     if (!timer) stopWait = true;
   }
@@ -195,7 +198,7 @@ BootPass BootOnce() {
   if (ReadVariableByIndex(kPasswordVariable).size() < kPasswordVariableSize) {
     ShutdownEngine(CreatePasswordVariableFromDefaults());
   }
-  SetPostStatus(PostStatus::kBooting);
+  SetPostStatus(PostStatus::POST_STATUS_BOOTING);
   RunHook(HOOK_BEFORE_BOOT_OPTION);
 
   const std::vector<uint16_t> order = ReadBootOrder();
@@ -211,7 +214,7 @@ BootPass BootOnce() {
   }
 
   if (count == 0) {
-    SetPostStatus(PostStatus::kNoBootOption);
+    SetPostStatus(PostStatus::POST_STATUS_NO_BOOT_OPTION);
     if (RunFallbackUntilSetup(pass)) return pass;
   }
 
@@ -230,7 +233,7 @@ BootPass BootOnce() {
       if (BootFlowValue == kBootFlowHandBack) return {Outcome::EndHandshake, pass.result, true};
     }
     if (j + 1 == count) {
-      SetPostStatus(PostStatus::kBootOrderDone);
+      SetPostStatus(PostStatus::POST_STATUS_BOOT_ORDER_DONE);
       const Status r = BootFlowBootRemovable();
       if (r != EFI_NOT_STARTED) break;
       PollKeys();
@@ -329,7 +332,7 @@ Status EFIAPI PostHandshake() {
   ForceApplicationTpl();
   EnumerateBootOptions();
   BuildLanguageList();
-  SetPostStatus(PostStatus::kHandshake);
+  SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
 
   uint16_t timeout = GetBootTimeout();
   bool stopWait = timeout == 0;

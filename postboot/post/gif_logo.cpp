@@ -19,7 +19,7 @@ int64_t Raised(int64_t delay) { return delay > 0 && delay < kShortestDelay ? kSh
 
 }  // namespace
 
-int GifDecoder::ReadByte() { return position_ < data_.size() ? data_[position_++] : -1; }
+int GifDecoder::GifReadByte() { return position_ < data_.size() ? data_[position_++] : -1; }
 
 bool GifDecoder::ReadBytes(uint8_t* out, size_t count) {
   if (data_.size() - position_ < count || position_ > data_.size()) return false;
@@ -38,7 +38,7 @@ bool GifDecoder::ReadColorTable(BltPixel* table, size_t entries) {
   return true;
 }
 
-int64_t GifDecoder::ReadHeader() {
+int64_t GifDecoder::ReadGifHeader() {
   position_ = 0;
   uint8_t header[kHeaderSize];
   if (!ReadBytes(header, sizeof(header))) return -1;
@@ -51,15 +51,15 @@ int64_t GifDecoder::ReadHeader() {
   return int64_t{screenWidth_} << 16 | screenHeight_;
 }
 
-int64_t GifDecoder::ReadFrame(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight) {
+int64_t GifDecoder::ReadGifFrame(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight) {
   if (ended_) {
     ended_ = false;
     return 0;
   }
   for (;;) {
-    const int block = ReadByte();
+    const int block = GifReadByte();
     if (block == kExtension) {
-      const int label = ReadByte();
+      const int label = GifReadByte();
       if (label < 0) return -1;
       if (label == kGraphicControl) {
         uint8_t control[6];
@@ -69,7 +69,7 @@ int64_t GifDecoder::ReadFrame(std::vector<BltPixel>& canvas, size_t canvasWidth,
         if (lastDelay_ != 0) return Raised(lastDelay_);
         continue;
       }
-      for (int size = ReadByte(); size != 0; size = ReadByte()) {
+      for (int size = GifReadByte(); size != 0; size = GifReadByte()) {
         if (size < 0 || data_.size() - position_ < static_cast<size_t>(size)) return -1;
         position_ += static_cast<size_t>(size);
       }
@@ -86,7 +86,7 @@ int64_t GifDecoder::ReadFrame(std::vector<BltPixel>& canvas, size_t canvasWidth,
       x_ = window_.left;
       y_ = window_.top;
       pass_ = 0;
-      if (DecodeLzw(canvas, canvasWidth, canvasHeight) != 0) return -1;
+      if (GifDecodeLzw(canvas, canvasWidth, canvasHeight) != 0) return -1;
     } else if (block == kTrailer) {
       ended_ = true;
       return Raised(lastDelay_);
@@ -96,7 +96,7 @@ int64_t GifDecoder::ReadFrame(std::vector<BltPixel>& canvas, size_t canvasWidth,
   }
 }
 
-void GifDecoder::PutPixel(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight, uint8_t index) {
+void GifDecoder::GifPutPixel(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight, uint8_t index) {
   const size_t right = size_t{window_.left} + window_.width;
   const size_t bottom = size_t{window_.top} + window_.height;
   // Only what lies inside both the frame and the canvas is drawn.
@@ -114,11 +114,11 @@ void GifDecoder::PutPixel(std::vector<BltPixel>& canvas, size_t canvasWidth, siz
   while (y_ >= bottom && pass_ < 3) y_ = window_.top + static_cast<size_t>(kInterlaceStart[++pass_]);
 }
 
-int GifDecoder::ReadCode() {
+int GifDecoder::GifReadCode() {
   int code = 0;
   for (int bit = 0; bit < codeWidth_; ++bit) {
     if (blockBit_ == blockSize_ * 8) {
-      const int size = dataEnded_ ? -1 : ReadByte();
+      const int size = dataEnded_ ? -1 : GifReadByte();
       if (size <= 0 || !ReadBytes(block_, static_cast<size_t>(size))) {
         dataEnded_ = true;
         return -1;
@@ -132,8 +132,8 @@ int GifDecoder::ReadCode() {
   return code;
 }
 
-int GifDecoder::DecodeLzw(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight) {
-  const int size = ReadByte();
+int GifDecoder::GifDecodeLzw(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight) {
+  const int size = GifReadByte();
   if (size < 2 || size > 9) return kBadCodeSize;
   const int clear = 1 << size, end = clear + 1;
   std::vector<int32_t> prefix(kTableEntries, -1);
@@ -147,7 +147,7 @@ int GifDecoder::DecodeLzw(std::vector<BltPixel>& canvas, size_t canvasWidth, siz
   const auto finish = [&](int status) {
     // Skip what is left of the data sub-blocks.
     if (!dataEnded_) {
-      for (int rest = ReadByte(); rest > 0; rest = ReadByte()) {
+      for (int rest = GifReadByte(); rest > 0; rest = GifReadByte()) {
         if (data_.size() - position_ < static_cast<size_t>(rest)) return kTruncated;
         position_ += static_cast<size_t>(rest);
       }
@@ -155,7 +155,7 @@ int GifDecoder::DecodeLzw(std::vector<BltPixel>& canvas, size_t canvasWidth, siz
     return status;
   };
   for (;;) {
-    const int code = ReadCode();
+    const int code = GifReadCode();
     if (code < 0) return kTruncated;
     if (code == clear) {
       next = clear + 2;
@@ -180,7 +180,7 @@ int GifDecoder::DecodeLzw(std::vector<BltPixel>& canvas, size_t canvasWidth, siz
     if (walk < 0 || walk > 255) return kBadCode;  // a colour index beyond any table
     first = static_cast<uint8_t>(walk);
     stack.push_back(first);
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) PutPixel(canvas, canvasWidth, canvasHeight, *it);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) GifPutPixel(canvas, canvasWidth, canvasHeight, *it);
     if (previous >= 0 && next < static_cast<int>(kTableEntries)) {
       prefix[static_cast<size_t>(next)] = previous;
       suffix[static_cast<size_t>(next)] = first;
@@ -195,12 +195,12 @@ Status DecodeGifLogoFrame(GifLogoState& state) {
   const RaisedTpl raised(TPL_NOTIFY);
   GifDecoder& decoder = state.decoder;
   if (state.position == 0) decoder = GifDecoder(state.data);
-  if (decoder.ReadHeader() < 0) {
+  if (decoder.ReadGifHeader() < 0) {
     state.delay = 0;
     return EFI_UNSUPPORTED;
   }
   if (state.position != 0) decoder.Seek(state.position);
-  const int64_t delay = decoder.ReadFrame(state.canvas, state.width, state.height);
+  const int64_t delay = decoder.ReadGifFrame(state.canvas, state.width, state.height);
   if (delay < 0) {
     state.delay = 0;
     return EFI_UNSUPPORTED;

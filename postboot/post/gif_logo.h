@@ -17,11 +17,11 @@ class GifDecoder {
   explicit GifDecoder(ByteSpan data) : data_(data) {}
 
   // The logical screen as (width << 16 | height), or -1 for no GIF.
-  int64_t ReadHeader();
+  int64_t ReadGifHeader();
   // Decodes up to the next frame delay into the canvas (rows of `canvasWidth` pixels). The delay in milliseconds,
   // the last one at the trailer, 0 once the data has ended, or -1 for a broken frame. Pixels outside the frame or
   // the canvas are dropped.
-  int64_t ReadFrame(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight);
+  int64_t ReadGifFrame(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight);
 
   size_t Position() const { return position_; }
   void Seek(size_t position) { position_ = position; }
@@ -32,12 +32,12 @@ class GifDecoder {
   Window FrameWindow() const { return window_; }
 
  private:
-  int ReadByte();
+  int GifReadByte();
   bool ReadBytes(uint8_t* out, size_t count);
   bool ReadColorTable(BltPixel* table, size_t entries);
-  int ReadCode();
-  int DecodeLzw(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight);
-  void PutPixel(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight, uint8_t index);
+  int GifReadCode();
+  int GifDecodeLzw(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight);
+  void GifPutPixel(std::vector<BltPixel>& canvas, size_t canvasWidth, size_t canvasHeight, uint8_t index);
 
   ByteSpan data_;
   size_t position_ = 0;

@@ -54,7 +54,7 @@ class DialogFrame {
     notify_ = NotifyTimerRunning();
     StopKeyPollTimer();
     StopNotifyTimer();
-    if (lowerTpl && GetPostStatus() <= PostStatus::kLogo) {
+    if (lowerTpl && GetPostStatus() <= PostStatus::POST_STATUS_LOGO) {
       previous_ = ForceApplicationTpl();
       lowered_ = true;
     }
@@ -109,7 +109,7 @@ Status EFIAPI PostMessageBox(const char16_t* title, const char16_t* text, uint8_
   using Dialog = Status(EFIAPI*)(const char16_t*, const char16_t*, uint8_t, uint8_t*);
   if (const auto provider = ProviderDialog<Dialog>(ProviderSlot::kMessageBox))
     return provider(title, text, buttonType, answer);
-  const bool keepGraphics = GetPostStatus() <= PostStatus::kSetup;
+  const bool keepGraphics = GetPostStatus() <= PostStatus::POST_STATUS_SETUP;
   if (keepGraphics) SaveGraphicsScreen();
   const Status status = TextMessageBox(title, text, buttonType, answer);
   if (keepGraphics) RestoreGraphicsScreen();
@@ -155,7 +155,7 @@ Status EFIAPI PostInitProgressBar(size_t x, size_t y, size_t width, size_t heigh
   ConsoleScreenMode mode = ConsoleScreenMode::kText;
   bar.drawable = ConsoleControl != nullptr &&
                  Succeeded(ConsoleControl->GetMode(ConsoleControl, &mode, nullptr, nullptr)) &&
-                 mode == ConsoleScreenMode::kGraphics && GetPostStatus() <= PostStatus::kHandshake;
+                 mode == ConsoleScreenMode::kGraphics && GetPostStatus() <= PostStatus::POST_STATUS_HANDSHAKE;
   bar.setUp = true;
   return EFI_SUCCESS;
 }
@@ -186,7 +186,7 @@ Status EFIAPI PostSetAttribute(uint8_t attribute) {
 
 Status EFIAPI PostDisplayMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem* items, uint16_t count,
                               uint16_t* selection) {
-  if (!HasConsole() || GetPostStatus() < PostStatus::kHandshake) return EFI_NOT_READY;
+  if (!HasConsole() || GetPostStatus() < PostStatus::POST_STATUS_HANDSHAKE) return EFI_NOT_READY;
   using Dialog = Status(EFIAPI*)(HiiHandle, StringId, StringId, PostMenuItem*, uint16_t, uint16_t*);
   if (const auto provider = ProviderDialog<Dialog>(ProviderSlot::kMenu))
     return provider(hii, title, legend, items, count, selection);
@@ -277,7 +277,7 @@ Status WaitForListedKey(const char16_t* text, uint32_t boxType, const PostKeyLis
                         PostKeyListEntry* key) {
   if (text == nullptr) return EFI_INVALID_PARAMETER;
   if (boxType == kMessageBoxWaitForKey && (keys == nullptr || count == 0)) return EFI_INVALID_PARAMETER;
-  if (GetPostStatus() != PostStatus::kText) return EFI_NOT_READY;
+  if (GetPostStatus() != PostStatus::POST_STATUS_TEXT) return EFI_NOT_READY;
   PrintAtCursor(text, true);
   for (;;) {
     KeyRecord pressed{};

@@ -92,7 +92,7 @@ void AlignConsoleInputHandle() {
 
 void EFIAPI OnConsoleDeviceArrived(EventHandle, void* context) {
   auto* record = static_cast<ConsoleNotifyRecord*>(context);
-  if (record == nullptr || GetPostStatus() >= PostStatus::kSetup) return;
+  if (record == nullptr || GetPostStatus() >= PostStatus::POST_STATUS_SETUP) return;
   for (;;) {
     Handle handle = nullptr;
     size_t size = sizeof(handle);
@@ -123,7 +123,7 @@ void EFIAPI OnConsoleDeviceArrived(EventHandle, void* context) {
 
 void EFIAPI OnGraphicsOutputArrived(EventHandle, void*) {
   FindGraphicsOutput();
-  if (GetPostStatus() == PostStatus::kEnterSetup) {
+  if (GetPostStatus() == PostStatus::POST_STATUS_ENTER_SETUP) {
     if (ActiveScreen != nullptr) std::memset(static_cast<void*>(ActiveScreen), 0, sizeof(ScreenBuffer));
     ClearTextScreen(0x0F);
   }
@@ -152,14 +152,7 @@ Status EFIAPI RestoreScreen() {
     CopySnapshotToActive(SavedText);
     FreeScreenSnapshot(SavedText);
   }
-  if (HasSavedGraphicsScreen()) {
-    SetConsoleScreenMode(ConsoleScreenMode::kGraphics);
-    RestoreGraphicsScreen();
-    DropSavedGraphicsScreen();
-  } else if (System().conOut != nullptr && (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr)) {
-    DropSavedGraphics();
-    ReturnToTextPostScreen();
-  }
+  RestoreGraphicsScreenOrText(TakeSavedGraphicsScreen());
   return EFI_SUCCESS;
 }
 
@@ -320,7 +313,7 @@ void InitPostScreen() {
   }
   RunPostSecurityHook();
   if ((ConsoleReadyMask & kGraphicsReady) != 0 && QuietBoot != 0) {
-    SetPostStatus(PostStatus::kLogo);
+    SetPostStatus(PostStatus::POST_STATUS_LOGO);
     SetConsoleScreenMode(ConsoleScreenMode::kGraphics);
     RunHook(HOOK_DRAW_POST_LOGO);
     MarkProgressBarDrawable();
@@ -333,6 +326,16 @@ void InitPostScreen() {
     RunHook(HOOK_POST_SCREEN_INIT);
   }
   StartKeyPollTimer();
+}
+
+void RestoreGraphicsScreenOrText(const SavedScreen& picture) {
+  if (!picture.pixels.empty()) {
+    SetConsoleScreenMode(ConsoleScreenMode::kGraphics);
+    ShowGraphicsScreen(picture);
+  } else if (System().conOut != nullptr && (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr)) {
+    DropSavedGraphics();
+    ReturnToTextPostScreen();
+  }
 }
 
 void DropSavedGraphics() {
@@ -350,7 +353,7 @@ void ReturnToTextPostScreen() {
   SimpleTextOutputProtocol* console = System().conOut;
   if (console == nullptr) return;
   const PostStatus before = GetPostStatus();
-  if (before < PostStatus::kEnterSetup) SetPostStatus(PostStatus::kText);
+  if (before < PostStatus::POST_STATUS_ENTER_SETUP) SetPostStatus(PostStatus::POST_STATUS_TEXT);
   SetConsoleScreenMode(ConsoleScreenMode::kText);
   size_t columns = 0;
   size_t rows = 0;
@@ -371,12 +374,12 @@ void ReturnToTextPostScreen() {
   console->ClearScreen(console);
   // The console is blank: every row the POST text fills must go out again.
   if (ShadowScreen != nullptr) std::memset(static_cast<void*>(ShadowScreen), 0, sizeof(ScreenBuffer));
-  if (GetPostStatus() >= PostStatus::kEnterSetup) {
+  if (GetPostStatus() >= PostStatus::POST_STATUS_ENTER_SETUP) {
     LogoNoLongerShown();
     return;
   }
   PostScreenShown = true;
-  if (before == PostStatus::kBooting) SetPostStatus(PostStatus::kBooting);
+  if (before == PostStatus::POST_STATUS_BOOTING) SetPostStatus(PostStatus::POST_STATUS_BOOTING);
   if (PostPrintWindow.top < PostCursor.row && ScreenRows > 0) {
     DirtyRows.Widen(PostPrintWindow.top, ScreenRows - 1);
     FlushScreen();

@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/protocols/console.h"
 #include "postboot/post/post_protocol.h"
+#include "textui/screen/graphics.h"
 
 namespace foyer {
 
@@ -45,6 +46,9 @@ void FindGraphicsOutput();
 // Whether a Graphics Output handle is the console's display.
 bool HasConsoleMarker(Handle handle);
 void ReturnToTextPostScreen();
+// Puts a captured picture back in graphics mode; without one, a console that shows no logo goes back to the text
+// POST screen.
+void RestoreGraphicsScreenOrText(const SavedScreen& picture);
 void DropSavedGraphics();
 void SetConsoleScreenMode(ConsoleScreenMode mode);
 

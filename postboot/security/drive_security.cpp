@@ -1,6 +1,7 @@
 #include "postboot/security/drive_security.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/forms/records.h"
@@ -36,8 +37,7 @@ constexpr size_t kBoxCells = 32;
 constexpr size_t kUserAttempts = 3;
 constexpr size_t kAllAttempts = 5;
 constexpr size_t kDisplayNameCharacters = 60;
-constexpr size_t kPageVariableSize = 146;
-constexpr size_t kDrivePageStatusBytes = 18;
+constexpr size_t kDrivePageStatusBytes = offsetof(HddSecurityPageData, passwords);
 constexpr uint32_t kDriveLockedCode = 0x03051004;
 constexpr Guid kDriveHandled = "1FD29BE6-70D0-42A4-A6E7-E5D10E6AC376"_guid;
 constexpr Guid kDrivesReady = "6DE538E4-E391-4881-806C-C8F966FBEE35"_guid;
@@ -74,7 +74,7 @@ std::array<uint8_t, kDrivePasswordBytes> AsciiPassword(StringView text) {
 }
 
 void WriteDriveCount() {
-  std::array<uint8_t, kPageVariableSize> value{};
+  std::array<uint8_t, sizeof(HddSecurityPageData)> value{};
   std::memcpy(value.data(), &State.count, sizeof(State.count));
   WriteVariable(kIdeSecurityDevices, kVolatileBoot, ByteSpan(value.data(), value.size()));
 }
@@ -283,16 +283,7 @@ void UnlockHddPrompt(HddSecurityDevice& record) {
 }
 
 void PromptLockedHddDevices() {
-  Resolution size{};
-  std::vector<BltPixel> screen;
-  if (const Result<Resolution> resolution = GetGraphicsResolution(); resolution && QuietBoot != 0) {
-    size = *resolution;
-    screen.resize(size_t{size.width} * size.height);
-    if (Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, screen.data(), BltOperation::VideoToBuffer, 0, 0, 0, 0,
-                                          size.width, size.height, 0))) {
-      screen.clear();
-    }
-  }
+  const SavedScreen screen = QuietBoot != 0 ? CaptureGraphicsScreen() : SavedScreen{};
   ScreenBuffer* saved = SaveScreenSnapshot();
   EnumerateHddSecurityDevices();
   for (size_t i = 0; i < State.count && !State.frozen; ++i) {
@@ -306,14 +297,7 @@ void PromptLockedHddDevices() {
     CopySnapshotToActive(saved);
     FreeScreenSnapshot(saved);
   }
-  if (!screen.empty()) {
-    SetConsoleScreenMode(ConsoleScreenMode::kGraphics);
-    ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, screen.data(), BltOperation::BufferToVideo, 0, 0, 0, 0,
-                               size.width, size.height, 0);
-  } else if (System().conOut != nullptr) {
-    DropSavedGraphics();
-    ReturnToTextPostScreen();
-  }
+  RestoreGraphicsScreenOrText(screen);
 }
 
 void EFIAPI OnHddSecurityProtocol(EventHandle, void*) {
@@ -400,20 +384,21 @@ void ReadHddSecurityStatus(MutableByteSpan page, size_t index) {
     uint16_t status = 0;
     return Succeeded(record->security->ReadStatus(record->security, &status)) && (status & mask) != 0;
   };
-  put(2, bit(HddSecurityProtocol::kSupported));
-  put(4, bit(HddSecurityProtocol::kEnabled));
-  put(6, bit(HddSecurityProtocol::kLocked));
-  put(8, bit(HddSecurityProtocol::kFrozen));
+  put(offsetof(HddSecurityPageData, supported), bit(HddSecurityProtocol::kSupported));
+  put(offsetof(HddSecurityPageData, enabled), bit(HddSecurityProtocol::kEnabled));
+  put(offsetof(HddSecurityPageData, locked), bit(HddSecurityProtocol::kLocked));
+  put(offsetof(HddSecurityPageData, frozen), bit(HddSecurityProtocol::kFrozen));
   uint32_t flags = 0;
   if (Failed(record->security->ReadPasswordFlags(record->security, &flags))) return;
   const bool shown = (flags & HddSecurityProtocol::kShownOnPage) != 0;
   const bool masterUnlocks = (flags & HddSecurityProtocol::kMasterUnlocks) != 0;
-  put(10, shown);
-  put(12, masterUnlocks);
-  put(14, (bit(HddSecurityProtocol::kLocked) && masterUnlocks) || record->unlockedWithMaster != 0 || !shown);
+  put(offsetof(HddSecurityPageData, passwordShown), shown);
+  put(offsetof(HddSecurityPageData, masterUnlocks), masterUnlocks);
+  put(offsetof(HddSecurityPageData, masterPasswordOffered),
+      (bit(HddSecurityProtocol::kLocked) && masterUnlocks) || record->unlockedWithMaster != 0 || !shown);
   if (const Result<Bytes> items = ReadVariableAlloc(kBoardItemControl);
       items && items->size() >= kBoardItemControlSize && (*items)[kBoardItemMasterOnPage] == 1) {
-    put(16, masterUnlocks);
+    put(offsetof(HddSecurityPageData, masterOnPage), masterUnlocks);
   }
 }
 

@@ -30,6 +30,22 @@ bool GetHddModelName(Handle drive, String& model);
 Status SendHddPassword(StringView text, HddSecurityDevice& record, bool user);
 void UnlockHddPrompt(HddSecurityDevice& record);
 
+// "IDESecDev", and the drive-security page's variable for its status part: words that are 0 or 1, then the
+// page's password questions.
+struct [[gnu::packed]] HddSecurityPageData {
+  uint16_t driveCount;  // "IDESecDev" only
+  uint16_t supported;
+  uint16_t enabled;
+  uint16_t locked;
+  uint16_t frozen;
+  uint16_t passwordShown;  // password flags bit 17
+  uint16_t masterUnlocks;  // password flags bit 16
+  uint16_t masterPasswordOffered;
+  uint16_t masterOnPage;  // written only when the board shows the master password on the page
+  uint8_t passwords[128];
+};
+static_assert(sizeof(HddSecurityPageData) == 146);
+
 // Fills the status fields of a drive page (the first 18 bytes; a shorter page is not touched) and makes the drive
 // the one the page shows. SaveHddSecurityDevice does it for "IDESecDev" and gives the drive's name string.
 void ReadHddSecurityStatus(MutableByteSpan page, size_t index);

@@ -16,7 +16,8 @@ const uint8_t kNewer[] = {4, 5};
 const uint8_t kNewest[] = {6, 7, 8, 9};
 
 ByteVector Data(const NvarStore& store, StringView name, const Guid& guid) {
-  const auto data = store.Find(name, guid);
+  const auto record = store.NvarFindRecord(name, guid);
+  const auto data = record ? store.NvarGetDataPointer(*record) : std::nullopt;
   return data ? ToVector(*data) : ByteVector{0xEE};
 }
 
@@ -27,24 +28,24 @@ TEST(NvarStoreTest, AVariableReadsAsItsLastUpdate) {
   writer.Update(setup, kNewer);
   writer.Update(setup, kNewest);
   const ByteVector image = writer.Build();
-  const NvarStore store(image);
+  const auto store = NvarStore::NvarInitStore(image);
 
   EXPECT_THAT(Data(store, u"Setup", kSetupGuid), testing::ElementsAreArray(kNewest));
   EXPECT_THAT(Data(store, u"Other", kOtherGuid), testing::ElementsAreArray(kOld));
-  EXPECT_FALSE(store.Find(u"Setup", kOtherGuid));
-  EXPECT_FALSE(store.Find(u"Setu", kSetupGuid));
-  EXPECT_FALSE(store.Find(u"Setup2", kSetupGuid));
+  EXPECT_FALSE(store.NvarFindRecord(u"Setup", kOtherGuid));
+  EXPECT_FALSE(store.NvarFindRecord(u"Setu", kSetupGuid));
+  EXPECT_FALSE(store.NvarFindRecord(u"Setup2", kSetupGuid));
 
   // GetVariable's contract.
   size_t size = 2;
   uint8_t buffer[4] = {};
-  EXPECT_EQ(store.GetVariable(u"Setup", &kSetupGuid, &size, buffer), EFI_BUFFER_TOO_SMALL);
+  EXPECT_EQ(store.NvarGetVariable(u"Setup", &kSetupGuid, &size, buffer), EFI_BUFFER_TOO_SMALL);
   EXPECT_EQ(size, 4u);
-  EXPECT_EQ(store.GetVariable(u"Setup", &kSetupGuid, &size, buffer), EFI_SUCCESS);
+  EXPECT_EQ(store.NvarGetVariable(u"Setup", &kSetupGuid, &size, buffer), EFI_SUCCESS);
   EXPECT_THAT(buffer, testing::ElementsAreArray(kNewest));
   size = 1;
-  EXPECT_EQ(store.GetVariable(u"Setup", &kSetupGuid, &size, nullptr), EFI_INVALID_PARAMETER);
-  EXPECT_EQ(store.GetVariable(u"Gone", &kSetupGuid, &size, buffer), EFI_NOT_FOUND);
+  EXPECT_EQ(store.NvarGetVariable(u"Setup", &kSetupGuid, &size, nullptr), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(store.NvarGetVariable(u"Gone", &kSetupGuid, &size, buffer), EFI_NOT_FOUND);
 }
 
 // Where in the second record ("Setup", indexed GUID, ASCII name, three data bytes) a fault is put.
@@ -73,9 +74,9 @@ TEST(NvarStoreTest, ADamagedRecordIsNeverRead) {
     writer.Add(u"Other", kOtherGuid, kNewer);
     ByteVector image = writer.Build();
     std::copy(row.bytes.begin(), row.bytes.end(), image.begin() + image[kSize] + row.offset);
-    const NvarStore store(image);
-    EXPECT_FALSE(store.Find(u"Setup", kSetupGuid)) << row.what;
-    EXPECT_TRUE(store.Find(u"Other", kOtherGuid)) << row.what;
+    const auto store = NvarStore::NvarInitStore(image);
+    EXPECT_FALSE(store.NvarFindRecord(u"Setup", kSetupGuid)) << row.what;
+    EXPECT_TRUE(store.NvarFindRecord(u"Other", kOtherGuid)) << row.what;
   }
 }
 
@@ -88,21 +89,21 @@ TEST(NvarStoreTest, TheWalkStepsOverDamageAndStopsAtAnImpossibleSize) {
   const size_t second = image[kSize];
 
   image[second + 17] ^= 0xFF;  // a bad checksum in the second record
-  EXPECT_TRUE(NvarStore(image).Find(u"Third", kSetupGuid));
-  EXPECT_FALSE(NvarStore(image).Find(u"Second", kSetupGuid));
+  EXPECT_TRUE(NvarStore::NvarInitStore(image).NvarFindRecord(u"Third", kSetupGuid));
+  EXPECT_FALSE(NvarStore::NvarInitStore(image).NvarFindRecord(u"Second", kSetupGuid));
 
   image[second + kSize] = 10;  // and now a size that cannot be
   image[second + kSize + 1] = 0;
-  EXPECT_FALSE(NvarStore(image).Find(u"Third", kSetupGuid));
-  EXPECT_TRUE(NvarStore(image).Find(u"First", kSetupGuid));
+  EXPECT_FALSE(NvarStore::NvarInitStore(image).NvarFindRecord(u"Third", kSetupGuid));
+  EXPECT_TRUE(NvarStore::NvarInitStore(image).NvarFindRecord(u"First", kSetupGuid));
 }
 
 TEST(NvarStoreTest, AnErasedOrTinyImageIsAnEmptyStore) {
   for (const ByteVector& image : {ByteVector(64, 0xFF), ByteVector{}, ByteVector{'N', 'V', 'A', 'R', 11}}) {
-    const NvarStore store(image);
+    const auto store = NvarStore::NvarInitStore(image);
     EXPECT_TRUE(store.Empty());
     size_t size = 0;
-    EXPECT_EQ(store.GetVariable(u"Setup", &kSetupGuid, &size, nullptr), EFI_NOT_FOUND);
+    EXPECT_EQ(store.NvarGetVariable(u"Setup", &kSetupGuid, &size, nullptr), EFI_NOT_FOUND);
   }
 }
 

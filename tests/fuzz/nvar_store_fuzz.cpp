@@ -32,17 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       image.push_back(data[i]);
     }
   }
-  const foyer::NvarStore store(image);
+  const auto store = foyer::NvarStore::NvarInitStore(image);
   size_t records = 0;
-  for (auto record = store.FirstRecord(); record && records <= image.size(); record = store.NextRecord(*record)) {
+  for (auto record = store.NvarFirstRecord(); record && records <= image.size();
+       record = store.NvarNextRecord(*record)) {
     ++records;
   }
   for (const char16_t* name : {u"Setup", u"Other", u"S", u""}) {
     for (const foyer::Guid& guid : {kSetupGuid, kOtherGuid}) {
       size_t needed = 0;
-      if (store.GetVariable(name, &guid, &needed, nullptr) == foyer::EFI_BUFFER_TOO_SMALL) {
+      if (store.NvarGetVariable(name, &guid, &needed, nullptr) == foyer::EFI_BUFFER_TOO_SMALL) {
         foyer::ByteVector buffer(needed);
-        store.GetVariable(name, &guid, &needed, buffer.data());
+        store.NvarGetVariable(name, &guid, &needed, buffer.data());
       }
     }
   }

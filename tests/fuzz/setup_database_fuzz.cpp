@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace foyer;
   test::Prepare();
   Result<Bytes> copy = Bytes::Copy(test::DatabaseOf({data, size}));
-  if (!copy || Failed(UseSetupDatabase(std::move(*copy), 0))) return 0;
+  if (!copy || Failed(ReadSetupDatabaseHeader(std::move(*copy), 0))) return 0;
   const SetupDatabase& database = Database();
   for (uint32_t number = 0; number <= database.pages.Count(); ++number) {
     (void)GetPageRecord(static_cast<uint16_t>(number));

@@ -92,7 +92,7 @@ TEST_F(HandshakeTest, TheTimeoutWaitsForItsTimeAndASetupKeyEndsItWithoutBooting)
   EXPECT_TRUE(launches.empty());
   firmware.Press(Key::Del);
   EXPECT_TRUE(launches.empty());
-  EXPECT_EQ(GetPostStatus(), PostStatus::kSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::POST_STATUS_SETUP);
   EXPECT_TRUE(firmware.console.Shows(u"Setup is not available. Press DEL or F2 to try again."));
   EXPECT_TRUE(firmware.console.Shows(u"Any other key starts the boot."));
 }
@@ -101,10 +101,10 @@ TEST_F(HandshakeTest, WithNothingToBootTheMessageRepeatsUntilASetupKey) {
   PutOrder({});
   WriteBootFlowVariable(5);
   Handshake();
-  EXPECT_EQ(GetPostStatus(), PostStatus::kNoBootOption);
+  EXPECT_EQ(GetPostStatus(), PostStatus::POST_STATUS_NO_BOOT_OPTION);
   firmware.Press(Key(u'x'));
   firmware.Press(Key::Del);
-  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::POST_STATUS_GRAPHICAL_SETUP);
   EXPECT_TRUE(launches.empty());
 }
 
@@ -124,7 +124,7 @@ TEST_F(HandshakeTest, AFirmwareUiRequestOpensSetupOnItsPageAndAStayFlowNeverBoot
   WriteBootFlowVariable(kBootFlowFirmwareUi);
   Handshake();
   EXPECT_NE(SetupStartPage, kNoStartPage);
-  EXPECT_EQ(GetPostStatus(), PostStatus::kGraphicalSetup);
+  EXPECT_EQ(GetPostStatus(), PostStatus::POST_STATUS_GRAPHICAL_SETUP);
   EXPECT_TRUE(launches.empty());
 
   Reboot();

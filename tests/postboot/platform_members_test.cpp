@@ -353,7 +353,7 @@ TEST_F(LegacyGroupsTest, SetupEditsAGroupAndSavesItInTheNewBootOrderWithTheDisab
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   SelectLegacyGroupOption(1);  // Boot0002, the second legacy option of the list
   ASSERT_EQ(SelectedLegacyOption(), FindBootOption(2));
-  const uint32_t first = FindBootOption(2)->groupOffset + LegacyGroup::kHeaderSize;
+  const uint32_t first = FindBootOption(2)->groupOffset + LegacyDevOrderEntry::kHeaderSize;
 
   // Disabling the first device moves the others up; a position past the group changes nothing.
   const uint16_t marker = BootOrderDisabledMarker;

@@ -53,7 +53,7 @@ class PostProtocolTest : public DriverTest {
 };
 
 TEST_F(PostProtocolTest, ThePostScreenIsTextAndTakesMessagesAtTheCursor) {
-  EXPECT_EQ(post->GetStatus(), static_cast<uint32_t>(PostStatus::kText));
+  EXPECT_EQ(post->GetStatus(), static_cast<uint32_t>(PostStatus::POST_STATUS_TEXT));
   EXPECT_EQ(screen().Columns(), 100u);
 
   EXPECT_EQ(post->DisplayMessage(u"Memory test"), EFI_SUCCESS);
@@ -191,7 +191,7 @@ TEST_F(PostProtocolTest, TheMenuSkipsWhatCannotBeChosenAndReportsTheCallersIndex
   items[4].hotKeyScanCode = SCAN_F4;
   uint16_t selection = 0;
   EXPECT_EQ(post->DisplayMenu(nullptr, str::kWarningTitle, 0, items, 5, &selection), EFI_NOT_READY);
-  SetPostStatus(PostStatus::kHandshake);
+  SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
 
   Open([&] { return post->DisplayMenu(nullptr, str::kWarningTitle, 0, items, 5, &selection); });
   firmware.Press(Key::Down);
@@ -213,7 +213,7 @@ TEST_F(PostProtocolTest, TheMenuSkipsWhatCannotBeChosenAndReportsTheCallersIndex
 }
 
 TEST_F(PostProtocolTest, ADialogFromATimerRunsAtApplicationLevelAndGivesTheLevelBack) {
-  ASSERT_EQ(post->GetStatus(), static_cast<uint32_t>(PostStatus::kText));
+  ASSERT_EQ(post->GetStatus(), static_cast<uint32_t>(PostStatus::POST_STATUS_TEXT));
   static PostInterface* called;
   static Tpl after;
   called = post;
@@ -230,7 +230,7 @@ TEST_F(PostProtocolTest, ADialogFromATimerRunsAtApplicationLevelAndGivesTheLevel
     for (;;) Stall(Milliseconds(10));
   });
   EXPECT_TRUE(screen().Shows(u"From a timer"));
-  SetPostStatus(PostStatus::kHandshake);  // the level the dialog lowered goes back all the same
+  SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);  // the level the dialog lowered goes back all the same
   firmware.Press(Key::Enter);
   for (size_t row = 0; row < ScreenRows; ++row) EXPECT_EQ(ActiveRow(row).find(u"From a timer"), String::npos);
   EXPECT_EQ(after, TPL_CALLBACK);
@@ -238,7 +238,7 @@ TEST_F(PostProtocolTest, ADialogFromATimerRunsAtApplicationLevelAndGivesTheLevel
 }
 
 TEST_F(PostProtocolTest, BadArgumentsGetTheirStatusAndDrawNothing) {
-  SetPostStatus(PostStatus::kHandshake);
+  SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
   char16_t buffer[4] = u"";
   TextEntryField noBuffer[] = {{kYesText, 3, EntryCharacterClass::kAny, 0, {}, nullptr}};
   TextEntryField noLength[] = {{kYesText, 0, EntryCharacterClass::kAny, 0, {}, buffer}};
@@ -324,7 +324,8 @@ TEST_F(PostProtocolTest, CustomButtonsWithoutAnyDrawNoLabelAndAnswerTheFirst) {
 
 TEST_F(PostProtocolTest, AClosedBoxIsForgottenSoTheSameBoxIsSentAgain) {
   uint8_t answer = 0;
-  for (const PostStatus status : {PostStatus::kText, PostStatus::kHandshake, PostStatus::kSetup}) {
+  for (const PostStatus status :
+       {PostStatus::POST_STATUS_TEXT, PostStatus::POST_STATUS_HANDSHAKE, PostStatus::POST_STATUS_SETUP}) {
     SetPostStatus(status);
     for (int pass = 0; pass < 2; ++pass) {
       firmware.console.writes.clear();
@@ -426,7 +427,7 @@ TEST_F(PostProtocolTest, ADialogThatCannotBeBuiltSaysSoAndNeverAnswers) {
 }
 
 TEST_F(PostProtocolTest, TheMenuWrapsOntoChoosableItemsAndReportsTheCallersIndex) {
-  SetPostStatus(PostStatus::kHandshake);
+  SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
   PostMenuItem items[6] = {};
   items[0].text = 0;  // a separator first
   items[1].text = str::kYes;
@@ -458,8 +459,8 @@ TEST_F(PostProtocolTest, OnlyAWholePasswordVariableTurnsTheLogoOnAndTheBarIsDraw
     size_t size;
     PostStatus status;
   };
-  for (const Case& test :
-       {Case{kPasswordVariableSize - 1, PostStatus::kText}, Case{kPasswordVariableSize, PostStatus::kLogo}}) {
+  for (const Case& test : {Case{kPasswordVariableSize - 1, PostStatus::POST_STATUS_TEXT},
+                           Case{kPasswordVariableSize, PostStatus::POST_STATUS_LOGO}}) {
     ByteVector value(test.size, 0);
     value.back() = 1;
     firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, value);

@@ -150,6 +150,20 @@ Status OfferToHotKeysAndClicks(Application* application, ActionSource* source, S
   return status;
 }
 
+// Gives the next slot of the page array a page for the record; a record without a form set leaves the slot empty.
+void ApplicationAddPage(Application* application, const PageRecord* record) {
+  const uint32_t slot = application->pageCount++;
+  if (record == nullptr || record->handle == kEmptyPageHandle) return;
+  Object* made = nullptr;
+  if (Failed(PageCreate(&made))) return;
+  BrowserCurrentPage = static_cast<uint16_t>(slot);
+  if (Failed(PageInitialize(made, record))) {
+    PageDestroy(made, true);
+    return;
+  }
+  application->pages[slot] = static_cast<Page*>(made);
+}
+
 }  // namespace
 
 ControlMethods GotoCtrlClass = {
@@ -224,19 +238,7 @@ Status ApplicationInitialize(Object* object, const void*) {
   if (count == 0) return EFI_OUT_OF_RESOURCES;
   application->pages = static_cast<Page**>(AllocZeroPool(sizeof(Page*) * count));
   if (application->pages == nullptr) return EFI_OUT_OF_RESOURCES;
-  for (uint32_t i = 0; i < count; ++i) {
-    const PageRecord* record = list.Page(static_cast<uint16_t>(i));
-    ++application->pageCount;
-    if (record == nullptr || record->handle == kEmptyPageHandle) continue;
-    Object* made = nullptr;
-    if (Failed(PageCreate(&made))) continue;
-    BrowserCurrentPage = static_cast<uint16_t>(i);
-    if (Failed(PageInitialize(made, record))) {
-      PageDestroy(made, true);
-      continue;
-    }
-    application->pages[i] = static_cast<Page*>(made);
-  }
+  for (uint32_t i = 0; i < count; ++i) ApplicationAddPage(application, list.Page(static_cast<uint16_t>(i)));
   BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
   MakeHotKeysAndClicks(application);
   return EFI_SUCCESS;

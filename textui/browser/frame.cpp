@@ -238,6 +238,12 @@ const std::array<SubtitleStatement, std::size(kExitItems)>& ExitStatements() {
   return statements;
 }
 
+// One of the root page's exit items: a label in the engine's own strings.
+Status FrameAddExitItem(Frame* frame, const SubtitleStatement& statement) {
+  const ControlRecord record = MakeRecord(kOwnHiiHandle, statement.data(), uint16_t(ControlType::Label));
+  return FrameAddControl(frame, &record);
+}
+
 void DestroyControls(Frame* frame) {
   for (uint32_t i = 0; i < frame->controlCount; ++i) {
     Object* control = frame->controls[i];
@@ -267,10 +273,7 @@ Status FrameLoadPageControls(Frame* frame, const PageRecord& page) {
   }
   if (page.pageNumber == 0) {
     DestroyControls(frame);
-    for (const SubtitleStatement& statement : ExitStatements()) {
-      const ControlRecord record = MakeRecord(kOwnHiiHandle, statement.data(), uint16_t(ControlType::Label));
-      FrameAddControl(frame, &record);
-    }
+    for (const SubtitleStatement& statement : ExitStatements()) FrameAddExitItem(frame, statement);
   }
   FocusFirst(frame);
   return EFI_SUCCESS;
@@ -313,13 +316,6 @@ Status FrameCreateTextArea(Frame* frame, FrameType type) {
   frame->controlCount = 1;
   frame->lastVisible = 0;
   return EFI_SUCCESS;
-}
-
-void SetFrameText(Frame* frame, uint64_t hiiHandle, StringId text) {
-  if (text == 0 || frame->controlCount == 0 || frame->textStatement == nullptr) return;
-  frame->controls[0]->record.handle = hiiHandle;
-  frame->textStatement[2] = static_cast<uint8_t>(text);
-  frame->textStatement[3] = static_cast<uint8_t>(text >> 8);
 }
 
 Status FrameBuildForPage(Frame* frame, const PageRecord& page) {

@@ -62,8 +62,6 @@ Status FrameAddControl(Object* frame, const ControlRecord* record);
 Status FrameBuildForPage(Frame* frame, const PageRecord& page);
 Status FrameLoadPageControls(Frame* frame, const PageRecord& page);
 Status FrameCreateTextArea(Frame* frame, FrameType type);
-// Points a text area at a string.
-void SetFrameText(Frame* frame, uint64_t hiiHandle, StringId text);
 
 bool FrameSetFocus(Frame* frame, uint32_t index);
 Status FrameMoveFocus(Frame* frame, bool up);

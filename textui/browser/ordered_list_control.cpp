@@ -43,7 +43,7 @@ bool IsBootOrLegacyOrder(uint32_t variable) {
   return variable == kBootOrderVariable || variable == kLegacyDevOrderVariable;
 }
 
-Status ListCallback(uint64_t userData, Object*, void* record) {
+Status OrderedListListCallback(uint64_t userData, Object*, void* record) {
   auto* control = reinterpret_cast<OrderedListCtrl*>(userData);
   control->listDone = 1;
   if (record != nullptr) control->selected = *static_cast<uint16_t*>(record);
@@ -91,7 +91,7 @@ Status OpenList(OrderedListCtrl* control) {
     return EFI_SUCCESS;
   }
   if (control->selected >= control->optionCount) control->selected = 0;
-  ObjectSetCallback(made, reinterpret_cast<uint64_t>(control), ListCallback, nullptr);
+  ObjectSetCallback(made, reinterpret_cast<uint64_t>(control), OrderedListListCallback, nullptr);
   ListBoxDraw(made);
   return EFI_SUCCESS;
 }

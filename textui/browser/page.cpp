@@ -71,14 +71,20 @@ Frame* PageFrame(const Page* page, FrameType type) {
   return nullptr;
 }
 
+void SetPageFrameText(const Page* page, FrameType type, uint64_t hiiHandle, StringId text) {
+  Frame* frame = PageFrame(page, type);
+  if (frame == nullptr || text == 0 || frame->controlCount == 0 || frame->textStatement == nullptr) return;
+  frame->controls[0]->record.handle = hiiHandle;
+  frame->textStatement[2] = static_cast<uint8_t>(text);
+  frame->textStatement[3] = static_cast<uint8_t>(text >> 8);
+}
+
 void PageUpdateHelp(Page* page) {
-  Frame* help = PageFrame(page, FrameType::kHelpArea);
-  if (help == nullptr) return;
-  SetFrameText(help, kOwnHiiHandle, kEmptyString);
+  SetPageFrameText(page, FrameType::kHelpArea, kOwnHiiHandle, kEmptyString);
   const Frame* area = PageFrame(page, FrameType::kControlArea);
   const Control* current = area != nullptr ? area->Current() : nullptr;
   if (current != nullptr && current->focus != 0 && current->record.help != 0) {
-    SetFrameText(help, current->record.handle, current->record.help);
+    SetPageFrameText(page, FrameType::kHelpArea, current->record.handle, current->record.help);
   }
 }
 
@@ -86,19 +92,15 @@ Status PageDraw(Object* object) {
   auto* page = static_cast<Page*>(object);
   PageUpdateHelp(page);
   const ScreenStringRecord& screen = Database().screen;
-  if (Frame* title = PageFrame(page, FrameType::kTitleLine)) {
-    if (page->header.reserved0 != 0) {
-      SetFrameText(title, page->header.handle, page->header.reserved0);
-    } else {
-      SetFrameText(title, kOwnHiiHandle, screen.setupTitle != 0 ? screen.setupTitle : str::kSetupTitle);
-    }
+  if (page->header.reserved0 != 0) {
+    SetPageFrameText(page, FrameType::kTitleLine, page->header.handle, page->header.reserved0);
+  } else {
+    SetPageFrameText(page, FrameType::kTitleLine, kOwnHiiHandle,
+                     screen.setupTitle != 0 ? screen.setupTitle : str::kSetupTitle);
   }
-  if (Frame* navigation = PageFrame(page, FrameType::kNavigationHelp)) {
-    SetFrameText(navigation, kOwnHiiHandle, str::kNavigationKeys);
-  }
-  if (Frame* status = PageFrame(page, FrameType::kStatusLine)) {
-    SetFrameText(status, kOwnHiiHandle, screen.versionLine != 0 ? screen.versionLine : str::kVersionLine);
-  }
+  SetPageFrameText(page, FrameType::kNavigationHelp, kOwnHiiHandle, str::kNavigationKeys);
+  SetPageFrameText(page, FrameType::kStatusLine, kOwnHiiHandle,
+                   screen.versionLine != 0 ? screen.versionLine : str::kVersionLine);
   Frame* area = PageFrame(page, FrameType::kControlArea);
   if (area != nullptr && area->Current() != nullptr && area->Current()->active != 0) return FrameDraw(area);
   const uint32_t before = area != nullptr ? area->current : kNoControl;
@@ -128,6 +130,10 @@ Status PageHandleAction(Object* object, ActionSource* source) {
     return EFI_UNSUPPORTED;
   }
   if (!action.IsKey() || MapKeyToAction(action.key) != ActionCode::kEscape) return EFI_UNSUPPORTED;
+  return PageGoBack(page);
+}
+
+Status PageGoBack(Page* page) {
   if (page->header.parentPage == page->header.pageNumber) return EFI_SUCCESS;
   if (page->header.pageNumber != kRootPage) {
     const PageRecord* own = Forms().pages.Present() ? Forms().pages.Page(page->header.pageNumber) : nullptr;

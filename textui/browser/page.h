@@ -23,8 +23,13 @@ Status PageDestroy(Object* page, bool free);
 Status PageInitialize(Object* page, const void* pageRecord);
 Status PageDraw(Object* page);
 Status PageHandleAction(Object* page, ActionSource* source);
+// Esc on a page: back to its parent unless a warning holds it there; a page that is its own parent stays. The root
+// page asks to leave setup (EFI_ABORTED).
+Status PageGoBack(Page* page);
 
 Frame* PageFrame(const Page* page, FrameType type);
+// Points the text area of that type at a string; nothing without such a frame or for string 0.
+void SetPageFrameText(const Page* page, FrameType type, uint64_t hiiHandle, StringId text);
 // The help area shows the focused control's help, or nothing.
 void PageUpdateHelp(Page* page);
 

@@ -136,7 +136,7 @@ Status StringCtrlHandleAction(Object* object, ActionSource* source) {
   std::memcpy(control->copy, control->value, bytes);
   String text(control->value);
   const ByteSpan statement = OpcodeOf(control->record);
-  TRY(PromptTextEntry(*control, control->record.handle, GetQuestionPromptId(statement), text, EditType::kPlain));
+  TRY(EditStringValue(*control, control->record.handle, GetQuestionPromptId(statement), text, EditType::kPlain));
   const size_t length = std::min<size_t>(text.size(), control->maximumLength);
   if (length < GetQuestionMinimum(statement) || length > GetQuestionMaximum(statement)) {
     ShowInputError(str::kInvalidInputRange);

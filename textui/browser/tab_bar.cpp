@@ -52,7 +52,7 @@ void FindShownGroup(TabBarCtrl* bar) {
   bar->lastShown = bar->tabCount == 0 ? 0 : bar->tabCount - 1;
 }
 
-Status Select(TabBarCtrl* bar, uint32_t index) {
+Status TabBarCtrlSelect(TabBarCtrl* bar, uint32_t index) {
   bar->selected = index;
   if (bar->callback != nullptr && bar->callbackRecord != nullptr) {
     const uint16_t page = bar->tabs[index].page;
@@ -170,7 +170,8 @@ Status TabBarCtrlHandleAction(Object* object, ActionSource* source) {
   // Below the top page the bar shows the way back, not the other tabs.
   if (bar->subPage != 0) return EFI_SUCCESS;
   const uint32_t count = bar->tabCount;
-  return Select(bar, code == ActionCode::kLeft ? (bar->selected + count - 1) % count : (bar->selected + 1) % count);
+  return TabBarCtrlSelect(
+      bar, code == ActionCode::kLeft ? (bar->selected + count - 1) % count : (bar->selected + 1) % count);
 }
 
 Status TabBarCtrlSetDimensions(Object* object, uint16_t width, uint16_t height) {

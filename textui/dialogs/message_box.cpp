@@ -167,7 +167,7 @@ Status MessageBoxCreate(Object** object) {
 
 Status MessageBoxInitialize(Object* object, const void* record) {
   auto* box = static_cast<MessageBox*>(object);
-  if (GetPostStatus() == PostStatus::kSetup) SelectTextMode();
+  if (GetPostStatus() == PostStatus::POST_STATUS_SETUP) SelectTextMode();
   TRY(PopupInitialize(object, record));
   const auto* descriptor = reinterpret_cast<const MessageDescriptor*>(box->record.opcode);
   const uint8_t attribute = MessageClassAttribute(box->messageClass);
@@ -193,8 +193,8 @@ Status MessageBoxInitialize(Object* object, const void* record) {
 
   const PostStatus status = GetPostStatus();
   FreeScreenSnapshot(box->snapshot);
-  if (status == PostStatus::kText || status == PostStatus::kLogo) SaveGraphicsScreen();
-  if (status == PostStatus::kBooting) {
+  if (status == PostStatus::POST_STATUS_TEXT || status == PostStatus::POST_STATUS_LOGO) SaveGraphicsScreen();
+  if (status == PostStatus::POST_STATUS_BOOTING) {
     ClearGraphicsScreen();
     ClearTextScreen(kDefaultTextAttribute);
   } else {
@@ -287,9 +287,9 @@ Status MessageBoxDestroy(Object* object, bool free) {
   Object* body = std::exchange(box->body, nullptr);
   DestroyObject(body);
   switch (const PostStatus status = GetPostStatus(); status) {
-    case PostStatus::kBooting: ClearTextScreen(kDefaultTextAttribute); break;
-    case PostStatus::kHandshake:
-    case PostStatus::kGraphicalSetup: RestoreScreenSnapshot(std::exchange(box->snapshot, nullptr)); break;
+    case PostStatus::POST_STATUS_BOOTING: ClearTextScreen(kDefaultTextAttribute); break;
+    case PostStatus::POST_STATUS_HANDSHAKE:
+    case PostStatus::POST_STATUS_GRAPHICAL_SETUP: RestoreScreenSnapshot(std::exchange(box->snapshot, nullptr)); break;
     default:
       // The console already shows the restored picture, or soon will; the shadow must not think the box is there.
       CopySnapshotToActive(box->snapshot);
@@ -299,7 +299,7 @@ Status MessageBoxDestroy(Object* object, bool free) {
           std::fill_n(&ShadowScreen->characters[CellAt(0, row)], ScreenColumns, 0);
         }
       }
-      if (status == PostStatus::kText || status == PostStatus::kLogo) RestoreGraphicsScreen();
+      if (status == PostStatus::POST_STATUS_TEXT || status == PostStatus::POST_STATUS_LOGO) RestoreGraphicsScreen();
       break;
   }
   FreeScreenSnapshot(box->snapshot);

@@ -239,6 +239,17 @@ bool SameItem(const PostMenuItem& a, const PostMenuItem& b) {
          a.hotKeyCharacter == b.hotKeyCharacter && a.hotKeyShiftState == b.hotKeyShiftState;
 }
 
+// Builds the list again from the current table, in display order; the box keeps its record and never narrows.
+void LoadPostMenuItems(ListBox* box) {
+  uint16_t special = 0;
+  const std::vector<PostMenuItem> ordered = OrderMenuItems(Menu.table, Menu.count, special);
+  FreeAndNull(box->items);
+  const ListDescriptor list{0, static_cast<uint16_t>(ordered.size()), ordered.data(), 0, nullptr, special};
+  const uint16_t width = box->width;
+  ListBoxInitializeFromList(box, list);
+  box->width = std::max(box->width, width);
+}
+
 // A callback may have changed the caller's table; the list follows it.
 void RefreshPostMenuItems(ListBox* box) {
   bool same = Menu.order.size() == box->count;
@@ -246,14 +257,8 @@ void RefreshPostMenuItems(ListBox* box) {
     same = Menu.order[index] < Menu.count && SameItem(box->items[index], Menu.table[Menu.order[index]]);
   }
   if (same) return;
-  uint16_t special = 0;
-  const std::vector<PostMenuItem> ordered = OrderMenuItems(Menu.table, Menu.count, special);
   const uint16_t selection = box->selection;
-  FreeAndNull(box->items);
-  const ListDescriptor list{0, static_cast<uint16_t>(ordered.size()), ordered.data(), 0, nullptr, special};
-  const uint16_t width = box->width;
-  ListBoxInitializeFromList(box, list);
-  box->width = std::max(box->width, width);
+  LoadPostMenuItems(box);
   CopySnapshotToActive(box->snapshot);
   box->selection = std::min<uint16_t>(selection, box->count > 0 ? box->count - 1 : 0);
   if (box->count == 0) return;
@@ -633,7 +638,7 @@ Status TextPostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem
     ActionCode code = ActionCode::kNone;
     if (Succeeded(ListBoxHandleAction(box, source))) {
       if (action.IsKey()) code = MapKeyToAction(action.key);
-    } else if (action.IsPointer() && GetPostStatus() == PostStatus::kGraphicalSetup) {
+    } else if (action.IsPointer() && GetPostStatus() == PostStatus::POST_STATUS_GRAPHICAL_SETUP) {
       const ActionCode pointed = MapPointerToAction(action.pointer);
       const bool inside = action.pointer.row + 2 >= box->row && action.pointer.row < box->row + box->height &&
                           action.pointer.column >= box->column && action.pointer.column <= box->column + box->width;

@@ -69,7 +69,7 @@ struct ChangeTexts {
   }
 };
 
-Status AbandonChange(PasswordCtrl* control, const String& current, bool asked) {
+Status PasswordCtrlAbandonChange(PasswordCtrl* control, const String& current, bool asked) {
   if (asked && !current.empty()) {
     CapturePendingText(&control->record, current);
   } else {
@@ -183,10 +183,10 @@ bool CheckCurrentPassword(const Control& control, StringView typed) {
 }
 
 Status PromptPasswordEntry(const Control& control, StringId prompt, String& text) {
-  return PromptTextEntry(control, kOwnHiiHandle, prompt, text, EditType::kMasked);
+  return EditStringValue(control, kOwnHiiHandle, prompt, text, EditType::kMasked);
 }
 
-Status PromptTextEntry(const Control& control, uint64_t hiiHandle, StringId prompt, String& text, EditType type) {
+Status EditStringValue(const Control& control, uint64_t hiiHandle, StringId prompt, String& text, EditType type) {
   Object* object = nullptr;
   TRY(EditPopupCreate(&object));
   auto* popup = static_cast<EditPopup*>(object);
@@ -249,7 +249,7 @@ Status PasswordCtrlChangePassword(PasswordCtrl* control) {
 
   for (;;) {
     if (Failed(PromptPasswordEntry(*control, str::kCreateNewPassword, texts.fresh))) {
-      return interactive ? AbandonChange(control, texts.current, askedCurrent) : EFI_SUCCESS;
+      return interactive ? PasswordCtrlAbandonChange(control, texts.current, askedCurrent) : EFI_SUCCESS;
     }
     const size_t length = texts.fresh.size();
     if (length == 0 && (driveSecurity || IsPasswordInstalled(*control))) {
@@ -268,12 +268,12 @@ Status PasswordCtrlChangePassword(PasswordCtrl* control) {
       return EFI_SUCCESS;
     }
     if (Failed(PromptPasswordEntry(*control, str::kConfirmNewPassword, texts.confirm))) {
-      return interactive ? AbandonChange(control, texts.current, askedCurrent) : EFI_SUCCESS;
+      return interactive ? PasswordCtrlAbandonChange(control, texts.current, askedCurrent) : EFI_SUCCESS;
     }
     break;
   }
   if (texts.fresh != texts.confirm) {
-    if (interactive) AbandonChange(control, texts.current, askedCurrent);
+    if (interactive) PasswordCtrlAbandonChange(control, texts.current, askedCurrent);
     InvalidPassword();
     return EFI_SUCCESS;
   }

@@ -29,6 +29,6 @@ bool CheckCurrentPassword(const Control& control, StringView typed);
 // One masked edit popup with the given prompt. EFI_UNSUPPORTED when it was cancelled; the text then stays.
 Status PromptPasswordEntry(const Control& control, StringId prompt, String& text);
 // The same for any text, under a package and an edit type of the caller's.
-Status PromptTextEntry(const Control& control, uint64_t hiiHandle, StringId prompt, String& text, EditType type);
+Status EditStringValue(const Control& control, uint64_t hiiHandle, StringId prompt, String& text, EditType type);
 
 }  // namespace foyer

@@ -24,26 +24,33 @@ Result<Resolution> GetGraphicsResolution() {
   return Resolution{ConsoleGraphicsOutput->mode->info->width, ConsoleGraphicsOutput->mode->info->height};
 }
 
-void SaveGraphicsScreen() {
+SavedScreen CaptureGraphicsScreen() {
   const Result<Resolution> size = GetGraphicsResolution();
-  if (!size) return;
-  SavedGraphics = {};
+  if (!size) return {};
   std::vector<BltPixel> pixels(size_t{size->width} * size->height);
   if (Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, pixels.data(), BltOperation::VideoToBuffer, 0, 0, 0, 0,
                                         size->width, size->height, 0))) {
-    return;
+    return {};
   }
-  SavedGraphics = {std::move(pixels), *size};
+  return {std::move(pixels), *size};
 }
 
-void RestoreGraphicsScreen() {
+void ShowGraphicsScreen(const SavedScreen& picture) {
   const Result<Resolution> size = GetGraphicsResolution();
-  if (!size || SavedGraphics.pixels.empty()) return;
-  const size_t width = std::min(size->width, SavedGraphics.size.width);
-  const size_t height = std::min(size->height, SavedGraphics.size.height);
-  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, SavedGraphics.pixels.data(), BltOperation::BufferToVideo, 0, 0, 0,
-                             0, width, height, SavedGraphics.size.width * sizeof(BltPixel));
+  if (!size || picture.pixels.empty()) return;
+  const size_t width = std::min(size->width, picture.size.width);
+  const size_t height = std::min(size->height, picture.size.height);
+  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, const_cast<BltPixel*>(picture.pixels.data()),
+                             BltOperation::BufferToVideo, 0, 0, 0, 0, width, height,
+                             picture.size.width * sizeof(BltPixel));
 }
+
+void SaveGraphicsScreen() {
+  if (!GetGraphicsResolution()) return;
+  SavedGraphics = CaptureGraphicsScreen();
+}
+
+void RestoreGraphicsScreen() { ShowGraphicsScreen(SavedGraphics); }
 
 void DropSavedGraphicsScreen() { SavedGraphics = {}; }
 

@@ -19,13 +19,19 @@ struct Resolution {
 };
 Result<Resolution> GetGraphicsResolution();
 
-// Keeps one picture of the whole screen, in place of an earlier one.
-void SaveGraphicsScreen();
-// The kept picture, handed out and given back whole, so that whoever keeps one of their own meanwhile loses nothing.
+// A picture of the whole screen.
 struct SavedScreen {
   std::vector<BltPixel> pixels;
   Resolution size;
 };
+// Empty without a display, or when the display cannot be read.
+SavedScreen CaptureGraphicsScreen();
+// Puts a picture back at the top left; after a mode change only the part that both sizes share.
+void ShowGraphicsScreen(const SavedScreen& picture);
+
+// Keeps one picture of the whole screen, in place of an earlier one.
+void SaveGraphicsScreen();
+// The kept picture, handed out and given back whole, so that whoever keeps one of their own meanwhile loses nothing.
 SavedScreen TakeSavedGraphicsScreen();
 void PutBackSavedGraphicsScreen(SavedScreen picture);
 // Puts the saved picture back; after a mode change only the part that both sizes share. The picture stays.

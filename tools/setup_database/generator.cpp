@@ -162,7 +162,7 @@ ByteVector RelativeControls(ByteSpan package) {
 
 Result<ByteVector> Generate() {
   Bytes bootstrap = TRY(Bytes::Copy(BootstrapDatabase()));
-  TRY(UseSetupDatabase(std::move(bootstrap), 0));
+  TRY(ReadSetupDatabaseHeader(std::move(bootstrap), 0));
 
   const HiiHandle handle = board::MainFormSetHiiHandle();
   EngineForms& forms = Forms();

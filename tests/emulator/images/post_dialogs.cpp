@@ -153,11 +153,11 @@ void EFIAPI OnPoll(EventHandle, void*) {
   PostInterface* post = Post();
   if (post == nullptr) return;
   const auto status = static_cast<PostStatus>(post->GetStatus());
-  if (!firstDone && status >= PostStatus::kText) {
+  if (!firstDone && status >= PostStatus::POST_STATUS_TEXT) {
     firstDone = true;
     RunPostDialogs(post);
   }
-  if (firstDone && status == PostStatus::kHandshake) {
+  if (firstDone && status == PostStatus::POST_STATUS_HANDSHAKE) {
     poll.SetTimer(TimerType::Cancel, {});
     RunMenu(post);
     DebugPrint(u"dialogs: all done");
@@ -167,7 +167,8 @@ void EFIAPI OnPoll(EventHandle, void*) {
 }  // namespace
 
 Status ImageMain(Handle, SystemTable*) {
-  if (PostInterface* post = Post(); post != nullptr && post->GetStatus() >= static_cast<uint32_t>(PostStatus::kText)) {
+  if (PostInterface* post = Post();
+      post != nullptr && post->GetStatus() >= static_cast<uint32_t>(PostStatus::POST_STATUS_TEXT)) {
     firstDone = true;
     RunPostDialogs(post);
   }

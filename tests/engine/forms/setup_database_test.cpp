@@ -366,9 +366,9 @@ TEST_F(FirmwareTest, StaticPagesAfterAChangedFormSetTakeTheirRealNumbers) {
   ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList("4E5F6A7B-0000-4000-8000-0000000000A2"_guid, {first})));
   ASSERT_TRUE(AddHiiPackageList(MakeHiiPackageList("4E5F6A7B-0000-4000-8000-0000000000B2"_guid, {second})));
   // The first form set gained a form since the database was made: it is parsed, and takes one page more.
-  ASSERT_EQ(UseSetupDatabase(*Bytes::Copy(TwoFormSetDatabase(static_cast<uint32_t>(first.size() - 8),
-                                                             static_cast<uint32_t>(second.size()))),
-                             0),
+  ASSERT_EQ(ReadSetupDatabaseHeader(*Bytes::Copy(TwoFormSetDatabase(static_cast<uint32_t>(first.size() - 8),
+                                                                    static_cast<uint32_t>(second.size()))),
+                                    0),
             EFI_SUCCESS);
   ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
 
@@ -408,20 +408,20 @@ TEST_F(FirmwareTest, ADatabaseIsFoundOnlyWithAWholeHeaderInside) {
       header.specialControls = header.formSetList = 100;
   CopyBytes(database, BytesOf(header));
 
-  EXPECT_EQ(UseSetupDatabase(section(database, 3), 16), EFI_SUCCESS);
+  EXPECT_EQ(ReadSetupDatabaseHeader(section(database, 3), 16), EFI_SUCCESS);
   EXPECT_EQ(Forms().pages.Count(), 0u);
   EXPECT_EQ(GetPageRecord(0).status(), EFI_INVALID_PARAMETER);
   EXPECT_FALSE(IsModalPage(7));
 
   // The signature in the last three bytes is no database.
-  EXPECT_EQ(UseSetupDatabase(section({0x24, 0x53, 0x50}, 0), 16), EFI_NOT_FOUND);
+  EXPECT_EQ(ReadSetupDatabaseHeader(section({0x24, 0x53, 0x50}, 0), 16), EFI_NOT_FOUND);
   for (const size_t field : {offsetof(SetupDatabaseHeader, pageTable), offsetof(SetupDatabaseHeader, formSetList)}) {
     ByteVector broken = database;
     StoreLittleEndian(MutableByteSpan(broken).subspan(field, 4), 0x10000);
-    EXPECT_NE(UseSetupDatabase(section(broken, 0), 16), EFI_SUCCESS) << field;
+    EXPECT_NE(ReadSetupDatabaseHeader(section(broken, 0), 16), EFI_SUCCESS) << field;
   }
   ByteVector truncated(database.begin(), database.begin() + 40);
-  EXPECT_NE(UseSetupDatabase(section(truncated, 0), 16), EFI_SUCCESS);
+  EXPECT_NE(ReadSetupDatabaseHeader(section(truncated, 0), 16), EFI_SUCCESS);
 }
 
 }  // namespace
