@@ -78,6 +78,7 @@ class CFanCurveEditor final : public CControl {
   explicit CFanCurveEditor(CView* parent);
 
   void Draw(gfx::Canvas& canvas) override;
+  bool DrawsNothing() const override { return false; }
   void OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;

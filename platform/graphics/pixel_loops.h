@@ -24,6 +24,10 @@ void BlendMaskRow(Pixel* destination, const Pixel* source, const uint8_t* covera
 void LerpRow(Pixel* destination, const Pixel* source, const uint8_t* coverage, int32_t count);
 void LerpSolidRow(Pixel* destination, const uint8_t* coverage, int32_t count, Pixel source);
 
+// Narrows what a row of pixels may be: `clear` stays true only while every pixel is 0, `opaque` only while every
+// alpha is 255.
+void ClassifyRow(const Pixel* pixels, int32_t count, bool& clear, bool& opaque);
+
 // A x B / 255 for rows of coverage bytes, into A.
 void MultiplyCoverage(uint8_t* a, const uint8_t* b, int32_t count);
 

@@ -5,6 +5,8 @@
 #include "platform/uefi/graphics_output.h"
 #include "tests/widgets/screen.h"
 #include "widgets/core/gui_root.h"
+#include "widgets/core/styled_widget.h"
+#include "widgets/core/view.h"
 
 namespace foyer::test {
 namespace {
@@ -121,6 +123,45 @@ TEST_F(CompositorTest, AViewWithNoAreaGetsNoSurfaceAndIsNeverDrawn) {
     EXPECT_EQ(view->LockPixels(), nullptr) << w << " x " << h;
     PageLayer()->RemoveChild(view);
   }
+}
+
+TEST_F(CompositorTest, WhatAViewPaintsDecidesWhetherItKeepsPixelsAndHidesWhatLiesBeneath) {
+  // A page that fills itself without promising so, a box that draws nothing, and one whose owner painted nothing.
+  CView* page = Panel::Make(PageLayer(), 0, 0, width, height, 0);
+  page->SetBackgroundColor(0xFF12161C);
+  auto* box = Adopt(new CStyledWidget(page));
+  CView* boxView = box->GetView();
+  boxView->SetWidth(300);
+  boxView->SetHeight(200);
+  for (CView* view : {boxView, box->ContentView()}) {
+    view->SetShadow(false);
+    view->SetBorder(false);
+    view->SetFill(false);
+  }
+  CView* blank = Panel::Make(boxView, 10, 10, 100, 50, 0);
+  CView* text = Panel::Make(boxView, 10, 70, 100, 20, 0x80F2F4F7);
+  Settle();
+  EXPECT_TRUE(page->CoversOpaquely());
+  EXPECT_EQ(boxView->GetSurface(), nullptr);
+  EXPECT_EQ(blank->GetSurface(), nullptr);
+  ASSERT_NE(text->GetSurface(), nullptr);
+  EXPECT_FALSE(text->CoversOpaquely());
+  EXPECT_EQ(Shown(), RepaintedWhole());
+
+  // The box starts drawing and the page stops being opaque: both are seen at once.
+  boxView->SetFill(true);
+  page->SetBackgroundColor(0x8012161C);
+  Settle();
+  EXPECT_NE(boxView->GetSurface(), nullptr);
+  EXPECT_FALSE(page->CoversOpaquely());
+  EXPECT_EQ(Shown(), RepaintedWhole());
+
+  // Showing a view that is shown already paints nothing again.
+  Settle();
+  const size_t blts = firmware.display.bltCount;
+  page->SetVisible(true);
+  Settle();
+  EXPECT_EQ(firmware.display.bltCount, blts);
 }
 
 TEST_F(CompositorTest, BlurKeepsAUniformImageAndMakesEveryPixelOpaque) {

@@ -52,6 +52,7 @@ class CTreeNodeContainer : public CControl {
   explicit CTreeNodeContainer(CView* parent);
 
   void Draw(gfx::Canvas& canvas) override;
+  bool DrawsNothing() const override { return false; }
   void OnClick(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;

@@ -20,6 +20,7 @@ class CBusySpinner : public CControl {
   explicit CBusySpinner(CView* parent);
 
   void Draw(gfx::Canvas& canvas) override;
+  bool DrawsNothing() const override { return false; }
   void SetState(int32_t newState) override;
 
   void SetSpeed(int32_t mode);

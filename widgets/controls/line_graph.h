@@ -25,6 +25,7 @@ class CLineGraph : public CControl {
   explicit CLineGraph(CView* parent);
 
   void Draw(gfx::Canvas& canvas) override;
+  bool DrawsNothing() const override { return false; }
   void SetProperties(const GuiPropertyList* list) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override { return view_; }

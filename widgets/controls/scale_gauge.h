@@ -23,6 +23,7 @@ class CScaleGauge : public CControl {
   explicit CScaleGauge(CView* parent);
 
   void Draw(gfx::Canvas& canvas) override;
+  bool DrawsNothing() const override { return false; }
   void OnWidthChanged() override;
   void OnHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;

@@ -62,6 +62,8 @@ void CStyledWidget::Draw(gfx::Canvas& canvas) {
   }
 }
 
+bool CStyledWidget::DrawsNothing() const { return !view_->GetShadow() && !view_->GetBorder() && !view_->GetFill(); }
+
 void CStyledWidget::OnPointerDown(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
   if (dragMove) {
     view_->BringToFront();

@@ -14,6 +14,8 @@ class CStyledWidget : public CWidget {
   explicit CStyledWidget(CView* parent);
 
   void Draw(gfx::Canvas& canvas) override;
+  // A box without shadow, border or fill, such as most containers. A subclass that draws more says so.
+  bool DrawsNothing() const override;
   void OnPointerDown(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void OnWidthChanged() override;

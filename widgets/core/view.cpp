@@ -666,14 +666,14 @@ void CView::SetVAlign(int32_t align) {
 }
 
 void CView::SetVisible(bool on) {
-  // Whatever appears or disappears must be composed again.
+  // Whatever appears or disappears must be composed again; a view shown again that is shown already keeps its pixels.
   if (on != visible_) {
     if (visible_) InvalidateSubtree();
     visible_ = on;
     if (visible_) InvalidateSubtree();
     InvalidateAncestorSnapshots(parent_);
+    RequestRender();
   }
-  RequestRender();
   if (layout_ != nullptr) layout_->Layout(this);
   if (parent_ != nullptr) parent_->Relayout();
 }

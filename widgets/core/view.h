@@ -285,6 +285,8 @@ class CView : public GuiObject {
   };
 
   void FreeSurface();
+  // Frees a surface that a render left wholly transparent, and marks one that it left wholly opaque.
+  void NoteWhatWasPainted();
   void MarkRenderPath();
   // Clears what outside the tree still names this view: focus marks of ancestors, the focus chain, the pointer,
   // timers and the compositor.

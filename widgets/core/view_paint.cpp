@@ -55,8 +55,8 @@ uint32_t* CView::LockPixels() {
 }
 
 bool CView::CoversOpaquely() const {
-  return opaque_ && !snapshotMode_ && rotation_ == 0 && !colorMatrixEnabled_ && !blurBehind_ && surface_ != nullptr &&
-         !renderDirty_ && EffectiveAlpha() == kOpaque;
+  return !snapshotMode_ && rotation_ == 0 && !colorMatrixEnabled_ && !blurBehind_ && surface_ != nullptr &&
+         surface_->GetBitmap().IsOpaque() && !renderDirty_ && EffectiveAlpha() == kOpaque;
 }
 
 void CView::RenderTree() {
@@ -67,6 +67,15 @@ void CView::RenderTree() {
     // A view with no area has nothing to paint, however its size came about.
     if (width_ <= 0 || height_ <= 0) {
       FreeSurface();
+      renderDirty_ = false;
+    } else if (backgroundColor_ == 0 && !(showImage_ && image_ != nullptr) && !keepSurface_ &&
+               (owner_ == nullptr || owner_->DrawsNothing())) {
+      // Nothing to paint, as for most containers: no surface, and what an earlier one showed leaves the screen.
+      if (surface_ != nullptr) {
+        FreeSurface();
+        Invalidate();
+        InvalidateAncestorSnapshots(this);
+      }
       renderDirty_ = false;
     } else {
       // A plain view of one colour (a dimmed backdrop, a panel) keeps a single row of it, which composing repeats
@@ -90,6 +99,7 @@ void CView::RenderTree() {
         }
         if (owner_ != nullptr) owner_->Draw(canvas);
         canvas.RestoreToCount(saved);
+        NoteWhatWasPainted();
         Invalidate();
         renderDirty_ = false;
         InvalidateAncestorSnapshots(this);
@@ -97,6 +107,21 @@ void CView::RenderTree() {
     }
   }
   for (CView* child = firstChild_; child != nullptr; child = child->next_) child->RenderTree();
+}
+
+void CView::NoteWhatWasPainted() {
+  // Containers often paint nothing at all, and pages and panels often fill every pixel: the first keep no pixels,
+  // the second are copied rather than blended and hide whatever lies beneath them.
+  gfx::Bitmap& bitmap = surface_->GetBitmap();
+  bool clear = !keepSurface_, opaque = true;
+  for (int32_t y = 0; y < bitmap.Height() && (clear || opaque); ++y) {
+    gfx::ClassifyRow(bitmap.Row(y), bitmap.Width(), clear, opaque);
+  }
+  if (clear) {
+    FreeSurface();
+  } else {
+    bitmap.SetOpaque(opaque_ || opaque);
+  }
 }
 
 // Composes one dirty area at a time. The areas do not overlap, so the result is the same as drawing every area in

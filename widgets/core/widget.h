@@ -31,6 +31,8 @@ class CWidget : public GuiObject {
   // A null view gives back the view's reference.
   virtual void SetViewOrRelease(CView* view);
   virtual void Draw(gfx::Canvas& canvas);
+  // True when Draw would put no pixel down: such a widget's view then keeps no surface at all.
+  virtual bool DrawsNothing() const { return false; }
   virtual void OnNotify(int64_t a, int64_t b, int64_t c, int64_t d);
   virtual void OnPointerDown(int32_t x, int32_t y, uint32_t buttons, CView* hit);
   virtual void OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* hit);
