@@ -56,6 +56,32 @@ struct SetupContextRecord {
 };
 std::vector<std::unique_ptr<SetupContextRecord>> contextStack;
 
+// The engine's flags and current form page: the outer setup's are kept, and the inner one starts from clear ones.
+void SaveEngineState(SetupContextRecord& record) {
+  record.currentFormPage = std::exchange(CurrentFormPage, kFirstFormPage);
+  record.configCallActive = std::exchange(ConfigCallActive, false);
+  record.callbackActive = std::exchange(CallbackActive, false);
+  record.valueChanged = std::exchange(ValueChangedFlag, false);
+  record.unsavedValues = std::exchange(UnsavedValuesFlag, false);
+  record.settingsChanged = std::exchange(SettingsChangedFlag, false);
+  record.changesSaved = std::exchange(ChangesSavedFlag, false);
+  record.resetRequired = std::exchange(ResetRequiredFlag, false);
+  record.setupActive = SetupActiveFlag;
+}
+
+void RestoreEngineState(const SetupContextRecord& record) {
+  CurrentFormPage = record.currentFormPage;
+  ConfigCallActive = record.configCallActive;
+  CallbackActive = record.callbackActive;
+  ValueChangedFlag = record.valueChanged;
+  UnsavedValuesFlag = record.unsavedValues;
+  SettingsChangedFlag = record.settingsChanged;
+  ChangesSavedFlag = record.changesSaved;
+  // A reset that the inner setup asked for stays pending.
+  ResetRequiredFlag = ResetRequiredFlag || record.resetRequired;
+  SetupActiveFlag = record.setupActive;
+}
+
 struct Block {
   uint32_t offset;
   uint64_t width;
@@ -100,6 +126,24 @@ std::optional<uint32_t> ChooseVariable(const Guid* guid, const char16_t* name) {
   return last;
 }
 
+// One block of the cached copy as configuration text, without the header (and, for the first block, without the "&"
+// after it). Only cached bytes are read.
+Result<String> BlockToConfigText(HiiConfigRoutingProtocol& routing, StringView header, const Block& block,
+                                 ByteSpan cached, bool first) {
+  if (block.offset > cached.size() || block.width > cached.size() - block.offset) return EFI_INVALID_PARAMETER;
+  String request(header);
+  AppendOffsetWidth(request, block.offset, block.width);
+  char16_t* configuration = nullptr;
+  const char16_t* progress = nullptr;
+  TRY(routing.BlockToConfig(&routing, request.c_str(), cached.data(), cached.size(), &configuration, &progress));
+  const PoolPtr<char16_t> owner(configuration);
+  StringView text = ViewOf(configuration);
+  if (!text.starts_with(header)) return EFI_DEVICE_ERROR;
+  text.remove_prefix(header.size());
+  if (first && text.starts_with(u"&")) text.remove_prefix(1);
+  return String(text);
+}
+
 Status Retrieve(const VariableRecord& variable, ByteSpan cached, StringView header, size_t* size, char16_t* results) {
   if ((variable.storageFlags & storage_flag::kNameValue) != 0) return EFI_UNSUPPORTED;
   auto* routing = TRY(RequireProtocol<HiiConfigRoutingProtocol>());
@@ -118,19 +162,7 @@ Status Retrieve(const VariableRecord& variable, ByteSpan cached, StringView head
     if (!rest.empty()) {
       if (const auto parsed = ParseNextConfigBlock(rest)) block = *parsed;
     }
-    // Only cached bytes are read.
-    if (block.offset > cached.size() || block.width > cached.size() - block.offset) return EFI_INVALID_PARAMETER;
-    String blockRequest(header);
-    AppendOffsetWidth(blockRequest, block.offset, block.width);
-    char16_t* configuration = nullptr;
-    const char16_t* progress = nullptr;
-    TRY(routing->BlockToConfig(routing, blockRequest.c_str(), cached.data(), cached.size(), &configuration, &progress));
-    const PoolPtr<char16_t> owner(configuration);
-    StringView text = ViewOf(configuration);
-    if (!text.starts_with(header)) return EFI_DEVICE_ERROR;
-    text.remove_prefix(header.size());
-    if (first && text.starts_with(u"&")) text.remove_prefix(1);
-    answer += text;
+    answer += TRY(BlockToConfigText(*routing, header, block, cached, first));
     // The next block follows the VALUE of this one in the request.
     const size_t value = rest.find(kValueKey);
     if (value == StringView::npos) break;
@@ -215,15 +247,7 @@ Status PushSetupContext() {
   record->contexts = TakeCallbackContexts();
   record->notifications = TakeHiiNotifications();
   record->savedLanguage = TakeSavedLanguageValue();
-  record->currentFormPage = std::exchange(CurrentFormPage, kFirstFormPage);
-  record->configCallActive = std::exchange(ConfigCallActive, false);
-  record->callbackActive = std::exchange(CallbackActive, false);
-  record->valueChanged = std::exchange(ValueChangedFlag, false);
-  record->unsavedValues = std::exchange(UnsavedValuesFlag, false);
-  record->settingsChanged = std::exchange(SettingsChangedFlag, false);
-  record->changesSaved = std::exchange(ChangesSavedFlag, false);
-  record->resetRequired = std::exchange(ResetRequiredFlag, false);
-  record->setupActive = SetupActiveFlag;
+  SaveEngineState(*record);
   contextStack.push_back(std::move(record));
   return EFI_SUCCESS;
 }
@@ -242,16 +266,7 @@ Status PopSetupContext() {
   RestoreCallbackContexts(std::move(record->contexts));
   RestoreHiiNotifications(std::move(record->notifications));
   RestoreSavedLanguageValue(std::move(record->savedLanguage));
-  CurrentFormPage = record->currentFormPage;
-  ConfigCallActive = record->configCallActive;
-  CallbackActive = record->callbackActive;
-  ValueChangedFlag = record->valueChanged;
-  UnsavedValuesFlag = record->unsavedValues;
-  SettingsChangedFlag = record->settingsChanged;
-  ChangesSavedFlag = record->changesSaved;
-  // A reset that the inner setup asked for stays pending.
-  ResetRequiredFlag = ResetRequiredFlag || record->resetRequired;
-  SetupActiveFlag = record->setupActive;
+  RestoreEngineState(*record);
   RecreateRefreshEvents();
   WriteDynamicPageVariables();
   return EFI_SUCCESS;
