@@ -68,6 +68,27 @@ TEST(PixelLoopsTest, FourAtATimeMatchTheScalarBlend) {
   }
 }
 
+TEST(PixelLoopsTest, RowsTellWhereTheyHoldAnythingAndWhetherTheyAreOpaque) {
+  // Every place of one or two painted pixels in a row of 37, across the four-pixel steps.
+  for (int32_t first = 0; first < 37; ++first) {
+    for (const int32_t last : {first, std::min(first + 5, 36), 36}) {
+      std::vector<Pixel> row(37, 0);
+      row[first] = 0x40102030;
+      row[last] = 0xFF000000;
+      const RowSpan span = PaintedSpan(row.data(), 37);
+      EXPECT_EQ(span.first, first);
+      EXPECT_EQ(span.end, last + 1);
+      EXPECT_FALSE(IsOpaqueRow(row.data(), 37));
+    }
+  }
+  std::vector<Pixel> row(37, 0);
+  EXPECT_EQ(PaintedSpan(row.data(), 37).first, PaintedSpan(row.data(), 37).end);
+  std::fill(row.begin(), row.end(), 0xFF12161C);
+  EXPECT_TRUE(IsOpaqueRow(row.data(), 37));
+  row[35] = 0xFE111111;
+  EXPECT_FALSE(IsOpaqueRow(row.data(), 37));
+}
+
 TEST(CanvasTest, ClipsSaveAndRestoreTransformsAndClips) {
   Bitmap target = Blank(40, 30);
   Canvas canvas(target);
