@@ -101,8 +101,17 @@ void BlendSolidRow(Pixel* destination, int32_t count, Pixel source) {
   if (alpha == 0xFF) return FillRow(destination, count, source);
   if (alpha == 0 && source == 0) return;
   const __m128i four = _mm_set1_epi32(static_cast<int>(source));
+  // A screen is mostly runs of one colour: four pixels like the four before them take the same result.
+  __m128i before = _mm_setzero_si128(), after = OverFour(four, before);
   int32_t i = 0;
-  for (; i + kLanes <= count; i += kLanes) Store(destination + i, OverFour(four, Load(destination + i)));
+  for (; i + kLanes <= count; i += kLanes) {
+    const __m128i under = Load(destination + i);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(under, before)) != 0xFFFF) {
+      before = under;
+      after = OverFour(four, under);
+    }
+    Store(destination + i, after);
+  }
   for (; i < count; ++i) destination[i] = BlendOver(source, destination[i]);
 }
 

@@ -65,6 +65,14 @@ TEST(PixelLoopsTest, FourAtATimeMatchTheScalarBlend) {
     for (size_t i = 0; i < source.size(); ++i)
       expected[i] = coverage[i] == 0 ? destination[i] : BlendOver(ScalePixel(source[0], coverage[i]), destination[i]);
     EXPECT_EQ(blended, expected);
+
+    // Runs of one colour, as on a screen, changing inside a four and, now and then, starting with nothing.
+    std::vector<Pixel> runs(37);
+    for (size_t i = 0; i < runs.size(); ++i) runs[i] = i < 4 && round % 2 == 1 ? 0 : destination[i / 9];
+    blended = runs;
+    BlendSolidRow(blended.data(), 37, source[0]);
+    for (size_t i = 0; i < runs.size(); ++i) expected[i] = BlendOver(source[0], runs[i]);
+    EXPECT_EQ(blended, expected);
   }
 }
 

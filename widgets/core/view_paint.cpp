@@ -181,6 +181,17 @@ struct Composer {
                           view->screenY_ - originY, degrees, pivotX - originX, pivotY - originY, alpha, matrix);
         return;
       }
+      if (matrix == nullptr) {
+        // Its pixels are all alike, a dimmed backdrop's or a panel's: the colour itself is blended, row by row.
+        const gfx::IntRect cut =
+            where.Intersect(gfx::IntRect::OfSize(view->screenX_, view->screenY_, pixels.Width(), view->height_))
+                .Offset(-originX, -originY)
+                .Intersect(target.Bounds());
+        const gfx::Pixel colour = alpha == kOpaque ? pixels.Row(0)[0] : gfx::ScalePixel(pixels.Row(0)[0], alpha);
+        for (int32_t y = cut.top; y < cut.bottom; ++y)
+          gfx::BlendSolidRow(target.Row(y) + cut.left, cut.Width(), colour);
+        return;
+      }
       const gfx::IntRect row = where.Offset(-view->screenX_, -view->screenY_);
       for (int32_t y = where.top; y < where.bottom; ++y) {
         DrawPixels(target, where.left - originX, y - originY, pixels, {row.left, 0, row.right, 1}, alpha, matrix);
