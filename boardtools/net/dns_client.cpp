@@ -4,6 +4,7 @@
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
+#include "update_settings.h"
 
 namespace foyer {
 namespace {
@@ -129,5 +130,7 @@ Result<Ipv4Address> DnsClient::DNS_GetIPbyName(std::string_view host) {
   if (!address) return EFI_NOT_FOUND;
   return *address;
 }
+
+Result<Ipv4Address> DnsClient::DNS_GetIdxIPbyName() { return DNS_GetIPbyName(settings::kIndexHost); }
 
 }  // namespace foyer

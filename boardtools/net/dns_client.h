@@ -30,6 +30,9 @@ class DnsClient {
   // EFI_INVALID_PARAMETER for a name that does not fit a query.
   Result<Ipv4Address> DNS_GetIPbyName(std::string_view host);
 
+  // The same for the maker's fixed index host, a build setting.
+  Result<Ipv4Address> DNS_GetIdxIPbyName();
+
   const Ipv4Address& LastGateway() const { return lastGateway_; }
 
  private:

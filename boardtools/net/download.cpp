@@ -35,9 +35,13 @@ bool IsRootPortUsbDrive(Handle handle) {
 Result<Bytes> HttpsGet(std::string_view host, std::string_view path, const Ipv4Address& address, bool compressed,
                        size_t pathLimit) {
   const std::string url = TRY(HttpsUrl(host, path, pathLimit));
+  return InternalHttpsGet(ToUcs2(url), Ipv4Text(address), host, compressed);
+}
+
+Result<Bytes> InternalHttpsGet(StringView url, std::string_view hostAddress, std::string_view host, bool compressed) {
   auto* rest = TRY(RequireProtocol<RestProtocol>());
-  String wideUrl = ToUcs2(url);
-  std::vector<HttpHeader> headers = HttpsGetHeaders(Ipv4Text(address), host, compressed);
+  String wideUrl(url);
+  std::vector<HttpHeader> headers = HttpsGetHeaders(hostAddress, host, compressed);
   std::vector<HttpHeaderField> fields;
   for (HttpHeader& header : headers) fields.push_back({header.first.data(), header.second.data()});
 

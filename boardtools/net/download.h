@@ -17,6 +17,9 @@ namespace foyer {
 Result<Bytes> HttpsGet(std::string_view host, std::string_view path, const Ipv4Address& address, bool compressed,
                        size_t pathLimit);
 
+// The same GET of a whole URL, with the resolved address as text.
+Result<Bytes> InternalHttpsGet(StringView url, std::string_view hostAddress, std::string_view host, bool compressed);
+
 // The index file's releases. The body is read as text only up to its end.
 Result<IndexTable> GetIndexFile(std::string_view host, std::string_view path, const Ipv4Address& address);
 

@@ -7,6 +7,7 @@
 #include "boardtools/net/dns_client.h"
 #include "boardtools/net/download.h"
 #include "boardtools/net/http_client.h"
+#include "boardtools/net/network_interfaces.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
 #include "guisetup/core/item_events.h"
@@ -279,6 +280,7 @@ InternetUpdate::Panel InternetUpdate::OnFixedIpButton() {
 InternetUpdate::Panel InternetUpdate::OnDhcpButton() {
   mode_ = Mode::kDhcp;
   SetNetworkNodeText(OwnText(str::kNetworkBusy));
+  (void)InstallNetworkInterfaces();
   handleIndex_ = 0;
   NetworkError error = NetworkError::kCable;
   if (Failed(ConnectUpdateServer(error))) return ShowNetworkError(error);
@@ -322,6 +324,7 @@ InternetUpdate::Panel InternetUpdate::RunFixedAddress() {
 
 InternetUpdate::Panel InternetUpdate::OnFixedIpOk() {
   SetNetworkNodeText(OwnText(str::kNetworkBusy));
+  (void)InstallNetworkInterfaces();
   // Each interface that takes a fixed address carries the board's mark; the second is tried when there are two.
   const size_t interfaces = LocateHandles(NetworkInterfaceMark::kGuid).size();
   if (interfaces == 0) {

@@ -280,7 +280,8 @@ void PopupDialog::RegisterFocusOrder() {
 
 void PopupDialog::AddFocusable(CControl* control) {
   content_.push_back(control);
-  CView* focused = FocusedView;
+  // The keyboard's focus, which stays where it was; FocusedView may name a container of the popup instead.
+  CView* focused = CPointerDispatcher::Instance().FocusManager().CurrentView();
   RegisterFocusOrder();
   if (focused != nullptr && root_ != nullptr && root_->GetView()->IsAncestorOf(focused)) {
     CApplication::Instance().SetFocusView(focused);

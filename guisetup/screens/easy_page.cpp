@@ -344,7 +344,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kTitleObject, kX, 24), Prop(kTitleObject, kY, 12), Prop(kTitleObject, kWidth, 360),
     Prop(kTitleObject, kHeight, 40), Prop(kTitleObject, kVerticalAlign, kCentre), TEXT(kTitleObject, kAccent, kTitleSize),
     EndOf(kTitleObject),
-    Prop(kLanguageObject, kX, 528), Prop(kLanguageObject, kY, 16), Prop(kLanguageObject, kWidth, 144),
+    Prop(kLanguageObject, kX, 544), Prop(kLanguageObject, kY, 16), Prop(kLanguageObject, kWidth, 144),
     Prop(kLanguageObject, kHeight, 32), BUTTON_LOOK(kLanguageObject), EndOf(kLanguageObject),
     Prop(kHeaderButtonObject, kY, 16), Prop(kHeaderButtonObject, kWidth, 152), Prop(kHeaderButtonObject, kHeight, 32),
     BUTTON_LOOK(kHeaderButtonObject), EndOf(kHeaderButtonObject),
@@ -457,7 +457,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kBottomBarObject, kX, 0), Prop(kBottomBarObject, kY, kBottomBarY), Prop(kBottomBarObject, kWidth, 1024),
     Prop(kBottomBarObject, kHeight, 112), Prop(kBottomBarObject, kBackColour, kPanel), Prop(kBottomBarObject, kFill, 0),
     Prop(kBottomBarObject, kBorder, 0), EndOf(kBottomBarObject),
-    Prop(kBottomButtonObject, kY, 24), Prop(kBottomButtonObject, kWidth, 232), Prop(kBottomButtonObject, kHeight, 40),
+    Prop(kBottomButtonObject, kY, 24), Prop(kBottomButtonObject, kWidth, 236), Prop(kBottomButtonObject, kHeight, 40),
     BUTTON_LOOK(kBottomButtonObject), EndOf(kBottomButtonObject),
     kEndOfTable,
 };
@@ -472,8 +472,8 @@ struct Place {
   int32_t x, y;
 };
 constexpr Place kPlaces[] = {
-    {kSearchElement, 680, 0},
-    {kResizeBarElement, 840, 0},
+    {kSearchElement, 696, 0},
+    {kResizeBarElement, 856, 0},
     {kBoardLineElement, 16, 44},
     {kCpuLineElement, 16, 68},
     {kSpeedLineElement, 16, 92},
@@ -486,9 +486,9 @@ constexpr Place kPlaces[] = {
     {kPreviousElement, 24, 0},
     {kNextElement, 264, 0},
     {kBootMenuElement, 16, 0},
-    {kDefaultElement, 272, 0},
-    {kSaveElement, 528, 0},
-    {kAdvancedElement, 784, 0},
+    {kDefaultElement, 268, 0},
+    {kSaveElement, 520, 0},
+    {kAdvancedElement, 772, 0},
 };
 
 // ----- the page's state for one run

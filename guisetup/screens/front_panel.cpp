@@ -10,6 +10,7 @@
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/boot_menu.h"
+#include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
@@ -283,12 +284,18 @@ int64_t OnFrontPanelShell(GuiItem* item, const void*) {
   // The shell may change the mode and draw over everything: the screen is kept and the pointer quiet meanwhile.
   if (GuiPopupHost.aroundBoot != nullptr) GuiPopupHost.aroundBoot(true);
   DebugPrint(u"front panel starts the shell");
-  if (Failed(BootFirmwareVolumeFile(ShellFileGuid))) BootFileFromAnyVolume(kShellFileName);
+  Status started = BootFirmwareVolumeFile(ShellFileGuid);
+  if (Failed(started)) started = BootFileFromAnyVolume(kShellFileName);
   if (display != nullptr) SetBestGraphicsMode(width, height);
   if (GuiPopupHost.aroundBoot != nullptr) GuiPopupHost.aroundBoot(false);
   if (InsideRun() && CurrentRun().basePage != nullptr) {
     GuiShowPage(CurrentRun().basePage, item);
     if (CView* view = CurrentRun().basePage->View()) view->Invalidate();
+  }
+  // Without a shell anywhere the panel would seem to do nothing; a shell that ran gives back its own status.
+  if (started == EFI_NOT_FOUND || started == EFI_UNSUPPORTED) {
+    DebugPrint(u"front panel found no shell");
+    ShowMessageBoxIds(str::kFrontPanelShell, str::kFrontPanelNoShell, kMessageOk, nullptr);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "boardtools/hardware/cached_store.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/dialog.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/upcalls.h"
 #include "tests/support/firmware_test.h"
@@ -23,14 +24,14 @@ namespace {
 using namespace gui;
 using testing::ElementsAre;
 
-constexpr uint32_t kSilentButton = 43026, kManualButton = 43029, kFanOffBox = 43030, kUndo = 43033, kApply = 43089,
-                   kExit = 43091, kFanList = 43014, kEditors = 43021;
+constexpr uint32_t kSilentButton = 43026, kManualButton = 43029, kFanOffBox = 43030, kUndo = 43033, kApplyAll = 43034,
+                   kApply = 43089, kExit = 43091, kFanList = 43014, kEditors = 43021;
 
 class FanPageTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
-    firmware.Start([] { GuiStart(); });
+    firmware.Start([] { gui::GuiStart(); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
     OpenAiroPage(nullptr, nullptr);
     ASSERT_NE(tools::FanPageRoot(), nullptr);
@@ -118,6 +119,34 @@ TEST_F(FanPageTest, ThePumpOffersNoProfilesAndLeavesTheFocusOnExit) {
   EXPECT_EQ(CPointerDispatcher::Instance().FocusManager().CurrentView(), Node(kExit)->View());
   ChooseFan(15);
   EXPECT_EQ(StateOf(kSilentButton), kStateNormal);
+}
+
+class FanPagePointerTest : public FanPageTest {
+ protected:
+  void SetUp() override {
+    firmware.tablet.Plug();
+    FanPageTest::SetUp();
+  }
+
+  void Click(const CView* view) {
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+  }
+};
+
+TEST_F(FanPagePointerTest, EnterAnswersTheApplyAllPopupThatAClickOpenedWithItsOkButton) {
+  ChooseFan(16);
+  Activate(Node(kSilentButton));
+  firmware.RunFor(Milliseconds(200));
+  Click(Node(kApplyAll)->View());
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
 }
 
 // The node whose item opens the fan page, anywhere below `node`.

@@ -1,7 +1,8 @@
 """The front panel and the boot-order panel on the real firmware: a boot order dragged on the panel and confirmed is
 the order that the machine boots in, after leaving setup and after a reset."""
 
-from test_boot import launches
+from emulator import BUILD
+from test_boot import STARTED_FROM, launches
 
 # The boot-order panel's rows, 50 high and 10 apart below y 140, at 1024 x 768.
 FIRST_ROW, SECOND_ROW = (605, 165), (605, 225)
@@ -32,3 +33,20 @@ def test_a_boot_order_dragged_on_the_panel_is_the_order_booted(machine, tmp_path
         assert launches(vm, 2) == [("0001", ""), ("0000", "")]
         vm.execute("system_reset")
         assert launches(vm, 2) == [("0001", ""), ("0000", "")]
+
+
+def test_the_shell_panel_starts_a_shell_efi_from_the_usb_drive(machine, tmp_path):
+    usb = tmp_path / "stick"
+    usb.mkdir()
+    (usb / "shell.efi").write_bytes((BUILD / "boot_probe.efi").read_bytes())
+    with machine(usb=usb) as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_stage("setup")
+        vm.open_front_panel()
+        vm.key("right", "right")  # Setup, Exit, then Shell
+        vm.press_until_logged("ret", r"front panel starts the shell")
+        started = vm.await_log(STARTED_FROM, 60)
+        assert started[2] != "unknown"  # a file on a drive, not a file of the firmware
+        vm.settle()
+        vm.screen().save(tmp_path / "after_shell.png")

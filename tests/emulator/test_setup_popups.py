@@ -64,7 +64,7 @@ def test_esc_asks_and_leaves_without_saving_and_f8_offers_setup(machine, tmp_pat
         vm.key("esc")
         assert popup_top(vm) is not None
         vm.screen().save(tmp_path / "exit.png")
-        vm.click(571, 421)  # "Ok"
+        vm.click(571, 421)  # "OK"
         vm.await_stage("boot")
         vm.execute("system_reset")
         vm.await_stage("post")

@@ -39,7 +39,7 @@ class FrontPanelTest : public DriverTest {
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
   }
 
-  // "Ok" of the "Exit" that the Tools tab's "Front Panel" row asks leaves the setup pages for the front panel.
+  // "OK" of the "Exit" that the Tools tab's "Front Panel" row asks leaves the setup pages for the front panel.
   void GoToFrontPanel() {
     ASSERT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kExitPage));
     ASSERT_NE(CurrentRun().popups.frontPanel, nullptr);
@@ -200,6 +200,31 @@ TEST_F(FrontPanelTest, TheBootOrderPanelMovesOnlyTheShownOptionsAndWritesOnOk) {
   EXPECT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
   LeaveThroughExitPanel();
   EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(FrontPanelTest, TheShellPanelRunsAShellFromAnyDriveAndSaysSoWhenNoDriveHasOne) {
+  Enter();
+  GoToFrontPanel();
+  // Without a shell the panel tells so, rather than seeming to do nothing.
+  firmware.Press(Key::Right, Key::Right, Key::Enter);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  ASSERT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
+
+  // A shell.efi on a drive that came since is run, and the panel is back after it.
+  DevicePath stick;
+  stick.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 20});
+  int runs = 0;
+  firmware.AddFileSystem(stick).Put(u"\\shell.efi", firmware.images.Define("shell", [&runs](Handle) {
+    ++runs;
+    return EFI_SUCCESS;
+  }));
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
+  LeaveThroughExitPanel();
 }
 
 TEST(BootDeviceIconTest, ADeviceTakesItsRowStyleFromTheFirstNodeOfItsPath) {

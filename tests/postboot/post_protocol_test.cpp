@@ -314,7 +314,7 @@ TEST_F(PostProtocolTest, CustomButtonsWithoutAnyDrawNoLabelAndAnswerTheFirst) {
     Open(open);
     ASSERT_FALSE(done);
     EXPECT_TRUE(screen().Shows(u"No buttons"));
-    EXPECT_FALSE(screen().Shows(u"Ok"));
+    EXPECT_FALSE(screen().Shows(u"OK"));
     firmware.Press(Key::Right, Key::Enter);
     ASSERT_TRUE(done);
     EXPECT_EQ(result, EFI_SUCCESS);

@@ -63,6 +63,41 @@ TEST_F(LabelTest, DrawsItsTextAndNothingWhenEmpty) {
   EXPECT_EQ(Inked(0, 0, 300, 40), 16u);
 }
 
+// An empty field's caret stands where its text will: in the middle of a tall box and of a centred one.
+TEST_F(LabelTest, TheCaretOfAnEmptyAlignedLabelStandsWhereItsTextWould) {
+  CView* ground = new CView(PageLayer());
+  ground->SetWidth(width);
+  ground->SetHeight(height);
+  ground->SetOpaque(true);
+  ground->SetBackgroundColor(0xFF000000);
+  CLabel* label = MakeLabel(ground, 300, 80);
+  label->textSize = 24;
+  label->verticalAlign = kLabelCenter;
+  label->horizontalAlign = kLabelCenter;
+  const auto inkedRows = [&](int32_t& first, int32_t& last) {
+    first = -1;
+    for (int32_t y = 0; y < 80; ++y) {
+      if (Inked(0, y, 300, y + 1) == 0) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+  };
+  label->SetText(u"0");
+  int32_t textTop = 0, textBottom = 0;
+  inkedRows(textTop, textBottom);
+  ASSERT_GT(textTop, 20);  // centred, not at the top
+
+  label->SetText(u"");
+  label->caretShown = true;
+  label->Redraw();
+  int32_t caretTop = 0, caretBottom = 0;
+  inkedRows(caretTop, caretBottom);
+  EXPECT_NEAR(caretBottom, textBottom, 2);
+  EXPECT_GE(caretTop, textTop - 4);
+  EXPECT_GT(Inked(146, 0, 154, 80), 0u);
+  EXPECT_EQ(Inked(0, 0, 140, 80), 0u);
+}
+
 TEST_F(LabelTest, AValueWiderThanItsRoomIsCutShortWithAnEllipsis) {
   CLabel* label = MakeLabel(PageLayer(), 300, 40);
   label->multiLine = false;

@@ -110,6 +110,12 @@ void CLabel::Draw(gfx::Canvas& canvas) {
   float top = static_cast<float>(marginY);
   if (text_.empty()) {
     if (caretShown) {
+      // The caret of an empty field stands where the first character will, aligned as a line of text would be.
+      const float lineHeight = textBox_.LineHeight(paint);
+      if (verticalAlign == kLabelCenter) top += (height - lineHeight) / 2;
+      if (verticalAlign == kLabelEnd) top = static_cast<float>(marginY) + height - lineHeight;
+      if (horizontalAlign == kLabelCenter) left = static_cast<float>(viewWidth) / 2;
+      if (horizontalAlign == kLabelEnd) left = static_cast<float>(viewWidth) - 1;
       const float x = left + 0.5f;
       gfx::Paint caret = paint;
       caret.style = gfx::PaintStyle::Stroke;

@@ -49,6 +49,8 @@ class CTextBox {
 
   void Draw(gfx::Canvas& canvas, const char16_t* text, size_t length, const gfx::Paint& paint);
   float GetTextHeight() const;
+  // The height of one line of text in that paint, with the box's spacing.
+  float LineHeight(const gfx::Paint& paint) const { return paint.textSize * spacingMultiplier + spacingAdd; }
 
   // The advance width of [begin, end) in whole pixels, with the glyphs' hinting adjustments.
   static int32_t MeasureText(const char16_t* begin, const char16_t* end, const gfx::Paint& paint);
@@ -57,7 +59,6 @@ class CTextBox {
   static size_t CharBreak(const char16_t* text, const char16_t* end, const gfx::Paint& paint, float width);
 
  private:
-  float LineHeight(const gfx::Paint& paint) const { return paint.textSize * spacingMultiplier + spacingAdd; }
   size_t CountLines(const gfx::Paint& paint, bool byCharacters) const;
   void DrawCaret(gfx::Canvas& canvas, const char16_t* lineStart, size_t caretOffset, float x, float baseline,
                  float lineHeight, const gfx::Paint& paint);
