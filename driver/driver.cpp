@@ -32,7 +32,7 @@ Status StartPost() {
 [[gnu::used]] void (*const kEngineLoadOptions)() = &LinkEngineLoadOptions;
 [[gnu::used]] void (*const kSetupScreenSetAside)() = &LinkSetupScreenSetAside;
 // The chipset's legacy-region switch, which the POST code's boot members reach only through a weak upcall.
-[[gnu::used]] void (*const kLegacyRegionSwitch)(bool) = &SetLegacyRegionWritable;
+[[gnu::used]] void (*const kLegacyRegionSwitch)(bool) = &SetLegacyRegionAccess;
 
 Status StartFoyer(Handle image, SystemTable* systemTable) {
   AttachToFirmware(image, systemTable);

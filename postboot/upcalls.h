@@ -24,7 +24,7 @@ inline bool PortLabelsKnown() { return &GetDevicePortLabel != nullptr; }
 
 // Opens the legacy region below 1 MiB for writing, or closes it again, through every routine of the board's
 // legacy-region table.
-[[gnu::weak]] void SetLegacyRegionWritable(bool writable);
+[[gnu::weak]] void SetLegacyRegionAccess(bool writable);
 
 // Runs the exit command or board tool of an action code, as setup's exit page does; false for a code that names
 // none.

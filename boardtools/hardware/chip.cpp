@@ -191,7 +191,7 @@ void WriteSuperIoGpioPin(uint32_t pin, bool high) {
   SuperIoWrite(group.device, group.dataRegister, data | (high ? bit : 0));
 }
 
-void SetLegacyRegionWritable(bool open) {
+void SetLegacyRegionAccess(bool open) {
   constexpr uint64_t kPams[] = {kPam0Address, kPam5Address, kPam6Address};
   if (open) {
     for (size_t i = 0; i < std::size(kPams); ++i) {
@@ -209,6 +209,6 @@ void SetLegacyRegionWritable(bool open) {
 namespace foyer {
 
 // The POST code clears its copy in the legacy region through this before a legacy boot.
-void SetLegacyRegionWritable(bool writable) { tools::SetLegacyRegionWritable(writable); }
+void SetLegacyRegionAccess(bool writable) { tools::SetLegacyRegionAccess(writable); }
 
 }  // namespace foyer

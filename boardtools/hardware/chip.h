@@ -63,6 +63,6 @@ inline constexpr uint64_t kPam5Address = 0xE0000085;
 inline constexpr uint64_t kPam6Address = 0xE0000086;
 // Opening makes 0xE0000 to 0xFFFFF read-write memory; closing puts back what opening found, and does nothing
 // before the first opening.
-void SetLegacyRegionWritable(bool open);
+void SetLegacyRegionAccess(bool open);
 
 }  // namespace foyer::tools

@@ -267,12 +267,22 @@ void ReloadIfCached(uint32_t index) {
   if (CurrentValues() != nullptr) RefreshVariable(index);
 }
 
-// Counts another driver's form set in "DynamicPageCount".
-void CountDynamicFormSet() {
-  EngineForms& forms = Forms();
-  ++forms.dynamicPageCount;
-  WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess, forms.dynamicPageCount);
+void WriteDynamicPageCount() {
+  WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess,
+                  Forms().dynamicPageCount);
   ReloadIfCached(kDynamicPageCountIndex);
+}
+
+// Counts another driver's form set in "DynamicPageCount", or takes one back; the count never goes below 0.
+void IncrementDynamicPageCount() {
+  ++Forms().dynamicPageCount;
+  WriteDynamicPageCount();
+}
+
+void DecrementDynamicPageCount() {
+  if (Forms().dynamicPageCount == 0) return;
+  --Forms().dynamicPageCount;
+  WriteDynamicPageCount();
 }
 
 // The root page's first control: a record of type 0 without opcode at control offset 0.
@@ -528,23 +538,16 @@ constexpr ReservedForm kReservedForms[] = {
 void HideReservedForms() {
   EngineForms& forms = Forms();
   if (!forms.pages.Present() || !forms.formSets.Present()) return;
-  bool counted = false;
   for (const ReservedForm& reserved : kReservedForms) {
     for (uint32_t number = 0; number < forms.pages.Count(); ++number) {
       PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
       if (page == nullptr || page->formId != reserved.formId) continue;
       const FormSetGuidEntry* formSet = forms.formSets.Entry(page->formSetIndex);
       if (formSet == nullptr || formSet->guid != reserved.formSet) continue;
-      if ((page->flags & page_flag::kDynamicTopLevel) != 0 && forms.dynamicPageCount > 0) {
-        --forms.dynamicPageCount;
-        counted = true;
-      }
+      if ((page->flags & page_flag::kDynamicTopLevel) != 0) DecrementDynamicPageCount();
       page->flags = (page->flags & ~page_flag::kDynamicTopLevel) | page_flag::kTopLevel;
     }
   }
-  if (!counted) return;
-  WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess, forms.dynamicPageCount);
-  ReloadIfCached(kDynamicPageCountIndex);
 }
 
 Status StoreDynamicPageGroups() {
@@ -904,7 +907,7 @@ Status ParseAllFormSets() {
     }
     const Status status = ParseFormSet(i);
     if (status == EFI_OUT_OF_RESOURCES) return status;
-    if (status == EFI_SUCCESS) CountDynamicFormSet();
+    if (status == EFI_SUCCESS) IncrementDynamicPageCount();
   }
 
   RenumberStaticPages();

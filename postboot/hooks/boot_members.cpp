@@ -96,10 +96,10 @@ void ClearLegacyBufferBeforeLegacyBoot() {
   const uint8_t secureBoot = ReadVariableAs<uint8_t>(kSecureBoot).ValueOr(0);
   const auto setup = ReadVariableAlloc(kSetupVariable);
   if (!setup || ReadAt<uint8_t>(*setup, kLegacyClearOffset).ValueOr(0) != 1 || secureBoot != 0) return;
-  const bool regionControl = &SetLegacyRegionWritable != nullptr;
-  if (regionControl) SetLegacyRegionWritable(true);
+  const bool regionControl = &SetLegacyRegionAccess != nullptr;
+  if (regionControl) SetLegacyRegionAccess(true);
   std::memset(LegacyRsdpCopy, 0, kRsdpCopyLength);
-  if (regionControl) SetLegacyRegionWritable(false);
+  if (regionControl) SetLegacyRegionAccess(false);
 }
 
 Status NotifyBootStartProtocol() {

@@ -259,16 +259,12 @@ void DrawProgressBar() {
   ProgressBarRecord& bar = PostProgressBar;
   bar.position += bar.stepWidth;
   if (!bar.drawable || bar.position > bar.width || ConsoleGraphicsOutput == nullptr) return;
-  const auto fill = [](BltPixel colour, uint64_t x, uint64_t y, uint64_t width, uint64_t height) {
-    if (width == 0 || height == 0) return;
-    ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, &colour, BltOperation::VideoFill, 0, 0, x, y, width, height, 0);
-  };
-  fill(bar.background, bar.x, bar.y, bar.width, bar.height);
-  fill(bar.fill, bar.x, bar.y, bar.position, bar.height);
-  fill(bar.frame, bar.x, bar.y, bar.width, kBarFrame);
-  fill(bar.frame, bar.x, bar.y + bar.height - kBarFrame, bar.width, kBarFrame);
-  fill(bar.frame, bar.x, bar.y, kBarFrame, bar.height);
-  fill(bar.frame, bar.x + bar.width - kBarFrame, bar.y, kBarFrame, bar.height);
+  FillGraphicsRect(bar.x, bar.y, bar.width, bar.height, bar.background);
+  FillGraphicsRect(bar.x, bar.y, bar.position, bar.height, bar.fill);
+  FillGraphicsRect(bar.x, bar.y, bar.width, kBarFrame, bar.frame);
+  FillGraphicsRect(bar.x, bar.y + bar.height - kBarFrame, bar.width, kBarFrame, bar.frame);
+  FillGraphicsRect(bar.x, bar.y, kBarFrame, bar.height, bar.frame);
+  FillGraphicsRect(bar.x + bar.width - kBarFrame, bar.y, kBarFrame, bar.height, bar.frame);
 }
 
 Status ReadPostKey(KeyRecord& key) { return ReadDialogKey(key); }

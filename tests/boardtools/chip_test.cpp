@@ -71,13 +71,13 @@ TEST_F(ChipTest, APadOwnedByAnotherAgentIsNotRead) {
 
 TEST_F(ChipTest, TheLegacyRegionOpensAndClosesBackToWhatItWas) {
   hw::WriteMmio<uint8_t>(tools::kPam0Address, 0x01);
-  tools::SetLegacyRegionWritable(false);  // never opened: nothing changes
+  tools::SetLegacyRegionAccess(false);  // never opened: nothing changes
   EXPECT_EQ(hw::ReadMmio<uint8_t>(tools::kPam0Address), 0x01);
-  tools::SetLegacyRegionWritable(true);
+  tools::SetLegacyRegionAccess(true);
   EXPECT_EQ(hw::ReadMmio<uint8_t>(tools::kPam0Address), 0x31);
   EXPECT_EQ(hw::ReadMmio<uint8_t>(tools::kPam5Address), 0x33);
   EXPECT_EQ(hw::ReadMmio<uint8_t>(tools::kPam6Address), 0x33);
-  tools::SetLegacyRegionWritable(false);
+  tools::SetLegacyRegionAccess(false);
   EXPECT_EQ(hw::ReadMmio<uint8_t>(tools::kPam0Address), 0x01);
   EXPECT_EQ(hw::ReadMmio<uint8_t>(tools::kPam6Address), 0x00);
 }

@@ -79,6 +79,14 @@ void SetPageFrameText(const Page* page, FrameType type, uint64_t hiiHandle, Stri
   frame->textStatement[3] = static_cast<uint8_t>(text >> 8);
 }
 
+bool PageHasActiveControl(const Page* page) {
+  for (uint32_t i = 0; i < page->frameCount; ++i) {
+    const Frame* frame = page->frames[i];
+    if (frame != nullptr && frame->Current() != nullptr && frame->Current()->active != 0) return true;
+  }
+  return false;
+}
+
 void PageUpdateHelp(Page* page) {
   SetPageFrameText(page, FrameType::kHelpArea, kOwnHiiHandle, kEmptyString);
   const Frame* area = PageFrame(page, FrameType::kControlArea);
@@ -102,7 +110,8 @@ Status PageDraw(Object* object) {
   SetPageFrameText(page, FrameType::kStatusLine, kOwnHiiHandle,
                    screen.versionLine != 0 ? screen.versionLine : str::kVersionLine);
   Frame* area = PageFrame(page, FrameType::kControlArea);
-  if (area != nullptr && area->Current() != nullptr && area->Current()->active != 0) return FrameDraw(area);
+  // While a popup is open or an edit runs, only the control area is drawn again.
+  if (area != nullptr && PageHasActiveControl(page)) return FrameDraw(area);
   const uint32_t before = area != nullptr ? area->current : kNoControl;
   for (uint32_t i = 0; i < page->frameCount; ++i) {
     Frame* frame = page->frames[i];

@@ -32,5 +32,7 @@ Frame* PageFrame(const Page* page, FrameType type);
 void SetPageFrameText(const Page* page, FrameType type, uint64_t hiiHandle, StringId text);
 // The help area shows the focused control's help, or nothing.
 void PageUpdateHelp(Page* page);
+// Whether a frame's current control has a popup open or an edit in progress.
+bool PageHasActiveControl(const Page* page);
 
 }  // namespace foyer

@@ -251,7 +251,7 @@ Status ListBoxInitializeFromList(Object* object, const ListDescriptor& list) {
     const String legend = HiiText(box->hii, list.help);
     SetPopupLegend(box, legend);
     size_t widest = 0;
-    CountTextLines(legend, &widest);
+    MeasureTextLines(legend, &widest);
     box->width = static_cast<uint16_t>(std::max<size_t>(box->width, widest + kLegendMargin));
   }
   ListBoxFitToScreen(box);

@@ -150,7 +150,7 @@ Status PopupDraw(Object* object) {
   }
   const size_t titleRows = popup->title != nullptr ? 2 : 0;
   const size_t top = row >= titleRows ? row - titleRows : 0;
-  const size_t legendLines = popup->legend != nullptr ? CountTextLines(popup->legend) + 1 : 0;
+  const size_t legendLines = popup->legend != nullptr ? MeasureTextLines(popup->legend) + 1 : 0;
   FillScreenRect(column, top, width, height + titleRows + legendLines, popup->Attribute());
   if (width > 0) {
     if (popup->title != nullptr) DrawBoxFrame(column, top, width, titleRows + 1);

@@ -58,12 +58,15 @@ SavedScreen TakeSavedGraphicsScreen() { return std::exchange(SavedGraphics, {});
 
 void PutBackSavedGraphicsScreen(SavedScreen picture) { SavedGraphics = std::move(picture); }
 
+void FillGraphicsRect(size_t x, size_t y, size_t width, size_t height, BltPixel colour) {
+  if (ConsoleGraphicsOutput == nullptr || width == 0 || height == 0) return;
+  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, &colour, BltOperation::VideoFill, 0, 0, x, y, width, height, 0);
+}
+
 void ClearGraphicsScreen() {
   const Result<Resolution> size = GetGraphicsResolution();
   if (!size) return;
-  BltPixel black{};
-  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, &black, BltOperation::VideoFill, 0, 0, 0, 0, size->width,
-                             size->height, 0);
+  FillGraphicsRect(0, 0, size->width, size->height, BltPixel{});
 }
 
 bool HasSavedGraphicsScreen() { return !SavedGraphics.pixels.empty(); }

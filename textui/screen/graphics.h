@@ -37,6 +37,8 @@ void PutBackSavedGraphicsScreen(SavedScreen picture);
 // Puts the saved picture back; after a mode change only the part that both sizes share. The picture stays.
 void RestoreGraphicsScreen();
 void DropSavedGraphicsScreen();
+// Fills a rectangle of the display with one colour; nothing without a display or for an empty rectangle.
+void FillGraphicsRect(size_t x, size_t y, size_t width, size_t height, BltPixel colour);
 // Fills the whole display with black.
 void ClearGraphicsScreen();
 bool HasSavedGraphicsScreen();

@@ -224,7 +224,7 @@ void DrawTextInRect(size_t column, size_t row, size_t width, size_t lines, Strin
   }
 }
 
-size_t CountTextLines(StringView text, size_t* widest) {
+size_t MeasureTextLines(StringView text, size_t* widest) {
   size_t lines = 0;
   size_t start = 0;
   for (size_t at = 0; at <= text.size(); ++at) {

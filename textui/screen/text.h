@@ -31,7 +31,7 @@ WrappedText WrapText(StringView text, size_t width);
 // The wrapped lines, at most `lines` of them, one a row from `row`.
 void DrawTextInRect(size_t column, size_t row, size_t width, size_t lines, StringView text, uint8_t attribute);
 // Line breaks counted as the POST printer counts them: LF and CR LF one line, a lone CR none.
-size_t CountTextLines(StringView text, size_t* widest = nullptr);
+size_t MeasureTextLines(StringView text, size_t* widest = nullptr);
 
 struct ColorEscape {
   std::optional<uint32_t> bright, foreground, background;
