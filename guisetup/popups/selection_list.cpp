@@ -53,6 +53,17 @@ void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std
   list_->SetState(kStateNormal);
   dialog_->AddFocusable(list_);
   CApplication::Instance().SetFocusView(view);
+  // The list is as tall as its rows' text, which at a larger scale is less than the room kept for it: the button
+  // row comes up to it and the panel stays centred.
+  if (const int32_t spare = height - view->GetHeight(); spare > 0) {
+    for (size_t i = 0; i < dialog_->ButtonCount(); ++i) {
+      CView* button = dialog_->Button(i)->GetView();
+      button->SetY(button->GetY() - spare);
+    }
+    CView* panel = dialog_->Panel();
+    panel->SetHeight(panel->GetHeight() - spare);
+    panel->SetY(panel->GetY() + spare / 2);
+  }
 }
 
 std::optional<size_t> SelectionList::Run() {

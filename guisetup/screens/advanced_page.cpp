@@ -118,7 +118,8 @@ constexpr int32_t kTabHeight = 40, kTabWidth = 88, kTabPadding = 24;
 constexpr int32_t kFormX = 24, kFormY = 48, kFormWidth = 784, kFormHeight = 472;
 constexpr int32_t kHelpY = 528, kHelpHeight = 96;
 constexpr int32_t kMonitorX = 824, kMonitorY = 72, kMonitorWidth = 184, kMonitorHeight = 632;
-constexpr int32_t kRowWidth = 784, kRowHeight = 40, kPromptWidth = 424, kValueWidth = 336;
+// The rows stop short of the form's right edge, where the scroll thumb runs, so that a focused row never hides it.
+constexpr int32_t kRowWidth = 768, kRowHeight = 40, kPromptWidth = 424, kValueWidth = 336;
 // A row that opens a form is marked in front of its prompt.
 constexpr uint32_t kGotoArrowObject = 30792, kGotoArrowImage = 2632;
 constexpr int32_t kGotoArrowWidth = 16;

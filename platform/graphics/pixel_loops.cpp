@@ -70,27 +70,30 @@ void CopyRow(Pixel* destination, const Pixel* source, int32_t count) {
   if (count > 0) std::memmove(destination, source, static_cast<size_t>(count) * sizeof(Pixel));
 }
 
-void ClassifyRow(const Pixel* pixels, int32_t count, bool& clear, bool& opaque) {
+bool IsOpaqueRow(const Pixel* pixels, int32_t count) {
   constexpr int kAlphaBytes = 0x8888;
-  const __m128i ones = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
-  __m128i any = zero, all = ones;
+  const __m128i ones = _mm_set1_epi32(-1);
   int32_t i = 0;
-  for (; i + kLanes <= count && (clear || opaque); i += kLanes) {
-    const __m128i four = Load(pixels + i);
-    any = _mm_or_si128(any, four);
-    all = _mm_and_si128(all, four);
-    // Every 64 pixels, stop as soon as the row is known to be neither.
-    if ((i & 63) == 0) {
-      clear = clear && _mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF;
-      opaque = opaque && (_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) & kAlphaBytes) == kAlphaBytes;
-    }
+  for (; i + kLanes <= count; i += kLanes) {
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pixels + i), ones)) & kAlphaBytes) != kAlphaBytes) return false;
   }
-  clear = clear && _mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF;
-  opaque = opaque && (_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) & kAlphaBytes) == kAlphaBytes;
-  for (; i < count && (clear || opaque); ++i) {
-    clear = clear && pixels[i] == 0;
-    opaque = opaque && AlphaOf(pixels[i]) == 0xFF;
+  for (; i < count; ++i) {
+    if (AlphaOf(pixels[i]) != 0xFF) return false;
   }
+  return true;
+}
+
+RowSpan PaintedSpan(const Pixel* pixels, int32_t count) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto clear = [&](int32_t at) { return _mm_movemask_epi8(_mm_cmpeq_epi32(Load(pixels + at), zero)) == 0xFFFF; };
+  int32_t first = 0;
+  while (first + kLanes <= count && clear(first)) first += kLanes;
+  while (first < count && pixels[first] == 0) ++first;
+  if (first == count) return {count, count};
+  int32_t end = count;
+  while (end - kLanes >= first && clear(end - kLanes)) end -= kLanes;
+  while (end > first && pixels[end - 1] == 0) --end;
+  return {first, end};
 }
 
 void BlendSolidRow(Pixel* destination, int32_t count, Pixel source) {
@@ -98,8 +101,17 @@ void BlendSolidRow(Pixel* destination, int32_t count, Pixel source) {
   if (alpha == 0xFF) return FillRow(destination, count, source);
   if (alpha == 0 && source == 0) return;
   const __m128i four = _mm_set1_epi32(static_cast<int>(source));
+  // A screen is mostly runs of one colour: four pixels like the four before them take the same result.
+  __m128i before = _mm_setzero_si128(), after = OverFour(four, before);
   int32_t i = 0;
-  for (; i + kLanes <= count; i += kLanes) Store(destination + i, OverFour(four, Load(destination + i)));
+  for (; i + kLanes <= count; i += kLanes) {
+    const __m128i under = Load(destination + i);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(under, before)) != 0xFFFF) {
+      before = under;
+      after = OverFour(four, under);
+    }
+    Store(destination + i, after);
+  }
   for (; i < count; ++i) destination[i] = BlendOver(source, destination[i]);
 }
 

@@ -24,9 +24,14 @@ void BlendMaskRow(Pixel* destination, const Pixel* source, const uint8_t* covera
 void LerpRow(Pixel* destination, const Pixel* source, const uint8_t* coverage, int32_t count);
 void LerpSolidRow(Pixel* destination, const uint8_t* coverage, int32_t count, Pixel source);
 
-// Narrows what a row of pixels may be: `clear` stays true only while every pixel is 0, `opaque` only while every
-// alpha is 255.
-void ClassifyRow(const Pixel* pixels, int32_t count, bool& clear, bool& opaque);
+// Whether every alpha of the row is 255.
+bool IsOpaqueRow(const Pixel* pixels, int32_t count);
+// The part of a row that holds anything: from its first pixel that is not 0 to just past its last; first == end for
+// a row of nothing but 0.
+struct RowSpan {
+  int32_t first, end;
+};
+RowSpan PaintedSpan(const Pixel* pixels, int32_t count);
 
 // A x B / 255 for rows of coverage bytes, into A.
 void MultiplyCoverage(uint8_t* a, const uint8_t* b, int32_t count);

@@ -13,6 +13,7 @@
 #include "guisetup/core/item_events.h"
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/dialog.h"
+#include "guisetup/popups/selection_list.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
@@ -478,6 +479,50 @@ TEST_F(SetupTest, TheBbsMenuListsShownDevicesOnlyAndEscAsksToSaveAndExitOverIt) 
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_EQ(CurrentRun().shownPage, base);
   EXPECT_TRUE(firmware.Running());
+  Leave();
+}
+
+TEST_F(SetupTest, TheScrollThumbStaysInSightBesideTheFocusedRow) {
+  Enter();
+  firmware.RunFor(Milliseconds(500));
+  // The first page scrolls; the thumb runs down the form's right edge, past the focused row too.
+  const CView* focused = Focused();
+  ASSERT_NE(focused, nullptr);
+  const auto y = static_cast<size_t>(focused->ScreenY() + focused->GetHeight() / 2);
+  const auto thumbAt = [&](size_t row) {
+    for (size_t x = firmware.display.Width() * 760 / 1024; x < firmware.display.Width() * 824 / 1024; ++x) {
+      if (firmware.display.PixelAt(x, row) == 0xFFFFFF) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(thumbAt(firmware.display.Height() * 300 / 768));
+  EXPECT_TRUE(thumbAt(y));
+  Leave();
+}
+
+class WideScreenSetupTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    firmware.display.SetModes({{1920, 1080}});
+    SetupTest::SetUp();
+  }
+};
+
+TEST_F(WideScreenSetupTest, ASelectionPopupKeepsItsButtonJustBelowTheListAtAnyScale) {
+  Enter();
+  SelectionList popup;
+  popup.BuildSelectionPopup(u"Language", u"",
+                            {u"English", u"Fran\u00E7ais", u"Deutsch", u"Espa\u00F1ol", u"Русский", u"日本語",
+                             u"한국어", u"简体中文", u"繁體中文"});
+  const CView* list = popup.List()->GetView();
+  const CView* cancel = popup.Dialog().Button(0)->GetView();
+  const CView* panel = popup.Dialog().Panel();
+  const int32_t gap = static_cast<int32_t>(static_cast<float>(PopupDialog::kGap) * UiScaleY);
+  EXPECT_NEAR(cancel->GetY() - (list->GetY() + list->GetHeight()), gap, 1);
+  EXPECT_NEAR(panel->GetHeight() - (cancel->GetY() + cancel->GetHeight()),
+              static_cast<int32_t>(static_cast<float>(PopupDialog::kPadding) * UiScaleX), 1);
+  EXPECT_NEAR(panel->GetY() + panel->GetHeight() / 2, 1080 / 2, 1);
+  popup.Close();
   Leave();
 }
 

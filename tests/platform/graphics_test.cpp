@@ -65,7 +65,36 @@ TEST(PixelLoopsTest, FourAtATimeMatchTheScalarBlend) {
     for (size_t i = 0; i < source.size(); ++i)
       expected[i] = coverage[i] == 0 ? destination[i] : BlendOver(ScalePixel(source[0], coverage[i]), destination[i]);
     EXPECT_EQ(blended, expected);
+
+    // Runs of one colour, as on a screen, changing inside a four and, now and then, starting with nothing.
+    std::vector<Pixel> runs(37);
+    for (size_t i = 0; i < runs.size(); ++i) runs[i] = i < 4 && round % 2 == 1 ? 0 : destination[i / 9];
+    blended = runs;
+    BlendSolidRow(blended.data(), 37, source[0]);
+    for (size_t i = 0; i < runs.size(); ++i) expected[i] = BlendOver(source[0], runs[i]);
+    EXPECT_EQ(blended, expected);
   }
+}
+
+TEST(PixelLoopsTest, RowsTellWhereTheyHoldAnythingAndWhetherTheyAreOpaque) {
+  // Every place of one or two painted pixels in a row of 37, across the four-pixel steps.
+  for (int32_t first = 0; first < 37; ++first) {
+    for (const int32_t last : {first, std::min(first + 5, 36), 36}) {
+      std::vector<Pixel> row(37, 0);
+      row[first] = 0x40102030;
+      row[last] = 0xFF000000;
+      const RowSpan span = PaintedSpan(row.data(), 37);
+      EXPECT_EQ(span.first, first);
+      EXPECT_EQ(span.end, last + 1);
+      EXPECT_FALSE(IsOpaqueRow(row.data(), 37));
+    }
+  }
+  std::vector<Pixel> row(37, 0);
+  EXPECT_EQ(PaintedSpan(row.data(), 37).first, PaintedSpan(row.data(), 37).end);
+  std::fill(row.begin(), row.end(), 0xFF12161C);
+  EXPECT_TRUE(IsOpaqueRow(row.data(), 37));
+  row[35] = 0xFE111111;
+  EXPECT_FALSE(IsOpaqueRow(row.data(), 37));
 }
 
 TEST(CanvasTest, ClipsSaveAndRestoreTransformsAndClips) {

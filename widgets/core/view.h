@@ -11,6 +11,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/geometry.h"
 #include "textui/objects/actions.h"
 #include "widgets/core/geometry.h"
 #include "widgets/core/gui_object.h"
@@ -285,7 +286,8 @@ class CView : public GuiObject {
   };
 
   void FreeSurface();
-  // Frees a surface that a render left wholly transparent, and marks one that it left wholly opaque.
+  // Frees a surface that a render left wholly transparent, marks one that it left wholly opaque, and keeps the
+  // bounds of what it holds.
   void NoteWhatWasPainted();
   void MarkRenderPath();
   // Clears what outside the tree still names this view: focus marks of ancestors, the focus chain, the pointer,
@@ -303,6 +305,8 @@ class CView : public GuiObject {
   bool renderPending_ = false;
   CWidget* owner_ = nullptr;
   std::unique_ptr<CSurface> surface_;
+  // Where the surface holds anything, in the view's own pixels.
+  gfx::IntRect painted_;
   bool snapshotValid_ = false;
   std::unique_ptr<CSurface> snapshot_;
   int32_t screenX_ = 0, screenY_ = 0;

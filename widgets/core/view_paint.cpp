@@ -50,6 +50,7 @@ void CView::FreeSurface() { surface_.reset(); }
 
 uint32_t* CView::LockPixels() {
   hasContent_ = true;
+  painted_ = gfx::IntRect::OfSize(0, 0, width_, height_);  // the caller may write anywhere
   if (surface_ == nullptr) surface_ = CSurface::Create(width_, height_, opaque_);
   return surface_ != nullptr ? surface_->Pixels() : nullptr;
 }
@@ -110,18 +111,33 @@ void CView::RenderTree() {
 }
 
 void CView::NoteWhatWasPainted() {
-  // Containers often paint nothing at all, and pages and panels often fill every pixel: the first keep no pixels,
-  // the second are copied rather than blended and hide whatever lies beneath them.
+  // Pages and panels often fill every pixel, and labels only a small part of their area: the first are copied
+  // rather than blended and hide whatever lies beneath them, the second are composed only where they hold anything,
+  // and a surface left with nothing on it goes.
   gfx::Bitmap& bitmap = surface_->GetBitmap();
-  bool clear = !keepSurface_, opaque = true;
-  for (int32_t y = 0; y < bitmap.Height() && (clear || opaque); ++y) {
-    gfx::ClassifyRow(bitmap.Row(y), bitmap.Width(), clear, opaque);
+  const int32_t width = bitmap.Width();
+  bool opaque = true;
+  gfx::IntRect painted;
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    const gfx::Pixel* row = bitmap.Row(y);
+    if (opaque && gfx::IsOpaqueRow(row, width)) {
+      painted = painted.Union({0, y, width, y + 1});
+      continue;
+    }
+    opaque = false;
+    if (const gfx::RowSpan span = gfx::PaintedSpan(row, width); span.first < span.end) {
+      painted = painted.Union({span.first, y, span.end, y + 1});
+    }
   }
-  if (clear) {
+  // One row of a view of one colour stands for all of them; pixels kept between renders may be added to at any time.
+  if (bitmap.Height() == 1 && !painted.IsEmpty()) painted.bottom = height_;
+  if (keepSurface_) painted = gfx::IntRect::OfSize(0, 0, width_, height_);
+  if (painted.IsEmpty()) {
     FreeSurface();
-  } else {
-    bitmap.SetOpaque(opaque_ || opaque);
+    return;
   }
+  painted_ = painted;
+  bitmap.SetOpaque(opaque_ || opaque);
 }
 
 // Composes one dirty area at a time. The areas do not overlap, so the result is the same as drawing every area in
@@ -163,6 +179,17 @@ struct Composer {
         for (int32_t row = 0; row < view->height_; ++row) whole->CopyFrom(pixels, 0, row);
         DrawRotatedPixels(target, where.Offset(-originX, -originY), *whole, view->screenX_ - originX,
                           view->screenY_ - originY, degrees, pivotX - originX, pivotY - originY, alpha, matrix);
+        return;
+      }
+      if (matrix == nullptr) {
+        // Its pixels are all alike, a dimmed backdrop's or a panel's: the colour itself is blended, row by row.
+        const gfx::IntRect cut =
+            where.Intersect(gfx::IntRect::OfSize(view->screenX_, view->screenY_, pixels.Width(), view->height_))
+                .Offset(-originX, -originY)
+                .Intersect(target.Bounds());
+        const gfx::Pixel colour = alpha == kOpaque ? pixels.Row(0)[0] : gfx::ScalePixel(pixels.Row(0)[0], alpha);
+        for (int32_t y = cut.top; y < cut.bottom; ++y)
+          gfx::BlendSolidRow(target.Row(y) + cut.left, cut.Width(), colour);
         return;
       }
       const gfx::IntRect row = where.Offset(-view->screenX_, -view->screenY_);
@@ -217,7 +244,16 @@ struct Composer {
     } else {
       // Under the cover nothing of this view shows; the cover itself, and what lies above it, is drawn.
       const bool hidden = onPath && !isCover;
-      if (!hidden && view->surface_ != nullptr && !r.IsEmpty()) DrawSurface(view, view->surface_->GetBitmap(), r);
+      if (!hidden && view->surface_ != nullptr && !r.IsEmpty()) {
+        // Unturned, a surface is drawn only where it holds anything.
+        const gfx::IntRect& painted = view->painted_;
+        const ViewRect shown = degrees != 0 ? r
+                                            : r.Intersection({static_cast<float>(view->screenX_ + painted.left),
+                                                              static_cast<float>(view->screenY_ + painted.top),
+                                                              static_cast<float>(view->screenX_ + painted.right),
+                                                              static_cast<float>(view->screenY_ + painted.bottom)});
+        if (!shown.IsEmpty()) DrawSurface(view, view->surface_->GetBitmap(), shown);
+      }
       const CView* next = onPath && !isCover ? coverPath[depth + 1] : nullptr;
       bool reached = next == nullptr;
       for (const CView* child = view->firstChild_; child != nullptr; child = child->next_) {
