@@ -53,8 +53,13 @@ def test_f12_in_setup_saves_the_screen_to_the_chosen_usb_drive(machine, tmp_path
         vm.settle()
         after = vm.screen().convert("RGB")
         after.save(vm.state / "capture_after.png")
-        page = (0, 0, 1024, 340)  # above the clock, which goes on
-        assert after.crop(page).tobytes() == before.crop(page).tobytes(), "the page is not whole again"
+        # The page above the System Time row, without the header's clock: both go on.
+        page, clock = (0, 0, 1024, 340), (448, 8, 640, 56)
+        def page_of(shot):
+            shot = shot.crop(page)
+            shot.paste((0, 0, 0), clock)
+            return shot.tobytes()
+        assert page_of(after) == page_of(before), "the page is not whole again"
     pictures = list(usb.glob("*.BMP"))
     assert len(pictures) == 1, "no picture on the drive"
     assert re.fullmatch(r"\d{12}\.BMP", pictures[0].name)
