@@ -35,7 +35,7 @@ endfunction()
 # flash driver holds its public half.
 set(UPDATE_SIGNING_KEY ${PROJECT_BINARY_DIR}/update_signing_key.pem)
 add_custom_command(OUTPUT ${GENERATED}/update_public_key.h BYPRODUCTS ${UPDATE_SIGNING_KEY}
-  DEPENDS ${TOOLS}/update_capsule.py
+  DEPENDS ${TOOLS}/update_capsule.py ${TOOLS}/byte_header.py
   COMMAND ${CMAKE_COMMAND} -E make_directory ${GENERATED}
   COMMAND ${PYTHON} ${TOOLS}/update_capsule.py key ${UPDATE_SIGNING_KEY} ${GENERATED}/update_public_key.h)
 add_custom_target(update_key DEPENDS ${GENERATED}/update_public_key.h)
@@ -47,7 +47,7 @@ set(FOYER_UPDATE_SERVER_CA "" CACHE FILEPATH "The DER certificate of the CA that
 set(UPDATE_SERVER_CA_KEY ${PROJECT_BINARY_DIR}/update_server_ca_key.pem)
 set(UPDATE_SERVER_CA ${PROJECT_BINARY_DIR}/update_server_ca.der)
 add_custom_command(OUTPUT ${GENERATED}/update_server_ca.h BYPRODUCTS ${UPDATE_SERVER_CA_KEY} ${UPDATE_SERVER_CA}
-  DEPENDS ${TOOLS}/update_ca.py ${FOYER_UPDATE_SERVER_CA}
+  DEPENDS ${TOOLS}/update_ca.py ${TOOLS}/byte_header.py ${FOYER_UPDATE_SERVER_CA}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${GENERATED}
   COMMAND ${PYTHON} ${TOOLS}/update_ca.py ca ${UPDATE_SERVER_CA_KEY} ${UPDATE_SERVER_CA} ${GENERATED}/update_server_ca.h
           --given=${FOYER_UPDATE_SERVER_CA})

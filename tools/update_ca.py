@@ -10,12 +10,16 @@ make_server(ca_key, ca_der, host, cert_path, key_path, extra_names) is for the t
 import argparse
 import datetime
 import os
+import sys
 from pathlib import Path
 
 from cryptography import x509
 from cryptography.hazmat.primitives import hashes, serialization
 from cryptography.hazmat.primitives.asymmetric import rsa
 from cryptography.x509.oid import NameOID
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from byte_header import write_byte_header  # noqa: E402
 
 KEY_BITS = 2048
 PUBLIC_EXPONENT = 65537
@@ -74,13 +78,8 @@ def make_server(ca_key_path, ca_der_path, host, cert_path, key_path, extra_names
 
 
 def write_header(der_path, header_path):
-    der = Path(der_path).read_bytes()
-    rows = ",\n".join("    " + ", ".join(f"0x{byte:02X}" for byte in der[i:i + 12]) for i in range(0, len(der), 12))
-    text = ("// The CA that the board trusts for its update servers, a build setting; do not edit.\n#pragma once\n\n"
-            f"#include <cstdint>\n\ninline constexpr uint8_t kUpdateServerCa[{len(der)}] = {{\n{rows}}};\n")
-    header = Path(header_path)
-    if not header.exists() or header.read_text() != text:
-        header.write_text(text)
+    write_byte_header(header_path, "The CA that the board trusts for its update servers, a build setting; do not edit.",
+                      "kUpdateServerCa", Path(der_path).read_bytes())
 
 
 def main():

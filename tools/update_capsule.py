@@ -22,6 +22,7 @@ from cryptography.hazmat.primitives.asymmetric.utils import decode_dss_signature
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import firmware_volume as fv  # noqa: E402
+from byte_header import write_byte_header  # noqa: E402
 
 FIRMWARE_CAPSULE = uuid.UUID("4A3CA68B-7723-48FB-803D-578CC1FEC44D")
 FLASH_DRIVER_FILE = uuid.UUID("97AF1D95-203C-42DE-8D6B-D13EB7E5A55A")
@@ -46,12 +47,7 @@ def make_key(pem_path, header_path):
         os.chmod(pem, 0o600)
     key = serialization.load_pem_private_key(pem.read_bytes(), None)
     point = key.public_key().public_bytes(serialization.Encoding.X962, serialization.PublicFormat.UncompressedPoint)
-    rows = ",\n".join("    " + ", ".join(f"0x{byte:02X}" for byte in point[i:i + 12]) for i in range(0, len(point), 12))
-    text = ("// Made with the build's signing key; do not edit.\n#pragma once\n\n#include <cstdint>\n\n"
-            f"inline constexpr uint8_t kUpdatePublicKey[{len(point)}] = {{\n{rows}}};\n")
-    header = Path(header_path)
-    if not header.exists() or header.read_text() != text:
-        header.write_text(text)
+    write_byte_header(header_path, "Made with the build's signing key; do not edit.", "kUpdatePublicKey", point)
 
 
 def lzma_alone(data):

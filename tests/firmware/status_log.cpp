@@ -1,5 +1,7 @@
 #include "tests/firmware/status_log.h"
 
+#include <utility>
+
 #include "platform/services/protocol.h"
 #include "tests/firmware/firmware.h"
 
@@ -7,6 +9,12 @@ namespace foyer::test {
 namespace {
 
 StatusLog& Self() { return Firmware::Current().statusLog; }
+
+template <typename T>
+void Keep(std::vector<T>& reports, T report) {
+  if (reports.size() == StatusLog::kKeptReports) reports.erase(reports.begin(), reports.begin() + reports.size() / 2);
+  reports.push_back(std::move(report));
+}
 
 }  // namespace
 
@@ -27,10 +35,10 @@ void StatusLog::PowerOn() {
 Status StatusLog::Report(uint32_t type, uint32_t value, uint32_t instance, const Guid* caller,
                          const StatusCodeData* data) {
   const uint32_t kind = type & EFI_STATUS_CODE_TYPE_MASK;
-  if (kind == EFI_PROGRESS_CODE) progress.push_back(value);
-  if (kind == EFI_ERROR_CODE) errors.push_back(value);
+  if (kind == EFI_PROGRESS_CODE) Keep(progress, value);
+  if (kind == EFI_ERROR_CODE) Keep(errors, value);
   if (data != nullptr && data->type == StatusCodeStringData::kGuid)
-    debugLines.emplace_back(reinterpret_cast<const StatusCodeStringData*>(data)->text);
+    Keep(debugLines, std::string(reinterpret_cast<const StatusCodeStringData*>(data)->text));
   for (const StatusCodeHandler listener : listeners_) listener(type, value, instance, caller, data);
   return EFI_SUCCESS;
 }

@@ -7,10 +7,13 @@
 
 namespace foyer::test {
 
-// The status-code protocol and its router. It keeps everything reported since power-on.
+// The status-code protocol and its router. It keeps everything reported since power-on, up to a bound: a machine
+// that runs for ever, as a fuzz target's does, keeps only the newest half of that once it is reached.
 class StatusLog {
  public:
   void PowerOn();
+
+  static constexpr size_t kKeptReports = 1 << 16;
 
   std::vector<uint32_t> progress, errors;
   std::vector<std::string> debugLines;
