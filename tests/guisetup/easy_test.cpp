@@ -164,6 +164,13 @@ TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointe
     firmware.RunFor(Milliseconds(200));
     EXPECT_FALSE(Hint()->GetVisible()) << button;
   }
+  // A key puts the hint away, though the pointer stays on the button: the key may open something over it.
+  PointAt(kLanguageButton);
+  ASSERT_TRUE(Hint()->GetVisible());
+  firmware.Press(Key::Down);
+  EXPECT_FALSE(Hint()->GetVisible());
+  firmware.tablet.MoveTo(width / 3, height / 2);
+  firmware.RunFor(Milliseconds(200));
   // A click runs the button: the favourites page, the general help, and the easy page.
   PointAt(kShortlistButton, true);
   EXPECT_TRUE(FavoritesPageShown());

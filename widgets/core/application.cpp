@@ -182,6 +182,8 @@ int CApplication::RunTimers() {
 }
 
 void CApplication::DispatchKey() {
+  // A key puts a tooltip away: what it points at may be covered or gone once the key has done its work.
+  if (CView* tip = CCompositor::Instance().TooltipView(); tip != nullptr && tip->GetVisible()) tip->SetVisible(false);
   const ActionCode action = RunHook(HOOK_MAP_KEY, keyRecord_);
   for (IKeyListener* listener : keyListeners_) {
     if (listener != nullptr) listener->OnKey(action);
