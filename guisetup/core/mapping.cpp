@@ -353,7 +353,8 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
   group->objectId = subtitle || type == ControlType::Text || IsReadOnlyChoice(control) ? object::kHeadingRow
                     : type == ControlType::Date || type == ControlType::Time           ? object::kDateTimeRow
                                                                                        : object::kRowGroup;
-  if (type == ControlType::Submenu) {
+  // A row that opens a form or acts when chosen is marked in front of its prompt, so that all such rows line up.
+  if (type == ControlType::Submenu || type == ControlType::Action || type == ControlType::ResetButton) {
     GuiNode* arrow = AddChild(group, question(0));
     arrow->kind = kImageBoxNode;
     arrow->objectId = kGotoArrowObject;
