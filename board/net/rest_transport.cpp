@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/base/scope.h"
+#include "platform/base/text.h"
 #include "platform/protocols/firmware_http.h"
 #include "platform/services/event.h"
 #include "platform/services/pool.h"
@@ -22,17 +23,14 @@ constexpr Duration kStepGuard = Seconds(90);
 constexpr std::string_view kAddressHeader = "HostIP";  // the client's resolved address, which the name supersedes
 constexpr std::string_view kLengthHeader = "Content-Length";
 constexpr size_t kMaxForwardedHeaders = 16;
+// Enough for any body that fits in memory, and few enough that the value cannot overflow.
+constexpr size_t kMaxLengthDigits = 15;
 // The owner recorded with the CA in the firmware's list: this board.
 constexpr Guid kCaOwner = "6F1C3E52-8B0A-4D27-9E64-1A5D7C2B90F3"_guid;
 
 RestProgressProtocol gProgress{};
 
 void EFIAPI SetFlag(EventHandle, void* flag) { *static_cast<bool*>(flag) = true; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-}
 
 // The signature list of the CA certificate this build trusts.
 Result<Bytes> TrustedCaList() {
@@ -142,13 +140,14 @@ void FreeHeaders(HttpMessage& message) {
 std::optional<uint64_t> ContentLength(const HttpMessage& message) {
   for (size_t i = 0; i < message.headerCount; ++i) {
     const HttpHeaderField& field = message.headers[i];
-    if (field.fieldName == nullptr || field.fieldValue == nullptr || !SameText(field.fieldName, kLengthHeader))
+    if (field.fieldName == nullptr || field.fieldValue == nullptr ||
+        !EqualsIgnoringCase(field.fieldName, kLengthHeader))
       continue;
     uint64_t length = 0;
     const std::string_view text = field.fieldValue;
-    if (text.empty() || text.size() > 15) return std::nullopt;
+    if (text.empty() || text.size() > kMaxLengthDigits) return std::nullopt;
     for (char c : text) {
-      if (c < '0' || c > '9') return std::nullopt;
+      if (!IsDigit(static_cast<unsigned char>(c))) return std::nullopt;
       length = length * 10 + static_cast<uint64_t>(c - '0');
     }
     return length;
@@ -205,7 +204,8 @@ Status Transfer(HttpMessage& request, HttpMessage& response) {
   HttpHeaderField forwarded[kMaxForwardedHeaders];
   size_t count = 0;
   for (size_t i = 0; i < request.headerCount && count < kMaxForwardedHeaders; ++i) {
-    if (request.headers[i].fieldName != nullptr && SameText(request.headers[i].fieldName, kAddressHeader)) continue;
+    if (request.headers[i].fieldName != nullptr && EqualsIgnoringCase(request.headers[i].fieldName, kAddressHeader))
+      continue;
     forwarded[count++] = request.headers[i];
   }
   HttpMessage sent{};

@@ -40,6 +40,12 @@ bool EqualsIgnoringCase(StringView a, StringView b) {
                     [](char16_t x, char16_t y) { return ToUpperAscii(x) == ToUpperAscii(y); });
 }
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return ToUpperAscii(static_cast<unsigned char>(x)) == ToUpperAscii(static_cast<unsigned char>(y));
+  });
+}
+
 size_t ColorCodeLength(StringView text) {
   if (!text.starts_with(u"\x1b[") && !text.starts_with(u"\\x1b[")) return 0;
   const size_t end = text.find(u'm');

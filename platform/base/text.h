@@ -41,6 +41,7 @@ constexpr char16_t ToLowerAscii(char16_t c) {
   return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 bool EqualsIgnoringCase(StringView a, StringView b);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // The value of a hexadecimal digit of either case, or -1.
 constexpr int HexDigitValue(char16_t c) {

@@ -41,6 +41,13 @@ TEST(TextTest, ColourEscapesAreStrippedInBothSpellings) {
   EXPECT_EQ(StripColorCodes(u"a\x1b[1;33m\\x1b[0mb\x1bz\x1b[open"), u"ab\x1bz");
 }
 
+TEST(TextTest, CaseIsIgnoredForLettersOnly) {
+  EXPECT_TRUE(EqualsIgnoringCase(std::string_view("Content-Length"), std::string_view("content-LENGTH")));
+  EXPECT_FALSE(EqualsIgnoringCase(std::string_view("Content\rLength"), std::string_view("Content-Length")));
+  EXPECT_FALSE(EqualsIgnoringCase(std::string_view("Content-Lengt"), std::string_view("Content-Length")));
+  EXPECT_TRUE(EqualsIgnoringCase(StringView(u"Boot0001"), StringView(u"BOOT0001")));
+}
+
 TEST(LanguageTest, TheFirstCandidateThatSuitsWins) {
   EXPECT_EQ(SelectBestLanguage("en;fr", {"en-US"}), "en");
   EXPECT_EQ(SelectBestLanguage("en-GB;fr", {"en-US"}), "en-GB");
