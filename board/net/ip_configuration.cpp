@@ -1,6 +1,7 @@
 #include "board/net/ip_configuration.h"
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -44,7 +45,7 @@ std::optional<Ipv4Bytes> ParseAddress(const char16_t* text) {
   if (text == nullptr) return std::nullopt;
   Ipv4Bytes address{};
   size_t at = 0;
-  for (size_t part = 0; part < 4; ++part) {
+  for (size_t part = 0; part < std::size(address.bytes); ++part) {
     if (part > 0 && text[at++] != u'.') return std::nullopt;
     uint32_t value = 0;
     size_t digits = 0;
@@ -57,7 +58,8 @@ std::optional<Ipv4Bytes> ParseAddress(const char16_t* text) {
   return text[at] == 0 ? std::optional(address) : std::nullopt;
 }
 
-bool IsZero(const Ipv4Bytes& address) { return std::memcmp(address.bytes, "\0\0\0\0", 4) == 0; }
+bool SameAddress(const Ipv4Bytes& a, const Ipv4Bytes& b) { return std::memcmp(a.bytes, b.bytes, sizeof(a.bytes)) == 0; }
+bool IsZero(const Ipv4Bytes& address) { return SameAddress(address, Ipv4Bytes{}); }
 
 // A data item of any length, or nothing when the interface has none.
 std::optional<Bytes> ReadItem(Ip4Config2Protocol& config, Ip4ConfigDataType type) {
@@ -136,7 +138,7 @@ bool HoldsAddress(Ip4Config2Protocol& config, const Ipv4Bytes& station) {
   if (!whole || Failed(config.GetData(&config, Ip4ConfigDataType::InterfaceInfo, &size, whole->data()))) return false;
   Ip4InterfaceInfo info;
   std::memcpy(&info, whole->data(), sizeof(info));
-  return std::memcmp(info.stationAddress.bytes, station.bytes, 4) == 0;
+  return SameAddress(info.stationAddress, station);
 }
 
 Status Apply(Handle handle, const Ip4ManualAddress& manual, const std::optional<Ipv4Bytes>& gateway,
