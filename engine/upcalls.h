@@ -87,6 +87,8 @@ struct LoadOptionState {
 // the groups of the cached order (same size) in that order too. False when the order could not be stored.
 [[gnu::weak]] Status SetLegacyOrderEntry(uint16_t entry, uint32_t& offset, uint32_t& size, ByteVector& buffer);
 [[gnu::weak]] bool SaveBootOrderVariables(MutableByteSpan cached);
+// Finds the option chosen for the legacy order again in the boot list as it is now; false when it is gone.
+[[gnu::weak]] bool ReselectLegacyOption();
 
 // boardtools: the list of file systems, and how many of them are on USB.
 [[gnu::weak]] Status RefreshUsbVolumeList();

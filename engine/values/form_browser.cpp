@@ -1,5 +1,6 @@
 #include "engine/values/form_browser.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/entry/post_status.h"
@@ -144,15 +145,22 @@ Result<String> BlockToConfigText(HiiConfigRoutingProtocol& routing, StringView h
   return String(text);
 }
 
+// The caller's text up to its terminator, reading no further than its size.
+StringView GivenText(const char16_t* results, size_t size) {
+  if (results == nullptr) return {};
+  const size_t room = size / sizeof(char16_t);
+  size_t length = 0;
+  while (length < room && results[length] != u'\0') ++length;
+  return StringView(results, length);
+}
+
 Status Retrieve(const VariableRecord& variable, ByteSpan cached, StringView header, size_t* size, char16_t* results) {
   if ((variable.storageFlags & storage_flag::kNameValue) != 0) return EFI_UNSUPPORTED;
   auto* routing = TRY(RequireProtocol<HiiConfigRoutingProtocol>());
   // A request may come in the caller's buffer; only what lies within its size is read.
   String request;
   if (*size != 0) {
-    const StringView given(results, std::char_traits<char16_t>::length(results) < *size / sizeof(char16_t)
-                                        ? std::char_traits<char16_t>::length(results)
-                                        : *size / sizeof(char16_t));
+    const StringView given = GivenText(results, *size);
     if (const size_t at = given.find(kOffsetKey); at != StringView::npos) request = String(given.substr(at));
   }
   String answer;
@@ -179,22 +187,46 @@ Status Retrieve(const VariableRecord& variable, ByteSpan cached, StringView head
   return EFI_SUCCESS;
 }
 
+// The legacy order is edited for the option chosen before the callback: that option is found again in the boot
+// list as it is now, and the driver's bytes become the order from its start.
+Status StoreLegacyOrderFromBrowser(const Block& block, ByteSpan value) {
+  if (ReselectLegacyOption == nullptr || !ReselectLegacyOption()) return EFI_NOT_FOUND;
+  return SetLegacyOrderBytes(value.first(static_cast<size_t>(block.width)));
+}
+
 Status Store(uint32_t index, const VariableRecord& variable, size_t cachedSize, StringView text) {
-  if ((variable.storageFlags & storage_flag::kNameValue) != 0 || index == kLegacyDevOrderVariable)
-    return EFI_UNSUPPORTED;
+  if ((variable.storageFlags & storage_flag::kNameValue) != 0) return EFI_UNSUPPORTED;
+  const size_t room = std::max<size_t>(variable.size, cachedSize);
+  struct Edit {
+    Block block;
+    ByteVector value;
+  };
+  // The whole text is read before anything is stored, so that a bad block leaves the copy as it was.
+  std::vector<Edit> edits;
   size_t at = text.find(kOffsetKey);
+  if (at == StringView::npos) return EFI_INVALID_PARAMETER;
   while (at != StringView::npos) {
     StringView rest = text.substr(at);
     const auto block = ParseNextConfigBlock(rest);
     if (!block || !rest.starts_with(kValueKey)) return EFI_INVALID_PARAMETER;
     rest.remove_prefix(kValueKey.size());
-    const size_t end = size_t{block->offset} + block->width;
-    if (block->width == 0 || (end > variable.size && end > cachedSize)) return EFI_INVALID_PARAMETER;
-    ByteVector value = HexTextToBytesLE(rest.substr(0, CountHexDigits(rest)));
-    value.resize(block->width);  // a short value is zero-extended
-    TRY(SetVariableValue(index, block->offset, static_cast<uint32_t>(block->width), value.data()));
+    // Offset and width come from the driver: both are checked against the variable without adding them.
+    if (block->width == 0 || block->width > room || block->offset > room - block->width) return EFI_INVALID_PARAMETER;
+    const size_t digits = CountHexDigits(rest);
+    if (digits == 0 || digits > 2 * block->width) return EFI_INVALID_PARAMETER;
+    ByteVector value = HexTextToBytesLE(rest.substr(0, digits));
+    value.resize(static_cast<size_t>(block->width));  // a short value is zero-extended
+    edits.push_back({*block, std::move(value)});
+    rest.remove_prefix(digits);
     const size_t next = rest.find(kOffsetKey);
     at = next == StringView::npos ? next : text.size() - rest.size() + next;
+  }
+  for (const Edit& edit : edits) {
+    if (index == kLegacyDevOrderVariable) {
+      TRY(StoreLegacyOrderFromBrowser(edit.block, edit.value));
+    } else {
+      TRY(SetVariableValue(index, edit.block.offset, static_cast<uint32_t>(edit.block.width), edit.value.data()));
+    }
   }
   return EFI_SUCCESS;
 }
@@ -334,9 +366,13 @@ Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Gui
   }
   const Bytes cached = CopyCachedVariable(*index);
   if (cached.empty()) return EFI_SUCCESS;
-  const String header = TRY(GetConfigHeader(*variable));
-  if (retrieve) return Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
-  return Store(*index, *variable, cached.size(), ViewOf(results));
+  if (retrieve) {
+    const String header = TRY(GetConfigHeader(*variable));
+    return Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
+  }
+  // A store reads only the driver's blocks, so the engine's own variables, which no package list declares, take one.
+  // A driver's text to store is terminated; a size, when it gives one, bounds the reading too.
+  return Store(*index, *variable, cached.size(), *size != 0 ? GivenText(results, *size) : ViewOf(results));
 }
 
 void SetScreenStringIds() {

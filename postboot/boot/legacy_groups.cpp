@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/variable_cache.h"
 #include "platform/base/byte_reader.h"
 #include "platform/services/device_path.h"
@@ -301,6 +302,8 @@ const BootOptionRecord* SelectedLegacyOption() {
   SelectedOption = FindBootOption(SelectedOptionNumber);
   return SelectedOption;
 }
+
+bool ReselectLegacyOption() { return SelectedLegacyOption() != nullptr; }
 
 namespace {
 
