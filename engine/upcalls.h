@@ -3,6 +3,7 @@
 // What the engine needs of the layers above it. The engine only declares these; the layer named defines each.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/byte_writer.h"
@@ -81,14 +82,24 @@ struct LoadOptionState {
 [[gnu::weak]] void SetLoadOptionAttributes(LoadOptionKind kind, uint16_t number, uint32_t attributes);
 // The options that setup deleted since the last save; the list is emptied.
 [[gnu::weak]] std::vector<uint16_t> TakeDeletedLoadOptions(LoadOptionKind kind);
+// A discard puts the deleted options back in their lists, each where it stood.
+[[gnu::weak]] void RestoreDeletedLoadOptions();
 
 // postboot: the legacy device order (variable 8). An edit of one position of the selected option's group becomes
 // the whole new order, at offset 0. Saving writes the order and the disabled devices in "BootOrder" order and puts
 // the groups of the cached order (same size) in that order too. False when the order could not be stored.
 [[gnu::weak]] Status SetLegacyOrderEntry(uint16_t entry, uint32_t& offset, uint32_t& size, ByteVector& buffer);
 [[gnu::weak]] bool SaveBootOrderVariables(MutableByteSpan cached);
+// The board's default legacy order matched group by group to the stored order (none without a Legacy BIOS or when
+// it does not fit), and an order rebuilt from such an image in "BootOrder" order.
+[[gnu::weak]] std::optional<ByteVector> BuildDefaultLegacyDevOrder(ByteSpan defaults);
+[[gnu::weak]] Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image);
 // Finds the option chosen for the legacy order again in the boot list as it is now; false when it is gone.
 [[gnu::weak]] bool ReselectLegacyOption();
+// The number of the option chosen for the legacy order while it is still in the boot list; the choice is
+// forgotten when it is not. Choosing it again by number gives its group's member count, or nothing when it is gone.
+[[gnu::weak]] std::optional<uint16_t> RememberLegacySelection();
+[[gnu::weak]] std::optional<uint16_t> SelectLegacyOptionByNumber(uint16_t number);
 
 // boardtools: the list of file systems, and how many of them are on USB.
 [[gnu::weak]] Status RefreshUsbVolumeList();

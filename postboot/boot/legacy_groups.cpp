@@ -305,6 +305,20 @@ const BootOptionRecord* SelectedLegacyOption() {
 
 bool ReselectLegacyOption() { return SelectedLegacyOption() != nullptr; }
 
+std::optional<uint16_t> RememberLegacySelection() {
+  const BootOptionRecord* record = SelectedLegacyOption();
+  if (record == nullptr) return std::nullopt;
+  return record->number;
+}
+
+std::optional<uint16_t> SelectLegacyOptionByNumber(uint16_t number) {
+  const BootOptionRecord* record = FindBootOption(number);
+  if (record == nullptr || !record->IsLegacy()) return std::nullopt;
+  SelectedOption = record;
+  SelectedOptionNumber = number;
+  return static_cast<uint16_t>(record->MemberCount());
+}
+
 namespace {
 
 // The selected group in the cached order, and the position that the offset names in it.

@@ -5,6 +5,7 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
@@ -388,6 +389,29 @@ TEST_F(LegacyGroupsTest, ADriverStoresTheLegacyOrderThroughTheBrowserForTheOptio
   text = u"OFFSET=0&WIDTH=2&VALUE=0003";
   EXPECT_EQ(store(), EFI_NOT_FOUND);
   EXPECT_EQ(cached(), before);
+}
+
+TEST_F(LegacyGroupsTest, TheBoardsDefaultOrderIsTheOptimalOneAndADiscardKeepsTheChosenOption) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  AddDevice(5, 3);
+  PutLegacyOption(1, 3);
+  PutLegacyOption(2, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Joined({Group(3, {5}), Group(2, {4, 7})}));
+  firmware.runtime.Set({u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid}, kPersistentBoot,
+                       Joined({Group(2, {7, 4}), Group(3, {5})}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
+  const ByteSpan optimal = OptimalDefaults()->Value(kLegacyDevOrderVariable);
+  EXPECT_EQ(ByteVector(optimal.begin(), optimal.end()), Joined({Group(3, {5}), Group(2, {7, 4})}));
+
+  SelectLegacyGroupOption(1);
+  SetVariableValueAs(kLegacyGroupSizeVariable, 0, uint16_t{0});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(DiscardChanges(false), EFI_SUCCESS);
+  EXPECT_EQ(SelectedLegacyOption(), FindBootOption(2));
+  EXPECT_EQ(*GetVariableValueAs<uint16_t>(kLegacyGroupSizeVariable, 0), 2);
 }
 
 TEST_F(LegacyGroupsTest, SetupEditsAGroupAndSavesItInTheNewBootOrderWithTheDisabledDevices) {
