@@ -17,6 +17,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "platform/services/event.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_menu.h"
@@ -176,6 +177,38 @@ TEST_F(SetupTest, AStringThatFillsItsStorageReachesTheWidgetTerminated) {
   EXPECT_EQ((*value)[width], 0);
   EXPECT_EQ((*value)[width + 1], 0);
   Leave();
+}
+
+TEST_F(SetupTest, DriversHearOfSetupOnceWhetherItIsEnteredFromTheBootMenuOrDirectly) {
+  static int heard = 0;
+  heard = 0;
+  const Result<Event> listener =
+      Event::OnProtocol("71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid, Efi([](EventHandle, void*) { ++heard; }));
+  ASSERT_TRUE(listener);
+  const auto& progress = firmware.statusLog.progress;
+  const auto entries = [&] { return std::count(progress.begin(), progress.end(), 0x03050007u); };
+  PutBootOptions({{1, 1, u"UEFI Disk"}});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);  // F8
+  EXPECT_EQ(heard, 2);                           // told twice around the hook
+  EXPECT_EQ(entries(), 1);
+  Enter();  // and then "Enter Setup"
+  Leave();
+  Enter();
+  Leave();
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(SetupTest, DriversHearOfSetupWhenItIsEnteredDirectly) {
+  static int heard = 0;
+  heard = 0;
+  const Result<Event> listener =
+      Event::OnProtocol("71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid, Efi([](EventHandle, void*) { ++heard; }));
+  ASSERT_TRUE(listener);
+  Enter();
+  Leave();
+  EXPECT_EQ(heard, 2);
 }
 
 TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel) {
