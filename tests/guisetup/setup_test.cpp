@@ -233,6 +233,20 @@ TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel
   EXPECT_FALSE(firmware.WasReset());
 }
 
+TEST_F(SetupTest, EnteringSetupOpensAndReadsEveryInteractiveQuestionOnce) {
+  ValuesDriver driver(true);
+  Enter();
+  Leave();
+  for (const uint16_t question : {ValuesDriver::kNumber, ValuesDriver::kGuarded}) {
+    for (const BrowserAction action : {BrowserAction::FormOpen, BrowserAction::Retrieve}) {
+      const auto count = std::count_if(driver.calls.begin(), driver.calls.end(), [&](const ValuesDriver::Call& call) {
+        return call.questionId == question && call.action == action;
+      });
+      EXPECT_EQ(count, 1) << "question " << question << ", action " << static_cast<int>(action);
+    }
+  }
+}
+
 TEST_F(SetupTest, SendFormShowsTheDriversFormsByThemselves) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
