@@ -57,6 +57,9 @@ bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds)
 // the page that was current again. The callback is the caller's, for the page.
 [[gnu::weak]] Status RunUserProfilePage(void* callback);
 
+// postboot: how deeply the POST handshake runs inside itself; 1 for the first run.
+[[gnu::weak]] uint64_t HandshakeNestingDepth();
+
 // postboot: the POST screen, set up once per boot, and the option lists read again from NVRAM.
 [[gnu::weak]] bool PostScreenInitialised();
 [[gnu::weak]] void InitPostScreen();
@@ -80,6 +83,14 @@ struct LoadOptionState {
 [[gnu::weak]] std::vector<LoadOptionState> ListLoadOptions(LoadOptionKind kind);
 [[gnu::weak]] uint16_t LoadOptionDisabledMarker(LoadOptionKind kind);
 [[gnu::weak]] void SetLoadOptionAttributes(LoadOptionKind kind, uint16_t number, uint32_t attributes);
+// A nested setup reads the options afresh: the outer run's lists (with its deletions) are set aside and come back
+// when the object goes. FreeBootOptionLists empties the boot and driver lists.
+class LoadOptionListsSetAside {
+ public:
+  virtual ~LoadOptionListsSetAside() = default;
+};
+[[gnu::weak]] std::unique_ptr<LoadOptionListsSetAside> SetAsideLoadOptionLists();
+[[gnu::weak]] void FreeBootOptionLists();
 // The options that setup deleted since the last save; the list is emptied.
 [[gnu::weak]] std::vector<uint16_t> TakeDeletedLoadOptions(LoadOptionKind kind);
 // A discard puts the deleted options back in their lists, each where it stood.

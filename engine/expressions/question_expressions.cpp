@@ -132,6 +132,16 @@ void FreeExpressionData() {
   ExpressionStrings.Forget();
 }
 
+ExpressionData TakeExpressionData() {
+  ExpressionData data{std::exchange(PrivateIfrCopies, {}), std::exchange(ExpressionStrings, ScratchStrings())};
+  return data;
+}
+
+void RestoreExpressionData(ExpressionData data) {
+  PrivateIfrCopies = std::move(data.ifrCopies);
+  ExpressionStrings = std::move(data.strings);
+}
+
 uint16_t GetControlStorageWidth(const ControlRecord& control) {
   constexpr uint16_t kTextWidth = 2, kDateWidth = 4, kTimeWidth = 3;
   switch (control.Type()) {

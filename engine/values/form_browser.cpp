@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/entry/post_status.h"
+#include "engine/expressions/conditions.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/lists.h"
 #include "engine/forms/refresh_events.h"
@@ -30,6 +31,7 @@
 namespace foyer {
 
 bool SetupActiveFlag = false;
+bool SpecialQuestionBootActive = false;
 
 namespace {
 
@@ -45,6 +47,9 @@ FormBrowser2Protocol browser{};
 // Everything a parse and a setup run leave in the engine's globals.
 struct SetupContextRecord {
   EngineForms forms;
+  ParseBuffers building;
+  ExpressionData expressions;
+  std::unique_ptr<LoadOptionListsSetAside> loadOptions;
   std::vector<Guid> pageGuids;
   std::optional<VariableCache> current, optimal, failSafe, snapshot;
   std::vector<HiiHandle> shown;
@@ -270,6 +275,11 @@ Status PushSetupContext() {
   // The outer events read the outer lists, which are set aside: they are made again when those come back.
   CloseRefreshEvents();
   record->forms = std::exchange(Forms(), EngineForms());
+  record->building = std::exchange(Building(), ParseBuffers());
+  // The outer run's private IFR copies hold its option lists and conditions; the inner run makes its own.
+  record->expressions = TakeExpressionData();
+  // The inner run reads the options afresh; the outer one's, with the choices made in them, come back after it.
+  if (SetAsideLoadOptionLists != nullptr) record->loadOptions = SetAsideLoadOptionLists();
   record->pageGuids = std::exchange(PageGuidTable(), {});
   record->current = TakeCache(CacheKind::Current);
   record->optimal = TakeCache(CacheKind::OptimalDefaults);
@@ -289,6 +299,9 @@ Status PopSetupContext() {
   std::unique_ptr<SetupContextRecord> record = std::move(contextStack.back());
   contextStack.pop_back();
   Forms() = std::move(record->forms);
+  Building() = std::move(record->building);
+  RestoreExpressionData(std::move(record->expressions));
+  record->loadOptions.reset();
   PageGuidTable() = std::move(record->pageGuids);
   RestoreCache(CacheKind::Current, std::move(record->current));
   RestoreCache(CacheKind::OptimalDefaults, std::move(record->optimal));
@@ -320,7 +333,11 @@ Status SendForm(std::span<const HiiHandle> handles) {
     FreeVariableSnapshot();
     shownHandles.clear();
     Forms().shownHandleList.reset();
-    if (nested) PopSetupContext();
+    if (nested) {
+      // The inner run's options go; the outer run's come back with its context.
+      if (FreeBootOptionLists != nullptr) FreeBootOptionLists();
+      PopSetupContext();
+    }
     return result;
   };
 
@@ -336,8 +353,8 @@ Status SendForm(std::span<const HiiHandle> handles) {
   if (CurrentValues() == nullptr) BuildVariableCache();
 
   const ApplicationTpl application;
-  // A nested setup edits the outer one's options, which the outer handshake still uses.
-  if (!nested && EnumerateBootOptions != nullptr) EnumerateBootOptions();
+  // A nested setup reads the options afresh; the outer one's are set aside with its context.
+  if (EnumerateBootOptions != nullptr) EnumerateBootOptions();
   const PostStatus status = GetPostStatus();
   Status result = EFI_NOT_FOUND;
   {
@@ -399,6 +416,9 @@ void SignalSetupEntered() {
 }
 
 void ShutdownSetupData() {
+  // A handshake run again by an image that setup booted shows its setup over the running one's data.
+  const uint64_t depth = HandshakeNestingDepth != nullptr ? HandshakeNestingDepth() : 0;
+  if (shownHandles.empty() && (depth > 2 || (depth == 2 && SpecialQuestionBootActive))) return;
   if (Forms().pages.Present()) CallAllPageCallbacks(EngineAction::FormClose);
   FreeVariableCache();
   FreeVariableSnapshot();

@@ -5,6 +5,7 @@
 #include "engine/entry/engine_main.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
@@ -312,6 +313,8 @@ Status SetSystemAccess(AccessLevel level) {
   const uint8_t restricted = level == AccessLevel::kRestricted ? 1 : 0;
   return WriteVariableAs(kSystemAccess, kVolatileBoot, restricted);
 }
+
+uint64_t HandshakeNestingDepth() { return nesting; }
 
 Status EndHandshake() {
   BootFlowValue = kBootFlowNone;

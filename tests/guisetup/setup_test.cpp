@@ -2,6 +2,7 @@
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/form_updates.h"
 #include "engine/values/save.h"
@@ -736,6 +737,68 @@ TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOute
   EXPECT_FALSE(firmware.WasReset());
   Leave();
   EXPECT_TRUE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOptionsWhole) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  PutBootOptions({{1, 1, u"First disk"}, {2, 1, u"Second disk"}});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  // Setup as the handshake shows it.
+  firmware.Start([] {
+    SetupActiveFlag = true;
+    gui::GuiStart();
+    SetupActiveFlag = false;
+  });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  // What every question of the outer run, on its rows too, reads its options and conditions from.
+  const auto opcodes = [] {
+    std::vector<ByteVector> all;
+    Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+      const ByteSpan opcode = OpcodeOf(control);
+      all.emplace_back(opcode.begin(), opcode.end());
+    });
+    for (const auto& tree : CurrentRun().trees) {
+      ForEachNode(tree.get(), [&](GuiNode* node) {
+        if (!HasItem(*node) || node->item->control == nullptr) return;
+        const ByteSpan opcode = OpcodeOf(*node->item->control);
+        all.emplace_back(opcode.begin(), opcode.end());
+      });
+    }
+    return all;
+  };
+  const std::vector<ByteVector> before = opcodes();
+  const size_t options = BootOptions.Count();
+  const PageRecord* page = FindPageByForm(handle, 1);
+  ASSERT_NE(page, nullptr);
+  const uint16_t number = page->pageNumber;
+  OpenFormByIndex(number);
+  ASSERT_TRUE(firmware.RunUntil([&] { return CurrentRun().currentFormPageNumber == number; }));
+  // The driver has its forms shown again from its callback of a change.
+  Status inner = EFI_NOT_READY;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.questionId == ValuesDriver::kNumber && call.action == BrowserAction::Changed && inner == EFI_NOT_READY) {
+      inner = EFI_ALREADY_STARTED;
+      inner = SendForm({&handle, 1});
+    }
+    return EFI_SUCCESS;
+  };
+  GuiNode* row = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (row == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
+        node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kNumber)
+      row = node;
+  });
+  ASSERT_NE(row, nullptr);
+  Focus(row);
+  firmware.Press(u'5', Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return CurrentRun().nested && CurrentRun().currentFormPage != nullptr; }));
+  QuitSetup(false);
+  ASSERT_TRUE(firmware.RunUntil([&] { return inner != EFI_NOT_READY && inner != EFI_ALREADY_STARTED; }));
+  EXPECT_EQ(inner, EFI_SUCCESS);
+  EXPECT_EQ(opcodes(), before);
+  EXPECT_EQ(BootOptions.Count(), options);
+  Leave();
 }
 
 TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsConfirmedAndThenDone) {
