@@ -767,7 +767,6 @@ TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOpti
     }
     return all;
   };
-  const std::vector<ByteVector> before = opcodes();
   const size_t options = BootOptions.Count();
   const PageRecord* page = FindPageByForm(handle, 1);
   ASSERT_NE(page, nullptr);
@@ -791,6 +790,7 @@ TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOpti
   });
   ASSERT_NE(row, nullptr);
   Focus(row);
+  const std::vector<ByteVector> before = opcodes();
   firmware.Press(u'5', Key::Enter);
   ASSERT_TRUE(firmware.RunUntil([] { return CurrentRun().nested && CurrentRun().currentFormPage != nullptr; }));
   QuitSetup(false);
