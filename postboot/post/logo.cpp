@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "platform/base/byte_reader.h"
-#include "platform/graphics/image_decode.h"
 #include "platform/services/firmware_volume.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
+#include "postboot/post/logo_jpeg.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
 #include "textui/screen/graphics.h"
@@ -17,6 +17,8 @@ namespace foyer {
 namespace {
 
 constexpr size_t kBmpHeaderSize = 54;
+constexpr size_t kBmpFileHeaderSize = 14;
+constexpr uint32_t kBmpInfoHeaderSize = 40;
 constexpr uint32_t kLargestBltPixels = 0x3FFFFFFF;
 constexpr uint32_t kLargestRowBits = 0xFFFFFFE0;
 constexpr uint32_t kCentred = 8;
@@ -80,28 +82,15 @@ Result<LogoImage> DecodeBmpLogo(ByteSpan image) {
   return logo;
 }
 
-// Baseline JPEG through the picture decoder, which shares its transform and colour steps with the toolkit. The
-// file must be whole: it ends with the end-of-image marker.
-Result<LogoImage> DecodeJpegLogo(ByteSpan image) {
-  constexpr uint8_t kMarker = 0xFF, kStart = 0xD8, kEnd = 0xD9;
-  if (image.size() < 4 || image[0] != kMarker || image[1] != kStart || image[image.size() - 2] != kMarker ||
-      image[image.size() - 1] != kEnd) {
-    return EFI_UNSUPPORTED;
-  }
-  const Result<gfx::Bitmap> decoded = gfx::DecodeJpeg(image);
-  if (!decoded) return EFI_UNSUPPORTED;
+Result<LogoImage> DecodeJpegLogoImage(ByteSpan image) {
+  BltPixel* blt = nullptr;
+  size_t size = 0, height = 0, width = 0;
+  TRY(DecodeJpegLogo(image, &blt, &size, &height, &width));
   LogoImage logo;
-  logo.width = static_cast<size_t>(decoded->Width());
-  logo.height = static_cast<size_t>(decoded->Height());
-  logo.pixels.resize(logo.width * logo.height);
-  for (size_t y = 0; y < logo.height; ++y) {
-    const gfx::Pixel* row = decoded->Row(static_cast<int32_t>(y));
-    for (size_t x = 0; x < logo.width; ++x) {
-      const gfx::Pixel pixel = row[x];
-      logo.pixels[y * logo.width + x] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
-                                         static_cast<uint8_t>(pixel >> 16), 0};
-    }
-  }
+  logo.pixels.assign(blt, blt + width * height);
+  logo.width = width;
+  logo.height = height;
+  FreePool(blt);
   return logo;
 }
 
@@ -148,7 +137,12 @@ Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, siz
   if (fileSize - dataOffset != dataSize && fileSize != ((dataSize + dataOffset + 3) & ~uint64_t{3})) {
     return EFI_UNSUPPORTED;
   }
-  if (dataOffset - kBmpHeaderSize < ColorMapBytes(bits)) return EFI_UNSUPPORTED;
+  // The colour map follows the info header, whose size says which of its versions it is.
+  const uint64_t infoSize = Field<uint32_t>(image, kBmpFileHeaderSize);
+  const uint64_t mapStart = kBmpFileHeaderSize + infoSize;
+  if (infoSize < kBmpInfoHeaderSize || mapStart > dataOffset || dataOffset - mapStart < ColorMapBytes(bits)) {
+    return EFI_UNSUPPORTED;
+  }
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return EFI_UNSUPPORTED;
   const uint64_t pixels = uint64_t{columns} * rows;
   if (pixels > kLargestBltPixels) return EFI_UNSUPPORTED;
@@ -165,10 +159,10 @@ Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, siz
   *width = columns;
   *height = rows;
 
-  const uint8_t* map = image.data() + kBmpHeaderSize;
+  const uint8_t* map = image.data() + mapStart;
   const auto mapped = [&](size_t index, BltPixel& out) {
-    // An index past the map's room reads as black rather than past the header.
-    if (kBmpHeaderSize + index * 4 + 3 >= dataOffset) return;
+    // An index past the map's room reads as black rather than the pixels.
+    if (mapStart + index * 4 + 3 >= dataOffset) return;
     out.blue = map[index * 4];
     out.green = map[index * 4 + 1];
     out.red = map[index * 4 + 2];
@@ -192,7 +186,13 @@ Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, siz
 
 Result<LogoImage> DecodeLogoFile(ByteSpan image) {
   if (image.size() >= 2 && image[0] == 'B' && image[1] == 'M') return DecodeBmpLogo(image);
-  return DecodeJpegLogo(image);
+  return DecodeJpegLogoImage(image);
+}
+
+Status DecodeJpegLogo(ByteSpan image, BltPixel** blt, size_t* bltSize, size_t* height, size_t* width) {
+  constexpr uint8_t kMarker = 0xFF, kStart = 0xD8;
+  if (image.size() < 2 || image[0] != kMarker || image[1] != kStart) return EFI_UNSUPPORTED;
+  return DecodeLogoJpeg(image.data(), image.size(), blt, bltSize, height, nullptr, width);
 }
 
 void ScaleImageBilinear(const BltPixel* source, size_t sourceWidth, size_t sourceHeight, BltPixel* destination,

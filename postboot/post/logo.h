@@ -37,6 +37,10 @@ LogoRect TrackedLogoRect();
 // EFI_UNSUPPORTED and the buffer is not written.
 Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, size_t* height, size_t* width);
 
+// A JPEG logo (it starts with the start-of-image marker) into a BLT buffer, as TranslateBmpToGopBlt does; anything
+// else is EFI_UNSUPPORTED.
+Status DecodeJpegLogo(ByteSpan image, BltPixel** blt, size_t* bltSize, size_t* height, size_t* width);
+
 // A logo file by its first bytes: "BM" is a BMP, anything else must be a baseline JPEG. EFI_UNSUPPORTED when not.
 Result<LogoImage> DecodeLogoFile(ByteSpan image);
 
