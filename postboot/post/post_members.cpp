@@ -250,10 +250,7 @@ PostInterface PostProtocol = {
 
 ProgressBarRecord PostProgressBar;
 
-void MarkProgressBarDrawable() {
-  PostProgressBar.drawable = true;
-  if (PostProgressBar.setUp) DrawProgressBar();
-}
+void MarkProgressBarDrawable() { PostProgressBar.drawable = true; }
 
 void DrawProgressBar() {
   ProgressBarRecord& bar = PostProgressBar;
