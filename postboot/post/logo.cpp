@@ -75,10 +75,9 @@ Result<LogoImage> DecodeBmpLogo(ByteSpan image) {
   size_t size = 0, height = 0, width = 0;
   TRY(TranslateBmpToGopBlt(image, &blt, &size, &height, &width));
   LogoImage logo;
-  logo.pixels.assign(blt, blt + width * height);
+  logo.pixels.reset(blt);
   logo.width = width;
   logo.height = height;
-  FreePool(blt);
   return logo;
 }
 
@@ -87,10 +86,9 @@ Result<LogoImage> DecodeJpegLogoImage(ByteSpan image) {
   size_t size = 0, height = 0, width = 0;
   TRY(DecodeJpegLogo(image, &blt, &size, &height, &width));
   LogoImage logo;
-  logo.pixels.assign(blt, blt + width * height);
+  logo.pixels.reset(blt);
   logo.width = width;
   logo.height = height;
-  FreePool(blt);
   return logo;
 }
 
@@ -258,7 +256,7 @@ Status DisplayLogoImage(ByteSpan image, uint32_t placement, size_t x, size_t y, 
   if (allowModeChange && (logo.width > screen.width || logo.height > screen.height)) {
     SetBestGraphicsMode(logo.width, logo.height);
   }
-  PlaceImage(logo.pixels.data(), placement, logo.width, logo.height, x, y, logo.width);
+  PlaceImage(logo.pixels.get(), placement, logo.width, logo.height, x, y, logo.width);
   if (width != nullptr) *width = logo.width;
   if (height != nullptr) *height = logo.height;
   return EFI_SUCCESS;
@@ -276,10 +274,10 @@ Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool all
     SetBestGraphicsMode(logo.width, logo.height);
     screen = ScreenSize();
   }
-  const BltPixel* pixels = logo.pixels.data();
+  const BltPixel* pixels = logo.pixels.get();
   size_t drawnWidth = logo.width;
   size_t drawnHeight = logo.height;
-  std::vector<BltPixel> scaled;
+  PoolPtr<BltPixel> scaled;
   if (Tracking.on && LogoScalingEnabled) {
     size_t newWidth = 0, newHeight = 0;
     if (Scale.source != 0) {
@@ -301,10 +299,13 @@ Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool all
     // A very thin logo still keeps a row and a column.
     newWidth = std::max<size_t>(newWidth, 1);
     newHeight = std::max<size_t>(newHeight, 1);
+    // Without memory for the scaled copy the logo is drawn at its own size.
     if (newWidth * newHeight <= kLargestBltPixels) {
-      scaled.resize(newWidth * newHeight);
-      ScaleImageBilinear(logo.pixels.data(), logo.width, logo.height, scaled.data(), newWidth, newHeight);
-      pixels = scaled.data();
+      scaled.reset(static_cast<BltPixel*>(AllocPool(newWidth * newHeight * sizeof(BltPixel))));
+    }
+    if (scaled != nullptr) {
+      ScaleImageBilinear(logo.pixels.get(), logo.width, logo.height, scaled.get(), newWidth, newHeight);
+      pixels = scaled.get();
       drawnWidth = newWidth;
       drawnHeight = newHeight;
     }
@@ -335,7 +336,7 @@ Status DrawLogoFillingScreen(ByteSpan image) {
     width = std::max<size_t>(1, logo.width * screen.height / logo.height);
   }
   std::vector<BltPixel> scaled(width * height);
-  ScaleImageBilinear(logo.pixels.data(), logo.width, logo.height, scaled.data(), width, height);
+  ScaleImageBilinear(logo.pixels.get(), logo.width, logo.height, scaled.data(), width, height);
   PlaceImage(scaled.data(), kCentred, width, height, 0, 0, width);
   return EFI_SUCCESS;
 }
@@ -379,8 +380,9 @@ uint8_t* CaptureLogoAsBmp() {
   if (ConsoleGraphicsOutput == nullptr || rect.right <= rect.left || rect.bottom <= rect.top) return nullptr;
   const auto width = static_cast<size_t>(rect.right - rect.left);
   const auto height = static_cast<size_t>(rect.bottom - rect.top);
-  std::vector<BltPixel> screen(width * height);
-  if (Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, screen.data(), BltOperation::VideoToBuffer,
+  const PoolPtr<BltPixel> screen(static_cast<BltPixel*>(AllocPool(width * height * sizeof(BltPixel))));
+  if (screen == nullptr ||
+      Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, screen.get(), BltOperation::VideoToBuffer,
                                         static_cast<size_t>(rect.left), static_cast<size_t>(rect.top), 0, 0, width,
                                         height, width * sizeof(BltPixel)))) {
     return nullptr;
@@ -401,7 +403,7 @@ uint8_t* CaptureLogoAsBmp() {
   bmp[28] = 24;
   put32(34, static_cast<uint32_t>(imageSize));
   for (size_t row = 0; row < height; ++row) {
-    const BltPixel* in = screen.data() + (height - 1 - row) * width;
+    const BltPixel* in = screen.get() + (height - 1 - row) * width;
     uint8_t* out = bmp + kBmpHeaderSize + row * rowSize;
     for (size_t x = 0; x < width; ++x) {
       out[x * 3] = in[x].blue;

@@ -8,6 +8,7 @@
 
 #include "platform/base/result.h"
 #include "platform/base/span.h"
+#include "platform/services/pool.h"
 #include "platform/uefi/acpi.h"
 #include "platform/uefi/graphics_output.h"
 
@@ -16,7 +17,7 @@ namespace foyer {
 inline constexpr Guid kStandardLogoFile = "7BB28B99-61BB-11D5-9A5D-0090273FC14D"_guid;
 
 struct LogoImage {
-  std::vector<BltPixel> pixels;  // rows of `width` pixels
+  PoolPtr<BltPixel> pixels;  // rows of `width` pixels
   size_t width = 0;
   size_t height = 0;
 };
