@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/strings/strings.h"
 #include "platform/base/byte_reader.h"
 #include "platform/services/firmware_volume.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
+#include "platform/uefi/badging.h"
 #include "postboot/post/logo_jpeg.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
@@ -26,7 +28,11 @@ constexpr size_t kLogoBoxTenths = 4;
 constexpr size_t kGoldenRowPermille = 382;
 constexpr size_t kCapturedBmpMinimum = 0x400000;
 constexpr uint8_t kBgrtDisplayed = 1;
-constexpr size_t kMostAcpiTables = 1024;  // bounds the walk over a table list that keeps changing
+constexpr size_t kMostAcpiTables = 1024;
+constexpr uint32_t kMostBadgesPerDriver = 64;
+constexpr StringId kQuietBootMessage = 22;  // shown over the default logo when the package has it
+constexpr BltPixel kWhite{0xFF, 0xFF, 0xFF, 0};
+constexpr BltPixel kBlack{0, 0, 0, 0};  // bounds the walk over a table list that keeps changing
 
 struct {
   bool on = false;
@@ -346,12 +352,27 @@ void DrawDefaultBootLogo() {
   bool drawn = false;
   if (file) {
     StartLogoTracking();
-    ForgetLogoScale();
-    const ByteSpan bytes(file->data(), file->size());
-    // Byte 2 of quiet boot asks for the logo scaled to the screen.
-    const Status status = QuietBoot == 2 ? DrawLogo(bytes, 1, 0, 0, true, nullptr, nullptr)
-                                         : DisplayLogoImage(bytes, kCentred, 0, 0, true, nullptr, nullptr);
-    drawn = Succeeded(status);
+    drawn = Succeeded(DisplayLogoImage(ByteSpan(file->data(), file->size()), kCentred, 0, 0, true, nullptr, nullptr));
+  }
+  // Every image of every badging driver; only the first may change the mode, and only when no logo did.
+  bool first = true;
+  for (const Handle handle : LocateHandles<BadgingProtocol>()) {
+    auto* badging = HandleProtocol<BadgingProtocol>(handle);
+    if (badging == nullptr || badging->GetImage == nullptr) continue;
+    if (!Tracking.on) StartLogoTracking();
+    // A driver that never runs out of badges still ends the loop.
+    for (uint32_t instance = 0, shown = 0; shown < kMostBadgesPerDriver; ++shown) {
+      uint32_t format = 0, placement = 0;
+      uint8_t* data = nullptr;
+      size_t size = 0, x = 0, y = 0;
+      if (Failed(badging->GetImage(badging, &instance, &format, &data, &size, &placement, &x, &y)) || data == nullptr) {
+        break;
+      }
+      const bool allowModeChange = first && !file;
+      first = false;
+      if (Failed(DisplayLogoImage({data, size}, placement, x, y, allowModeChange, nullptr, nullptr))) drawn = false;
+      FreePool(data);
+    }
   }
   StopLogoTracking();
   if (drawn) {
@@ -359,6 +380,9 @@ void DrawDefaultBootLogo() {
     InstallBgrtTable(CaptureLogoAsBmp(), static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top));
   }
   RecordLogoScreenSize();
+  if (const Result<String> message = GetHiiString(EngineHiiHandle, kQuietBootMessage)) {
+    PostProtocol.DisplayQuietBootMessage(message->c_str(), 0, 0, 0, kWhite, kBlack);
+  }
 }
 
 void RecordLogoScreenSize() {

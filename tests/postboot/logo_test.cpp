@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/strings/strings.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/setup_stores.h"
 #include "platform/services/protocol.h"
@@ -166,6 +167,9 @@ uint8_t ByteSum(const BgrtTable& table) {
   return sum;
 }
 
+using Box = std::array<int64_t, 4>;
+Box Corners(const LogoRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
 class LogoTest : public DriverTest {
  protected:
   void SetUp() override {
@@ -221,26 +225,51 @@ TEST_F(LogoTest, AScaledLogoFillsFortyPercentAndLaterOnesKeepItsFactor) {
   ForgetLogoScale();
   EXPECT_EQ(DrawLogo(Span(MakeBmp(4000, 1)), 1, 0, 0, false, &width, &height), EFI_SUCCESS);
   EXPECT_EQ(std::pair(width, height), Size(409, 1));
+  // Without memory for the scaled copy the logo is drawn at its own size.
+  ForgetLogoScale();
+  firmware.memory.FailAllocationsFrom(409 * 102 * sizeof(BltPixel));
+  EXPECT_EQ(DrawLogo(Span(MakeBmp(100, 25)), 1, 0, 0, false, &width, &height), EFI_SUCCESS);
+  firmware.memory.StopFailing();
+  EXPECT_EQ(std::pair(width, height), Size(100, 25));
   StopLogoTracking();
 }
 
-TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceAndMarkedWhenCovered) {
+TEST_F(LogoTest, TheDefaultLogoIsCentredAtItsOwnSizeWhateverTheQuietBootByte) {
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(1000, 250)));
+  for (const uint8_t quiet : {1, 2}) {
+    QuietBoot = quiet;
+    ClearGraphicsScreen();
+    DrawDefaultBootLogo();
+    // Wider than 40% of the screen: the middle, not the golden row.
+    EXPECT_EQ(acpi.tables.back().second.imageOffsetX, 12u) << int{quiet};
+    EXPECT_EQ(acpi.tables.back().second.imageOffsetY, 259u) << int{quiet};
+  }
+}
+
+TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceWithTheBadgesAndMarkedWhenCovered) {
   firmware.volume.RemoveFile(kStandardLogoFile);
   firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(300, 100)));
+  QuietBoot = 0;
   DrawDefaultBootLogo();
   ASSERT_EQ(acpi.tables.size(), 1u);
   BgrtTable table = acpi.tables[0].second;
   EXPECT_EQ(std::memcmp(table.header.signature, "BGRT", 4), 0);
   EXPECT_EQ(table.status, 1);
   EXPECT_EQ(ByteSum(table), 0);
+  // The logo in the golden row and the board's badge, which ends 24 pixels from the bottom right corner.
   EXPECT_EQ(std::pair(table.imageOffsetX, table.imageOffsetY), std::pair(362u, 243u));
+  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{362, 243, 1000, 744}));
   const auto* bmp = reinterpret_cast<const uint8_t*>(table.imageAddress);
+  uint32_t fileSize = 0;
+  std::memcpy(&fileSize, bmp + 2, sizeof(fileSize));
   BltPixel* blt = nullptr;
   size_t size = 0, height = 0, width = 0;
   // The published picture is what the screen showed, and reads back as a BMP.
-  ASSERT_EQ(TranslateBmpToGopBlt({bmp, 54 + 900u * 100}, &blt, &size, &height, &width), EFI_SUCCESS);
-  EXPECT_EQ(std::pair(width, height), Size(300, 100));
+  ASSERT_EQ(TranslateBmpToGopBlt({bmp, fileSize}, &blt, &size, &height, &width), EFI_SUCCESS);
+  EXPECT_EQ(std::pair(width, height), Size(638, 501));
   EXPECT_EQ(Rgb(blt[299]), firmware.display.PixelAt(661, 243));
+  EXPECT_EQ(Rgb(blt[500 * 638 + 637]), firmware.display.PixelAt(999, 743));
   FreePool(blt);
 
   // Drawing again replaces the table rather than adding one; covering it clears its displayed bit.
@@ -250,6 +279,15 @@ TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceAndMarkedWhenCovered) {
   ASSERT_EQ(acpi.tables.size(), 1u);
   EXPECT_EQ(acpi.tables[0].second.status, 0);
   EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
+
+  // Over the logo the package's quiet-boot message goes to the top left corner, and the table says it is covered.
+  QuietBoot = 1;
+  ClearGraphicsScreen();
+  DrawDefaultBootLogo();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  EXPECT_EQ(acpi.tables[0].second.status, 0);
+  ASSERT_FALSE(firmware.hii.drawnTexts.empty());
+  EXPECT_EQ(firmware.hii.drawnTexts.back(), OwnText(22));
 }
 
 TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {
@@ -257,15 +295,11 @@ TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {
   bad[28] = 16;
   firmware.volume.RemoveFile(kStandardLogoFile);
   firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(bad));
-  const size_t blts = firmware.display.bltCount;
   DrawDefaultBootLogo();
   EXPECT_TRUE(acpi.tables.empty());
-  EXPECT_EQ(firmware.display.bltCount, blts);
-  EXPECT_EQ(CaptureLogoAsBmp(), nullptr);
+  EXPECT_EQ(firmware.display.PixelAt(362, 243), 0u);
+  EXPECT_EQ(firmware.display.PixelAt(661, 342), 0u);
 }
-
-using Box = std::array<int64_t, 4>;
-Box Corners(const LogoRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
 TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable) {
   constexpr Guid kOtherLogo = "0D1E5AE2-71A0-4C1E-9B35-2A5B0E8E1D10"_guid;
