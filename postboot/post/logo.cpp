@@ -490,18 +490,18 @@ void RemoveOtherBootLogoTables() {
 
 namespace {
 
-// The table says the logo is no longer displayed; false when it said so already.
-bool MarkLogoNotDisplayed() {
-  if (InstalledTable.status == 0) return false;
+// The table says the logo is no longer displayed, its byte sum still 0.
+void MarkLogoNotDisplayed() {
+  if (InstalledTable.status == 0) return;
   InstalledTable.status = 0;
   InstalledTable.header.checksum = static_cast<uint8_t>(InstalledTable.header.checksum + kBgrtDisplayed);
-  return true;
 }
 
 }  // namespace
 
 void InvalidateBgrtLogo() {
-  if (!TableInstalled || !MarkLogoNotDisplayed()) return;
+  if (!TableInstalled) return;
+  MarkLogoNotDisplayed();
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (acpi == nullptr || Failed(acpi->UninstallAcpiTable(acpi, TableKey))) return;
   TableKey = 0;

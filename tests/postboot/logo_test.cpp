@@ -290,6 +290,29 @@ TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceWithTheBadgesAndMarkedWhenCovered) {
   EXPECT_EQ(firmware.hii.drawnTexts.back(), OwnText(22));
 }
 
+TEST_F(LogoTest, ALegacyBootTakesTheTableAwayAndItComesBackMarkedCoveredWhenTheBootReturns) {
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(300, 100)));
+  DrawDefaultBootLogo();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  UninstallBgrtTable();
+  EXPECT_TRUE(acpi.tables.empty());
+  ReinstallBgrtTable();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  EXPECT_EQ(acpi.tables[0].second.status, 0);
+  EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
+  // Another driver that draws over the logo says so; the one table is published again each time.
+  auto* invalidate = LocateProtocol<LogoInvalidateInterface>();
+  ASSERT_NE(invalidate, nullptr);
+  for (int time = 0; time < 2; ++time) {
+    const size_t key = acpi.tables[0].first;
+    EXPECT_EQ(invalidate->NotifyLogoOverwritten(), EFI_SUCCESS);
+    ASSERT_EQ(acpi.tables.size(), 1u);
+    EXPECT_NE(acpi.tables[0].first, key);
+    EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
+  }
+}
+
 TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {
   std::vector<uint8_t> bad = MakeBmp(300, 100);
   bad[28] = 16;
