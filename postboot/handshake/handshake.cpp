@@ -19,6 +19,7 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/boot_flows.h"
+#include "postboot/post/gif_logo.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
@@ -200,6 +201,8 @@ BootPass BootOnce() {
     ShutdownEngine(CreatePasswordVariableFromDefaults());
   }
   SetPostStatus(PostStatus::POST_STATUS_BOOTING);
+  // An animation over the logo ends with POST; so does the picture it drew on.
+  if (GifLogoAnimation.running) DropSavedGraphics();
   RunHook(HOOK_BEFORE_BOOT_OPTION);
 
   const std::vector<uint16_t> order = ReadBootOrder();
