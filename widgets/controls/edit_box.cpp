@@ -77,6 +77,8 @@ bool CEditBox::IsNumber() const {
   return (valueType >= kValueU8 && valueType <= kValueU64) || (valueType >= kValueI8 && valueType <= kValueI64);
 }
 
+bool CEditBox::LoneZero() const { return IsNumber() && edit_ && *edit_ == u"0"; }
+
 bool CEditBox::IsUnsigned() const { return valueType >= kValueU8 && valueType <= kValueU64; }
 
 void CEditBox::ClearBuffers() {
@@ -298,6 +300,7 @@ bool CEditBox::Type(ActionCode action, char16_t character) {
     character = offered;
   }
   if (!editing_ && commitOnLeave) edit_->clear();  // the first key replaces the old text
+  if (LoneZero()) edit_->clear();                  // a number's leading zero gives way to the digit typed
   editing_ = true;
   if (!edit_ || edit_->size() >= maximumLength_) return true;
   edit_->push_back(character);
@@ -366,7 +369,8 @@ bool CEditBox::HandleKey(ActionCode action) {
     default: break;
   }
   const bool typable = IsNumber() || IsText() || IsPassword();
-  if (typable && printable && edit_ && ((!editing_ && commitOnLeave) || edit_->size() < maximumLength_)) {
+  if (typable && printable && edit_ &&
+      ((!editing_ && commitOnLeave) || edit_->size() < maximumLength_ || LoneZero())) {
     return Type(action, GetLastKeyChar());
   }
   return CControl::HandleKey(action);

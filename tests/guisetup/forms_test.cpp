@@ -1,0 +1,201 @@
+// Other drivers' forms as the platform's own drivers write them, used through the keys.
+
+#include "board/forms/main_form_set.h"
+#include "engine/expressions/conditions.h"
+#include "engine/forms/questions.h"
+#include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
+#include "engine/values/variable_cache.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/mapping.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/screens/advanced_page.h"
+#include "tests/support/firmware_test.h"
+#include "tests/support/kinds_driver.h"
+#include "widgets/controls/edit_box.h"
+#include "widgets/core/application.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/view.h"
+
+namespace foyer::test {
+namespace {
+
+using namespace gui;
+
+class FormsTest : public DriverTest {
+ protected:
+  void Open() {
+    forms_ = driver.Forms();
+    firmware.Start([this] { result = SendForm({&forms_, 1}); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+
+  // Setup itself, as the handshake opens it, on the board's tab of that form.
+  void EnterOn(uint16_t formId) {
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    const PageRecord* page = FindPageByFormId(formId);
+    ASSERT_NE(page, nullptr);
+    OpenFormByIndex(page->pageNumber);
+  }
+
+  void Leave() {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+
+  // The row group of the question with that prompt on the form page shown.
+  static GuiNode* Row(StringView prompt) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
+      const ControlRecord* control = node->item->control;
+      if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
+        found = node;
+      }
+    });
+    return found;
+  }
+
+  static CView* FocusableIn(GuiNode* row) {
+    for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
+      if (child->View() != nullptr && child->View()->GetFocusable() && child->widget != nullptr) return child->View();
+    }
+    return nullptr;
+  }
+
+  // Moves the focus down the page with the keys until it is on the row.
+  void FocusByKeys(StringView prompt) {
+    for (int presses = 0; presses < 20; ++presses) {
+      CView* wanted = FocusableIn(Row(prompt));
+      ASSERT_NE(Row(prompt), nullptr) << "no row " << testing::PrintToString(String(prompt));
+      if (wanted != nullptr && wanted == Focused()) return;
+      firmware.Press(Key::Down);
+    }
+    FAIL() << "the keys never reached the row";
+  }
+
+  static CView* Focused() {
+    CView* focused = nullptr;
+    CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+    return focused;
+  }
+
+  static String ShownValue(StringView prompt) {
+    for (GuiNode* child = Row(prompt)->firstChild; child != nullptr; child = child->nextSibling) {
+      if (HasItem(*child) && child->item->kind == item_kind::kValue) {
+        auto* box = static_cast<CEditBox*>(child->widget);
+        return box != nullptr ? box->CurrentText() : u"(no widget)";
+      }
+    }
+    return u"(no value)";
+  }
+
+  static uint64_t Cached(const KindsDriver::Number& number) {
+    const ControlRecord& control = *Row(number.prompt)->item->control;
+    uint64_t value = 0;
+    EXPECT_EQ(GetVariableValue(control.variable, number.offset, GetControlStorageWidth(control), &value), EFI_SUCCESS);
+    return value;
+  }
+
+  KindsDriver driver;
+  Status result = EFI_NOT_READY;
+
+ private:
+  HiiHandle forms_ = nullptr;
+};
+
+const KindsDriver::Number& NumberOf(uint16_t questionId) {
+  for (const KindsDriver::Number& number : KindsDriver::Numbers()) {
+    if (number.questionId == questionId) return number;
+  }
+  std::abort();
+}
+
+// Numbers show and take what their display flags say, across every width, and a lone 0 gives way to the first digit.
+TEST_F(FormsTest, NumbersAreTypedInTheBaseAndRangeTheirOpcodeGives) {
+  const struct {
+    uint16_t question;
+    StringView typed;
+    std::optional<uint64_t> stored;  // none: refused with the range notice
+  } cases[] = {
+      {KindsDriver::kHexByte, u"1f", 0x1F},
+      {KindsDriver::kLevel, u"200", 200},
+      {KindsDriver::kLevel, u"5", 5},
+      {KindsDriver::kLevel, u"201", std::nullopt},
+      {KindsDriver::kPort, u"60000", 60000},
+      {KindsDriver::kMask, u"DEADBEEF", 0xDEADBEEF},
+      {KindsDriver::kSerial, u"10000000000000000000", 10000000000000000000u},
+      {KindsDriver::kPriority, u"5", 5},
+  };
+  Open();
+  for (const auto& each : cases) {
+    const KindsDriver::Number& number = NumberOf(each.question);
+    SCOPED_TRACE(testing::PrintToString(String(number.prompt)) + " " + testing::PrintToString(String(each.typed)));
+    const uint64_t before = Cached(number);
+    FocusByKeys(number.prompt);
+    firmware.Type(each.typed);
+    firmware.Press(Key::Enter);
+    EXPECT_EQ(PopupDialog::AnyOpen(), !each.stored.has_value());
+    if (PopupDialog::AnyOpen()) firmware.Press(Key::Enter);
+    EXPECT_EQ(Cached(number), each.stored.value_or(before));
+    // Back to 0, so that the next case of the same question starts from a lone zero.
+    if (each.stored) {
+      const ControlRecord& control = *Row(number.prompt)->item->control;
+      const uint64_t zero = 0;
+      ASSERT_EQ(SetVariableValue(control.variable, number.offset, GetControlStorageWidth(control), &zero), EFI_SUCCESS);
+      RefreshCurrentPage();
+    }
+  }
+  Leave();
+}
+
+TEST_F(FormsTest, AHexadecimalNumberShowsItsDigits) {
+  driver.store[4] = 0x00;
+  driver.store[5] = 0x02;  // the mask 0x200
+  Open();
+  EXPECT_EQ(ShownValue(u"Mask"), u"200");
+  Leave();
+}
+
+// The board's own numbers: an Enter on the value shown is taken, and typed values within the range are stored.
+TEST_F(FormsTest, TheBoardsNumbersTakeTheValueTheyShowAndTypedOnes) {
+  const struct {
+    uint16_t form;
+    StringView prompt;
+    StringView typed;  // empty: Enter on what is shown
+  } cases[] = {
+      {board::form::kTuning, u"Memory Speed (MT/s)", u""},
+      {board::form::kTuning, u"Memory Speed (MT/s)", u"5333"},
+      {board::form::kBoot, u"Boot Menu Wait (s)", u"10"},
+      {board::form::kBoot, u"Start-up Option Word", u"60000"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(testing::PrintToString(String(each.prompt)) + " " + testing::PrintToString(String(each.typed)));
+    EnterOn(each.form);
+    FocusByKeys(each.prompt);
+    const String shown = ShownValue(each.prompt);
+    if (!each.typed.empty()) {
+      for (size_t i = 0; i < shown.size(); ++i) firmware.Press(Key::Backspace);
+    }
+    firmware.Type(each.typed);
+    firmware.Press(Key::Enter);
+    EXPECT_FALSE(PopupDialog::AnyOpen()) << testing::PrintToString(shown);
+    if (PopupDialog::AnyOpen()) firmware.Press(Key::Enter);
+    const ControlRecord& control = *Row(each.prompt)->item->control;
+    uint64_t stored = 0;
+    ASSERT_EQ(
+        GetVariableValue(control.variable, GetQuestionStorageOffset(control), GetControlStorageWidth(control), &stored),
+        EFI_SUCCESS);
+    uint64_t expected = 0;
+    for (const char16_t digit : each.typed.empty() ? StringView(shown) : each.typed)
+      expected = expected * 10 + (digit - u'0');
+    EXPECT_EQ(stored, expected);
+    Leave();
+  }
+}
+
+}  // namespace
+}  // namespace foyer::test
