@@ -152,6 +152,24 @@ TEST_F(FormsTest, NumbersAreTypedInTheBaseAndRangeTheirOpcodeGives) {
   Leave();
 }
 
+TEST_F(FormsTest, EscWhileTypingANumberGivesUpTheTypingAndTheNextEscLeaves) {
+  Open();
+  GuiNode* page = CurrentRun().currentFormPage;
+  FocusByKeys(u"Port");
+  firmware.Type(u"123");
+  EXPECT_EQ(ShownValue(u"Port"), u"0");  // the text confirmed; what is typed is shown by the label
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(CurrentRun().currentFormPage, page);
+  EXPECT_EQ(Cached(NumberOf(KindsDriver::kPort)), 0u);
+  firmware.Press(u'7', Key::Enter);
+  EXPECT_EQ(Cached(NumberOf(KindsDriver::kPort)), 7u);  // the typing started afresh
+  firmware.Press(Key::Esc);
+  EXPECT_TRUE(PopupDialog::AnyOpen());  // leaving the form set asks first
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+}
+
 TEST_F(FormsTest, AHexadecimalNumberShowsItsDigits) {
   driver.store[4] = 0x00;
   driver.store[5] = 0x02;  // the mask 0x200

@@ -320,6 +320,13 @@ bool CEditBox::HandleKey(ActionCode action) {
       if (editing_) Enter(true);
       return CControl::HandleKey(action);
     case ActionCode::kEnter: return Enter(false);
+    case ActionCode::kEscape:
+      // Esc while typing gives up the typing, not the page.
+      if (!editing_) break;
+      editing_ = false;
+      Restore();
+      Show();
+      return true;
     case ActionCode::kPlus:
     case ActionCode::kMinus:
       if (IsPassword()) {
