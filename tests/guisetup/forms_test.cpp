@@ -12,6 +12,10 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
+#include "platform/services/load_option.h"
+#include "platform/services/protocol.h"
+#include "postboot/boot/boot_menu.h"
+#include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/kinds_driver.h"
 #include "widgets/controls/edit_box.h"
@@ -213,6 +217,39 @@ TEST_F(FormsTest, TheBoardsNumbersTakeTheValueTheyShowAndTypedOnes) {
     EXPECT_EQ(stored, expected);
     Leave();
   }
+}
+
+// The Boot tab's override rows boot what they name, and setup comes back in its own display mode, whatever the
+// program left.
+TEST_F(FormsTest, ABootOverrideRowBootsItsOptionAndSetupComesBackInItsMode) {
+  int runs = 0;
+  for (uint16_t number = 1; number <= 2; ++number) {
+    DevicePath disk;
+    disk.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
+    firmware.AddFileSystem(disk).Put(u"\\EFI\\BOOT\\BOOTX64.EFI",
+                                     firmware.images.Define(number == 1 ? "first" : "second", [&, number](Handle) {
+                                       if (number == 2) ++runs;
+                                       auto* display = LocateProtocol<GraphicsOutputProtocol>();
+                                       if (display != nullptr) display->SetMode(display, 0);
+                                       return EFI_SUCCESS;
+                                     }));
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                         BuildLoadOption(LOAD_OPTION_ACTIVE, number == 1 ? u"First Disk" : u"Second Disk", disk, {}));
+  }
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  EnterOn(board::form::kBoot);
+  const uint32_t width = firmware.display.Width();
+  GuiNode* page = CurrentRun().currentFormPage;
+  FocusByKeys(u"Second Disk");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(firmware.display.Width(), width);
+  EXPECT_EQ(CurrentRun().currentFormPage, page);
+  EXPECT_TRUE(firmware.Running());
+  Leave();
 }
 
 }  // namespace

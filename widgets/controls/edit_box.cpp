@@ -321,8 +321,8 @@ bool CEditBox::HandleKey(ActionCode action) {
       return CControl::HandleKey(action);
     case ActionCode::kEnter: return Enter(false);
     case ActionCode::kEscape:
-      // Esc while typing gives up the typing, not the page.
-      if (!editing_) break;
+      // Esc while a number is typed gives up the typing, not the page.
+      if (!editing_ || !IsNumber()) break;
       editing_ = false;
       Restore();
       Show();
