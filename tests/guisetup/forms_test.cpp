@@ -104,6 +104,23 @@ class FormsTest : public DriverTest {
     return value;
   }
 
+  // The prompts of the rows on the form page shown, in order.
+  static std::vector<String> Prompts() {
+    std::vector<String> prompts;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->control == nullptr) return;
+      const ControlRecord& control = *node->item->control;
+      prompts.push_back(HiiText(reinterpret_cast<HiiHandle>(control.handle), control.prompt));
+    });
+    return prompts;
+  }
+
+  size_t CallsOf(uint16_t questionId, BrowserAction action) const {
+    return static_cast<size_t>(std::count_if(driver.calls.begin(), driver.calls.end(), [&](const auto& call) {
+      return call.questionId == questionId && call.action == action;
+    }));
+  }
+
   KindsDriver driver;
   Status result = EFI_NOT_READY;
 
@@ -172,6 +189,44 @@ TEST_F(FormsTest, EscWhileTypingANumberGivesUpTheTypingAndTheNextEscLeaves) {
   EXPECT_TRUE(PopupDialog::AnyOpen());  // leaving the form set asks first
   firmware.Press(Key::Enter);
   ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+}
+
+// A goto that asks for its callback lets the driver write the form before it opens; a refusing driver keeps the
+// user where they were.
+TEST_F(FormsTest, AnInteractiveGotoOpensTheFormItsDriverFillsInTheCallback) {
+  driver.entries = 2;
+  Open();
+  FocusByKeys(u"Entries");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(CallsOf(KindsDriver::kOpenList, BrowserAction::Changing), 1u);
+  ASSERT_TRUE(firmware.RunUntil([] { return CurrentRun().currentFormPage != nullptr; }));
+  EXPECT_THAT(Prompts(), testing::IsSupersetOf({u"Entry 1", u"Entry 2"}));
+  EXPECT_THAT(Prompts(), testing::Not(testing::Contains(u"Entry 3")));
+
+  firmware.Press(Key::Esc);  // back to the first form
+  ASSERT_TRUE(firmware.RunUntil([] { return !Prompts().empty() && Prompts()[0] == u"Hex Byte"; }));
+  driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    return call.questionId == KindsDriver::kOpenList ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+  };
+  driver.entries = 3;
+  FocusByKeys(u"Entries");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(CallsOf(KindsDriver::kOpenList, BrowserAction::Changing), 2u);
+  EXPECT_EQ(Prompts()[0], u"Hex Byte");
+  EXPECT_THAT(Prompts(), testing::Not(testing::Contains(u"Entry 3")));
+  Leave();
+}
+
+// An ACTION sends its configuration to its driver, and then tells the driver's callback.
+TEST_F(FormsTest, AnActionRoutesItsConfigurationAndThenCallsItsDriver) {
+  Open();
+  FocusByKeys(u"Apply");
+  firmware.Press(Key::Enter);
+  ASSERT_EQ(driver.routed.size(), 1u);
+  EXPECT_TRUE(driver.routed[0].ends_with(u"&OFFSET=0014&WIDTH=0001&VALUE=01"));
+  EXPECT_EQ(driver.store[KindsDriver::kAppliedOffset], 1);
+  EXPECT_EQ(CallsOf(KindsDriver::kApply, BrowserAction::Changing), 1u);
+  Leave();
 }
 
 TEST_F(FormsTest, AHexadecimalNumberShowsItsDigits) {

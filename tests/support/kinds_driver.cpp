@@ -111,8 +111,8 @@ KindsDriver::KindsDriver() {
                             IfrTypeValue* value, BrowserActionRequest* request) -> Status {
     KindsDriver& self = *current_;
     self.calls.push_back({action, questionId});
-    // The list form is written when its goto is chosen, as the platform's drivers do.
-    if (questionId == kOpenList && action == BrowserAction::Changed) {
+    // The list form is written when its goto is chosen, before the browser opens it.
+    if (questionId == kOpenList && action == BrowserAction::Changing) {
       if (const Status status = self.FillList(); Failed(status)) return status;
     }
     if (self.onCallback) return self.onCallback(self.calls.back(), value, request);
