@@ -12,6 +12,7 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/search.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_menu.h"
@@ -226,6 +227,26 @@ TEST_F(FormsTest, AnActionRoutesItsConfigurationAndThenCallsItsDriver) {
   EXPECT_TRUE(driver.routed[0].ends_with(u"&OFFSET=0014&WIDTH=0001&VALUE=01"));
   EXPECT_EQ(driver.store[KindsDriver::kAppliedOffset], 1);
   EXPECT_EQ(CallsOf(KindsDriver::kApply, BrowserAction::Changing), 1u);
+  Leave();
+}
+
+// Search results are rows of the engine's records; another driver that rebuilds its forms moves every record, and
+// the rows read the new ones.
+TEST_F(FormsTest, SearchResultsStayUsableWhenADriverRebuildsItsForms) {
+  EnterOn(board::form::kMain);
+  firmware.Press(Key::F9);
+  firmware.Type(u"Start-up Option");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(SearchShown());
+  ASSERT_NE(Row(u"Start-up Option Word"), nullptr);
+  ASSERT_EQ(driver.RebuildForms(), EFI_SUCCESS);
+  firmware.RunFor(Milliseconds(300));
+  FocusByKeys(u"Start-up Option Word");
+  firmware.Type(u"42");
+  firmware.Press(Key::Enter);
+  const ControlRecord& control = *Row(u"Start-up Option Word")->item->control;
+  EXPECT_EQ(GetVariableValueAs<uint16_t>(control.variable, GetQuestionStorageOffset(control)).ValueOr(0), 42);
+  firmware.Press(Key::Esc);
   Leave();
 }
 

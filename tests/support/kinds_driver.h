@@ -40,6 +40,8 @@ class KindsDriver {
   ~KindsDriver();
 
   HiiHandle Forms() const { return hii_; }
+  // Registers its forms again, as a driver does that rebuilds them; the browser's records of them go.
+  Status RebuildForms() { return FillList(); }
 
   struct Call {
     BrowserAction action;
