@@ -12,11 +12,13 @@
 #include "guisetup/core/mapping.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/change_log.h"
 #include "guisetup/screens/search.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "strings/foyer/popups.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/kinds_driver.h"
 #include "widgets/controls/edit_box.h"
@@ -247,6 +249,21 @@ TEST_F(FormsTest, SearchResultsStayUsableWhenADriverRebuildsItsForms) {
   const ControlRecord& control = *Row(u"Start-up Option Word")->item->control;
   EXPECT_EQ(GetVariableValueAs<uint16_t>(control.variable, GetQuestionStorageOffset(control)).ValueOr(0), 42);
   firmware.Press(Key::Esc);
+  Leave();
+}
+
+// The change list logs the board's forms only; an edit of another driver's form is not "no change".
+TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
+  EnterOn(board::form::kAdvanced);
+  EXPECT_EQ(ProvideChangeListRows(&SetupEntrySnapshot), std::vector<String>{OwnText(str::kNoChangesText)});
+  FocusByKeys(u"Kinds test driver");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  FocusByKeys(u"Port");
+  firmware.Press(u'8', Key::Enter);
+  ASSERT_EQ(Cached(NumberOf(KindsDriver::kPort)), 8u);
+  EXPECT_EQ(ProvideChangeListRows(&SetupEntrySnapshot), std::vector<String>{OwnText(str::kOtherChangesText)});
+  EXPECT_TRUE(ChangeLogText.empty());  // nothing of it is logged
   Leave();
 }
 
