@@ -163,7 +163,12 @@ TEST_F(FormsTest, NumbersAreTypedInTheBaseAndRangeTheirOpcodeGives) {
     firmware.Type(each.typed);
     firmware.Press(Key::Enter);
     EXPECT_EQ(PopupDialog::AnyOpen(), !each.stored.has_value());
-    if (PopupDialog::AnyOpen()) firmware.Press(Key::Enter);
+    if (PopupDialog* notice = PopupDialog::Innermost()) {
+      // The range notice has the one button that the edit box asks for.
+      EXPECT_EQ(notice->Message()->Text(), u"Invalid Input Range");
+      EXPECT_EQ(notice->ButtonCount(), 1u);
+      firmware.Press(Key::Enter);
+    }
     EXPECT_EQ(Cached(number), each.stored.value_or(before));
     // Back to 0, so that the next case of the same question starts from a lone zero.
     if (each.stored) {

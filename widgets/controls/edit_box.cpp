@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kFillColor = 0x33FFFFFF;
 constexpr float kTextSize = 20;
-constexpr uint8_t kOkButton = 0;
+constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kRefusedSpace = 0x2000;
 constexpr uint32_t kPropLabelAlign = 312, kPropLabelX = 333, kPropCommitOnLeave = 355;
@@ -376,8 +376,7 @@ bool CEditBox::HandleKey(ActionCode action) {
     default: break;
   }
   const bool typable = IsNumber() || IsText() || IsPassword();
-  if (typable && printable && edit_ &&
-      ((!editing_ && commitOnLeave) || edit_->size() < maximumLength_ || LoneZero())) {
+  if (typable && printable && edit_ && ((!editing_ && commitOnLeave) || edit_->size() < maximumLength_ || LoneZero())) {
     return Type(action, GetLastKeyChar());
   }
   return CControl::HandleKey(action);
