@@ -249,13 +249,21 @@ SpecialCompare FindConditionCompareOp(const ControlRecord& control, uint32_t& va
     std::optional<IfrOpcode> compare = *condition;
     if (condition->Is(IfrOp::SuppressIf) || condition->Is(IfrOp::GrayOutIf)) {
       compare.reset();
-      ForEachInScope(ifr, position, [&](const IfrOpcode& opcode, size_t) {
-        if (opcode.Is(IfrOp::EqIdVal) || opcode.Is(IfrOp::EqIdValList)) {
-          compare = opcode;
-          return false;
+      // The first comparison inside the condition's scope, before the question. A question's private copy holds
+      // its conditions only up to the question, so the scope's end need not be there.
+      size_t depth = 0;
+      for (size_t at = condition->Next(); at < questionAt && !compare;) {
+        const Result<IfrOpcode> opcode = ReadIfrOpcode(ifr, at);
+        if (!opcode) break;
+        if (opcode->Is(IfrOp::End)) {
+          if (depth == 0) break;
+          --depth;
+        } else if (opcode->Is(IfrOp::EqIdVal) || opcode->Is(IfrOp::EqIdValList)) {
+          compare = *opcode;
         }
-        return true;
-      });
+        if (opcode->scope) ++depth;
+        at = opcode->Next();
+      }
     }
     if (compare) {
       if (const SpecialControlRecord* special = SpecialRecordFor(variable)) {
