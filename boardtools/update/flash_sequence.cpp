@@ -67,7 +67,7 @@ std::optional<FlashStageText> StageText(uint8_t stage) {
 }
 
 Status VerifyImageWithFlashProtocol(ByteSpan image, Status status, BoardFlashProtocol& protocol) {
-  if (IsTruncatedCapsule(image) || protocol.Validate == nullptr) return EFI_UNSUPPORTED;
+  if (IsMisSizedCapsule(image) || protocol.Validate == nullptr) return EFI_UNSUPPORTED;
   WriteControlWord(protocol);
   if (protocol.Validate(image.data(), IgnoreProgress, BoardFlashProtocol::kCallArgument, &protocol) != 0) {
     return EFI_UNSUPPORTED;
@@ -76,6 +76,8 @@ Status VerifyImageWithFlashProtocol(ByteSpan image, Status status, BoardFlashPro
 }
 
 Status CheckBiosImage(ByteSpan image, SectionOpener& opener) {
+  // A capsule is judged by the length it claims; bytes beyond it, or missing from it, were never judged.
+  if (IsMisSizedCapsule(image)) return EFI_SECURITY_VIOLATION;
   FirmwareImageWalk walk(opener);
   const ByteSpan driver = TRY(FindFlashDriver(walk, image));
 
@@ -98,7 +100,12 @@ Status CheckBiosImage(ByteSpan image, SectionOpener& opener) {
   if (Succeeded(status)) {
     status = Boot().StartImage(loaded, nullptr, nullptr);
     if (Failed(status)) (void)Boot().UnloadImage(loaded);
+  } else if (loaded != nullptr) {
+    // A refusal by the image-verification policy may still hand back a handle.
+    (void)Boot().UnloadImage(loaded);
   }
+  // A driver that started but serves no flash protocol leaves nothing to validate the next file with.
+  if (Succeeded(status) && LocateProtocol<BoardFlashProtocol>() == nullptr) status = EFI_NOT_FOUND;
   if (Failed(status)) {
     DebugPrint(u"The flash driver of the image did not start: %r\n", status);
     // A handle that lost its last protocol is gone; such an instance gets a new one.

@@ -143,6 +143,41 @@ TEST_F(FlashSequenceTest, TheRunningDriverJudgesTheImageBeforeItsOwnDriverRuns) 
   EXPECT_EQ(driver.validations, 2);
 }
 
+// The running driver here judges a capsule as the board's does, by the length its header claims; a driver file that
+// runs says so.
+TEST_F(FlashSequenceTest, OnlyTheBytesTheDriverJudgedAreWalkedAndADriverThatServesNothingGivesWayToTheOldOne) {
+  int started = 0;
+  const ByteVector quiet = firmware.images.Define("serves nothing", [&](Handle) {
+    ++started;
+    return EFI_SUCCESS;
+  });
+  const auto volumeWith = [](const ByteVector& pe32) {
+    return VolumeOf(
+        {File(kFlashDriverFileGuid, FirmwareFileType::Driver, Sections({Section(SectionType::Pe32, pe32)}))});
+  };
+  const ByteVector good = Capsule(volumeWith(Driver()));
+  ByteVector appended = good;
+  appended.resize((good.size() + 4095) / 4096 * 4096);
+  const ByteVector foreign = volumeWith(quiet);
+  appended.insert(appended.end(), foreign.begin(), foreign.end());
+  ByteVector trailing = good;
+  trailing.push_back(0);
+  Install();
+  for (const ByteVector& misSized : {appended, trailing}) {
+    EXPECT_EQ(CheckBiosImage(misSized), EFI_SECURITY_VIOLATION);
+    EXPECT_EQ(driver.validations, 0);
+  }
+  EXPECT_EQ(started, 0);
+
+  // Accepted and started, but it installs no flash protocol: the running driver is back for the next file.
+  EXPECT_EQ(CheckBiosImage(Capsule(foreign)), EFI_NOT_FOUND);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(LocateProtocol<BoardFlashProtocol>(), &driver.protocol);
+  driver.accepts = false;
+  EXPECT_EQ(CheckBiosImage(Capsule(foreign)), EFI_SECURITY_VIOLATION);
+  EXPECT_EQ(started, 1);
+}
+
 constexpr uint16_t kHobHandoff = 0x0001, kHobGuidExtension = 0x0004, kHobCapsule = 0x000B, kHobEnd = 0xFFFF;
 constexpr Guid kUpdateCapsule = "0C32D15E-7585-53EB-BAA1-1288531C39D9"_guid;
 constexpr Guid kRecoveryHob = "B9BE87CA-1AA6-4AB4-92DD-068BAA8239A1"_guid;
