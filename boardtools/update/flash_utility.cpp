@@ -295,7 +295,10 @@ void FlashUtility::RunGuiLoopOnce() {
 Status FlashUtility::Run() {
   Build();
   // Opening is what the request asked for: the next start goes to setup again, whatever happens here.
-  const Status cleared = WriteVariableAs(kQuickUpdateVariable, kPersistentBoot, uint8_t{0});
+  // A request kept with other attributes is cleared with its own, else the write would fail and leave it.
+  uint32_t attributes = kPersistentBoot;
+  if (Failed(ReadVariableAs<uint8_t>(kQuickUpdateVariable, &attributes).status())) attributes = kPersistentBoot;
+  const Status cleared = WriteVariableAs(kQuickUpdateVariable, attributes, uint8_t{0});
   FlashFromBootModeImage(*this);
   const uint32_t mode = CurrentBootMode();
   if (settings::kInternetUpdateEnabled && mode != kBootOnFlashUpdate && mode != kBootInRecoveryMode) ShowMethodPage();
