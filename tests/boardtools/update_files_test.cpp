@@ -120,13 +120,31 @@ ByteVector Image(size_t size) {
 
 class ZipTest : public FirmwareTest {};
 
-TEST_F(ZipTest, TheFirstMemberIsInflatedAndChecked) {
+// The sizes moved into a Zip64 extra field, as zip writes a member with -fz.
+ByteVector WithZip64Sizes(ByteVector zip) {
+  ByteWriter out;
+  const uint32_t packed = ReadAt<uint32_t>(zip, 18).ValueOr(0), size = ReadAt<uint32_t>(zip, 22).ValueOr(0);
+  const uint16_t nameLength = ReadAt<uint16_t>(zip, 26).ValueOr(0), extraLength = ReadAt<uint16_t>(zip, 28).ValueOr(0);
+  out.Append(ByteSpan(zip).first(18)).Write<uint32_t>(0xFFFFFFFF).Write<uint32_t>(0xFFFFFFFF);
+  out.Write(nameLength).Write<uint16_t>(extraLength + 20).Append(ByteSpan(zip).subspan(30, nameLength));
+  out.Write<uint16_t>(1).Write<uint16_t>(16).Write<uint64_t>(size).Write<uint64_t>(packed);
+  out.Append(ByteSpan(zip).subspan(30 + nameLength));
+  return out.Take();
+}
+
+TEST_F(ZipTest, TheFirstMemberIsInflatedOrCopiedAndChecked) {
   const ByteVector image = Image(70000);
-  const auto rom = UnzipRom(Zip({{"B1_3101.CAP", image}, {"README.TXT", Image(10)}}));
-  ASSERT_TRUE(rom);
-  EXPECT_EQ(rom->name, u"B1_3101.CAP");
-  EXPECT_TRUE(SameBytes(ByteSpan(rom->image.data(), rom->image.size()), image));
-  EXPECT_EQ(rom->image.size(), image.size());
+  const std::pair<const char*, ByteVector> cases[] = {
+      {"deflated", Zip({{"B1_3101.CAP", image}, {"README.TXT", Image(10)}})},
+      {"stored", Zip({{"B1_3101.CAP", image, false}})},
+      {"sizes in Zip64", WithZip64Sizes(Zip({{"B1_3101.CAP", image}}))},
+  };
+  for (const auto& [what, zip] : cases) {
+    const auto rom = UnzipRom(zip);
+    ASSERT_TRUE(rom) << what;
+    EXPECT_EQ(rom->name, u"B1_3101.CAP");
+    EXPECT_TRUE(SameBytes(ByteSpan(rom->image.data(), rom->image.size()), image)) << what;
+  }
 }
 
 TEST_F(ZipTest, ADamagedOrUnsupportedArchiveLeavesNoImage) {
@@ -135,7 +153,8 @@ TEST_F(ZipTest, ADamagedOrUnsupportedArchiveLeavesNoImage) {
   truncated.resize(truncated.size() - 1);
   const std::pair<ByteVector, Status> cases[] = {
       {Zip({{"B1.CAP", image}}, 0, 1), EFI_CRC_ERROR},
-      {Zip({{"B1.CAP", image, false}}), EFI_UNSUPPORTED},  // stored, not deflated: it inflates to nothing
+      {Zip({{"B1.CAP", image, false}}, 0, 1), EFI_CRC_ERROR},  // stored, and checked all the same
+      {Zip({{"B1.CAP", image}}, 1u << 0), EFI_UNSUPPORTED},    // encrypted
       {truncated, EFI_VOLUME_CORRUPTED},
       {Zip({{"", image}}), EFI_VOLUME_CORRUPTED},
       {ByteVector(29), EFI_VOLUME_CORRUPTED},
