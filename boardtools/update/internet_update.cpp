@@ -331,8 +331,9 @@ InternetUpdate::Panel InternetUpdate::OnFixedIpOk() {
   // Each interface that takes a fixed address carries the board's mark; the second is tried when there are two.
   const size_t interfaces = LocateHandles(NetworkInterfaceMark::kGuid).size();
   if (interfaces == 0) {
-    DebugPrint(u"update: no network interface takes a fixed address");
-    return ShowNetworkError(NetworkError::kCable);
+    // Nothing can take the addresses: the handler ends, and the panel stays with what was typed.
+    DebugPrint(u"update: no network interface takes a fixed address: %r", EFI_NOT_FOUND);
+    return Panel::kFixedAddress;
   }
   handleIndex_ = 0;
   NetworkError error = NetworkError::kCable;

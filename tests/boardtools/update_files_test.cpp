@@ -71,10 +71,11 @@ TEST_F(IndexFileTest, ADownloadPathMustFitAndHoldNoControlCharacter) {
   entry.romPath = u"/files";
   entry.romName = u"B1\x07.zip";
   EXPECT_EQ(DownloadPath(entry).status(), EFI_INVALID_PARAMETER);
-  entry.romName = String(kDownloadPathLength - entry.romPath.size(), u'x');
+  // The 100 characters hold the terminator too.
+  entry.romName = String(kDownloadPathLength - entry.romPath.size() - 1, u'x');
   EXPECT_EQ(DownloadPath(entry).status(), EFI_BAD_BUFFER_SIZE);
   entry.romName.pop_back();
-  EXPECT_EQ(DownloadPath(entry)->size(), kDownloadPathLength);
+  EXPECT_EQ(DownloadPath(entry)->size(), kDownloadPathLength - 1);
 }
 
 struct Member {
