@@ -178,5 +178,28 @@ TEST_F(FanPageTest, TheEasyPagesFanEntryGivesAHintUnderThePointerAndOpensThePage
   EXPECT_EQ(tools::FanPageRoot(), CurrentRun().shownPage);
 }
 
+// A board without fan records: the page does not open, by F6 or by the entry's callback.
+class NoFanRecordsTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    ASSERT_EQ(DeleteVariable(VariableName{kFanFeaturesVariable, kFanSetupGuid}), EFI_SUCCESS);
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+  void TearDown() override {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+};
+
+TEST_F(NoFanRecordsTest, TheFanPageDoesNotOpen) {
+  GuiNode* shown = CurrentRun().shownPage;
+  firmware.Press(Key::F6);
+  OpenAiroPage(nullptr, nullptr);
+  EXPECT_EQ(tools::FanPageRoot(), nullptr);
+  EXPECT_EQ(CurrentRun().shownPage, shown);
+}
+
 }  // namespace
 }  // namespace foyer::test
