@@ -931,6 +931,7 @@ int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
         view->SetX(px);
         view->SetY(py + CFanCurveEditor::kTipBelow);
         tip->SetText(OwnText(str::kFanEntryTip));
+        CFanCurveEditor::SizeTip(*tip, CFanCurveEditor::kEntryTipWidth, CFanCurveEditor::kTipHeight);
         view->SetVisible(true);
         view->BringToFront();
       }

@@ -170,6 +170,8 @@ TEST_F(FanPageTest, TheEasyPagesFanEntryGivesAHintUnderThePointerAndOpensThePage
   button->OnPointerEnter(0, 0, 0, button->GetView());
   EXPECT_TRUE(tip->GetVisible());
   EXPECT_FALSE(CGuiRoot::Instance().tooltipWidget->Label()->Text().empty());
+  EXPECT_GE(tip->GetWidth(), 115);
+  EXPECT_GE(tip->GetHeight(), 25);
   EXPECT_NE(tools::FanPageRoot(), CurrentRun().shownPage) << "a hint alone opens nothing";
   button->OnPointerLeave(0, 0, 0, nullptr);
   EXPECT_FALSE(tip->GetVisible());
