@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include "platform/protocols/console.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
+#include "platform/services/system.h"
+#include "platform/uefi/console.h"
+#include "update_settings.h"
 
 namespace foyer {
 namespace {
@@ -119,12 +123,21 @@ Status CheckBiosImage(ByteSpan image, SectionOpener& opener) {
   return status;
 }
 
+void LockConsoleInput() {
+  auto* console = LocateProtocol<ConsoleControlProtocol>();
+  if (console == nullptr || console->LockStdIn == nullptr) return;
+  if (const Status locked = console->LockStdIn(console, settings::kStdInLockPassword); Failed(locked))
+    DebugPrint(u"update: the console's input could not be locked: %r", locked);
+}
+
 Status UpdateBiosImage(ByteSpan image, FlashObserver& observer, String& errorText) {
   auto* protocol = LocateProtocol<BoardFlashProtocol>();
   if (protocol == nullptr || protocol->Update == nullptr) {
     errorText = u"Updating failed!";
     return EFI_NOT_FOUND;
   }
+  LockConsoleInput();
+  if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
   FlashImageInfo* info = protocol->info;
   uint32_t* remaining = info != nullptr ? static_cast<uint32_t*>(info->remaining) : nullptr;
   FlashRun run{&observer, remaining, remaining != nullptr ? *remaining : 0u};

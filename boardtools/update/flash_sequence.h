@@ -38,6 +38,10 @@ class FlashObserver {
 
 constexpr size_t kFlashErrorTextLength = 256;
 
+// Locks the console's standard input with the build's lock password, when the console can be locked: no key may
+// break into programming or the reset that follows it.
+void LockConsoleInput();
+
 // Programs the image through the running driver. On failure the error text holds the driver's own (cut to 256
 // characters), or "Updating failed!" when there is no driver.
 Status UpdateBiosImage(ByteSpan image, FlashObserver& observer, String& errorText);

@@ -92,6 +92,7 @@ void ArmResetTimer() {
 void FinishSuccessfulUpdate() {
   // The box below may wait for ever: the timer resets the system after 5 seconds all the same.
   ArmResetTimer();
+  LockConsoleInput();
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, true);
   const uint64_t armed = NowMicroseconds();
   ShowEngineMessageBox(String(), OwnText(str::kUpdateSucceeded), kOkButton);

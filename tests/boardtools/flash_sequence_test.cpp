@@ -1,6 +1,7 @@
 #include "boardtools/update/flash_sequence.h"
 
 #include "boardtools/update/update_sequence.h"
+#include "platform/protocols/console.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
@@ -92,6 +93,26 @@ TEST_F(FlashSequenceTest, AnAcceptedImageIsProgrammedWithItsStagesAndBar) {
   EXPECT_EQ(recorder.bars, bars);
   const FlashImageFacts facts = ReadFlashImageFacts(driver.protocol);
   EXPECT_EQ(facts.model + " " + facts.versionMajor + facts.versionMinor + " " + facts.date, "B1 3101 02/19/2024");
+}
+
+// A console whose input can be locked, which keeps the password it was locked with.
+struct LockableConsole {
+  static inline std::u16string password;
+  ConsoleControlProtocol protocol{nullptr, nullptr, Lock};
+  static Status EFIAPI Lock(ConsoleControlProtocol*, const char16_t* with) {
+    password = with;
+    return EFI_SUCCESS;
+  }
+};
+
+TEST_F(FlashSequenceTest, ProgrammingLocksTheConsolesInputFirst) {
+  Install();
+  LockableConsole console;
+  LockableConsole::password.clear();
+  Handle consoleHandle = nullptr;
+  ASSERT_EQ(InstallProtocol(consoleHandle, console.protocol), EFI_SUCCESS);
+  EXPECT_EQ(UpdateBiosImage(image, recorder, error), EFI_SUCCESS);
+  EXPECT_EQ(LockableConsole::password.size(), 11u);
 }
 
 TEST_F(FlashSequenceTest, ARisingCounterMovesNoBarAndAFailureKeepsTheDriversText) {
