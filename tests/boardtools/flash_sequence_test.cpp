@@ -197,6 +197,19 @@ TEST_F(FlashSequenceTest, OnlyTheBytesTheDriverJudgedAreWalkedAndADriverThatServ
   driver.accepts = false;
   EXPECT_EQ(CheckBiosImage(Capsule(foreign)), EFI_SECURITY_VIOLATION);
   EXPECT_EQ(started, 1);
+
+  // Refused by the platform's image verification, which hands back a handle all the same: it is unloaded.
+  driver.accepts = true;
+  const size_t loadedBefore = firmware.images.LoadedCount();
+  const auto start = [&](Handle) {
+    ++started;
+    return EFI_SUCCESS;
+  };
+  const ByteVector unverified = firmware.images.Define("unverified", start, EFI_SECURITY_VIOLATION);
+  EXPECT_EQ(CheckBiosImage(Capsule(volumeWith(unverified))), EFI_SECURITY_VIOLATION);
+  EXPECT_EQ(firmware.images.LoadedCount(), loadedBefore);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(LocateProtocol<BoardFlashProtocol>(), &driver.protocol);
 }
 
 constexpr uint16_t kHobHandoff = 0x0001, kHobGuidExtension = 0x0004, kHobCapsule = 0x000B, kHobEnd = 0xFFFF;
