@@ -20,7 +20,6 @@ struct DnsClientInterface {
   Status(EFIAPI* DNSInit)(DnsClientInterface* self, void** context, const uint8_t* subnetMask);
   Status(EFIAPI* DNSConnect)(DnsClientInterface* self, Handle device, const NetworkStationConfig* config,
                              void* context);
-  // EFI_SUCCESS with the address, a failure of the transport, or EFI_NOT_FOUND for a reply that failed a check.
   // 0 with the address, a failure of the transport, or kDnsReplyRejected (1, a warning) for a reply that failed a
   // check; then the address held from before stays.
   Status(EFIAPI* DNS_GetIPbyName)(DnsClientInterface* self, void* context, const char* host);
