@@ -1,5 +1,8 @@
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "boardtools/update/index_file.h"
 #include "boardtools/update/zip_member.h"
 #include "tests/support/firmware_test.h"
@@ -165,6 +168,31 @@ TEST_F(ZipTest, ADamagedOrUnsupportedArchiveLeavesNoImage) {
   };
   for (const auto& [zip, status] : cases) EXPECT_EQ(UnzipRom(zip).status(), status);
   EXPECT_TRUE(UnzipRom(Zip({{std::string(127, 'n'), image}})));
+}
+
+ByteVector SampleFile(const std::string& name) {
+  std::ifstream file(std::string(FOYER_ZIP_SAMPLES) + "/" + name, std::ios::binary);
+  return ByteVector(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// What zip made: each archive decodes to what unzip reads from it, or is refused cleanly.
+TEST_F(ZipTest, ArchivesThatZipWroteDecodeAsUnzipReadsThemOrAreRefused) {
+  const std::pair<const char*, Status> cases[] = {
+      {"stored", EFI_SUCCESS},         {"fastest", EFI_SUCCESS}, {"best", EFI_SUCCESS},
+      {"several", EFI_SUCCESS},        {"zip64", EFI_SUCCESS},   {"stdin", EFI_SUCCESS},
+      {"stdin_pipe", EFI_UNSUPPORTED},  // a data descriptor holds the sizes
+      {"encrypted", EFI_UNSUPPORTED},
+  };
+  for (const auto& [name, status] : cases) {
+    const ByteVector archive = SampleFile(std::string(name) + ".zip");
+    ASSERT_FALSE(archive.empty()) << name;
+    const auto rom = UnzipRom(archive);
+    EXPECT_EQ(rom.status(), status) << name;
+    if (!rom) continue;
+    const ByteVector unzipped = SampleFile(std::string(name) + ".unzipped");
+    ASSERT_FALSE(unzipped.empty()) << name;
+    EXPECT_TRUE(SameBytes(ByteSpan(rom->image.data(), rom->image.size()), unzipped)) << name;
+  }
 }
 
 TEST(ZipNameTest, OnlyPlainFileNamesAreCopied) {
