@@ -93,9 +93,14 @@ CLabel* FlashUtility::Text(int32_t x, int32_t y, int32_t width, float size, gfx:
 // driver nothing is shown.
 void FlashUtility::ShowCurrentBiosInfo() {
   auto* protocol = LocateProtocol<BoardFlashProtocol>();
-  if (protocol == nullptr) return;
+  if (protocol == nullptr) {
+    DebugPrint(u"update: no flash driver tells what runs");
+    return;
+  }
   FlashImageFacts facts{{}, kBuildVersionMajor, kBuildVersionMinor, kBuildDate};
   facts.model = ReadFlashImageFacts(*protocol).model;
+  DebugPrint(u"update: the running BIOS is %a%a of %a for %a", facts.versionMajor, facts.versionMinor, facts.date,
+             facts.model);
   using namespace layout;
   if (!facts.model.empty()) {
     Text(0, kFactsY, kFactWidth, theme::kBody + 1, theme::kText, OwnText(str::kModelLabel) + ToUcs2(facts.model));
