@@ -328,7 +328,12 @@ Status EndHandshake() {
 Status EFIAPI PostHandshake() {
   if (nesting++ != 0) return RunSetupAndBoot(true, EFI_UNSUPPORTED);
 
-  if (ReadVariableAs<uint8_t>(kEnterQuickUpdate).ValueOr(0) == 1) BootFlowValue = kBootFlowQuickUpdate;
+  // An operating system can write a variable with runtime access: such a request opens nothing.
+  uint32_t quickAttributes = 0;
+  if (ReadVariableAs<uint8_t>(kEnterQuickUpdate, &quickAttributes).ValueOr(0) == 1 &&
+      (quickAttributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0) {
+    BootFlowValue = kBootFlowQuickUpdate;
+  }
   RunHook(HOOK_HANDSHAKE_START);
   if (!PostScreenInitialised()) InitPostScreen();
   if (CurrentValues() == nullptr) BuildVariableCache();
