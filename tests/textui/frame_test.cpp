@@ -6,6 +6,7 @@
 #include "engine/forms/form_parser.h"
 #include "engine/forms/records.h"
 #include "engine/forms/setup_database.h"
+#include "engine/values/defaults.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/uefi/console.h"
@@ -657,6 +658,115 @@ TEST_F(TextApplicationTest, SetupHotKeysTakeWhatThePageLeavesAndTheKeyHelpAnswer
   firmware.Press(Key::Enter);
   ASSERT_TRUE(done);
   EXPECT_FALSE(SettingsChangedFlag);
+}
+
+// A top page's first control area goto, focused; none: null.
+Control* FocusGoto(Application* application, const PageRecord* record) {
+  application->currentPage = record->pageNumber;
+  Frame* area = PageFrame(ApplicationPage(application, record->pageNumber), FrameType::kControlArea);
+  for (uint32_t i = 0; area != nullptr && i < area->controlCount; ++i) {
+    Control* control = area->controls[i];
+    if (control->record.Is(ControlType::Submenu) && ApplicationPage(application, control->record.destinationPage) &&
+        FrameSetFocus(area, i)) {
+      return control;
+    }
+  }
+  return nullptr;
+}
+
+const PageRecord* TopPageWithGoto(Application* application) {
+  for (uint16_t number = 1; Forms().pages.Page(number) != nullptr; ++number) {
+    const PageRecord* page = Forms().pages.Page(number);
+    if (page->parentPage != kRootPage || ApplicationPage(application, number) == nullptr) continue;
+    const uint32_t shown = application->currentPage;
+    if (FocusGoto(application, page) != nullptr) return page;
+    application->currentPage = shown;
+  }
+  return nullptr;
+}
+
+TEST_F(TextApplicationTest, EscOnATopPageLeavesSetupAskingOnlyWhenSomethingChanged) {
+  const PageRecord* top = TopPageWithGoto(application);
+  ASSERT_NE(top, nullptr);
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    application->currentPage = top->pageNumber;
+    application->exitRequested = 0;
+    SettingsChangedFlag = changed;
+    Status status = EFI_NOT_READY;
+    bool done = false;
+    firmware.Start([&] {
+      status = Send(SCAN_ESC);
+      done = true;
+    });
+    if (changed) {
+      ASSERT_FALSE(done) << "the discard question is asked";
+      EXPECT_TRUE(firmware.console.Shows(u"Quit without saving?"));
+      firmware.Press(Key::Enter);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(status, EFI_ABORTED);
+    EXPECT_EQ(application->exitRequested, 1);
+    EXPECT_EQ(application->currentPage, top->pageNumber) << "no page without an object is made current";
+  }
+}
+
+TEST_F(TextApplicationTest, EscGoesBackTheWayTheUserCameNotToTheParent) {
+  const PageRecord* top = TopPageWithGoto(application);
+  ASSERT_NE(top, nullptr);
+  // A second top page's sub page, opened from the first top page as if its goto led there.
+  const PageRecord* other = nullptr;
+  for (uint16_t number = 1; Forms().pages.Page(number) != nullptr && other == nullptr; ++number) {
+    const PageRecord* page = Forms().pages.Page(number);
+    if (page->parentPage != kRootPage && page->parentPage != top->pageNumber && page->parentPage != number &&
+        ApplicationPage(application, number) != nullptr) {
+      other = page;
+    }
+  }
+  ASSERT_NE(other, nullptr);
+  Control* go = FocusGoto(application, top);
+  ASSERT_NE(go, nullptr);
+  go->record.destinationPage = other->pageNumber;
+  Show();
+  ASSERT_EQ(Send(0, u'\r'), EFI_SUCCESS);
+  ASSERT_EQ(application->currentPage, other->pageNumber);
+  EXPECT_EQ(application->redrawReason, kRedrawPageChange);
+  ASSERT_EQ(Send(SCAN_ESC), EFI_SUCCESS);
+  EXPECT_EQ(application->currentPage, top->pageNumber) << "its parent is " << other->parentPage;
+  EXPECT_EQ(Send(SCAN_ESC), EFI_ABORTED) << "the way ends at the page it began on";
+}
+
+TEST_F(TextApplicationTest, TheKeyHelpLinesGiveHelpLoadDefaultsAndSaveAndExit) {
+  const PageRecord* top = TopPageWithGoto(application);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
+  application->currentPage = top->pageNumber;
+  Show();
+  EXPECT_TRUE(firmware.console.Shows(u"Foyer Setup Utility - (C) 2026")) << "the title names the build year";
+  const struct {
+    uint32_t line;
+    const char16_t* shown;
+  } lines[] = {{4, u"General Help"}, {6, u"Load Optimized Defaults?"}, {7, u"Save configuration and exit?"}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.line);
+    application->exitRequested = 0;
+    ChangesSavedFlag = false;
+    ActionSource& own = *application->source;
+    own.pending = {};
+    own.pending.kind = ActionKind::kPointer;
+    own.pending.pointer = {16 + line.line, 70, kPointerEventClick};
+    bool done = false;
+    firmware.Start([&] {
+      ApplicationHandleAction(application, &own);
+      done = true;
+    });
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(firmware.console.Shows(line.shown));
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(application->exitRequested, line.line == 7 ? 1 : 0);
+    EXPECT_EQ(ChangesSavedFlag, line.line == 7);
+  }
 }
 
 TEST_F(TextApplicationTest, AfterACallbackAControlIsFoundOnItsPageWithAFreshRecordOrNotAtAll) {

@@ -3,9 +3,17 @@
 #include <cstring>
 
 #include "engine/expressions/expression.h"
+#include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
+#include "platform/base/format.h"
+#include "strings/foyer/browser.h"
+#include "strings/foyer/engine.h"
+#include "strings/foyer/popups.h"
+#include "textui/browser/navigation.h"
+#include "textui/dialogs/message_box.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
 #include "textui/objects/statement.h"
@@ -22,8 +30,14 @@ namespace {
 
 constexpr char16_t kGotoArrow = u'\u25BA';
 constexpr uint32_t kPointerEscape = 1;
+// The lines of the key help, counted from its top row.
+constexpr uint32_t kHelpLine = 4;
 constexpr uint32_t kDiscardLine = 5;
+constexpr uint32_t kDefaultsLine = 6;
+constexpr uint32_t kSaveExitLine = 7;
 constexpr uint32_t kEscapeLine = 8;
+// Ok, the text left-aligned.
+constexpr uint8_t kGeneralHelpBox = 0x11;
 // Where a goto's callback record takes the page to open.
 constexpr size_t kGotoPageField = 8;
 
@@ -150,6 +164,33 @@ Status OfferToHotKeysAndClicks(Application* application, ActionSource* source, S
   return status;
 }
 
+// The build year, written so that "%04x" prints its four digits.
+constexpr uint32_t kBuildYear = 0x2026;
+
+// The setup title names the build year: each language's title is formatted once, when it still holds its format.
+void FormatSetupTitle() {
+  for (const LanguageRecord& language : LanguageList) {
+    const Result<String> title = GetHiiStringForLanguage(EngineHiiHandle, language.code, str::kSetupTitle);
+    if (!title) break;
+    if (title->find(u'%') == String::npos) continue;
+    SetStringForLanguage(EngineHiiHandle, str::kSetupTitle, language.code, Format(*title, kBuildYear));
+  }
+}
+
+// The key help's Esc line, and an Esc with nowhere to go back to: the page goes back, or setup is left.
+void LeaveOrGoBack(Application* application, Page* page) {
+  PageGoBack(page);
+  if (BrowserCurrentPage != application->currentPage) {
+    application->currentPage = BrowserCurrentPage;
+    application->redraw = 1;
+    application->redrawReason = kRedrawPageChange;
+  }
+  if (page->exitRequested != 0) {
+    page->exitRequested = 0;
+    application->exitRequested = 1;
+  }
+}
+
 // Gives the next slot of the page array a page for the record; a record without a form set leaves the slot empty.
 void ApplicationAddPage(Application* application, const PageRecord* record) {
   const uint32_t slot = application->pageCount++;
@@ -162,6 +203,30 @@ void ApplicationAddPage(Application* application, const PageRecord* record) {
     return;
   }
   application->pages[slot] = static_cast<Page*>(made);
+}
+
+// Page objects hold copies of the engine's records; once a driver's forms changed and the lists were rebuilt, they
+// are made again from the new lists, and the page shown is found again by its form.
+void RebuildPagesAfterListChange(Application* application) {
+  if (application->listGeneration == ListGeneration) return;
+  application->listGeneration = ListGeneration;
+  const uint16_t shown = PageNumberAfterRebuild(static_cast<uint16_t>(application->currentPage));
+  for (uint32_t i = 0; i < application->pageCount; ++i) {
+    if (application->pages[i] != nullptr) PageDestroy(application->pages[i], true);
+  }
+  FreeAndNull(application->pages);
+  application->pageCount = 0;
+  ClearNavigationHistory();
+  const PageList& list = Forms().pages;
+  const uint32_t count = list.Present() ? list.Count() : 0;
+  application->pages = count != 0 ? static_cast<Page**>(AllocZeroPool(sizeof(Page*) * count)) : nullptr;
+  if (application->pages != nullptr) {
+    for (uint32_t i = 0; i < count; ++i) ApplicationAddPage(application, list.Page(static_cast<uint16_t>(i)));
+  }
+  application->currentPage = shown != kNoPage && ApplicationPage(application, shown) != nullptr ? shown : kRootPage;
+  BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
+  application->redraw = 1;
+  application->redrawReason = kRedrawPageChange;
 }
 
 }  // namespace
@@ -225,6 +290,7 @@ Status ApplicationDestroy(Object* object, bool free) {
   application->pageCount = 0;
   DestroyAll(application->hotKeys, application->hotKeyCount);
   DestroyAll(application->hotClicks, application->hotClickCount);
+  ClearNavigationHistory();
   if (ActiveApplication == application) ActiveApplication = nullptr;
   if (free) FreePool(application);
   return EFI_SUCCESS;
@@ -240,6 +306,8 @@ Status ApplicationInitialize(Object* object, const void*) {
   if (application->pages == nullptr) return EFI_OUT_OF_RESOURCES;
   for (uint32_t i = 0; i < count; ++i) ApplicationAddPage(application, list.Page(static_cast<uint16_t>(i)));
   BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
+  application->listGeneration = ListGeneration;
+  FormatSetupTitle();
   MakeHotKeysAndClicks(application);
   return EFI_SUCCESS;
 }
@@ -254,17 +322,24 @@ Status ApplicationHandleAction(Object* object, ActionSource* source) {
   if (page == nullptr) return EFI_UNSUPPORTED;
   BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
   Status status = PageHandleAction(page, source);
+  if (status == EFI_ABORTED) {
+    // Esc on a top page with nowhere to go back to: leaving setup is asked for, as the key help's Esc line does.
+    LeaveOrGoBack(application, page);
+    RebuildPagesAfterListChange(application);
+    return status;
+  }
   // What the page leaves goes to the setup's hot keys and the click areas.
   if (Failed(status)) status = OfferToHotKeysAndClicks(application, source, status);
   if (BrowserCurrentPage != application->currentPage) {
     application->currentPage = BrowserCurrentPage;
     application->redraw = 1;
-    application->redrawReason = 2;
+    application->redrawReason = kRedrawPageChange;
   }
   if (page->exitRequested != 0) {
     page->exitRequested = 0;
     application->exitRequested = 1;
   }
+  RebuildPagesAfterListChange(application);
   // Lock keys and lone modifiers are taken even when nobody wanted them.
   const ActionRecord& action = source->pending;
   if (Failed(status) && action.IsKey()) {
@@ -327,17 +402,40 @@ Status NavigationHelpAreaClick(uint64_t userData, Object* object, void*) {
 }
 
 Status NavigationHelpClick(Application* application, uint32_t line) {
-  if (line == kDiscardLine) {
-    if (application->currentPage == 0) return EFI_SUCCESS;
-    // The flag goes only once the changes were really discarded.
-    if (Succeeded(DiscardChanges(true))) SettingsChangedFlag = false;
-    return EFI_SUCCESS;
-  }
-  if (line == kEscapeLine) {
-    ActionSource source{};
-    source.pending.kind = ActionKind::kKey;
-    source.pending.key.scanCode = 0x17;
-    return ApplicationHandleAction(application, &source);
+  const bool onPage = application->currentPage != kRootPage;
+  switch (line) {
+    case kHelpLine:
+      if (onPage) {
+        const MessageDescriptor help{0, str::kGeneralHelpTitle, 0, kOwnHiiHandle, str::kGeneralHelpKeys, {}};
+        ShowMessageBoxWait(help, kGeneralHelpBox);
+      }
+      break;
+    case kDiscardLine:
+      // The flag goes only once the changes were really discarded.
+      if (onPage && Succeeded(DiscardChanges(true))) SettingsChangedFlag = false;
+      break;
+    case kDefaultsLine:
+      if (onPage) {
+        if (const VariableCache* defaults = OptimalDefaults()) {
+          const MessageDescriptor question{0, str::kLoadDefaultsTitle, 0, kOwnHiiHandle, str::kLoadDefaultsText, {}};
+          RunHook(HOOK_LOAD_DEFAULTS, *defaults, &question);
+        }
+      }
+      break;
+    case kSaveExitLine: {
+      const SetupConfirmation question{str::kSaveExitTitle, str::kSaveExitText};
+      if (SaveChangedVariables(&question)) {
+        ChangesSavedFlag = true;
+        application->exitRequested = 1;
+      } else {
+        application->exitRequested = 0;
+      }
+      break;
+    }
+    case kEscapeLine:
+      if (Page* page = ApplicationPage(application, application->currentPage)) LeaveOrGoBack(application, page);
+      break;
+    default: break;
   }
   return EFI_SUCCESS;
 }

@@ -15,12 +15,17 @@ struct Application : Object {
   uint8_t redraw;
   uint8_t quit;
   uint8_t exitRequested;
-  uint32_t redrawReason;
+  uint32_t redrawReason;  // kRedraw...; 0 once handled
   uint64_t hotKeyCount;
   HotKey** hotKeys;
   uint64_t hotClickCount;
   HotClick** hotClicks;
+  uint64_t listGeneration;  // of the engine's lists that the page objects were made from
 };
+
+inline constexpr uint32_t kRedrawTabSwitch = 1;
+inline constexpr uint32_t kRedrawPageChange = 2;
+inline constexpr uint32_t kRedrawRecreateControl = 3;
 extern ObjectMethods ApplicationClass;
 // Null unless a text setup runs.
 extern Application* ActiveApplication;

@@ -5,8 +5,14 @@
 #include "engine/expressions/conditions.h"
 #include "engine/forms/setup_database.h"
 #include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/form_updates.h"
+#include "engine/values/save.h"
+#include "engine/values/variable_cache.h"
 #include "strings/foyer/browser.h"
 #include "strings/foyer/engine.h"
+#include "textui/browser/application.h"
+#include "textui/browser/navigation.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/statement.h"
 
@@ -125,35 +131,133 @@ Status PageDraw(Object* object) {
   return EFI_SUCCESS;
 }
 
+namespace {
+
+bool IsEscape(const ActionRecord& action) {
+  if (action.IsKey()) return MapKeyToAction(action.key) == ActionCode::kEscape;
+  return action.IsPointer() && MapPointerToAction(action.pointer) == ActionCode::kEscape;
+}
+
+// The page Esc returns to: the one the user came from, else the page's parent.
+uint32_t PageBehind(const Page* page) {
+  NavigationEntry entry{};
+  if (Succeeded(FindNavigationEntry(page->header.pageNumber, nullptr, &entry)) &&
+      entry.previousNumber != kNoPredecessor && entry.previous != nullptr) {
+    return entry.previousNumber;
+  }
+  return page->header.parentPage;
+}
+
+bool WarningHoldsPage(const Page* page) {
+  const PageRecord* own = Forms().pages.Present() ? Forms().pages.Page(page->header.pageNumber) : nullptr;
+  return own != nullptr && ShowPageWarnings(*own);
+}
+
+// Back from a page that has a parent other than itself, unless a warning holds the user there.
+void StepBack(Page* page) {
+  if (WarningHoldsPage(page)) return;
+  FocusFirstOf(PageFrame(page, FrameType::kControlArea));
+  BrowserCurrentPage = static_cast<uint16_t>(PageBehind(page));
+  BrowserRedrawRequested = true;
+}
+
+Status Escape(Page* page) {
+  const uint32_t self = page->header.pageNumber;
+  const uint32_t parent = page->header.parentPage;
+  if (parent == self) return EFI_SUCCESS;
+  if (parent != kRootPage) {
+    StepBack(page);
+    return EFI_SUCCESS;
+  }
+  // A top page goes back only along the way the user came; with none, the user asks to leave.
+  NavigationEntry entry{};
+  if (ActiveApplication == nullptr || ApplicationPage(ActiveApplication, self) == nullptr ||
+      Failed(FindNavigationEntry(self, nullptr, &entry)) || entry.previousNumber == kNoPredecessor ||
+      entry.previous == nullptr) {
+    return EFI_ABORTED;
+  }
+  BrowserCurrentPage = static_cast<uint16_t>(entry.previousNumber);
+  BrowserRedrawRequested = true;
+  return EFI_SUCCESS;
+}
+
+// A page just switched to hears FORM_OPEN on its interactive questions and runs its READ expressions.
+void OpenSwitchedPage(uint16_t number) {
+  if (!Forms().pages.Present()) return;
+  const PageRecord* record = Forms().pages.Page(number);
+  if (record != nullptr && record->ServesForm()) {
+    const PageRecord header = *record;
+    const bool wasActive = CallbackActive;
+    CallbackActive = true;
+    uint16_t resume = 0;
+    // A driver that rebuilds its forms moves the page: it is found again by its form.
+    while (record != nullptr && CallPageCallbacks(*record, EngineAction::FormOpen, resume) == EFI_NOT_READY) {
+      record = FindPageByForm(reinterpret_cast<HiiHandle>(header.handle), header.formId);
+    }
+    CallbackActive = wasActive;
+  }
+  RunReadExpressionsOfPage(BrowserCurrentPage);
+}
+
+}  // namespace
+
 Status PageHandleAction(Object* object, ActionSource* source) {
   auto* page = static_cast<Page*>(object);
+  const uint32_t from = page->header.pageNumber;
   static constexpr FrameType kOrder[] = {FrameType::kControlArea,    FrameType::kTitleLine, FrameType::kHelpArea,
                                          FrameType::kNavigationHelp, FrameType::kTabLine,   FrameType::kStatusLine};
+  Status status = EFI_UNSUPPORTED;
   for (const FrameType type : kOrder) {
     Frame* frame = PageFrame(page, type);
-    if (frame != nullptr && FrameHandleAction(frame, source) == EFI_SUCCESS) return EFI_SUCCESS;
+    if (frame != nullptr && FrameHandleAction(frame, source) == EFI_SUCCESS) {
+      status = EFI_SUCCESS;
+      break;
+    }
   }
-  ActionRecord& action = source->pending;
-  if ((page->header.flags & page_flag::kModal) != 0) {
-    if (action.IsKey()) action.kind = ActionKind::kNone;
-    return EFI_UNSUPPORTED;
+  if (Failed(status)) {
+    ActionRecord& action = source->pending;
+    if ((page->header.flags & page_flag::kModal) != 0) {
+      if (action.IsKey()) action.kind = ActionKind::kNone;
+      return EFI_UNSUPPORTED;
+    }
+    if (!IsEscape(action)) return EFI_UNSUPPORTED;
+    status = Escape(page);
   }
-  if (!action.IsKey() || MapKeyToAction(action.key) != ActionCode::kEscape) return EFI_UNSUPPORTED;
-  return PageGoBack(page);
+  // Forms that drivers changed meanwhile are taken in once no popup or edit is open.
+  static bool processing = false;
+  if (HiiNotificationsPending() && !PageHasActiveControl(page)) {
+    if (processing) {
+      status = EFI_SUCCESS;
+    } else {
+      processing = true;
+      status = ProcessHiiNotifications();
+      processing = false;
+    }
+  }
+  if (status != EFI_SUCCESS) return status;
+  PushNavigationEntry(from, BrowserCurrentPage);
+  if (BrowserCurrentPage != from) OpenSwitchedPage(BrowserCurrentPage);
+  return status;
 }
 
 Status PageGoBack(Page* page) {
-  if (page->header.parentPage == page->header.pageNumber) return EFI_SUCCESS;
-  if (page->header.pageNumber != kRootPage) {
-    const PageRecord* own = Forms().pages.Present() ? Forms().pages.Page(page->header.pageNumber) : nullptr;
-    if (own != nullptr && ShowPageWarnings(*own)) return EFI_SUCCESS;
-    FocusFirstOf(PageFrame(page, FrameType::kControlArea));
-    BrowserCurrentPage = page->header.parentPage;
-    BrowserRedrawRequested = true;
+  const uint32_t self = page->header.pageNumber;
+  const uint32_t parent = page->header.parentPage;
+  if (parent == kRootPage) {
+    if (!SettingsChangedFlag) {
+      if (!ChangesSavedFlag) ResetRequiredFlag = false;
+      DiscardChanges(false);
+      ChangesSavedFlag = false;
+      page->exitRequested = 1;
+    } else {
+      page->exitRequested = DiscardChangesConfirmed() ? 1 : 0;
+    }
     return EFI_SUCCESS;
   }
-  page->exitRequested = 1;
-  return EFI_ABORTED;
+  if (parent == self) return EFI_SUCCESS;
+  StepBack(page);
+  PushNavigationEntry(self, BrowserCurrentPage);
+  return EFI_SUCCESS;
 }
 
 }  // namespace foyer

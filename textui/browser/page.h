@@ -22,9 +22,11 @@ Status PageCreate(Object** page);
 Status PageDestroy(Object* page, bool free);
 Status PageInitialize(Object* page, const void* pageRecord);
 Status PageDraw(Object* page);
+// Takes an action the frames leave: Esc goes back along the way the user came, or to the page's parent; on a top
+// page with nowhere to go back to it answers EFI_ABORTED. A page switched to hears FORM_OPEN.
 Status PageHandleAction(Object* page, ActionSource* source);
-// Esc on a page: back to its parent unless a warning holds it there; a page that is its own parent stays. The root
-// page asks to leave setup (EFI_ABORTED).
+// The key help's Esc: a top page asks to leave setup (without a question when nothing changed), any other goes
+// back unless a warning holds it there; a page that is its own parent stays.
 Status PageGoBack(Page* page);
 
 Frame* PageFrame(const Page* page, FrameType type);

@@ -8,6 +8,7 @@
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
 #include "textui/browser/application.h"
+#include "textui/browser/navigation.h"
 #include "textui/browser/question_controls.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
@@ -198,8 +199,11 @@ Status FrameTabCallback(uint64_t, Object*, void* record) {
   if (Application* application = ActiveApplication) {
     application->currentPage = page;
     application->redraw = 1;
-    application->redrawReason = 1;
+    application->redrawReason = kRedrawTabSwitch;
   }
+  // A tab starts a new way through the pages, at its own page.
+  ClearNavigationHistory();
+  PushNavigationEntry(page, page);
   return EFI_SUCCESS;
 }
 
