@@ -9,7 +9,10 @@
 #include "engine/values/defaults.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "platform/protocols/drive_security.h"
+#include "platform/services/protocol.h"
 #include "platform/uefi/console.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/browser.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
@@ -128,59 +131,100 @@ TEST_F(FrameTest, TypesWithoutAClassAreRefusedAndTheFrameGoesOn) {
   EXPECT_EQ(FrameDraw(frame), EFI_SUCCESS);
 }
 
-// A setup password kept outside the password variable is encoded over the width it is stored with.
-class FramePasswordTest : public FrameTest {
- protected:
-  static constexpr uint32_t kOffset = 18;  // where the drive passwords lie
+// An unlocked drive with ATA security that remembers the password it was last given.
+struct PasswordDrive {
+  HddSecurityProtocol security{};
+  std::string password;
+  bool frozen = false;
+  Handle handle = nullptr;
 
-  Status Report(uint32_t width, const char16_t* text) {
-    question = {ifr::kPassword, 17};
-    question[15] = static_cast<uint8_t>(width / 2);
-    control = MakeRecord(kOwnHiiHandle, question.data(), uint16_t(ControlType::Password));
-    control.variable = kDriveSecurityVariable;
-    Control object{};
-    object.record = control;
-    ControlCallbackRecord record{CallbackKind::kPassword,    40, kDriveSecurityVariable, kOffset, width, 0,
-                                 const_cast<char16_t*>(text)};
-    return FramePasswordCallback(0, &object, &record);
+  PasswordDrive() {
+    security = {ReadStatus, SetPassword, nullptr, Disable, nullptr, nullptr, Flags, nullptr, HddSecurityProtocol::kRaid,
+                0,          nullptr,     nullptr};
   }
-
-  std::array<uint8_t, 17> question{};
-  ControlRecord control{};
+  static PasswordDrive& Of(HddSecurityProtocol* self) { return *reinterpret_cast<PasswordDrive*>(self); }
+  static Status EFIAPI ReadStatus(HddSecurityProtocol* self, uint16_t* status) {
+    *status = HddSecurityProtocol::kSupported | (Of(self).frozen ? HddSecurityProtocol::kFrozen : 0);
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI SetPassword(HddSecurityProtocol* self, uint8_t, const uint8_t* password, uint16_t) {
+    if (Of(self).frozen) return EFI_DEVICE_ERROR;
+    Of(self).password = reinterpret_cast<const char*>(password);
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Disable(HddSecurityProtocol*, uint8_t, const uint8_t*) { return EFI_SUCCESS; }
+  static Status EFIAPI Flags(HddSecurityProtocol*, uint32_t* flags) {
+    *flags = 0;
+    return EFI_SUCCESS;
+  }
 };
 
-TEST_F(FramePasswordTest, AWideFieldIsEncodedWholeAndANarrowOneIsRefused) {
-  ASSERT_GT(Forms().variables.Count(), kDriveSecurityVariable);
-  const ByteVector blank(Forms().variables.Variable(kDriveSecurityVariable)->size, 0);
-  ASSERT_EQ(WriteVariableByIndex(kDriveSecurityVariable, blank), EFI_SUCCESS);
-  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
-  const uint32_t width = 64;
-  std::vector<uint8_t> before(width, 0xEE);
-  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, before.data()), EFI_SUCCESS);
-  SettingsChangedFlag = false;
-  const char16_t text[32] = u"secret";  // zeros beyond the text, as a control hands it over
-  ASSERT_EQ(Report(width, text), EFI_SUCCESS);
-  std::vector<uint8_t> stored(width, 0xEE);
-  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, stored.data()), EFI_SUCCESS);
-  const Result<EncodedPassword> expected = EncodePassword(u"secret", width);
-  ASSERT_TRUE(expected);
-  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), expected->Field().begin()));
-  EXPECT_TRUE(SettingsChangedFlag);
+// The user password of the drive-security page, typed into its text password control.
+class DrivePasswordTest : public FrameTest {
+ protected:
+  static constexpr uint16_t kOffset = 18;  // where the drive's user password lies on the page
+  static constexpr uint8_t kCharacters = 32;
 
-  SettingsChangedFlag = false;
-  bool done = false;
-  firmware.Start([&] {
-    Report(30, text);
-    done = true;
-  });
-  EXPECT_TRUE(firmware.console.Shows(u"ERROR"));
-  EXPECT_TRUE(firmware.console.Shows(u"Password cannot be encoded"));
-  firmware.Press(Key::Enter);
-  EXPECT_TRUE(done);
-  EXPECT_FALSE(SettingsChangedFlag);
-  std::vector<uint8_t> after(width, 0);
-  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, after.data()), EFI_SUCCESS);
-  EXPECT_EQ(after, stored);
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_EQ(InstallInterface(drive.handle, HddSecurityProtocol::kGuid, &drive.security), EFI_SUCCESS);
+    ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
+    ASSERT_GT(Forms().variables.Count(), kDriveSecurityVariable);
+    const ByteVector blank(Forms().variables.Variable(kDriveSecurityVariable)->size, 0);
+    ASSERT_EQ(WriteVariableByIndex(kDriveSecurityVariable, blank), EFI_SUCCESS);
+    ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+    question = {ifr::kPassword, 17};
+    question[10] = kOffset;
+    question[15] = kCharacters;
+    ControlRecord record = MakeRecord(kOwnHiiHandle, question.data(), uint16_t(ControlType::Password));
+    record.variable = kDriveSecurityVariable;
+    ASSERT_EQ(FrameAddControl(frame, &record), EFI_SUCCESS);
+    ASSERT_TRUE(FrameSetFocus(frame, 0));
+  }
+
+  ByteVector Page() const {
+    ByteVector bytes(kCharacters * 2, 0xEE);
+    EXPECT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, kCharacters * 2, bytes.data()), EFI_SUCCESS);
+    return bytes;
+  }
+
+  // Enter on the control, then the new password twice.
+  void Type(StringView password) {
+    bool done = false;
+    firmware.Start([&] {
+      Hit(u'\r');
+      done = true;
+    });
+    firmware.Type(password);
+    firmware.Press(Key::Enter);
+    firmware.Type(password);
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(done);
+  }
+
+  Status Hit(char16_t character) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.character = character;
+    return FrameHandleAction(frame, &source);
+  }
+
+  PasswordDrive drive;
+  std::array<uint8_t, 17> question{};
+};
+
+TEST_F(DrivePasswordTest, ADrivePasswordGoesToTheDriveAndIsNeverCachedAsASetupPassword) {
+  const ByteVector before = Page();
+  for (const bool frozen : {false, true}) {
+    SCOPED_TRACE(frozen ? "frozen drive" : "unlocked drive");
+    drive.frozen = frozen;
+    drive.password.clear();
+    SettingsChangedFlag = false;
+    Type(u"secret");
+    EXPECT_EQ(drive.password, frozen ? "" : "secret");
+    EXPECT_EQ(Page(), before) << "the page keeps no copy, encoded or not";
+    EXPECT_EQ(SettingsChangedFlag, !frozen);
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "textui/passwords/password_variable.h"
 #include "textui/screen/screen.h"
 #include "textui/screen/text.h"
+#include "textui/upcalls.h"
 
 namespace foyer {
 
@@ -704,38 +705,57 @@ void ShowCannotEncode() {
 
 }  // namespace
 
+namespace {
+
+// Stores a password that no drive took: a setup password encoded, any other as typed. False when nothing was stored
+// and the flags are to stay.
+bool StorePassword(const Control& control, const ControlCallbackRecord& filled, StringView text) {
+  const size_t width = filled.width;
+  if (!IsSetupPasswordControl(control.record)) {
+    SetVariableValue(filled.variable, filled.offset, filled.width, filled.value);
+    return true;
+  }
+  if (filled.variable != kPasswordVariable && width < kSetupPasswordWidth) {
+    ShowCannotEncode();
+    return false;
+  }
+  // The field is encoded over the width it is stored with, so that nothing past the encoding is read.
+  const size_t stored = filled.variable == kPasswordVariable ? kSetupPasswordWidth : width;
+  std::vector<uint8_t> field(stored, 0);
+  if (!text.empty()) {
+    Result<EncodedPassword> encoded = EncodePassword(text, stored);
+    if (!encoded || encoded->Empty()) {
+      ShowCannotEncode();
+      return false;
+    }
+    const ByteSpan bytes = encoded->Field();
+    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) return false;
+    std::copy(bytes.begin(), bytes.begin() + std::min(bytes.size(), field.size()), field.begin());
+  }
+  SetVariableValue(filled.variable, filled.offset, static_cast<uint32_t>(stored), field.data());
+  Wipe(MutableBytesAt(field.data(), field.size()));
+  return true;
+}
+
+}  // namespace
+
 Status FramePasswordCallback(uint64_t, Object* object, void* record) {
   const auto* filled = static_cast<const ControlCallbackRecord*>(record);
   if (filled == nullptr || filled->kind != CallbackKind::kPassword || object == nullptr) return EFI_SUCCESS;
   if (!Forms().variables.Present() || filled->variable >= Forms().variables.Count()) return EFI_SUCCESS;
   const auto* control = static_cast<const Control*>(object);
   const auto* text = static_cast<const char16_t*>(filled->value);
-  const size_t width = filled->width;
+  size_t characters = 0;
+  while (text != nullptr && characters < filled->width / 2 && text[characters] != 0) ++characters;
+  const StringView typed(text, characters);
 
-  if (!IsSetupPasswordControl(control->record)) {
-    SetVariableValue(filled->variable, filled->offset, filled->width, text);
-  } else {
-    if (filled->variable != kPasswordVariable && width < kSetupPasswordWidth) {
-      ShowCannotEncode();
-      return EFI_SUCCESS;
-    }
-    // The field is encoded over the width it is stored with, so that nothing past the encoding is read.
-    const size_t stored = filled->variable == kPasswordVariable ? kSetupPasswordWidth : width;
-    size_t characters = 0;
-    while (text != nullptr && characters < width / 2 && text[characters] != 0) ++characters;
-    std::vector<uint8_t> field(stored, 0);
-    if (characters != 0) {
-      Result<EncodedPassword> encoded = EncodePassword(StringView(text, characters), stored);
-      if (!encoded || encoded->Empty()) {
-        ShowCannotEncode();
-        return EFI_SUCCESS;
-      }
-      const ByteSpan bytes = encoded->Field();
-      if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) return EFI_SUCCESS;
-      std::copy(bytes.begin(), bytes.begin() + std::min(bytes.size(), field.size()), field.begin());
-    }
-    SetVariableValue(filled->variable, filled->offset, static_cast<uint32_t>(stored), field.data());
-    Wipe(MutableBytesAt(field.data(), field.size()));
+  // A drive's password goes to the drive the page shows and is neither cached nor encoded here.
+  const Status drive =
+      HddPasswordValueCallback(static_cast<uint16_t>(filled->variable), static_cast<uint16_t>(filled->offset), typed);
+  if (drive == EFI_UNSUPPORTED) {
+    if (!StorePassword(*control, *filled, typed)) return EFI_SUCCESS;
+  } else if (Failed(drive)) {
+    return EFI_SUCCESS;  // the drive refused it: nothing changed
   }
   SettingsChangedFlag = true;
   if ((control->record.flags & control_flag::kResetRequired) != 0) ResetRequiredFlag = true;
