@@ -21,6 +21,9 @@ bool RunSpecialControlAction(const ControlRecord& control);
 // other variable, EFI_ACCESS_DENIED when the drive did not take it.
 Status HddPasswordValueCallback(uint16_t variable, uint16_t offset, StringView text);
 
+// The entry next to the one at `offset` of the cached legacy device order; EFI_NOT_FOUND when there is none.
+Status GetAdjacentLegacyOrderEntry(uint32_t offset, bool up, uint16_t& entry);
+
 // Runs the graphical setup's handler of a hot key of its table; each decides by the page shown whether it applies.
 void RunSetupHotkey(uint16_t scanCode);
 

@@ -5,6 +5,8 @@
 #include "engine/expressions/expression.h"
 #include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/form_browser.h"
+#include "engine/values/control_values.h"
 #include "engine/values/form_updates.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
@@ -12,8 +14,10 @@
 #include "strings/foyer/browser.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/popups.h"
+#include "textui/browser/frame_layout.h"
 #include "textui/browser/navigation.h"
 #include "textui/dialogs/message_box.h"
+#include "textui/browser/question_controls.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
 #include "textui/objects/statement.h"
@@ -47,19 +51,28 @@ Status GotoCtrlDraw(Object* object) {
   if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
   const String prompt = RecordText(control->record, StatementPromptId(control->record));
   if (prompt.empty()) return EFI_OUT_OF_RESOURCES;
-  String text = String(1, kGotoArrow) + u" " + prompt;
-  if (text.size() > control->width + 2u && control->width > 5) text = text.substr(0, control->width - 2) + u"...";
   uint8_t attribute = control->focus != 0 ? static_cast<uint8_t>(control->selectedForeground | control->background)
                                           : control->Attribute();
   if (shown == ConditionResult::GreyedOut && control->focus == 0) attribute = (attribute & 0xF0) | 0x08;
-  WriteStringAt(control->column >= 2 ? control->column - 2 : 0, control->row, text, attribute);
-  DirtyRows.Widen(control->row, control->row);
+  const size_t arrowColumn = control->column >= 2 ? control->column - 2 : 0;
+  if (control->height > 1) {
+    // A taller go-to wraps its prompt into its rows, the arrow in the indent of the first.
+    WriteStringAt(arrowColumn, control->row, String(1, kGotoArrow) + u" ", attribute);
+    DrawTextInRect(control->column, control->row, control->width, control->height, prompt, attribute);
+    DirtyRows.Widen(control->row, control->row + control->height - 1);
+  } else {
+    String text = String(1, kGotoArrow) + u" " + prompt;
+    if (text.size() > control->width + 2u && control->width > 5) text = text.substr(0, control->width - 2) + u"...";
+    WriteStringAt(arrowColumn, control->row, text, attribute);
+    DirtyRows.Widen(control->row, control->row);
+  }
   return shown == ConditionResult::GreyedOut ? static_cast<Status>(3) : EFI_SUCCESS;
 }
 
 Status GotoCtrlInitialize(Object* object, const void* record) {
-  auto* control = static_cast<PasswordCtrl*>(object);
+  auto* control = static_cast<GotoCtrl*>(object);
   TRY(ControlInitialize(object, record));
+  control->countdown = RefreshInterval(control->record);
   control->foreground = 0x01;
   control->background = GetControlColor(7);
   control->selectedForeground = GetControlColor(10);
@@ -67,12 +80,20 @@ Status GotoCtrlInitialize(Object* object, const void* record) {
   return EFI_SUCCESS;
 }
 
+bool InsideControl(const Control& control, const PointerRecord& at) {
+  return at.column >= control.column && at.column < control.column + control.width && at.row >= control.row &&
+         at.row < control.row + std::max<uint16_t>(control.height, 1);
+}
+
 Status GotoCtrlHandleAction(Object* object, ActionSource* source) {
-  auto* control = static_cast<Control*>(object);
+  auto* control = static_cast<GotoCtrl*>(object);
   const ActionRecord& action = source->pending;
-  if (!action.IsKey() || control->focus == 0 || MapKeyToAction(action.key) != ActionCode::kEnter) {
-    return EFI_UNSUPPORTED;
-  }
+  // At the end of its countdown the go-to asks for a redraw, which reads its prompt again.
+  if (action.IsTick()) return RefreshCountdownExpired(control->countdown, control->record) ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  const bool enter = action.IsKey() ? MapKeyToAction(action.key) == ActionCode::kEnter
+                                    : action.IsPointer() && MapPointerToAction(action.pointer) == ActionCode::kEnter &&
+                                          InsideControl(*control, action.pointer);
+  if (control->focus == 0 || !enter) return EFI_UNSUPPORTED;
   EvaluateControlConditions(control->record);
   const ControlRecord before = control->record;
   const auto openPage = [control](uint16_t page) {
@@ -92,6 +113,11 @@ Status GotoCtrlHandleAction(Object* object, ActionSource* source) {
     }
     // The driver may have rebuilt its forms in the callback.
     if (FindControlAfterCallback(before, control) == nullptr) return EFI_SUCCESS;
+  }
+  // Setup shows only the forms given to SendForm: a page outside them ends it.
+  if (!ShownHandleList().empty() && ActiveApplication != nullptr &&
+      ApplicationPage(ActiveApplication, before.destinationPage) == nullptr) {
+    ActiveApplication->exitRequested = 1;
   }
   RunSpecialControlAction(before);
   return EFI_SUCCESS;
@@ -231,18 +257,30 @@ void RebuildPagesAfterListChange(Application* application) {
 
 }  // namespace
 
+Status GotoCtrlGetControlHeight(Object* control, Object* frame, uint16_t* height);
+
 ControlMethods GotoCtrlClass = {
     {GotoCtrlCreate, PasswordCtrlDestroy, GotoCtrlInitialize, GotoCtrlDraw, GotoCtrlHandleAction, ObjectSetCallback},
     PasswordCtrlSetFocus,
     ControlSetPosition,
     ControlSetDimensions,
     ControlSetAttributes,
-    PasswordCtrlGetControlHeight,
+    GotoCtrlGetControlHeight,
 };
 
-Status GotoCtrlCreate(Object** control) { return CreateObjectOf<PasswordCtrl>(control, ControlCreate, &GotoCtrlClass); }
+Status GotoCtrlCreate(Object** control) { return CreateObjectOf<GotoCtrl>(control, ControlCreate, &GotoCtrlClass); }
 
-Status FrameGotoCallback(uint64_t, Object*, void* record) {
+Status GotoCtrlGetControlHeight(Object* object, Object* frame, uint16_t* height) {
+  auto* control = static_cast<GotoCtrl*>(object);
+  const auto* owner = static_cast<const Frame*>(frame);
+  const size_t width = owner != nullptr && owner->layout.width > FrameIndent ? owner->layout.width - FrameIndent
+                                                                             : std::max<uint16_t>(control->width, 1);
+  const String text = String(1, kGotoArrow) + u" " + RecordText(control->record, StatementPromptId(control->record));
+  *height = static_cast<uint16_t>(std::max<size_t>(WrapText(text, width).lineCount, 1));
+  return EFI_SUCCESS;
+}
+
+Status FrameGotoCallback(uint64_t, Object* object, void* record) {
   if (record == nullptr) return EFI_SUCCESS;
   const auto* bytes = static_cast<const uint8_t*>(record);
   uint32_t kind = 0;
@@ -255,8 +293,19 @@ Status FrameGotoCallback(uint64_t, Object*, void* record) {
   const bool changed = application->currentPage != destination;
   application->currentPage = destination;
   BrowserCurrentPage = destination;
-  if (changed) {
-    if (Frame* area = PageFrame(ApplicationPage(application, destination), FrameType::kControlArea)) {
+  Frame* area = PageFrame(ApplicationPage(application, destination), FrameType::kControlArea);
+  const auto* control = static_cast<const Control*>(object);
+  const uint16_t question = control != nullptr ? control->record.destinationQuestion : 0;
+  uint32_t position = 0;
+  if (question != 0) {
+    // The go-to names the question to land on: it gets the focus, scrolled into the window.
+    if (area != nullptr && Succeeded(GetControlPosition(destination, question, position)) &&
+        FrameSetFocus(area, position) && (position < area->firstVisible || position > area->lastVisible)) {
+      area->lastVisible = position;
+      FrameFindVisibleControl(area, VisibleEnd::kFirst);
+    }
+  } else if (changed) {
+    if (area != nullptr) {
       area->firstVisible = 0;
       FrameFindVisibleControl(area, VisibleEnd::kLast);
       for (uint32_t i = 0; i < area->controlCount; ++i) {

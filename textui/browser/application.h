@@ -4,6 +4,7 @@
 
 #include "textui/browser/hot_key.h"
 #include "textui/browser/page.h"
+#include "textui/passwords/password_control.h"
 
 namespace foyer {
 
@@ -53,6 +54,9 @@ Status ControlAreaClick(uint64_t application, Object* hotClick, void* record);
 Status NavigationHelpAreaClick(uint64_t application, Object* hotClick, void* record);
 
 // The go-to control of a REF question: an arrow and its prompt; Enter opens the page it names.
+struct GotoCtrl : PasswordCtrl {
+  uint8_t countdown;
+};
 extern ControlMethods GotoCtrlClass;
 Status GotoCtrlCreate(Object** control);
 Status FrameGotoCallback(uint64_t frame, Object* control, void* record);

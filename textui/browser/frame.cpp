@@ -12,6 +12,7 @@
 #include "strings/foyer/textconsole.h"
 #include "textui/browser/application.h"
 #include "textui/browser/date_time_controls.h"
+#include "textui/browser/hot_key.h"
 #include "textui/browser/label_control.h"
 #include "textui/browser/ordered_list_control.h"
 #include "textui/browser/question_controls.h"
@@ -21,6 +22,7 @@
 #include "textui/dialogs/message_box.h"
 #include "textui/dialogs/popup.h"
 #include "textui/objects/action_source.h"
+#include "textui/objects/colors.h"
 #include "textui/objects/statement.h"
 #include "textui/passwords/password_control.h"
 #include "textui/passwords/password_variable.h"
@@ -319,7 +321,16 @@ Status FrameCreateTextArea(Frame* frame, FrameType type) {
   return EFI_SUCCESS;
 }
 
+namespace {
+constexpr uint8_t kChosenTabBackground = 0x70, kChosenTabForeground = 0x01;
+constexpr uint8_t kOtherTabForeground = 0x07, kOtherTabBackground = 0x10;
+}  // namespace
+
 Status FrameBuildForPage(Frame* frame, const PageRecord& page) {
+  // The controls made now take the frame's background.
+  const uint8_t background = frame->layout.background;
+  ControlColorOverride colors{{1, background}, {3, background}, {5, background},
+                              {7, background}, {9, background}, {15, background}};
   switch (frame->layout.type) {
     case FrameType::kControlArea: return FrameLoadPageControls(frame, page);
     case FrameType::kTitleLine:
@@ -327,7 +338,12 @@ Status FrameBuildForPage(Frame* frame, const PageRecord& page) {
     case FrameType::kHelpArea:
     case FrameType::kNavigationHelp: return FrameCreateTextArea(frame, frame->layout.type);
     case FrameType::kTabLine: {
-      // The tab line's control is made here, with the page as its owner.
+      // The tab line's control is made here, with the page as its owner: the chosen tab blue on grey, the others
+      // grey on blue.
+      colors.Set(3, kChosenTabBackground);
+      colors.Set(4, kChosenTabForeground);
+      colors.Set(14, kOtherTabForeground);
+      colors.Set(15, kOtherTabBackground);
       const SubtitleStatement& statement = ExitStatements()[0];
       ControlRecord record = MakeRecord(kOwnHiiHandle, statement.data(), uint16_t(ControlType::TabBar));
       record.page = page.pageNumber;
@@ -641,7 +657,8 @@ Status FrameHandleAction(Object* object, ActionSource* source) {
     if (const Status status = MethodsOf(current).HandleAction(current, source); !Failed(status)) return status;
   }
   const ActionCode code = MapKeyToAction(action.key);
-  if (code == ActionCode::kNone) return EFI_UNSUPPORTED;
+  // Setup's hot keys meet the page's warnings too, before they leave the page.
+  if (code == ActionCode::kNone && !IsSetupHotKey(action.key)) return EFI_UNSUPPORTED;
   if (frame->layout.type == FrameType::kControlArea) {
     const ActionRecord kept = action;
     const PageRecord* page = Forms().pages.Present() ? Forms().pages.Page(BrowserCurrentPage) : nullptr;

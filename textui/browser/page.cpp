@@ -93,6 +93,12 @@ bool PageHasActiveControl(const Page* page) {
   return false;
 }
 
+bool CurrentPageHasActiveControl() {
+  const Page* page = ActiveApplication != nullptr ? ApplicationPage(ActiveApplication, ActiveApplication->currentPage)
+                                                  : nullptr;
+  return page != nullptr && PageHasActiveControl(page);
+}
+
 void PageUpdateHelp(Page* page) {
   SetPageFrameText(page, FrameType::kHelpArea, kOwnHiiHandle, kEmptyString);
   const Frame* area = PageFrame(page, FrameType::kControlArea);

@@ -36,5 +36,7 @@ void SetPageFrameText(const Page* page, FrameType type, uint64_t hiiHandle, Stri
 void PageUpdateHelp(Page* page);
 // Whether a frame's current control has a popup open or an edit in progress.
 bool PageHasActiveControl(const Page* page);
+// The same for the page the text setup shows; false without one.
+bool CurrentPageHasActiveControl();
 
 }  // namespace foyer

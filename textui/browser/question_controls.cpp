@@ -23,6 +23,8 @@
 #include "textui/passwords/password_control.h"
 #include "textui/screen/screen.h"
 #include "textui/screen/text.h"
+#include "textui/upcalls.h"
+#include "textui/browser/order_entries.h"
 
 namespace foyer {
 namespace {
@@ -194,6 +196,7 @@ Status PopupSelCtrlInitialize(Object* object, const void* record) {
     control->callbackQuestion = control->record.questionId;
   }
   control->valueColumn = PromptColumnWidth;
+  control->countdown = RefreshInterval(control->record);
   control->promptForeground = GetControlColor(11);
   control->promptFocusedForeground = GetControlColor(10);
   control->valueForeground = GetControlColor(8);
@@ -203,6 +206,42 @@ Status PopupSelCtrlInitialize(Object* object, const void* record) {
   control->background = GetControlColor(1);
   control->foreground = control->promptForeground;
   return EFI_SUCCESS;
+}
+
+std::optional<uint16_t> PopupSelCtrlStepOption(const PopupSelCtrl* control, uint64_t value, ActionCode code) {
+  const std::vector<OptionState> states = ListOptionStates(control->record);
+  const size_t count = states.size();
+  size_t at = count;
+  for (size_t i = 0; i < count && at == count; ++i) {
+    if (states[i].value == value && states[i].hidden) at = i;
+  }
+  if (at == count) return std::nullopt;
+  const bool forward = code != ActionCode::kMinus;
+  for (size_t step = 1; step < count; ++step) {
+    const OptionState& next = states[forward ? (at + step) % count : (at + count - step) % count];
+    if (next.hidden) continue;
+    for (uint16_t i = 0; i < control->optionCount; ++i) {
+      if (control->options[i].value == next.value) return i;
+    }
+  }
+  return std::nullopt;
+}
+
+Status PopupSelCtrlMoveOrderEntry(PopupSelCtrl* control, bool up) {
+  const uint32_t variable = control->record.variable;
+  const std::optional<uint16_t> neighbour =
+      NeighbourOrderEntry(variable, GetQuestionStorageOffset(control->record), up);
+  if (!neighbour) return EFI_SUCCESS;
+  const uint16_t value = *neighbour;
+  // The variable's own handling makes the move of the new value at this place.
+  auto* record = static_cast<ControlCallbackRecord*>(control->callbackRecord);
+  if (record == nullptr || control->callback == nullptr) return EFI_SUCCESS;
+  control->committed = value;
+  record->variable = variable;
+  record->offset = GetQuestionStorageOffset(control->record);
+  record->width = std::min<uint16_t>(StorageWidth(*control), 8);
+  record->value = &control->committed;
+  return control->callback(control->userData, control, record);
 }
 
 void PopupSelCtrlSyncValue(PopupSelCtrl* control) {
@@ -218,6 +257,12 @@ void PopupSelCtrlSyncValue(PopupSelCtrl* control) {
       return;
     }
   }
+  // The stored option is hidden now: the next option shown after it takes its place.
+  if (const std::optional<uint16_t> next = PopupSelCtrlStepOption(control, stored, ActionCode::kPlus)) {
+    control->selected = *next;
+    StoreOption(control);
+    return;
+  }
   if (control->record.variable == kBootOrderVariable || control->record.variable == kDriverOrderVariable) {
     control->selected = 0;
     return;
@@ -232,6 +277,11 @@ void PopupSelCtrlSyncValue(PopupSelCtrl* control) {
         StoreOption(control);
         return;
       }
+    }
+    if (const std::optional<uint16_t> next = PopupSelCtrlStepOption(control, first16, ActionCode::kPlus)) {
+      control->selected = *next;
+      StoreOption(control);
+      return;
     }
   }
   uint16_t smallest = 0;
@@ -260,7 +310,8 @@ Status PopupSelCtrlDraw(Object* object) {
   const size_t end = control->column + control->width;
   const size_t room = end > valueColumn ? end - valueColumn : 0;
   String option = PopupSelCtrlOptionText(control, control->selected);
-  if (room > 5 && MeasureCells(option) + 2 > room) {
+  const bool wraps = control->height > 1 && room > 0 && WrapText(u"[" + option + u"]", room).lineCount > 1;
+  if (!wraps && room > 5 && MeasureCells(option) + 2 > room) {
     option.resize(CharsFittingWidth(option, room - 5));
     option += u"...";
   }
@@ -271,7 +322,12 @@ Status PopupSelCtrlDraw(Object* object) {
   if (room > 0) {
     WriteStringAt(valueColumn, control->row, String(room, u' '),
                   ControlAttribute(control->valueForeground, control->valueBackground));
-    WriteStringAt(valueColumn, control->row, value, valueAttribute);
+    // A taller control wraps a long value into its rows.
+    if (wraps) {
+      DrawTextInRect(valueColumn, control->row, room, control->height, value, valueAttribute);
+    } else {
+      WriteStringAt(valueColumn, control->row, value, valueAttribute);
+    }
   }
   DirtyRows.Widen(control->row, control->row + control->height);
   return grey ? static_cast<Status>(3) : EFI_SUCCESS;
@@ -301,7 +357,13 @@ Status PopupSelCtrlCommit(PopupSelCtrl* control) {
 Status PopupSelCtrlHandleAction(Object* object, ActionSource* source) {
   auto* control = static_cast<PopupSelCtrl*>(object);
   const ActionRecord& action = source->pending;
-  if (action.IsTick()) return EFI_UNSUPPORTED;
+  if (action.IsTick()) {
+    if (control->listBox != nullptr || CurrentPageHasActiveControl() ||
+        !RefreshCountdownExpired(control->countdown, control->record)) {
+      return EFI_UNSUPPORTED;
+    }
+    return RefreshControlValue(control->record);
+  }
   if (control->focus == 0 || (control->record.flags & control_flag::kReadOnly) != 0) return EFI_UNSUPPORTED;
   if (control->listBox != nullptr) {
     const Status status = ListBoxHandleAction(control->listBox, source);
@@ -320,7 +382,12 @@ Status PopupSelCtrlHandleAction(Object* object, ActionSource* source) {
     case ActionCode::kEnter: return OpenList(control);
     case ActionCode::kPlus:
     case ActionCode::kMinus: {
-      if (control->optionCount == 0 || IsOrderVariable(control->record.variable)) return EFI_SUCCESS;
+      // An entry of a boot, driver or legacy order moves up ('+') or down ('-') instead.
+      if (IsOrderVariable(control->record.variable)) {
+        PopupSelCtrlMoveOrderEntry(control, code == ActionCode::kPlus);
+        return EFI_SUCCESS;
+      }
+      if (control->optionCount == 0) return EFI_SUCCESS;
       const uint16_t count = control->optionCount;
       control->selected = code == ActionCode::kPlus ? static_cast<uint16_t>((control->selected + 1) % count)
                                                     : static_cast<uint16_t>((control->selected + count - 1) % count);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "textui/dialogs/list_box.h"
+#include "textui/objects/actions.h"
 #include "textui/objects/object.h"
 
 namespace foyer {
@@ -56,6 +57,12 @@ String PopupSelCtrlOptionText(const PopupSelCtrl* control, uint16_t index);
 Status PopupSelCtrlCommit(PopupSelCtrl* control);
 // Brings the selection in line with the stored value, storing a replacement when none matches.
 void PopupSelCtrlSyncValue(PopupSelCtrl* control);
+// The option shown next after a hidden option of that value, forward for Enter and '+', backward for '-'; none when
+// the value is no hidden option.
+std::optional<uint16_t> PopupSelCtrlStepOption(const PopupSelCtrl* control, uint64_t value, ActionCode code);
+// '+' and '-' on an entry of a boot, driver or legacy order: the callback gets the neighbouring entry's number for
+// this place, and the order's own store makes the move.
+Status PopupSelCtrlMoveOrderEntry(PopupSelCtrl* control, bool up);
 // Destroys the open list, if any, and leaves the control inactive.
 void PopupSelCtrlCloseList(PopupSelCtrl* control);
 

@@ -119,13 +119,14 @@ Status TabBarCtrlInitialize(Object* object, const void* record) {
   bar->focus = 0;
   bar->foreground = GetControlColor(14);
   bar->background = GetControlColor(15);
+  bar->selectedAttribute = ControlAttribute(GetControlColor(4), GetControlColor(3));
   return EFI_SUCCESS;
 }
 
 Status TabBarCtrlDraw(Object* object) {
   auto* bar = static_cast<TabBarCtrl*>(object);
   const uint8_t normal = bar->Attribute();
-  const uint8_t selected = ControlAttribute(GetControlColor(4), GetControlColor(3));
+  const uint8_t selected = bar->selectedAttribute;
   WriteStringAt(bar->column, bar->row, String(bar->usableWidth, u' '), normal);
   const ConditionResult shown = EvaluateControlConditions(bar->record);
   if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
