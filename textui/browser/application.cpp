@@ -5,8 +5,8 @@
 #include "engine/expressions/expression.h"
 #include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
-#include "engine/values/form_browser.h"
 #include "engine/values/control_values.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/form_updates.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
@@ -16,8 +16,8 @@
 #include "strings/foyer/popups.h"
 #include "textui/browser/frame_layout.h"
 #include "textui/browser/navigation.h"
-#include "textui/dialogs/message_box.h"
 #include "textui/browser/question_controls.h"
+#include "textui/dialogs/message_box.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
 #include "textui/objects/statement.h"
@@ -89,7 +89,8 @@ Status GotoCtrlHandleAction(Object* object, ActionSource* source) {
   auto* control = static_cast<GotoCtrl*>(object);
   const ActionRecord& action = source->pending;
   // At the end of its countdown the go-to asks for a redraw, which reads its prompt again.
-  if (action.IsTick()) return RefreshCountdownExpired(control->countdown, control->record) ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  if (action.IsTick())
+    return RefreshCountdownExpired(control->countdown, control->record) ? EFI_SUCCESS : EFI_UNSUPPORTED;
   const bool enter = action.IsKey() ? MapKeyToAction(action.key) == ActionCode::kEnter
                                     : action.IsPointer() && MapPointerToAction(action.pointer) == ActionCode::kEnter &&
                                           InsideControl(*control, action.pointer);

@@ -94,8 +94,8 @@ bool PageHasActiveControl(const Page* page) {
 }
 
 bool CurrentPageHasActiveControl() {
-  const Page* page = ActiveApplication != nullptr ? ApplicationPage(ActiveApplication, ActiveApplication->currentPage)
-                                                  : nullptr;
+  const Page* page =
+      ActiveApplication != nullptr ? ApplicationPage(ActiveApplication, ActiveApplication->currentPage) : nullptr;
   return page != nullptr && PageHasActiveControl(page);
 }
 

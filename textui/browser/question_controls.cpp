@@ -16,6 +16,7 @@
 #include "strings/foyer/textconsole.h"
 #include "textui/browser/application.h"
 #include "textui/browser/frame.h"
+#include "textui/browser/order_entries.h"
 #include "textui/dialogs/message_box.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
@@ -24,7 +25,6 @@
 #include "textui/screen/screen.h"
 #include "textui/screen/text.h"
 #include "textui/upcalls.h"
-#include "textui/browser/order_entries.h"
 
 namespace foyer {
 namespace {
@@ -463,11 +463,7 @@ void LoadValue(NumericCtrl* control) {
   std::copy_n(text.begin(), std::min<size_t>(text.size(), std::size(control->text) - 1), control->text);
 }
 
-void StopTyping(NumericCtrl* control, bool restore) {
-  if (restore) std::memcpy(control->text, control->backup, sizeof(control->text));
-  control->typing = 0;
-  control->active = 0;
-}
+void StopTyping(NumericCtrl* control, bool restore) { EditCtrlStopTyping(control, restore); }
 
 // The answer is the control to go on with, null when the driver's callback took the question away.
 NumericCtrl* CommitValue(NumericCtrl* control, uint64_t value) {
@@ -492,6 +488,13 @@ NumericCtrl* CommitValue(NumericCtrl* control, uint64_t value) {
 // Takes the typed text: an out-of-range or unreadable number is refused with a message and nothing is stored.
 // The answer is the control to go on with, or null.
 NumericCtrl* CommitTyped(NumericCtrl* control) {
+  // An empty field, or a sign alone, stands for the minimum.
+  const StringView shown(control->text);
+  if (shown.empty() || (control->base == NumericBase::kSigned && shown == u"-")) {
+    const String minimum = FormatNumericValue(*control, control->minimum);
+    std::memset(control->text, 0, sizeof(control->text));
+    std::copy_n(minimum.begin(), std::min<size_t>(minimum.size(), std::size(control->text) - 1), control->text);
+  }
   const std::optional<uint64_t> typed = ParseNumericText(*control, control->text);
   if (!typed || !IsNumericInRange(*control, *typed)) {
     StopTyping(control, true);
@@ -576,25 +579,37 @@ bool NumericStepValue(const NumericCtrl& control, uint64_t& value, bool up) {
 
 ControlMethods NumericCtrlClass = {
     {NumericCtrlCreate, ControlDestroy, NumericCtrlInitialize, NumericCtrlDraw, NumericCtrlHandleAction,
-     ObjectSetCallback},
+     InheritSetCallback<EditCtrlClass>},
     PasswordCtrlSetFocus,
-    ControlSetPosition,
-    ControlSetDimensions,
-    ControlSetAttributes,
-    PasswordCtrlGetControlHeight,
+    InheritSetPosition<EditCtrlClass>,
+    InheritSetDimensions<EditCtrlClass>,
+    InheritSetAttributes<EditCtrlClass>,
+    NumericCtrlGetControlHeight,
 };
 
 Status NumericCtrlCreate(Object** control) {
-  return CreateObjectOf<NumericCtrl>(control, ControlCreate, &NumericCtrlClass);
+  return CreateObjectOf<NumericCtrl>(control, EditCtrlCreate, &NumericCtrlClass);
+}
+
+Status NumericCtrlGetControlHeight(Object* object, Object* frame, uint16_t* height) {
+  auto* control = static_cast<NumericCtrl*>(object);
+  const auto* owner = static_cast<const Frame*>(frame);
+  const size_t left = owner != nullptr ? owner->layout.left : 0;
+  const size_t width = control->valueColumn > left + PromptGap ? control->valueColumn - left - PromptGap : 1;
+  const String prompt = RecordText(control->record, GetQuestionPromptId(OpcodeOf(control->record)));
+  *height = static_cast<uint16_t>(std::max<size_t>(WrapText(prompt, width).lineCount, 1));
+  return EFI_SUCCESS;
 }
 
 Status NumericCtrlInitialize(Object* object, const void* record) {
   auto* control = static_cast<NumericCtrl*>(object);
-  TRY(ControlInitialize(object, record));
-  const ByteSpan opcode = OpcodeOf(control->record);
-  const uint16_t width = GetQuestionStorageWidth(opcode);
-  control->valueWidth = std::min<uint16_t>(width, 8);
+  const auto* given = static_cast<const ControlRecord*>(record);
+  const uint16_t width = given != nullptr ? GetQuestionStorageWidth(OpcodeOf(*given)) : 0;
   control->maximumLength = static_cast<uint16_t>(width < 2 ? 4 : std::min<size_t>(3u * width, 24));
+  TRY(EditCtrlInitialize(object, record));
+  control->mask = 0;
+  const ByteSpan opcode = OpcodeOf(control->record);
+  control->valueWidth = std::min<uint16_t>(width, 8);
   control->minimum = GetQuestionMinimum(opcode);
   control->maximum = GetQuestionMaximum(opcode);
   control->step = GetQuestionStep(opcode);
@@ -606,15 +621,6 @@ Status NumericCtrlInitialize(Object* object, const void* record) {
   } else {
     control->base = NumericBase::kSigned;
   }
-  control->valueColumn = PromptColumnWidth;
-  control->promptForeground = GetControlColor(11);
-  control->promptFocusedForeground = GetControlColor(10);
-  control->valueForeground = GetControlColor(8);
-  control->valueBackground = GetControlColor(7);
-  control->editForeground = GetControlColor(6);
-  control->editBackground = GetControlColor(12);
-  control->background = GetControlColor(7);
-  control->foreground = control->promptForeground;
   control->countdown = RefreshInterval(control->record);
   LoadValue(control);
   return EFI_SUCCESS;
@@ -622,83 +628,46 @@ Status NumericCtrlInitialize(Object* object, const void* record) {
 
 Status NumericCtrlDraw(Object* object) {
   auto* control = static_cast<NumericCtrl*>(object);
-  const ConditionResult shown = EvaluateControlConditions(control->record);
-  if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
-  if (control->typing == 0) LoadValue(control);
-  const bool grey = shown == ConditionResult::GreyedOut;
-  const bool focused = control->focus != 0 && !grey;
-  uint8_t prompt =
-      ControlAttribute(focused ? control->promptFocusedForeground : control->promptForeground, control->background);
-  if (grey) prompt = ControlAttribute(kGreyForeground, control->background);
-  WriteControlPrompt(*control, GetQuestionPromptId(OpcodeOf(control->record)), control->valueColumn, prompt);
-  const size_t valueColumn = control->column + control->valueColumn;
-  const size_t cells = std::min<size_t>(
-      control->maximumLength + 2u, control->width > control->valueColumn ? control->width - control->valueColumn : 0);
-  uint8_t value = ControlAttribute(control->valueForeground, control->valueBackground);
-  if (focused) value = ControlAttribute(control->editForeground, control->editBackground);
-  if (grey) value = ControlAttribute(kGreyForeground, control->valueBackground);
-  if (cells > 0) {
-    WriteStringAt(valueColumn, control->row, String(cells, u' '), value);
-    String text(control->text);
-    if (text.size() > cells) text.resize(cells);
-    WriteStringAt(valueColumn, control->row, text, value);
+  if (control->typing == 0) {
+    const ConditionResult shown = EvaluateControlConditions(control->record);
+    if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
+    LoadValue(control);
   }
-  DirtyRows.Widen(control->row, control->row + control->height);
-  return grey ? static_cast<Status>(3) : EFI_SUCCESS;
+  return EditCtrlDraw(control);
 }
 
 Status NumericCtrlHandleAction(Object* object, ActionSource* source) {
   auto* control = static_cast<NumericCtrl*>(object);
   const ActionRecord& action = source->pending;
   if (action.IsTick()) {
-    if (control->typing != 0 || !RefreshCountdownExpired(control->countdown, control->record)) return EFI_UNSUPPORTED;
+    if (control->typing != 0 || CurrentPageHasActiveControl() ||
+        !RefreshCountdownExpired(control->countdown, control->record)) {
+      return EFI_UNSUPPORTED;
+    }
     return RefreshControlValue(control->record);
   }
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   if (control->focus == 0 || (control->record.flags & control_flag::kReadOnly) != 0) return EFI_UNSUPPORTED;
   const ActionCode code = MapKeyToAction(action.key);
-  const size_t length = std::char_traits<char16_t>::length(control->text);
-  const auto startTyping = [control] {
-    if (control->typing != 0) return;
-    std::memcpy(control->backup, control->text, sizeof(control->text));
-    std::memset(control->text, 0, sizeof(control->text));
-    control->typing = 1;
-    control->active = 1;
-  };
   switch (code) {
     case ActionCode::kLeft:
     case ActionCode::kRight:
     case ActionCode::kUp:
     case ActionCode::kDown:
+      // The frame moves the focus; what was typed is taken first.
       if (control->typing != 0) CommitTyped(control);
       return EFI_UNSUPPORTED;
     case ActionCode::kEnter:
-      if (control->typing != 0 && (control = CommitTyped(control)) == nullptr) return EFI_SUCCESS;
-      NumericCtrlDraw(control);
-      return EFI_SUCCESS;
-    case ActionCode::kEscape:
-      if (control->typing == 0) return EFI_UNSUPPORTED;
-      StopTyping(control, true);
-      NumericCtrlDraw(control);
-      return EFI_SUCCESS;
-    case ActionCode::kBackspace:
-      if (length == 0) return EFI_UNSUPPORTED;
-      if (control->typing == 0) {
-        std::memcpy(control->backup, control->text, sizeof(control->text));
-        control->typing = 1;
-        control->active = 1;
-      }
-      control->text[length - 1] = 0;
+      // The value shown is taken, typed or not.
+      if ((control = CommitTyped(control)) == nullptr) return EFI_SUCCESS;
       NumericCtrlDraw(control);
       return EFI_SUCCESS;
     case ActionCode::kPlus:
     case ActionCode::kMinus: {
       if (control->typing != 0 || control->step == 0) {
-        // While typing a signed number, '-' and '+' set its sign.
-        if (control->base != NumericBase::kSigned || (control->typing == 0 && code == ActionCode::kPlus)) {
-          return EFI_UNSUPPORTED;
-        }
-        startTyping();
+        // Without a step only a signed number being typed takes a sign.
+        if (control->typing == 0 || control->base != NumericBase::kSigned) return EFI_UNSUPPORTED;
+        const size_t length = std::char_traits<char16_t>::length(control->text);
         const bool negative = control->text[0] == u'-';
         if (code == ActionCode::kMinus && !negative && length + 1 < std::size(control->text)) {
           std::memmove(control->text + 1, control->text, sizeof(char16_t) * (std::size(control->text) - 1));
@@ -716,16 +685,16 @@ Status NumericCtrlHandleAction(Object* object, ActionSource* source) {
       }
       return NumericCtrlDraw(control);
     }
+    case ActionCode::kBackspace: return EditCtrlHandleAction(control, source);
+    case ActionCode::kLetter:
+    case ActionCode::kDigit:
+      if (!FitsBase(control->base, action.key.character)) return EFI_UNSUPPORTED;
+      return EditCtrlHandleAction(control, source);
     default: break;
   }
-  const char16_t c = action.key.character;
-  if (action.key.scanCode != 0 || c == 0 || !FitsBase(control->base, c)) return EFI_UNSUPPORTED;
-  startTyping();
-  const size_t now = std::char_traits<char16_t>::length(control->text);
-  if (now >= control->maximumLength || now + 1 >= std::size(control->text)) return EFI_UNSUPPORTED;
-  control->text[now] = c;
-  NumericCtrlDraw(control);
-  return EFI_SUCCESS;
+  if (control->typing != 0 && (control = CommitTyped(control)) == nullptr) return EFI_SUCCESS;
+  if (action.key.scanCode == 0) return EFI_UNSUPPORTED;
+  return EditCtrlHandleAction(control, source);
 }
 
 }  // namespace foyer

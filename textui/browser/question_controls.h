@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "textui/browser/edit_control.h"
 #include "textui/dialogs/list_box.h"
 #include "textui/objects/actions.h"
 #include "textui/objects/object.h"
@@ -68,13 +69,7 @@ void PopupSelCtrlCloseList(PopupSelCtrl* control);
 
 enum class NumericBase : uint8_t { kHexadecimal = 16, kDecimal = 10, kSigned = 32 };
 
-struct NumericCtrl : Control {
-  uint16_t valueColumn;
-  uint8_t promptForeground, promptFocusedForeground, valueForeground, valueBackground, editForeground, editBackground;
-  uint8_t typing;
-  uint16_t maximumLength;
-  char16_t text[32];
-  char16_t backup[32];
+struct NumericCtrl : EditCtrl {
   uint64_t minimum, maximum, step;
   uint16_t valueWidth;  // bytes
   NumericBase base;
@@ -87,6 +82,7 @@ Status NumericCtrlCreate(Object** control);
 Status NumericCtrlInitialize(Object* control, const void* record);
 Status NumericCtrlDraw(Object* control);
 Status NumericCtrlHandleAction(Object* control, ActionSource* source);
+Status NumericCtrlGetControlHeight(Object* control, Object* frame, uint16_t* height);
 
 // Range tests in the question's own signedness and width; false for a signed question of another width.
 bool IsNumericInRange(const NumericCtrl& control, uint64_t value);
