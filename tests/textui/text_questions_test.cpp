@@ -1,0 +1,255 @@
+#include <algorithm>
+
+#include "engine/forms/form_parser.h"
+#include "engine/forms/questions.h"
+#include "engine/forms/setup_database.h"
+#include "engine/values/defaults.h"
+#include "engine/values/variable_cache.h"
+#include "platform/services/hii_packages.h"
+#include "platform/services/ifr_builder.h"
+#include "platform/services/variable.h"
+#include "postboot/boot/boot_options.h"
+#include "tests/support/firmware_test.h"
+#include "tests/support/values_driver.h"
+#include "textui/browser/application.h"
+#include "textui/browser/question_controls.h"
+#include "textui/objects/action_source.h"
+#include "textui/screen/screen.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr Guid kFormSetGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E01"_guid;
+constexpr Guid kStoreGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E02"_guid;
+constexpr Guid kListGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E03"_guid;
+constexpr uint16_t kChoice = 0x201, kCount = 0x202, kMore = 0x203, kBack = 0x205, kBackAgain = 0x206,
+                   kBootEntry = 0x207;
+constexpr uint8_t kChoiceOffset = 0, kCountOffset = 1;
+const VariableName kStore{u"TextQs", kStoreGuid};
+
+// Strings 1 to 9 of the form set, in English.
+enum : StringId { kTitle = 1, kChoicePrompt, kFirst, kSecond, kThird, kCountPrompt, kMorePrompt, kBackPrompt, kNote };
+
+ByteVector Strings() {
+  constexpr uint8_t kUcs2Block = 0x14, kEndBlock = 0x00;
+  ByteWriter body;
+  const uint32_t headerSize = 4 + 4 + 4 + 32 + 2 + 6;
+  body.Write(headerSize).Write(headerSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
+  for (const char16_t* text :
+       {u"Own forms", u"Choice", u"First", u"Second", u"Third", u"Count", u"More", u"Back", u"A note"}) {
+    body.Write(kUcs2Block).WriteUcs2String(text);
+  }
+  body.Write(kEndBlock);
+  return MakeHiiPackage(HiiPackageType::Strings, body.View());
+}
+
+// A top page with a one-of whose second option is always hidden and which refreshes every second, a signed numeric
+// without a step, and a go-to to the second way back of a second page, whose first refreshes every three seconds.
+ByteVector OwnForms() {
+  IfrBuilder ifr;
+  ifr.FormSet(kFormSetGuid, kTitle, kTitle, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStoreEfi(1, kStoreGuid, kPersistentBoot, 4, "TextQs");
+    ifr.VarStoreEfi(2, kGlobalVariableGuid, kPersistentBoot, 6, "BootOrder");
+    ifr.Form(1, kTitle, [&] {
+      ifr.OneOf(kChoicePrompt, 0, {.questionId = kChoice, .varStore = 1, .offset = kChoiceOffset}, 0, [&] {
+        ifr.Option(kFirst, 0);
+        ifr.SuppressIf([&] { ifr.Operator(IfrOp::True); }, [&] { ifr.Option(kSecond, 1); });
+        ifr.Option(kThird, 2);
+        ifr.Refresh(1);
+      });
+      ifr.Numeric(kCountPrompt, 0, {.questionId = kCount, .varStore = 1, .offset = kCountOffset}, 0, 0x9C, 100, 0);
+      ifr.GotoQuestion(2, kBackAgain, kMorePrompt, 0, {.questionId = kMore});
+      ifr.OneOf(kChoicePrompt, 0, {.questionId = kBootEntry, .varStore = 2, .offset = 2}, 1, [&] {
+        for (const uint16_t number : {1, 2, 3}) ifr.Option(kFirst, number);
+      });
+    });
+    ifr.Form(2, kMorePrompt, [&] {
+      ifr.Text(kNote);
+      ifr.Goto(1, kBackPrompt, 0, {.questionId = kBack}, [&] { ifr.Refresh(3); });
+      ifr.Goto(1, kBackPrompt, 0, {.questionId = kBackAgain});
+    });
+  });
+  return ifr.FormsPackage();
+}
+
+// The text setup over the board's forms, a form set of the test's own and the values test driver, driven by keys.
+class TextQuestionsTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    // Three boot options before the drivers start, in the order 1, 2, 3.
+    for (const char16_t* name : {u"Boot0001", u"Boot0002", u"Boot0003"}) {
+      const ByteVector option{1, 0, 0, 0, 4, 0, u'A', 0, 0, 0, 0x7F, 0xFF, 4, 0};
+      firmware.runtime.Set({name, kGlobalVariableGuid}, kPersistentBoot, option);
+    }
+    firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentBoot, ByteVector{1, 0, 2, 0, 3, 0});
+    DriverTest::SetUp();
+    ScreenColumns = firmware.console.Columns();
+    ScreenRows = firmware.console.Rows();
+    ASSERT_EQ(AllocScreenBuffers(), EFI_SUCCESS);
+    firmware.runtime.Set(kStore, kPersistentBoot, ByteVector{1, 0x7F, 0, 0});
+    const ByteVector forms = OwnForms(), strings = Strings();
+    own = *AddHiiPackageList(MakeHiiPackageList(kListGuid, {forms, strings}));
+    driver.emplace();
+    EnumerateBootOptions();
+    ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+    ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+    ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
+    Object* made = nullptr;
+    ASSERT_EQ(ApplicationCreate(&made), EFI_SUCCESS);
+    application = static_cast<Application*>(made);
+    ActiveApplication = application;
+    ASSERT_EQ(ApplicationInitialize(application, nullptr), EFI_SUCCESS);
+  }
+  void TearDown() override { ApplicationDestroy(application, true); }
+
+  static const PageRecord* PageOf(HiiHandle handle, uint16_t formId) {
+    for (uint16_t number = 0; number < Forms().pages.Count(); ++number) {
+      const PageRecord* page = Forms().pages.Page(number);
+      if (page != nullptr && page->handle == reinterpret_cast<uint64_t>(handle) && page->formId == formId) return page;
+    }
+    return nullptr;
+  }
+
+  // Shows the page and focuses its control of the question.
+  Control* Open(const PageRecord* page, uint16_t questionId) {
+    application->currentPage = page->pageNumber;
+    BrowserCurrentPage = page->pageNumber;
+    Frame* area = PageFrame(ApplicationPage(application, page->pageNumber), FrameType::kControlArea);
+    for (uint32_t i = 0; area != nullptr && i < area->controlCount; ++i) {
+      if (area->controls[i]->record.questionId == questionId && FrameSetFocus(area, i)) {
+        Show();
+        return area->controls[i];
+      }
+    }
+    return nullptr;
+  }
+
+  void Show() {
+    if (Page* page = ApplicationPage(application, application->currentPage)) PageDraw(page);
+    FlushScreen();
+  }
+  Status Send(ActionKind kind, uint16_t scanCode = 0, char16_t character = 0) {
+    ActionSource& source = *application->source;
+    source.pending = {};
+    source.pending.kind = kind;
+    source.pending.key.scanCode = scanCode;
+    source.pending.key.character = character;
+    const Status status = ApplicationHandleAction(application, &source);
+    Show();
+    return status;
+  }
+  Status Key(char16_t character) { return Send(ActionKind::kKey, 0, character); }
+  Status Tick() { return Send(ActionKind::kTick); }
+  // The ticks until one is taken, at most a minute's.
+  int TicksUntilTaken() {
+    for (int ticks = 1; ticks <= 60 * kTicksPerSecond; ++ticks) {
+      if (Tick() == EFI_SUCCESS) return ticks;
+    }
+    return 0;
+  }
+  static constexpr int kTicksPerSecond = 5;
+
+  ByteVector Stored() const {
+    ByteVector bytes(4, 0xEE);
+    const uint32_t index = [] {
+      for (uint32_t i = 0; i < VariableCount(); ++i) {
+        if (FindVariableRecord(i)->HasName(u"TextQs")) return i;
+      }
+      return UINT32_MAX;
+    }();
+    EXPECT_EQ(GetVariableValue(index, 0, 4, bytes.data()), EFI_SUCCESS);
+    return bytes;
+  }
+
+  HiiHandle own = nullptr;
+  std::optional<ValuesDriver> driver;
+  Application* application = nullptr;
+};
+
+TEST_F(TextQuestionsTest, AStoredOptionThatIsHiddenGivesWayToTheNextOneShownAndTheOneOfRefreshes) {
+  const PageRecord* page = PageOf(own, 1);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(Open(page, kChoice), nullptr);
+  EXPECT_EQ(Stored()[kChoiceOffset], 2) << "the option after the hidden one, not the smallest";
+  EXPECT_TRUE(firmware.console.Shows(u"[Third]"));
+
+  // Behind the setup's back the variable changes: a second's ticks later it is read again.
+  firmware.runtime.Set(kStore, kPersistentBoot, ByteVector{0, 0x7F, 0, 0});
+  EXPECT_EQ(TicksUntilTaken(), kTicksPerSecond);
+  EXPECT_EQ(Stored()[kChoiceOffset], 0);
+  EXPECT_TRUE(firmware.console.Shows(u"[First]"));
+}
+
+TEST_F(TextQuestionsTest, ANumericWithoutAStepTakesASignOnlyWhileTypedAndEnterTakesTheValueShown) {
+  const PageRecord* page = PageOf(own, 1);
+  ASSERT_NE(page, nullptr);
+  auto* count = static_cast<NumericCtrl*>(Open(page, kCount));
+  ASSERT_NE(count, nullptr);
+  // 127 lies outside -100..100: the field shows it clamped, 100, and Enter stores that.
+  EXPECT_EQ(Stored()[kCountOffset], 0x7F);
+  EXPECT_NE(Key(u'-'), EFI_SUCCESS);
+  EXPECT_EQ(count->typing, 0) << "no sign is typed without a step";
+  EXPECT_EQ(Key(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(Stored()[kCountOffset], 100);
+
+  Key(u'5');
+  EXPECT_EQ(Key(u'-'), EFI_SUCCESS);
+  EXPECT_EQ(Key(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(static_cast<int8_t>(Stored()[kCountOffset]), -5);
+}
+
+TEST_F(TextQuestionsTest, AGoToRefreshesLandsOnItsQuestionAndAPageSwitchedToHearsFormOpen) {
+  const PageRecord* second = PageOf(own, 2);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(Open(second, kBack), nullptr);
+  EXPECT_EQ(TicksUntilTaken(), 3 * kTicksPerSecond) << "a redraw at the end of three seconds";
+
+  // The go-to lands on the question it names, not on the first that takes the focus.
+  const PageRecord* first = PageOf(own, 1);
+  Control* more = Open(first, kMore);
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(Key(u'\r'), EFI_SUCCESS);
+  ASSERT_EQ(application->currentPage, second->pageNumber);
+  const Frame* area = PageFrame(ApplicationPage(application, second->pageNumber), FrameType::kControlArea);
+  ASSERT_NE(area->Current(), nullptr);
+  EXPECT_EQ(area->Current()->record.questionId, kBackAgain);
+
+  // The go-to, led to the driver's page: that page hears FORM_OPEN for its interactive questions.
+  more = Open(first, kMore);
+  ASSERT_NE(more, nullptr);
+  const PageRecord* target = PageOf(driver->Forms(), 1);
+  ASSERT_NE(target, nullptr);
+  more->record.destinationPage = target->pageNumber;
+  driver->calls.clear();
+  EXPECT_EQ(Key(u'\r'), EFI_SUCCESS);
+  ASSERT_EQ(application->currentPage, target->pageNumber);
+  EXPECT_TRUE(std::any_of(driver->calls.begin(), driver->calls.end(), [](const ValuesDriver::Call& call) {
+    return call.action == BrowserAction::FormOpen && call.questionId == ValuesDriver::kNumber;
+  }));
+}
+
+TEST_F(TextQuestionsTest, PlusAndMinusOnABootOrderEntryMoveIt) {
+  // The second entry of BootOrder, as a form shows it.
+  const PageRecord* page = PageOf(own, 1);
+  ASSERT_NE(page, nullptr);
+  Control* second = Open(page, kBootEntry);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->record.variable, kBootOrderVariable);
+  ASSERT_NE(second, nullptr);
+  Show();
+  const auto stored = [] {
+    std::vector<uint8_t> bytes(4, 0xEE);
+    EXPECT_EQ(GetVariableValue(kBootOrderVariable, 0, 4, bytes.data()), EFI_SUCCESS);
+    return bytes;
+  };
+  const std::vector<uint8_t> before = stored();
+  ASSERT_EQ(before, (std::vector<uint8_t>{1, 0, 2, 0}));
+  EXPECT_EQ(Key(u'+'), EFI_SUCCESS);
+  EXPECT_EQ(stored(), (std::vector<uint8_t>{2, 0, 1, 0})) << "Boot0002 moved up";
+  // The entry now at this place, Boot0001, moves down past Boot0003.
+  EXPECT_EQ(Key(u'-'), EFI_SUCCESS);
+  EXPECT_EQ(stored(), (std::vector<uint8_t>{2, 0, 3, 0}));
+}
+
+}  // namespace
+}  // namespace foyer::test
