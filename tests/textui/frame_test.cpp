@@ -625,6 +625,35 @@ TEST_F(TextApplicationTest, EnterOnTheShellsGoToBootsTheShellFromTheFirmwareVolu
   EXPECT_TRUE(started);
 }
 
+TEST_F(TextApplicationTest, AShellThatCannotBeStartedIsExplainedBySecureBoot) {
+  const ControlRecord* shell = nullptr;
+  Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+    const SpecialControlRecord* entry = nullptr;
+    if (shell != nullptr || !control.Is(ControlType::Submenu)) return;
+    if (GetConditionCompareValue(control, &entry) == kNotSpecial || entry == nullptr) return;
+    if ((entry->flags & special_flag::kBootFile) != 0) shell = &control;
+  });
+  ASSERT_NE(shell, nullptr);
+  // No volume holds the shell.
+  application->currentPage = shell->page;
+  Frame* area = PageFrame(ApplicationPage(application, shell->page), FrameType::kControlArea);
+  bool focused = false;
+  for (uint32_t i = 0; i < area->controlCount && !focused; ++i) {
+    focused = area->controls[i]->record.questionId == shell->questionId && FrameSetFocus(area, i);
+  }
+  ASSERT_TRUE(focused);
+  bool done = false;
+  firmware.Start([&] {
+    Send(0, u'\r');
+    done = true;
+  });
+  ASSERT_FALSE(done);
+  EXPECT_TRUE(firmware.console.Shows(u"WARNING"));
+  EXPECT_TRUE(firmware.console.Shows(u"The Secure Boot is enabled"));
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(done);
+}
+
 TEST_F(TextApplicationTest, PreviousValuesClearTheChangedMarkOnlyWhenTheDiscardTookPlace) {
   application->currentPage = 1;
   for (const bool agree : {false, true}) {
