@@ -803,7 +803,6 @@ TEST_F(TextApplicationTest, EscGoesBackTheWayTheUserCameNotToTheParent) {
   Show();
   ASSERT_EQ(Send(0, u'\r'), EFI_SUCCESS);
   ASSERT_EQ(application->currentPage, other->pageNumber);
-  EXPECT_EQ(application->redrawReason, kRedrawPageChange);
   ASSERT_EQ(Send(SCAN_ESC), EFI_SUCCESS);
   EXPECT_EQ(application->currentPage, top->pageNumber) << "its parent is " << other->parentPage;
   EXPECT_EQ(Send(SCAN_ESC), EFI_ABORTED) << "the way ends at the page it began on";

@@ -11,6 +11,7 @@
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/values_driver.h"
+#include "tests/textui/overridden_controls.h"
 #include "textui/browser/application.h"
 #include "textui/browser/question_controls.h"
 #include "textui/objects/action_source.h"
@@ -22,10 +23,12 @@ namespace {
 constexpr Guid kFormSetGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E01"_guid;
 constexpr Guid kStoreGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E02"_guid;
 constexpr Guid kListGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E03"_guid;
+constexpr Guid kCountGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E04"_guid;
 constexpr uint16_t kChoice = 0x201, kCount = 0x202, kMore = 0x203, kBack = 0x205, kBackAgain = 0x206,
                    kBootEntry = 0x207;
-constexpr uint8_t kChoiceOffset = 0, kCountOffset = 1;
+constexpr uint8_t kChoiceOffset = 0;
 const VariableName kStore{u"TextQs", kStoreGuid};
+const VariableName kCountStore{u"TextQn", kCountGuid};
 
 // Strings 1 to 9 of the form set, in English.
 enum : StringId { kTitle = 1, kChoicePrompt, kFirst, kSecond, kThird, kCountPrompt, kMorePrompt, kBackPrompt, kNote };
@@ -50,6 +53,7 @@ ByteVector OwnForms() {
   ifr.FormSet(kFormSetGuid, kTitle, kTitle, {PlatformSetupClassGuid}, [&] {
     ifr.VarStoreEfi(1, kStoreGuid, kPersistentBoot, 4, "TextQs");
     ifr.VarStoreEfi(2, kGlobalVariableGuid, kPersistentBoot, 6, "BootOrder");
+    ifr.VarStoreEfi(3, kCountGuid, kPersistentBoot, 1, "TextQn");
     ifr.Form(1, kTitle, [&] {
       ifr.OneOf(kChoicePrompt, 0, {.questionId = kChoice, .varStore = 1, .offset = kChoiceOffset}, 0, [&] {
         ifr.Option(kFirst, 0);
@@ -57,7 +61,7 @@ ByteVector OwnForms() {
         ifr.Option(kThird, 2);
         ifr.Refresh(1);
       });
-      ifr.Numeric(kCountPrompt, 0, {.questionId = kCount, .varStore = 1, .offset = kCountOffset}, 0, 0x9C, 100, 0);
+      ifr.Numeric(kCountPrompt, 0, {.questionId = kCount, .varStore = 3}, 0, 0x9C, 100, 0, [&] { ifr.Refresh(2); });
       ifr.GotoQuestion(2, kBackAgain, kMorePrompt, 0, {.questionId = kMore});
       ifr.OneOf(kChoicePrompt, 0, {.questionId = kBootEntry, .varStore = 2, .offset = 2}, 1, [&] {
         for (const uint16_t number : {1, 2, 3}) ifr.Option(kFirst, number);
@@ -86,7 +90,8 @@ class TextQuestionsTest : public DriverTest {
     ScreenColumns = firmware.console.Columns();
     ScreenRows = firmware.console.Rows();
     ASSERT_EQ(AllocScreenBuffers(), EFI_SUCCESS);
-    firmware.runtime.Set(kStore, kPersistentBoot, ByteVector{1, 0x7F, 0, 0});
+    firmware.runtime.Set(kStore, kPersistentBoot, ByteVector{1, 0, 0, 0});
+    firmware.runtime.Set(kCountStore, kPersistentBoot, ByteVector{0x7F});
     const ByteVector forms = OwnForms(), strings = Strings();
     own = *AddHiiPackageList(MakeHiiPackageList(kListGuid, {forms, strings}));
     driver.emplace();
@@ -149,17 +154,16 @@ class TextQuestionsTest : public DriverTest {
   }
   static constexpr int kTicksPerSecond = 5;
 
-  ByteVector Stored() const {
-    ByteVector bytes(4, 0xEE);
-    const uint32_t index = [] {
-      for (uint32_t i = 0; i < VariableCount(); ++i) {
-        if (FindVariableRecord(i)->HasName(u"TextQs")) return i;
-      }
-      return UINT32_MAX;
-    }();
-    EXPECT_EQ(GetVariableValue(index, 0, 4, bytes.data()), EFI_SUCCESS);
+  static ByteVector Stored(StringView name = u"TextQs", size_t size = 4) {
+    ByteVector bytes(size, 0xEE);
+    uint32_t index = UINT32_MAX;
+    for (uint32_t i = 0; i < VariableCount() && index == UINT32_MAX; ++i) {
+      if (FindVariableRecord(i)->HasName(name)) index = i;
+    }
+    EXPECT_EQ(GetVariableValue(index, 0, static_cast<uint32_t>(size), bytes.data()), EFI_SUCCESS);
     return bytes;
   }
+  static uint8_t StoredCount() { return Stored(u"TextQn", 1)[0]; }
 
   HiiHandle own = nullptr;
   std::optional<ValuesDriver> driver;
@@ -174,7 +178,7 @@ TEST_F(TextQuestionsTest, AStoredOptionThatIsHiddenGivesWayToTheNextOneShownAndT
   EXPECT_TRUE(firmware.console.Shows(u"[Third]"));
 
   // Behind the setup's back the variable changes: a second's ticks later it is read again.
-  firmware.runtime.Set(kStore, kPersistentBoot, ByteVector{0, 0x7F, 0, 0});
+  firmware.runtime.Set(kStore, kPersistentBoot, ByteVector{0, 0, 0, 0});
   EXPECT_EQ(TicksUntilTaken(), kTicksPerSecond);
   EXPECT_EQ(Stored()[kChoiceOffset], 0);
   EXPECT_TRUE(firmware.console.Shows(u"[First]"));
@@ -186,16 +190,16 @@ TEST_F(TextQuestionsTest, ANumericWithoutAStepTakesASignOnlyWhileTypedAndEnterTa
   auto* count = static_cast<NumericCtrl*>(Open(page, kCount));
   ASSERT_NE(count, nullptr);
   // 127 lies outside -100..100: the field shows it clamped, 100, and Enter stores that.
-  EXPECT_EQ(Stored()[kCountOffset], 0x7F);
+  EXPECT_EQ(StoredCount(), 0x7F);
   EXPECT_NE(Key(u'-'), EFI_SUCCESS);
   EXPECT_EQ(count->typing, 0) << "no sign is typed without a step";
   EXPECT_EQ(Key(u'\r'), EFI_SUCCESS);
-  EXPECT_EQ(Stored()[kCountOffset], 100);
+  EXPECT_EQ(StoredCount(), 100);
 
   Key(u'5');
   EXPECT_EQ(Key(u'-'), EFI_SUCCESS);
   EXPECT_EQ(Key(u'\r'), EFI_SUCCESS);
-  EXPECT_EQ(static_cast<int8_t>(Stored()[kCountOffset]), -5);
+  EXPECT_EQ(static_cast<int8_t>(StoredCount()), -5);
 }
 
 TEST_F(TextQuestionsTest, AGoToRefreshesLandsOnItsQuestionAndAPageSwitchedToHearsFormOpen) {
@@ -228,6 +232,25 @@ TEST_F(TextQuestionsTest, AGoToRefreshesLandsOnItsQuestionAndAPageSwitchedToHear
   }));
 }
 
+TEST_F(TextQuestionsTest, ARedrawThatAsksForItMakesTheOpenControlAnewAndClosed) {
+  const PageRecord* page = PageOf(own, 1);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(Open(page, kChoice), nullptr);
+  ASSERT_EQ(Key(u'\r'), EFI_SUCCESS);
+  ASSERT_TRUE(CurrentPageHasActiveControl());
+  application->redraw = 1;
+  application->redrawReason = kRedrawRecreateControl;
+  Show();
+  EXPECT_EQ(application->redrawReason, 0u);
+  EXPECT_FALSE(CurrentPageHasActiveControl());
+  const Frame* area = PageFrame(ApplicationPage(application, page->pageNumber), FrameType::kControlArea);
+  ASSERT_NE(area->Current(), nullptr);
+  EXPECT_EQ(area->Current()->record.questionId, kChoice);
+  EXPECT_TRUE(firmware.console.Shows(u"[Third]"));
+  EXPECT_EQ(Key(u'+'), EFI_SUCCESS) << "the new control works as the old";
+  EXPECT_EQ(Stored()[kChoiceOffset], 0);
+}
+
 TEST_F(TextQuestionsTest, PlusAndMinusOnABootOrderEntryMoveIt) {
   // The second entry of BootOrder, as a form shows it.
   const PageRecord* page = PageOf(own, 1);
@@ -249,6 +272,31 @@ TEST_F(TextQuestionsTest, PlusAndMinusOnABootOrderEntryMoveIt) {
   // The entry now at this place, Boot0001, moves down past Boot0003.
   EXPECT_EQ(Key(u'-'), EFI_SUCCESS);
   EXPECT_EQ(stored(), (std::vector<uint8_t>{2, 0, 3, 0}));
+}
+
+TEST_F(TextQuestionsTest, AfterTheOverridesANumericDrawsNothingTakesNoKeyAndRefreshesOnlyWhileNothingIsOpen) {
+  const OverriddenControls overridden;
+  const PageRecord* page = PageOf(own, 1);
+  ASSERT_NE(page, nullptr);
+  auto* count = static_cast<NumericCtrl*>(Open(page, kCount));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(MethodsOf(count).Draw(count), EFI_UNSUPPORTED);
+  EXPECT_FALSE(firmware.console.Shows(u"100")) << "no value is drawn";
+  for (const char16_t key : {u'5', u'-', u'\r'}) EXPECT_NE(Key(key), EFI_SUCCESS);
+  EXPECT_EQ(count->typing, 0);
+  EXPECT_EQ(StoredCount(), 0x7F);
+
+  // The one-of's list stays open over the page: the numeric's countdown stands.
+  firmware.runtime.Set(kCountStore, kPersistentBoot, ByteVector{50});
+  ASSERT_NE(Open(page, kChoice), nullptr);
+  ASSERT_EQ(Key(u'\r'), EFI_SUCCESS);
+  ASSERT_TRUE(CurrentPageHasActiveControl());
+  for (int tick = 0; tick < 4 * kTicksPerSecond; ++tick) Tick();
+  EXPECT_EQ(StoredCount(), 0x7F);
+  Send(ActionKind::kKey, SCAN_ESC);
+  ASSERT_FALSE(CurrentPageHasActiveControl());
+  for (int tick = 0; tick < 2 * kTicksPerSecond; ++tick) Tick();
+  EXPECT_EQ(StoredCount(), 50) << "read again once the list closed";
 }
 
 }  // namespace

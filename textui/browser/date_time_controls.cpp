@@ -16,6 +16,7 @@
 #include "textui/browser/application.h"
 #include "textui/browser/day_of_week.h"
 #include "textui/browser/frame_layout.h"
+#include "textui/browser/page.h"
 #include "textui/browser/question_controls.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
@@ -104,7 +105,11 @@ ActionCode ActionCodeOf(const DateTimeCtrl* control, const ActionRecord& action,
 }
 
 Status RunRefreshTick(DateTimeCtrl* control) {
-  if (control->typing != 0 || !RefreshCountdownExpired(control->countdown, control->record)) return EFI_UNSUPPORTED;
+  // The countdown stands while a control of the page has a popup open or an edit running.
+  if (control->typing != 0 || CurrentPageHasActiveControl() ||
+      !RefreshCountdownExpired(control->countdown, control->record)) {
+    return EFI_UNSUPPORTED;
+  }
   return RefreshControlValue(control->record);
 }
 
@@ -415,7 +420,7 @@ Status DateCtrlGetControlHeight(Object* object, Object* frame, uint16_t* height)
 
 Status NumericCtrlHandleTick(Object* object, ActionSource* source) {
   auto* control = static_cast<NumericCtrl*>(object);
-  if (!source->pending.IsTick() || control->typing != 0 || control->active != 0) return EFI_UNSUPPORTED;
+  if (!source->pending.IsTick() || control->typing != 0 || CurrentPageHasActiveControl()) return EFI_UNSUPPORTED;
   if (!RefreshCountdownExpired(control->countdown, control->record)) return EFI_UNSUPPORTED;
   return RefreshControlValue(control->record);
 }

@@ -12,6 +12,7 @@
 #include "strings/foyer/browser.h"
 #include "strings/foyer/engine.h"
 #include "textui/browser/application.h"
+#include "textui/browser/frame_layout.h"
 #include "textui/browser/navigation.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/statement.h"
@@ -108,6 +109,33 @@ void PageUpdateHelp(Page* page) {
   }
 }
 
+void PageRecreateActiveControl(Page* page) {
+  Frame* area = PageFrame(page, FrameType::kControlArea);
+  Control* current = area != nullptr ? area->Current() : nullptr;
+  if (current == nullptr || current->active == 0) return;
+  const ControlRecord record = current->record;
+  const ControlTypeEntry* entry = FindControlType(record.type);
+  if (entry == nullptr) return;
+  const uint32_t slot = area->current;
+  Object* old = current;
+  DestroyObject(old);
+  area->controls[slot] = nullptr;
+  Object* made = nullptr;
+  if (Failed(entry->methods->Create(&made))) return;
+  if (entry->hasCallback != 0) {
+    entry->methods->SetCallback(made, reinterpret_cast<uint64_t>(area), entry->callback, entry->callbackRecord);
+  }
+  if (Failed(entry->methods->Initialize(made, &record))) {
+    DestroyObject(made);
+    return;
+  }
+  auto* control = static_cast<Control*>(made);
+  control->frameKind = static_cast<FrameKind>(area->layout.type);
+  entry->methods->SetPosition(control, static_cast<uint16_t>(area->layout.left + FrameIndent), area->layout.top);
+  area->controls[slot] = control;
+  FrameSetFocus(area, slot);
+}
+
 Status PageDraw(Object* object) {
   auto* page = static_cast<Page*>(object);
   PageUpdateHelp(page);
@@ -121,6 +149,11 @@ Status PageDraw(Object* object) {
   SetPageFrameText(page, FrameType::kNavigationHelp, kOwnHiiHandle, str::kNavigationKeys);
   SetPageFrameText(page, FrameType::kStatusLine, kOwnHiiHandle,
                    screen.versionLine != 0 ? screen.versionLine : str::kVersionLine);
+  if (Application* application = ActiveApplication;
+      application != nullptr && application->redraw != 0 && application->redrawReason != 0) {
+    if (application->redrawReason == kRedrawRecreateControl) PageRecreateActiveControl(page);
+    application->redrawReason = 0;
+  }
   Frame* area = PageFrame(page, FrameType::kControlArea);
   // While a popup is open or an edit runs, only the control area is drawn again.
   if (area != nullptr && PageHasActiveControl(page)) return FrameDraw(area);

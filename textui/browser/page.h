@@ -32,6 +32,9 @@ Status PageGoBack(Page* page);
 Frame* PageFrame(const Page* page, FrameType type);
 // Points the text area of that type at a string; nothing without such a frame or for string 0.
 void SetPageFrameText(const Page* page, FrameType type, uint64_t hiiHandle, StringId text);
+// A control area's control with a popup open or an edit running is made anew from its record, closed; for a redraw
+// that asks for it.
+void PageRecreateActiveControl(Page* page);
 // The help area shows the focused control's help, or nothing.
 void PageUpdateHelp(Page* page);
 // Whether a frame's current control has a popup open or an edit in progress.
