@@ -331,9 +331,9 @@ Status Redraw(DateTimeCtrl* control) { return MethodsOf(control).Draw(control); 
 
 void TimeCtrlIncrementField(DateTimeCtrl* control) { StepTime(control, true); }
 void TimeCtrlDecrementField(DateTimeCtrl* control) { StepTime(control, false); }
-void DateCtrlCommitTyped(DateTimeCtrl* control) { StoreTyped(control, true); }
-void TimeCtrlApplyTyped(DateTimeCtrl* control) { StoreTyped(control, true); }
-void TimeCtrlCommitTyped(DateTimeCtrl* control) { StoreTyped(control, false); }
+DateTimeCtrl* DateCtrlCommitTyped(DateTimeCtrl* control) { return StoreTyped(control, true); }
+DateTimeCtrl* TimeCtrlApplyTyped(DateTimeCtrl* control) { return StoreTyped(control, true); }
+DateTimeCtrl* TimeCtrlCommitTyped(DateTimeCtrl* control) { return StoreTyped(control, false); }
 
 namespace {
 
@@ -351,7 +351,9 @@ Status HandleDateTimeAction(DateTimeCtrl* control, ActionSource* source) {
   }
   if (isTime && control->typing == 0) ReadDateTimeValue(control->record, control->time);
   const ActionCode code = ActionCodeOf(control, action, false);
-  const auto commit = [&control] { return (control = StoreTyped(control, true)) != nullptr; };
+  const auto commit = [&control, isTime] {
+    return (control = isTime ? TimeCtrlApplyTyped(control) : DateCtrlCommitTyped(control)) != nullptr;
+  };
   switch (code) {
     case ActionCode::kTab:
       if (commit()) NextField(control);
@@ -476,16 +478,16 @@ Status TimeCtrlProcessInput(DateTimeCtrl* control, ActionSource* source) {
   switch (const ActionCode code = ActionCodeOf(control, action, true)) {
     case ActionCode::kTab:
     case ActionCode::kEnter:
-      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
+      if ((control = TimeCtrlCommitTyped(control)) == nullptr) return EFI_SUCCESS;
       NextField(control);
       break;
     case ActionCode::kShiftTab:
-      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
+      if ((control = TimeCtrlCommitTyped(control)) == nullptr) return EFI_SUCCESS;
       PreviousField(control);
       break;
     case ActionCode::kPlus:
     case ActionCode::kMinus:
-      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
+      if ((control = TimeCtrlCommitTyped(control)) == nullptr) return EFI_SUCCESS;
       code == ActionCode::kPlus ? TimeCtrlIncrementField(control) : TimeCtrlDecrementField(control);
       StartTyping(control);
       break;
@@ -501,7 +503,7 @@ Status TimeCtrlProcessInput(DateTimeCtrl* control, ActionSource* source) {
       status = Redraw(control);
       break;
     default:
-      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
+      if ((control = TimeCtrlCommitTyped(control)) == nullptr) return EFI_SUCCESS;
       status = EFI_UNSUPPORTED;
       break;
   }

@@ -354,12 +354,6 @@ Status FrameBuildForPage(Frame* frame, const PageRecord& page) {
   }
 }
 
-bool ControlShown(const Control& control) {
-  if ((control.record.flags & control_flag::kActive) == 0) return false;
-  const ConditionResult result = EvaluateControlConditions(control.record);
-  return result == ConditionResult::Shown || result == ConditionResult::GreyedOut;
-}
-
 bool FrameSetFocus(Frame* frame, uint32_t index) {
   Control* chosen = frame->At(index);
   if (!Accepts(chosen, 1)) return false;

@@ -79,7 +79,8 @@ Frame* PageFrame(const Page* page, FrameType type) {
 }
 
 void SetPageFrameText(const Page* page, FrameType type, uint64_t hiiHandle, StringId text) {
-  Frame* frame = PageFrame(page, type);
+  // Only the frames of the current layout are there to take a text.
+  Frame* frame = FindFrameLayout(type) != nullptr ? PageFrame(page, type) : nullptr;
   if (frame == nullptr || text == 0 || frame->controlCount == 0 || frame->textStatement == nullptr) return;
   frame->controls[0]->record.handle = hiiHandle;
   frame->textStatement[2] = static_cast<uint8_t>(text);

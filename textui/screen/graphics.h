@@ -41,7 +41,6 @@ void DropSavedGraphicsScreen();
 void FillGraphicsRect(size_t x, size_t y, size_t width, size_t height, BltPixel colour);
 // Fills the whole display with black.
 void ClearGraphicsScreen();
-bool HasSavedGraphicsScreen();
 
 struct RenderedText {
   std::vector<BltPixel> pixels;
