@@ -30,16 +30,27 @@ constexpr uint8_t kChoiceOffset = 0;
 const VariableName kStore{u"TextQs", kStoreGuid};
 const VariableName kCountStore{u"TextQn", kCountGuid};
 
-// Strings 1 to 9 of the form set, in English.
-enum : StringId { kTitle = 1, kChoicePrompt, kFirst, kSecond, kThird, kCountPrompt, kMorePrompt, kBackPrompt, kNote };
+// Strings 1 to 10 of the form set, in English.
+enum : StringId {
+  kTitle = 1,
+  kChoicePrompt,
+  kFirst,
+  kSecond,
+  kThird,
+  kCountPrompt,
+  kMorePrompt,
+  kBackPrompt,
+  kNote,
+  kInconsistent
+};
 
 ByteVector Strings() {
   constexpr uint8_t kUcs2Block = 0x14, kEndBlock = 0x00;
   ByteWriter body;
   const uint32_t headerSize = 4 + 4 + 4 + 32 + 2 + 6;
   body.Write(headerSize).Write(headerSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
-  for (const char16_t* text :
-       {u"Own forms", u"Choice", u"First", u"Second", u"Third", u"Count", u"More", u"Back", u"A note"}) {
+  for (const char16_t* text : {u"Own forms", u"Choice", u"First", u"Second", u"Third", u"Count", u"More", u"Back",
+                               u"A note", u"Never consistent"}) {
     body.Write(kUcs2Block).WriteUcs2String(text);
   }
   body.Write(kEndBlock);
@@ -47,7 +58,8 @@ ByteVector Strings() {
 }
 
 // A top page with a one-of whose second option is always hidden and which refreshes every second, a signed numeric
-// without a step, and a go-to to the second way back of a second page, whose first refreshes every three seconds.
+// without a step, and a go-to to the second way back of a second page, whose first refreshes every three seconds
+// and whose second is always inconsistent.
 ByteVector OwnForms() {
   IfrBuilder ifr;
   ifr.FormSet(kFormSetGuid, kTitle, kTitle, {PlatformSetupClassGuid}, [&] {
@@ -70,7 +82,8 @@ ByteVector OwnForms() {
     ifr.Form(2, kMorePrompt, [&] {
       ifr.Text(kNote);
       ifr.Goto(1, kBackPrompt, 0, {.questionId = kBack}, [&] { ifr.Refresh(3); });
-      ifr.Goto(1, kBackPrompt, 0, {.questionId = kBackAgain});
+      ifr.Goto(1, kBackPrompt, 0, {.questionId = kBackAgain},
+               [&] { ifr.InconsistentIf(kInconsistent, [&] { ifr.Operator(IfrOp::True); }); });
     });
   });
   return ifr.FormsPackage();
@@ -230,6 +243,30 @@ TEST_F(TextQuestionsTest, AGoToRefreshesLandsOnItsQuestionAndAPageSwitchedToHear
   EXPECT_TRUE(std::any_of(driver->calls.begin(), driver->calls.end(), [](const ValuesDriver::Call& call) {
     return call.action == BrowserAction::FormOpen && call.questionId == ValuesDriver::kNumber;
   }));
+}
+
+TEST_F(TextQuestionsTest, TabsDrawInTheTabLinesColoursAndHotKeysMeetThePagesWarnings) {
+  const PageRecord* first = PageOf(own, 1);
+  ASSERT_NE(Open(first, kChoice), nullptr);
+  // Row 1 is the tab line: the chosen tab blue on grey, the others grey on blue, nothing white on blue.
+  std::vector<uint8_t> attributes(ActiveScreen->attributes + CellAt(0, 1), ActiveScreen->attributes + CellAt(0, 2));
+  EXPECT_NE(std::count(attributes.begin(), attributes.end(), 0x17), 0);
+  EXPECT_NE(std::count(attributes.begin(), attributes.end(), 0x71), 0);
+  EXPECT_EQ(std::count(attributes.begin(), attributes.end(), 0x1F), 0);
+
+  // On the page whose question is inconsistent, setup's F9 shows the warning before it goes on.
+  const PageRecord* second = PageOf(own, 2);
+  ASSERT_NE(Open(second, kBack), nullptr);
+  bool done = false;
+  firmware.Start([&] {
+    Send(ActionKind::kKey, SCAN_F9);
+    done = true;
+  });
+  ASSERT_FALSE(done);
+  EXPECT_TRUE(firmware.console.Shows(u"Never consistent"));
+  firmware.Press(Key::Enter);
+  for (int i = 0; i < 3 && !done; ++i) firmware.Press(Key::Esc);
+  EXPECT_TRUE(done);
 }
 
 TEST_F(TextQuestionsTest, ARedrawThatAsksForItMakesTheOpenControlAnewAndClosed) {
