@@ -25,7 +25,7 @@ constexpr Guid kStoreGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E02"_guid;
 constexpr Guid kListGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E03"_guid;
 constexpr Guid kCountGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E04"_guid;
 constexpr uint16_t kChoice = 0x201, kCount = 0x202, kMore = 0x203, kBack = 0x205, kBackAgain = 0x206,
-                   kBootEntry = 0x207;
+                   kBootEntry = 0x207, kLong = 0x208, kLongWay = 0x209;
 constexpr uint8_t kChoiceOffset = 0;
 const VariableName kStore{u"TextQs", kStoreGuid};
 const VariableName kCountStore{u"TextQn", kCountGuid};
@@ -41,7 +41,9 @@ enum : StringId {
   kMorePrompt,
   kBackPrompt,
   kNote,
-  kInconsistent
+  kInconsistent,
+  kLongOption,
+  kLongPrompt
 };
 
 ByteVector Strings() {
@@ -49,8 +51,10 @@ ByteVector Strings() {
   ByteWriter body;
   const uint32_t headerSize = 4 + 4 + 4 + 32 + 2 + 6;
   body.Write(headerSize).Write(headerSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
-  for (const char16_t* text : {u"Own forms", u"Choice", u"First", u"Second", u"Third", u"Count", u"More", u"Back",
-                               u"A note", u"Never consistent"}) {
+  for (const char16_t* text :
+       {u"Own forms", u"Choice", u"First", u"Second", u"Third", u"Count", u"More", u"Back", u"A note",
+        u"Never consistent", u"An option whose name is far too long for one row",
+        u"A way to a page whose name goes on and on until it no longer fits in one row of the page"}) {
     body.Write(kUcs2Block).WriteUcs2String(text);
   }
   body.Write(kEndBlock);
@@ -75,6 +79,9 @@ ByteVector OwnForms() {
       });
       ifr.Numeric(kCountPrompt, 0, {.questionId = kCount, .varStore = 3}, 0, 0x9C, 100, 0, [&] { ifr.Refresh(2); });
       ifr.GotoQuestion(2, kBackAgain, kMorePrompt, 0, {.questionId = kMore});
+      ifr.OneOf(kChoicePrompt, 0, {.questionId = kLong, .varStore = 1, .offset = 2}, 0,
+                [&] { ifr.Option(kLongOption, 0); });
+      ifr.Goto(2, kLongPrompt, 0, {.questionId = kLongWay});
       ifr.OneOf(kChoicePrompt, 0, {.questionId = kBootEntry, .varStore = 2, .offset = 2}, 1, [&] {
         for (const uint16_t number : {1, 2, 3}) ifr.Option(kFirst, number);
       });
@@ -286,6 +293,22 @@ TEST_F(TextQuestionsTest, ARedrawThatAsksForItMakesTheOpenControlAnewAndClosed) 
   EXPECT_TRUE(firmware.console.Shows(u"[Third]"));
   EXPECT_EQ(Key(u'+'), EFI_SUCCESS) << "the new control works as the old";
   EXPECT_EQ(Stored()[kChoiceOffset], 0);
+}
+
+TEST_F(TextQuestionsTest, AOneOfAndAGoToTooLongForOneRowWrapIntoMore) {
+  const PageRecord* page = PageOf(own, 1);
+  ASSERT_NE(page, nullptr);
+  const Control* choice = Open(page, kLong);
+  ASSERT_NE(choice, nullptr);
+  EXPECT_GT(choice->height, 1);
+  EXPECT_TRUE(firmware.console.Shows(u"[An option whose name"));
+  EXPECT_TRUE(firmware.console.Shows(u"one row]"));
+  const Control* way = Open(page, kLongWay);
+  ASSERT_NE(way, nullptr);
+  EXPECT_GT(way->height, 1);
+  EXPECT_TRUE(firmware.console.Shows(u"\u25BA A way to a page"));
+  EXPECT_TRUE(firmware.console.Shows(u"row of the page"));
+  EXPECT_FALSE(firmware.console.Shows(u"...")) << "nothing is cut";
 }
 
 TEST_F(TextQuestionsTest, PlusAndMinusOnABootOrderEntryMoveIt) {
