@@ -4,7 +4,9 @@
 #include "engine/forms/questions.h"
 #include "engine/forms/setup_database.h"
 #include "engine/values/defaults.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
+#include "platform/base/scope.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/variable.h"
@@ -309,6 +311,20 @@ TEST_F(TextQuestionsTest, AOneOfAndAGoToTooLongForOneRowWrapIntoMore) {
   EXPECT_TRUE(firmware.console.Shows(u"\u25BA A way to a page"));
   EXPECT_TRUE(firmware.console.Shows(u"row of the page"));
   EXPECT_FALSE(firmware.console.Shows(u"...")) << "nothing is cut";
+}
+
+TEST_F(TextQuestionsTest, UnderSendFormAGoToOutsideTheGivenFormsEndsTheSetup) {
+  ShownHandleList().push_back(own);
+  const ScopeExit shownNoMore([] { ShownHandleList().clear(); });
+  const PageRecord* page = PageOf(own, 1);
+  ASSERT_NE(page, nullptr);
+  Control* more = Open(page, kMore);
+  ASSERT_NE(more, nullptr);
+  more->record.destinationPage = kRootPage;  // a page without forms of its own
+  application->exitRequested = 0;
+  EXPECT_EQ(Key(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(application->exitRequested, 1);
+  EXPECT_EQ(application->currentPage, page->pageNumber);
 }
 
 TEST_F(TextQuestionsTest, PlusAndMinusOnABootOrderEntryMoveIt) {
