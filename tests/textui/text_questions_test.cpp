@@ -27,7 +27,7 @@ constexpr Guid kStoreGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E02"_guid;
 constexpr Guid kListGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E03"_guid;
 constexpr Guid kCountGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E04"_guid;
 constexpr uint16_t kChoice = 0x201, kCount = 0x202, kMore = 0x203, kBack = 0x205, kBackAgain = 0x206,
-                   kBootEntry = 0x207, kLong = 0x208, kLongWay = 0x209;
+                   kBootEntry = 0x207, kLong = 0x208, kLongWay = 0x209, kRefreshed = 0x20A;
 constexpr uint8_t kChoiceOffset = 0;
 const VariableName kStore{u"TextQs", kStoreGuid};
 const VariableName kCountStore{u"TextQn", kCountGuid};
@@ -87,6 +87,10 @@ ByteVector OwnForms() {
       ifr.OneOf(kChoicePrompt, 0, {.questionId = kBootEntry, .varStore = 2, .offset = 2}, 1, [&] {
         for (const uint16_t number : {1, 2, 3}) ifr.Option(kFirst, number);
       });
+    });
+    ifr.Form(3, kMorePrompt, [&] {
+      ifr.Action(kMorePrompt, 0, {.questionId = kRefreshed, .flags = question_flag::kCallback}, 0,
+                 [&] { ifr.Refresh(1); });
     });
     ifr.Form(2, kMorePrompt, [&] {
       ifr.Text(kNote);
@@ -325,6 +329,13 @@ TEST_F(TextQuestionsTest, UnderSendFormAGoToOutsideTheGivenFormsEndsTheSetup) {
   EXPECT_EQ(Key(u'\r'), EFI_SUCCESS);
   EXPECT_EQ(application->exitRequested, 1);
   EXPECT_EQ(application->currentPage, page->pageNumber);
+}
+
+TEST_F(TextQuestionsTest, AnActionOutsideTheRefreshComparisonRedrawsWithoutAskingItsDriver) {
+  const PageRecord* page = PageOf(own, 3);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(Open(page, kRefreshed), nullptr);
+  EXPECT_EQ(TicksUntilTaken(), kTicksPerSecond);
 }
 
 TEST_F(TextQuestionsTest, PlusAndMinusOnABootOrderEntryMoveIt) {
