@@ -5,6 +5,7 @@
 #include "engine/entry/engine_main.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
@@ -316,6 +317,8 @@ Status SetSystemAccess(AccessLevel level) {
   return WriteVariableAs(kSystemAccess, kVolatileBoot, restricted);
 }
 
+uint64_t HandshakeNestingDepth() { return nesting; }
+
 Status EndHandshake() {
   BootFlowValue = kBootFlowNone;
   if (nesting > 0) --nesting;
@@ -325,7 +328,12 @@ Status EndHandshake() {
 Status EFIAPI PostHandshake() {
   if (nesting++ != 0) return RunSetupAndBoot(true, EFI_UNSUPPORTED);
 
-  if (ReadVariableAs<uint8_t>(kEnterQuickUpdate).ValueOr(0) == 1) BootFlowValue = kBootFlowQuickUpdate;
+  // An operating system can write a variable with runtime access: such a request opens nothing.
+  uint32_t quickAttributes = 0;
+  if (ReadVariableAs<uint8_t>(kEnterQuickUpdate, &quickAttributes).ValueOr(0) == 1 &&
+      (quickAttributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0) {
+    BootFlowValue = kBootFlowQuickUpdate;
+  }
   RunHook(HOOK_HANDSHAKE_START);
   if (!PostScreenInitialised()) InitPostScreen();
   if (CurrentValues() == nullptr) BuildVariableCache();

@@ -610,6 +610,7 @@ TEST_F(FailedStartTest, AFailedStartLeavesNoInterfaceAndNoEventBehind) {
   EXPECT_EQ(LocateProtocol<PostInterface>(), nullptr);
   EXPECT_FALSE(LocateInterface(LogoInvalidateInterface::kGuid));
   EXPECT_FALSE(LocateInterface(ScreenSaveInterface::kGuid));
+  EXPECT_FALSE(LocateInterface("42544F90-B0C2-42F2-884D-2769AE6599C5"_guid));  // the POST control protocol
   EXPECT_EQ(firmware.events.LiveCount(), events);
 }
 
