@@ -37,7 +37,7 @@ Status EFIAPI GetBadge(BadgingProtocol*, uint32_t* instance, uint32_t* format, u
   return EFI_SUCCESS;
 }
 
-BadgingProtocol Badging{0, GetBadge};
+BadgingProtocol Badging{GetBadge};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/services/variable.h"
 #include "platform/uefi/badging.h"
 #include "postboot/post/board_logo.h"
+#include "postboot/post/gif_logo.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
@@ -80,9 +81,16 @@ void DrawSetupHint() {
 
 void DrawLogoAndBadges(const Guid& logoFile) {
   bool drawn = true;
-  const Result<Bytes> file = ReadFirmwareSection(logoFile);
+  Result<Bytes> file = ReadFirmwareSection(logoFile);
   bool published = LogoScalingEnabled;
-  if (file) {
+  if (file && IsGifLogoFile(ByteSpan(file->data(), file->size()))) {
+    // An animated logo plays at its own size in the middle, and keeps its file while it runs.
+    published = false;
+    LogoScalingEnabled = false;
+    StartLogoTracking();
+    ForgetLogoScale();
+    drawn = Succeeded(StartGifLogoAnimation(std::move(*file), kCentred, 0, 0));
+  } else if (file) {
     const bool scaled = QuietBootSwitch() == kScaledLogo;
     const bool fullScreen = FullScreenLogoChosen();
     published = scaled;

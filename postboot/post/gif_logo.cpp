@@ -1,12 +1,14 @@
 #include "postboot/post/gif_logo.h"
 
 #include <cstring>
+#include <memory>
 
 #include "engine/entry/post_status.h"
 #include "platform/services/event.h"
 #include "platform/services/system.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
+#include "textui/screen/graphics.h"
 
 namespace foyer {
 namespace {
@@ -26,6 +28,15 @@ constexpr uint64_t kTimerUnitsPerMillisecond = 10000;
 }  // namespace
 
 GifAnimation GifLogoAnimation;
+
+namespace {
+// The running animation keeps the logo file its state reads.
+struct KeptAnimation {
+  Bytes file;
+  GifLogoState state;
+};
+std::unique_ptr<KeptAnimation> GifLogo;
+}  // namespace
 
 int GifDecoder::GifReadByte() { return position_ < data_.size() ? data_[position_++] : -1; }
 
@@ -244,6 +255,51 @@ void EFIAPI OnGifLogoTimer(EventHandle, void* context) {
   // POST is over, or the animation is broken: it ends, and the screen goes with it.
   GifLogoAnimation.running = false;
   DropSavedGraphics();
+}
+
+bool IsGifLogoFile(ByteSpan file) { return file.size() >= 4 && std::memcmp(file.data(), "GIF8", 4) == 0; }
+
+GifLogoState* RunningGifLogo() { return GifLogoAnimation.running && GifLogo != nullptr ? &GifLogo->state : nullptr; }
+
+Status StartGifLogoAnimation(Bytes file, uint32_t placement, size_t x, size_t y) {
+  if (GifLogo != nullptr) CloseEventAndNull(GifLogo->state.timer);
+  GifLogo.reset();
+  GifLogoAnimation = {};
+  const Result<Resolution> screen = GetGraphicsResolution();
+  if (!screen) return EFI_UNSUPPORTED;
+  auto kept = std::make_unique<KeptAnimation>();
+  kept->file = std::move(file);
+  GifLogoState* state = &kept->state;
+  state->data = ByteSpan(kept->file.data(), kept->file.size());
+  const int64_t size = GifDecoder(state->data).ReadGifHeader();
+  if (size < 0) return EFI_UNSUPPORTED;
+  state->width = static_cast<size_t>(size >> 16);
+  state->height = static_cast<size_t>(size & 0xFFFF);
+  // Like any logo drawn at its own size, one larger than the screen is not shown.
+  if (state->width == 0 || state->height == 0 || state->width > screen->width || state->height > screen->height)
+    return EFI_UNSUPPORTED;
+  state->canvas.resize(state->width * state->height);
+  state->placement = placement;
+  state->x = x;
+  state->y = y;
+  state->rowLength = state->width;
+  // Up to the first frame; a file that ends before one has nothing to show.
+  while (!GifLogoAnimation.running) {
+    if (Failed(DecodeGifLogoFrame(*state)) || (state->delay == 0 && !GifLogoAnimation.running)) {
+      GifLogoAnimation = {};
+      return EFI_UNSUPPORTED;
+    }
+  }
+  PlaceImage(state->canvas.data(), placement, state->width, state->height, x, y, state->rowLength);
+  if (state->delay == 0) state->position = state->restart;
+  // Without a timer the first frame stays.
+  if (Succeeded(Boot().CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_NOTIFY, OnGifLogoTimer, state, &state->timer)) &&
+      Failed(Boot().SetTimer(state->timer, TimerType::Relative,
+                             static_cast<uint64_t>(state->delay) * kTimerUnitsPerMillisecond))) {
+    CloseEventAndNull(state->timer);
+  }
+  GifLogo = std::move(kept);
+  return EFI_SUCCESS;
 }
 
 }  // namespace foyer

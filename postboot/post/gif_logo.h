@@ -1,12 +1,13 @@
 #pragma once
 
-// An animated GIF logo: a decoder that draws frame after frame into a canvas, and the frame timer's step. Nothing in
-// this driver starts an animation; a platform that supplies the state can run one.
+// An animated GIF logo: a decoder that draws frame after frame into a canvas, and the frame timer's step. The board's
+// logo starts one when its logo file is a GIF.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/base/span.h"
+#include "platform/services/pool.h"
 #include "platform/uefi/graphics_output.h"
 #include "platform/uefi/types.h"
 
@@ -89,5 +90,16 @@ Status DecodeGifLogoFrame(GifLogoState& state);
 // The frame timer's notify, at TPL_NOTIFY, with the state as its context: the next frame is drawn and the timer armed
 // again for its delay, until POST is over or a frame is broken; then the logo screen is dropped.
 void EFIAPI OnGifLogoTimer(EventHandle event, void* state);
+
+// Whether a logo file is a GIF, which the animation draws rather than the still-image decoders.
+bool IsGifLogoFile(ByteSpan file);
+
+// Starts the animation of a logo file: the canvas takes the GIF's logical screen, the first frame is drawn at the
+// placement and the frame timer draws the rest. EFI_UNSUPPORTED, with nothing drawn, for data that is no GIF, a
+// canvas larger than the screen or a broken first frame. An animation running before is ended first.
+Status StartGifLogoAnimation(Bytes file, uint32_t placement, size_t x, size_t y);
+
+// The animation's state while it runs, else none.
+GifLogoState* RunningGifLogo();
 
 }  // namespace foyer

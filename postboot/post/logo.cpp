@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/strings/strings.h"
 #include "platform/base/byte_reader.h"
@@ -42,7 +43,7 @@ struct {
 } Tracking;
 
 // The factor of the first scaled logo, so that later ones match it.
-struct {
+struct LogoScale {
   size_t target = 0;
   size_t source = 0;
 } Scale;
@@ -286,6 +287,8 @@ Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool all
   PoolPtr<BltPixel> scaled;
   if (Tracking.on && LogoScalingEnabled) {
     size_t newWidth = 0, newHeight = 0;
+    // Later images follow the factor of the first logo that was drawn scaled.
+    std::optional<LogoScale> factor;
     if (Scale.source != 0) {
       newWidth = Scale.target * logo.width / Scale.source;
       newHeight = Scale.target * logo.height / Scale.source;
@@ -295,11 +298,11 @@ Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool all
       if (logo.width * boxHeight < logo.height * boxWidth) {
         newHeight = boxHeight;
         newWidth = screen.height * logo.width * kLogoBoxTenths / 10 / logo.height;
-        Scale = {boxHeight, logo.height};
+        factor = {boxHeight, logo.height};
       } else {
         newWidth = boxWidth;
         newHeight = screen.width * logo.height * kLogoBoxTenths / 10 / logo.width;
-        Scale = {boxWidth, logo.width};
+        factor = {boxWidth, logo.width};
       }
     }
     // A very thin logo still keeps a row and a column.
@@ -314,6 +317,7 @@ Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool all
       pixels = scaled.get();
       drawnWidth = newWidth;
       drawnHeight = newHeight;
+      if (factor) Scale = *factor;
     }
     if (placement == 1) {
       y = static_cast<size_t>(std::max<int64_t>(
@@ -341,9 +345,15 @@ Status DrawLogoFillingScreen(ByteSpan image) {
   } else {
     width = std::max<size_t>(1, logo.width * screen.height / logo.height);
   }
-  std::vector<BltPixel> scaled(width * height);
-  ScaleImageBilinear(logo.pixels.get(), logo.width, logo.height, scaled.data(), width, height);
-  PlaceImage(scaled.data(), kCentred, width, height, 0, 0, width);
+  // Without memory for the screen-sized copy the logo is drawn at its own size, when that fits the screen.
+  const PoolPtr<BltPixel> scaled(static_cast<BltPixel*>(AllocPool(width * height * sizeof(BltPixel))));
+  if (scaled == nullptr) {
+    if (logo.width <= screen.width && logo.height <= screen.height)
+      PlaceImage(logo.pixels.get(), kCentred, logo.width, logo.height, 0, 0, logo.width);
+    return EFI_SUCCESS;
+  }
+  ScaleImageBilinear(logo.pixels.get(), logo.width, logo.height, scaled.get(), width, height);
+  PlaceImage(scaled.get(), kCentred, width, height, 0, 0, width);
   return EFI_SUCCESS;
 }
 

@@ -99,7 +99,8 @@ Status EFIAPI PostDisplayQuietBootMessage(const char16_t* text, size_t x, size_t
   if (ViewOf(text).empty()) return EFI_SUCCESS;
   const Result<RenderedText> rendered = RenderStringImage(ViewOf(text), foreground, background);
   if (rendered) {
-    // Text over an animated logo keeps its own size.
+    // Text over an animated logo is placed on the screen, not at the last frame's offset, and keeps its own size.
+    if (GifLogoAnimation.running) GifLogoAnimation.left = GifLogoAnimation.top = 0;
     GifLogoAnimation.placing = true;
     PlaceImage(rendered->pixels.data(), placement, rendered->width, rendered->height, x, y, rendered->width);
     GifLogoAnimation.placing = false;

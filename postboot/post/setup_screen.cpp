@@ -1,8 +1,10 @@
 // What a driver's screen showed before it had its forms shown by setup, set aside and put back afterwards.
 
 #include "engine/upcalls.h"
+#include "platform/services/event.h"
 #include "platform/services/system.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/gif_logo.h"
 #include "postboot/post/post_screen.h"
 #include "textui/screen/graphics.h"
 #include "textui/screen/screen.h"
@@ -32,6 +34,11 @@ class PostScreenSetAside final : public ScreenSetAside {
     earlierPicture_ = TakeSavedGraphicsScreen();
     SaveGraphicsScreen();
     text_ = SaveScreenSnapshot();
+    // An animated logo pauses while the setup owns the screen.
+    if (!nested_) {
+      animation_ = RunningGifLogo();
+      if (animation_ != nullptr) CloseEventAndNull(animation_->timer);
+    }
     StopNotifyTimer();
     UpdateVersionStrings();
   }
@@ -51,12 +58,27 @@ class PostScreenSetAside final : public ScreenSetAside {
     if (text_ != nullptr) RestoreScreenSnapshot(text_);
     RestoreGraphicsScreen();
     PutBackSavedGraphicsScreen(std::move(earlierPicture_));
+    if (animation_ != nullptr && RunningGifLogo() == animation_) ResumeAnimation();
     if (!nested_ && consoleModeRead_) ConsoleControl->SetMode(ConsoleControl, consoleMode_);
     SetupRequested = setupRequested_;
   }
 
  private:
+  // The animation goes on with its next frame, unless setup follows: then the logo screen is not needed again.
+  void ResumeAnimation() {
+    if (Failed(Boot().CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnGifLogoTimer, animation_,
+                                  &animation_->timer))) {
+      return;
+    }
+    if (setupRequested_) {
+      DropSavedGraphics();
+    } else if (Failed(Boot().SetTimer(animation_->timer, TimerType::Relative, 0))) {
+      CloseEventAndNull(animation_->timer);
+    }
+  }
+
   bool nested_;
+  GifLogoState* animation_ = nullptr;
   bool consoleModeRead_ = false;
   ConsoleScreenMode consoleMode_{};
   bool setupRequested_ = false;

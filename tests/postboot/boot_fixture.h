@@ -6,6 +6,7 @@
 #include "platform/services/protocol.h"
 #include "platform/uefi/image.h"
 #include "tests/support/firmware_test.h"
+#include "textui/screen/graphics.h"
 
 namespace foyer::test {
 
@@ -13,6 +14,7 @@ struct Launch {
   String program;
   std::optional<uint16_t> bootCurrent;
   String loadOptions;
+  bool screenKept = false;  // a picture of the logo screen was still kept
 };
 
 class BootFixture : public DriverTest {
@@ -43,6 +45,7 @@ class BootFixture : public DriverTest {
                        [this, name, result](Handle image) {
                          Launch launch{name};
                          launch.bootCurrent = ReadVariableAs<uint16_t>(kBootCurrent).ValueOr(0xFFFF);
+                         launch.screenKept = HasSavedGraphicsScreen();
                          auto* loaded = HandleProtocol<LoadedImageProtocol>(image);
                          if (loaded != nullptr && loaded->loadOptions != nullptr) {
                            launch.loadOptions = Ucs2FromBytes(BytesAt(loaded->loadOptions, loaded->loadOptionsSize));

@@ -1,9 +1,19 @@
 #include "postboot/post/gif_logo.h"
 
+#include <vector>
+
 #include "engine/entry/post_status.h"
+#include "engine/values/form_browser.h"
+#include "guisetup/core/gui_setup.h"
+#include "platform/services/protocol.h"
 #include "platform/services/system.h"
+#include "postboot/handshake/handshake.h"
+#include "postboot/hooks/board_logo.h"
+#include "postboot/post/logo.h"
+#include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/values_driver.h"
 #include "textui/screen/graphics.h"
 
 namespace foyer::test {
@@ -99,6 +109,97 @@ TEST_F(GifTimerTest, AnAnimatedLogoDrawsFrameAfterFrameInTheMiddleUntilTheBootTh
   EXPECT_FALSE(GifLogoAnimation.running);
   EXPECT_EQ(firmware.display.PixelAt(512, 388), 0u);
   if (state.timer != nullptr) Boot().CloseEvent(state.timer);
+}
+
+class BoardGifLogoTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    QuietBoot = 1;
+    SetPostStatus(PostStatus::POST_STATUS_LOGO);
+    ClearGraphicsScreen();
+  }
+
+  void UseLogo(ByteSpan file) {
+    firmware.volume.RemoveFile(kStandardLogoFile);
+    firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, file);
+  }
+
+  // Shows the driver's forms as another driver would, and leaves them at once.
+  void ShowAndLeaveForms(ValuesDriver& driver, const std::function<void()>& whileShown) {
+    const HiiHandle handle = driver.Forms();
+    firmware.Start([&] { SendForm({&handle, 1}); });
+    ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun(); }));
+    whileShown();
+    gui::QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+
+  uint32_t LogoRowNine() { return firmware.display.PixelAt(512, 388); }
+  static constexpr uint32_t kRowNine = 0x906F07;
+};
+
+TEST_F(BoardGifLogoTest, AGifLogoPlaysPausesWhileSetupShowsADriversFormsAndGoesOnAfterwards) {
+  UseLogo(ByteSpan(kInterlacedGif, sizeof(kInterlacedGif)));
+  DrawBoardBootLogo();
+  // The first frame at once, in the middle; then the frame timer keeps drawing.
+  EXPECT_EQ(LogoRowNine(), kRowNine);
+  ASSERT_NE(RunningGifLogo(), nullptr);
+  ClearGraphicsScreen();
+  firmware.events.Advance(Milliseconds(200));
+  EXPECT_EQ(LogoRowNine(), kRowNine);
+
+  ValuesDriver driver;
+  ShowAndLeaveForms(driver, [&] {
+    // No frame is drawn over setup, and the animation outlives it.
+    firmware.RunFor(Milliseconds(500));
+    EXPECT_NE(LogoRowNine(), kRowNine);
+    ASSERT_NE(RunningGifLogo(), nullptr);
+    EXPECT_EQ(RunningGifLogo()->timer, nullptr);
+  });
+  ASSERT_NE(RunningGifLogo(), nullptr);
+  EXPECT_NE(RunningGifLogo()->timer, nullptr);
+  ClearGraphicsScreen();
+  firmware.events.Advance(Milliseconds(200));
+  EXPECT_EQ(LogoRowNine(), kRowNine);
+
+  // When setup is to follow, the logo screen is dropped instead, and no further frame comes.
+  SetupRequested = true;
+  ShowAndLeaveForms(driver, [] {});
+  EXPECT_EQ(LogoRowNine(), 0u);
+  firmware.events.Advance(Milliseconds(500));
+  EXPECT_EQ(LogoRowNine(), 0u);
+  SetupRequested = false;
+}
+
+TEST_F(BoardGifLogoTest, TextOverAnAnimatedLogoIsPlacedOnTheScreenNotAtTheFramesOffset) {
+  // An 8 x 12 canvas whose frame is drawn at (5, 2).
+  std::vector<uint8_t> gif(std::begin(kInterlacedGif), std::end(kInterlacedGif));
+  constexpr size_t kScreenWidth = 6, kScreenHeight = 8, kFrameLeft = 70, kFrameTop = 72;
+  gif[kScreenWidth] = 8, gif[kScreenHeight] = 12, gif[kFrameLeft] = 5, gif[kFrameTop] = 2;
+  UseLogo(ByteSpan(gif.data(), gif.size()));
+  DrawBoardBootLogo();
+  ASSERT_NE(RunningGifLogo(), nullptr);
+  auto* post = LocateProtocol<PostInterface>();
+  ASSERT_NE(post, nullptr);
+  const BltPixel white{0xFF, 0xFF, 0xFF, 0}, black{0, 0, 0, 0};
+  struct Case {
+    uint32_t placement;
+    bool centred;
+  };
+  for (const Case& c : {Case{0, false}, Case{8, true}}) {
+    GifLogoAnimation.left = 5, GifLogoAnimation.top = 2;
+    StartLogoTracking();
+    ASSERT_EQ(post->DisplayQuietBootMessage(u"Logo", 40, 30, c.placement, white, black), EFI_SUCCESS);
+    StopLogoTracking();
+    const LogoRect text = TrackedLogoRect();
+    const int64_t width = static_cast<int64_t>(text.right - text.left);
+    const int64_t height = static_cast<int64_t>(text.bottom - text.top);
+    const int64_t left = c.centred ? (1024 - width) / 2 : 0;
+    const int64_t top = c.centred ? (768 - height) / 2 : 0;
+    EXPECT_EQ(static_cast<int64_t>(text.left), left) << c.placement;
+    EXPECT_EQ(static_cast<int64_t>(text.top), top) << c.placement;
+  }
 }
 
 }  // namespace

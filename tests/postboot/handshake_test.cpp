@@ -8,6 +8,7 @@
 #include "platform/uefi/graphics_output.h"
 #include "postboot/boot/boot_flow.h"
 #include "postboot/handshake/boot_flows.h"
+#include "postboot/post/gif_logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
@@ -67,6 +68,15 @@ TEST_F(HandshakeTest, BootNextGoesFirstOnceThenEveryActiveOptionInOrder) {
   gui::QuitSetup(false);
   ASSERT_TRUE(firmware.RunUntil([this] { return Programs().size() == 7; }));
   EXPECT_THAT(Programs(), ElementsAre(u"three", u"two", u"one", u"three", u"two", u"one", u"three"));
+}
+
+TEST_F(HandshakeTest, AnAnimatedLogoEndsWithItsScreenBeforeTheBoot) {
+  PutOrder({1});
+  SaveGraphicsScreen();
+  GifLogoAnimation.running = true;
+  Handshake();
+  ASSERT_THAT(Programs(), ElementsAre(u"one"));
+  EXPECT_FALSE(launches[0].screenKept);
 }
 
 TEST_F(HandshakeTest, ABootNextOfAnotherSizeStaysUnused) {

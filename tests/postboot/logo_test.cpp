@@ -231,6 +231,9 @@ TEST_F(LogoTest, AScaledLogoFillsFortyPercentAndLaterOnesKeepItsFactor) {
   EXPECT_EQ(DrawLogo(Span(MakeBmp(100, 25)), 1, 0, 0, false, &width, &height), EFI_SUCCESS);
   firmware.memory.StopFailing();
   EXPECT_EQ(std::pair(width, height), Size(100, 25));
+  // That logo was not scaled, so the next one finds its own factor.
+  ASSERT_EQ(DrawLogo(Span(MakeBmp(200, 100)), 1, 0, 0, false, &width, &height), EFI_SUCCESS);
+  EXPECT_EQ(std::pair(width, height), Size(409, 204));
   StopLogoTracking();
 }
 
@@ -366,6 +369,14 @@ TEST_F(LogoTest, TheFullScreenSwitchGrowsTheBoardLogoToTheScreensWidthAndLeavesT
   // 1024 x 256 in the middle of the screen; the badge still ends 24 pixels from the bottom right corner.
   EXPECT_EQ(Corners(TrackedLogoRect()), (Box{0, 256, 1024, 744}));
   EXPECT_NE(firmware.display.PixelAt(0, 300), 0u);
+
+  // Without memory for a screen-sized copy the logo is drawn at its own size in the middle.
+  ClearGraphicsScreen();
+  firmware.memory.FailAllocationsFrom(1024 * 256 * sizeof(BltPixel));
+  DrawBoardBootLogo();
+  firmware.memory.StopFailing();
+  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{12, 259, 1012, 744}));
+  EXPECT_EQ(firmware.display.PixelAt(0, 300), 0u);
 }
 
 void SetQuietBoot(Firmware& firmware, uint8_t choice) {
@@ -392,9 +403,12 @@ TEST_F(LogoTest, OnlyOurBootLogoTableStandsOnceTheLogoIsPublished) {
   EXPECT_EQ(acpi.tables.size(), 1u);
 }
 
-// A driver whose badges never run out, each a 4 x 4 picture at the next placement.
+// A driver whose badges never run out, each a 4 x 4 picture at the next placement. It lays its protocol out on its
+// own: the image member comes first and is the only one.
 struct EndlessBadges {
-  BadgingProtocol protocol{0, Get};
+  struct {
+    Status(EFIAPI* getImage)(BadgingProtocol*, uint32_t*, uint32_t*, uint8_t**, size_t*, uint32_t*, size_t*, size_t*);
+  } protocol{Get};
   static inline size_t served = 0;
   static Status EFIAPI Get(BadgingProtocol*, uint32_t* instance, uint32_t* format, uint8_t** image, size_t* size,
                            uint32_t* placement, size_t* x, size_t* y) {
@@ -412,7 +426,8 @@ struct EndlessBadges {
 
 TEST_F(LogoTest, ADriverWhoseBadgesNeverRunOutStillLetsTheLogoEnd) {
   EndlessBadges badges;
-  ASSERT_EQ(InstallProtocol(badges.protocol), EFI_SUCCESS);
+  Handle handle = nullptr;
+  ASSERT_EQ(InstallInterface(handle, BadgingProtocol::kGuid, &badges.protocol), EFI_SUCCESS);
   SetQuietBoot(firmware, 1);
   DrawBoardBootLogo();
   EXPECT_EQ(EndlessBadges::served, 64u);
