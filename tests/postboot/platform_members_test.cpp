@@ -7,17 +7,23 @@
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "platform/protocols/boot_events.h"
+#include "platform/protocols/drive_security.h"
 #include "platform/protocols/legacy_bios.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/services/device_path.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
+#include "platform/uefi/acpi.h"
+#include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/boot/launch.h"
 #include "postboot/boot/legacy_groups.h"
 #include "postboot/boot/legacy_names.h"
 #include "postboot/boot/option_names.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/hooks/boot_members.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
 #include "textui/screen/screen.h"
@@ -292,6 +298,91 @@ TEST_F(LegacyGroupsTest, GroupsAreAttachedOrderedAndBootedWithTheirPriorities) {
   firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, {});
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), Group(2, {4, 7, 3}));
+}
+
+// An ATA drive that only notes its freeze, and the platform's ACPI tables as a count of installed ones.
+struct FreezableDrive {
+  HddSecurityProtocol security{};
+  int freezes = 0;
+  FreezableDrive() {
+    security.FreezeLock = Efi([](HddSecurityProtocol* self) -> Status {
+      ++reinterpret_cast<FreezableDrive*>(self)->freezes;
+      return EFI_SUCCESS;
+    });
+  }
+};
+struct CountingAcpi {
+  AcpiTableProtocol protocol{
+      Efi([](AcpiTableProtocol*, const void*, size_t, size_t* key) -> Status {
+        *key = ++Installed;
+        return EFI_SUCCESS;
+      }),
+      Efi([](AcpiTableProtocol*, size_t) -> Status {
+        --Installed;
+        return EFI_SUCCESS;
+      }),
+  };
+  static inline int Installed = 0;
+};
+
+TEST_F(LegacyGroupsTest, ALegacyBootStartsWithTheDrivesFrozenAndWithoutTheLogoTable) {
+  FreezableDrive drive;
+  Handle driveHandle = nullptr;
+  ASSERT_EQ(InstallProtocol(driveHandle, drive.security), EFI_SUCCESS);
+  CountingAcpi acpi;
+  CountingAcpi::Installed = 0;
+  ASSERT_EQ(InstallProtocol(acpi.protocol), EFI_SUCCESS);
+  static const uint8_t logo[54] = {'B', 'M'};
+  InstallBgrtTable(logo, 0, 0);
+  ASSERT_EQ(CountingAcpi::Installed, 1);
+  static int tablesAtBoot = -1, freezesAtBoot = -1;
+  static FreezableDrive* watched = nullptr;
+  watched = &drive;
+  bios.protocol.LegacyBoot = Efi([](LegacyBiosProtocol*, const DevicePathProtocol*, uint32_t, const void*) {
+    tablesAtBoot = CountingAcpi::Installed;
+    freezesAtBoot = watched->freezes;
+    return EFI_DEVICE_ERROR;
+  });
+  AddDevice(3, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+
+  BootOptionByNumber(1);
+  EXPECT_EQ(freezesAtBoot, 1);
+  EXPECT_EQ(tablesAtBoot, 0);
+  EXPECT_EQ(CountingAcpi::Installed, 1) << "back after the attempt";
+  ASSERT_NE(InstalledBgrtTable(), nullptr);
+  EXPECT_EQ(InstalledBgrtTable()->status, 0);
+}
+
+TEST_F(LegacyGroupsTest, ABootHandedBackToThePlatformStartsWithTheDrivesFrozen) {
+  for (const bool legacy : {false, true}) {
+    Reboot();
+    FreezableDrive drive;
+    Handle driveHandle = nullptr;
+    ASSERT_EQ(InstallProtocol(driveHandle, drive.security), EFI_SUCCESS);
+    static FreezableDrive* watched = nullptr;
+    static int freezesAtLaunch = -1;
+    watched = &drive;
+    freezesAtLaunch = -1;
+    AlternativeLaunchProtocol launcher{Efi([]() -> Status {
+      freezesAtLaunch = watched->freezes;
+      return EFI_SUCCESS;
+    })};
+    Handle launcherHandle = nullptr;
+    ASSERT_EQ(InstallProtocol(launcherHandle, launcher), EFI_SUCCESS);
+    DevicePath path;
+    if (legacy) {
+      path.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{2, 0}));
+    } else {
+      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 9});
+    }
+    BootFlowValue = kBootFlowHandBack;
+    EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_SUCCESS);
+    BootFlowValue = 0;
+    EXPECT_EQ(freezesAtLaunch, 1) << legacy;
+  }
 }
 
 TEST_F(LegacyGroupsTest, ADamagedOrderIsNeitherReadPastNorWritten) {
