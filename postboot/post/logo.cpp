@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/entry/shared_globals.h"
 #include "platform/base/byte_reader.h"
 #include "platform/graphics/image_decode.h"
 #include "platform/services/firmware_volume.h"
@@ -497,6 +498,11 @@ void UninstallBgrtTable() {
 }
 
 const BgrtTable* InstalledBgrtTable() { return TableInstalled ? &InstalledTable : nullptr; }
+
+void BindBootLogoSharedValues() {
+  BindSharedValue({SharedValueId::BootLogoTable, nullptr, &InstalledTable});
+  BindSharedValue({SharedValueId::BootLogoTableKey, nullptr, &TableKey});
+}
 
 void ResetBootLogoState() {
   Tracking = {};
