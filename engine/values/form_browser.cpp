@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/entry/engine_main.h"
 #include "engine/entry/post_status.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/lists.h"
@@ -306,6 +307,7 @@ Status SendForm(std::span<const HiiHandle> handles) {
   const ApplicationTpl application;
   // A nested setup edits the outer one's options, which the outer handshake still uses.
   if (!nested && EnumerateBootOptions != nullptr) EnumerateBootOptions();
+  if (!nested) FillTitleVersionStrings();
   const PostStatus status = GetPostStatus();
   Status result = EFI_NOT_FOUND;
   {

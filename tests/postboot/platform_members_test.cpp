@@ -7,6 +7,7 @@
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "guisetup/core/gui_setup.h"
 #include "platform/protocols/boot_events.h"
 #include "platform/protocols/drive_security.h"
 #include "platform/protocols/legacy_bios.h"
@@ -354,6 +355,28 @@ TEST_F(LegacyGroupsTest, ALegacyBootStartsWithTheDrivesFrozenAndWithoutTheLogoTa
   EXPECT_EQ(CountingAcpi::Installed, 1) << "back after the attempt";
   ASSERT_NE(InstalledBgrtTable(), nullptr);
   EXPECT_EQ(InstalledBgrtTable()->status, 0);
+}
+
+TEST_F(LegacyGroupsTest, TheHandshakePassesOverALegacyOptionWhoseFirstDeviceIsDisabled) {
+  AddDevice(3, 2);
+  AddDevice(4, 3);
+  PutLegacyOption(1, 2);
+  PutLegacyOption(2, 3);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ElementBytes(std::vector<uint16_t>{1, 2}));
+  firmware.runtime.Set(GlobalVariable(u"Timeout"), kPersistentRuntime, BytesOf(uint16_t{0}));
+  ByteVector order = Group(2, {0xFF03});  // its only device was disabled in setup
+  const ByteVector second = Group(3, {4});
+  order.insert(order.end(), second.begin(), second.end());
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, order);
+  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());
+  firmware.Start([] { PostHandshake(); });
+  ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun(); }));
+  DevicePath enabled;
+  enabled.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{3, 0}));
+  ASSERT_FALSE(bios.booted.empty());
+  for (const ByteVector& booted : bios.booted) {
+    EXPECT_EQ(booted, ByteVector(enabled.View().begin(), enabled.View().end())) << "only the enabled device's option";
+  }
 }
 
 TEST_F(LegacyGroupsTest, ABootHandedBackToThePlatformStartsWithTheDrivesFrozen) {
