@@ -4,10 +4,12 @@
 #include "postboot/hooks/platform_members.h"
 
 #include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "guisetup/core/gui_setup.h"
+#include "guisetup/core/special_options.h"
 #include "platform/protocols/boot_events.h"
 #include "platform/protocols/drive_security.h"
 #include "platform/protocols/legacy_bios.h"
@@ -17,6 +19,7 @@
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
 #include "postboot/boot/boot_flow.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
 #include "postboot/boot/legacy_groups.h"
@@ -516,6 +519,87 @@ TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   ASSERT_TRUE(GetLegacyGroupEntryName(*record));
   EXPECT_EQ(*GetLegacyGroupEntryName(*record), record->members[0].name);
+  // Setup's boot order offers the option under that name, not under its description.
+  EXPECT_EQ(GetHiiString(EngineHiiHandle, gui::GetBootOptionNameStringId(EngineHiiHandle, 0)).ValueOr(u""),
+            record->members[0].name);
+}
+
+TEST_F(LegacyGroupsTest, TheBootMenuOffersEachEnabledDeviceAndBootsTheChosenOneFirst) {
+  for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {0xFF03, 4, 7}));
+  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());  // device 3
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  const BootOptionRecord* record = FindBootOption(1);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->MemberCount(), 3u);
+
+  ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+  EXPECT_EQ(ScreenRows, 31u);
+  EXPECT_EQ(ScreenColumns, 100u);
+  std::vector<uint16_t> offered;
+  for (const BootPopupItem& item : BootPopupItems) offered.push_back(item.entry);
+  EXPECT_EQ(offered, (std::vector<uint16_t>{0, 1})) << "the disabled device is not offered";
+
+  // The priorities as the first attempt finds them; a returned attempt tries the group's other devices.
+  static std::vector<uint16_t> atFirstBoot;
+  atFirstBoot.clear();
+  bios.protocol.LegacyBoot = Efi([](LegacyBiosProtocol*, const DevicePathProtocol*, uint32_t, const void*) {
+    if (atFirstBoot.empty()) {
+      for (const BbsTableEntry& entry : Bios->table) atFirstBoot.push_back(uint16_t{entry.bootPriority});
+    }
+    return EFI_DEVICE_ERROR;
+  });
+  BootPopupEntry(1);
+  ASSERT_FALSE(atFirstBoot.empty());
+  const auto priority = [](size_t index) { return atFirstBoot[index]; };
+  EXPECT_EQ(priority(7), 0) << "the chosen device first";
+  EXPECT_EQ(priority(4), 1);
+  EXPECT_EQ(priority(3), bbs_priority::kDoNotBoot);
+}
+
+TEST_F(LegacyGroupsTest, BootNextPutsOnlyItsFirstDeviceFirstAndAHandedBackBootLeavesThePriorities) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {7, 4}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  const auto priority = [this](size_t index) { return uint16_t{bios.table[index].bootPriority}; };
+
+  BootNextOption(1);
+  EXPECT_EQ(priority(7), 0);
+  EXPECT_EQ(priority(4), bbs_priority::kUnprioritized) << "the rest is not numbered";
+
+  for (const uint16_t index : {4, 7}) bios.table[index].bootPriority = 5;
+  BootFlowValue = kBootFlowHandBack;
+  BootOptionByNumber(1);
+  BootNextOption(1);
+  BootFlowValue = kBootFlowNone;
+  EXPECT_EQ(priority(7), 5);
+  EXPECT_EQ(priority(4), 5);
+}
+
+TEST_F(LegacyGroupsTest, AnInactiveOptionWithAttributesStillGivesItsDevicesTheirPlaces) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  DevicePath path;
+  path.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{2, 0}));
+  const struct {
+    uint32_t attributes;
+    uint16_t first;
+  } cases[] = {
+      {LOAD_OPTION_HIDDEN, 0},        // not active, but not switched off either
+      {0, bbs_priority::kDoNotBoot},  // no attributes at all: its devices never boot
+  };
+  for (const auto& c : cases) {
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", 1)), kPersistentRuntime,
+                         BuildLoadOption(c.attributes, u"Hard Disk", path, {}));
+    firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+    firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {7, 4}));
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+    BootOptionByNumber(1);
+    EXPECT_EQ(uint16_t{bios.table[7].bootPriority}, c.first) << c.attributes;
+  }
 }
 
 DevicePath PciDevice(uint8_t device) {
