@@ -3,6 +3,7 @@
 // What the engine needs of the layers above it. The engine only declares these; the layer named defines each.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/byte_writer.h"
@@ -90,6 +91,10 @@ struct LoadOptionState {
 // the groups of the cached order (same size) in that order too. False when the order could not be stored.
 [[gnu::weak]] Status SetLegacyOrderEntry(uint16_t entry, uint32_t& offset, uint32_t& size, ByteVector& buffer);
 [[gnu::weak]] bool SaveBootOrderVariables(MutableByteSpan cached);
+// The board's default legacy order matched to the stored groups; nothing without a Legacy BIOS or for an image of
+// another size. Loading defaults rebuilds the current order from that image, in "BootOrder" order.
+[[gnu::weak]] std::optional<ByteVector> BuildDefaultLegacyDevOrder(ByteSpan defaults);
+[[gnu::weak]] Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image);
 
 // boardtools: the list of file systems, and how many of them are on USB.
 [[gnu::weak]] Status RefreshUsbVolumeList();

@@ -305,6 +305,14 @@ Status LoadDefaultBuffers() {
     if (Result<Bytes> normalized = Bytes::Copy(NormalizeOrder(order.kind, ByteSpan(stored->data(), stored->size()))))
       OptimalDefaults()->Entry(order.index) = std::move(*normalized);
   }
+  constexpr VariableName kDefaultLegacyDevOrder{u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid};
+  if (const Result<Bytes> stored = ReadVariableAlloc(kDefaultLegacyDevOrder);
+      stored && BuildDefaultLegacyDevOrder != nullptr && OptimalDefaults()->Contains(kLegacyDevOrderVariable)) {
+    if (const auto matched = BuildDefaultLegacyDevOrder(ByteSpan(stored->data(), stored->size()))) {
+      if (Result<Bytes> copy = Bytes::Copy(*matched))
+        OptimalDefaults()->Entry(kLegacyDevOrderVariable) = std::move(*copy);
+    }
+  }
   RunHook(HOOK_AFTER_BUILD_DEFAULTS);
   return EFI_SUCCESS;
 }

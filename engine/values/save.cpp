@@ -136,7 +136,18 @@ std::optional<uint32_t> DefaultWidth(const ControlRecord& control) {
 bool LoadControlDefault(const ControlRecord& control, const VariableCache& defaults, VariableCache& current) {
   const uint32_t index = control.variable;
   const ByteSpan value = defaults.Value(index);
-  if (value.empty() || KeepsItsValueOnDefaults(index) || index == kLegacyDevOrderVariable) return false;
+  if (value.empty() || KeepsItsValueOnDefaults(index)) return false;
+  // The legacy order is rebuilt whole from the default image, group by group in "BootOrder" order.
+  if (index == kLegacyDevOrderVariable) {
+    if (ReorderLegacyDevOrder == nullptr || !current.Contains(index)) return false;
+    const ByteSpan before = current.Value(index);
+    ByteVector order(before.begin(), before.end());
+    if (Failed(ReorderLegacyDevOrder(order, value)) || SameBytes(order, before)) return false;
+    Result<Bytes> copy = Bytes::Copy(order);
+    if (!copy) return false;
+    current.Entry(index) = std::move(*copy);
+    return true;
+  }
   const auto offset = QuestionStorageOffset(control);
   const auto width = DefaultWidth(control);
   if (!offset || !width || *width == 0 || *offset == kNoStorageOffset || value.size() < *offset + *width) return false;

@@ -5,6 +5,7 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/values/defaults.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
@@ -450,6 +451,15 @@ TEST_F(LegacyGroupsTest, DefaultOrdersAreMatchedGroupByGroupAndImagesFollowTheBo
   EXPECT_EQ(BuildDefaultLegacyDevOrder(damaged), std::nullopt);
   // A default without a group for a stored one gives the stored order back.
   EXPECT_EQ(BuildDefaultLegacyDevOrder(Joined({Group(6, {5}), Group(2, {7, 4})})), stored);
+  // The board's default order becomes the optimal default of the legacy order when the defaults are built.
+  firmware.runtime.Set({u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid}, kPersistentBoot,
+                       defaults);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
+  ASSERT_NE(OptimalDefaults(), nullptr);
+  EXPECT_EQ(ByteVector(OptimalDefaults()->Value(kLegacyDevOrderVariable).begin(),
+                       OptimalDefaults()->Value(kLegacyDevOrderVariable).end()),
+            Joined({Group(2, {7, 4}), Group(3, {5})}));
 
   ByteVector order;
   ASSERT_EQ(ReorderLegacyDevOrder(order, Joined({Group(3, {5}), Group(2, {7, 4})})), EFI_SUCCESS);
