@@ -284,7 +284,7 @@ void EFIAPI OnTcgSecurityProtocol(EventHandle, void*) {
   if (waiting) {
     EnumerateSecuredDrives();
     for (size_t i = 0; i < State.table.size() && !State.readyToBoot; ++i) {
-      HddSecurityDevice& record = State.table[i];
+      HddSecurityDevice& record = *GetSecuredDrive(i);
       if (record.locked == 0 || record.prompted != 0) continue;
       record.prompted = 1;
       UnlockTcgDrivePrompt(record);
