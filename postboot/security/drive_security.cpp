@@ -382,8 +382,9 @@ bool SetHddPassword(size_t index, StringView text, bool user) {
   HddSecurityDevice* record = GetHddSecurityDevice(index);
   if (record == nullptr) {
     uint8_t answer = 0;
+    const String title = OwnText(str::kWarningTitle);
     const String text = OwnText(str::kDrivePasswordUnsupported);
-    TextMessageBox(u"", text.c_str(), 1, &answer);
+    TextMessageBox(title.c_str(), text.c_str(), 1, &answer);
     return false;
   }
   uint16_t status = 0;

@@ -214,6 +214,7 @@ TEST_F(DriveSecurityTest, SettingAPasswordWithoutADriveSaysItCannot) {
     result = HddPasswordValueCallback(6, 18, u"new");
     done = true;
   });
+  EXPECT_TRUE(firmware.console.Shows(u" WARNING "));
   EXPECT_TRUE(firmware.console.Shows(u"Setting password is not supported")) << "the box wraps the rest";
   firmware.Press(Key::Enter);
   ASSERT_TRUE(done);
