@@ -33,6 +33,9 @@ bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds)
 // widgets: sets the first mode of the display whose width is 1024.
 [[gnu::weak]] void SelectGraphicsMode1024(GraphicsOutputProtocol* display);
 
+// postboot: fills a version line's four numbers from the board's firmware version; fails when the board tells none.
+[[gnu::weak]] Status FormatFirmwareVersion(String& format);
+
 // guisetup: runs the whole graphical setup over the engine's parsed forms. Absent until a layer shows setup.
 [[gnu::weak]] Status GuiStart();
 

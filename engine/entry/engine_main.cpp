@@ -4,10 +4,12 @@
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
+#include "engine/upcalls.h"
 #include "engine/values/first_boot.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/form_updates.h"
 #include "engine/values/variable_storage.h"
+#include "platform/base/format.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/console.h"
 #include "strings/foyer/engine.h"
@@ -17,6 +19,12 @@ namespace {
 
 constexpr StringView kTitleLine = u"Foyer Setup Utility - (C) %04x The Foyer authors";
 constexpr StringView kVersionLine = u"Version %x.%02x.%04x. (C) %04x The Foyer authors";
+
+// This build's version. The year's decimal digits are written as hexadecimal ones, so that "%04x" prints them.
+constexpr uint32_t kBuildMajor = 1;
+constexpr uint32_t kBuildMinor = 0;
+constexpr uint32_t kBuildNumber = 1;
+constexpr uint32_t kBuildYear = 0x2026;
 
 Status RegisterOwnStrings(Handle image) {
   void* list = nullptr;
@@ -66,6 +74,22 @@ Status ShutdownEngine(Status status) {
     console->EnableCursor(console, false);
   }
   return status;
+}
+
+void FillTitleVersionStrings() {
+  for (const LanguageRecord& language : LanguageList) {
+    const Result<String> version = GetHiiStringForLanguage(EngineHiiHandle, language.code, str::kVersionLine);
+    if (!version) return;
+    String line = *version;
+    // The board's own firmware version, when it tells one, stands in the line; else this build's.
+    if (FormatFirmwareVersion == nullptr || Failed(FormatFirmwareVersion(line))) {
+      line = Format(*version, kBuildMajor, kBuildMinor, kBuildNumber, kBuildYear);
+    }
+    SetStringForLanguage(EngineHiiHandle, str::kVersionLine, language.code, line);
+    const Result<String> title = GetHiiStringForLanguage(EngineHiiHandle, language.code, str::kSetupTitle);
+    if (!title) return;
+    SetStringForLanguage(EngineHiiHandle, str::kSetupTitle, language.code, Format(*title, kBuildYear));
+  }
 }
 
 void SetSetupTitleStrings() {

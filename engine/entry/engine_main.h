@@ -19,5 +19,7 @@ Status ShutdownEngine(Status status);
 
 // Writes the title and version lines, whose placeholders whoever shows them fills.
 void SetSetupTitleStrings();
+// Fills the title line's year and the version line's numbers in every language of the language list.
+void FillTitleVersionStrings();
 
 }  // namespace foyer

@@ -11,4 +11,6 @@ PostStatus GetPostStatus() { return gPostStatus; }
 
 void SetPostStatus(PostStatus status) { gPostStatus = status; }
 
+PostStatus* PostStatusWord() { return &gPostStatus; }
+
 }  // namespace foyer

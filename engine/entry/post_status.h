@@ -22,6 +22,8 @@ enum class PostStatus : uint64_t {
 // The driver's one POST status word; everything before the handshake reads POST_STATUS_LOGO or less.
 PostStatus GetPostStatus();
 void SetPostStatus(PostStatus status);
+// The word itself, which a shared-globals provider may fill.
+PostStatus* PostStatusWord();
 inline bool PostStatusAtMost(PostStatus limit) { return GetPostStatus() <= limit; }
 
 }  // namespace foyer

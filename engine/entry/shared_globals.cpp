@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/entry/post_status.h"
 #include "engine/strings/strings.h"
 #include "platform/services/protocol.h"
 
@@ -14,7 +15,7 @@ std::array<SharedValueBinding, 10> bindings{{
     {HiiHandle, &EngineHiiHandle},
     {LanguageList},
     {GraphicsOutput},
-    {PostStatus},
+    {PostStatus, nullptr, PostStatusWord()},
     {QuietBoot},
     {PostTextState},
     {BootOrderMarker},
@@ -24,6 +25,10 @@ std::array<SharedValueBinding, 10> bindings{{
 }};
 
 SharedGlobalsProtocol* provider = nullptr;
+
+// The language list as the provider sees it: our records, which it may read but cannot replace.
+const LanguageRecord* languageView = nullptr;
+size_t languageCount = 0;
 
 }  // namespace
 
@@ -35,14 +40,25 @@ void BindSharedValue(SharedValueBinding binding) {
 
 SharedGlobalsProtocol* SharedGlobalsProvider() { return provider; }
 
+Status LocateSharedGlobalsProvider() {
+  if (provider != nullptr) return EFI_SUCCESS;
+  void* found = nullptr;
+  const Status located = Boot().LocateProtocol(&SharedGlobalsProtocol::kGuid, nullptr, &found);
+  if (Failed(located)) return located;
+  if (found == nullptr) return EFI_NOT_FOUND;
+  provider = static_cast<SharedGlobalsProtocol*>(found);
+  return EFI_SUCCESS;
+}
+
+void ForgetSharedGlobalsProvider() { provider = nullptr; }
+
+bool SharedGlobalsProviderPresent() { return Succeeded(LocateSharedGlobalsProvider()); }
+
 Status FetchSharedSetupGlobals() {
-  if (provider == nullptr) {
-    void* found = nullptr;
-    const Status located = Boot().LocateProtocol(&SharedGlobalsProtocol::kGuid, nullptr, &found);
-    if (Failed(located)) return located;
-    if (found == nullptr) return EFI_NOT_FOUND;
-    provider = static_cast<SharedGlobalsProtocol*>(found);
-  }
+  TRY(LocateSharedGlobalsProvider());
+  languageView = foyer::LanguageList.data();
+  languageCount = foyer::LanguageList.size();
+  BindSharedValue({SharedValueId::LanguageList, &languageView, &languageCount});
   Status last = EFI_SUCCESS;
   for (const SharedValueBinding& value : bindings) {
     last = provider->ExchangeValue(static_cast<size_t>(value.id), SharedGlobalsProtocol::kProviderToEngine, value.first,

@@ -33,6 +33,12 @@ void BindSharedValue(SharedValueBinding binding);
 // The provider, once found; null without one.
 SharedGlobalsProtocol* SharedGlobalsProvider();
 
+// At driver start: no provider known yet.
+void ForgetSharedGlobalsProvider();
+
+// Looks for a provider once it is installed, without exchanging any value.
+bool SharedGlobalsProviderPresent();
+
 // Refreshes the bound values from the provider. Success tells the caller to hand its dialog to the provider;
 // without one it answers the failed look-up, and the caller draws its own.
 Status FetchSharedSetupGlobals();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/entry/engine_main.h"
 #include "engine/entry/post_status.h"
 #include "engine/expressions/conditions.h"
 #include "engine/forms/form_parser.h"
@@ -355,6 +356,7 @@ Status SendForm(std::span<const HiiHandle> handles) {
   const ApplicationTpl application;
   // A nested setup reads the options afresh; the outer one's are set aside with its context.
   if (EnumerateBootOptions != nullptr) EnumerateBootOptions();
+  if (!nested) FillTitleVersionStrings();
   const PostStatus status = GetPostStatus();
   Status result = EFI_NOT_FOUND;
   {

@@ -89,7 +89,11 @@ bool WriteOptions(ControlRecord& control, const std::vector<BuiltOption>& option
 StringId NameStringId(NameCache& cache, const BootOptionList& list, HiiHandle handle, size_t index,
                       HiiHandle orderHandle) {
   if (index >= list.Count()) return kInvalidStringId;
-  const String& name = list.records[index].description;
+  const BootOptionRecord& record = list.records[index];
+  // A legacy option is named after the device its group boots first.
+  const String name = &list == &BootOptions && record.IsLegacy()
+                          ? GetLegacyGroupEntryName(record).ValueOr(record.description)
+                          : record.description;
   if (handle != orderHandle) return NewStringAllLanguages(handle, name);
   if (cache.handle != handle) {
     cache.ids.clear();

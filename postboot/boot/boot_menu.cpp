@@ -11,6 +11,7 @@
 #include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
+#include "postboot/boot/legacy_groups.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
@@ -31,6 +32,11 @@ namespace {
 constexpr VariableName kBootCurrent{u"BootCurrent", kGlobalVariableGuid};
 constexpr VariableName kBootOrder{u"BootOrder", kGlobalVariableGuid};
 constexpr VariableName kBootNowCount{u"BootNowCount", "052E6EB0-F240-42C5-8309-45874545C6B4"_guid};
+
+// The popup's text geometry, and how many entries are looked at when "BootNowCount" cannot be read back.
+constexpr size_t kBootPopupRows = 31;
+constexpr size_t kBootPopupColumns = 100;
+constexpr uint16_t kUnreadBootNowCount = 2;
 
 size_t EntriesOf(const BootOptionRecord& record) { return record.IsLegacy() ? record.MemberCount() : 1; }
 
@@ -108,10 +114,30 @@ bool IsBootOptionExcluded(const BootOptionRecord& record, bool checkOrder) {
   return !order || std::find(order->begin(), order->end(), record.number) == order->end();
 }
 
+bool IsLegacyMemberExcluded(const BootOptionRecord& record, size_t member, bool checkOrder) {
+  if (!checkOrder && !record.IsActive()) return true;
+  if (checkOrder && IsBootOptionExcluded(record, true)) return true;
+  VariableCache* cache = CurrentValues();
+  if (cache == nullptr || !cache->Contains(kLegacyDevOrderVariable)) return true;
+  const ByteSpan order = cache->Value(kLegacyDevOrderVariable);
+  const auto group = LegacyGroupAt(order, record.groupOffset);
+  if (!group) return true;
+  if (!checkOrder) {
+    return member < group->EntryCount() && LegacyGroupEntry(order, *group, member) == BootOrderDisabledMarker;
+  }
+  if (member >= record.MemberCount()) return true;
+  // A disabled entry carries the device's index under its marker, and does not count.
+  for (size_t i = 0; i < group->EntryCount(); ++i) {
+    if (LegacyGroupEntry(order, *group, i) == record.members[member].bbsIndex) return false;
+  }
+  return true;
+}
+
 bool IsPopupEntryHidden(uint16_t entry, EntryWalk walk, bool checkOrder) {
   if (walk == EntryWalk::Order && !CachedBootOrder()) return true;
   const EntryPlace place = FindEntry(entry, walk);
   if (place.record == nullptr) return false;
+  if (place.record->IsLegacy()) return IsLegacyMemberExcluded(*place.record, place.member, checkOrder);
   return IsBootOptionExcluded(*place.record, checkOrder);
 }
 
@@ -127,8 +153,8 @@ Status BootPopupEntry(uint16_t entry) {
   if (BootOptions.Empty()) return EFI_NOT_FOUND;
   const EntryPlace place = FindEntry(entry, EntryWalk::List);
   if (place.record == nullptr) return EFI_OUT_OF_RESOURCES;
-  // Putting one device of a legacy group first needs a legacy BIOS, which this board lacks.
-  if (place.record->IsLegacy()) return EFI_UNSUPPORTED;
+  // A legacy entry is one device of its group, which goes first.
+  if (place.record->IsLegacy() && Failed(PrioritizeBbsEntry(*place.record, place.member))) return EFI_UNSUPPORTED;
 
   const uint16_t number = place.record->number;
   const DevicePath path = place.record->devicePath;
@@ -145,12 +171,15 @@ Status BuildBootPopupList() {
   const auto count = static_cast<uint16_t>(CountPopupEntries());
   WriteVariableAs(kBootNowCount, kVolatileBoot, count);
   TRY(BuildVariableCache(OptimalDefaults()));
-  ListBootPopupItems();
+  ScreenRows = kBootPopupRows;
+  ScreenColumns = kBootPopupColumns;
+  ListBootPopupItems(ReadVariableAs<uint16_t>(kBootNowCount).ValueOr(kUnreadBootNowCount));
   return EFI_SUCCESS;
 }
 
-void ListBootPopupItems() {
-  const auto count = static_cast<uint16_t>(CountPopupEntries());
+void ListBootPopupItems() { ListBootPopupItems(static_cast<uint16_t>(CountPopupEntries())); }
+
+void ListBootPopupItems(uint16_t count) {
   BootPopupItems.clear();
   BootPopupEntryCount = count;
   for (uint16_t entry = 0; entry < count; ++entry) {

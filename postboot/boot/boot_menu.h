@@ -23,6 +23,8 @@ const String* GetPopupEntryName(uint16_t entry, EntryWalk walk = EntryWalk::List
 // Checking the order also hides options that the edited "BootOrder" leaves out.
 bool IsPopupEntryHidden(uint16_t entry, EntryWalk walk, bool checkOrder);
 bool IsBootOptionExcluded(const BootOptionRecord& record, bool checkOrder);
+// A device of a legacy group that is disabled in the edited legacy order is not offered.
+bool IsLegacyMemberExcluded(const BootOptionRecord& record, size_t member, bool checkOrder);
 
 Status BootPopupEntry(uint16_t entry);
 
@@ -39,7 +41,8 @@ extern uint16_t ChosenBootEntry;
 
 Status BuildBootPopupList();
 // The list part alone, for setup: the values being edited stay as they are, where BuildBootPopupList reads them
-// again.
+// again. `count` entries are looked at, all of them when not given.
+void ListBootPopupItems(uint16_t count);
 void ListBootPopupItems();
 
 // Cancelling the menu means the normal boot: the entry of the first active, shown option of "BootOrder". Setup is

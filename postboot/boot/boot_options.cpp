@@ -36,7 +36,6 @@ constexpr VariableName kBootOptionSupport{u"BootOptionSupport", kGlobalVariableG
 constexpr VariableName kBootManager{u"BootManager", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid};
 constexpr VariableName kBootNowCount{u"BootNowCount", "052E6EB0-F240-42C5-8309-45874545C6B4"_guid};
 constexpr VariableName kDriverManager{u"DriverManager", "C0B4FB05-15E5-4588-9FE9-B3D39C067715"_guid};
-constexpr VariableName kPlatformRecoveryOrder{u"PlatformRecoveryOrder", "73995A5C-C2AB-48CC-A404-E39B38505C56"_guid};
 
 constexpr uint32_t kBootOptionSupportKey = 0x1;
 constexpr uint32_t kBootOptionSupportApp = 0x2;
@@ -189,7 +188,10 @@ Status EnumerateBootOptions() {
   const std::vector<uint16_t> bootOrder = ReadOrder(kBootOrder);
   Status walked = EFI_SUCCESS;
   if (singleOption) {
-    if (!bootOrder.empty()) AddRecord(BootOptions, LoadOptionName(kBootPrefix, bootOrder.front()), bootOrder.front());
+    // The order that setup may have edited, not the stored one.
+    const Bytes cached = ReadVariableCached(kBootOrderVariable);
+    if (const auto first = ReadAt<uint16_t>(cached, 0))
+      AddRecord(BootOptions, LoadOptionName(kBootPrefix, *first), *first);
   } else {
     walked = WalkVariableNames([&](const String& name) {
       if (const auto number = MatchOptionName(*collation, name, kBootPrefix)) {
@@ -240,14 +242,15 @@ Status NormalizeBootOrder() {
   MoveHiddenOptionsLast(BootOptions, order);
 
   // The order is rewritten only when it changed, which spares the flash on every boot.
-  Status status = order == stored ? EFI_SUCCESS : WriteOrder(kBootOrder, order);
-  if (Failed(status)) return status;
+  // A refused write keeps the stored order; what follows still describes the options, and the failure is told.
+  const Status written = order == stored ? EFI_SUCCESS : WriteOrder(kBootOrder, order);
   // Legacy options take their device groups; without a Legacy BIOS nothing changes.
   BuildLegacyBootGroups();
   RefreshCachedOrders({kBootOrderVariable, kLegacyDevOrderVariable});
-  status = WriteVariableAs(kBootManager, kVolatileBoot, static_cast<uint16_t>(BootOptions.Count()));
-  if (Failed(status)) return status;
-  return WriteVariableAs(kBootNowCount, kVolatileBoot, static_cast<uint16_t>(CountPopupEntries()));
+  const Status manager = WriteVariableAs(kBootManager, kVolatileBoot, static_cast<uint16_t>(BootOptions.Count()));
+  const Status count = WriteVariableAs(kBootNowCount, kVolatileBoot, static_cast<uint16_t>(CountPopupEntries()));
+  if (Failed(written)) return written;
+  return Failed(manager) ? manager : count;
 }
 
 Status NormalizeDriverOrder() {
@@ -359,8 +362,15 @@ Status BootRecord(uint16_t number, bool next, std::span<const uint16_t> preferre
     temporary = std::move(*read);
     record = &*temporary;
   }
-  // The devices of a legacy group get their BBS priorities; BootNext boots only its own group.
-  if (record->IsLegacy()) SetBbsPrioritiesForBoot(*record, next ? std::span<const uint16_t>() : preferred);
+  // The devices of legacy groups get their BBS priorities, unless the platform boots by itself; BootNext boots only
+  // its own group's first device.
+  if (BootFlowValue != kBootFlowHandBack) {
+    if (!next) {
+      SetBbsPrioritiesForBoot(*record, preferred);
+    } else if (record->IsLegacy()) {
+      PrioritizeBbsEntry(*record, 0, false);
+    }
+  }
   WriteVariableAs(kBootCurrent, kVolatileRuntime, number);
   // The launch may enumerate again, which replaces the lists; keep what it needs.
   const DevicePath path = record->devicePath;

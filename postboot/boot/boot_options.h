@@ -9,6 +9,7 @@
 #include "platform/base/byte_writer.h"
 #include "platform/base/text.h"
 #include "platform/services/device_path.h"
+#include "platform/services/variable.h"
 
 namespace foyer {
 
@@ -56,6 +57,9 @@ struct BootOptionList {
 };
 
 enum class RecoveryKind : uint8_t { None, OsRecovery, PlatformRecovery };
+
+inline constexpr VariableName kPlatformRecoveryOrder{u"PlatformRecoveryOrder",
+                                                     "73995A5C-C2AB-48CC-A404-E39B38505C56"_guid};
 
 extern BootOptionList BootOptions;
 extern BootOptionList DriverOptions;

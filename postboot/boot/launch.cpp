@@ -299,8 +299,6 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
   }
   RunHook(HOOK_BEFORE_EFI_BOOT);
   RestoreLogoScreenMode();
-  // No drive's security can be changed by what is started.
-  FreezeHddSecurityDevices();
   SignalNamedEvent(BeforeStartImageEventGuid);
   RegisterShellStartNotify();
 
@@ -340,6 +338,8 @@ Status StartLoaded(Handle image, ByteSpan loadOptions, bool isBootOption) {
 Status LaunchHandedBack(bool legacy) {
   if (legacy) {
     RunHook(HOOK_BEFORE_LEGACY_BOOT);
+    // A legacy system finds no boot logo table; one is back, no longer displayed, when the attempt returns.
+    UninstallBgrtTable();
   } else {
     RunHook(HOOK_BEFORE_EFI_BOOT);
     CloseShellEvents();
@@ -349,15 +349,28 @@ Status LaunchHandedBack(bool legacy) {
   }
   auto* launcher = LocateProtocol<AlternativeLaunchProtocol>();
   const Status result = launcher != nullptr ? launcher->Launch() : EFI_UNSUPPORTED;
+  if (legacy) ReinstallBgrtTable();
   SignalNamedEvent(AfterBootAttemptEventGuid);
   return result;
 }
 
 Status LaunchLegacy(const DevicePath& path) {
+  // A legacy system starts on a text console; the logo it leaves behind is no longer the one the table describes.
+  if (ConsoleControl != nullptr) {
+    ConsoleScreenMode mode{};
+    Boolean graphics = false, locked = false;
+    if (Succeeded(ConsoleControl->GetMode(ConsoleControl, &mode, &graphics, &locked)) &&
+        mode == ConsoleScreenMode::kGraphics) {
+      ConsoleControl->SetMode(ConsoleControl, ConsoleScreenMode::kText);
+      InvalidateBgrtLogo();
+    }
+  }
   // Without a Legacy BIOS a legacy option cannot start; its hooks still run around the attempt.
   RunHook(HOOK_BEFORE_LEGACY_BOOT);
+  UninstallBgrtTable();
   LegacyBiosProtocol* bios = nullptr;
   const Status status = Failed(LocateLegacyBios(bios)) ? EFI_NOT_FOUND : bios->LegacyBoot(bios, path.get(), 0, nullptr);
+  ReinstallBgrtTable();
   if (Failed(status)) RecoverAfterLegacyBootFailure(status);
   RunHook(HOOK_AFTER_LEGACY_BOOT);
   SignalNamedEvent(AfterBootAttemptEventGuid);
@@ -394,6 +407,8 @@ Status LaunchDevicePath(const DevicePath* path, ByteSpan loadOptions, bool isBoo
   // Drivers publish their boot logo tables at ReadyToBoot; the one that stands must describe Foyer's screen.
   RemoveOtherBootLogoTables();
   ReportStatusCodeSimple(EFI_PROGRESS_CODE, kLaunchBegins);
+  // No drive's security can be changed by what is started, whichever way it starts.
+  FreezeHddSecurityDevices();
 
   const bool legacy = IsLegacyPath(*path);
   if (BootFlowValue == kBootFlowHandBack) return LaunchHandedBack(legacy);

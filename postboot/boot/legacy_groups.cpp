@@ -118,6 +118,40 @@ bool IsLegacyDeviceDisabled(const BbsTableEntry& entry) {
   return false;
 }
 
+namespace {
+
+// The group of the order that a legacy option stands for: of its device type, led by one of its devices. A damaged
+// order is an error.
+Result<std::optional<LegacyDevOrderEntry>> MatchLegacyGroup(const BbsTable& table, ByteSpan source,
+                                                            const BootOptionRecord& record) {
+  for (size_t offset = 0; offset < source.size();) {
+    const auto group = LegacyGroupAt(source, offset);
+    if (!group) return EFI_VOLUME_CORRUPTED;
+    offset = group->End();
+    if (group->EntryCount() == 0 || group->type != BbsDeviceType(record)) continue;
+    const BbsTableEntry* first = table.At(LegacyGroupEntry(source, *group, 0) & 0xFF);
+    if (IsBootOptionOfLegacyGroup(record, *group, first != nullptr ? first->deviceHandle : 0)) {
+      return std::optional<LegacyDevOrderEntry>(group);
+    }
+  }
+  return std::optional<LegacyDevOrderEntry>();
+}
+
+void FillGroupMembers(BootOptionRecord& record, const BbsTable& table, ByteSpan order,
+                      const LegacyDevOrderEntry& group) {
+  record.members.clear();
+  for (size_t i = 0; i < group.EntryCount(); ++i) {
+    LegacyGroupMember member;
+    member.bbsIndex = LegacyGroupEntry(order, group, i) & 0xFF;
+    const BbsTableEntry* device = table.At(member.bbsIndex);
+    member.name = device != nullptr ? GetBbsDeviceName(*device, member.bbsIndex, table.hddInfo)
+                                    : record.description.substr(0, LegacyGroupMember::kNameLength);
+    record.members.push_back(std::move(member));
+  }
+}
+
+}  // namespace
+
 Status BuildLegacyBootGroups() {
   const BbsTable table = TRY(GetBbsTable());
   uint32_t attributes = kPersistentRuntime;
@@ -135,18 +169,9 @@ Status BuildLegacyBootGroups() {
         newOrder.push_back(number);
         continue;
       }
-      std::optional<LegacyDevOrderEntry> match;
-      for (size_t offset = 0; offset < source.size();) {
-        const auto group = LegacyGroupAt(source, offset);
-        if (!group) return EFI_VOLUME_CORRUPTED;  // nothing is written from a damaged order
-        offset = group->End();
-        if (group->EntryCount() == 0 || group->type != BbsDeviceType(*record)) continue;
-        const BbsTableEntry* first = table.At(LegacyGroupEntry(source, *group, 0) & 0xFF);
-        if (IsBootOptionOfLegacyGroup(*record, *group, first != nullptr ? first->deviceHandle : 0)) {
-          match = group;
-          break;
-        }
-      }
+      const Result<std::optional<LegacyDevOrderEntry>> found = MatchLegacyGroup(table, source, *record);
+      if (!found) return found.status();  // nothing is written from a damaged order
+      const std::optional<LegacyDevOrderEntry> match = *found;
       if (!match) continue;
       newOrder.push_back(number);
       ++legacyCount;
@@ -173,22 +198,30 @@ Status BuildLegacyBootGroups() {
         StoreEntry(groups, copy, i, LegacyGroupEntry(groups, copy, j));
         StoreEntry(groups, copy, j, disabled);
       }
-      record->members.clear();
-      for (size_t i = 0; i < count; ++i) {
-        LegacyGroupMember member;
-        member.bbsIndex = LegacyGroupEntry(groups, copy, i) & 0xFF;
-        const BbsTableEntry* device = table.At(member.bbsIndex);
-        member.name = device != nullptr ? GetBbsDeviceName(*device, member.bbsIndex, table.hddInfo)
-                                        : record->description.substr(0, LegacyGroupMember::kNameLength);
-        record->members.push_back(std::move(member));
-      }
+      FillGroupMembers(*record, table, groups, copy);
       WriteAt(MutableByteSpan(source), match->offset, kUsedGroupType);
     }
     WriteVariable(kLegacyDevOrderName, attributes, groups);
     WriteVariable(kBootOrder, kPersistentRuntime, ElementBytes(newOrder));
   }
   WriteVariableAs(kLegacyDevCount, kVolatileBoot, legacyCount);
+  BuildLegacyRecoveryGroups();
   return WriteVariableAs(kLegacyGroup, kVolatileBoot, uint16_t{0});
+}
+
+void BuildLegacyRecoveryGroups() {
+  const Result<BbsTable> table = GetBbsTable();
+  const auto stored = ReadVariableAlloc(kLegacyDevOrderName);
+  if (!table || !stored) return;
+  for (const uint16_t number : ReadOrder(kPlatformRecoveryOrder)) {
+    BootOptionRecord* record = FindRecoveryOption(number, RecoveryKind::PlatformRecovery);
+    if (record == nullptr || !record->IsLegacy()) continue;
+    const Result<std::optional<LegacyDevOrderEntry>> match = MatchLegacyGroup(*table, *stored, *record);
+    if (!match) return;
+    if (!*match) continue;
+    record->groupOffset = static_cast<uint16_t>((*match)->offset);
+    FillGroupMembers(*record, *table, *stored, **match);
+  }
 }
 
 namespace {
@@ -214,7 +247,7 @@ void AssignGroupBbsPriorities(const BbsTable& table, ByteSpan order, uint16_t& c
   const size_t count = std::min(group->EntryCount(), record.MemberCount());
   for (size_t i = 0; i < group->EntryCount(); ++i) {
     const uint16_t entry = LegacyGroupEntry(order, *group, i);
-    if (!record.IsActive() || IsDisabledEntry(entry)) SetPriority(table, entry & 0xFF, bbs_priority::kDoNotBoot);
+    if (record.attributes == 0 || IsDisabledEntry(entry)) SetPriority(table, entry & 0xFF, bbs_priority::kDoNotBoot);
   }
   for (size_t i = 0; i < count; ++i) {
     const uint16_t entry = LegacyGroupEntry(order, *group, i);
@@ -235,7 +268,7 @@ void NumberBbsPriorities(const BbsTable& table, uint16_t first) {
     if (!group) return;
     for (size_t i = 0; i < group->EntryCount(); ++i) {
       const uint16_t entry = LegacyGroupEntry(*order, *group, i);
-      if (!record->IsActive() || IsDisabledEntry(entry)) SetPriority(table, entry & 0xFF, bbs_priority::kDoNotBoot);
+      if (record->attributes == 0 || IsDisabledEntry(entry)) SetPriority(table, entry & 0xFF, bbs_priority::kDoNotBoot);
     }
     for (size_t i = 0; i < group->EntryCount(); ++i) {
       const uint16_t entry = LegacyGroupEntry(*order, *group, i);
@@ -271,12 +304,12 @@ Status SetBbsPrioritiesForBoot(const BootOptionRecord& record, std::span<const u
   return EFI_SUCCESS;
 }
 
-Status PrioritizeBbsEntry(const BootOptionRecord& record, size_t member) {
+Status PrioritizeBbsEntry(const BootOptionRecord& record, size_t member, bool renumber) {
   const BbsTable table = TRY(GetBbsTable());
   if (member >= record.MemberCount()) return EFI_INVALID_PARAMETER;
   ResetPriorities(table);
   SetPriority(table, record.members[member].bbsIndex, 0);
-  NumberBbsPriorities(table, 1);
+  if (renumber) NumberBbsPriorities(table, 1);
   return EFI_SUCCESS;
 }
 

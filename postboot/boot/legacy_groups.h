@@ -55,14 +55,16 @@ void ForgetLegacyBios();
 // Attaches a group to every legacy option of "BootOrder" and drops those without one; writes "LegacyDevOrder",
 // "BootOrder", "LegacyDev" and "LegacyGroup". Nothing is written without a Legacy BIOS or on a damaged group.
 Status BuildLegacyBootGroups();
+// The same for the legacy options of "PlatformRecoveryOrder", against the order just written.
+void BuildLegacyRecoveryGroups();
 
 bool IsLegacyDeviceDisabled(const BbsTableEntry& entry);
 
 // Before a legacy boot of the record: the preferred options first, then the options that "BootOrder" lists
 // before them.
 Status SetBbsPrioritiesForBoot(const BootOptionRecord& record, std::span<const uint16_t> preferred);
-// One member of a group first, and the rest numbered from 1.
-Status PrioritizeBbsEntry(const BootOptionRecord& record, size_t member);
+// One member of a group first, and unless `renumber` is off the rest numbered from 1.
+Status PrioritizeBbsEntry(const BootOptionRecord& record, size_t member, bool renumber = true);
 
 // The device type (bbs_device) of a legacy option's BBS path; 0 for another option.
 uint16_t BbsDeviceType(const BootOptionRecord& record);

@@ -18,6 +18,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
+#include "postboot/boot/legacy_groups.h"
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/post/gif_logo.h"
 #include "postboot/post/post_protocol.h"
@@ -194,6 +195,14 @@ bool RunFallbackUntilSetup(BootPass& pass) {
   return false;
 }
 
+// A legacy option boots only through a group that has devices and whose first one is enabled.
+bool LegacyGroupBootable(ByteSpan legacyOrder, const BootOptionRecord& record) {
+  const auto length = ReadAt<uint16_t>(legacyOrder, record.groupOffset + sizeof(uint32_t));
+  if (!length || *length == 0 || *length >= legacyOrder.size()) return false;
+  const auto first = ReadAt<uint16_t>(legacyOrder, record.groupOffset + LegacyDevOrderEntry::kHeaderSize);
+  return first && (*first & kLegacyEntryDisabled) == 0;
+}
+
 BootPass BootOnce() {
   BootPass pass;
   // A machine whose passwords were never stored gets them from the defaults before anything boots.
@@ -223,14 +232,18 @@ BootPass BootOnce() {
   }
 
   if (!SetupRequested) StopNotifyTimer();
+  const Bytes legacyOrder = ReadVariableByIndex(kLegacyDevOrderVariable);
+  bool firstOfOrder = true;
   for (size_t j = 0; j < count;) {
     const BootOptionRecord* record = FindBootOption(order[j]);
-    if (record == nullptr || !record->IsActive()) {
+    if (record == nullptr || !record->IsActive() ||
+        (record->IsLegacy() && !LegacyGroupBootable(legacyOrder, *record))) {
       ++j;
       continue;
     }
     pass.result = BootOptionByNumber(order[j], std::span(order).subspan(j));
-    const bool first = !pass.triedBoot;
+    // The first attempt of the order is told, also after one for BootNext.
+    const bool first = std::exchange(firstOfOrder, false);
     pass.triedBoot = true;
     if (first) {
       SignalNamedEvent(kAfterFirstAttemptGroup);
@@ -343,6 +356,7 @@ Status EFIAPI PostHandshake() {
   ForceApplicationTpl();
   EnumerateBootOptions();
   BuildLanguageList();
+  FillTitleVersionStrings();
   SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
 
   uint16_t timeout = GetBootTimeout();

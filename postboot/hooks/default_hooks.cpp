@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/entry/shared_globals.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/records.h"
 #include "engine/hooks/hooks.h"
@@ -51,8 +52,8 @@ constexpr size_t kSetupPasswordMode = 1;
 // The level that the typed password gives; undecided when nothing here can ask for one.
 AccessLevel AskPassword(size_t mode) {
   size_t attempts = kPasswordAttempts;
-  auto* provider = LocateProtocol<SharedGlobalsProtocol>();
-  if (provider != nullptr && provider->CheckPassword != nullptr) {
+  if (Succeeded(FetchSharedSetupGlobals()) && SharedGlobalsProvider()->CheckPassword != nullptr) {
+    SharedGlobalsProtocol* provider = SharedGlobalsProvider();
     const size_t level = provider->CheckPassword(mode, &attempts, 0);
     return level <= static_cast<size_t>(AccessLevel::kFull) ? static_cast<AccessLevel>(level) : AccessLevel::kUndecided;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/entry/shared_globals.h"
 #include "engine/strings/strings.h"
 #include "platform/base/byte_reader.h"
 #include "platform/services/firmware_volume.h"
@@ -533,6 +534,11 @@ void UninstallBgrtTable() {
 }
 
 const BgrtTable* InstalledBgrtTable() { return TableInstalled ? &InstalledTable : nullptr; }
+
+void BindBootLogoSharedValues() {
+  BindSharedValue({SharedValueId::BootLogoTable, nullptr, &InstalledTable});
+  BindSharedValue({SharedValueId::BootLogoTableKey, nullptr, &TableKey});
+}
 
 void ResetBootLogoState() {
   Tracking = {};

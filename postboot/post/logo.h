@@ -99,6 +99,8 @@ void InvalidateBgrtLogo();
 void ReinstallBgrtTable();
 void UninstallBgrtTable();
 const BgrtTable* InstalledBgrtTable();
+// Offers the published table and its key to a shared-globals provider.
+void BindBootLogoSharedValues();
 
 // At driver start: nothing tracked, scaled or published yet.
 void ResetBootLogoState();

@@ -40,9 +40,8 @@ enum class ProviderSlot : size_t {
 
 template <typename Function>
 Function ProviderDialog(ProviderSlot slot) {
-  SharedGlobalsProtocol* provider = SharedGlobalsProvider();
-  if (provider == nullptr || Failed(FetchSharedSetupGlobals())) return nullptr;
-  return reinterpret_cast<Function>(provider->dialogs[static_cast<size_t>(slot)]);
+  if (Failed(FetchSharedSetupGlobals())) return nullptr;
+  return reinterpret_cast<Function>(SharedGlobalsProvider()->dialogs[static_cast<size_t>(slot)]);
 }
 
 bool HasConsole() { return System().conOut != nullptr; }

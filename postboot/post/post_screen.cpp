@@ -142,7 +142,7 @@ uint8_t ReadQuietBoot() {
 }
 
 Status EFIAPI SaveScreen() {
-  if (SharedGlobalsProvider() != nullptr) return EFI_UNSUPPORTED;
+  if (SharedGlobalsProviderPresent()) return EFI_UNSUPPORTED;
   ScreenSaveCapture = CaptureGraphicsScreen();
   FreeScreenSnapshot(SavedText);
   SavedText = SaveScreenSnapshot();
@@ -150,7 +150,7 @@ Status EFIAPI SaveScreen() {
 }
 
 Status EFIAPI RestoreScreen() {
-  if (SharedGlobalsProvider() != nullptr) return EFI_UNSUPPORTED;
+  if (SharedGlobalsProviderPresent()) return EFI_UNSUPPORTED;
   if (SavedText != nullptr) {
     CopySnapshotToActive(SavedText);
     FreeScreenSnapshot(SavedText);
@@ -160,7 +160,7 @@ Status EFIAPI RestoreScreen() {
 }
 
 Status EFIAPI ClearScreenWithAttribute(uint8_t attribute) {
-  if (SharedGlobalsProvider() != nullptr) return EFI_UNSUPPORTED;
+  if (SharedGlobalsProviderPresent()) return EFI_UNSUPPORTED;
   ClearGraphicsScreen();
   ClearTextScreen(attribute);
   FlushScreen();
@@ -199,7 +199,23 @@ uint8_t QuietBoot = 0;
 TextGeometry PostTextGeometry;
 ConsoleControlProtocol* ConsoleControl = nullptr;
 
+namespace {
+
+// The values that a shared-globals provider may fill are these variables themselves.
+void BindPostSharedValues() {
+  ForgetSharedGlobalsProvider();
+  BindSharedValue({SharedValueId::GraphicsOutput, &ConsoleGraphicsOutput, nullptr});
+  BindSharedValue({SharedValueId::QuietBoot, nullptr, &QuietBoot});
+  BindSharedValue({SharedValueId::PostTextState, nullptr, &PostTextAttribute});
+  BindSharedValue({SharedValueId::BootOrderMarker, nullptr, &BootOrderDisabledMarker});
+  BindSharedValue({SharedValueId::DriverOrderMarker, nullptr, &DriverOrderDisabledMarker});
+  BindBootLogoSharedValues();
+}
+
+}  // namespace
+
 Status InstallPostProtocols() {
+  BindPostSharedValues();
   ResetBootLogoState();
   ResetDriveSecurityState();
   ResetDriverHealthState();

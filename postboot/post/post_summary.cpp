@@ -362,9 +362,14 @@ uint32_t ShowPostErrors() {
         Print(messages, u"Press F1 for Intel default CPU settings (Stock power limits).");
         Print(messages, u"Press F3 to unlock limits for increased performance.");
         Print(messages, u"You will proceed to the UEFI menu after this.");
-        ChooseCpuPowerLimits();
       } else {
         Print(messages, u"Press F1 to Run SETUP");
+      }
+      // Without a keyboard nobody chose: the settings stay as they are and the boot goes on.
+      if (!HasConsoleInput()) return 0;
+      if (cpuLimits) {
+        ChooseCpuPowerLimits();
+      } else {
         WaitForKeys({SCAN_F1});
       }
       return kEnterSetup;
@@ -460,7 +465,7 @@ void ResetTextPostConsole() {
 void RunPostScreenHook() {
   auto* messages = LocateProtocol<PostMessageProtocol>();
   if (messages == nullptr || !ReadSetup()) return;
-  SignalEventGroup(kSummaryShownGroup);
+  SignalNamedEvent(kSummaryShownGroup);
   for (const Handle handle : LocateHandles<PostScreenPrepareProtocol>()) {
     if (auto* prepare = HandleProtocol<PostScreenPrepareProtocol>(handle)) prepare->Prepare();
   }

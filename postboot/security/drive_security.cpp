@@ -28,6 +28,7 @@
 #include "postboot/security/password_box.h"
 #include "strings/foyer/security.h"
 #include "strings/foyer/textconsole.h"
+#include "textui/dialogs/post_dialogs.h"
 #include "textui/screen/graphics.h"
 #include "textui/screen/screen.h"
 
@@ -90,6 +91,28 @@ void ShowAndWait(StringView text, size_t width) {
 
 }  // namespace
 
+namespace {
+
+constexpr uint32_t kRaidSignature = 0x54535224;  // "$RST"
+constexpr size_t kRaidControllerOffset = 80;
+
+// What an unlocked drive's drivers attach to: the drive, or for a RAID volume the controller its record names.
+Handle ControllerToConnect(const HddSecurityDevice& record) {
+  const HddSecurityProtocol* security = record.security;
+  if (security == nullptr || security->busType != HddSecurityProtocol::kRaid || security->deviceRecord == nullptr) {
+    return record.drive;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(security->deviceRecord);
+  uint32_t signature = 0;
+  std::memcpy(&signature, bytes, sizeof(signature));
+  if (signature != kRaidSignature) return record.drive;
+  Handle controller = nullptr;
+  std::memcpy(&controller, bytes + kRaidControllerOffset, sizeof(controller));
+  return controller;
+}
+
+}  // namespace
+
 bool GetHddModelName(Handle drive, String& model) {
   auto* security = HandleProtocol<HddSecurityProtocol>(drive);
   if (security == nullptr || security->busType > HddSecurityProtocol::kRaid) return false;
@@ -97,7 +120,6 @@ bool GetHddModelName(Handle drive, String& model) {
   if (record == nullptr || security->busType == HddSecurityProtocol::kIde) return false;
   size_t blockAt = kModelBlockOffset;
   if (security->busType == HddSecurityProtocol::kRaid) {
-    constexpr uint32_t kRaidSignature = 0x54535224;  // "$RST"
     uint32_t signature = 0;
     std::memcpy(&signature, record, sizeof(signature));
     blockAt = signature == kRaidSignature ? 0x40 : 0x170;
@@ -316,7 +338,10 @@ void EFIAPI OnHddSecurityProtocol(EventHandle, void*) {
   }
   for (size_t i = 0; i < State.count; ++i) {
     const HddSecurityDevice& record = State.table[i];
-    if (record.locked == 0 && record.prompted != 0) Boot().ConnectController(record.drive, nullptr, nullptr, true);
+    if (record.locked == 0 && record.prompted != 0) {
+      if (const Handle controller = ControllerToConnect(record))
+        Boot().ConnectController(controller, nullptr, nullptr, true);
+    }
   }
   MarkDrivesHandled(arrived, kDrivesReady, State.readyHandle);
 }
@@ -356,7 +381,13 @@ void FreezeHddSecurityDevices() {
 
 bool SetHddPassword(size_t index, StringView text, bool user) {
   HddSecurityDevice* record = GetHddSecurityDevice(index);
-  if (record == nullptr) return false;
+  if (record == nullptr) {
+    uint8_t answer = 0;
+    const String title = OwnText(str::kWarningTitle);
+    const String text = OwnText(str::kDrivePasswordUnsupported);
+    TextMessageBox(title.c_str(), text.c_str(), 1, &answer);
+    return false;
+  }
   uint16_t status = 0;
   if (Failed(record->security->ReadStatus(record->security, &status)) || (status & HddSecurityProtocol::kLocked) != 0) {
     return false;

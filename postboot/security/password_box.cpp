@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/entry/shared_globals.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/text_width.h"
 #include "platform/services/event.h"
@@ -58,6 +59,15 @@ KeyRecord WaitForKey() {
   }
 }
 
+// The password box of a shared-globals provider, when one takes the dialogs over.
+enum class ProviderSlot : size_t { kReadPassword = 9, kOpenBox = 10, kBoxMessage = 11 };
+
+template <typename Function>
+Function ProviderPasswordBox(ProviderSlot slot) {
+  if (Failed(FetchSharedSetupGlobals())) return nullptr;
+  return reinterpret_cast<Function>(SharedGlobalsProvider()->dialogs[static_cast<size_t>(slot)]);
+}
+
 void ResetInput() {
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
 }
@@ -71,6 +81,13 @@ void WipeText(String& text) {
 
 CellPosition OpenPasswordBox(StringView title, size_t width) {
   InvalidateBgrtLogo();
+  using ProviderBox = void(EFIAPI*)(const char16_t* title, size_t width, size_t* column, size_t* row);
+  if (const auto provider = ProviderPasswordBox<ProviderBox>(ProviderSlot::kOpenBox)) {
+    const String heading(title);
+    CellPosition input;
+    provider(heading.c_str(), width, &input.column, &input.row);
+    return input;
+  }
   SetConsoleScreenMode(ConsoleScreenMode::kText);
   if (SimpleTextOutputProtocol* console = System().conOut) {
     size_t columns = 0, rows = 0;
@@ -116,6 +133,12 @@ CellPosition OpenPasswordBox(StringView title, size_t width) {
 }
 
 void ShowPasswordBoxMessage(size_t width, StringView text, CellPosition at, bool wait) {
+  using ProviderMessage = void(EFIAPI*)(size_t width, const char16_t* text, size_t column, size_t row, Boolean wait);
+  if (const auto provider = ProviderPasswordBox<ProviderMessage>(ProviderSlot::kBoxMessage)) {
+    const String message(text);
+    provider(width, message.c_str(), at.column, at.row, wait);
+    return;
+  }
   FillScreenRect(at.column, at.row, width, 1, kPasswordBoxAttribute);
   WriteStringAt(at.column, at.row, text, kPasswordBoxAttribute);
   FlushRows(at.row > 2 ? at.row - 2 : 0, at.row + 2);
@@ -130,6 +153,16 @@ void ShowPasswordBoxMessage(size_t width, StringView text, CellPosition at, bool
 Status ReadMaskedPassword(String& text, size_t maximum, CellPosition at) {
   const QuietPostTimers quiet;
   WipeText(text);
+  using ProviderRead = Status(EFIAPI*)(char16_t* buffer, size_t maximum, size_t column, size_t row, size_t reserved);
+  if (const auto provider = ProviderPasswordBox<ProviderRead>(ProviderSlot::kReadPassword)) {
+    String buffer(maximum + 1, u'\0');
+    const Status status = provider(buffer.data(), maximum, at.column, at.row, 0);
+    // Only what fits and ends where the provider put its terminator is taken; the copy is wiped either way.
+    if (Succeeded(status))
+      text.assign(buffer.c_str(), std::min(maximum, std::char_traits<char16_t>::length(buffer.c_str())));
+    WipeText(buffer);
+    return status;
+  }
   text.reserve(maximum + 1);
   const auto draw = [&] {
     FillScreenRect(at.column, at.row, maximum, 1, kPasswordFieldAttribute);

@@ -129,7 +129,9 @@ bool GetTcgModelName(Handle handle, String& model) {
 uint16_t EnumerateSecuredDrives() {
   std::vector<Handle> handles = LocateHandles<TcgSecurityProtocol>();
   std::erase_if(handles, [](Handle handle) { return !Handled(handle); });
+  // The records carry passwords: sized once, the new table never leaves a copy behind in a buffer it outgrew.
   std::vector<HddSecurityDevice> table;
+  table.reserve(handles.size());
   for (const Handle handle : handles) {
     const auto old = std::find_if(State.table.begin(), State.table.end(),
                                   [handle](const HddSecurityDevice& record) { return record.drive == handle; });
@@ -252,9 +254,10 @@ void EFIAPI OnReadyToBootFreezeTcgDrives(EventHandle, void*) {
   // The firmware may veto the freeze through its request record, but only through a variable that the operating
   // system cannot have written, of the right size, holding an address.
   uint32_t attributes = 0;
-  const Result<uint64_t> record = ReadVariableAs<uint64_t>(kTpmServFlags, &attributes);
-  if (LocateInterface(kTcg2) && record && *record != 0 && (attributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0) {
-    auto* request = reinterpret_cast<volatile uint32_t*>(static_cast<uintptr_t>(*record));
+  const Result<Bytes> flags = ReadVariableAlloc(kTpmServFlags, &attributes);
+  const uint64_t record = flags && flags->size() == sizeof(uint64_t) ? ReadAt<uint64_t>(*flags, 0).ValueOr(0) : 0;
+  if (LocateInterface(kTcg2) && record != 0 && (attributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0) {
+    auto* request = reinterpret_cast<volatile uint32_t*>(static_cast<uintptr_t>(record));
     constexpr size_t kCode = 0, kLength = 3, kResponse = 6;  // u32 offsets 0x00, 0x0C, 0x18
     request[kResponse] = 0;
     request[kLength] = 8;
@@ -281,7 +284,7 @@ void EFIAPI OnTcgSecurityProtocol(EventHandle, void*) {
   if (waiting) {
     EnumerateSecuredDrives();
     for (size_t i = 0; i < State.table.size() && !State.readyToBoot; ++i) {
-      HddSecurityDevice& record = State.table[i];
+      HddSecurityDevice& record = *GetSecuredDrive(i);
       if (record.locked == 0 || record.prompted != 0) continue;
       record.prompted = 1;
       UnlockTcgDrivePrompt(record);

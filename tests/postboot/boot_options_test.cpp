@@ -1,6 +1,7 @@
 #include "postboot/boot/boot_options.h"
 
 #include "engine/strings/strings.h"
+#include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/load_option.h"
 #include "postboot/boot/boot_flow.h"
@@ -149,15 +150,35 @@ TEST_F(BootOptionsTest, TheMarkersAvoidEveryNumberInUse) {
   EXPECT_EQ(DriverOrderDisabledMarker, 0xFFFF);
 }
 
-TEST_F(BootOptionsTest, HandingTheBootBackLoadsOnlyTheFirstOptionAndLeavesTheOrder) {
+TEST_F(BootOptionsTest, HandingTheBootBackLoadsOnlyTheFirstOptionOfTheEditedOrderAndLeavesTheStoredOne) {
   PutOption(u"Boot0001", 0);
   PutOption(u"Boot0002", LOAD_OPTION_ACTIVE);
   PutOrder(kBootOrder, {1, 2});
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  PutOrder(kBootOrder, {1, 2});
+  const uint16_t edited[] = {2, 1};  // setup moved the second option up
+  ASSERT_EQ(SetVariableValue(kBootOrderVariable, 0, sizeof(edited), edited), EFI_SUCCESS);
   WriteBootFlowVariable(kBootFlowHandBack);
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   ASSERT_EQ(BootOptions.Count(), 1u);
-  EXPECT_EQ(BootOptions.records[0].number, 1);
+  EXPECT_EQ(BootOptions.records[0].number, 2);
   EXPECT_THAT(Order(kBootOrder), ElementsAre(1, 2));
+}
+
+TEST_F(BootOptionsTest, ARefusedOrderWriteStillCountsTheOptions) {
+  constexpr VariableName kBootManager{u"BootManager", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid};
+  constexpr VariableName kBootNowCount{u"BootNowCount", "052E6EB0-F240-42C5-8309-45874545C6B4"_guid};
+  PutOption(u"Boot0001", LOAD_OPTION_ACTIVE);
+  PutOption(u"Boot0002", LOAD_OPTION_ACTIVE);
+  PutOrder(kBootOrder, {1, 2, 1});
+  DeleteVariable(kBootManager);
+  DeleteVariable(kBootNowCount);
+  firmware.runtime.FailWritesTo(u"BootOrder", EFI_WRITE_PROTECTED);
+  EnumerateBootOptions();
+  EXPECT_THAT(Order(kBootOrder), ElementsAre(1, 2, 1)) << "the stored order stays whole";
+  EXPECT_EQ(ReadVariableAs<uint16_t>(kBootManager).ValueOr(0), 2);
+  EXPECT_EQ(ReadVariableAs<uint16_t>(kBootNowCount).ValueOr(0), 2);
 }
 
 TEST_F(BootOptionsTest, AWalkThatBreaksOffKeepsBothOrders) {

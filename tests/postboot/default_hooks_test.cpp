@@ -134,6 +134,8 @@ class PasswordGateTest : public DriverTest {
       asked = mode + 1;
       return 1;
     });
+    provider.ExchangeValue = Efi([](size_t, uint8_t, void*, void*) -> Status { return EFI_SUCCESS; });
+    provider.Initialize = Efi([](Handle, SystemTable*) {});
     ASSERT_EQ(InstallProtocol(provider), EFI_SUCCESS);
   }
 

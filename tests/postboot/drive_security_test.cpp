@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/services/device_path.h"
 #include "platform/services/protocol.h"
 #include "tests/support/firmware_test.h"
 
@@ -178,6 +179,46 @@ TEST_F(DriveSecurityTest, TheRightUserPasswordOpensTheDriveOnTheSecondTry) {
   ASSERT_TRUE(done);
   EXPECT_FALSE(drive.locked);
   EXPECT_EQ(drive.userTries, 2);
+}
+
+TEST_F(DriveSecurityTest, AVolumeUnlockedAtItsArrivalHasItsRaidControllerConnected) {
+  FakeDrive drive("one", u"Volume A");
+  drive.hasMaster = false;
+  // The volume's record, long enough to name its controller.
+  uint8_t record[0x60] = {};
+  std::memcpy(record, drive.record, sizeof(drive.record));
+  Handle controller = firmware.handles.AddDevice(DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}));
+  std::memcpy(record + 80, &controller, sizeof(controller));
+  drive.security.deviceRecord = record;
+  drive.Install();
+  firmware.handles.connected.clear();
+  bool done = false;
+  firmware.Start([&] {
+    Handle arrival = nullptr;
+    InstallInterface(arrival, kHddSecurityArrival, nullptr);
+    done = true;
+  });
+  ASSERT_TRUE(firmware.console.Shows(u"Enter User password:"));
+  firmware.Type(u"one");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(drive.locked);
+  EXPECT_THAT(firmware.handles.connected, testing::Contains(controller));
+  EXPECT_THAT(firmware.handles.connected, testing::Not(testing::Contains(drive.handle)));
+}
+
+TEST_F(DriveSecurityTest, SettingAPasswordWithoutADriveSaysItCannot) {
+  bool done = false;
+  Status result = EFI_SUCCESS;
+  firmware.Start([&] {
+    result = HddPasswordValueCallback(6, 18, u"new");
+    done = true;
+  });
+  EXPECT_TRUE(firmware.console.Shows(u" WARNING "));
+  EXPECT_TRUE(firmware.console.Shows(u"Setting password is not supported")) << "the box wraps the rest";
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(result, EFI_ACCESS_DENIED);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "engine/strings/strings.h"
 #include "guisetup/core/gui_setup.h"
 #include "platform/protocols/pointer_device.h"
+#include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/graphics_output.h"
 #include "postboot/boot/boot_flow.h"
@@ -13,6 +15,7 @@
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
 #include "strings/foyer/boot.h"
+#include "strings/foyer/engine.h"
 #include "tests/postboot/boot_fixture.h"
 #include "textui/screen/graphics.h"
 
@@ -52,9 +55,16 @@ TEST_F(HandshakeTest, BootNextGoesFirstOnceThenEveryActiveOptionInOrder) {
   PutOption(4, FileOn(*sata, u"\\three.efi"), 0);
   PutOrder({2, 1, 4, 3});
   firmware.runtime.Set(kBootNext, kPersistentRuntime, BytesOf(uint16_t{3}));
+  static int told = 0;
+  told = 0;
+  Result<Event> listener =
+      Event::OnProtocol("C48D651C-9D0E-4CE7-AD39-EDD1AB836B30"_guid, Efi([](EventHandle, void*) { ++told; }));
+  ASSERT_TRUE(listener);
+  const int registered = told;
   Handshake();
 
   EXPECT_THAT(Programs(), ElementsAre(u"three", u"two", u"one", u"three"));
+  EXPECT_EQ(told - registered, 1) << "the order's first attempt is told, after the one for BootNext too";
   EXPECT_EQ(launches[0].bootCurrent, 3);
   EXPECT_EQ(launches[2].bootCurrent, 1);
   EXPECT_EQ(launches[2].loadOptions, u"first");
@@ -77,6 +87,20 @@ TEST_F(HandshakeTest, AnAnimatedLogoEndsWithItsScreenBeforeTheBoot) {
   Handshake();
   ASSERT_THAT(Programs(), ElementsAre(u"one"));
   EXPECT_FALSE(launches[0].screenKept);
+}
+
+TEST_F(HandshakeTest, TheTitleAndVersionLinesCarryTheirNumbersInEveryLanguage) {
+  PutOrder({1});
+  Handshake();
+  ASSERT_FALSE(LanguageList.empty());
+  for (const LanguageRecord& language : LanguageList) {
+    const Result<String> title = GetHiiStringForLanguage(EngineHiiHandle, language.code, str::kSetupTitle);
+    const Result<String> version = GetHiiStringForLanguage(EngineHiiHandle, language.code, str::kVersionLine);
+    ASSERT_TRUE(title && version) << language.code;
+    EXPECT_EQ(title->find(u'%'), String::npos) << language.code;
+    EXPECT_NE(title->find(u"2026"), String::npos) << language.code;
+    EXPECT_EQ(version->find(u'%'), String::npos) << language.code;
+  }
 }
 
 TEST_F(HandshakeTest, ABootNextOfAnotherSizeStaysUnused) {

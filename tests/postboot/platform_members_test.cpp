@@ -4,24 +4,34 @@
 #include "postboot/hooks/platform_members.h"
 
 #include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/special_options.h"
 #include "platform/base/hex.h"
+#include "platform/protocols/boot_events.h"
+#include "platform/protocols/drive_security.h"
 #include "platform/protocols/legacy_bios.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/services/device_path.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
+#include "platform/uefi/acpi.h"
+#include "postboot/boot/boot_flow.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/boot/launch.h"
 #include "postboot/boot/legacy_groups.h"
 #include "postboot/boot/legacy_names.h"
 #include "postboot/boot/option_names.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/hooks/boot_members.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
 #include "textui/screen/screen.h"
@@ -298,6 +308,113 @@ TEST_F(LegacyGroupsTest, GroupsAreAttachedOrderedAndBootedWithTheirPriorities) {
   EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), Group(2, {4, 7, 3}));
 }
 
+// An ATA drive that only notes its freeze, and the platform's ACPI tables as a count of installed ones.
+struct FreezableDrive {
+  HddSecurityProtocol security{};
+  int freezes = 0;
+  FreezableDrive() {
+    security.FreezeLock = Efi([](HddSecurityProtocol* self) -> Status {
+      ++reinterpret_cast<FreezableDrive*>(self)->freezes;
+      return EFI_SUCCESS;
+    });
+  }
+};
+struct CountingAcpi {
+  AcpiTableProtocol protocol{
+      Efi([](AcpiTableProtocol*, const void*, size_t, size_t* key) -> Status {
+        *key = ++Installed;
+        return EFI_SUCCESS;
+      }),
+      Efi([](AcpiTableProtocol*, size_t) -> Status {
+        --Installed;
+        return EFI_SUCCESS;
+      }),
+  };
+  static inline int Installed = 0;
+};
+
+TEST_F(LegacyGroupsTest, ALegacyBootStartsWithTheDrivesFrozenAndWithoutTheLogoTable) {
+  FreezableDrive drive;
+  Handle driveHandle = nullptr;
+  ASSERT_EQ(InstallProtocol(driveHandle, drive.security), EFI_SUCCESS);
+  CountingAcpi acpi;
+  CountingAcpi::Installed = 0;
+  ASSERT_EQ(InstallProtocol(acpi.protocol), EFI_SUCCESS);
+  static const uint8_t logo[54] = {'B', 'M'};
+  InstallBgrtTable(logo, 0, 0);
+  ASSERT_EQ(CountingAcpi::Installed, 1);
+  static int tablesAtBoot = -1, freezesAtBoot = -1;
+  static FreezableDrive* watched = nullptr;
+  watched = &drive;
+  bios.protocol.LegacyBoot = Efi([](LegacyBiosProtocol*, const DevicePathProtocol*, uint32_t, const void*) {
+    tablesAtBoot = CountingAcpi::Installed;
+    freezesAtBoot = watched->freezes;
+    return EFI_DEVICE_ERROR;
+  });
+  AddDevice(3, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+
+  BootOptionByNumber(1);
+  EXPECT_EQ(freezesAtBoot, 1);
+  EXPECT_EQ(tablesAtBoot, 0);
+  EXPECT_EQ(CountingAcpi::Installed, 1) << "back after the attempt";
+  ASSERT_NE(InstalledBgrtTable(), nullptr);
+  EXPECT_EQ(InstalledBgrtTable()->status, 0);
+}
+
+TEST_F(LegacyGroupsTest, TheHandshakePassesOverALegacyOptionWhoseFirstDeviceIsDisabled) {
+  AddDevice(3, 2);
+  AddDevice(4, 3);
+  PutLegacyOption(1, 2);
+  PutLegacyOption(2, 3);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ElementBytes(std::vector<uint16_t>{1, 2}));
+  firmware.runtime.Set(GlobalVariable(u"Timeout"), kPersistentRuntime, BytesOf(uint16_t{0}));
+  ByteVector order = Group(2, {0xFF03});  // its only device was disabled in setup
+  const ByteVector second = Group(3, {4});
+  order.insert(order.end(), second.begin(), second.end());
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, order);
+  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());
+  firmware.Start([] { PostHandshake(); });
+  ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun(); }));
+  DevicePath enabled;
+  enabled.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{3, 0}));
+  ASSERT_FALSE(bios.booted.empty());
+  for (const ByteVector& booted : bios.booted) {
+    EXPECT_EQ(booted, ByteVector(enabled.View().begin(), enabled.View().end())) << "only the enabled device's option";
+  }
+}
+
+TEST_F(LegacyGroupsTest, ABootHandedBackToThePlatformStartsWithTheDrivesFrozen) {
+  for (const bool legacy : {false, true}) {
+    Reboot();
+    FreezableDrive drive;
+    Handle driveHandle = nullptr;
+    ASSERT_EQ(InstallProtocol(driveHandle, drive.security), EFI_SUCCESS);
+    static FreezableDrive* watched = nullptr;
+    static int freezesAtLaunch = -1;
+    watched = &drive;
+    freezesAtLaunch = -1;
+    AlternativeLaunchProtocol launcher{Efi([]() -> Status {
+      freezesAtLaunch = watched->freezes;
+      return EFI_SUCCESS;
+    })};
+    Handle launcherHandle = nullptr;
+    ASSERT_EQ(InstallProtocol(launcherHandle, launcher), EFI_SUCCESS);
+    DevicePath path;
+    if (legacy) {
+      path.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{2, 0}));
+    } else {
+      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 9});
+    }
+    BootFlowValue = kBootFlowHandBack;
+    EXPECT_EQ(LaunchDevicePath(&path, {}, true), EFI_SUCCESS);
+    BootFlowValue = 0;
+    EXPECT_EQ(freezesAtLaunch, 1) << legacy;
+  }
+}
+
 TEST_F(LegacyGroupsTest, ADamagedOrderIsNeitherReadPastNorWritten) {
   AddDevice(3, 2);
   PutLegacyOption(1, 2);
@@ -474,6 +591,87 @@ TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   ASSERT_TRUE(GetLegacyGroupEntryName(*record));
   EXPECT_EQ(*GetLegacyGroupEntryName(*record), record->members[0].name);
+  // Setup's boot order offers the option under that name, not under its description.
+  EXPECT_EQ(GetHiiString(EngineHiiHandle, gui::GetBootOptionNameStringId(EngineHiiHandle, 0)).ValueOr(u""),
+            record->members[0].name);
+}
+
+TEST_F(LegacyGroupsTest, TheBootMenuOffersEachEnabledDeviceAndBootsTheChosenOneFirst) {
+  for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {0xFF03, 4, 7}));
+  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());  // device 3
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  const BootOptionRecord* record = FindBootOption(1);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->MemberCount(), 3u);
+
+  ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+  EXPECT_EQ(ScreenRows, 31u);
+  EXPECT_EQ(ScreenColumns, 100u);
+  std::vector<uint16_t> offered;
+  for (const BootPopupItem& item : BootPopupItems) offered.push_back(item.entry);
+  EXPECT_EQ(offered, (std::vector<uint16_t>{0, 1})) << "the disabled device is not offered";
+
+  // The priorities as the first attempt finds them; a returned attempt tries the group's other devices.
+  static std::vector<uint16_t> atFirstBoot;
+  atFirstBoot.clear();
+  bios.protocol.LegacyBoot = Efi([](LegacyBiosProtocol*, const DevicePathProtocol*, uint32_t, const void*) {
+    if (atFirstBoot.empty()) {
+      for (const BbsTableEntry& entry : Bios->table) atFirstBoot.push_back(uint16_t{entry.bootPriority});
+    }
+    return EFI_DEVICE_ERROR;
+  });
+  BootPopupEntry(1);
+  ASSERT_FALSE(atFirstBoot.empty());
+  const auto priority = [](size_t index) { return atFirstBoot[index]; };
+  EXPECT_EQ(priority(7), 0) << "the chosen device first";
+  EXPECT_EQ(priority(4), 1);
+  EXPECT_EQ(priority(3), bbs_priority::kDoNotBoot);
+}
+
+TEST_F(LegacyGroupsTest, BootNextPutsOnlyItsFirstDeviceFirstAndAHandedBackBootLeavesThePriorities) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  PutLegacyOption(1, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {7, 4}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  const auto priority = [this](size_t index) { return uint16_t{bios.table[index].bootPriority}; };
+
+  BootNextOption(1);
+  EXPECT_EQ(priority(7), 0);
+  EXPECT_EQ(priority(4), bbs_priority::kUnprioritized) << "the rest is not numbered";
+
+  for (const uint16_t index : {4, 7}) bios.table[index].bootPriority = 5;
+  BootFlowValue = kBootFlowHandBack;
+  BootOptionByNumber(1);
+  BootNextOption(1);
+  BootFlowValue = kBootFlowNone;
+  EXPECT_EQ(priority(7), 5);
+  EXPECT_EQ(priority(4), 5);
+}
+
+TEST_F(LegacyGroupsTest, AnInactiveOptionWithAttributesStillGivesItsDevicesTheirPlaces) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  DevicePath path;
+  path.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{2, 0}));
+  const struct {
+    uint32_t attributes;
+    uint16_t first;
+  } cases[] = {
+      {LOAD_OPTION_HIDDEN, 0},        // not active, but not switched off either
+      {0, bbs_priority::kDoNotBoot},  // no attributes at all: its devices never boot
+  };
+  for (const auto& c : cases) {
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", 1)), kPersistentRuntime,
+                         BuildLoadOption(c.attributes, u"Hard Disk", path, {}));
+    firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+    firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {7, 4}));
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+    BootOptionByNumber(1);
+    EXPECT_EQ(uint16_t{bios.table[7].bootPriority}, c.first) << c.attributes;
+  }
 }
 
 DevicePath PciDevice(uint8_t device) {

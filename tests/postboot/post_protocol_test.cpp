@@ -7,11 +7,15 @@
 #include "engine/entry/engine_main.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "platform/base/format.h"
 #include "platform/protocols/board_settings.h"
+#include "platform/protocols/shared_globals.h"
 #include "platform/services/protocol.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/security/post_password.h"
 #include "strings/foyer/engine.h"
+#include "strings/foyer/security.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/test_files.h"
@@ -597,6 +601,89 @@ TEST_F(PostProtocolTest, AFailingWalkOfTheVariableNamesEndsTheHotKeyLookUp) {
   RegisterBootHotkeys();
   Runtime().GetNextVariableName = original;
   EXPECT_EQ(calls, 1);
+}
+
+template <typename Function>
+void* AsSlot(Function function) {
+  return reinterpret_cast<void*>(function);
+}
+
+// Another driver that shares the engine's globals and takes its dialogs and its password box over.
+struct FakeProvider {
+  SharedGlobalsProtocol protocol{};
+  static inline std::vector<size_t> asked, unbound;
+  static inline std::vector<String> heard;
+  static inline size_t reads = 0;
+
+  FakeProvider() {
+    asked.clear();
+    unbound.clear();
+    heard.clear();
+    reads = 0;
+    protocol.ExchangeValue = Efi([](size_t id, uint8_t, void* first, void* second) -> Status {
+      asked.push_back(id);
+      if (first == nullptr && second == nullptr) unbound.push_back(id);
+      if (id == 7 && second != nullptr) *static_cast<uint8_t*>(second) = 0x4E;  // the POST text attribute
+      return EFI_SUCCESS;
+    });
+    protocol.Initialize = Efi([](Handle, SystemTable*) {});
+    protocol.dialogs[0] = AsSlot<Status(EFIAPI*)(const char16_t*, const char16_t*, uint8_t, uint8_t*)>(
+        Efi([](const char16_t* title, const char16_t* text, uint8_t, uint8_t* answer) -> Status {
+          heard.push_back(String(title) + u": " + text);
+          *answer = 2;
+          return EFI_SUCCESS;
+        }));
+    protocol.dialogs[9] = AsSlot<Status(EFIAPI*)(char16_t*, size_t, size_t, size_t, size_t)>(
+        Efi([](char16_t* buffer, size_t maximum, size_t, size_t, size_t) -> Status {
+          ++reads;
+          std::u16string_view typed = u"not the password";
+          std::copy_n(typed.begin(), std::min(maximum, typed.size()), buffer);
+          return EFI_SUCCESS;
+        }));
+    protocol.dialogs[10] = AsSlot<void(EFIAPI*)(const char16_t*, size_t, size_t*, size_t*)>(
+        Efi([](const char16_t* title, size_t, size_t* column, size_t* row) {
+          heard.push_back(String(u"box ") + title);
+          *column = 7;
+          *row = 9;
+        }));
+    protocol.dialogs[11] = AsSlot<void(EFIAPI*)(size_t, const char16_t*, size_t, size_t, Boolean)>(
+        Efi([](size_t, const char16_t* text, size_t column, size_t row, Boolean) {
+          heard.push_back(Format(u"%s at %d,%d", String(text), column, row));
+        }));
+  }
+};
+
+TEST_F(PostProtocolTest, AProviderIsHeardAndTakesTheDialogsWhileTheScreenMembersStepAside) {
+  FakeProvider provider;
+  ASSERT_EQ(InstallProtocol(provider.protocol), EFI_SUCCESS);
+  uint8_t answer = 0;
+  EXPECT_EQ(post->MessageBox(u"ERROR", u"Invalid Input Range", 1, &answer), EFI_SUCCESS);
+  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(FakeProvider::heard, std::vector<String>{u"ERROR: Invalid Input Range"});
+  EXPECT_FALSE(screen().Shows(u" ERROR "));
+  EXPECT_EQ(FakeProvider::asked, (std::vector<size_t>{0, 3, 4, 5, 6, 7, 8, 9, 12, 13}));
+  EXPECT_THAT(FakeProvider::unbound, testing::IsEmpty()) << "every value is one of the engine's variables";
+  uint8_t attribute = 0;
+  ASSERT_EQ(post->GetAttribute(&attribute), EFI_SUCCESS);
+  EXPECT_EQ(attribute, 0x4E) << "the provider's value is the one the engine uses";
+
+  auto* screens = LocateProtocol<ScreenSaveInterface>();
+  ASSERT_NE(screens, nullptr);
+  EXPECT_EQ(screens->SaveScreen(), EFI_UNSUPPORTED);
+  EXPECT_EQ(screens->RestoreScreen(), EFI_UNSUPPORTED);
+  EXPECT_EQ(screens->ClearScreenWithAttribute(7), EFI_UNSUPPORTED);
+}
+
+TEST_F(PostProtocolTest, AProvidersPasswordBoxReadsEachAttemptAndShowsEachRefusal) {
+  FakeProvider provider;
+  ASSERT_EQ(InstallProtocol(provider.protocol), EFI_SUCCESS);
+  size_t attempts = 3;
+  EXPECT_EQ(PostPasswordPrompt(attempts), AccessLevel::kUndecided);
+  EXPECT_EQ(FakeProvider::reads, 3u);
+  const String refused = Format(u"%s at 7,9", OwnText(str::kInvalidPassword));
+  EXPECT_EQ(FakeProvider::heard,
+            (std::vector<String>{u"box " + OwnText(str::kPostPasswordTitle), refused, refused, refused, refused}));
+  EXPECT_FALSE(screen().Shows(OwnText(str::kPostPasswordTitle))) << "nothing of ours is drawn";
 }
 
 class FailedStartTest : public FirmwareTest {};

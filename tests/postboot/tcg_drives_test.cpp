@@ -110,20 +110,24 @@ TEST_F(TcgDrivesTest, OnlyARecordTheOperatingSystemCannotWriteMayKeepTheDrivesUn
   const struct {
     uint32_t attributes;
     uint32_t veto;
+    size_t size;
     bool frozen;
   } cases[] = {
-      {kVolatileBoot, 1, false},    // the firmware's veto holds
-      {kVolatileBoot, 0, true},     // no veto
-      {kVolatileRuntime, 1, true},  // one the operating system could have made is ignored
+      {kVolatileBoot, 1, 8, false},    // the firmware's veto holds
+      {kVolatileBoot, 0, 8, true},     // no veto
+      {kVolatileRuntime, 1, 8, true},  // one the operating system could have made is ignored
+      {kVolatileBoot, 1, 16, true},    // an address with more behind it is not one
   };
   for (const auto& c : cases) {
     drive.frozen = false;
     Veto = c.veto;
     std::memset(Request, 0xAA, sizeof(Request));
     Runtime().SetVariable(kTpmServFlags.name, &kTpmServFlags.guid, 0, 0, nullptr);
-    ASSERT_EQ(WriteVariableAs(kTpmServFlags, c.attributes, address), EFI_SUCCESS);
+    uint8_t value[16] = {};
+    std::memcpy(value, &address, sizeof(address));
+    ASSERT_EQ(WriteVariable(kTpmServFlags, c.attributes, ByteSpan(value, c.size)), EFI_SUCCESS);
     OnReadyToBootFreezeTcgDrives(nullptr, nullptr);
-    EXPECT_EQ(drive.frozen, c.frozen) << c.attributes << " " << c.veto;
+    EXPECT_EQ(drive.frozen, c.frozen) << c.attributes << " " << c.veto << " " << c.size;
   }
 }
 
