@@ -178,9 +178,9 @@ TEST_F(SetupTest, AStringThatFillsItsStorageReachesTheWidgetTerminated) {
   Leave();
 }
 
-TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel) {
+TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsStringsAndHandlesLevel) {
   constexpr int kRuns = 100;
-  size_t bytes = 0, events = 0, strings = 0;
+  size_t bytes = 0, events = 0, strings = 0, handles = 0, watches = 0;
   for (int run = 1; run <= kRuns; ++run) {
     Enter();
     OpenFormByIndex(CurrentRun().currentFormPageNumber);
@@ -192,11 +192,16 @@ TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel
       bytes = firmware.memory.LiveBytes();
       events = firmware.events.LiveCount();
       strings = firmware.hii.StringCount();
+      handles = firmware.handles.HandleCount();
+      watches = firmware.handles.WatchCount();
     }
   }
   EXPECT_LE(firmware.memory.LiveBytes(), bytes);
   EXPECT_LE(firmware.events.LiveCount(), events);
   EXPECT_LE(firmware.hii.StringCount(), strings);
+  // Every lookup of a protocol walks the handle database, so setup would open more slowly each time.
+  EXPECT_LE(firmware.handles.HandleCount(), handles);
+  EXPECT_LE(firmware.handles.WatchCount(), watches);
   EXPECT_FALSE(firmware.WasReset());
 }
 
