@@ -30,8 +30,9 @@ void TellBrowser(uint16_t page) {
 
 void EFIAPI OnControlRefreshEvent(EventHandle, void* context) {
   const auto& control = *static_cast<const ControlRecord*>(context);
+  const uint16_t page = control.page;
   RefreshControlValue(control);
-  TellBrowser(control.page);
+  TellBrowser(page);
 }
 
 void EFIAPI OnPageRefreshEvent(EventHandle, void* context) {

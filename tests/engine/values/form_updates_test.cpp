@@ -147,5 +147,30 @@ TEST_F(FormUpdatesTest, RemovedFormsLeaveTheListsAndChangesOutsideSetupAreDroppe
   EXPECT_FALSE(HiiNotificationsPending());
 }
 
+TEST_F(FormUpdatesTest, ARefreshEventWhoseDriverRebuildsItsFormsLeavesTheChangeToTheSetupLoop) {
+  // The driver answers RETRIEVE by rebuilding its form, inside the refresh event that asked for the value.
+  int rebuilds = 0;
+  driver->onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action == BrowserAction::Retrieve && rebuilds++ == 0) EXPECT_EQ(driver->RebuildForms(true), EFI_SUCCESS);
+    return EFI_SUCCESS;
+  };
+  const uint64_t before = ListGeneration;
+  ASSERT_EQ(SignalEventGroup(ValuesDriver::kRefreshGroup), EFI_SUCCESS);
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(ListGeneration, before);  // the lists the event was reading are still there
+  EXPECT_TRUE(HiiNotificationsPending());
+
+  // The setup loop takes the new form in.
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  bool extra = false;
+  Forms().controls.ForEach([&](uint32_t, const ControlRecord& control) {
+    extra = extra || (control.handle != 0 && control.questionId == ValuesDriver::kExtra);
+  });
+  EXPECT_TRUE(extra);
+  // The rebuilt question's event is there again, and the next refresh reads the lists that hold it.
+  ASSERT_EQ(SignalEventGroup(ValuesDriver::kRefreshGroup), EFI_SUCCESS);
+  EXPECT_EQ(rebuilds, 2);
+}
+
 }  // namespace
 }  // namespace foyer::test
