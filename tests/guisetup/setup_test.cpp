@@ -17,6 +17,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "platform/services/event.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_menu.h"
@@ -67,6 +68,17 @@ class SetupTest : public DriverTest {
       if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
         found = node;
       }
+    });
+    return found;
+  }
+
+  // Whether the form page shown has a row of the values driver's extra question.
+  static bool ExtraRowShown() {
+    bool found = false;
+    if (CurrentRun().currentFormPage == nullptr) return false;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      found = found || (HasItem(*node) && node->item->kind == item_kind::kRowGroup && node->item->control != nullptr &&
+                        node->item->control->questionId == ValuesDriver::kExtra);
     });
     return found;
   }
@@ -608,6 +620,36 @@ TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestio
   EXPECT_NE(rowOf(ValuesDriver::kNumber), nullptr);
   Leave();
   EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, FormsThatADriverReplacesFromATimerAreTakenInByTheSetupLoopOnTheSamePage) {
+  ValuesDriver driver;
+  Enter();
+  const auto reservedFlags = [] {
+    const PageRecord* root = FindPageByFormId(board::form::kRoot);
+    return root != nullptr ? root->flags & (page_flag::kTopLevel | page_flag::kDynamicTopLevel) : 0u;
+  };
+  ASSERT_EQ(reservedFlags(), page_flag::kTopLevel);
+  const PageRecord* advanced = FindPageByFormId(board::form::kAdvanced);
+  ASSERT_NE(advanced, nullptr);
+  OpenFormByIndex(advanced->pageNumber);
+  GuiNode* entry = Row(u"Values test driver");
+  ASSERT_NE(entry, nullptr);
+  ControlEvent opened{kEventActivated, {}};
+  GuiOnItemEvent(entry->item, opened, nullptr);
+  const uint16_t number = CurrentRun().currentFormPageNumber;
+  const PageRecord* shown = FindPageByIndex(number);
+  ASSERT_TRUE(shown != nullptr && shown->handle == reinterpret_cast<uint64_t>(driver.Forms()));
+
+  // The driver replaces its forms from a timer of its own, with a question more.
+  auto rebuild = *CreateTimerEvent(
+      TimerType::Relative, Milliseconds(50),
+      Efi([](EventHandle, void* context) { static_cast<ValuesDriver*>(context)->RebuildForms(true); }), &driver);
+  ASSERT_TRUE(firmware.RunUntil(ExtraRowShown));
+  EXPECT_EQ(CurrentRun().currentFormPageNumber, number);
+  EXPECT_FALSE(HiiNotificationsPending());
+  EXPECT_EQ(reservedFlags(), page_flag::kTopLevel);  // still one of the engine's own, not another driver's
+  Leave();
 }
 
 // A driver's page that it rebuilds loses its rows under the focus; the back row that takes it shows no help, as on
