@@ -183,8 +183,14 @@ void ReadFanSetupData() {
   for (const FanChannel& channel : kFanChannels) {
     BuildFanPresets(channel, setup->fans[IndexOf(channel.fanId)], features->data()[channel.featureByte]);
   }
-  // Every reading publishes the records again, on a handle of their own.
-  Handle handle = nullptr;
+  // Every reading publishes the records again, on the one handle that carries them, so that setup entered over and
+  // over does not fill the handle database; a reinstall tells those who watch the protocol.
+  static Handle handle = nullptr;
+  void* records = &FanCurveRecords;
+  if (handle != nullptr &&
+      Succeeded(Boot().ReinstallProtocolInterface(handle, &FanRecordsProtocol::kGuid, records, records)))
+    return;
+  handle = nullptr;
   InstallProtocol(handle, FanCurveRecords);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/expressions/evaluation.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/forms/questions.h"
+#include "engine/forms/refresh_events.h"
 #include "engine/strings/strings.h"
 #include "engine/upcalls.h"
 #include "strings/foyer/checks.h"
@@ -234,7 +235,9 @@ void ClearDisabledControls(const PageRecord& page) {
     ControlRecord* control = ControlAt(page, i);
     if (control == nullptr || !IsInsideDisableIf(*control)) continue;
     // A disabled question is gone for this run: never shown nor acted on.
-    if (EvaluateControlConditions(*control) == ConditionResult::Disabled) control->flags = 0;
+    if (EvaluateControlConditions(*control) != ConditionResult::Disabled) continue;
+    if ((control->flags & control_flag::kRefreshEvent) != 0) CloseControlRefreshEvents(*control);
+    control->flags = 0;
   }
 }
 

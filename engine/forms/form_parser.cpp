@@ -24,6 +24,8 @@ using IfrOp::Form, IfrOp::DisableIf, IfrOp::Checkbox, IfrOp::SuppressIf, IfrOp::
 constexpr size_t kFormSetOpSize = 23;
 constexpr size_t kRefOpSize = 15;
 constexpr size_t kFormSetClassAt = 23;
+constexpr size_t kFormSetTitleAt = 18;
+constexpr size_t kFormSetHelpAt = 20;
 constexpr size_t kFormMapMinimum = 22;
 constexpr size_t kFormMapMethodSize = 18;
 constexpr uint32_t kRootEntriesBeforeSpare = 7;
@@ -88,13 +90,23 @@ uint32_t PackageLengthOf(const FormSetRecord& record) {
   return ReadAt<HiiPackageHeader>(PackageOf(record), 0).ValueOr({}).length;
 }
 
+// Forms are numbered in their order from `firstPage` on; while a form set is put back, a form that had a page before
+// takes that page's number again, so that the numbers that others hold stay right.
 void BuildFormMap(FormSetParse& formSet, size_t formSetAt, uint16_t firstPage) {
   formSet.formMap.clear();
   auto find = [&](uint16_t id) {
     return std::find_if(formSet.formMap.begin(), formSet.formMap.end(), [id](auto& e) { return e.formId == id; });
   };
   uint16_t running = firstPage;
-  uint16_t firstFormId = 0;
+  std::vector<uint16_t> slots;
+  const auto numberFor = [&](uint16_t id) {
+    if (const std::optional<uint16_t> slot = FindRemovedPageSlot(id, slots)) {
+      slots.push_back(*slot);
+      return *slot;
+    }
+    return running++;
+  };
+  uint16_t firstFormId = 0, first = firstPage, current = firstPage;
   bool seenForm = false;
   IfrWalker walk(formSet.package, formSetAt);
   for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
@@ -105,16 +117,18 @@ void BuildFormMap(FormSetParse& formSet, size_t formSetAt, uint16_t firstPage) {
     }
     if (kind == Form || kind == FormMap) {
       const uint16_t id = FieldOf<uint16_t>(op, 2);
+      current = numberFor(id);
       if (auto entry = find(id); entry != formSet.formMap.end()) {
-        entry->page = running;
+        entry->page = current;
       } else {
-        formSet.formMap.push_back({id, seenForm ? firstPage : uint16_t{0}, running});
+        formSet.formMap.push_back({id, seenForm ? first : uint16_t{0}, current});
       }
-      if (!seenForm) firstFormId = id;
+      if (!seenForm) {
+        firstFormId = id;
+        first = current;
+      }
       seenForm = true;
-      ++running;
     } else if (kind == Ref && op.size() >= kRefOpSize && seenForm) {
-      const uint16_t current = static_cast<uint16_t>(running - 1);
       const uint16_t target = FieldOf<uint16_t>(op, 13);
       if (target == 0) continue;
       if (auto entry = find(target); entry != formSet.formMap.end()) {
@@ -127,9 +141,9 @@ void BuildFormMap(FormSetParse& formSet, size_t formSetAt, uint16_t firstPage) {
   // Forms that lead to each other would close a cycle of parents: such a form hangs under the first form.
   for (FormMapEntry& start : formSet.formMap) {
     std::vector<uint16_t> visited{start.page};
-    for (uint16_t parent = start.parent; parent != 0 && parent != firstPage;) {
+    for (uint16_t parent = start.parent; parent != 0 && parent != first;) {
       if (std::find(visited.begin(), visited.end(), parent) != visited.end()) {
-        start.parent = firstPage;
+        start.parent = first;
         break;
       }
       visited.push_back(parent);
@@ -139,7 +153,7 @@ void BuildFormMap(FormSetParse& formSet, size_t formSetAt, uint16_t firstPage) {
       parent = next->parent;
     }
   }
-  if (!formSet.formMap.empty() && formSet.formMap.front().page == firstPage) formSet.formMap.front().parent = 0;
+  if (!formSet.formMap.empty() && formSet.formMap.front().page == first) formSet.formMap.front().parent = 0;
 }
 
 bool FindSetupVariable(const Guid& guid) {
@@ -201,6 +215,9 @@ size_t ParseForm(FormSetParse& formSet, size_t at) {
   header.formSetIndex = GetFormSetIndex(formSet.guid, formSet.classCode, formSet.subclass).ValueOr(0);
   header.formId = FieldOf<uint16_t>(op, 2);
   header.pageNumber = NextPageNumber();
+  // A form of a form set being put back takes the slot it had.
+  if (const uint16_t mapped = LookupFormMapPage(formSet, header.formId); mapped != 0 && mapped < header.pageNumber)
+    header.pageNumber = mapped;
   header.title = FieldOf<uint16_t>(op, 4);
   if (OpOf(op) == FormMap) {
     if (op.size() < kFormMapMinimum) {
@@ -273,6 +290,8 @@ void WriteDynamicPageCount() {
   ReloadIfCached(kDynamicPageCountIndex);
 }
 
+}  // namespace
+
 // Counts another driver's form set in "DynamicPageCount", or takes one back; the count never goes below 0.
 void IncrementDynamicPageCount() {
   ++Forms().dynamicPageCount;
@@ -284,6 +303,8 @@ void DecrementDynamicPageCount() {
   --Forms().dynamicPageCount;
   WriteDynamicPageCount();
 }
+
+namespace {
 
 // The root page's first control: a record of type 0 without opcode at control offset 0.
 Status EnsureFirstControl() {
@@ -307,6 +328,14 @@ Status AppendRootEntry(uint64_t handle, uint16_t destination, const uint8_t* opc
   if (building.rootPage.Used() == 0) {
     PageRecord root{};
     TRY(AppendPageControl(building.rootPage, BytesOf(root)));
+  }
+  // A form set put back at run time finds its entry still there.
+  const auto* root = reinterpret_cast<const PageRecord*>(building.rootPage.data());
+  for (uint32_t i = 0; opcode == nullptr && i < root->controlCount; ++i) {
+    const ControlRecord* existing = forms.controls.At(root->ControlOffset(i));
+    if (existing != nullptr && i > 0 && existing->handle == handle && existing->destinationPage == destination &&
+        existing->Is(ControlType::Submenu))
+      return EFI_SUCCESS;
   }
   const uint32_t first = 0;
   TRY(AppendPageControl(building.rootPage, BytesOf(first)));
@@ -441,8 +470,8 @@ Status ParseFormSet(size_t index) {
     switch (kind) {
       case FormSet:
         formSet.guid = FieldOf<Guid>(op, 2);
-        formSet.title = FieldOf<uint16_t>(op, 18);
-        formSet.help = FieldOf<uint16_t>(op, 20);
+        formSet.title = FieldOf<uint16_t>(op, kFormSetTitleAt);
+        formSet.help = FieldOf<uint16_t>(op, kFormSetHelpAt);
         if (!IsSetupFormSetClass(op)) {
           formSet.formSetCondition = nullptr;
           formSet.result = EFI_ABORTED;
@@ -459,7 +488,10 @@ Status ParseFormSet(size_t index) {
         }
         BuildFormMap(formSet, opAt, NextPageNumber());
         // A form set of the database has its root entry on the database's root page.
-        if (!InPageGuidTable(formSet.guid)) TRY(AppendRootEntry(formSet.handle, NextPageNumber(), nullptr));
+        if (!InPageGuidTable(formSet.guid)) {
+          const uint16_t firstPage = formSet.formMap.empty() ? NextPageNumber() : formSet.formMap.front().page;
+          TRY(AppendRootEntry(formSet.handle, firstPage, nullptr));
+        }
         break;
       case SuppressIf:
       case GrayOutIf: {
@@ -493,6 +525,19 @@ Status ParseFormSet(size_t index) {
   }
   record.parsed = true;
   return formSet.result;
+}
+
+Status GetFormSetTitleAndHelp(HiiHandle handle, StringId* title, StringId* help) {
+  const auto& records = Forms().formSetRecords;
+  for (size_t i = 0; i + 1 < records.size(); ++i) {
+    if (records[i].handle != reinterpret_cast<uint64_t>(handle) || records[i].package.empty()) continue;
+    const ByteSpan formSet = OpcodeAt(PackageOf(records[i]), sizeof(HiiPackageHeader));
+    if (OpOf(formSet) != FormSet || formSet.size() < kFormSetHelpAt + sizeof(StringId)) break;
+    if (title != nullptr) *title = FieldOf<uint16_t>(formSet, kFormSetTitleAt);
+    if (help != nullptr) *help = FieldOf<uint16_t>(formSet, kFormSetHelpAt);
+    return EFI_SUCCESS;
+  }
+  return EFI_INVALID_PARAMETER;
 }
 
 Status PrepareParseBuffers() {

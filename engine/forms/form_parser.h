@@ -47,6 +47,15 @@ Status StoreDynamicPageGroups();
 // beyond the last, nothing changes.
 void SelectDynamicPageGroup(uint16_t n);
 
+// Another driver's form set counted in "DynamicPageCount" (8 bytes), or taken back; the count stays at 0 or above,
+// and a decrement at 0 writes nothing.
+void IncrementDynamicPageCount();
+void DecrementDynamicPageCount();
+
+// The title and help string ids of the FORM_SET registered under the handle; EFI_INVALID_PARAMETER when no parsed
+// form set has it.
+Status GetFormSetTitleAndHelp(HiiHandle handle, StringId* title, StringId* help);
+
 // Pages of the forms reserved for the engine's own screens stop being other drivers' top-level forms: they lose the
 // dynamic top-level mark, and no longer count in "DynamicPageCount", and become plain top-level pages.
 void HideReservedForms();

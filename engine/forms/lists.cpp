@@ -1,5 +1,7 @@
 #include "engine/forms/lists.h"
 
+#include <algorithm>
+
 #include "engine/expressions/conditions.h"
 #include "engine/forms/references.h"
 #include "engine/forms/refresh_events.h"
@@ -85,13 +87,93 @@ uint16_t NextPageNumber() {
   return static_cast<uint16_t>(count == 0 ? 1 : count);
 }
 
+namespace {
+
+PageRecord* BuildingPageAt(uint32_t number) {
+  ParseBuffers& building = Building();
+  if (number == 0 || number >= CountOf(building.pageOffsets)) return nullptr;
+  const auto at = Slice(building.pageRecords.View(), OffsetAt(building.pageOffsets, number), sizeof(PageRecord));
+  return at ? reinterpret_cast<PageRecord*>(const_cast<uint8_t*>(at->data())) : nullptr;
+}
+
+// A page of the form set being put back takes the slot that its form had: in place when the record is as long as
+// the slot's, else at the end of the records, with the slot's offset pointing there.
+Status PlaceInRemovedSlot(uint16_t number, ByteSpan page) {
+  ParseBuffers& building = Building();
+  PageRecord* slot = BuildingPageAt(number);
+  if (slot->Size() == page.size()) {
+    CopyBytes(MutableByteSpan(reinterpret_cast<uint8_t*>(slot), page.size()), page);
+    return EFI_SUCCESS;
+  }
+  const size_t at = TRY(building.pageRecords.Append(page));
+  StoreLittleEndian(building.pageOffsets.View().subspan(4 * size_t{number}, 4), static_cast<uint32_t>(at));
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+std::optional<uint16_t> FindRemovedPageSlot(uint16_t formId, std::span<const uint16_t> taken) {
+  if (!Forms().dynamicUpdateActive) return std::nullopt;
+  for (uint32_t number = 1; number < CountOf(Building().pageOffsets); ++number) {
+    const PageRecord* page = BuildingPageAt(number);
+    if (page == nullptr || page->handle != kRemovedPageHandle || page->formId != formId) continue;
+    if (std::find(taken.begin(), taken.end(), number) == taken.end()) return static_cast<uint16_t>(number);
+  }
+  return std::nullopt;
+}
+
 Status AppendPageRecord(ByteSpan page) {
   ParseBuffers& building = Building();
   if (building.pageOffsets.Used() == 0) {
     TRY(building.pageOffsets.Reserve(kPageOffsetTableStart));
     TRY(building.pageOffsets.Append(BytesOf(uint32_t{0})));  // the root page's slot
   }
+  const auto header = TRY(ReadAt<PageRecord>(page, 0));
+  if (Forms().dynamicUpdateActive) {
+    const PageRecord* slot = BuildingPageAt(header.pageNumber);
+    if (slot != nullptr && slot->handle == kRemovedPageHandle && slot->formId == header.formId)
+      return PlaceInRemovedSlot(header.pageNumber, page);
+  }
   return AppendIndexed(building.pageRecords, building.pageOffsets, page);
+}
+
+Status PrepareReparseBuffers() {
+  EngineForms& forms = Forms();
+  ParseBuffers& building = Building();
+  const uint32_t counter = building.nonStorageCounter;
+  building.Clear();
+  building.nonStorageCounter = counter;
+  // The blocks hold their offsets raised by their tables (and the root page); the parse buffers hold them bare.
+  const auto unjoin = [](const RecordBlock& list, GrowableBuffer& records, GrowableBuffer& offsets, uint32_t first,
+                         uint32_t lowered) -> Status {
+    const uint32_t count = list.Count();
+    const size_t table = 4 + 4 * size_t{count};
+    const ByteSpan block = list.Block();
+    if (count <= first || block.size() < table + lowered) return EFI_SUCCESS;
+    TRY(records.Append(block.subspan(table + lowered)));
+    for (uint32_t i = first; i < count; ++i) {
+      const uint32_t offset = list.OffsetOf(i);
+      if (offset < table + lowered) return EFI_INVALID_PARAMETER;
+      TRY(offsets.Append(BytesOf(static_cast<uint32_t>(offset - table - lowered))));
+    }
+    return EFI_SUCCESS;
+  };
+  TRY(unjoin(forms.formSets, building.formSetEntries, building.formSetOffsets, 0, 0));
+  TRY(unjoin(forms.variables, building.variableRecords, building.variableOffsets, 0, 0));
+  const PageList& pages = forms.pages;
+  if (pages.Present() && pages.Count() > 0) {
+    const PageRecord* root = pages.Page(kRootPage);
+    if (root == nullptr) return EFI_INVALID_PARAMETER;
+    const size_t table = 4 + 4 * size_t{pages.Count()};
+    const auto rootSize = static_cast<uint32_t>(root->Size());
+    if (pages.OffsetOf(kRootPage) != table || pages.Block().size() < table + rootSize) return EFI_INVALID_PARAMETER;
+    TRY(building.rootPage.Append(pages.Block().subspan(table, rootSize)));
+    TRY(building.pageOffsets.Reserve(std::max<size_t>(kPageOffsetTableStart, 4 * size_t{pages.Count()})));
+    TRY(building.pageOffsets.Append(BytesOf(uint32_t{0})));
+    TRY(unjoin(pages, building.pageRecords, building.pageOffsets, 1, rootSize));
+  }
+  forms.lastVariableIndex = BuildingVariableCount() == 0 ? 0 : BuildingVariableCount() - 1;
+  return EFI_SUCCESS;
 }
 
 Status AppendPageControl(GrowableBuffer& page, ByteSpan bytes) {

@@ -2,6 +2,9 @@
 
 // Building the engine's lists: the appends that a parse makes and the assembly of the blocks at its end.
 
+#include <optional>
+#include <span>
+
 #include "engine/forms/records.h"
 
 namespace foyer {
@@ -26,8 +29,15 @@ ParseBuffers& Building();
 // reused; the record at offset 0 never is.
 Result<uint32_t> AppendControlRecord(ByteSpan record);
 
-// Appends a whole page record; it gets the next page number.
+// Appends a whole page record; it gets the next page number. While a form set is being put back, a page whose number
+// is the removed slot of its form takes that slot instead.
 Status AppendPageRecord(ByteSpan page);
+
+// While a form set is being put back: the removed page of that form id, other than those already taken.
+std::optional<uint16_t> FindRemovedPageSlot(uint16_t formId, std::span<const uint16_t> taken);
+
+// The present lists back into the parse buffers, so that one more form set can be parsed into them.
+Status PrepareReparseBuffers();
 
 // The page number that the next AppendPageRecord gives.
 uint16_t NextPageNumber();

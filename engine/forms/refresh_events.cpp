@@ -1,5 +1,6 @@
 #include "engine/forms/refresh_events.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,9 @@ void TellBrowser(uint16_t page) {
 
 void EFIAPI OnControlRefreshEvent(EventHandle, void* context) {
   const auto& control = *static_cast<const ControlRecord*>(context);
+  const uint16_t page = control.page;
   RefreshControlValue(control);
-  TellBrowser(control.page);
+  TellBrowser(page);
 }
 
 void EFIAPI OnPageRefreshEvent(EventHandle, void* context) {
@@ -96,6 +98,24 @@ Status CreateStaticPageRefreshEvent(const PageRecord& page, size_t formSetRecord
 }
 
 void CloseRefreshEvents() { RefreshEventTable().clear(); }
+
+void CloseControlRefreshEvents(const ControlRecord& control) {
+  auto& table = RefreshEventTable();
+  const auto found = std::find_if(table.begin(), table.end(), [&](const RefreshEvent& entry) {
+    return entry.control && entry.control->handle == control.handle && entry.control->opcode == control.opcode &&
+           entry.control->condition == control.condition;
+  });
+  if (found != table.end()) table.erase(found);
+}
+
+void ClosePageRefreshEvent(const PageRecord& page) {
+  auto& table = RefreshEventTable();
+  const auto found = std::find_if(table.begin(), table.end(), [&](const RefreshEvent& entry) {
+    return entry.page && entry.page->handle == page.handle && entry.page->pageNumber == page.pageNumber &&
+           entry.page->formSetIndex == page.formSetIndex;
+  });
+  if (found != table.end()) table.erase(found);
+}
 
 size_t RefreshEventCount() { return RefreshEventTable().size(); }
 

@@ -21,6 +21,9 @@ Status CreateStaticPageRefreshEvent(const PageRecord& page, size_t formSetRecord
 
 // The events of the last parse end with it, since the records they read end too.
 void CloseRefreshEvents();
+// The event of one control, or of one page, whose form set goes or whose question a DISABLE_IF took away.
+void CloseControlRefreshEvents(const ControlRecord& control);
+void ClosePageRefreshEvent(const PageRecord& page);
 size_t RefreshEventCount();
 
 }  // namespace foyer

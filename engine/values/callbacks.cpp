@@ -15,6 +15,7 @@
 #include "engine/values/form_updates.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_storage.h"
+#include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
 
@@ -196,8 +197,11 @@ Status CallConfigAccessCallback(HiiHandle handle, uint16_t questionId, uint8_t t
     CallbackActive = wasActive;
   }
   TRY(status);
-  // What the driver changed in the HII database is applied before anyone looks at the lists again.
-  if (action != BrowserAction::FormClose && HiiNotificationsPending()) ProcessHiiNotifications();
+  // What the driver changed in the HII database is applied before anyone looks at the lists again, but only on the
+  // setup loop's own level: a callback from a refresh event runs inside a reader of the lists, so its changes wait
+  // for the loop.
+  if (action != BrowserAction::FormClose && HiiNotificationsPending() && CurrentTpl() == TPL_APPLICATION)
+    ProcessHiiNotifications();
   if (request != BrowserActionRequest::None) return ProcessBrowserActionRequest(request);
   return EFI_SUCCESS;
 }

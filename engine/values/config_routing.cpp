@@ -10,6 +10,7 @@
 #include "platform/base/format.h"
 #include "platform/base/hex.h"
 #include "platform/services/device_path.h"
+#include "platform/services/event.h"
 #include "platform/services/protocol.h"
 
 namespace foyer {
@@ -262,8 +263,8 @@ Status InvokeConfigAccessCallback(HiiHandle handle, uint16_t questionId, uint64_
     access->Callback(access, BrowserAction::Changed, questionId, kIfrTypeNumSize64,
                      reinterpret_cast<IfrTypeValue*>(typed), &request);
   }
-  // The driver may have rebuilt its forms.
-  if (HiiNotificationsPending()) ProcessHiiNotifications();
+  // The driver may have rebuilt its forms; inside an event that waits for the setup loop.
+  if (HiiNotificationsPending() && CurrentTpl() == TPL_APPLICATION) ProcessHiiNotifications();
   return EFI_SUCCESS;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/expressions/conditions.h"
 #include "engine/expressions/expression.h"
+#include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
@@ -447,7 +448,9 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
         const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
         if (page == nullptr || !page->ServesForm() || (page->flags & page_flag::kDynamicTopLevel) == 0) continue;
         if (seen++ != entry) continue;
-        const String title = HiiText(reinterpret_cast<HiiHandle>(page->handle), page->title);
+        StringId titleId = page->title;
+        GetFormSetTitleAndHelp(reinterpret_cast<HiiHandle>(page->handle), &titleId, nullptr);
+        const String title = HiiText(reinterpret_cast<HiiHandle>(page->handle), titleId);
         prompt = NewStringAllLanguages(handle, title);
         control.destinationPage = page->pageNumber;
         control.help = prompt;

@@ -118,6 +118,7 @@ Status Events::Close(EventHandle event) {
   if (std::erase_if(events_, [event](const Record& record) { return record.handle == event; }) == 0)
     Panic("an event was closed that is not open");
   std::erase(pending_, event);
+  Firmware::Current().handles.ForgetWatches(event);
   return EFI_SUCCESS;
 }
 

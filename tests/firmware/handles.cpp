@@ -1,6 +1,7 @@
 #include "tests/firmware/handles.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/services/pool.h"
 #include "tests/firmware/firmware.h"
@@ -113,6 +114,25 @@ void Handles::RemoveHandle(Handle handle) {
 
 size_t Handles::InstallCount(const Guid& guid) const { return std::count(installs_.begin(), installs_.end(), guid); }
 
+size_t Handles::HandleCount() const {
+  std::set<Handle> handles;
+  for (const Instance& instance : instances_) handles.insert(instance.handle);
+  return handles.size();
+}
+
+size_t Handles::WatchCount() const {
+  return std::count_if(watches_.begin(), watches_.end(), [](const Watch& watch) { return watch.event != nullptr; });
+}
+
+void Handles::ForgetWatches(EventHandle event) {
+  // The registration stays a valid key; it only finds nothing more.
+  for (Watch& watch : watches_) {
+    if (watch.event != event) continue;
+    watch.event = nullptr;
+    watch.arrivals.clear();
+  }
+}
+
 Handles::Instance* Handles::Find(Handle handle, const Guid& guid) {
   for (Instance& instance : instances_) {
     if (instance.handle == handle && instance.guid == guid) return &instance;
@@ -156,7 +176,7 @@ void Handles::Announce(Handle handle, const Guid& guid) {
   installs_.push_back(guid);
   const RaisedTpl untilAllAreTold(TPL_NOTIFY);
   for (Watch& watch : watches_) {
-    if (watch.guid != guid) continue;
+    if (watch.guid != guid || watch.event == nullptr) continue;
     watch.arrivals.push_back(handle);
     Firmware::Current().events.Signal(watch.event);
   }

@@ -26,6 +26,14 @@ class Handles {
   // How often the GUID was installed since power-on, which counts named events.
   size_t InstallCount(const Guid& guid) const;
 
+  // Handles that carry a protocol, and protocol notifications whose event is still open: what a driver that
+  // forgets to take its own away leaves behind.
+  size_t HandleCount() const;
+  size_t WatchCount() const;
+
+  // As on the real firmware, closing an event ends the protocol notifications it was registered for.
+  void ForgetWatches(EventHandle event);
+
   // RegisterProtocolNotify fails for this GUID.
   Guid refusedNotification{};
 

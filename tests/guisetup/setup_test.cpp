@@ -73,6 +73,17 @@ class SetupTest : public DriverTest {
     return found;
   }
 
+  // Whether the form page shown has a row of the values driver's extra question.
+  static bool ExtraRowShown() {
+    bool found = false;
+    if (CurrentRun().currentFormPage == nullptr) return false;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      found = found || (HasItem(*node) && node->item->kind == item_kind::kRowGroup && node->item->control != nullptr &&
+                        node->item->control->questionId == ValuesDriver::kExtra);
+    });
+    return found;
+  }
+
   struct Option {
     uint16_t number;
     uint32_t attributes;
@@ -212,9 +223,9 @@ TEST_F(SetupTest, DriversHearOfSetupWhenItIsEnteredDirectly) {
   EXPECT_EQ(heard, 2);
 }
 
-TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel) {
+TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsStringsAndHandlesLevel) {
   constexpr int kRuns = 100;
-  size_t bytes = 0, events = 0, strings = 0;
+  size_t bytes = 0, events = 0, strings = 0, handles = 0, watches = 0;
   for (int run = 1; run <= kRuns; ++run) {
     Enter();
     OpenFormByIndex(CurrentRun().currentFormPageNumber);
@@ -226,11 +237,16 @@ TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel
       bytes = firmware.memory.LiveBytes();
       events = firmware.events.LiveCount();
       strings = firmware.hii.StringCount();
+      handles = firmware.handles.HandleCount();
+      watches = firmware.handles.WatchCount();
     }
   }
   EXPECT_LE(firmware.memory.LiveBytes(), bytes);
   EXPECT_LE(firmware.events.LiveCount(), events);
   EXPECT_LE(firmware.hii.StringCount(), strings);
+  // Every lookup of a protocol walks the handle database, so setup would open more slowly each time.
+  EXPECT_LE(firmware.handles.HandleCount(), handles);
+  EXPECT_LE(firmware.handles.WatchCount(), watches);
   EXPECT_FALSE(firmware.WasReset());
 }
 
@@ -651,6 +667,36 @@ TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestio
   EXPECT_NE(rowOf(ValuesDriver::kNumber), nullptr);
   Leave();
   EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, FormsThatADriverReplacesFromATimerAreTakenInByTheSetupLoopOnTheSamePage) {
+  ValuesDriver driver;
+  Enter();
+  const auto reservedFlags = [] {
+    const PageRecord* root = FindPageByFormId(board::form::kRoot);
+    return root != nullptr ? root->flags & (page_flag::kTopLevel | page_flag::kDynamicTopLevel) : 0u;
+  };
+  ASSERT_EQ(reservedFlags(), page_flag::kTopLevel);
+  const PageRecord* advanced = FindPageByFormId(board::form::kAdvanced);
+  ASSERT_NE(advanced, nullptr);
+  OpenFormByIndex(advanced->pageNumber);
+  GuiNode* entry = Row(u"Values test driver");
+  ASSERT_NE(entry, nullptr);
+  ControlEvent opened{kEventActivated, {}};
+  GuiOnItemEvent(entry->item, opened, nullptr);
+  const uint16_t number = CurrentRun().currentFormPageNumber;
+  const PageRecord* shown = FindPageByIndex(number);
+  ASSERT_TRUE(shown != nullptr && shown->handle == reinterpret_cast<uint64_t>(driver.Forms()));
+
+  // The driver replaces its forms from a timer of its own, with a question more.
+  auto rebuild = *CreateTimerEvent(
+      TimerType::Relative, Milliseconds(50),
+      Efi([](EventHandle, void* context) { static_cast<ValuesDriver*>(context)->RebuildForms(true); }), &driver);
+  ASSERT_TRUE(firmware.RunUntil(ExtraRowShown));
+  EXPECT_EQ(CurrentRun().currentFormPageNumber, number);
+  EXPECT_FALSE(HiiNotificationsPending());
+  EXPECT_EQ(reservedFlags(), page_flag::kTopLevel);  // still one of the engine's own, not another driver's
+  Leave();
 }
 
 // A driver's page that it rebuilds loses its rows under the focus; the back row that takes it shows no help, as on

@@ -32,7 +32,7 @@ ByteVector FormsPackage(bool extraQuestion, bool guardedQuestion) {
     ifr.Form(1, 1, [&] {
       ifr.Numeric(1, 1,
                   {.questionId = ValuesDriver::kNumber, .varStore = 1, .offset = 0, .flags = question_flag::kCallback},
-                  numeric_flag::kSize2, 0, 1000, 1);
+                  numeric_flag::kSize2, 0, 1000, 1, [&] { ifr.RefreshId(ValuesDriver::kRefreshGroup); });
       ifr.Numeric(1, 1,
                   {.questionId = ValuesDriver::kCount,
                    .varStore = 2,

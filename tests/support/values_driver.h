@@ -19,7 +19,9 @@ class ValuesDriver {
   static constexpr Guid kStoreGuid = "0E6C2A57-93B1-4F08-A4D2-6B7C8D9E0F22"_guid;
   static constexpr Guid kNameValueGuid = "0E6C2A57-93B1-4F08-A4D2-6B7C8D9E0F33"_guid;
   static constexpr uint16_t kNumber = 0x30;  // 2 bytes at offset 0 of the buffer store, interactive
-  static constexpr uint16_t kCount = 0x31;   // the name/value item "Count", 2 bytes, interactive
+  // The driver signals this group when kNumber changed behind setup's back.
+  static constexpr Guid kRefreshGroup = "0E6C2A57-93B1-4F08-A4D2-6B7C8D9E0F66"_guid;
+  static constexpr uint16_t kCount = 0x31;  // the name/value item "Count", 2 bytes, interactive
   static constexpr uint16_t kStoreSize = 16;
   static constexpr StringId kCountName = 20;
   static constexpr uint16_t kApply = 0x32;             // an ACTION, not interactive, with a configuration string

@@ -49,6 +49,28 @@ class FormUpdatesTest : public ValuesTest {
     return value;
   }
 
+  // The page that serves the handle's first form; kNoPage when none does.
+  static uint16_t PageOf(HiiHandle handle) {
+    for (uint32_t number = 1; number < Forms().pages.Count(); ++number) {
+      const PageRecord* page = Forms().pages.Page(static_cast<uint16_t>(number));
+      if (page != nullptr && page->handle == reinterpret_cast<uint64_t>(handle)) return static_cast<uint16_t>(number);
+    }
+    return kNoPage;
+  }
+
+  // A platform-setup form set of one form with a question on a store of its own.
+  static ByteVector OtherFormSet(uint16_t tag) {
+    const Guid guid = {0x7A41C3E2, tag, 0x4E8F, {0x9A, 0x0B, 0x1C, 0x2D, 0x3E, 0x4F, 0x5A, 0x70}};
+    IfrBuilder ifr;
+    ifr.FormSet(guid, 1, 1, {PlatformSetupClassGuid}, [&] {
+      ifr.VarStoreEfi(1, kAddedGuid, kPersistentBoot, 2, "Other");
+      ifr.Form(1, 1, [&] { ifr.Numeric(1, 1, {.questionId = 0x50, .varStore = 1}, numeric_flag::kSize2, 0, 100, 1); });
+    });
+    Guid list = guid;
+    list.data4[7] = 0x71;
+    return MakeHiiPackageList(list, {ifr.FormsPackage()});
+  }
+
   std::optional<ValuesDriver> driver;
   uint32_t store = UINT32_MAX;
   ByteVector added;
@@ -125,28 +147,107 @@ TEST_F(FormUpdatesTest, LoadingDefaultsGoesOnOverListsThatADriverRebuilt) {
   EXPECT_EQ(Value(u"Added"), 9);  // the new form set's questions took their defaults
 }
 
-TEST_F(FormUpdatesTest, RemovedFormsLeaveTheListsAndChangesOutsideSetupAreDropped) {
-  SetVariableValueAs<uint16_t>(store, 4, 0x1234);
-  const HiiHandle handle = *AddHiiPackageList(added);
-  ASSERT_TRUE(HiiNotificationsPending());
+TEST_F(FormUpdatesTest, PagesKeepTheirNumbersWhileFormSetsComeGoAndAreReplaced) {
+  SetVariableValueAs<uint16_t>(store, 4, 0x1234);  // an edit not yet saved
+  const uint16_t own = PageOf(driver->Forms());
+  const HiiHandle first = *AddHiiPackageList(added);
+  const HiiHandle second = *AddHiiPackageList(OtherFormSet(0x5A71));
   ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
-  ASSERT_NE(IndexOf(u"Added"), UINT32_MAX);
+  const uint16_t firstPage = PageOf(first), secondPage = PageOf(second);
+  ASSERT_NE(firstPage, kNoPage);
+  ASSERT_EQ(secondPage, firstPage + 1);
+  const uint32_t pages = Forms().pages.Count();
+  const size_t controls = Forms().controls.UsedSize();
 
-  ASSERT_EQ(RemoveHiiPackageList(handle), EFI_SUCCESS);
+  // The driver replaces its forms with the same ones: the same page, the same control slots.
+  ASSERT_EQ(driver->RebuildForms(false), EFI_SUCCESS);
   ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
-  EXPECT_EQ(IndexOf(u"Added"), UINT32_MAX);
+  EXPECT_EQ(PageOf(driver->Forms()), own);
+  EXPECT_EQ(Forms().controls.UsedSize(), controls);
+  // With one more question its page keeps its number all the same, and shows the question.
+  ASSERT_EQ(driver->RebuildForms(true), EFI_SUCCESS);
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  ASSERT_EQ(PageOf(driver->Forms()), own);
+  EXPECT_EQ(uint32_t{Forms().pages.Page(own)->controlCount}, 4u);
+  EXPECT_EQ(Forms().pages.Count(), pages);
+
+  // A form set that goes leaves an empty page behind; the pages after it stay where they were.
+  ASSERT_EQ(RemoveHiiPackageList(first), EFI_SUCCESS);
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  EXPECT_EQ(PageOf(first), kNoPage);
+  EXPECT_EQ(uint64_t{Forms().pages.Page(firstPage)->handle}, kEmptyPageHandle);
+  EXPECT_EQ(PageOf(second), secondPage);
   EXPECT_EQ(*GetVariableValueAs<uint16_t>(IndexOf(u"TestStore"), 4), 0x1234);
+  EXPECT_EQ(Value(u"Added"), 3);
+}
+
+TEST_F(FormUpdatesTest, DynamicPageCountFollowsOtherDriversFormSetsInEightBytes) {
+  const VariableName count{u"DynamicPageCount", DynamicPageCountGuid};
+  const auto Count = [&] {
+    const ByteVector value = firmware.runtime.Get(count);
+    uint64_t number = 0;
+    std::memcpy(&number, value.data(), std::min(value.size(), sizeof(number)));
+    return std::pair(value.size(), number);
+  };
+  const uint64_t start = Count().second;
+  const HiiHandle handle = *AddHiiPackageList(added);
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  EXPECT_EQ(Count(), std::pair(size_t{8}, start + 1));
+  EXPECT_EQ(*GetVariableValueAs<uint64_t>(kDynamicPageCountIndex, 0), start + 1);
+  // Replacing its forms takes one back and counts one again.
+  ASSERT_EQ(UpdateHiiPackageList(handle, added), EFI_SUCCESS);
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  EXPECT_EQ(Count(), std::pair(size_t{8}, start + 1));
+  // Every other driver's form set gone: 0, still in eight bytes.
+  ASSERT_EQ(RemoveHiiPackageList(handle), EFI_SUCCESS);
+  ASSERT_EQ(RemoveHiiPackageList(driver->Forms()), EFI_SUCCESS);
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  EXPECT_EQ(Count(), std::pair(size_t{8}, start - 1));
+}
+
+TEST_F(FormUpdatesTest, QueuedChangesFoldIntoWhatTheDatabaseHoldsAndOthersAreDropped) {
+  // Two updates of one form set before anyone looked: its latest forms, parsed once.
+  ASSERT_EQ(driver->RebuildForms(false), EFI_SUCCESS);
+  ASSERT_EQ(driver->RebuildForms(true), EFI_SUCCESS);
+  const uint64_t before = ListGeneration;
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  EXPECT_EQ(ListGeneration, before + 1);
+  EXPECT_EQ(uint32_t{Forms().pages.Page(PageOf(driver->Forms()))->controlCount}, 4u);
 
   // A form set that came and went before anyone looked, and one that is not of setup, change nothing.
-  const uint64_t before = ListGeneration;
   ASSERT_EQ(RemoveHiiPackageList(*AddHiiPackageList(added)), EFI_SUCCESS);
   IfrBuilder other;
   other.FormSet("7A41C3E2-5B6D-4E8F-9A0B-1C2D3E4F5A64"_guid, 1, 1, {}, [&] { other.Form(1, 1, [] {}); });
   ASSERT_TRUE(
       AddHiiPackageList(MakeHiiPackageList("7A41C3E2-5B6D-4E8F-9A0B-1C2D3E4F5A65"_guid, {other.FormsPackage()})));
   EXPECT_EQ(ProcessHiiNotifications(), EFI_NOT_FOUND);
-  EXPECT_EQ(ListGeneration, before);
+  EXPECT_EQ(ListGeneration, before + 1);
   EXPECT_FALSE(HiiNotificationsPending());
+}
+
+TEST_F(FormUpdatesTest, ARefreshEventWhoseDriverRebuildsItsFormsLeavesTheChangeToTheSetupLoop) {
+  // The driver answers RETRIEVE by rebuilding its form, inside the refresh event that asked for the value.
+  int rebuilds = 0;
+  driver->onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action == BrowserAction::Retrieve && rebuilds++ == 0) EXPECT_EQ(driver->RebuildForms(true), EFI_SUCCESS);
+    return EFI_SUCCESS;
+  };
+  const uint64_t before = ListGeneration;
+  ASSERT_EQ(SignalEventGroup(ValuesDriver::kRefreshGroup), EFI_SUCCESS);
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(ListGeneration, before);  // the lists the event was reading are still there
+  EXPECT_TRUE(HiiNotificationsPending());
+
+  // The setup loop takes the new form in.
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  bool extra = false;
+  Forms().controls.ForEach([&](uint32_t, const ControlRecord& control) {
+    extra = extra || (control.handle != 0 && control.questionId == ValuesDriver::kExtra);
+  });
+  EXPECT_TRUE(extra);
+  // The rebuilt question's event is there again, and the next refresh reads the lists that hold it.
+  ASSERT_EQ(SignalEventGroup(ValuesDriver::kRefreshGroup), EFI_SUCCESS);
+  EXPECT_EQ(rebuilds, 2);
 }
 
 }  // namespace
