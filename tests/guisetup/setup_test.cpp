@@ -852,6 +852,26 @@ TEST_F(SetupTest, F10StopsOnATrueInconsistentIfAndTellsTheDriversItSavedForOnceI
   EXPECT_EQ(submitted(), 2);  // once for each of its interactive questions
 }
 
+TEST_F(SetupTest, AnActionThatAsksForRefreshingHearsItsPromptOnEachTick) {
+  constexpr uint16_t kTicking = 0x37;
+  constexpr StringId kPrompt = 1;
+  ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.SuppressIf([&] { ifr.EqIdVal(ValuesDriver::kNumber, 11); },
+                   [&] { ifr.Action(kPrompt, 1, {.questionId = kTicking, .flags = question_flag::kCallback}); });
+  });
+  Enter();
+  const PageRecord* page = FindPageByForm(driver.Forms(), 1);
+  ASSERT_NE(page, nullptr);
+  const uint16_t number = page->pageNumber;
+  OpenFormByIndex(number);
+  const auto ticks = [&] {
+    return std::count(driver.calls.begin(), driver.calls.end(),
+                      ValuesDriver::Call{BrowserAction::Changing, kTicking, 10, kPrompt});
+  };
+  ASSERT_TRUE(firmware.RunUntil([&] { return ticks() >= 2; }));
+  Leave();
+}
+
 TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsConfirmedAndThenDone) {
   const struct {
     BrowserActionRequest request;
