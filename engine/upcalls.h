@@ -8,6 +8,7 @@
 
 #include "platform/base/byte_writer.h"
 #include "platform/base/text.h"
+#include "platform/protocols/post_messages.h"
 #include "platform/uefi/graphics_output.h"
 #include "platform/uefi/types.h"
 
@@ -19,8 +20,8 @@ inline constexpr uint8_t kNoAnswer = 0xFF;
 uint8_t ShowEngineMessageBox(StringView title, StringView text, uint8_t buttonType);
 
 // Button sets of that box.
-inline constexpr uint8_t kOkButton = 1;
-inline constexpr uint8_t kYesNoButtons = 3;
+inline constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
+inline constexpr uint8_t kYesNoButtons = ButtonsCode(PostButtons::kYesNo);
 
 // postboot: the information box of the POST protocol, which closes by itself after the timeout. False when no box
 // could be shown.
