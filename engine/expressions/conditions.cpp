@@ -294,6 +294,22 @@ bool ShowPageWarnings(const PageRecord& page) {
   return false;
 }
 
+bool CheckInconsistentConditions() {
+  const PageList& pages = Forms().pages;
+  for (uint32_t number = 0; number < pages.Count(); ++number) {
+    const PageRecord* page = pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm()) continue;
+    for (uint32_t i = 0; i < page->controlCount; ++i) {
+      const ControlRecord* check = ControlAt(*page, i);
+      if (check == nullptr || !check->Is(ControlType::InconsistentCheck) || IsOwnerQuestionInactive(*page, i)) continue;
+      if (EvaluateControlConditions(*check) != ConditionResult::Inconsistent) continue;
+      ShowEngineMessageBox(OwnText(str::kCheckInconsistentTitle), CheckText(*check), kOkButton);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool CheckNoSubmitConditions() {
   const PageList& pages = Forms().pages;
   for (uint32_t number = 0; number < pages.Count(); ++number) {

@@ -36,6 +36,8 @@ bool ShowPageWarnings(const PageRecord& page);
 
 // Whether a NO_SUBMIT_IF of any page is true, after its message has been shown. Saving stops when it is.
 bool CheckNoSubmitConditions();
+// The same for the INCONSISTENT_IF checks of every page: the first true one is shown and answers true.
+bool CheckInconsistentConditions();
 
 // The value of the question's DEFAULT expression into `value`, and its width; 0 when it has none or it fails.
 uint16_t EvaluateValueExpression(const ControlRecord& control, MutableByteSpan value);

@@ -6,9 +6,11 @@
 #include "engine/expressions/expression.h"
 #include "engine/forms/parse_context.h"
 #include "engine/forms/questions.h"
+#include "engine/forms/references.h"
 #include "engine/forms/refresh_events.h"
 #include "engine/forms/setup_database.h"
 #include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/services/hii_packages.h"
@@ -959,6 +961,18 @@ Status ParseAllFormSets() {
   TRY(BuildFormSetGuidList());
   TRY(BuildVariableList());
   const Status built = BuildPageList();
+  // A REF of the shown form sets that leads to one that is not shown brings that one in: the parse starts again.
+  if (std::vector<HiiHandle> referenced = TakeReferencedFormSets(); !referenced.empty() && forms.shownHandleList) {
+    bool added = false;
+    for (const HiiHandle handle : referenced) {
+      std::vector<HiiHandle>& shown = *forms.shownHandleList;
+      if (std::find(shown.begin(), shown.end(), handle) != shown.end()) continue;
+      shown.push_back(handle);
+      ShownHandleList().push_back(handle);
+      added = true;
+    }
+    if (added) return ParseAllFormSets();
+  }
   // Every other driver's top-level form hangs under the page that lists them: the one with their special goto.
   forms.dynamicPageParent = FindDynamicPageParent();
   for (uint32_t number = 1; number < forms.pages.Count(); ++number) {

@@ -1,8 +1,14 @@
 #include "engine/forms/references.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/strings/strings.h"
+#include "engine/values/config_routing.h"
 #include "platform/services/device_path.h"
+#include "platform/services/hii_packages.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/hii.h"
@@ -74,6 +80,23 @@ uint16_t FirstFormId(uint64_t handle) {
   return 0;
 }
 
+std::vector<HiiHandle> referencedFormSets;
+
+bool IsListed(HiiHandle handle) {
+  const EngineForms& forms = Forms();
+  return std::any_of(forms.formSetRecords.begin(), forms.formSetRecords.end(),
+                     [&](const FormSetRecord& record) { return record.handle == reinterpret_cast<uint64_t>(handle); });
+}
+
+// A REF4 to a driver whose forms no page shows: that driver's form set is taken in when it has the REF's.
+Status ReferToUnlistedDriver(StringView devicePath, const Guid& formSet) {
+  auto* fromText = LocateProtocol<DevicePathFromTextProtocol>();
+  if (fromText == nullptr) return EFI_NOT_FOUND;
+  const HiiHandle handle = FindHandleByDevicePath(devicePath, formSet, *fromText);
+  if (handle == nullptr || IsListed(handle)) return EFI_NOT_FOUND;
+  return AddFormSetForReference(handle);
+}
+
 bool PageHasQuestion(uint16_t number, uint16_t questionId) {
   const PageRecord* page = Forms().pages.Page(number);
   for (uint32_t i = 0; page != nullptr && i < page->controlCount; ++i) {
@@ -137,7 +160,9 @@ Status ResolveCrossFormSetReference(const PageRecord& page, ControlRecord& contr
     // A REF4 names the driver too: its form set is the one whose driver has that device path.
     const Result<String> path = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), FieldOf<uint16_t>(op, 33));
     if (!path) return EFI_SUCCESS;
-    if (const std::optional<uint16_t> driverPage = FindPageByDevicePath(*path)) {
+    const std::optional<uint16_t> driverPage = FindPageByDevicePath(*path);
+    const bool driverPageFound = driverPage.has_value();
+    if (driverPage) {
       if (named) {
         const uint16_t form = formId != 0 ? formId : FirstFormId(Forms().pages.Page(*driverPage)->handle);
         if (const Result<uint16_t> found = FindPageByFormSetAndForm(formSet, form)) {
@@ -148,16 +173,23 @@ Status ResolveCrossFormSetReference(const PageRecord& page, ControlRecord& contr
       }
       if (byGuid) return EFI_SUCCESS;
     }
-    // No page serves that driver: a form set parsed now for it would need the lists updated while setup runs.
     control.destinationPage = own;
     control.destinationQuestion = 0;
+    // No page serves that driver: its form set, when it has the REF's, is parsed with the others.
+    if (!driverPageFound && named && Succeeded(ReferToUnlistedDriver(*path, formSet))) return EFI_SUCCESS;
     return EFI_SUCCESS;
   }
   if (op.size() != kRef5Size || control.defaultWidth != sizeof(HiiRef)) return EFI_SUCCESS;
 
   const HiiRef target = ReadAt<HiiRef>(control.OptimalDefault(), 0).ValueOr({});
   Result<uint16_t> destination = EFI_NOT_FOUND;
-  if (!(target.formSet == Guid{})) {
+  const Result<String> path = target.devicePath != 0
+                                  ? GetHiiString(reinterpret_cast<HiiHandle>(control.handle), target.devicePath)
+                                  : Result<String>(EFI_NOT_FOUND);
+  if (path && !path->empty()) {
+    // The value names a driver: the first page of its forms.
+    if (const std::optional<uint16_t> driverPage = FindPageByDevicePath(*path)) destination = *driverPage;
+  } else if (!(target.formSet == Guid{})) {
     destination = FindPageByFormSetAndForm(target.formSet, target.formId);
   } else if (target.formId != 0) {
     destination = FindPageInFormSet(control.handle, target.formId);
@@ -175,5 +207,46 @@ Status ResolveCrossFormSetReference(const PageRecord& page, ControlRecord& contr
                                     : 0;
   return EFI_SUCCESS;
 }
+
+HiiHandle FindHandleByDevicePath(StringView devicePath, const Guid& formSet, DevicePathFromTextProtocol& fromText) {
+  const String text(devicePath);
+  const PoolPtr<DevicePathProtocol> path(fromText.ConvertTextToDevicePath(text.c_str()));
+  if (path == nullptr) return nullptr;
+  const DevicePathProtocol* remaining = path.get();
+  Handle device = nullptr;
+  if (Failed(Boot().LocateDevicePath(&DevicePathProtocol::kGuid, &remaining, &device)) || remaining == nullptr)
+    return nullptr;
+  // Only the driver's own handle, not one above it on the path.
+  if (remaining->kind != kEndNode) return nullptr;
+  for (const HiiHandle handle : ListHiiHandles(HiiPackageType::All)) {
+    const Result<Handle> driver = GetPackageListDriver(handle);
+    if (driver && *driver == device && PackageListHasFormSet(handle, formSet)) return handle;
+  }
+  return nullptr;
+}
+
+bool PackageListHasFormSet(HiiHandle handle, const Guid& formSet) {
+  const Bytes package = GetFormsPackage(handle);
+  if (package.empty()) return false;
+  IfrWalker walk({package.data(), package.size()}, sizeof(HiiPackageHeader));
+  for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
+    if (OpOf(op) == IfrOp::FormSet && FieldOf<Guid>(op, 2) == formSet) return true;
+  }
+  return false;
+}
+
+Status AddFormSetForReference(HiiHandle handle) {
+  if (Forms().formSetRecords.empty()) return EFI_ABORTED;
+  const Bytes package = GetFormsPackage(handle);
+  if (package.empty()) return EFI_UNSUPPORTED;
+  const ByteSpan bytes(package.data(), package.size());
+  TRY(ValidateFormsPackage(bytes));
+  if (!IsSetupFormSetClass(OpcodeAt(bytes, sizeof(HiiPackageHeader)))) return EFI_UNSUPPORTED;
+  if (std::find(referencedFormSets.begin(), referencedFormSets.end(), handle) == referencedFormSets.end())
+    referencedFormSets.push_back(handle);
+  return EFI_SUCCESS;
+}
+
+std::vector<HiiHandle> TakeReferencedFormSets() { return std::exchange(referencedFormSets, {}); }
 
 }  // namespace foyer

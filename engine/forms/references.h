@@ -17,4 +17,14 @@ Result<const DevicePathProtocol*> GetHiiHandleDevicePath(uint64_t handle);
 // The first page that serves a form of that id in a form set of that GUID.
 Result<uint16_t> FindPageByFormSetAndForm(const Guid& formSet, uint16_t formId);
 
+// The package list registered by the driver at that device path (as text) that holds a form set of that GUID.
+HiiHandle FindHandleByDevicePath(StringView devicePath, const Guid& formSet, DevicePathFromTextProtocol& fromText);
+bool PackageListHasFormSet(HiiHandle handle, const Guid& formSet);
+
+// A form set that a REF leads to but that this parse did not list is taken in: the parse starts again with it.
+// EFI_UNSUPPORTED for a handle without forms or with a form set that setup does not show.
+Status AddFormSetForReference(HiiHandle handle);
+// The handles taken in since the last call, which the parse lists from then on.
+std::vector<HiiHandle> TakeReferencedFormSets();
+
 }  // namespace foyer

@@ -59,8 +59,19 @@ void MarkSpecialStoreForReset() {
   SetVariableValue(index, 0, sizeof(reset), &reset);
 }
 
+// The form sets whose values the last save wrote.
+std::vector<HiiHandle> writtenFormSets;
+
+void NoteWrittenFormSet(const VariableRecord* record) {
+  if (record == nullptr || record->handle == 0) return;
+  const auto handle = reinterpret_cast<HiiHandle>(record->handle);
+  if (std::find(writtenFormSets.begin(), writtenFormSets.end(), handle) == writtenFormSets.end())
+    writtenFormSets.push_back(handle);
+}
+
 // Writes every variable; gives false when a value that the user changed could not be stored.
 bool WriteAllVariables() {
+  writtenFormSets.clear();
   const VariableCache* current = CurrentValues();
   if (current == nullptr) return true;
   bool stored = true;
@@ -86,11 +97,14 @@ bool WriteAllVariables() {
     if (record != nullptr && record->handle == 0 && StorageClassOf(index, *record) == StorageClass::ConfigRouting)
       continue;
     const bool changed = !SameBytes(value, StoredValue(index)) || value.size() != StoredValue(index).size();
+    // A driver acts on every configuration routed to it, also on bytes it gave itself: those have nothing to say.
+    if (!changed && record != nullptr && StorageClassOf(index, *record) == StorageClass::ConfigRouting) continue;
     const Bytes copy = Bytes::Copy(value).ValueOr(Bytes());
     if (copy.empty()) return false;
     const Status status = WriteVariableByIndex(index, ByteSpan(copy.data(), copy.size()));
     if (Succeeded(status)) {
       RememberStoredValue(index, ByteSpan(copy.data(), copy.size()));
+      if (changed) NoteWrittenFormSet(record);
     } else if (changed) {
       // Stock drivers refuse some of their stores; only a value the user changed counts as lost.
       stored = false;
@@ -223,8 +237,13 @@ bool SaveChangedVariables(const SetupConfirmation* confirmation) {
 }
 
 bool SaveChangesWithoutConfirm() {
-  if (CheckNoSubmitConditions()) return false;
-  return FinishSave(Save());
+  // Drivers rely on the browser's checks: a true INCONSISTENT_IF stops the save as a NO_SUBMIT_IF does.
+  if (CheckNoSubmitConditions() || CheckInconsistentConditions()) return false;
+  if (!FinishSave(Save())) return false;
+  // The drivers whose values were written commit them now.
+  for (const HiiHandle handle : std::exchange(writtenFormSets, {}))
+    CallFormSetCallbacks(handle, EngineAction::Submitted);
+  return true;
 }
 
 bool SaveChangesAndReset() {

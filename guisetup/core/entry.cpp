@@ -330,6 +330,10 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
         GuiRefreshAllowedNow()) {
       CapturePendingValue(nullptr);
       done = Succeeded(InvokeQuestionCallback(control, control.questionId, EngineAction::Changed));
+    } else if (control.Is(ControlType::Action)) {
+      // An ACTION that asks for a refresh has its driver called with its prompt on each tick.
+      done = Interactive(control) && GuiRefreshAllowedNow() &&
+             Succeeded(InvokeActionRefreshCallback(control, control.questionId));
     } else if (!control.Is(ControlType::Date) && !control.Is(ControlType::Time)) {
       done = Succeeded(RefreshControlValue(control));
     } else {

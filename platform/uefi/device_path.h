@@ -31,6 +31,12 @@ struct DevicePathToTextProtocol {
                                              Boolean allowShortcuts);
 };
 
+struct DevicePathFromTextProtocol {
+  static constexpr Guid kGuid = "05C99A21-C70F-4AD2-8A5F-35DF3343F51E"_guid;
+  DevicePathProtocol*(EFIAPI* ConvertTextToDeviceNode)(const char16_t* text);
+  DevicePathProtocol*(EFIAPI* ConvertTextToDevicePath)(const char16_t* text);
+};
+
 inline constexpr NodeKind kEndNode{NodeType::End, 0xFF};
 inline constexpr NodeKind kEndInstanceNode{NodeType::End, 0x01};
 inline constexpr NodeKind kFilePathNode{NodeType::Media, 4};

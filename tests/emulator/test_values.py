@@ -147,3 +147,20 @@ def test_a_stock_drivers_setting_is_saved_by_f10_and_shown_again_after_the_reset
     for name, (box, colour) in RESOLUTION_ROWS.items():
         assert ink(again, box, colour) > 50, f"the {name} row is empty"
         assert first.crop(box).tobytes() != again.crop(box).tobytes(), f"the {name} row did not change"
+
+
+def test_a_save_without_changes_leaves_every_stock_drivers_store_as_it_was(machine):
+    # The platform driver stores whatever is routed to it, even the bytes it gave: nothing unchanged goes to it.
+    with machine() as vm:
+        vm.await_stage("post")
+        before = vm.variables()
+        vm.key("delete")
+        vm.await_stage("setup")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        vm.await_stage("post")
+        after = vm.variables()
+    assert "PlatformConfig" not in before
+    assert "PlatformConfig" not in after

@@ -19,6 +19,7 @@
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "platform/services/event.h"
+#include "platform/services/ifr_builder.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_menu.h"
@@ -844,6 +845,76 @@ TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOpti
   EXPECT_EQ(inner, EFI_SUCCESS);
   EXPECT_EQ(opcodes(), before);
   EXPECT_EQ(BootOptions.Count(), options);
+  Leave();
+}
+
+TEST_F(SetupTest, F10StopsOnATrueInconsistentIfAndTellsTheDriversItSavedForOnceItPasses) {
+  constexpr uint16_t kLow = 0x35, kHigh = 0x36;
+  constexpr uint16_t kLowAt = 8, kHighAt = 9;
+  ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.Numeric(1, 1, {.questionId = kLow, .varStore = 1, .offset = kLowAt}, numeric_flag::kSize1, 0, 100, 1);
+    // Low must not exceed High.
+    ifr.Numeric(1, 1, {.questionId = kHigh, .varStore = 1, .offset = kHighAt}, numeric_flag::kSize1, 0, 100, 1, [&] {
+      ifr.InconsistentIf(1, [&] {
+        ifr.QuestionRef(kLow);
+        ifr.QuestionRef(kHigh);
+        ifr.Operator(IfrOp::GreaterThan);
+      });
+    });
+  });
+  Enter();
+  const ControlRecord* low = nullptr;
+  Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+    if (control.questionId == kLow && control.Opcode() != nullptr) low = &control;
+  });
+  ASSERT_NE(low, nullptr);
+  const uint32_t store = low->variable;
+  ASSERT_EQ(SetVariableValueAs<uint8_t>(store, kLowAt, 20), EFI_SUCCESS);
+  ASSERT_EQ(SetVariableValueAs<uint8_t>(store, kHighAt, 10), EFI_SUCCESS);
+  SettingsChangedFlag = true;
+  const auto submitted = [&] {
+    return std::count_if(driver.calls.begin(), driver.calls.end(),
+                         [](const ValuesDriver::Call& call) { return call.action == BrowserAction::Submitted; });
+  };
+
+  firmware.Press(Key::F10);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  firmware.Press(Key::Enter);                                             // save and reset
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));  // the check's message
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+  EXPECT_TRUE(InsideRun());
+  EXPECT_EQ(driver.store[kLowAt], 0);                          // nothing written
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(store, kLowAt), 20);  // the edits stay
+  EXPECT_EQ(submitted(), 0);
+
+  ASSERT_EQ(SetVariableValueAs<uint8_t>(store, kLowAt, 5), EFI_SUCCESS);
+  firmware.Press(Key::F10);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  EXPECT_EQ(driver.store[kLowAt], 5);
+  EXPECT_EQ(driver.store[kHighAt], 10);
+  EXPECT_EQ(submitted(), 2);  // once for each of its interactive questions
+}
+
+TEST_F(SetupTest, AnActionThatAsksForRefreshingHearsItsPromptOnEachTick) {
+  constexpr uint16_t kTicking = 0x37;
+  constexpr StringId kPrompt = 1;
+  ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.SuppressIf([&] { ifr.EqIdVal(ValuesDriver::kNumber, 11); },
+                   [&] { ifr.Action(kPrompt, 1, {.questionId = kTicking, .flags = question_flag::kCallback}); });
+  });
+  Enter();
+  const PageRecord* page = FindPageByForm(driver.Forms(), 1);
+  ASSERT_NE(page, nullptr);
+  const uint16_t number = page->pageNumber;
+  OpenFormByIndex(number);
+  const auto ticks = [&] {
+    return std::count(driver.calls.begin(), driver.calls.end(),
+                      ValuesDriver::Call{BrowserAction::Changing, kTicking, 10, kPrompt});
+  };
+  ASSERT_TRUE(firmware.RunUntil([&] { return ticks() >= 2; }));
   Leave();
 }
 

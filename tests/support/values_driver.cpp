@@ -24,7 +24,7 @@ ByteVector Strings() {
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
 
-ByteVector FormsPackage(bool extraQuestion, bool guardedQuestion) {
+ByteVector FormsPackage(bool extraQuestion, bool guardedQuestion, const ValuesDriver::FormExtra& more) {
   IfrBuilder ifr;
   ifr.FormSet(ValuesDriver::kFormSet, 1, 1, {PlatformSetupClassGuid}, [&] {
     ifr.VarStore(1, ValuesDriver::kStoreGuid, "TestStore", ValuesDriver::kStoreSize);
@@ -50,6 +50,7 @@ ByteVector FormsPackage(bool extraQuestion, bool guardedQuestion) {
                   numeric_flag::kSize2, 0, 1000, 1);
             });
       }
+      if (more) more(ifr);
       if (extraQuestion) {
         ifr.Numeric(1, 1, {.questionId = ValuesDriver::kExtra, .varStore = 1, .offset = 4}, numeric_flag::kSize2, 0,
                     1000, 1);
@@ -68,7 +69,7 @@ StringView After(StringView text, StringView key) {
 
 ValuesDriver* ValuesDriver::current_ = nullptr;
 
-ValuesDriver::ValuesDriver(bool guardedQuestion) : guarded_(guardedQuestion) {
+ValuesDriver::ValuesDriver(bool guardedQuestion, FormExtra more) : guarded_(guardedQuestion), more_(std::move(more)) {
   current_ = this;
   access_.ExtractConfig = Efi([](HiiConfigAccessProtocol*, const char16_t* request, const char16_t** progress,
                                  char16_t** results) -> Status {
@@ -118,7 +119,7 @@ ValuesDriver::ValuesDriver(bool guardedQuestion) : guarded_(guardedQuestion) {
   path_ = DevicePath().Append(VendorHardwareNode{kDeviceGuid});
   InstallInterface(handle_, DevicePathProtocol::kGuid, path_.get());
   InstallProtocol(handle_, access_);
-  const ByteVector forms = FormsPackage(false, guarded_), strings = Strings();
+  const ByteVector forms = FormsPackage(false, guarded_, more_), strings = Strings();
   hii_ = AddHiiPackageList(MakeHiiPackageList(kListGuid, {forms, strings}), handle_).ValueOr(nullptr);
 }
 
@@ -130,7 +131,7 @@ bool ValuesDriver::TakesStoreName(StringView text) const {
 
 Status ValuesDriver::RebuildForms(bool extraQuestion) {
   auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
-  const ByteVector list = MakeHiiPackageList(kListGuid, {FormsPackage(extraQuestion, guarded_)});
+  const ByteVector list = MakeHiiPackageList(kListGuid, {FormsPackage(extraQuestion, guarded_, more_)});
   return database->UpdatePackageList(database, hii_, reinterpret_cast<const HiiPackageListHeader*>(list.data()));
 }
 

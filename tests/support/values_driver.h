@@ -11,6 +11,10 @@
 #include "platform/services/device_path.h"
 #include "platform/uefi/hii.h"
 
+namespace foyer {
+class IfrBuilder;
+}  // namespace foyer
+
 namespace foyer::test {
 
 class ValuesDriver {
@@ -43,7 +47,9 @@ class ValuesDriver {
   // Installs the driver's handle and registers its forms; with `guardedQuestion` the form also has an interactive
   // numeric kGuarded at offset 6 of the buffer store, inside a DISABLE_IF that is false.
   static constexpr uint16_t kGuarded = 0x34;
-  explicit ValuesDriver(bool guardedQuestion = false);
+  // `more` adds questions of a test's own to the form.
+  using FormExtra = std::function<void(IfrBuilder&)>;
+  explicit ValuesDriver(bool guardedQuestion = false, FormExtra more = {});
   ~ValuesDriver();
 
   HiiHandle Forms() const { return hii_; }
@@ -72,6 +78,7 @@ class ValuesDriver {
   HiiConfigAccessProtocol access_{};
   HiiHandle hii_ = nullptr;
   bool guarded_ = false;
+  FormExtra more_;
 };
 
 }  // namespace foyer::test

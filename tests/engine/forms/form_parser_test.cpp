@@ -448,6 +448,60 @@ TEST_F(FormParserTest, AReferenceByDevicePathLeadsToThatDriversForms) {
   EXPECT_EQ(Control(own, 2).destinationQuestion, 0);
 }
 
+TEST_F(FormParserTest, AReferenceToADriverThatIsNotShownBringsItsFormSetInAndAValueCanNameADriver) {
+  constexpr Guid kOther = "1D2C3B4A-0000-4000-8000-000000000005"_guid;
+  static const DevicePath path = DevicePath().Append(VendorHardwareNode{kOther});
+  static constexpr DevicePathToTextProtocol kToText{
+      .ConvertDevicePathToText =
+          Efi([](const DevicePathProtocol*, Boolean, Boolean) { return AllocPoolString(u"VenHw(1D2C3B4A)"); })};
+  static const DevicePathFromTextProtocol kFromText{
+      .ConvertTextToDevicePath = Efi([](const char16_t* text) -> DevicePathProtocol* {
+        if (StringView(text) != u"VenHw(1D2C3B4A)") return nullptr;
+        auto* copy = static_cast<DevicePathProtocol*>(AllocPool(path.View().size()));
+        std::memcpy(copy, path.View().data(), path.View().size());
+        return copy;
+      })};
+  ASSERT_EQ(InstallProtocol(kToText), EFI_SUCCESS);
+  ASSERT_EQ(InstallProtocol(kFromText), EFI_SUCCESS);
+  Handle driver = nullptr;
+  ASSERT_EQ(InstallInterface(driver, DevicePathProtocol::kGuid, path.get()), EFI_SUCCESS);
+  IfrBuilder other;
+  other.FormSet(kOther, 2, 3, {PlatformSetupClassGuid}, [&] {
+    other.Form(6, 4, [] {});
+    other.Form(7, 4, [] {});
+  });
+  const HiiHandle otherHandle = *AddHiiPackageList(MakeHiiPackageList(kListGuid, {other.FormsPackage()}), driver);
+
+  constexpr StringId kDriverPath = 100;
+  IfrBuilder ifr;
+  ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
+    ifr.Form(1, 4, [&] {
+      ifr.GotoDevice(kDriverPath, kOther, 7, 5, 6, {.questionId = 0x10});
+      const HiiRef byDriver{0, 0, Guid{}, kDriverPath};
+      ifr.GotoByValue(5, 6, {.questionId = 0x11}, [&] { ifr.DefaultBuffer(kStandardDefaultId, BytesOf(byDriver)); });
+    });
+  });
+  const HiiHandle own = Install(ifr, EnglishStrings(kDriverPath, {u"VenHw(1D2C3B4A)"}));
+  // Only this form set is shown, as SendForm shows the handles it was given.
+  ShownHandleList() = {own};
+  Forms().shownHandleList = ShownHandleList();
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+
+  uint16_t first = 0, target = 0, ownPage = 0;
+  for (uint16_t number = 1; number < Forms().pages.Count(); ++number) {
+    const FormSetGuidEntry* entry = Forms().formSets.Entry(Page(number).formSetIndex);
+    if (entry->guid == kOther) (Page(number).formId == 7 ? target : first) = number;
+    if (entry->guid == kDriverFormSet) ownPage = number;
+  }
+  ASSERT_NE(target, 0);
+  EXPECT_EQ(Control(ownPage, 0).destinationPage, target);
+  EXPECT_EQ(Page(target).parentPage, ownPage);
+  EXPECT_EQ(ShownHandleList(), (std::vector<HiiHandle>{own, otherHandle}));
+  // A REF5 whose value names the driver leads to the first page of its forms.
+  EXPECT_EQ(Control(ownPage, 1).destinationPage, first);
+  ShownHandleList().clear();
+}
+
 TEST_F(FormParserTest, StoresAreMergedAndNameValueQuestionsGetARecordEach) {
   IfrBuilder ifr;
   ifr.FormSet(kDriverFormSet, 2, 3, {PlatformSetupClassGuid}, [&] {
