@@ -92,6 +92,22 @@ TEST_F(FanPageTest, AProfileReachesTheChipAtOnceAndTheSetupOnlyInItsCache) {
   EXPECT_EQ(StateOf(kApply), kStateDisabled);
 }
 
+TEST_F(FanPageTest, TheManualPointsStartWhereTheTruncatedQuotientsPutThem) {
+  const FanCurveRecord* record = tools::FanRecord(16);
+  ASSERT_NE(record, nullptr);
+  FanCurve points{};
+  EditorOf(16)->GetPoints(points);
+  bool differsFromRounding = false;
+  for (uint32_t i = 1; i + 1 < FanCurve::kPoints; ++i) {
+    const uint32_t t = std::max(record->manual.temperatures[i], record->baseTemperature);
+    const uint32_t d = std::max(record->manual.duties[i], record->minimumDuty);
+    EXPECT_EQ(points.temperatures[i], t * 495 / 100) << i;
+    EXPECT_EQ(points.duties[i], 246 - tools::PercentFromDuty(d) * 246 / 100) << i;
+    differsFromRounding |= (t * 495) % 100 >= 50 || (tools::PercentFromDuty(d) * 246) % 100 >= 50;
+  }
+  EXPECT_TRUE(differsFromRounding) << "the test's curve must tell truncating from rounding";
+}
+
 TEST_F(FanPageTest, UndoTakesBackAFanOffThatWasNotApplied) {
   ChooseFan(17);  // CHA3 FAN, wired for DC, where a fan may stop
   Activate(Node(kManualButton));
