@@ -108,6 +108,25 @@ TEST_F(FanPageTest, TheManualPointsStartWhereTheTruncatedQuotientsPutThem) {
   EXPECT_TRUE(differsFromRounding) << "the test's curve must tell truncating from rounding";
 }
 
+TEST_F(FanPageTest, APointTakenOffTheEditorIsAnOrdinaryViewAgain) {
+  CFanCurveEditor* editor = EditorOf(16);
+  CView* layer = editor->GetContainerView();
+  CView* point = layer->GetFirstChild();
+  ASSERT_NE(point, nullptr);
+  auto* widget = static_cast<CStyledWidget*>(point->GetOwner());
+  ASSERT_TRUE(point->GetFixedPosition());
+  ASSERT_TRUE(widget->dragMove);
+  point->Retain();
+  layer->RemoveChild(point);
+  EXPECT_FALSE(point->GetFixedPosition());
+  EXPECT_FALSE(widget->dragMove);
+  EXPECT_FALSE(point->GetInteractive());
+  EXPECT_EQ(widget->mover.axis, kAxisBoth);
+  point->SetX(point->GetX() + 7);  // tells the editor nothing now
+  EXPECT_EQ(editor->GetContainerView(), layer);
+  point->Release();
+}
+
 TEST_F(FanPageTest, UndoTakesBackAFanOffThatWasNotApplied) {
   ChooseFan(17);  // CHA3 FAN, wired for DC, where a fan may stop
   Activate(Node(kManualButton));
