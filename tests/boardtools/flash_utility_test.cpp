@@ -10,6 +10,8 @@
 #include "platform/services/variable.h"
 #include "tests/support/firmware_test.h"
 #include "textui/passwords/password_variable.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/pointer_dispatcher.h"
 
 namespace foyer::test {
 namespace {
@@ -70,6 +72,24 @@ TEST_F(FlashUtilityTest, ARequestThatAnOperatingSystemCouldWriteOpensNothing) {
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_FALSE(Logged("update: the utility opens"));
   EXPECT_EQ(Request(), 1);
+}
+
+// The focus on the file list comes back to the row it was on after a question over the utility, and after F12.
+TEST_F(FlashUtilityTest, TheFocusComesBackToTheFileAfterAPopupOverTheUtility) {
+  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+  stick.capacity = size_t{64} << 20;
+  stick.Put(u"\\A.CAP", ByteVector(64, 0x5A));
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  const auto focused = [] { return CPointerDispatcher::Instance().FocusManager().CurrentView(); };
+  CView* row = focused();
+  ASSERT_NE(row, nullptr);
+  firmware.Press(Key::Enter);            // the file: "Do you want to read this file?"
+  firmware.Press(Key::Tab, Key::Enter);  // No
+  EXPECT_EQ(focused(), row);
+  firmware.Press(Key::F12, Key::Enter, Key::Enter);  // the stick, then OK on where the picture went
+  EXPECT_EQ(stick.Files().size(), 2u);
+  EXPECT_EQ(focused(), row);
 }
 
 // A flash-update start on a machine with a setup password: the password is asked before the utility opens.
