@@ -37,6 +37,7 @@
 #include "platform/uefi/graphics_output.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/logo.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer.h"
 #include "widgets/controls/applet_host.h"
@@ -314,6 +315,9 @@ void EndModal(int64_t answer) {
 bool ModalOpen() { return InsideRun() && !CurrentRun().modals.empty(); }
 
 void GuiBootOverridePopup() {
+  // The booted program may leave another mode; setup's comes back before its screen does.
+  const size_t width = display != nullptr ? display->mode->info->width : 0;
+  const size_t height = display != nullptr ? display->mode->info->height : 0;
   CGopBlitter::Instance().SaveScreen();
   BuildBootPopupList();
   const auto count = static_cast<uint16_t>(BootPopupEntryCount);
@@ -350,6 +354,7 @@ void GuiBootOverridePopup() {
     pointer->SetMode(pointer, PointerDeviceProtocol::kAbsolute);
     pointer->Resume(pointer);
   }
+  if (display != nullptr) SetBestGraphicsMode(width, height);
   CGopBlitter::Instance().RestoreScreen();
 }
 

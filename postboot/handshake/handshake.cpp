@@ -5,6 +5,7 @@
 #include "engine/entry/engine_main.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
@@ -18,6 +19,7 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/boot_flows.h"
+#include "postboot/post/gif_logo.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
@@ -199,6 +201,8 @@ BootPass BootOnce() {
     ShutdownEngine(CreatePasswordVariableFromDefaults());
   }
   SetPostStatus(PostStatus::POST_STATUS_BOOTING);
+  // An animation over the logo ends with POST; so does the picture it drew on.
+  if (GifLogoAnimation.running) DropSavedGraphics();
   RunHook(HOOK_BEFORE_BOOT_OPTION);
 
   const std::vector<uint16_t> order = ReadBootOrder();
@@ -312,6 +316,8 @@ Status SetSystemAccess(AccessLevel level) {
   const uint8_t restricted = level == AccessLevel::kRestricted ? 1 : 0;
   return WriteVariableAs(kSystemAccess, kVolatileBoot, restricted);
 }
+
+uint64_t HandshakeNestingDepth() { return nesting; }
 
 Status EndHandshake() {
   BootFlowValue = kBootFlowNone;
