@@ -89,9 +89,23 @@ void CFanPointLayout::OnChildAdded(CView*, CView* child) {
 }
 
 void CFanPointLayout::OnChildRemoved(CView*, CView* child) {
-  // The view may be gone already: it is only compared.
   std::erase(points_, child);
+  // A point that lives on after its removal is an ordinary view again and tells this layout of no move. One that
+  // dies with its removal is left alone.
+  const bool survives = child->ReferenceCount() > 1;
+  for (const Watch& watch : watches_) {
+    if (watch.point != child || !survives) continue;
+    child->RemoveEventHandler(watch.x);
+    child->RemoveEventHandler(watch.y);
+  }
   std::erase_if(watches_, [child](const Watch& watch) { return watch.point == child; });
+  if (!survives) return;
+  child->SetFixedPosition(false);
+  if (auto* widget = static_cast<CStyledWidget*>(child->GetOwner())) {
+    widget->dragMove = false;
+    child->SetInteractive(widget->dragResize || widget->kineticScroll);
+    widget->mover.axis = kAxisBoth;
+  }
 }
 
 CView* CFanPointLayout::DraggedPoint() const {

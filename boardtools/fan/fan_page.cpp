@@ -444,13 +444,23 @@ void ApplyEditedFanCurve() {
   RefreshEasyFanChart();
 }
 
-// A record ready for the editor: the manual curve kept valid, and every curve in plot units.
-FanCurveRecord EditorRecord(const FanCurveRecord& record) {
+// A record ready for the editor: the manual curve kept valid, and every curve in plot units. When the page is built
+// its points start where each quotient is truncated, T x 495 / 100 and 246 - P x 246 / 100 for the whole percent P,
+// which the curves' own conversion rounds instead.
+FanCurveRecord EditorRecord(const FanCurveRecord& record, bool truncatedPoints = false) {
   FanCurveRecord copy = record;
   for (uint32_t& t : copy.manual.temperatures) t = std::max(t, copy.baseTemperature);
   for (uint32_t& d : copy.manual.duties) d = std::max(d, copy.minimumDuty);
   copy.manual.duties[FanCurve::kPoints - 1] = 255;
+  const FanCurve manual = copy.manual;
   ConvertFanCurvesToPixels(copy);
+  if (truncatedPoints) {
+    constexpr uint32_t kWholePercent = 100;
+    for (uint32_t i = 0; i < FanCurve::kPoints; ++i) {
+      copy.manual.temperatures[i] = manual.temperatures[i] * kFanPlotWidth / kWholePercent;
+      copy.manual.duties[i] = kFanPlotHeight - PercentFromDuty(manual.duties[i]) * kFanPlotHeight / kWholePercent;
+    }
+  }
   return copy;
 }
 
@@ -885,7 +895,7 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
     editor->kind = kFanCurveNode;
     editor->objectId = kEditorObject;
     editor->hasCallback = true;
-    const FanCurveRecord pixels = EditorRecord(*record);
+    const FanCurveRecord pixels = EditorRecord(*record, true);
     editor->properties = std::make_unique<GuiPropertyListBuilder>();
     editor->properties->Number(kPropX, static_cast<uint32_t>(std::lround(kEditorX * UiScaleX)))
         .Number(kPropY, static_cast<uint32_t>(std::lround(kEditorY * UiScaleY)))

@@ -108,8 +108,6 @@ ByteSpan SetupEntrySnapshot(uint32_t variable) {
   return {run.snapshot[variable].data(), run.snapshot[variable].size()};
 }
 
-void SignalSetupEntry() { SignalSetupEntered(); }
-
 void EnterGraphicalSetup() {
   GuiRun& run = CurrentRun();
   if (auto board = ReadVariableAlloc(kBoardItemVariable); board && board->size() >= kBoardItemSize) {

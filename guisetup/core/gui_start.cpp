@@ -217,7 +217,8 @@ void GuiMainLoop(GuiRun& run) {
   // belongs to the board tools, which this image may lack.
   const uint32_t bootMode = CurrentBootMode();
   if ((bootMode == kBootOnFlashUpdate || bootMode == kBootInRecoveryMode) && StartFlashUtility != nullptr) {
-    SignalSetupEntry();
+    // The setup-entered signal, and with it the setup password, as entering setup would give them.
+    foyer::SignalSetupEntered();
     StartFlashUtility();
   } else {
     EnterGraphicalSetup();

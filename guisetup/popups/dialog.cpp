@@ -135,6 +135,8 @@ void PopupDialog::StyleField(CEditBox* field, float textSize) {
 void PopupDialog::Open(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
                        int32_t contentHeight, int32_t panelWidth) {
   Close();
+  // The keyboard's focus in the dialog below, before this one takes it; FocusedView may name only a container.
+  CView* const focusBelow = CPointerDispatcher::Instance().FocusManager().CurrentView();
   if (openDialogs_.empty()) SaveFocusChain();
   answer_.reset();
   const CGuiRoot& gui = CGuiRoot::Instance();
@@ -219,7 +221,7 @@ void PopupDialog::Open(StringView title, StringView message, const std::vector<S
   rootView->BringToFront();
   // Only the popup answers the pointer while it is open.
   CPointerDispatcher::Instance().PushHitRoot(rootView);
-  if (!openDialogs_.empty()) openDialogs_.back()->focusBeforeInner_ = FocusedView;
+  if (!openDialogs_.empty()) openDialogs_.back()->focusBeforeInner_ = focusBelow;
   openDialogs_.push_back(this);
 }
 
@@ -260,9 +262,10 @@ void PopupDialog::Reactivate() {
   CView* focus = std::exchange(focusBeforeInner_, nullptr);
   RegisterFocusOrder();
   root_->GetView()->BringToFront();
+  // The focus may have been on a part of a control, such as a list's row.
   bool found = false;
-  for (CControl* control : content_) found |= control->GetView() == focus;
-  for (CValueButton* button : buttons_) found |= button->GetView() == focus;
+  for (CControl* control : content_) found |= focus != nullptr && control->GetView()->IsAncestorOf(focus);
+  for (CValueButton* button : buttons_) found |= focus != nullptr && button->GetView()->IsAncestorOf(focus);
   if (found) {
     CApplication::Instance().SetFocusView(focus);
   } else if (!buttons_.empty()) {

@@ -92,6 +92,41 @@ TEST_F(FanPageTest, AProfileReachesTheChipAtOnceAndTheSetupOnlyInItsCache) {
   EXPECT_EQ(StateOf(kApply), kStateDisabled);
 }
 
+TEST_F(FanPageTest, TheManualPointsStartWhereTheTruncatedQuotientsPutThem) {
+  const FanCurveRecord* record = tools::FanRecord(16);
+  ASSERT_NE(record, nullptr);
+  FanCurve points{};
+  EditorOf(16)->GetPoints(points);
+  bool differsFromRounding = false;
+  for (uint32_t i = 1; i + 1 < FanCurve::kPoints; ++i) {
+    const uint32_t t = std::max(record->manual.temperatures[i], record->baseTemperature);
+    const uint32_t d = std::max(record->manual.duties[i], record->minimumDuty);
+    EXPECT_EQ(points.temperatures[i], t * 495 / 100) << i;
+    EXPECT_EQ(points.duties[i], 246 - tools::PercentFromDuty(d) * 246 / 100) << i;
+    differsFromRounding |= (t * 495) % 100 >= 50 || (tools::PercentFromDuty(d) * 246) % 100 >= 50;
+  }
+  EXPECT_TRUE(differsFromRounding) << "the test's curve must tell truncating from rounding";
+}
+
+TEST_F(FanPageTest, APointTakenOffTheEditorIsAnOrdinaryViewAgain) {
+  CFanCurveEditor* editor = EditorOf(16);
+  CView* layer = editor->GetContainerView();
+  CView* point = layer->GetFirstChild();
+  ASSERT_NE(point, nullptr);
+  auto* widget = static_cast<CStyledWidget*>(point->GetOwner());
+  ASSERT_TRUE(point->GetFixedPosition());
+  ASSERT_TRUE(widget->dragMove);
+  point->Retain();
+  layer->RemoveChild(point);
+  EXPECT_FALSE(point->GetFixedPosition());
+  EXPECT_FALSE(widget->dragMove);
+  EXPECT_FALSE(point->GetInteractive());
+  EXPECT_EQ(widget->mover.axis, kAxisBoth);
+  point->SetX(point->GetX() + 7);  // tells the editor nothing now
+  EXPECT_EQ(editor->GetContainerView(), layer);
+  point->Release();
+}
+
 TEST_F(FanPageTest, UndoTakesBackAFanOffThatWasNotApplied) {
   ChooseFan(17);  // CHA3 FAN, wired for DC, where a fan may stop
   Activate(Node(kManualButton));

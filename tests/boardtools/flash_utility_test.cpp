@@ -3,9 +3,15 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "platform/protocols/board_flash.h"
+#include "platform/protocols/platform_hooks.h"
+#include "platform/protocols/shared_globals.h"
 #include "platform/services/protocol.h"
+#include "platform/services/system.h"
 #include "platform/services/variable.h"
 #include "tests/support/firmware_test.h"
+#include "textui/passwords/password_variable.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/pointer_dispatcher.h"
 
 namespace foyer::test {
 namespace {
@@ -27,11 +33,15 @@ class FlashUtilityTest : public DriverTest {
     QuitSetup(false);
     ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   }
+
+ public:
   bool Logged(std::string_view text) const {
     const auto& lines = firmware.statusLog.debugLines;
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.find(text) != line.npos; });
   }
+
+ protected:
   uint8_t Request() const { return ReadVariableAs<uint8_t>(kQuickUpdate).ValueOr(0xFF); }
 };
 
@@ -62,6 +72,58 @@ TEST_F(FlashUtilityTest, ARequestThatAnOperatingSystemCouldWriteOpensNothing) {
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_FALSE(Logged("update: the utility opens"));
   EXPECT_EQ(Request(), 1);
+}
+
+// The focus on the file list comes back to the row it was on after a question over the utility, and after F12.
+TEST_F(FlashUtilityTest, TheFocusComesBackToTheFileAfterAPopupOverTheUtility) {
+  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+  stick.capacity = size_t{64} << 20;
+  stick.Put(u"\\A.CAP", ByteVector(64, 0x5A));
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  const auto focused = [] { return CPointerDispatcher::Instance().FocusManager().CurrentView(); };
+  CView* row = focused();
+  ASSERT_NE(row, nullptr);
+  firmware.Press(Key::Enter);            // the file: "Do you want to read this file?"
+  firmware.Press(Key::Tab, Key::Enter);  // No
+  EXPECT_EQ(focused(), row);
+  firmware.Press(Key::F12, Key::Enter, Key::Enter);  // the stick, then OK on where the picture went
+  EXPECT_EQ(stick.Files().size(), 2u);
+  EXPECT_EQ(focused(), row);
+}
+
+// A flash-update start on a machine with a setup password: the password is asked before the utility opens.
+TEST_F(FlashUtilityTest, AFlashUpdateStartAsksTheSetupPasswordFirst) {
+  constexpr uint16_t kHobHandoff = 0x0001, kHobEnd = 0xFFFF;
+  ByteWriter hobs;
+  hobs.Write(kHobHandoff).Write<uint16_t>(56).Write<uint32_t>(0).Write<uint32_t>(9).Write(kBootOnFlashUpdate).Zeros(40);
+  hobs.Write(kHobEnd).Write<uint16_t>(8).Write<uint32_t>(0);
+  ByteVector list = hobs.Take();
+  ASSERT_EQ(Boot().InstallConfigurationTable(&kHobListGuid, list.data()), EFI_SUCCESS);
+  ByteVector passwords(kPasswordVariableSize, 0);
+  passwords[kSecondPasswordOffset] = 1;
+  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, passwords);
+  static FlashUtilityTest* self = nullptr;
+  static bool askedBeforeTheUtility = false;
+  self = this;
+  SharedGlobalsProtocol provider{};
+  provider.CheckPassword = Efi([](size_t, size_t*, size_t) -> size_t {
+    askedBeforeTheUtility = !self->Logged("update: the utility opens");
+    return size_t{2};  // the full level
+  });
+  Handle providerHandle = nullptr;
+  ASSERT_EQ(InstallProtocol(providerHandle, provider), EFI_SUCCESS);
+
+  firmware.Start([] { gui::GuiStart(); });
+  ASSERT_TRUE(firmware.RunUntil([this] { return Logged("update: the utility opens"); }));
+  EXPECT_TRUE(askedBeforeTheUtility);
+  // No image came with the start: OK on its message, then leaving resets, for no setup page waits behind it.
+  firmware.Press(Key::Enter);
+  firmware.Press(Key::Esc, Key::Enter);
+  EXPECT_TRUE(firmware.WasReset());
+  EXPECT_FALSE(Logged("setup shown"));
+  (void)UninstallProtocol(providerHandle, provider);
+  (void)Boot().InstallConfigurationTable(&kHobListGuid, nullptr);
 }
 
 }  // namespace

@@ -132,8 +132,9 @@ void CView::RemoveChild(CView* child) {
   InvalidateAncestorSnapshots(this);
   child->next_ = child->previous_ = nullptr;
   child->SetParent(nullptr);
-  child->Release();
+  // The layout hears of it while the child still lives, so that one that outlives its removal can be put back.
   if (layout_ != nullptr) layout_->OnChildRemoved(this, child);
+  child->Release();
 }
 
 void CView::BringChildToFront(CView* child) {
