@@ -236,29 +236,28 @@ SpecialCompare FindConditionCompareOp(const ControlRecord& control, uint32_t& va
   for (size_t position = start->at;;) {
     const Result<IfrOpcode> condition = ReadIfrOpcode(ifr, position);
     if (!condition || !IsConditionOp(condition->op)) return {};
-    std::optional<IfrOpcode> compare = *condition;
+    // Where the comparison is: the condition itself, unless it is a SUPPRESS_IF or GRAY_OUT_IF.
+    std::optional<size_t> compareAt = condition->at;
     if (condition->Is(IfrOp::SuppressIf) || condition->Is(IfrOp::GrayOutIf)) {
-      compare.reset();
+      compareAt.reset();
       // The first comparison inside the condition's scope, before the question. A question's private copy holds
       // its conditions only up to the question, so the scope's end need not be there.
       size_t depth = 0;
-      for (size_t at = condition->Next(); at < questionAt && !compare;) {
+      for (size_t at = condition->Next(); at < questionAt && !compareAt;) {
         const Result<IfrOpcode> opcode = ReadIfrOpcode(ifr, at);
         if (!opcode) break;
         if (opcode->Is(IfrOp::End)) {
           if (depth == 0) break;
           --depth;
         } else if (opcode->Is(IfrOp::EqIdVal) || opcode->Is(IfrOp::EqIdValList)) {
-          compare = *opcode;
+          compareAt = opcode->at;
         }
         if (opcode->scope) ++depth;
         at = opcode->Next();
       }
     }
-    if (compare) {
-      if (const SpecialControlRecord* special = SpecialRecordFor(variable)) {
-        return {ifr.data() + compare->at, special};
-      }
+    if (compareAt) {
+      if (const SpecialControlRecord* special = SpecialRecordFor(variable)) return {ifr.data() + *compareAt, special};
     }
     // On to the next condition of the chain, if one follows before the question.
     const size_t length = GetConditionExpressionLength(ifr, position);

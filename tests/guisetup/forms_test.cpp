@@ -21,6 +21,7 @@
 #include "strings/foyer/popups.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/kinds_driver.h"
+#include "tests/support/values_driver.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
@@ -269,6 +270,26 @@ TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
   ASSERT_EQ(Cached(NumberOf(KindsDriver::kPort)), 8u);
   EXPECT_EQ(ProvideChangeListRows(&SetupEntrySnapshot), std::vector<String>{OwnText(str::kOtherChangesText)});
   EXPECT_TRUE(ChangeLogText.empty());  // nothing of it is logged
+  Leave();
+}
+
+// Leaving another driver's form set focuses its own row again, not the first of the rows that list the drivers.
+TEST_F(FormsTest, LeavingADriversFormFocusesTheRowItWasOpenedFrom) {
+  ValuesDriver values;
+  EnterOn(board::form::kAdvanced);
+  GuiNode* kinds = Row(u"Kinds test driver");
+  GuiNode* other = Row(u"Values test driver");
+  ASSERT_NE(kinds, nullptr);
+  ASSERT_NE(other, nullptr);
+  for (const StringView prompt : {u"Kinds test driver", u"Values test driver"}) {
+    SCOPED_TRACE(testing::PrintToString(String(prompt)));
+    FocusByKeys(prompt);
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") == nullptr; }));
+    firmware.Press(Key::Esc);
+    ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
+    EXPECT_EQ(Focused(), FocusableIn(Row(prompt)));
+  }
   Leave();
 }
 
