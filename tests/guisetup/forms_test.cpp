@@ -16,6 +16,7 @@
 #include "guisetup/screens/search.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
+#include "platform/services/system.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "strings/foyer/popups.h"
@@ -290,6 +291,32 @@ TEST_F(FormsTest, LeavingADriversFormFocusesTheRowItWasOpenedFrom) {
     ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
     EXPECT_EQ(Focused(), FocusableIn(Row(prompt)));
   }
+  Leave();
+}
+
+// A driver that draws its own error box on the text console in its callback: the page is put back over it, and
+// the console's cursor is hidden again.
+TEST_F(FormsTest, WhatADriverDrawsOnTheConsoleInItsCallbackIsPaintedOver) {
+  Open();
+  driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.questionId == KindsDriver::kPort && call.action == BrowserAction::Changing) {
+      SimpleTextOutputProtocol* console = System().conOut;
+      console->SetCursorPosition(console, 30, 10);
+      console->EnableCursor(console, true);
+      console->OutputString(console, u"Port taken");
+    }
+    return EFI_SUCCESS;
+  };
+  FocusByKeys(u"Port");
+  firmware.display.bltAreas.clear();
+  firmware.Press(u'9', Key::Enter);
+  ASSERT_EQ(Cached(NumberOf(KindsDriver::kPort)), 9u);
+  const bool whole = std::any_of(firmware.display.bltAreas.begin(), firmware.display.bltAreas.end(), [&](auto& area) {
+    return area.x == 0 && area.y == 0 && area.width == firmware.display.Width() &&
+           area.height == firmware.display.Height();
+  });
+  EXPECT_TRUE(whole);
+  EXPECT_FALSE(System().conOut->mode->cursorVisible);
   Leave();
 }
 

@@ -53,7 +53,8 @@ ByteVector FormsPackage(size_t entries) {
     ifr.Form(1, kTitle, [&] {
       StringId prompt = kFirstNumberPrompt;
       for (const KindsDriver::Number& number : KindsDriver::Numbers()) {
-        const IfrStorage storage{.questionId = number.questionId, .varStore = 1, .offset = number.offset};
+        const IfrStorage storage{
+            .questionId = number.questionId, .varStore = 1, .offset = number.offset, .flags = question_flag::kCallback};
         ifr.Numeric(prompt, prompt, storage, number.flags, number.minimum, number.maximum, 1, [&] {
           if (number.questionId != KindsDriver::kPriority) return;
           ifr.InconsistentIf(kClash, [&] { ifr.EqIdVal(KindsDriver::kPriority, KindsDriver::kClashingPriority); });
