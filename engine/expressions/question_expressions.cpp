@@ -237,13 +237,14 @@ SpecialCompare FindConditionCompareOp(const ControlRecord& control, uint32_t& va
     const Result<IfrOpcode> condition = ReadIfrOpcode(ifr, position);
     if (!condition || !IsConditionOp(condition->op)) return {};
     // Where the comparison is: the condition itself, unless it is a SUPPRESS_IF or GRAY_OUT_IF.
-    std::optional<size_t> compareAt = condition->at;
+    constexpr size_t kNone = SIZE_MAX;
+    size_t compareAt = condition->at;
     if (condition->Is(IfrOp::SuppressIf) || condition->Is(IfrOp::GrayOutIf)) {
-      compareAt.reset();
+      compareAt = kNone;
       // The first comparison inside the condition's scope, before the question. A question's private copy holds
       // its conditions only up to the question, so the scope's end need not be there.
       size_t depth = 0;
-      for (size_t at = condition->Next(); at < questionAt && !compareAt;) {
+      for (size_t at = condition->Next(); at < questionAt && compareAt == kNone;) {
         const Result<IfrOpcode> opcode = ReadIfrOpcode(ifr, at);
         if (!opcode) break;
         if (opcode->Is(IfrOp::End)) {
@@ -256,8 +257,8 @@ SpecialCompare FindConditionCompareOp(const ControlRecord& control, uint32_t& va
         at = opcode->Next();
       }
     }
-    if (compareAt) {
-      if (const SpecialControlRecord* special = SpecialRecordFor(variable)) return {ifr.data() + *compareAt, special};
+    if (compareAt != kNone) {
+      if (const SpecialControlRecord* special = SpecialRecordFor(variable)) return {ifr.data() + compareAt, special};
     }
     // On to the next condition of the chain, if one follows before the question.
     const size_t length = GetConditionExpressionLength(ifr, position);
