@@ -217,7 +217,16 @@ void WriteQuestion(GuiItem* item, const void* value) {
       }
       CapturePendingValue(&control);
       status = SetVariableValue(control.variable, offset, width, bytes.data());
-      CallDriver(control);
+      if (Succeeded(status) && Interactive(control)) {
+        // A driver that refuses leaves the value in the cache; its row reads it again, as does a row whose driver
+        // may have changed it.
+        const Status called = CallDriverFor(control, EngineAction::Changed);
+        NodeTreeMarkNumericDirty(RowOf(item));
+        if (Failed(called)) {
+          AfterWrite(item, true);
+          return;
+        }
+      }
       CurrentRun().writeInProgress = true;
       break;
     }
