@@ -213,16 +213,20 @@ void GuiMainLoop(GuiRun& run) {
     SetupRequested = true;
   }
   SetPostStatus(PostStatus::POST_STATUS_GRAPHICAL_SETUP);
-  // A flash-update or recovery start opens the update utility in place of the first page; the utility belongs to the
-  // board tools, which this image may lack.
+  // A flash-update or recovery start opens the update utility in place of setup, behind the same password; the utility
+  // belongs to the board tools, which this image may lack.
   const uint32_t bootMode = CurrentBootMode();
   if ((bootMode == kBootOnFlashUpdate || bootMode == kBootInRecoveryMode) && StartFlashUtility != nullptr) {
+    SignalSetupEntry();
     StartFlashUtility();
+  } else {
+    EnterGraphicalSetup();
   }
-  EnterGraphicalSetup();
   if (!run.entryFailed) {
-    if (auto quick = ReadVariableAs<uint8_t>(kQuickUpdateVariable);
-        quick && *quick == 1 && StartFlashUtility != nullptr) {
+    // A request that an operating system could have written, with runtime access, opens nothing.
+    uint32_t quickAttributes = 0;
+    if (auto quick = ReadVariableAs<uint8_t>(kQuickUpdateVariable, &quickAttributes);
+        quick && *quick == 1 && (quickAttributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0 && StartFlashUtility != nullptr) {
       StartFlashUtility();
     }
     application.SetQuitFlag(false);
