@@ -320,6 +320,27 @@ TEST_F(FormsTest, WhatADriverDrawsOnTheConsoleInItsCallbackIsPaintedOver) {
   Leave();
 }
 
+// A driver that asks to submit and leave its form, from the top form of its form set opened from a tab, is taken
+// back to that tab with its values saved; setup goes on.
+TEST_F(FormsTest, ADriversSubmitAndExitFromItsTopFormGoesBackToTheTab) {
+  EnterOn(board::form::kAdvanced);
+  FocusByKeys(u"Kinds test driver");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
+    if (call.questionId == KindsDriver::kPort && call.action == BrowserAction::Changed)
+      *request = BrowserActionRequest::FormSubmitExit;
+    return EFI_SUCCESS;
+  };
+  FocusByKeys(u"Port");
+  firmware.Press(u'6', Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_TRUE(firmware.Running());
+  EXPECT_EQ(driver.store[2], 6);  // submitted to the driver
+  Leave();
+}
+
 TEST_F(FormsTest, AHexadecimalNumberShowsItsDigits) {
   driver.store[4] = 0x00;
   driver.store[5] = 0x02;  // the mask 0x200
