@@ -126,6 +126,13 @@ class FormsTest : public DriverTest {
     }));
   }
 
+  static String HelpText() {
+    GuiNode* line = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
+    const auto* control = line != nullptr ? static_cast<CControl*>(line->widget) : nullptr;
+    if (control == nullptr || !control->value) return u"(none)";
+    return reinterpret_cast<const char16_t*>(control->value->data());
+  }
+
   KindsDriver driver;
   Status result = EFI_NOT_READY;
 
@@ -212,6 +219,7 @@ TEST_F(FormsTest, AnInteractiveGotoOpensTheFormItsDriverFillsInTheCallback) {
   ASSERT_TRUE(firmware.RunUntil([] { return CurrentRun().currentFormPage != nullptr; }));
   EXPECT_THAT(Prompts(), testing::IsSupersetOf({u"Entry 1", u"Entry 2"}));
   EXPECT_THAT(Prompts(), testing::Not(testing::Contains(u"Entry 3")));
+  EXPECT_EQ(HelpText(), u"");  // not the help of the goto that opened it
 
   firmware.Press(Key::Esc);  // back to the first form
   ASSERT_TRUE(firmware.RunUntil([] { return !Prompts().empty() && Prompts()[0] == u"Hex Byte"; }));
@@ -338,6 +346,19 @@ TEST_F(FormsTest, ADriversSubmitAndExitFromItsTopFormGoesBackToTheTab) {
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_TRUE(firmware.Running());
   EXPECT_EQ(driver.store[2], 6);  // submitted to the driver
+  Leave();
+}
+
+// The path row names the form, no question: while it has the focus the help line is empty.
+TEST_F(FormsTest, HomeOnADriversFormShowsThePathRowWithoutARowsHelp) {
+  EnterOn(board::form::kAdvanced);
+  FocusByKeys(u"Kinds test driver");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  FocusByKeys(u"Port");
+  EXPECT_EQ(HelpText(), u"Port");
+  firmware.Press(Key::Home);
+  EXPECT_EQ(HelpText(), u"");
   Leave();
 }
 
