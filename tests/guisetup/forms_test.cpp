@@ -19,6 +19,7 @@
 #include "platform/services/system.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "strings/foyer/controls.h"
 #include "strings/foyer/popups.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/kinds_driver.h"
@@ -359,6 +360,26 @@ TEST_F(FormsTest, HomeOnADriversFormShowsThePathRowWithoutARowsHelp) {
   EXPECT_EQ(HelpText(), u"Port");
   firmware.Press(Key::Home);
   EXPECT_EQ(HelpText(), u"");
+  Leave();
+}
+
+TEST_F(FormsTest, ATextShorterThanItsQuestionTakesIsRefusedAloud) {
+  Open();
+  FocusByKeys(u"Description");
+  firmware.Type(u"ab");
+  firmware.Press(Key::Enter);
+  PopupDialog* notice = PopupDialog::Innermost();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->Message()->Text(), OwnText(str::kTextTooShort));
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(driver.store[KindsDriver::kDescriptionOffset], 0);
+  firmware.Type(u"abc");
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  const ControlRecord& control = *Row(u"Description")->item->control;
+  char16_t stored[4] = {};
+  ASSERT_EQ(GetVariableValue(control.variable, KindsDriver::kDescriptionOffset, sizeof(stored), stored), EFI_SUCCESS);
+  EXPECT_EQ(String(stored, 3), u"abc");
   Leave();
 }
 

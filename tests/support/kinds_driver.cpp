@@ -26,6 +26,7 @@ enum : StringId {
   kClash,
   kListTitle,
   kFirstEntry,
+  kDescriptionPrompt = kFirstEntry + KindsDriver::kMostEntries,
 };
 
 ByteVector Strings(StringView configuration) {
@@ -42,6 +43,7 @@ ByteVector Strings(StringView configuration) {
   text(u"That priority is taken");
   text(u"Entries");
   for (size_t i = 1; i <= KindsDriver::kMostEntries; ++i) text(u"Entry " + String(1, static_cast<char16_t>(u'0' + i)));
+  text(u"Description");
   body.Write(kEndBlock);
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
@@ -63,6 +65,10 @@ ByteVector FormsPackage(size_t entries) {
       }
       ifr.Goto(KindsDriver::kListForm, kOpenListPrompt, kOpenListPrompt,
                {.questionId = KindsDriver::kOpenList, .flags = question_flag::kCallback});
+      constexpr uint8_t kShortest = 3, kLongest = 12;
+      ifr.String(kDescriptionPrompt, kDescriptionPrompt,
+                 {.questionId = KindsDriver::kDescription, .varStore = 1, .offset = KindsDriver::kDescriptionOffset},
+                 kShortest, kLongest);
       ifr.Action(kApplyPrompt, kApplyPrompt, {.questionId = KindsDriver::kApply, .flags = question_flag::kCallback},
                  kApplyConfiguration);
     });
