@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "platform/base/text.h"
+#include "platform/uefi/types.h"
+
 namespace foyer {
 
 // The one comparison of a key's shift state with a wanted one, for every key list and hot key.
@@ -13,6 +16,13 @@ bool MatchKeyShiftState(uint32_t keyState, uint32_t wantedState);
 // command), false when the question is not special or only prepared its destination page.
 struct ControlRecord;
 bool RunSpecialControlAction(const ControlRecord& control);
+
+// A new password of the drive-security page (its variable) for the drive the page shows: EFI_UNSUPPORTED for any
+// other variable, EFI_ACCESS_DENIED when the drive did not take it.
+Status HddPasswordValueCallback(uint16_t variable, uint16_t offset, StringView text);
+
+// The entry next to the one at `offset` of the cached legacy device order; EFI_NOT_FOUND when there is none.
+Status GetAdjacentLegacyOrderEntry(uint32_t offset, bool up, uint16_t& entry);
 
 // Runs the graphical setup's handler of a hot key of its table; each decides by the page shown whether it applies.
 void RunSetupHotkey(uint16_t scanCode);

@@ -38,7 +38,8 @@ uint64_t OptionValue(ByteSpan option) {
 // Calls `visit` for each ONE_OF_OPTION in the question's scope with what the conditions in front of it say. A chain
 // opens at a SUPPRESS_IF (and, when `grayOut`, a GRAY_OUT_IF) met outside one, and ends with its outermost END.
 template <typename Visit>
-void CollectOptions(const ControlRecord& control, ByteSpan package, size_t question, bool grayOut, Visit visit) {
+void CollectOptions(const ControlRecord& control, ByteSpan package, size_t question, bool grayOut, Visit visit,
+                    bool withHidden = false) {
   IfrWalker walk(package, question);
   const ByteSpan first = walk.Next();
   if (!HasScope(first)) return;
@@ -57,7 +58,7 @@ void CollectOptions(const ControlRecord& control, ByteSpan package, size_t quest
     if (op != OneOfOption) continue;
     const ConditionResult result =
         chain != nullptr ? EvaluateOptionCondition(control, chain, opcode.data()) : ConditionResult::Shown;
-    if (result == ConditionResult::Suppressed || result == ConditionResult::Disabled) continue;
+    if (!withHidden && (result == ConditionResult::Suppressed || result == ConditionResult::Disabled)) continue;
     if (visit(opcode, result)) return;
   }
 }
@@ -182,6 +183,22 @@ Result<OptionList> BuildOptionList(const ControlRecord& control) {
                    return false;
                  });
   return list;
+}
+
+std::vector<OptionState> ListOptionStates(const ControlRecord& control) {
+  std::vector<OptionState> states;
+  const ByteSpan opcode = OpcodeOf(control);
+  if (opcode.empty() || OpOf(opcode) == Checkbox) return states;
+  const ByteSpan package = PackageHolding(control.Opcode());
+  CollectOptions(
+      control, package, static_cast<size_t>(opcode.data() - package.data()), false,
+      [&](ByteSpan option, ConditionResult result) {
+        states.push_back(
+            {OptionValue(option), result == ConditionResult::Suppressed || result == ConditionResult::Disabled});
+        return false;
+      },
+      true);
+  return states;
 }
 
 std::optional<OptionValueType> GetOptionValueType(const ControlRecord& control) {

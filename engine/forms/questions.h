@@ -40,6 +40,13 @@ struct OptionList {
 
 Result<OptionList> BuildOptionList(const ControlRecord& control);
 
+// Every option of a ONE_OF in its order, hidden ones too, and whether a SUPPRESS_IF or DISABLE_IF hides it now.
+struct OptionState {
+  uint64_t value;
+  bool hidden;
+};
+std::vector<OptionState> ListOptionStates(const ControlRecord& control);
+
 // A row of the text browser's list box, which its caller lays out; this fills the text and the greyed mark.
 struct [[gnu::packed]] OptionRecord {
   StringId text;

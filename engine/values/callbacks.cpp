@@ -339,6 +339,11 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   return EFI_SUCCESS;
 }
 
+namespace {
+// Set only for setup entry's last pass, which opens and reads the active questions under a DISABLE_IF.
+bool InDisableIfPass = false;
+}  // namespace
+
 Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& resume) {
   const uint8_t* block = Forms().pages.Block().data();
   const uint64_t generation = ListGeneration;
@@ -362,8 +367,7 @@ Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& 
     // only those of them that are active.
     if (action == EngineAction::Retrieve || action == EngineAction::FormOpen) {
       if (ConditionMode == ConditionModeSetting::FirstCallbacks && PushConditionScopes(*control)) continue;
-      if (ConditionMode == ConditionModeSetting::EvaluateDisableIf &&
-          (!PushConditionScopes(*control) || (control->flags & control_flag::kActive) == 0))
+      if (InDisableIfPass && (!PushConditionScopes(*control) || (control->flags & control_flag::kActive) == 0))
         continue;
     }
     const ControlRecord copy = *control;
@@ -442,6 +446,14 @@ Status InvokeActionRefreshCallback(const ControlRecord& control, uint16_t questi
   const auto handle = reinterpret_cast<HiiHandle>(control.handle);
   const CallbackContextScope context(handle, control.variable);
   return CallConfigAccessCallback(handle, questionId, ifr_type::kAction, value, BrowserAction::Changing);
+}
+
+void CallActiveDisableIfCallbacks() {
+  const ScopedConditionMode mode(ConditionModeSetting::EvaluateDisableIf);
+  InDisableIfPass = true;
+  CallAllPageCallbacks(EngineAction::FormOpen);
+  CallAllPageCallbacks(EngineAction::Retrieve);
+  InDisableIfPass = false;
 }
 
 void CallFormSetCallbacks(HiiHandle handle, EngineAction action) {

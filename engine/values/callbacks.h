@@ -74,6 +74,9 @@ Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& 
 // after the known pages.
 void CallAllPageCallbacks(EngineAction action);
 void CallFormSetCallbacks(HiiHandle handle, EngineAction action);
+// Setup entry's last pass, after the conditions were weighed over the values: FORM_OPEN and RETRIEVE for the active
+// questions under a DISABLE_IF, which the first passes left alone.
+void CallActiveDisableIfCallbacks();
 
 // The record of the same question in the engine's lists now, after a callback may have rebuilt them.
 const ControlRecord* FindControlAgain(const ControlRecord& like);

@@ -336,8 +336,7 @@ Status CreatePasswordVariableFromDefaults() {
     {
       const ScopedConditionMode mode(ConditionModeSetting::EvaluateDisableIf);
       RefreshAllPageConditions();
-      CallAllPageCallbacks(EngineAction::FormOpen);
-      CallAllPageCallbacks(EngineAction::Retrieve);
+      CallActiveDisableIfCallbacks();
     }
     RunReadExpressionsAllPages();
     if (Succeeded(status) && ReadVariableByIndex(kPasswordVariable).size() <= kPasswordFieldsSize &&

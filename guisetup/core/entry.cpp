@@ -67,8 +67,7 @@ bool LoadEngineData(GuiRun& run) {
     CallAllPageCallbacks(EngineAction::Retrieve);
     ConditionMode = ConditionModeSetting::EvaluateDisableIf;
     RefreshAllPageConditions();
-    CallAllPageCallbacks(EngineAction::FormOpen);
-    CallAllPageCallbacks(EngineAction::Retrieve);
+    CallActiveDisableIfCallbacks();
     ConditionMode = ConditionModeSetting::RunTime;
   }
   SetPostStatus(PostStatus::POST_STATUS_GRAPHICAL_SETUP);

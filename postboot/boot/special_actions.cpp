@@ -25,6 +25,7 @@
 #include "postboot/security/drive_security.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer/boot.h"
+#include "strings/foyer/browser.h"
 #include "strings/foyer/popups.h"
 #include "strings/foyer/textconsole.h"
 #include "textui/browser/application.h"
@@ -123,7 +124,7 @@ bool BootSpecialFile(const SpecialControlRecord& entry) {
     RestoreScreenSnapshot(snapshot);
     MessageDescriptor warning;
     warning.title = str::kWarningTitle;
-    warning.text = str::kSecureBootViolationText;
+    warning.text = str::kShellSecureBootWarning;
     ShowMessageBoxWait(warning, static_cast<uint8_t>(ButtonType::kOk));
   } else {
     FreeScreenSnapshot(snapshot);

@@ -6,9 +6,13 @@
 #include "engine/forms/form_parser.h"
 #include "engine/forms/records.h"
 #include "engine/forms/setup_database.h"
+#include "engine/values/defaults.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "platform/protocols/drive_security.h"
+#include "platform/services/protocol.h"
 #include "platform/uefi/console.h"
+#include "postboot/security/drive_security.h"
 #include "strings/foyer/browser.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
@@ -127,59 +131,100 @@ TEST_F(FrameTest, TypesWithoutAClassAreRefusedAndTheFrameGoesOn) {
   EXPECT_EQ(FrameDraw(frame), EFI_SUCCESS);
 }
 
-// A setup password kept outside the password variable is encoded over the width it is stored with.
-class FramePasswordTest : public FrameTest {
- protected:
-  static constexpr uint32_t kOffset = 18;  // where the drive passwords lie
+// An unlocked drive with ATA security that remembers the password it was last given.
+struct PasswordDrive {
+  HddSecurityProtocol security{};
+  std::string password;
+  bool frozen = false;
+  Handle handle = nullptr;
 
-  Status Report(uint32_t width, const char16_t* text) {
-    question = {ifr::kPassword, 17};
-    question[15] = static_cast<uint8_t>(width / 2);
-    control = MakeRecord(kOwnHiiHandle, question.data(), uint16_t(ControlType::Password));
-    control.variable = kDriveSecurityVariable;
-    Control object{};
-    object.record = control;
-    ControlCallbackRecord record{CallbackKind::kPassword,    40, kDriveSecurityVariable, kOffset, width, 0,
-                                 const_cast<char16_t*>(text)};
-    return FramePasswordCallback(0, &object, &record);
+  PasswordDrive() {
+    security = {ReadStatus, SetPassword, nullptr, Disable, nullptr, nullptr, Flags, nullptr, HddSecurityProtocol::kRaid,
+                0,          nullptr,     nullptr};
   }
-
-  std::array<uint8_t, 17> question{};
-  ControlRecord control{};
+  static PasswordDrive& Of(HddSecurityProtocol* self) { return *reinterpret_cast<PasswordDrive*>(self); }
+  static Status EFIAPI ReadStatus(HddSecurityProtocol* self, uint16_t* status) {
+    *status = HddSecurityProtocol::kSupported | (Of(self).frozen ? HddSecurityProtocol::kFrozen : 0);
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI SetPassword(HddSecurityProtocol* self, uint8_t, const uint8_t* password, uint16_t) {
+    if (Of(self).frozen) return EFI_DEVICE_ERROR;
+    Of(self).password = reinterpret_cast<const char*>(password);
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Disable(HddSecurityProtocol*, uint8_t, const uint8_t*) { return EFI_SUCCESS; }
+  static Status EFIAPI Flags(HddSecurityProtocol*, uint32_t* flags) {
+    *flags = 0;
+    return EFI_SUCCESS;
+  }
 };
 
-TEST_F(FramePasswordTest, AWideFieldIsEncodedWholeAndANarrowOneIsRefused) {
-  ASSERT_GT(Forms().variables.Count(), kDriveSecurityVariable);
-  const ByteVector blank(Forms().variables.Variable(kDriveSecurityVariable)->size, 0);
-  ASSERT_EQ(WriteVariableByIndex(kDriveSecurityVariable, blank), EFI_SUCCESS);
-  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
-  const uint32_t width = 64;
-  std::vector<uint8_t> before(width, 0xEE);
-  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, before.data()), EFI_SUCCESS);
-  SettingsChangedFlag = false;
-  const char16_t text[32] = u"secret";  // zeros beyond the text, as a control hands it over
-  ASSERT_EQ(Report(width, text), EFI_SUCCESS);
-  std::vector<uint8_t> stored(width, 0xEE);
-  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, stored.data()), EFI_SUCCESS);
-  const Result<EncodedPassword> expected = EncodePassword(u"secret", width);
-  ASSERT_TRUE(expected);
-  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), expected->Field().begin()));
-  EXPECT_TRUE(SettingsChangedFlag);
+// The user password of the drive-security page, typed into its text password control.
+class DrivePasswordTest : public FrameTest {
+ protected:
+  static constexpr uint16_t kOffset = 18;  // where the drive's user password lies on the page
+  static constexpr uint8_t kCharacters = 32;
 
-  SettingsChangedFlag = false;
-  bool done = false;
-  firmware.Start([&] {
-    Report(30, text);
-    done = true;
-  });
-  EXPECT_TRUE(firmware.console.Shows(u"ERROR"));
-  EXPECT_TRUE(firmware.console.Shows(u"Password cannot be encoded"));
-  firmware.Press(Key::Enter);
-  EXPECT_TRUE(done);
-  EXPECT_FALSE(SettingsChangedFlag);
-  std::vector<uint8_t> after(width, 0);
-  ASSERT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, width, after.data()), EFI_SUCCESS);
-  EXPECT_EQ(after, stored);
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_EQ(InstallInterface(drive.handle, HddSecurityProtocol::kGuid, &drive.security), EFI_SUCCESS);
+    ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
+    ASSERT_GT(Forms().variables.Count(), kDriveSecurityVariable);
+    const ByteVector blank(Forms().variables.Variable(kDriveSecurityVariable)->size, 0);
+    ASSERT_EQ(WriteVariableByIndex(kDriveSecurityVariable, blank), EFI_SUCCESS);
+    ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+    question = {ifr::kPassword, 17};
+    question[10] = kOffset;
+    question[15] = kCharacters;
+    ControlRecord record = MakeRecord(kOwnHiiHandle, question.data(), uint16_t(ControlType::Password));
+    record.variable = kDriveSecurityVariable;
+    ASSERT_EQ(FrameAddControl(frame, &record), EFI_SUCCESS);
+    ASSERT_TRUE(FrameSetFocus(frame, 0));
+  }
+
+  ByteVector Page() const {
+    ByteVector bytes(kCharacters * 2, 0xEE);
+    EXPECT_EQ(GetVariableValue(kDriveSecurityVariable, kOffset, kCharacters * 2, bytes.data()), EFI_SUCCESS);
+    return bytes;
+  }
+
+  // Enter on the control, then the new password twice.
+  void Type(StringView password) {
+    bool done = false;
+    firmware.Start([&] {
+      Hit(u'\r');
+      done = true;
+    });
+    firmware.Type(password);
+    firmware.Press(Key::Enter);
+    firmware.Type(password);
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(done);
+  }
+
+  Status Hit(char16_t character) {
+    source.pending = {};
+    source.pending.kind = ActionKind::kKey;
+    source.pending.key.character = character;
+    return FrameHandleAction(frame, &source);
+  }
+
+  PasswordDrive drive;
+  std::array<uint8_t, 17> question{};
+};
+
+TEST_F(DrivePasswordTest, ADrivePasswordGoesToTheDriveAndIsNeverCachedAsASetupPassword) {
+  const ByteVector before = Page();
+  for (const bool frozen : {false, true}) {
+    SCOPED_TRACE(frozen ? "frozen drive" : "unlocked drive");
+    drive.frozen = frozen;
+    drive.password.clear();
+    SettingsChangedFlag = false;
+    Type(u"secret");
+    EXPECT_EQ(drive.password, frozen ? "" : "secret");
+    EXPECT_EQ(Page(), before) << "the page keeps no copy, encoded or not";
+    EXPECT_EQ(SettingsChangedFlag, !frozen);
+  }
 }
 
 }  // namespace
@@ -580,6 +625,35 @@ TEST_F(TextApplicationTest, EnterOnTheShellsGoToBootsTheShellFromTheFirmwareVolu
   EXPECT_TRUE(started);
 }
 
+TEST_F(TextApplicationTest, AShellThatCannotBeStartedIsExplainedBySecureBoot) {
+  const ControlRecord* shell = nullptr;
+  Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+    const SpecialControlRecord* entry = nullptr;
+    if (shell != nullptr || !control.Is(ControlType::Submenu)) return;
+    if (GetConditionCompareValue(control, &entry) == kNotSpecial || entry == nullptr) return;
+    if ((entry->flags & special_flag::kBootFile) != 0) shell = &control;
+  });
+  ASSERT_NE(shell, nullptr);
+  // No volume holds the shell.
+  application->currentPage = shell->page;
+  Frame* area = PageFrame(ApplicationPage(application, shell->page), FrameType::kControlArea);
+  bool focused = false;
+  for (uint32_t i = 0; i < area->controlCount && !focused; ++i) {
+    focused = area->controls[i]->record.questionId == shell->questionId && FrameSetFocus(area, i);
+  }
+  ASSERT_TRUE(focused);
+  bool done = false;
+  firmware.Start([&] {
+    Send(0, u'\r');
+    done = true;
+  });
+  ASSERT_FALSE(done);
+  EXPECT_TRUE(firmware.console.Shows(u"WARNING"));
+  EXPECT_TRUE(firmware.console.Shows(u"The Secure Boot is enabled"));
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(done);
+}
+
 TEST_F(TextApplicationTest, PreviousValuesClearTheChangedMarkOnlyWhenTheDiscardTookPlace) {
   application->currentPage = 1;
   for (const bool agree : {false, true}) {
@@ -657,6 +731,114 @@ TEST_F(TextApplicationTest, SetupHotKeysTakeWhatThePageLeavesAndTheKeyHelpAnswer
   firmware.Press(Key::Enter);
   ASSERT_TRUE(done);
   EXPECT_FALSE(SettingsChangedFlag);
+}
+
+// A top page's first control area goto, focused; none: null.
+Control* FocusGoto(Application* application, const PageRecord* record) {
+  application->currentPage = record->pageNumber;
+  Frame* area = PageFrame(ApplicationPage(application, record->pageNumber), FrameType::kControlArea);
+  for (uint32_t i = 0; area != nullptr && i < area->controlCount; ++i) {
+    Control* control = area->controls[i];
+    if (control->record.Is(ControlType::Submenu) && ApplicationPage(application, control->record.destinationPage) &&
+        FrameSetFocus(area, i)) {
+      return control;
+    }
+  }
+  return nullptr;
+}
+
+const PageRecord* TopPageWithGoto(Application* application) {
+  for (uint16_t number = 1; Forms().pages.Page(number) != nullptr; ++number) {
+    const PageRecord* page = Forms().pages.Page(number);
+    if (page->parentPage != kRootPage || ApplicationPage(application, number) == nullptr) continue;
+    const uint32_t shown = application->currentPage;
+    if (FocusGoto(application, page) != nullptr) return page;
+    application->currentPage = shown;
+  }
+  return nullptr;
+}
+
+TEST_F(TextApplicationTest, EscOnATopPageLeavesSetupAskingOnlyWhenSomethingChanged) {
+  const PageRecord* top = TopPageWithGoto(application);
+  ASSERT_NE(top, nullptr);
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    application->currentPage = top->pageNumber;
+    application->exitRequested = 0;
+    SettingsChangedFlag = changed;
+    Status status = EFI_NOT_READY;
+    bool done = false;
+    firmware.Start([&] {
+      status = Send(SCAN_ESC);
+      done = true;
+    });
+    if (changed) {
+      ASSERT_FALSE(done) << "the discard question is asked";
+      EXPECT_TRUE(firmware.console.Shows(u"Quit without saving?"));
+      firmware.Press(Key::Enter);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(status, EFI_ABORTED);
+    EXPECT_EQ(application->exitRequested, 1);
+    EXPECT_EQ(application->currentPage, top->pageNumber) << "no page without an object is made current";
+  }
+}
+
+TEST_F(TextApplicationTest, EscGoesBackTheWayTheUserCameNotToTheParent) {
+  const PageRecord* top = TopPageWithGoto(application);
+  ASSERT_NE(top, nullptr);
+  // A second top page's sub page, opened from the first top page as if its goto led there.
+  const PageRecord* other = nullptr;
+  for (uint16_t number = 1; Forms().pages.Page(number) != nullptr && other == nullptr; ++number) {
+    const PageRecord* page = Forms().pages.Page(number);
+    if (page->parentPage != kRootPage && page->parentPage != top->pageNumber && page->parentPage != number &&
+        ApplicationPage(application, number) != nullptr) {
+      other = page;
+    }
+  }
+  ASSERT_NE(other, nullptr);
+  Control* go = FocusGoto(application, top);
+  ASSERT_NE(go, nullptr);
+  go->record.destinationPage = other->pageNumber;
+  Show();
+  ASSERT_EQ(Send(0, u'\r'), EFI_SUCCESS);
+  ASSERT_EQ(application->currentPage, other->pageNumber);
+  ASSERT_EQ(Send(SCAN_ESC), EFI_SUCCESS);
+  EXPECT_EQ(application->currentPage, top->pageNumber) << "its parent is " << other->parentPage;
+  EXPECT_EQ(Send(SCAN_ESC), EFI_ABORTED) << "the way ends at the page it began on";
+}
+
+TEST_F(TextApplicationTest, TheKeyHelpLinesGiveHelpLoadDefaultsAndSaveAndExit) {
+  const PageRecord* top = TopPageWithGoto(application);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
+  application->currentPage = top->pageNumber;
+  Show();
+  EXPECT_TRUE(firmware.console.Shows(u"Foyer Setup Utility - (C) 2026")) << "the title names the build year";
+  const struct {
+    uint32_t line;
+    const char16_t* shown;
+  } lines[] = {{4, u"General Help"}, {6, u"Load Optimized Defaults?"}, {7, u"Save configuration and exit?"}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.line);
+    application->exitRequested = 0;
+    ChangesSavedFlag = false;
+    ActionSource& own = *application->source;
+    own.pending = {};
+    own.pending.kind = ActionKind::kPointer;
+    own.pending.pointer = {16 + line.line, 70, kPointerEventClick};
+    bool done = false;
+    firmware.Start([&] {
+      ApplicationHandleAction(application, &own);
+      done = true;
+    });
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(firmware.console.Shows(line.shown));
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(application->exitRequested, line.line == 7 ? 1 : 0);
+    EXPECT_EQ(ChangesSavedFlag, line.line == 7);
+  }
 }
 
 TEST_F(TextApplicationTest, AfterACallbackAControlIsFoundOnItsPageWithAFreshRecordOrNotAtAll) {

@@ -106,6 +106,42 @@ TEST_F(ScreenTest, PostTextContinuesTheLineOrStartsANewOne) {
   EXPECT_EQ(PostPrintWindow.bottom, before.bottom);
 }
 
+TEST_F(ScreenTest, TextAtTheWindowsRightEdgeGoesOnAtTheNextRowAndNeverPastTheWindow) {
+  SetPrintWindow(0, 0, 20, 10);
+  PrintAtCursor(u"0123456789", false);
+  ASSERT_EQ(PostCursor.column, 10u);
+  PrintAtCursor(u"XY", true);
+  EXPECT_EQ(CharacterAt(10, 0), u' ') << "nothing is written right of the window";
+  EXPECT_EQ(CharacterAt(0, 1), u'X');
+  EXPECT_EQ(CharacterAt(1, 1), u'Y');
+  EXPECT_EQ(PostCursor.row, 2u);
+}
+
+TEST_F(ScreenTest, ABoxFrameKeepsItsCornersHoweverSmall) {
+  const struct {
+    size_t width, height;
+    const char16_t* top;     // row 2 from column 4
+    const char16_t* bottom;  // the box's last row
+  } cases[] = {
+      {4, 3, u"\u250C\u2500\u2500\u2510", u"\u2514\u2500\u2500\u2518"},
+      {1, 3, u"\u250C\u2510", u"\u2514\u2518"},
+      {5, 1, u"\u2514\u2500\u2500\u2500\u2518", u"\u2514\u2500\u2500\u2500\u2518"},
+  };
+  for (const auto& box : cases) {
+    SCOPED_TRACE(testing::Message() << box.width << " x " << box.height);
+    ClearTextScreen(kDefaultTextAttribute);
+    DrawBox(4, 2, box.width, box.height, 0x1F, true, false);
+    const String top(box.top);
+    const String bottom(box.bottom);
+    EXPECT_EQ(String(&ActiveScreen->characters[CellAt(4, 2)], top.size()), top);
+    const size_t last = 2 + box.height - 1;
+    if (box.height > 1) {
+      EXPECT_EQ(ActiveScreen->characters[CellAt(4, last)], bottom[0]);
+      EXPECT_EQ(CharacterAt(4, 3), box.height > 2 ? u'\u2502' : u'\u2514');
+    }
+  }
+}
+
 TEST_F(ScreenTest, ARectangleNeverCoversTheLastRowOrColumn) {
   FillScreenRect(0, 0, ScreenColumns, ScreenRows, 0x70);
   EXPECT_EQ(AttributeAt(ScreenColumns - 2, ScreenRows - 2), 0x70);

@@ -6,6 +6,7 @@
 #include "platform/services/system.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
+#include "tests/textui/overridden_controls.h"
 #include "textui/browser/date_time_controls.h"
 #include "textui/browser/frame.h"
 #include "textui/browser/ordered_list_control.h"
@@ -22,7 +23,8 @@ constexpr uint16_t kOrderOffset = 2100;
 
 uint8_t u8(uint32_t value) { return static_cast<uint8_t>(value); }
 
-// A clock date and an ordered list of three entries in two containers, in a control area of the 80-column screen.
+// A clock date, an ordered list of three entries in two containers and a clock time, in a control area of the
+// 80-column screen.
 class ValueControlTest : public DriverTest {
  protected:
   void SetUp() override {
@@ -60,8 +62,10 @@ class ValueControlTest : public DriverTest {
       order.insert(order.end(), std::begin(option), std::end(option));
     }
     order.insert(order.end(), {0x29, 2});
+    const std::vector<uint8_t> time = {ifr::kTime, 14, u8(str::kNo), 0, 0, 0, 5, 0, 1, 0, 0, 0, 0, kClockStored};
     std::vector<uint8_t> package = date;
     package.insert(package.end(), order.begin(), order.end());
+    package.insert(package.end(), time.begin(), time.end());
     FormSetRecord formSet;
     formSet.package = *Bytes::Copy(package);
     formSet.handle = 1;
@@ -72,6 +76,7 @@ class ValueControlTest : public DriverTest {
     ASSERT_EQ(SetVariableValue(0, kOrderOffset, 3, stored), EFI_SUCCESS);
     Add(copy, ControlType::Date);
     Add(copy + date.size(), ControlType::OrderedList);
+    Add(copy + date.size() + order.size(), ControlType::Time);
   }
 
   void TearDown() override {
@@ -145,8 +150,7 @@ TEST_F(ValueControlTest, ADateStepsPastTheMonthsEndToTheFirstAndTakesTypedDigits
 }
 
 TEST_F(ValueControlTest, AfterTheOverridesTypedDatesAreNeverStoredAndOnlyStepsChangeTheClock) {
-  const ControlMethods date = DateCtrlClass, time = TimeCtrlClass, numeric = NumericCtrlClass;
-  InstallControlOverrides();
+  const OverriddenControls overridden;
   SetClock(2024, 5, 5);
   ASSERT_TRUE(FrameSetFocus(frame, 0));
   EXPECT_EQ(MethodsOf(frame->controls[0]).Draw(frame->controls[0]), EFI_UNSUPPORTED);
@@ -155,8 +159,22 @@ TEST_F(ValueControlTest, AfterTheOverridesTypedDatesAreNeverStoredAndOnlyStepsCh
   EXPECT_EQ(Clock().month, 5);
   ASSERT_EQ(Type(u'+'), EFI_SUCCESS);  // the day field
   EXPECT_EQ(Clock().day, 6);
-  // The tables are shared with every other test of this process.
-  DateCtrlClass = date, TimeCtrlClass = time, NumericCtrlClass = numeric;
+
+  // A time control takes a click anywhere on its row like Enter: the next field. Frames keep pointer actions for
+  // the page's click areas, so the click goes to the control's table as a page would hand it on.
+  ASSERT_TRUE(FrameSetFocus(frame, 2));
+  auto* time = static_cast<DateTimeCtrl*>(frame->controls[2]);
+  ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
+  ASSERT_EQ(time->field, 0);
+  for (const uint32_t column : {0u, 75u}) {
+    SCOPED_TRACE(column);
+    const uint8_t before = time->field;
+    source.pending = {};
+    source.pending.kind = ActionKind::kPointer;
+    source.pending.pointer = {time->row, column, kPointerEventSelect};
+    EXPECT_EQ(MethodsOf(time).HandleAction(time, &source), EFI_SUCCESS);
+    EXPECT_EQ(time->field, before + 1);
+  }
 }
 
 TEST_F(ValueControlTest, AnOrderedListShowsTheStoredOrderAndStoresNoMoreEntriesThanItHasContainers) {

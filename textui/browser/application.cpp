@@ -3,9 +3,21 @@
 #include <cstring>
 
 #include "engine/expressions/expression.h"
+#include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/control_values.h"
+#include "engine/values/form_browser.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
+#include "platform/base/format.h"
+#include "strings/foyer/browser.h"
+#include "strings/foyer/engine.h"
+#include "strings/foyer/popups.h"
+#include "textui/browser/frame_layout.h"
+#include "textui/browser/navigation.h"
+#include "textui/browser/question_controls.h"
+#include "textui/dialogs/message_box.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
 #include "textui/objects/statement.h"
@@ -22,8 +34,14 @@ namespace {
 
 constexpr char16_t kGotoArrow = u'\u25BA';
 constexpr uint32_t kPointerEscape = 1;
+// The lines of the key help, counted from its top row.
+constexpr uint32_t kHelpLine = 4;
 constexpr uint32_t kDiscardLine = 5;
+constexpr uint32_t kDefaultsLine = 6;
+constexpr uint32_t kSaveExitLine = 7;
 constexpr uint32_t kEscapeLine = 8;
+// Ok, the text left-aligned.
+constexpr uint8_t kGeneralHelpBox = 0x11;
 // Where a goto's callback record takes the page to open.
 constexpr size_t kGotoPageField = 8;
 
@@ -33,19 +51,28 @@ Status GotoCtrlDraw(Object* object) {
   if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
   const String prompt = RecordText(control->record, StatementPromptId(control->record));
   if (prompt.empty()) return EFI_OUT_OF_RESOURCES;
-  String text = String(1, kGotoArrow) + u" " + prompt;
-  if (text.size() > control->width + 2u && control->width > 5) text = text.substr(0, control->width - 2) + u"...";
   uint8_t attribute = control->focus != 0 ? static_cast<uint8_t>(control->selectedForeground | control->background)
                                           : control->Attribute();
   if (shown == ConditionResult::GreyedOut && control->focus == 0) attribute = (attribute & 0xF0) | 0x08;
-  WriteStringAt(control->column >= 2 ? control->column - 2 : 0, control->row, text, attribute);
-  DirtyRows.Widen(control->row, control->row);
+  const size_t arrowColumn = control->column >= 2 ? control->column - 2 : 0;
+  if (control->height > 1) {
+    // A taller go-to wraps its prompt into its rows, the arrow in the indent of the first.
+    WriteStringAt(arrowColumn, control->row, String(1, kGotoArrow) + u" ", attribute);
+    DrawTextInRect(control->column, control->row, control->width, control->height, prompt, attribute);
+    DirtyRows.Widen(control->row, control->row + control->height - 1);
+  } else {
+    String text = String(1, kGotoArrow) + u" " + prompt;
+    if (text.size() > control->width + 2u && control->width > 5) text = text.substr(0, control->width - 2) + u"...";
+    WriteStringAt(arrowColumn, control->row, text, attribute);
+    DirtyRows.Widen(control->row, control->row);
+  }
   return shown == ConditionResult::GreyedOut ? static_cast<Status>(3) : EFI_SUCCESS;
 }
 
 Status GotoCtrlInitialize(Object* object, const void* record) {
-  auto* control = static_cast<PasswordCtrl*>(object);
+  auto* control = static_cast<GotoCtrl*>(object);
   TRY(ControlInitialize(object, record));
+  control->countdown = RefreshInterval(control->record);
   control->foreground = 0x01;
   control->background = GetControlColor(7);
   control->selectedForeground = GetControlColor(10);
@@ -53,12 +80,21 @@ Status GotoCtrlInitialize(Object* object, const void* record) {
   return EFI_SUCCESS;
 }
 
+bool InsideControl(const Control& control, const PointerRecord& at) {
+  return at.column >= control.column && at.column < control.column + control.width && at.row >= control.row &&
+         at.row < control.row + std::max<uint16_t>(control.height, 1);
+}
+
 Status GotoCtrlHandleAction(Object* object, ActionSource* source) {
-  auto* control = static_cast<Control*>(object);
+  auto* control = static_cast<GotoCtrl*>(object);
   const ActionRecord& action = source->pending;
-  if (!action.IsKey() || control->focus == 0 || MapKeyToAction(action.key) != ActionCode::kEnter) {
-    return EFI_UNSUPPORTED;
-  }
+  // At the end of its countdown the go-to asks for a redraw, which reads its prompt again.
+  if (action.IsTick())
+    return RefreshCountdownExpired(control->countdown, control->record) ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  const bool enter = action.IsKey() ? MapKeyToAction(action.key) == ActionCode::kEnter
+                                    : action.IsPointer() && MapPointerToAction(action.pointer) == ActionCode::kEnter &&
+                                          InsideControl(*control, action.pointer);
+  if (control->focus == 0 || !enter) return EFI_UNSUPPORTED;
   EvaluateControlConditions(control->record);
   const ControlRecord before = control->record;
   const auto openPage = [control](uint16_t page) {
@@ -78,6 +114,11 @@ Status GotoCtrlHandleAction(Object* object, ActionSource* source) {
     }
     // The driver may have rebuilt its forms in the callback.
     if (FindControlAfterCallback(before, control) == nullptr) return EFI_SUCCESS;
+  }
+  // Setup shows only the forms given to SendForm: a page outside them ends it.
+  if (!ShownHandleList().empty() && ActiveApplication != nullptr &&
+      ApplicationPage(ActiveApplication, before.destinationPage) == nullptr) {
+    ActiveApplication->exitRequested = 1;
   }
   RunSpecialControlAction(before);
   return EFI_SUCCESS;
@@ -150,6 +191,33 @@ Status OfferToHotKeysAndClicks(Application* application, ActionSource* source, S
   return status;
 }
 
+// The build year, written so that "%04x" prints its four digits.
+constexpr uint32_t kBuildYear = 0x2026;
+
+// The setup title names the build year: each language's title is formatted once, when it still holds its format.
+void FormatSetupTitle() {
+  for (const LanguageRecord& language : LanguageList) {
+    const Result<String> title = GetHiiStringForLanguage(EngineHiiHandle, language.code, str::kSetupTitle);
+    if (!title) break;
+    if (title->find(u'%') == String::npos) continue;
+    SetStringForLanguage(EngineHiiHandle, str::kSetupTitle, language.code, Format(*title, kBuildYear));
+  }
+}
+
+// The key help's Esc line, and an Esc with nowhere to go back to: the page goes back, or setup is left.
+void LeaveOrGoBack(Application* application, Page* page) {
+  PageGoBack(page);
+  if (BrowserCurrentPage != application->currentPage) {
+    application->currentPage = BrowserCurrentPage;
+    application->redraw = 1;
+    application->redrawReason = kRedrawPageChange;
+  }
+  if (page->exitRequested != 0) {
+    page->exitRequested = 0;
+    application->exitRequested = 1;
+  }
+}
+
 // Gives the next slot of the page array a page for the record; a record without a form set leaves the slot empty.
 void ApplicationAddPage(Application* application, const PageRecord* record) {
   const uint32_t slot = application->pageCount++;
@@ -164,7 +232,33 @@ void ApplicationAddPage(Application* application, const PageRecord* record) {
   application->pages[slot] = static_cast<Page*>(made);
 }
 
+// Page objects hold copies of the engine's records; once a driver's forms changed and the lists were rebuilt, they
+// are made again from the new lists, and the page shown is found again by its form.
+void RebuildPagesAfterListChange(Application* application) {
+  if (application->listGeneration == ListGeneration) return;
+  application->listGeneration = ListGeneration;
+  const uint16_t shown = PageNumberAfterRebuild(static_cast<uint16_t>(application->currentPage));
+  for (uint32_t i = 0; i < application->pageCount; ++i) {
+    if (application->pages[i] != nullptr) PageDestroy(application->pages[i], true);
+  }
+  FreeAndNull(application->pages);
+  application->pageCount = 0;
+  ClearNavigationHistory();
+  const PageList& list = Forms().pages;
+  const uint32_t count = list.Present() ? list.Count() : 0;
+  application->pages = count != 0 ? static_cast<Page**>(AllocZeroPool(sizeof(Page*) * count)) : nullptr;
+  if (application->pages != nullptr) {
+    for (uint32_t i = 0; i < count; ++i) ApplicationAddPage(application, list.Page(static_cast<uint16_t>(i)));
+  }
+  application->currentPage = shown != kNoPage && ApplicationPage(application, shown) != nullptr ? shown : kRootPage;
+  BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
+  application->redraw = 1;
+  application->redrawReason = kRedrawPageChange;
+}
+
 }  // namespace
+
+Status GotoCtrlGetControlHeight(Object* control, Object* frame, uint16_t* height);
 
 ControlMethods GotoCtrlClass = {
     {GotoCtrlCreate, PasswordCtrlDestroy, GotoCtrlInitialize, GotoCtrlDraw, GotoCtrlHandleAction, ObjectSetCallback},
@@ -172,12 +266,22 @@ ControlMethods GotoCtrlClass = {
     ControlSetPosition,
     ControlSetDimensions,
     ControlSetAttributes,
-    PasswordCtrlGetControlHeight,
+    GotoCtrlGetControlHeight,
 };
 
-Status GotoCtrlCreate(Object** control) { return CreateObjectOf<PasswordCtrl>(control, ControlCreate, &GotoCtrlClass); }
+Status GotoCtrlCreate(Object** control) { return CreateObjectOf<GotoCtrl>(control, ControlCreate, &GotoCtrlClass); }
 
-Status FrameGotoCallback(uint64_t, Object*, void* record) {
+Status GotoCtrlGetControlHeight(Object* object, Object* frame, uint16_t* height) {
+  auto* control = static_cast<GotoCtrl*>(object);
+  const auto* owner = static_cast<const Frame*>(frame);
+  const size_t width = owner != nullptr && owner->layout.width > FrameIndent ? owner->layout.width - FrameIndent
+                                                                             : std::max<uint16_t>(control->width, 1);
+  const String text = String(1, kGotoArrow) + u" " + RecordText(control->record, StatementPromptId(control->record));
+  *height = static_cast<uint16_t>(std::max<size_t>(WrapText(text, width).lineCount, 1));
+  return EFI_SUCCESS;
+}
+
+Status FrameGotoCallback(uint64_t, Object* object, void* record) {
   if (record == nullptr) return EFI_SUCCESS;
   const auto* bytes = static_cast<const uint8_t*>(record);
   uint32_t kind = 0;
@@ -190,8 +294,19 @@ Status FrameGotoCallback(uint64_t, Object*, void* record) {
   const bool changed = application->currentPage != destination;
   application->currentPage = destination;
   BrowserCurrentPage = destination;
-  if (changed) {
-    if (Frame* area = PageFrame(ApplicationPage(application, destination), FrameType::kControlArea)) {
+  Frame* area = PageFrame(ApplicationPage(application, destination), FrameType::kControlArea);
+  const auto* control = static_cast<const Control*>(object);
+  const uint16_t question = control != nullptr ? control->record.destinationQuestion : 0;
+  uint32_t position = 0;
+  if (question != 0) {
+    // The go-to names the question to land on: it gets the focus, scrolled into the window.
+    if (area != nullptr && Succeeded(GetControlPosition(destination, question, position)) &&
+        FrameSetFocus(area, position) && (position < area->firstVisible || position > area->lastVisible)) {
+      area->lastVisible = position;
+      FrameFindVisibleControl(area, VisibleEnd::kFirst);
+    }
+  } else if (changed) {
+    if (area != nullptr) {
       area->firstVisible = 0;
       FrameFindVisibleControl(area, VisibleEnd::kLast);
       for (uint32_t i = 0; i < area->controlCount; ++i) {
@@ -225,6 +340,7 @@ Status ApplicationDestroy(Object* object, bool free) {
   application->pageCount = 0;
   DestroyAll(application->hotKeys, application->hotKeyCount);
   DestroyAll(application->hotClicks, application->hotClickCount);
+  ClearNavigationHistory();
   if (ActiveApplication == application) ActiveApplication = nullptr;
   if (free) FreePool(application);
   return EFI_SUCCESS;
@@ -240,6 +356,8 @@ Status ApplicationInitialize(Object* object, const void*) {
   if (application->pages == nullptr) return EFI_OUT_OF_RESOURCES;
   for (uint32_t i = 0; i < count; ++i) ApplicationAddPage(application, list.Page(static_cast<uint16_t>(i)));
   BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
+  application->listGeneration = ListGeneration;
+  FormatSetupTitle();
   MakeHotKeysAndClicks(application);
   return EFI_SUCCESS;
 }
@@ -254,17 +372,24 @@ Status ApplicationHandleAction(Object* object, ActionSource* source) {
   if (page == nullptr) return EFI_UNSUPPORTED;
   BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
   Status status = PageHandleAction(page, source);
+  if (status == EFI_ABORTED) {
+    // Esc on a top page with nowhere to go back to: leaving setup is asked for, as the key help's Esc line does.
+    LeaveOrGoBack(application, page);
+    RebuildPagesAfterListChange(application);
+    return status;
+  }
   // What the page leaves goes to the setup's hot keys and the click areas.
   if (Failed(status)) status = OfferToHotKeysAndClicks(application, source, status);
   if (BrowserCurrentPage != application->currentPage) {
     application->currentPage = BrowserCurrentPage;
     application->redraw = 1;
-    application->redrawReason = 2;
+    application->redrawReason = kRedrawPageChange;
   }
   if (page->exitRequested != 0) {
     page->exitRequested = 0;
     application->exitRequested = 1;
   }
+  RebuildPagesAfterListChange(application);
   // Lock keys and lone modifiers are taken even when nobody wanted them.
   const ActionRecord& action = source->pending;
   if (Failed(status) && action.IsKey()) {
@@ -327,17 +452,40 @@ Status NavigationHelpAreaClick(uint64_t userData, Object* object, void*) {
 }
 
 Status NavigationHelpClick(Application* application, uint32_t line) {
-  if (line == kDiscardLine) {
-    if (application->currentPage == 0) return EFI_SUCCESS;
-    // The flag goes only once the changes were really discarded.
-    if (Succeeded(DiscardChanges(true))) SettingsChangedFlag = false;
-    return EFI_SUCCESS;
-  }
-  if (line == kEscapeLine) {
-    ActionSource source{};
-    source.pending.kind = ActionKind::kKey;
-    source.pending.key.scanCode = 0x17;
-    return ApplicationHandleAction(application, &source);
+  const bool onPage = application->currentPage != kRootPage;
+  switch (line) {
+    case kHelpLine:
+      if (onPage) {
+        const MessageDescriptor help{0, str::kGeneralHelpTitle, 0, kOwnHiiHandle, str::kGeneralHelpKeys, {}};
+        ShowMessageBoxWait(help, kGeneralHelpBox);
+      }
+      break;
+    case kDiscardLine:
+      // The flag goes only once the changes were really discarded.
+      if (onPage && Succeeded(DiscardChanges(true))) SettingsChangedFlag = false;
+      break;
+    case kDefaultsLine:
+      if (onPage) {
+        if (const VariableCache* defaults = OptimalDefaults()) {
+          const MessageDescriptor question{0, str::kLoadDefaultsTitle, 0, kOwnHiiHandle, str::kLoadDefaultsText, {}};
+          RunHook(HOOK_LOAD_DEFAULTS, *defaults, &question);
+        }
+      }
+      break;
+    case kSaveExitLine: {
+      const SetupConfirmation question{str::kSaveExitTitle, str::kSaveExitText};
+      if (SaveChangedVariables(&question)) {
+        ChangesSavedFlag = true;
+        application->exitRequested = 1;
+      } else {
+        application->exitRequested = 0;
+      }
+      break;
+    }
+    case kEscapeLine:
+      if (Page* page = ApplicationPage(application, application->currentPage)) LeaveOrGoBack(application, page);
+      break;
+    default: break;
   }
   return EFI_SUCCESS;
 }

@@ -4,6 +4,7 @@
 
 #include "textui/browser/hot_key.h"
 #include "textui/browser/page.h"
+#include "textui/passwords/password_control.h"
 
 namespace foyer {
 
@@ -15,12 +16,17 @@ struct Application : Object {
   uint8_t redraw;
   uint8_t quit;
   uint8_t exitRequested;
-  uint32_t redrawReason;
+  uint32_t redrawReason;  // kRedraw...; 0 once handled
   uint64_t hotKeyCount;
   HotKey** hotKeys;
   uint64_t hotClickCount;
   HotClick** hotClicks;
+  uint64_t listGeneration;  // of the engine's lists that the page objects were made from
 };
+
+inline constexpr uint32_t kRedrawTabSwitch = 1;
+inline constexpr uint32_t kRedrawPageChange = 2;
+inline constexpr uint32_t kRedrawRecreateControl = 3;
 extern ObjectMethods ApplicationClass;
 // Null unless a text setup runs.
 extern Application* ActiveApplication;
@@ -48,6 +54,9 @@ Status ControlAreaClick(uint64_t application, Object* hotClick, void* record);
 Status NavigationHelpAreaClick(uint64_t application, Object* hotClick, void* record);
 
 // The go-to control of a REF question: an arrow and its prompt; Enter opens the page it names.
+struct GotoCtrl : PasswordCtrl {
+  uint8_t countdown;
+};
 extern ControlMethods GotoCtrlClass;
 Status GotoCtrlCreate(Object** control);
 Status FrameGotoCallback(uint64_t frame, Object* control, void* record);

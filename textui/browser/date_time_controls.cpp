@@ -16,6 +16,7 @@
 #include "textui/browser/application.h"
 #include "textui/browser/day_of_week.h"
 #include "textui/browser/frame_layout.h"
+#include "textui/browser/page.h"
 #include "textui/browser/question_controls.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
@@ -104,7 +105,11 @@ ActionCode ActionCodeOf(const DateTimeCtrl* control, const ActionRecord& action,
 }
 
 Status RunRefreshTick(DateTimeCtrl* control) {
-  if (control->typing != 0 || !RefreshCountdownExpired(control->countdown, control->record)) return EFI_UNSUPPORTED;
+  // The countdown stands while a control of the page has a popup open or an edit running.
+  if (control->typing != 0 || CurrentPageHasActiveControl() ||
+      !RefreshCountdownExpired(control->countdown, control->record)) {
+    return EFI_UNSUPPORTED;
+  }
   return RefreshControlValue(control->record);
 }
 
@@ -326,9 +331,9 @@ Status Redraw(DateTimeCtrl* control) { return MethodsOf(control).Draw(control); 
 
 void TimeCtrlIncrementField(DateTimeCtrl* control) { StepTime(control, true); }
 void TimeCtrlDecrementField(DateTimeCtrl* control) { StepTime(control, false); }
-void DateCtrlCommitTyped(DateTimeCtrl* control) { StoreTyped(control, true); }
-void TimeCtrlApplyTyped(DateTimeCtrl* control) { StoreTyped(control, true); }
-void TimeCtrlCommitTyped(DateTimeCtrl* control) { StoreTyped(control, false); }
+DateTimeCtrl* DateCtrlCommitTyped(DateTimeCtrl* control) { return StoreTyped(control, true); }
+DateTimeCtrl* TimeCtrlApplyTyped(DateTimeCtrl* control) { return StoreTyped(control, true); }
+DateTimeCtrl* TimeCtrlCommitTyped(DateTimeCtrl* control) { return StoreTyped(control, false); }
 
 namespace {
 
@@ -346,7 +351,9 @@ Status HandleDateTimeAction(DateTimeCtrl* control, ActionSource* source) {
   }
   if (isTime && control->typing == 0) ReadDateTimeValue(control->record, control->time);
   const ActionCode code = ActionCodeOf(control, action, false);
-  const auto commit = [&control] { return (control = StoreTyped(control, true)) != nullptr; };
+  const auto commit = [&control, isTime] {
+    return (control = isTime ? TimeCtrlApplyTyped(control) : DateCtrlCommitTyped(control)) != nullptr;
+  };
   switch (code) {
     case ActionCode::kTab:
       if (commit()) NextField(control);
@@ -415,7 +422,7 @@ Status DateCtrlGetControlHeight(Object* object, Object* frame, uint16_t* height)
 
 Status NumericCtrlHandleTick(Object* object, ActionSource* source) {
   auto* control = static_cast<NumericCtrl*>(object);
-  if (!source->pending.IsTick() || control->typing != 0 || control->active != 0) return EFI_UNSUPPORTED;
+  if (!source->pending.IsTick() || control->typing != 0 || CurrentPageHasActiveControl()) return EFI_UNSUPPORTED;
   if (!RefreshCountdownExpired(control->countdown, control->record)) return EFI_UNSUPPORTED;
   return RefreshControlValue(control->record);
 }
@@ -471,16 +478,16 @@ Status TimeCtrlProcessInput(DateTimeCtrl* control, ActionSource* source) {
   switch (const ActionCode code = ActionCodeOf(control, action, true)) {
     case ActionCode::kTab:
     case ActionCode::kEnter:
-      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
+      if ((control = TimeCtrlCommitTyped(control)) == nullptr) return EFI_SUCCESS;
       NextField(control);
       break;
     case ActionCode::kShiftTab:
-      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
+      if ((control = TimeCtrlCommitTyped(control)) == nullptr) return EFI_SUCCESS;
       PreviousField(control);
       break;
     case ActionCode::kPlus:
     case ActionCode::kMinus:
-      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
+      if ((control = TimeCtrlCommitTyped(control)) == nullptr) return EFI_SUCCESS;
       code == ActionCode::kPlus ? TimeCtrlIncrementField(control) : TimeCtrlDecrementField(control);
       StartTyping(control);
       break;
@@ -496,7 +503,7 @@ Status TimeCtrlProcessInput(DateTimeCtrl* control, ActionSource* source) {
       status = Redraw(control);
       break;
     default:
-      if ((control = StoreTyped(control, false)) == nullptr) return EFI_SUCCESS;
+      if ((control = TimeCtrlCommitTyped(control)) == nullptr) return EFI_SUCCESS;
       status = EFI_UNSUPPORTED;
       break;
   }

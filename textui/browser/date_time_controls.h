@@ -41,9 +41,9 @@ void DateCtrlIncrementField(DateTimeCtrl* control);
 void DateCtrlDecrementField(DateTimeCtrl* control);
 void TimeCtrlIncrementField(DateTimeCtrl* control);
 void TimeCtrlDecrementField(DateTimeCtrl* control);
-// Store the typed field, while typing.
-void DateCtrlCommitTyped(DateTimeCtrl* control);
-void TimeCtrlApplyTyped(DateTimeCtrl* control);
+// Store the typed field, while typing; the control to go on with, or null when a callback took it away.
+DateTimeCtrl* DateCtrlCommitTyped(DateTimeCtrl* control);
+DateTimeCtrl* TimeCtrlApplyTyped(DateTimeCtrl* control);
 // Shifts a typed digit into the selected field's buffer from the right, starting from the field's value.
 void ShiftTypedDigit(DateTimeCtrl* control, char16_t digit, bool isTime);
 
@@ -53,6 +53,6 @@ Status DateCtrlHandleTick(Object* control, ActionSource* source);
 Status TimeCtrlHandleTick(Object* control, ActionSource* source);
 Status DateCtrlProcessInput(DateTimeCtrl* control, ActionSource* source);
 Status TimeCtrlProcessInput(DateTimeCtrl* control, ActionSource* source);
-void TimeCtrlCommitTyped(DateTimeCtrl* control);
+DateTimeCtrl* TimeCtrlCommitTyped(DateTimeCtrl* control);
 
 }  // namespace foyer

@@ -12,6 +12,7 @@
 #include "strings/foyer/textconsole.h"
 #include "textui/browser/application.h"
 #include "textui/browser/date_time_controls.h"
+#include "textui/browser/hot_key.h"
 #include "textui/browser/label_control.h"
 #include "textui/browser/ordered_list_control.h"
 #include "textui/browser/question_controls.h"
@@ -21,11 +22,13 @@
 #include "textui/dialogs/message_box.h"
 #include "textui/dialogs/popup.h"
 #include "textui/objects/action_source.h"
+#include "textui/objects/colors.h"
 #include "textui/objects/statement.h"
 #include "textui/passwords/password_control.h"
 #include "textui/passwords/password_variable.h"
 #include "textui/screen/screen.h"
 #include "textui/screen/text.h"
+#include "textui/upcalls.h"
 
 namespace foyer {
 
@@ -318,7 +321,16 @@ Status FrameCreateTextArea(Frame* frame, FrameType type) {
   return EFI_SUCCESS;
 }
 
+namespace {
+constexpr uint8_t kChosenTabBackground = 0x70, kChosenTabForeground = 0x01;
+constexpr uint8_t kOtherTabForeground = 0x07, kOtherTabBackground = 0x10;
+}  // namespace
+
 Status FrameBuildForPage(Frame* frame, const PageRecord& page) {
+  // The controls made now take the frame's background.
+  const uint8_t background = frame->layout.background;
+  ControlColorOverride colors{{1, background}, {3, background}, {5, background},
+                              {7, background}, {9, background}, {15, background}};
   switch (frame->layout.type) {
     case FrameType::kControlArea: return FrameLoadPageControls(frame, page);
     case FrameType::kTitleLine:
@@ -326,7 +338,12 @@ Status FrameBuildForPage(Frame* frame, const PageRecord& page) {
     case FrameType::kHelpArea:
     case FrameType::kNavigationHelp: return FrameCreateTextArea(frame, frame->layout.type);
     case FrameType::kTabLine: {
-      // The tab line's control is made here, with the page as its owner.
+      // The tab line's control is made here, with the page as its owner: the chosen tab blue on grey, the others
+      // grey on blue.
+      colors.Set(3, kChosenTabBackground);
+      colors.Set(4, kChosenTabForeground);
+      colors.Set(14, kOtherTabForeground);
+      colors.Set(15, kOtherTabBackground);
       const SubtitleStatement& statement = ExitStatements()[0];
       ControlRecord record = MakeRecord(kOwnHiiHandle, statement.data(), uint16_t(ControlType::TabBar));
       record.page = page.pageNumber;
@@ -335,12 +352,6 @@ Status FrameBuildForPage(Frame* frame, const PageRecord& page) {
     case FrameType::kNone: return EFI_SUCCESS;
     default: return EFI_INVALID_PARAMETER;
   }
-}
-
-bool ControlShown(const Control& control) {
-  if ((control.record.flags & control_flag::kActive) == 0) return false;
-  const ConditionResult result = EvaluateControlConditions(control.record);
-  return result == ConditionResult::Shown || result == ConditionResult::GreyedOut;
 }
 
 bool FrameSetFocus(Frame* frame, uint32_t index) {
@@ -640,7 +651,8 @@ Status FrameHandleAction(Object* object, ActionSource* source) {
     if (const Status status = MethodsOf(current).HandleAction(current, source); !Failed(status)) return status;
   }
   const ActionCode code = MapKeyToAction(action.key);
-  if (code == ActionCode::kNone) return EFI_UNSUPPORTED;
+  // Setup's hot keys meet the page's warnings too, before they leave the page.
+  if (code == ActionCode::kNone && !IsSetupHotKey(action.key)) return EFI_UNSUPPORTED;
   if (frame->layout.type == FrameType::kControlArea) {
     const ActionRecord kept = action;
     const PageRecord* page = Forms().pages.Present() ? Forms().pages.Page(BrowserCurrentPage) : nullptr;
@@ -704,38 +716,57 @@ void ShowCannotEncode() {
 
 }  // namespace
 
+namespace {
+
+// Stores a password that no drive took: a setup password encoded, any other as typed. False when nothing was stored
+// and the flags are to stay.
+bool StorePassword(const Control& control, const ControlCallbackRecord& filled, StringView text) {
+  const size_t width = filled.width;
+  if (!IsSetupPasswordControl(control.record)) {
+    SetVariableValue(filled.variable, filled.offset, filled.width, filled.value);
+    return true;
+  }
+  if (filled.variable != kPasswordVariable && width < kSetupPasswordWidth) {
+    ShowCannotEncode();
+    return false;
+  }
+  // The field is encoded over the width it is stored with, so that nothing past the encoding is read.
+  const size_t stored = filled.variable == kPasswordVariable ? kSetupPasswordWidth : width;
+  std::vector<uint8_t> field(stored, 0);
+  if (!text.empty()) {
+    Result<EncodedPassword> encoded = EncodePassword(text, stored);
+    if (!encoded || encoded->Empty()) {
+      ShowCannotEncode();
+      return false;
+    }
+    const ByteSpan bytes = encoded->Field();
+    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) return false;
+    std::copy(bytes.begin(), bytes.begin() + std::min(bytes.size(), field.size()), field.begin());
+  }
+  SetVariableValue(filled.variable, filled.offset, static_cast<uint32_t>(stored), field.data());
+  Wipe(MutableBytesAt(field.data(), field.size()));
+  return true;
+}
+
+}  // namespace
+
 Status FramePasswordCallback(uint64_t, Object* object, void* record) {
   const auto* filled = static_cast<const ControlCallbackRecord*>(record);
   if (filled == nullptr || filled->kind != CallbackKind::kPassword || object == nullptr) return EFI_SUCCESS;
   if (!Forms().variables.Present() || filled->variable >= Forms().variables.Count()) return EFI_SUCCESS;
   const auto* control = static_cast<const Control*>(object);
   const auto* text = static_cast<const char16_t*>(filled->value);
-  const size_t width = filled->width;
+  size_t characters = 0;
+  while (text != nullptr && characters < filled->width / 2 && text[characters] != 0) ++characters;
+  const StringView typed(text, characters);
 
-  if (!IsSetupPasswordControl(control->record)) {
-    SetVariableValue(filled->variable, filled->offset, filled->width, text);
-  } else {
-    if (filled->variable != kPasswordVariable && width < kSetupPasswordWidth) {
-      ShowCannotEncode();
-      return EFI_SUCCESS;
-    }
-    // The field is encoded over the width it is stored with, so that nothing past the encoding is read.
-    const size_t stored = filled->variable == kPasswordVariable ? kSetupPasswordWidth : width;
-    size_t characters = 0;
-    while (text != nullptr && characters < width / 2 && text[characters] != 0) ++characters;
-    std::vector<uint8_t> field(stored, 0);
-    if (characters != 0) {
-      Result<EncodedPassword> encoded = EncodePassword(StringView(text, characters), stored);
-      if (!encoded || encoded->Empty()) {
-        ShowCannotEncode();
-        return EFI_SUCCESS;
-      }
-      const ByteSpan bytes = encoded->Field();
-      if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) return EFI_SUCCESS;
-      std::copy(bytes.begin(), bytes.begin() + std::min(bytes.size(), field.size()), field.begin());
-    }
-    SetVariableValue(filled->variable, filled->offset, static_cast<uint32_t>(stored), field.data());
-    Wipe(MutableBytesAt(field.data(), field.size()));
+  // A drive's password goes to the drive the page shows and is neither cached nor encoded here.
+  const Status drive =
+      HddPasswordValueCallback(static_cast<uint16_t>(filled->variable), static_cast<uint16_t>(filled->offset), typed);
+  if (drive == EFI_UNSUPPORTED) {
+    if (!StorePassword(*control, *filled, typed)) return EFI_SUCCESS;
+  } else if (Failed(drive)) {
+    return EFI_SUCCESS;  // the drive refused it: nothing changed
   }
   SettingsChangedFlag = true;
   if ((control->record.flags & control_flag::kResetRequired) != 0) ResetRequiredFlag = true;

@@ -71,9 +71,6 @@ enum class VisibleEnd : uint8_t { kFirst, kLast };
 // Recomputes one end of the visible window from the other.
 void FrameFindVisibleControl(Frame* frame, VisibleEnd which);
 
-// Whether a control takes rows: active, and visible or greyed out.
-bool ControlShown(const Control& control);
-
 // Carry a control's result into the engine. Records of another kind, and null records, are ignored.
 Status FrameValueCallback(uint64_t frame, Object* control, void* record);
 Status FramePasswordCallback(uint64_t frame, Object* control, void* record);

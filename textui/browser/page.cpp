@@ -5,8 +5,15 @@
 #include "engine/expressions/conditions.h"
 #include "engine/forms/setup_database.h"
 #include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/form_updates.h"
+#include "engine/values/save.h"
+#include "engine/values/variable_cache.h"
 #include "strings/foyer/browser.h"
 #include "strings/foyer/engine.h"
+#include "textui/browser/application.h"
+#include "textui/browser/frame_layout.h"
+#include "textui/browser/navigation.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/statement.h"
 
@@ -72,7 +79,8 @@ Frame* PageFrame(const Page* page, FrameType type) {
 }
 
 void SetPageFrameText(const Page* page, FrameType type, uint64_t hiiHandle, StringId text) {
-  Frame* frame = PageFrame(page, type);
+  // Only the frames of the current layout are there to take a text.
+  Frame* frame = FindFrameLayout(type) != nullptr ? PageFrame(page, type) : nullptr;
   if (frame == nullptr || text == 0 || frame->controlCount == 0 || frame->textStatement == nullptr) return;
   frame->controls[0]->record.handle = hiiHandle;
   frame->textStatement[2] = static_cast<uint8_t>(text);
@@ -87,6 +95,12 @@ bool PageHasActiveControl(const Page* page) {
   return false;
 }
 
+bool CurrentPageHasActiveControl() {
+  const Page* page =
+      ActiveApplication != nullptr ? ApplicationPage(ActiveApplication, ActiveApplication->currentPage) : nullptr;
+  return page != nullptr && PageHasActiveControl(page);
+}
+
 void PageUpdateHelp(Page* page) {
   SetPageFrameText(page, FrameType::kHelpArea, kOwnHiiHandle, kEmptyString);
   const Frame* area = PageFrame(page, FrameType::kControlArea);
@@ -94,6 +108,33 @@ void PageUpdateHelp(Page* page) {
   if (current != nullptr && current->focus != 0 && current->record.help != 0) {
     SetPageFrameText(page, FrameType::kHelpArea, current->record.handle, current->record.help);
   }
+}
+
+void PageRecreateActiveControl(Page* page) {
+  Frame* area = PageFrame(page, FrameType::kControlArea);
+  Control* current = area != nullptr ? area->Current() : nullptr;
+  if (current == nullptr || current->active == 0) return;
+  const ControlRecord record = current->record;
+  const ControlTypeEntry* entry = FindControlType(record.type);
+  if (entry == nullptr) return;
+  const uint32_t slot = area->current;
+  Object* old = current;
+  DestroyObject(old);
+  area->controls[slot] = nullptr;
+  Object* made = nullptr;
+  if (Failed(entry->methods->Create(&made))) return;
+  if (entry->hasCallback != 0) {
+    entry->methods->SetCallback(made, reinterpret_cast<uint64_t>(area), entry->callback, entry->callbackRecord);
+  }
+  if (Failed(entry->methods->Initialize(made, &record))) {
+    DestroyObject(made);
+    return;
+  }
+  auto* control = static_cast<Control*>(made);
+  control->frameKind = static_cast<FrameKind>(area->layout.type);
+  entry->methods->SetPosition(control, static_cast<uint16_t>(area->layout.left + FrameIndent), area->layout.top);
+  area->controls[slot] = control;
+  FrameSetFocus(area, slot);
 }
 
 Status PageDraw(Object* object) {
@@ -109,6 +150,11 @@ Status PageDraw(Object* object) {
   SetPageFrameText(page, FrameType::kNavigationHelp, kOwnHiiHandle, str::kNavigationKeys);
   SetPageFrameText(page, FrameType::kStatusLine, kOwnHiiHandle,
                    screen.versionLine != 0 ? screen.versionLine : str::kVersionLine);
+  if (Application* application = ActiveApplication;
+      application != nullptr && application->redraw != 0 && application->redrawReason != 0) {
+    if (application->redrawReason == kRedrawRecreateControl) PageRecreateActiveControl(page);
+    application->redrawReason = 0;
+  }
   Frame* area = PageFrame(page, FrameType::kControlArea);
   // While a popup is open or an edit runs, only the control area is drawn again.
   if (area != nullptr && PageHasActiveControl(page)) return FrameDraw(area);
@@ -125,35 +171,133 @@ Status PageDraw(Object* object) {
   return EFI_SUCCESS;
 }
 
+namespace {
+
+bool IsEscape(const ActionRecord& action) {
+  if (action.IsKey()) return MapKeyToAction(action.key) == ActionCode::kEscape;
+  return action.IsPointer() && MapPointerToAction(action.pointer) == ActionCode::kEscape;
+}
+
+// The page Esc returns to: the one the user came from, else the page's parent.
+uint32_t PageBehind(const Page* page) {
+  NavigationEntry entry{};
+  if (Succeeded(FindNavigationEntry(page->header.pageNumber, nullptr, &entry)) &&
+      entry.previousNumber != kNoPredecessor && entry.previous != nullptr) {
+    return entry.previousNumber;
+  }
+  return page->header.parentPage;
+}
+
+bool WarningHoldsPage(const Page* page) {
+  const PageRecord* own = Forms().pages.Present() ? Forms().pages.Page(page->header.pageNumber) : nullptr;
+  return own != nullptr && ShowPageWarnings(*own);
+}
+
+// Back from a page that has a parent other than itself, unless a warning holds the user there.
+void StepBack(Page* page) {
+  if (WarningHoldsPage(page)) return;
+  FocusFirstOf(PageFrame(page, FrameType::kControlArea));
+  BrowserCurrentPage = static_cast<uint16_t>(PageBehind(page));
+  BrowserRedrawRequested = true;
+}
+
+Status Escape(Page* page) {
+  const uint32_t self = page->header.pageNumber;
+  const uint32_t parent = page->header.parentPage;
+  if (parent == self) return EFI_SUCCESS;
+  if (parent != kRootPage) {
+    StepBack(page);
+    return EFI_SUCCESS;
+  }
+  // A top page goes back only along the way the user came; with none, the user asks to leave.
+  NavigationEntry entry{};
+  if (ActiveApplication == nullptr || ApplicationPage(ActiveApplication, self) == nullptr ||
+      Failed(FindNavigationEntry(self, nullptr, &entry)) || entry.previousNumber == kNoPredecessor ||
+      entry.previous == nullptr) {
+    return EFI_ABORTED;
+  }
+  BrowserCurrentPage = static_cast<uint16_t>(entry.previousNumber);
+  BrowserRedrawRequested = true;
+  return EFI_SUCCESS;
+}
+
+// A page just switched to hears FORM_OPEN on its interactive questions and runs its READ expressions.
+void OpenSwitchedPage(uint16_t number) {
+  if (!Forms().pages.Present()) return;
+  const PageRecord* record = Forms().pages.Page(number);
+  if (record != nullptr && record->ServesForm()) {
+    const PageRecord header = *record;
+    const bool wasActive = CallbackActive;
+    CallbackActive = true;
+    uint16_t resume = 0;
+    // A driver that rebuilds its forms moves the page: it is found again by its form.
+    while (record != nullptr && CallPageCallbacks(*record, EngineAction::FormOpen, resume) == EFI_NOT_READY) {
+      record = FindPageByForm(reinterpret_cast<HiiHandle>(header.handle), header.formId);
+    }
+    CallbackActive = wasActive;
+  }
+  RunReadExpressionsOfPage(BrowserCurrentPage);
+}
+
+}  // namespace
+
 Status PageHandleAction(Object* object, ActionSource* source) {
   auto* page = static_cast<Page*>(object);
+  const uint32_t from = page->header.pageNumber;
   static constexpr FrameType kOrder[] = {FrameType::kControlArea,    FrameType::kTitleLine, FrameType::kHelpArea,
                                          FrameType::kNavigationHelp, FrameType::kTabLine,   FrameType::kStatusLine};
+  Status status = EFI_UNSUPPORTED;
   for (const FrameType type : kOrder) {
     Frame* frame = PageFrame(page, type);
-    if (frame != nullptr && FrameHandleAction(frame, source) == EFI_SUCCESS) return EFI_SUCCESS;
+    if (frame != nullptr && FrameHandleAction(frame, source) == EFI_SUCCESS) {
+      status = EFI_SUCCESS;
+      break;
+    }
   }
-  ActionRecord& action = source->pending;
-  if ((page->header.flags & page_flag::kModal) != 0) {
-    if (action.IsKey()) action.kind = ActionKind::kNone;
-    return EFI_UNSUPPORTED;
+  if (Failed(status)) {
+    ActionRecord& action = source->pending;
+    if ((page->header.flags & page_flag::kModal) != 0) {
+      if (action.IsKey()) action.kind = ActionKind::kNone;
+      return EFI_UNSUPPORTED;
+    }
+    if (!IsEscape(action)) return EFI_UNSUPPORTED;
+    status = Escape(page);
   }
-  if (!action.IsKey() || MapKeyToAction(action.key) != ActionCode::kEscape) return EFI_UNSUPPORTED;
-  return PageGoBack(page);
+  // Forms that drivers changed meanwhile are taken in once no popup or edit is open.
+  static bool processing = false;
+  if (HiiNotificationsPending() && !PageHasActiveControl(page)) {
+    if (processing) {
+      status = EFI_SUCCESS;
+    } else {
+      processing = true;
+      status = ProcessHiiNotifications();
+      processing = false;
+    }
+  }
+  if (status != EFI_SUCCESS) return status;
+  PushNavigationEntry(from, BrowserCurrentPage);
+  if (BrowserCurrentPage != from) OpenSwitchedPage(BrowserCurrentPage);
+  return status;
 }
 
 Status PageGoBack(Page* page) {
-  if (page->header.parentPage == page->header.pageNumber) return EFI_SUCCESS;
-  if (page->header.pageNumber != kRootPage) {
-    const PageRecord* own = Forms().pages.Present() ? Forms().pages.Page(page->header.pageNumber) : nullptr;
-    if (own != nullptr && ShowPageWarnings(*own)) return EFI_SUCCESS;
-    FocusFirstOf(PageFrame(page, FrameType::kControlArea));
-    BrowserCurrentPage = page->header.parentPage;
-    BrowserRedrawRequested = true;
+  const uint32_t self = page->header.pageNumber;
+  const uint32_t parent = page->header.parentPage;
+  if (parent == kRootPage) {
+    if (!SettingsChangedFlag) {
+      if (!ChangesSavedFlag) ResetRequiredFlag = false;
+      DiscardChanges(false);
+      ChangesSavedFlag = false;
+      page->exitRequested = 1;
+    } else {
+      page->exitRequested = DiscardChangesConfirmed() ? 1 : 0;
+    }
     return EFI_SUCCESS;
   }
-  page->exitRequested = 1;
-  return EFI_ABORTED;
+  if (parent == self) return EFI_SUCCESS;
+  StepBack(page);
+  PushNavigationEntry(self, BrowserCurrentPage);
+  return EFI_SUCCESS;
 }
 
 }  // namespace foyer

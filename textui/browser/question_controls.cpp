@@ -16,6 +16,7 @@
 #include "strings/foyer/textconsole.h"
 #include "textui/browser/application.h"
 #include "textui/browser/frame.h"
+#include "textui/browser/order_entries.h"
 #include "textui/dialogs/message_box.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
@@ -23,6 +24,7 @@
 #include "textui/passwords/password_control.h"
 #include "textui/screen/screen.h"
 #include "textui/screen/text.h"
+#include "textui/upcalls.h"
 
 namespace foyer {
 namespace {
@@ -194,6 +196,7 @@ Status PopupSelCtrlInitialize(Object* object, const void* record) {
     control->callbackQuestion = control->record.questionId;
   }
   control->valueColumn = PromptColumnWidth;
+  control->countdown = RefreshInterval(control->record);
   control->promptForeground = GetControlColor(11);
   control->promptFocusedForeground = GetControlColor(10);
   control->valueForeground = GetControlColor(8);
@@ -203,6 +206,42 @@ Status PopupSelCtrlInitialize(Object* object, const void* record) {
   control->background = GetControlColor(1);
   control->foreground = control->promptForeground;
   return EFI_SUCCESS;
+}
+
+std::optional<uint16_t> PopupSelCtrlStepOption(const PopupSelCtrl* control, uint64_t value, ActionCode code) {
+  const std::vector<OptionState> states = ListOptionStates(control->record);
+  const size_t count = states.size();
+  size_t at = count;
+  for (size_t i = 0; i < count && at == count; ++i) {
+    if (states[i].value == value && states[i].hidden) at = i;
+  }
+  if (at == count) return std::nullopt;
+  const bool forward = code != ActionCode::kMinus;
+  for (size_t step = 1; step < count; ++step) {
+    const OptionState& next = states[forward ? (at + step) % count : (at + count - step) % count];
+    if (next.hidden) continue;
+    for (uint16_t i = 0; i < control->optionCount; ++i) {
+      if (control->options[i].value == next.value) return i;
+    }
+  }
+  return std::nullopt;
+}
+
+Status PopupSelCtrlMoveOrderEntry(PopupSelCtrl* control, bool up) {
+  const uint32_t variable = control->record.variable;
+  const std::optional<uint16_t> neighbour =
+      NeighbourOrderEntry(variable, GetQuestionStorageOffset(control->record), up);
+  if (!neighbour) return EFI_SUCCESS;
+  const uint16_t value = *neighbour;
+  // The variable's own handling makes the move of the new value at this place.
+  auto* record = static_cast<ControlCallbackRecord*>(control->callbackRecord);
+  if (record == nullptr || control->callback == nullptr) return EFI_SUCCESS;
+  control->committed = value;
+  record->variable = variable;
+  record->offset = GetQuestionStorageOffset(control->record);
+  record->width = std::min<uint16_t>(StorageWidth(*control), 8);
+  record->value = &control->committed;
+  return control->callback(control->userData, control, record);
 }
 
 void PopupSelCtrlSyncValue(PopupSelCtrl* control) {
@@ -218,6 +257,12 @@ void PopupSelCtrlSyncValue(PopupSelCtrl* control) {
       return;
     }
   }
+  // The stored option is hidden now: the next option shown after it takes its place.
+  if (const std::optional<uint16_t> next = PopupSelCtrlStepOption(control, stored, ActionCode::kPlus)) {
+    control->selected = *next;
+    StoreOption(control);
+    return;
+  }
   if (control->record.variable == kBootOrderVariable || control->record.variable == kDriverOrderVariable) {
     control->selected = 0;
     return;
@@ -232,6 +277,11 @@ void PopupSelCtrlSyncValue(PopupSelCtrl* control) {
         StoreOption(control);
         return;
       }
+    }
+    if (const std::optional<uint16_t> next = PopupSelCtrlStepOption(control, first16, ActionCode::kPlus)) {
+      control->selected = *next;
+      StoreOption(control);
+      return;
     }
   }
   uint16_t smallest = 0;
@@ -260,7 +310,8 @@ Status PopupSelCtrlDraw(Object* object) {
   const size_t end = control->column + control->width;
   const size_t room = end > valueColumn ? end - valueColumn : 0;
   String option = PopupSelCtrlOptionText(control, control->selected);
-  if (room > 5 && MeasureCells(option) + 2 > room) {
+  const bool wraps = control->height > 1 && room > 0 && WrapText(u"[" + option + u"]", room).lineCount > 1;
+  if (!wraps && room > 5 && MeasureCells(option) + 2 > room) {
     option.resize(CharsFittingWidth(option, room - 5));
     option += u"...";
   }
@@ -271,7 +322,12 @@ Status PopupSelCtrlDraw(Object* object) {
   if (room > 0) {
     WriteStringAt(valueColumn, control->row, String(room, u' '),
                   ControlAttribute(control->valueForeground, control->valueBackground));
-    WriteStringAt(valueColumn, control->row, value, valueAttribute);
+    // A taller control wraps a long value into its rows.
+    if (wraps) {
+      DrawTextInRect(valueColumn, control->row, room, control->height, value, valueAttribute);
+    } else {
+      WriteStringAt(valueColumn, control->row, value, valueAttribute);
+    }
   }
   DirtyRows.Widen(control->row, control->row + control->height);
   return grey ? static_cast<Status>(3) : EFI_SUCCESS;
@@ -301,7 +357,13 @@ Status PopupSelCtrlCommit(PopupSelCtrl* control) {
 Status PopupSelCtrlHandleAction(Object* object, ActionSource* source) {
   auto* control = static_cast<PopupSelCtrl*>(object);
   const ActionRecord& action = source->pending;
-  if (action.IsTick()) return EFI_UNSUPPORTED;
+  if (action.IsTick()) {
+    if (control->listBox != nullptr || CurrentPageHasActiveControl() ||
+        !RefreshCountdownExpired(control->countdown, control->record)) {
+      return EFI_UNSUPPORTED;
+    }
+    return RefreshControlValue(control->record);
+  }
   if (control->focus == 0 || (control->record.flags & control_flag::kReadOnly) != 0) return EFI_UNSUPPORTED;
   if (control->listBox != nullptr) {
     const Status status = ListBoxHandleAction(control->listBox, source);
@@ -320,7 +382,12 @@ Status PopupSelCtrlHandleAction(Object* object, ActionSource* source) {
     case ActionCode::kEnter: return OpenList(control);
     case ActionCode::kPlus:
     case ActionCode::kMinus: {
-      if (control->optionCount == 0 || IsOrderVariable(control->record.variable)) return EFI_SUCCESS;
+      // An entry of a boot, driver or legacy order moves up ('+') or down ('-') instead.
+      if (IsOrderVariable(control->record.variable)) {
+        PopupSelCtrlMoveOrderEntry(control, code == ActionCode::kPlus);
+        return EFI_SUCCESS;
+      }
+      if (control->optionCount == 0) return EFI_SUCCESS;
       const uint16_t count = control->optionCount;
       control->selected = code == ActionCode::kPlus ? static_cast<uint16_t>((control->selected + 1) % count)
                                                     : static_cast<uint16_t>((control->selected + count - 1) % count);
@@ -396,11 +463,7 @@ void LoadValue(NumericCtrl* control) {
   std::copy_n(text.begin(), std::min<size_t>(text.size(), std::size(control->text) - 1), control->text);
 }
 
-void StopTyping(NumericCtrl* control, bool restore) {
-  if (restore) std::memcpy(control->text, control->backup, sizeof(control->text));
-  control->typing = 0;
-  control->active = 0;
-}
+void StopTyping(NumericCtrl* control, bool restore) { EditCtrlStopTyping(control, restore); }
 
 // The answer is the control to go on with, null when the driver's callback took the question away.
 NumericCtrl* CommitValue(NumericCtrl* control, uint64_t value) {
@@ -425,6 +488,13 @@ NumericCtrl* CommitValue(NumericCtrl* control, uint64_t value) {
 // Takes the typed text: an out-of-range or unreadable number is refused with a message and nothing is stored.
 // The answer is the control to go on with, or null.
 NumericCtrl* CommitTyped(NumericCtrl* control) {
+  // An empty field, or a sign alone, stands for the minimum.
+  const StringView shown(control->text);
+  if (shown.empty() || (control->base == NumericBase::kSigned && shown == u"-")) {
+    const String minimum = FormatNumericValue(*control, control->minimum);
+    std::memset(control->text, 0, sizeof(control->text));
+    std::copy_n(minimum.begin(), std::min<size_t>(minimum.size(), std::size(control->text) - 1), control->text);
+  }
   const std::optional<uint64_t> typed = ParseNumericText(*control, control->text);
   if (!typed || !IsNumericInRange(*control, *typed)) {
     StopTyping(control, true);
@@ -509,25 +579,37 @@ bool NumericStepValue(const NumericCtrl& control, uint64_t& value, bool up) {
 
 ControlMethods NumericCtrlClass = {
     {NumericCtrlCreate, ControlDestroy, NumericCtrlInitialize, NumericCtrlDraw, NumericCtrlHandleAction,
-     ObjectSetCallback},
+     InheritSetCallback<EditCtrlClass>},
     PasswordCtrlSetFocus,
-    ControlSetPosition,
-    ControlSetDimensions,
-    ControlSetAttributes,
-    PasswordCtrlGetControlHeight,
+    InheritSetPosition<EditCtrlClass>,
+    InheritSetDimensions<EditCtrlClass>,
+    InheritSetAttributes<EditCtrlClass>,
+    NumericCtrlGetControlHeight,
 };
 
 Status NumericCtrlCreate(Object** control) {
-  return CreateObjectOf<NumericCtrl>(control, ControlCreate, &NumericCtrlClass);
+  return CreateObjectOf<NumericCtrl>(control, EditCtrlCreate, &NumericCtrlClass);
+}
+
+Status NumericCtrlGetControlHeight(Object* object, Object* frame, uint16_t* height) {
+  auto* control = static_cast<NumericCtrl*>(object);
+  const auto* owner = static_cast<const Frame*>(frame);
+  const size_t left = owner != nullptr ? owner->layout.left : 0;
+  const size_t width = control->valueColumn > left + PromptGap ? control->valueColumn - left - PromptGap : 1;
+  const String prompt = RecordText(control->record, GetQuestionPromptId(OpcodeOf(control->record)));
+  *height = static_cast<uint16_t>(std::max<size_t>(WrapText(prompt, width).lineCount, 1));
+  return EFI_SUCCESS;
 }
 
 Status NumericCtrlInitialize(Object* object, const void* record) {
   auto* control = static_cast<NumericCtrl*>(object);
-  TRY(ControlInitialize(object, record));
-  const ByteSpan opcode = OpcodeOf(control->record);
-  const uint16_t width = GetQuestionStorageWidth(opcode);
-  control->valueWidth = std::min<uint16_t>(width, 8);
+  const auto* given = static_cast<const ControlRecord*>(record);
+  const uint16_t width = given != nullptr ? GetQuestionStorageWidth(OpcodeOf(*given)) : 0;
   control->maximumLength = static_cast<uint16_t>(width < 2 ? 4 : std::min<size_t>(3u * width, 24));
+  TRY(EditCtrlInitialize(object, record));
+  control->mask = 0;
+  const ByteSpan opcode = OpcodeOf(control->record);
+  control->valueWidth = std::min<uint16_t>(width, 8);
   control->minimum = GetQuestionMinimum(opcode);
   control->maximum = GetQuestionMaximum(opcode);
   control->step = GetQuestionStep(opcode);
@@ -539,15 +621,6 @@ Status NumericCtrlInitialize(Object* object, const void* record) {
   } else {
     control->base = NumericBase::kSigned;
   }
-  control->valueColumn = PromptColumnWidth;
-  control->promptForeground = GetControlColor(11);
-  control->promptFocusedForeground = GetControlColor(10);
-  control->valueForeground = GetControlColor(8);
-  control->valueBackground = GetControlColor(7);
-  control->editForeground = GetControlColor(6);
-  control->editBackground = GetControlColor(12);
-  control->background = GetControlColor(7);
-  control->foreground = control->promptForeground;
   control->countdown = RefreshInterval(control->record);
   LoadValue(control);
   return EFI_SUCCESS;
@@ -555,83 +628,46 @@ Status NumericCtrlInitialize(Object* object, const void* record) {
 
 Status NumericCtrlDraw(Object* object) {
   auto* control = static_cast<NumericCtrl*>(object);
-  const ConditionResult shown = EvaluateControlConditions(control->record);
-  if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
-  if (control->typing == 0) LoadValue(control);
-  const bool grey = shown == ConditionResult::GreyedOut;
-  const bool focused = control->focus != 0 && !grey;
-  uint8_t prompt =
-      ControlAttribute(focused ? control->promptFocusedForeground : control->promptForeground, control->background);
-  if (grey) prompt = ControlAttribute(kGreyForeground, control->background);
-  WriteControlPrompt(*control, GetQuestionPromptId(OpcodeOf(control->record)), control->valueColumn, prompt);
-  const size_t valueColumn = control->column + control->valueColumn;
-  const size_t cells = std::min<size_t>(
-      control->maximumLength + 2u, control->width > control->valueColumn ? control->width - control->valueColumn : 0);
-  uint8_t value = ControlAttribute(control->valueForeground, control->valueBackground);
-  if (focused) value = ControlAttribute(control->editForeground, control->editBackground);
-  if (grey) value = ControlAttribute(kGreyForeground, control->valueBackground);
-  if (cells > 0) {
-    WriteStringAt(valueColumn, control->row, String(cells, u' '), value);
-    String text(control->text);
-    if (text.size() > cells) text.resize(cells);
-    WriteStringAt(valueColumn, control->row, text, value);
+  if (control->typing == 0) {
+    const ConditionResult shown = EvaluateControlConditions(control->record);
+    if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
+    LoadValue(control);
   }
-  DirtyRows.Widen(control->row, control->row + control->height);
-  return grey ? static_cast<Status>(3) : EFI_SUCCESS;
+  return EditCtrlDraw(control);
 }
 
 Status NumericCtrlHandleAction(Object* object, ActionSource* source) {
   auto* control = static_cast<NumericCtrl*>(object);
   const ActionRecord& action = source->pending;
   if (action.IsTick()) {
-    if (control->typing != 0 || !RefreshCountdownExpired(control->countdown, control->record)) return EFI_UNSUPPORTED;
+    if (control->typing != 0 || CurrentPageHasActiveControl() ||
+        !RefreshCountdownExpired(control->countdown, control->record)) {
+      return EFI_UNSUPPORTED;
+    }
     return RefreshControlValue(control->record);
   }
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   if (control->focus == 0 || (control->record.flags & control_flag::kReadOnly) != 0) return EFI_UNSUPPORTED;
   const ActionCode code = MapKeyToAction(action.key);
-  const size_t length = std::char_traits<char16_t>::length(control->text);
-  const auto startTyping = [control] {
-    if (control->typing != 0) return;
-    std::memcpy(control->backup, control->text, sizeof(control->text));
-    std::memset(control->text, 0, sizeof(control->text));
-    control->typing = 1;
-    control->active = 1;
-  };
   switch (code) {
     case ActionCode::kLeft:
     case ActionCode::kRight:
     case ActionCode::kUp:
     case ActionCode::kDown:
+      // The frame moves the focus; what was typed is taken first.
       if (control->typing != 0) CommitTyped(control);
       return EFI_UNSUPPORTED;
     case ActionCode::kEnter:
-      if (control->typing != 0 && (control = CommitTyped(control)) == nullptr) return EFI_SUCCESS;
-      NumericCtrlDraw(control);
-      return EFI_SUCCESS;
-    case ActionCode::kEscape:
-      if (control->typing == 0) return EFI_UNSUPPORTED;
-      StopTyping(control, true);
-      NumericCtrlDraw(control);
-      return EFI_SUCCESS;
-    case ActionCode::kBackspace:
-      if (length == 0) return EFI_UNSUPPORTED;
-      if (control->typing == 0) {
-        std::memcpy(control->backup, control->text, sizeof(control->text));
-        control->typing = 1;
-        control->active = 1;
-      }
-      control->text[length - 1] = 0;
+      // The value shown is taken, typed or not.
+      if ((control = CommitTyped(control)) == nullptr) return EFI_SUCCESS;
       NumericCtrlDraw(control);
       return EFI_SUCCESS;
     case ActionCode::kPlus:
     case ActionCode::kMinus: {
       if (control->typing != 0 || control->step == 0) {
-        // While typing a signed number, '-' and '+' set its sign.
-        if (control->base != NumericBase::kSigned || (control->typing == 0 && code == ActionCode::kPlus)) {
-          return EFI_UNSUPPORTED;
-        }
-        startTyping();
+        // Without a step only a signed number being typed takes a sign.
+        if (control->typing == 0 || control->base != NumericBase::kSigned) return EFI_UNSUPPORTED;
+        const size_t length = std::char_traits<char16_t>::length(control->text);
         const bool negative = control->text[0] == u'-';
         if (code == ActionCode::kMinus && !negative && length + 1 < std::size(control->text)) {
           std::memmove(control->text + 1, control->text, sizeof(char16_t) * (std::size(control->text) - 1));
@@ -649,16 +685,16 @@ Status NumericCtrlHandleAction(Object* object, ActionSource* source) {
       }
       return NumericCtrlDraw(control);
     }
+    case ActionCode::kBackspace: return EditCtrlHandleAction(control, source);
+    case ActionCode::kLetter:
+    case ActionCode::kDigit:
+      if (!FitsBase(control->base, action.key.character)) return EFI_UNSUPPORTED;
+      return EditCtrlHandleAction(control, source);
     default: break;
   }
-  const char16_t c = action.key.character;
-  if (action.key.scanCode != 0 || c == 0 || !FitsBase(control->base, c)) return EFI_UNSUPPORTED;
-  startTyping();
-  const size_t now = std::char_traits<char16_t>::length(control->text);
-  if (now >= control->maximumLength || now + 1 >= std::size(control->text)) return EFI_UNSUPPORTED;
-  control->text[now] = c;
-  NumericCtrlDraw(control);
-  return EFI_SUCCESS;
+  if (control->typing != 0 && (control = CommitTyped(control)) == nullptr) return EFI_SUCCESS;
+  if (action.key.scanCode == 0) return EFI_UNSUPPORTED;
+  return EditCtrlHandleAction(control, source);
 }
 
 }  // namespace foyer

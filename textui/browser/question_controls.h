@@ -5,7 +5,9 @@
 
 #include <optional>
 
+#include "textui/browser/edit_control.h"
 #include "textui/dialogs/list_box.h"
+#include "textui/objects/actions.h"
 #include "textui/objects/object.h"
 
 namespace foyer {
@@ -56,18 +58,18 @@ String PopupSelCtrlOptionText(const PopupSelCtrl* control, uint16_t index);
 Status PopupSelCtrlCommit(PopupSelCtrl* control);
 // Brings the selection in line with the stored value, storing a replacement when none matches.
 void PopupSelCtrlSyncValue(PopupSelCtrl* control);
+// The option shown next after a hidden option of that value, forward for Enter and '+', backward for '-'; none when
+// the value is no hidden option.
+std::optional<uint16_t> PopupSelCtrlStepOption(const PopupSelCtrl* control, uint64_t value, ActionCode code);
+// '+' and '-' on an entry of a boot, driver or legacy order: the callback gets the neighbouring entry's number for
+// this place, and the order's own store makes the move.
+Status PopupSelCtrlMoveOrderEntry(PopupSelCtrl* control, bool up);
 // Destroys the open list, if any, and leaves the control inactive.
 void PopupSelCtrlCloseList(PopupSelCtrl* control);
 
 enum class NumericBase : uint8_t { kHexadecimal = 16, kDecimal = 10, kSigned = 32 };
 
-struct NumericCtrl : Control {
-  uint16_t valueColumn;
-  uint8_t promptForeground, promptFocusedForeground, valueForeground, valueBackground, editForeground, editBackground;
-  uint8_t typing;
-  uint16_t maximumLength;
-  char16_t text[32];
-  char16_t backup[32];
+struct NumericCtrl : EditCtrl {
   uint64_t minimum, maximum, step;
   uint16_t valueWidth;  // bytes
   NumericBase base;
@@ -80,6 +82,7 @@ Status NumericCtrlCreate(Object** control);
 Status NumericCtrlInitialize(Object* control, const void* record);
 Status NumericCtrlDraw(Object* control);
 Status NumericCtrlHandleAction(Object* control, ActionSource* source);
+Status NumericCtrlGetControlHeight(Object* control, Object* frame, uint16_t* height);
 
 // Range tests in the question's own signedness and width; false for a signed question of another width.
 bool IsNumericInRange(const NumericCtrl& control, uint64_t value);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
+#include "engine/forms/ifr_walk.h"
 #include "engine/forms/questions.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr uint8_t kTextForeground = 0x08;
 constexpr size_t kResetDefaultIdOffset = 6;
 constexpr size_t kTextTwoOffset = 6;
+// The value a SUPPRESS_IF compares with to mark an action that its driver refreshes.
+constexpr uint16_t kActionRefreshCompareValue = 11;
 
 // Enter, or a click mapped to Enter inside the control (anywhere when `anywhere`).
 bool IsEnter(const Control& control, const ActionRecord& action, bool anywhere) {
@@ -33,6 +36,16 @@ bool IsEnter(const Control& control, const ActionRecord& action, bool anywhere) 
   const PointerRecord& at = action.pointer;
   return anywhere || (at.column >= control.column && at.column < control.column + control.width &&
                       at.row >= control.row && at.row < control.row + std::max<uint16_t>(control.height, 1));
+}
+
+bool SuppressedForRefresh(const ControlRecord& record) {
+  const uint8_t* chain = record.Condition();
+  const uint8_t* question = record.Opcode();
+  if (chain == nullptr || question == nullptr) return false;
+  const ByteSpan package = PackageHolding(question);
+  if (package.empty() || chain < package.data() || question < chain) return false;
+  return FindSuppressIfCompareValue(package, static_cast<size_t>(chain - package.data()),
+                                    static_cast<size_t>(question - package.data())) == kActionRefreshCompareValue;
 }
 
 Status InitializeLikeAction(Object* object, const void* record) {
@@ -87,7 +100,10 @@ Status ActionCtrlHandleAction(Object* object, ActionSource* source) {
   const bool interactive = (control->record.flags & control_flag::kCallback) != 0;
   if (action.IsTick()) {
     if (!RefreshCountdownExpired(control->countdown, control->record)) return EFI_UNSUPPORTED;
-    if (interactive) return InvokeActionRefreshCallback(control->record, control->record.questionId);
+    // Only an action that the form hides under a comparison with the refresh value asks its driver.
+    if (interactive && SuppressedForRefresh(control->record)) {
+      return InvokeActionRefreshCallback(control->record, control->record.questionId);
+    }
     return EFI_SUCCESS;
   }
   if (!IsEnter(*control, action, false)) return EFI_UNSUPPORTED;

@@ -8,6 +8,7 @@
 #include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
 #include "textui/browser/application.h"
+#include "textui/browser/navigation.h"
 #include "textui/browser/question_controls.h"
 #include "textui/objects/action_source.h"
 #include "textui/objects/colors.h"
@@ -118,13 +119,14 @@ Status TabBarCtrlInitialize(Object* object, const void* record) {
   bar->focus = 0;
   bar->foreground = GetControlColor(14);
   bar->background = GetControlColor(15);
+  bar->selectedAttribute = ControlAttribute(GetControlColor(4), GetControlColor(3));
   return EFI_SUCCESS;
 }
 
 Status TabBarCtrlDraw(Object* object) {
   auto* bar = static_cast<TabBarCtrl*>(object);
   const uint8_t normal = bar->Attribute();
-  const uint8_t selected = ControlAttribute(GetControlColor(4), GetControlColor(3));
+  const uint8_t selected = bar->selectedAttribute;
   WriteStringAt(bar->column, bar->row, String(bar->usableWidth, u' '), normal);
   const ConditionResult shown = EvaluateControlConditions(bar->record);
   if (shown != ConditionResult::Shown && shown != ConditionResult::GreyedOut) return EFI_UNSUPPORTED;
@@ -198,8 +200,11 @@ Status FrameTabCallback(uint64_t, Object*, void* record) {
   if (Application* application = ActiveApplication) {
     application->currentPage = page;
     application->redraw = 1;
-    application->redrawReason = 1;
+    application->redrawReason = kRedrawTabSwitch;
   }
+  // A tab starts a new way through the pages, at its own page.
+  ClearNavigationHistory();
+  PushNavigationEntry(page, page);
   return EFI_SUCCESS;
 }
 

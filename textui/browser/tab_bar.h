@@ -20,6 +20,7 @@ struct TabBarCtrl : Control {
   uint8_t subPage;  // the bar shows the top page of a page further down
   uint16_t usableWidth;
   uint32_t firstShown, lastShown;
+  uint8_t selectedAttribute;  // of the chosen tab
 };
 struct TabBarCtrlMethods : ControlMethods {
   Status (*SetTabWidth)(Object* control, uint16_t width);

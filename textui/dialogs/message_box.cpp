@@ -92,7 +92,8 @@ void DrawMessageBoxButtons(MessageBox* box) {
       }
       digits += u'%';
       WriteStringAt(c + half - digits.size() / 2, r + height - 3, digits, box->Attribute());
-      const size_t cells = std::min<size_t>(percentage / 2, width > 3 ? width - 3 : 0);
+      // From column c + 1 up to column c + W - 2 at most.
+      const size_t cells = std::min<size_t>(percentage / 2, width > 2 ? width - 2 : 0);
       WriteStringAt(c + 1, row, String(cells, kBar), (box->background & 0xF0) | kBarForeground);
       if (box->footer != nullptr) {
         const size_t length = std::char_traits<char16_t>::length(box->footer);
@@ -186,7 +187,9 @@ Status MessageBoxInitialize(Object* object, const void* record) {
       std::max(MeasureStringToken(strings, descriptor->text), box->title != nullptr ? MeasureCells(box->title) : 0) +
       kTextMargin;
   if (LowNibble(box->buttonType) == ButtonType::kNone && box->footer != nullptr) {
-    width = std::max(width, MeasureCells(box->footer) + kFooterMargin);
+    // Only a footer wider than the box widens it.
+    const size_t footer = MeasureCells(box->footer);
+    if (footer > width) width = footer + kFooterMargin;
   }
   width = std::clamp(width, kMinimumWidth, kMaximumWidth);
   box->width = static_cast<uint16_t>(width);

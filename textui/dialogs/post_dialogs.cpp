@@ -73,10 +73,16 @@ struct EntryBoxState {
   const TextEntryField* fields = nullptr;
   size_t count = 0;
   uint16_t fieldColumn = 0;
+  // One callback record per field, in field order: a field knows its index by its record.
+  const ControlCallbackRecord* records = nullptr;
 };
 EntryBoxState EntryBox;
 
-size_t FieldIndex(const EditPopup* field) { return reinterpret_cast<uintptr_t>(field->callbackRecord); }
+size_t FieldIndex(const EditPopup* field) {
+  const auto* record = static_cast<const ControlCallbackRecord*>(field->callbackRecord);
+  if (EntryBox.records == nullptr || record < EntryBox.records) return EntryBox.count;
+  return static_cast<size_t>(record - EntryBox.records);
+}
 
 Status DrawEntryField(Object* object) {
   auto* field = static_cast<EditPopup*>(object);
@@ -500,9 +506,11 @@ Status TextEntryBox(HiiHandle hii, StringId title, TextEntryField* fields, size_
   const uint64_t handle = reinterpret_cast<uintptr_t>(hii);
   auto* editors = static_cast<EditPopup*>(AllocZeroPool(count * sizeof(EditPopup)));
   auto* statements = static_cast<StringStatement*>(AllocZeroPool(count * sizeof(StringStatement)));
+  auto* records = static_cast<ControlCallbackRecord*>(AllocZeroPool(count * sizeof(ControlCallbackRecord)));
   const SubtitleStatement titleStatement = MakeSubtitle(title);
   size_t created = 0;
-  Status status = editors != nullptr && statements != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+  Status status =
+      editors != nullptr && statements != nullptr && records != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
   String titleText;
   if (Succeeded(status)) {
     const ControlRecord record = MakeRecord(handle, &titleStatement, kStringControlType);
@@ -532,7 +540,7 @@ Status TextEntryBox(HiiHandle hii, StringId title, TextEntryField* fields, size_
     if (Failed(status = EditPopupInitialize(editor, &record))) break;
     editors[index].frame = 0;
     editors[index].layout = PopupLayout::kPlain;
-    MethodsOf(editor).SetCallback(editor, 0, NoOpMethod, reinterpret_cast<void*>(index));
+    MethodsOf(editor).SetCallback(editor, 0, NoOpMethod, &records[index]);
     widestLabel = std::max(widestLabel, MeasureCells(HiiText(hii, fields[index].label)));
     largestMaximum = std::max<size_t>(largestMaximum, fields[index].maximumLength);
   }
@@ -548,7 +556,7 @@ Status TextEntryBox(HiiHandle hii, StringId title, TextEntryField* fields, size_
     popup->width = static_cast<uint16_t>(width);
     popup->height = static_cast<uint16_t>(count + 2);
     if (width > ScreenColumns - 2 || count + 2 > ScreenRows - 2) status = EFI_UNSUPPORTED;
-    EntryBox = {fields, count, static_cast<uint16_t>(offset)};
+    EntryBox = {fields, count, static_cast<uint16_t>(offset), records};
   }
   if (Succeeded(status)) {
     const DrawMethod draw = EditPopupClass.Draw;
@@ -575,6 +583,7 @@ Status TextEntryBox(HiiHandle hii, StringId title, TextEntryField* fields, size_
   EntryBox = {};
   FreeAndNull(editors);
   FreeAndNull(statements);
+  FreeAndNull(records);
   PopupDestroy(popup, true);
   if (Succeeded(status) && result == 1) return EFI_ABORTED;
   return status;
@@ -604,18 +613,20 @@ Status TextPostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem
   // The caller's item, unless it cannot be chosen: then the first that can.
   const auto position = std::find(Menu.order.begin(), Menu.order.end(), *selection);
   size_t shown = static_cast<size_t>(position - Menu.order.begin());
+  // A menu of hidden and abort items only has nothing to show.
+  if (box->Shown() == 0) {
+    DestroyObject(object);
+    return EFI_UNSUPPORTED;
+  }
   if (shown >= box->Shown() || box->items[shown].state == PostMenuItemState::kGrey) {
-    shown = box->Shown();
+    const size_t asked = shown < box->Shown() ? shown : 0;
+    shown = asked;
     for (size_t index = 0; index < box->Shown(); ++index) {
       if (box->items[index].state == PostMenuItemState::kOrdinary ||
           static_cast<uint8_t>(box->items[index].state) > 3) {
         shown = index;
         break;
       }
-    }
-    if (shown >= box->Shown()) {
-      DestroyObject(object);
-      return EFI_UNSUPPORTED;
     }
   }
   box->selection = static_cast<uint16_t>(shown);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/uefi/types.h"
 
@@ -20,5 +21,23 @@ struct ControlColors {
 Status GetControlColors(ControlColors& colors);
 // Colour `number` (1 to 15).
 uint8_t GetControlColor(size_t number);
+
+// While it lives, the default colours that controls take are replaced in the places it was given: a frame makes its
+// controls under one so that they take its own background. The colours before it come back when it ends.
+class ControlColorOverride {
+ public:
+  struct Place {
+    size_t number;  // 1 to 15
+    uint8_t color;
+  };
+  ControlColorOverride(std::initializer_list<Place> places);
+  ~ControlColorOverride();
+  ControlColorOverride(const ControlColorOverride&) = delete;
+  ControlColorOverride& operator=(const ControlColorOverride&) = delete;
+  void Set(size_t number, uint8_t color);
+
+ private:
+  std::array<int16_t, kControlColorCount> before_{};
+};
 
 }  // namespace foyer

@@ -40,7 +40,6 @@ void RestoreGraphicsScreen();
 void DropSavedGraphicsScreen();
 // Fills the whole display with black.
 void ClearGraphicsScreen();
-bool HasSavedGraphicsScreen();
 
 struct RenderedText {
   std::vector<BltPixel> pixels;

@@ -52,14 +52,19 @@ size_t PrintLinesAtCursor(StringView text, bool newLine) {
     size_t end = std::min(text.find_first_of(u"\r\n"), text.size());
     const size_t fitting = CharsFittingWidth(text.substr(0, end), room);
     const bool cut = fitting < end;
-    if (cut) end = std::max<size_t>(fitting, 1);
+    // With no room left the line goes on at the start of the next row; a character that fits no row is dropped.
+    size_t dropped = 0;
+    if (cut) {
+      end = fitting;
+      if (end == 0 && PostCursor.column == 0) dropped = 1;
+    }
     if (newLine && PostCursor.row + lines >= ScreenRows) {
       ScrollPrintWindow();
       PostCursor.row = ScreenRows > lines + 1 ? ScreenRows - lines - 1 : 0;
     }
     WriteStringAt(PostCursor.column, PostCursor.row + lines, text.substr(0, end), PostTextAttribute);
     PostCursor.column += end;
-    text.remove_prefix(end);
+    text.remove_prefix(end + dropped);
     if (cut) {
       PostCursor.column = 0;
       ++lines;

@@ -238,13 +238,15 @@ size_t MeasureTextLines(StringView text, size_t* widest) {
 }
 
 void DrawBoxFrame(size_t column, size_t row, size_t width, size_t height) {
-  if (height == 0 || width < 2) return;
-  const String middle(width - 2, kBoxHorizontal);
+  if (height == 0) return;
+  // The corners stand even on a box narrower than two cells; a box one row high shows its bottom edge.
+  const String middle(width > 2 ? width - 2 : 0, kBoxHorizontal);
   WriteStringAt(column, row, kBoxTopLeft + middle + kBoxTopRight, 0);
-  if (height > 1) WriteStringAt(column, row + height - 1, kBoxBottomLeft + middle + kBoxBottomRight, 0);
+  WriteStringAt(column, row + height - 1, kBoxBottomLeft + middle + kBoxBottomRight, 0);
+  const size_t right = column + std::max<size_t>(width, 1) - 1;
   for (size_t inner = row + 1; inner + 1 < row + height; ++inner) {
     WriteStringAt(column, inner, StringView(&kBoxVertical, 1), 0);
-    WriteStringAt(column + width - 1, inner, StringView(&kBoxVertical, 1), 0);
+    WriteStringAt(right, inner, StringView(&kBoxVertical, 1), 0);
   }
 }
 
