@@ -175,6 +175,12 @@ Status ExitCurrentFormPage() {
     GuiOpenFormPageByNumber(page->parentPage);
     return EFI_UNSUPPORTED;
   }
+  // The top form of another driver's form set, opened from one of setup's pages: leaving it goes back there, as
+  // the back row does; only a form with nothing before it leaves setup.
+  if (const uint16_t back = PopFormHistory(page->pageNumber); back != 0) {
+    GuiOpenFormPageByNumber(back);
+    return EFI_UNSUPPORTED;
+  }
   RunConfirmDialog(ConfirmDialogType::kExitPage);
   return EFI_SUCCESS;
 }

@@ -1,8 +1,10 @@
 #include "guisetup/core/item_events.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "engine/expressions/conditions.h"
@@ -24,17 +26,51 @@
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/item_actions.h"
+#include "platform/services/system.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/delete_option.h"
 #include "widgets/core/application.h"
+#include "widgets/core/compositor.h"
+#include "widgets/core/view.h"
 
 namespace foyer::gui {
 namespace {
 
 bool Interactive(const ControlRecord& control) { return (control.flags & control_flag::kCallback) != 0; }
 
+// Drivers draw their own error popups on the text console, over the page, while their callback runs. When the
+// console moved meanwhile, its cursor is hidden again and the whole page is put back over what the driver drew.
+class ConsoleDrawingWatch {
+ public:
+  ConsoleDrawingWatch() : before_(State()) {}
+  ~ConsoleDrawingWatch() {
+    const auto after = State();
+    if (!after || after == before_) return;
+    SimpleTextOutputProtocol* console = System().conOut;
+    console->EnableCursor(console, false);
+    if (CView* root = CCompositor::Instance().RootView()) CCompositor::Instance().InvalidateView(root);
+  }
+  ConsoleDrawingWatch(const ConsoleDrawingWatch&) = delete;
+  ConsoleDrawingWatch& operator=(const ConsoleDrawingWatch&) = delete;
+
+ private:
+  using ConsoleState = std::array<int32_t, 4>;
+  static std::optional<ConsoleState> State() {
+    const SimpleTextOutputProtocol* console = System().conOut;
+    if (console == nullptr || console->mode == nullptr) return std::nullopt;
+    const SimpleTextOutputMode& mode = *console->mode;
+    return ConsoleState{mode.attribute, mode.cursorColumn, mode.cursorRow, mode.cursorVisible ? 1 : 0};
+  }
+  std::optional<ConsoleState> before_;
+};
+
+Status CallDriverFor(const ControlRecord& control, EngineAction action) {
+  const ConsoleDrawingWatch watch;
+  return InvokeQuestionCallback(control, control.questionId, action);
+}
+
 void CallDriver(const ControlRecord& control) {
-  if (Interactive(control)) InvokeQuestionCallback(control, control.questionId, EngineAction::Changed);
+  if (Interactive(control)) CallDriverFor(control, EngineAction::Changed);
 }
 
 GuiNode* RowOf(GuiItem* item) {
@@ -135,7 +171,7 @@ void WriteQuestion(GuiItem* item, const void* value) {
       // The driver fills the form it leads to in this callback, and may rebuild its forms, and the pages, with it:
       // both pages are found again by their forms afterwards.
       const FormKey from = FormOfPage(control.page), to = FormOfPage(control.destinationPage);
-      const Status called = InvokeQuestionCallback(control, control.questionId, EngineAction::Changed);
+      const Status called = CallDriverFor(control, EngineAction::Changed);
       const uint16_t fromPage = PageOfForm(from), toPage = PageOfForm(to);
       if (Failed(called) && called != EFI_UNSUPPORTED) {
         if (fromPage != kNoPage) OpenFormByIndex(fromPage);
@@ -181,7 +217,16 @@ void WriteQuestion(GuiItem* item, const void* value) {
       }
       CapturePendingValue(&control);
       status = SetVariableValue(control.variable, offset, width, bytes.data());
-      CallDriver(control);
+      if (Succeeded(status) && Interactive(control)) {
+        // A driver that refuses leaves the value in the cache; its row reads it again, as does a row whose driver
+        // may have changed it.
+        const Status called = CallDriverFor(control, EngineAction::Changed);
+        NodeTreeMarkNumericDirty(RowOf(item));
+        if (Failed(called)) {
+          AfterWrite(item, true);
+          return;
+        }
+      }
       CurrentRun().writeInProgress = true;
       break;
     }
@@ -190,6 +235,7 @@ void WriteQuestion(GuiItem* item, const void* value) {
       const bool interactive = Interactive(control);
       const uint16_t questionId = control.questionId;
       const ControlRecord question = control;  // the routing may make the driver rebuild its forms
+      const ConsoleDrawingWatch watch;
       ApplyActionConfigString(question);
       if (interactive) {
         CapturePendingValue(nullptr);

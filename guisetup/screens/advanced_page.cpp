@@ -805,6 +805,9 @@ void BuildMenuTabs(GuiNode* page) {
 
 void ShowHelpOf(const ControlRecord* control);
 
+// The second remembered key holds the question's form-set index, and above this bit which of its rows it was.
+constexpr unsigned kRememberedCopyShift = 32;
+
 // The back row names the page, no question: while it has the focus the help line is empty, as on a page just opened.
 int64_t ShowPagePathHelp(GuiItem*, const void*) {
   ShowHelpOf(nullptr);
@@ -1041,15 +1044,21 @@ void HideAllFormPages() {
   }
 }
 
-CView* FindRememberedFocusControl(GuiNode* formPage) {
+CView* FindRememberedFocusControl(GuiNode* formPage) {  // see ShowRowHelp for the keys
   if (formPage == nullptr || !HasItem(*formPage)) return nullptr;
   const auto keys = formPage->item->rememberedKeys;
+  const uint64_t formSetIndex = keys[1] & ((uint64_t{1} << kRememberedCopyShift) - 1);
+  uint64_t skip = keys[1] >> kRememberedCopyShift;
   GuiNode* rows = NodeFindActiveSubpage(formPage);
   CView* found = nullptr;
   ForEachNode(rows, [&](GuiNode* each) {
     if (found != nullptr || !HasItem(*each) || each->item->kind != item_kind::kRowGroup) return;
     const ControlRecord* control = each->item->control;
-    if (control == nullptr || control->sequence != keys[0] || control->formSetIndex != keys[1]) return;
+    if (control == nullptr || control->sequence != keys[0] || control->formSetIndex != formSetIndex) return;
+    if (skip > 0) {
+      --skip;
+      return;
+    }
     for (GuiNode* child = each->firstChild; child != nullptr && found == nullptr; child = child->nextSibling) {
       if (child->View() != nullptr && child->View()->GetFocusable()) found = child->View();
     }
@@ -1341,7 +1350,23 @@ int64_t ShowRowHelp(GuiItem* item, const void* value) {
   DebugPrint(u"setup row %s", HiiText(reinterpret_cast<HiiHandle>(item->control->handle), item->control->prompt));
   GuiRun& run = CurrentRun();
   if (run.currentFormPage != nullptr && HasItem(*run.currentFormPage)) {
-    run.currentFormPage->item->rememberedKeys = {item->control->sequence, item->control->formSetIndex};
+    // The rows that one question stands for (the form sets of other drivers, boot options) share its keys: which of
+    // them it was goes with them.
+    uint64_t before = 0;
+    bool reached = false;
+    ForEachNode(NodeFindActiveSubpage(run.currentFormPage), [&](GuiNode* each) {
+      if (reached || !HasItem(*each) || each->item->kind != item_kind::kRowGroup) return;
+      if (each->item == item) {
+        reached = true;
+        return;
+      }
+      const ControlRecord* control = each->item->control;
+      if (control != nullptr && control->sequence == item->control->sequence &&
+          control->formSetIndex == item->control->formSetIndex)
+        ++before;
+    });
+    run.currentFormPage->item->rememberedKeys = {item->control->sequence,
+                                                 item->control->formSetIndex | before << kRememberedCopyShift};
   }
   return 0;
 }

@@ -16,11 +16,14 @@
 #include "guisetup/screens/search.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
+#include "platform/services/system.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "strings/foyer/controls.h"
 #include "strings/foyer/popups.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/kinds_driver.h"
+#include "tests/support/values_driver.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
@@ -124,6 +127,13 @@ class FormsTest : public DriverTest {
     }));
   }
 
+  static String HelpText() {
+    GuiNode* line = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
+    const auto* control = line != nullptr ? static_cast<CControl*>(line->widget) : nullptr;
+    if (control == nullptr || !control->value) return u"(none)";
+    return reinterpret_cast<const char16_t*>(control->value->data());
+  }
+
   KindsDriver driver;
   Status result = EFI_NOT_READY;
 
@@ -210,6 +220,7 @@ TEST_F(FormsTest, AnInteractiveGotoOpensTheFormItsDriverFillsInTheCallback) {
   ASSERT_TRUE(firmware.RunUntil([] { return CurrentRun().currentFormPage != nullptr; }));
   EXPECT_THAT(Prompts(), testing::IsSupersetOf({u"Entry 1", u"Entry 2"}));
   EXPECT_THAT(Prompts(), testing::Not(testing::Contains(u"Entry 3")));
+  EXPECT_EQ(HelpText(), u"");  // not the help of the goto that opened it
 
   firmware.Press(Key::Esc);  // back to the first form
   ASSERT_TRUE(firmware.RunUntil([] { return !Prompts().empty() && Prompts()[0] == u"Hex Byte"; }));
@@ -269,6 +280,106 @@ TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
   ASSERT_EQ(Cached(NumberOf(KindsDriver::kPort)), 8u);
   EXPECT_EQ(ProvideChangeListRows(&SetupEntrySnapshot), std::vector<String>{OwnText(str::kOtherChangesText)});
   EXPECT_TRUE(ChangeLogText.empty());  // nothing of it is logged
+  Leave();
+}
+
+// Leaving another driver's form set focuses its own row again, not the first of the rows that list the drivers.
+TEST_F(FormsTest, LeavingADriversFormFocusesTheRowItWasOpenedFrom) {
+  ValuesDriver values;
+  EnterOn(board::form::kAdvanced);
+  GuiNode* kinds = Row(u"Kinds test driver");
+  GuiNode* other = Row(u"Values test driver");
+  ASSERT_NE(kinds, nullptr);
+  ASSERT_NE(other, nullptr);
+  for (const StringView prompt : {u"Kinds test driver", u"Values test driver"}) {
+    SCOPED_TRACE(testing::PrintToString(String(prompt)));
+    FocusByKeys(prompt);
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") == nullptr; }));
+    firmware.Press(Key::Esc);
+    ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
+    EXPECT_EQ(Focused(), FocusableIn(Row(prompt)));
+  }
+  Leave();
+}
+
+// A driver that draws its own error box on the text console in its callback: the page is put back over it, and
+// the console's cursor is hidden again.
+TEST_F(FormsTest, WhatADriverDrawsOnTheConsoleInItsCallbackIsPaintedOver) {
+  Open();
+  driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.questionId == KindsDriver::kPort && call.action == BrowserAction::Changing) {
+      SimpleTextOutputProtocol* console = System().conOut;
+      console->SetCursorPosition(console, 30, 10);
+      console->EnableCursor(console, true);
+      console->OutputString(console, u"Port taken");
+    }
+    return EFI_SUCCESS;
+  };
+  FocusByKeys(u"Port");
+  firmware.display.bltAreas.clear();
+  firmware.Press(u'9', Key::Enter);
+  ASSERT_EQ(Cached(NumberOf(KindsDriver::kPort)), 9u);
+  const bool whole = std::any_of(firmware.display.bltAreas.begin(), firmware.display.bltAreas.end(), [&](auto& area) {
+    return area.x == 0 && area.y == 0 && area.width == firmware.display.Width() &&
+           area.height == firmware.display.Height();
+  });
+  EXPECT_TRUE(whole);
+  EXPECT_FALSE(System().conOut->mode->cursorVisible);
+  Leave();
+}
+
+// A driver that asks to submit and leave its form, from the top form of its form set opened from a tab, is taken
+// back to that tab with its values saved; setup goes on.
+TEST_F(FormsTest, ADriversSubmitAndExitFromItsTopFormGoesBackToTheTab) {
+  EnterOn(board::form::kAdvanced);
+  FocusByKeys(u"Kinds test driver");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
+    if (call.questionId == KindsDriver::kPort && call.action == BrowserAction::Changed)
+      *request = BrowserActionRequest::FormSubmitExit;
+    return EFI_SUCCESS;
+  };
+  FocusByKeys(u"Port");
+  firmware.Press(u'6', Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_TRUE(firmware.Running());
+  EXPECT_EQ(driver.store[2], 6);  // submitted to the driver
+  Leave();
+}
+
+// The path row names the form, no question: while it has the focus the help line is empty.
+TEST_F(FormsTest, HomeOnADriversFormShowsThePathRowWithoutARowsHelp) {
+  EnterOn(board::form::kAdvanced);
+  FocusByKeys(u"Kinds test driver");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  FocusByKeys(u"Port");
+  EXPECT_EQ(HelpText(), u"Port");
+  firmware.Press(Key::Home);
+  EXPECT_EQ(HelpText(), u"");
+  Leave();
+}
+
+TEST_F(FormsTest, ATextShorterThanItsQuestionTakesIsRefusedAloud) {
+  Open();
+  FocusByKeys(u"Description");
+  firmware.Type(u"ab");
+  firmware.Press(Key::Enter);
+  PopupDialog* notice = PopupDialog::Innermost();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->Message()->Text(), OwnText(str::kTextTooShort));
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(driver.store[KindsDriver::kDescriptionOffset], 0);
+  firmware.Type(u"abc");
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  const ControlRecord& control = *Row(u"Description")->item->control;
+  char16_t stored[4] = {};
+  ASSERT_EQ(GetVariableValue(control.variable, KindsDriver::kDescriptionOffset, sizeof(stored), stored), EFI_SUCCESS);
+  EXPECT_EQ(String(stored, 3), u"abc");
   Leave();
 }
 

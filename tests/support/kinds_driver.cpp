@@ -26,6 +26,7 @@ enum : StringId {
   kClash,
   kListTitle,
   kFirstEntry,
+  kDescriptionPrompt = kFirstEntry + KindsDriver::kMostEntries,
 };
 
 ByteVector Strings(StringView configuration) {
@@ -42,6 +43,7 @@ ByteVector Strings(StringView configuration) {
   text(u"That priority is taken");
   text(u"Entries");
   for (size_t i = 1; i <= KindsDriver::kMostEntries; ++i) text(u"Entry " + String(1, static_cast<char16_t>(u'0' + i)));
+  text(u"Description");
   body.Write(kEndBlock);
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
@@ -53,7 +55,8 @@ ByteVector FormsPackage(size_t entries) {
     ifr.Form(1, kTitle, [&] {
       StringId prompt = kFirstNumberPrompt;
       for (const KindsDriver::Number& number : KindsDriver::Numbers()) {
-        const IfrStorage storage{.questionId = number.questionId, .varStore = 1, .offset = number.offset};
+        const IfrStorage storage{
+            .questionId = number.questionId, .varStore = 1, .offset = number.offset, .flags = question_flag::kCallback};
         ifr.Numeric(prompt, prompt, storage, number.flags, number.minimum, number.maximum, 1, [&] {
           if (number.questionId != KindsDriver::kPriority) return;
           ifr.InconsistentIf(kClash, [&] { ifr.EqIdVal(KindsDriver::kPriority, KindsDriver::kClashingPriority); });
@@ -62,6 +65,10 @@ ByteVector FormsPackage(size_t entries) {
       }
       ifr.Goto(KindsDriver::kListForm, kOpenListPrompt, kOpenListPrompt,
                {.questionId = KindsDriver::kOpenList, .flags = question_flag::kCallback});
+      constexpr uint8_t kShortest = 3, kLongest = 12;
+      ifr.String(kDescriptionPrompt, kDescriptionPrompt,
+                 {.questionId = KindsDriver::kDescription, .varStore = 1, .offset = KindsDriver::kDescriptionOffset},
+                 kShortest, kLongest);
       ifr.Action(kApplyPrompt, kApplyPrompt, {.questionId = KindsDriver::kApply, .flags = question_flag::kCallback},
                  kApplyConfiguration);
     });

@@ -17,7 +17,7 @@ class KindsDriver {
  public:
   static constexpr Guid kFormSet = "5B8E1C3D-2F47-4A90-B6D1-0C9E8F7A6B11"_guid;
   static constexpr Guid kStoreGuid = "5B8E1C3D-2F47-4A90-B6D1-0C9E8F7A6B22"_guid;
-  static constexpr uint16_t kStoreSize = 32;
+  static constexpr uint16_t kStoreSize = 64;
 
   // Questions, and where each keeps its value in the buffer store.
   struct Number {
@@ -35,6 +35,8 @@ class KindsDriver {
   static constexpr uint16_t kApply = 0x51;         // ACTION whose configuration sets kAppliedOffset to 1
   static constexpr uint16_t kAppliedOffset = 20;
   static constexpr uint16_t kListForm = 2;
+  static constexpr uint16_t kDescription = 0x52;  // a STRING of 3 to 12 characters at kDescriptionOffset
+  static constexpr uint16_t kDescriptionOffset = 32;
 
   KindsDriver();
   ~KindsDriver();

@@ -237,6 +237,12 @@ bool CEditBox::Enter(bool fromNavigation) {
     }
   } else if (IsText()) {
     if (edit_->size() < minimumLength_ || edit_->size() > maximumLength_) {
+      // A text too short for its question is not taken; the user is told, and the old text comes back.
+      if (edit_->size() < minimumLength_) {
+        editing_ = false;
+        void* item = boundItem;
+        EditBoxRangeNotice(item, str::kErrorTitle, str::kTextTooShort);
+      }
       Restore();
     } else {
       const BoundValue typed = BoundText(*edit_);
