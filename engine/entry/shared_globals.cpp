@@ -60,11 +60,14 @@ Status FetchSharedSetupGlobals() {
   languageCount = foyer::LanguageList.size();
   BindSharedValue({SharedValueId::LanguageList, &languageView, &languageCount});
   Status last = EFI_SUCCESS;
-  for (const SharedValueBinding& value : bindings) {
-    last = provider->ExchangeValue(static_cast<size_t>(value.id), SharedGlobalsProtocol::kProviderToEngine, value.first,
-                                   value.second);
+  // A provider that leaves a member empty has nothing to say there.
+  if (provider->ExchangeValue != nullptr) {
+    for (const SharedValueBinding& value : bindings) {
+      last = provider->ExchangeValue(static_cast<size_t>(value.id), SharedGlobalsProtocol::kProviderToEngine,
+                                     value.first, value.second);
+    }
   }
-  provider->Initialize(ImageHandle(), &System());
+  if (provider->Initialize != nullptr) provider->Initialize(ImageHandle(), &System());
   return last;
 }
 
