@@ -831,7 +831,7 @@ void TickReadOut() {
     if (!samples.empty()) {
       std::rotate(samples.begin(), samples.begin() + 1, samples.end());
       samples.back() = static_cast<uint16_t>(SummaryValue(kCpuTemperatureValue));
-      graph->GetView()->Invalidate();
+      graph->GetView()->RequestRender();
     }
   }
   state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
@@ -851,7 +851,7 @@ void StartGraphTimer() {
   // The history starts level at the temperature now, rather than climbing from nothing.
   auto& samples = graph->Samples();
   std::fill(samples.begin(), samples.end(), static_cast<uint16_t>(SummaryValue(kCpuTemperatureValue)));
-  graph->GetView()->Invalidate();
+  graph->GetView()->RequestRender();
 }
 
 // ----- handlers

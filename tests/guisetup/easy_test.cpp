@@ -10,6 +10,8 @@
 #include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
 #include "guisetup/upcalls.h"
+#include "platform/protocols/board_sensors.h"
+#include "platform/services/protocol.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
@@ -211,6 +213,41 @@ TEST_F(EasyTest, TheTemperatureGraphIsASampledGraphOfFullScale100AndTheFanChartA
   EXPECT_FALSE(graphs[0]->PresetMode());
   EXPECT_EQ(graphs[0]->FullScale(), 100);
   EXPECT_TRUE(graphs[1]->PresetMode());
+  Leave();
+}
+
+TEST_F(EasyTest, TheTemperatureGraphFollowsTheSensorWhileTheEasyPageIsShown) {
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  CLineGraph* graph = nullptr;
+  ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+    if (graph == nullptr && node->kind == kLineGraphNode && node->widget != nullptr)
+      graph = static_cast<CLineGraph*>(node->widget);
+  });
+  ASSERT_NE(graph, nullptr);
+  const CView* view = graph->GetView();
+  const auto graphPixels = [&] {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < view->GetHeight(); ++y) {
+      for (int32_t x = 0; x < view->GetWidth(); ++x) {
+        pixels.push_back(firmware.display.PixelAt(view->ScreenX() + x, view->ScreenY() + y));
+      }
+    }
+    return pixels;
+  };
+  firmware.RunFor(Seconds(2));
+  const std::vector<uint32_t> level = graphPixels();
+
+  auto* sensors = LocateProtocol<BoardSensorProtocol>();
+  ASSERT_NE(sensors, nullptr);
+  static decltype(sensors->Read) board;
+  board = sensors->Read;
+  constexpr uint32_t hotter = 90;
+  sensors->Read = Efi([](uint16_t sensor) { return sensor == sensor::kCpuTemperature ? hotter : board(sensor); });
+  firmware.RunFor(Seconds(6));
+  EXPECT_EQ(graph->Samples().back(), hotter);
+  EXPECT_NE(graphPixels(), level);  // the new samples are on the screen, not only in the history
   Leave();
 }
 
