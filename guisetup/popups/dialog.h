@@ -65,6 +65,7 @@ class PopupDialog {
 
   // Whether any popup is open; the innermost one has the keyboard and the pointer.
   static bool AnyOpen() { return !openDialogs_.empty(); }
+  static PopupDialog* Innermost() { return openDialogs_.empty() ? nullptr : openDialogs_.back(); }
   // The view that had the focus when the first of the open popups opened; it may be gone since.
   static CView* FocusBeforePopups() { return focusBeforePopups_; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/strings/strings.h"
+#include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/popups/popups.h"
@@ -66,6 +67,19 @@ void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std
   }
 }
 
+void SelectionList::PlaceBelow(const CView* button) {
+  if (dialog_ == nullptr || button == nullptr) return;
+  CView* panel = dialog_->Panel();
+  const CView* frame = panel->GetParent();
+  const int32_t frameX = frame != nullptr ? frame->ScreenX() : 0, frameY = frame != nullptr ? frame->ScreenY() : 0;
+  const auto gap = static_cast<int32_t>(4 * UiScaleY);
+  const int32_t x = std::clamp(button->ScreenX(), 0, std::max(0, ScreenWidth() - panel->GetWidth()));
+  const int32_t y =
+      std::clamp(button->ScreenY() + button->GetHeight() + gap, 0, std::max(0, ScreenHeight() - panel->GetHeight()));
+  panel->SetX(x - frameX);
+  panel->SetY(y - frameY);
+}
+
 std::optional<size_t> SelectionList::Run() {
   if (dialog_ == nullptr) return std::nullopt;
   if (!answer_) dialog_->RunModal();
@@ -100,9 +114,10 @@ int64_t SelectionList::OnList(void* item, const ControlEvent& event, const void*
 }
 
 std::optional<size_t> RunSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
-                                        size_t highlighted) {
+                                        size_t highlighted, const CView* below) {
   SelectionList list;
   list.BuildSelectionPopup(title, legend, std::move(rows), highlighted);
+  if (below != nullptr) list.PlaceBelow(below);
   const std::optional<size_t> chosen = list.Run();
   list.Close();
   return chosen;

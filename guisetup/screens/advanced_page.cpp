@@ -1284,6 +1284,11 @@ void ShowButtonHint(uint32_t button, StringId text) {
   box->BringToFront();
 }
 
+const CView* HeaderButton(uint32_t button) {
+  GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, button);
+  return node != nullptr ? node->View() : nullptr;
+}
+
 // A click runs the button's action; the pointer over it shows its hint.
 int64_t HintedButton(const void* value, uint32_t button, StringId hint, void (*action)()) {
   switch (EventOf(value)) {
@@ -1308,11 +1313,13 @@ int64_t OnShortlistButton(GuiItem*, const void* value) {
 }
 
 int64_t OnLanguageButton(GuiItem*, const void* value) {
-  return HintedButton(value, kLanguageObject, str::kLanguageTip, &OpenLanguagePopup);
+  return HintedButton(value, kLanguageObject, str::kLanguageTip,
+                      [] { OpenLanguagePopup(HeaderButton(kLanguageObject)); });
 }
 
 int64_t OnResizeBarButton(GuiItem*, const void* value) {
-  return HintedButton(value, kResizeBarObject, str::kResizeBarTip, &OpenResizeBarPopup);
+  return HintedButton(value, kResizeBarObject, str::kResizeBarTip,
+                      [] { OpenResizeBarPopup(HeaderButton(kResizeBarObject)); });
 }
 
 int64_t OnQikModeButton(GuiItem*, const void*) {

@@ -857,12 +857,12 @@ void StartGraphTimer() {
 // ----- handlers
 
 int64_t OnEasyLanguageButton(GuiItem*, const void*) {
-  OpenLanguagePopup();
+  OpenLanguagePopup(Find(kLanguageElement) != nullptr ? Find(kLanguageElement)->View() : nullptr);
   return 0;
 }
 
 int64_t OnEasyResizeBarButton(GuiItem*, const void*) {
-  OpenResizeBarPopup();
+  OpenResizeBarPopup(Find(kResizeBarElement) != nullptr ? Find(kResizeBarElement)->View() : nullptr);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
@@ -16,6 +17,7 @@
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
 #include "widgets/controls/tooltip.h"
+#include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/view.h"
 
@@ -122,7 +124,7 @@ TEST_F(EasyTest, AQueryTypedInTheSearchBoxIsSearchedWhole) {
 class FrameButtonTest : public EasyTest {
  protected:
   static constexpr uint32_t kHotKeysButton = 30733, kShortlistButton = 30735, kLanguageButton = 30738,
-                            kQikModeButton = 30774;
+                            kResizeBarButton = 30744, kQikModeButton = 30774;
 
   void SetUp() override {
     firmware.tablet.Plug();
@@ -185,6 +187,35 @@ TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointe
   EXPECT_FALSE(PopupDialog::AnyOpen());
   PointAt(kQikModeButton, true);
   EXPECT_TRUE(EasyPageShown());
+  Leave();
+}
+
+TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheLanguageInUse) {
+  Enter();
+  const std::vector<LanguageRecord> languages = LanguageList;
+  const std::string inUse = CachedPlatformLang();
+  LanguageList = {{"fr-FR", u"Fran\u00E7ais"}, {inUse, u"English"}, {inUse, u"English (again)"}};
+  for (const uint32_t button : {kLanguageButton, kResizeBarButton}) {
+    PointAt(button, true);
+    PopupDialog* popup = PopupDialog::Innermost();
+    ASSERT_NE(popup, nullptr) << button;
+    const CView* view = ButtonView(button);
+    const CView* panel = popup->Panel();
+    EXPECT_GE(panel->ScreenY(), view->ScreenY() + view->GetHeight()) << button;
+    EXPECT_LE(panel->ScreenX() + panel->GetWidth(), ScreenWidth()) << button;
+    EXPECT_LE(panel->ScreenY() + panel->GetHeight(), ScreenHeight()) << button;
+    if (button == kLanguageButton) {
+      CView* focused = nullptr;
+      CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+      const auto* list = static_cast<const CControl*>(focused != nullptr ? focused->GetOwner() : nullptr);
+      ASSERT_NE(list, nullptr);
+      ASSERT_TRUE(list->value.has_value());
+      EXPECT_EQ(list->value->data()[0], 1);
+    }
+    firmware.Press(Key::Esc);
+    EXPECT_FALSE(PopupDialog::AnyOpen());
+  }
+  LanguageList = languages;
   Leave();
 }
 
