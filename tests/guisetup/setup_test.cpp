@@ -119,6 +119,23 @@ class SetupTest : public DriverTest {
   }
 };
 
+TEST_F(SetupTest, APageShownAgainWithoutAnItemKeepsTheFocusItHad) {
+  Enter();
+  firmware.Press(Key::Down, Key::Down);
+  CView* focused = Focused();
+  ASSERT_NE(focused, nullptr);
+  CView* first = nullptr;
+  CApplication::Instance().KeyListener(0)->Query(kFocusFirstEnabled, &first);
+  ASSERT_NE(focused, first);
+  // Another display arrives: the page is read again and shown again, with no item named.
+  Handle device =
+      firmware.handles.AddDevice(DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 7}));
+  ASSERT_EQ(InstallProtocol(device, *LocateProtocol<GraphicsOutputProtocol>()), EFI_SUCCESS);
+  firmware.RunFor(Milliseconds(300));
+  EXPECT_EQ(Focused(), focused);
+  Leave();
+}
+
 TEST_F(SetupTest, TheBoardsTopFormsAreTabsAndAChoiceGoesToTheCacheAndRedraws) {
   Enter();
   EXPECT_THAT(TabTexts(), testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit",
