@@ -25,15 +25,18 @@
 #include "guisetup/screens/item_actions.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/delete_option.h"
+#include "widgets/controls/date_picker.h"
 #include "widgets/core/application.h"
+#include "widgets/core/view.h"
 
 namespace foyer::gui {
 namespace {
 
 bool Interactive(const ControlRecord& control) { return (control.flags & control_flag::kCallback) != 0; }
 
-void CallDriver(const ControlRecord& control) {
-  if (Interactive(control)) InvokeQuestionCallback(control, control.questionId, EngineAction::Changed);
+Status CallDriver(const ControlRecord& control) {
+  return Interactive(control) ? InvokeQuestionCallback(control, control.questionId, EngineAction::Changed)
+                              : EFI_SUCCESS;
 }
 
 GuiNode* RowOf(GuiItem* item) {
@@ -99,6 +102,7 @@ void WriteQuestion(GuiItem* item, const void* value) {
   const uint16_t width = GetControlStorageWidth(control);
   const uint32_t offset = GetQuestionStorageOffset(control);
   Status status = EFI_SUCCESS;
+  bool callbackFailed = false;
   switch (control.Type()) {
     case ControlType::Submenu:
       if (GuiItemAction(control, item) || control.destinationPage == kNoPage) return;
@@ -127,7 +131,8 @@ void WriteQuestion(GuiItem* item, const void* value) {
       uint8_t on = *static_cast<const uint8_t*>(value) != 0 ? 1 : 0;
       CapturePendingValue(&control);
       status = SetVariableValue(control.variable, offset, width, &on);
-      CallDriver(control);
+      // A driver that refused the change gets its row read again, which shows what the driver holds.
+      if (Failed(CallDriver(control))) callbackFailed = true;
       break;
     }
     case ControlType::Numeric:
@@ -169,13 +174,13 @@ void WriteQuestion(GuiItem* item, const void* value) {
       std::memcpy(&time, value, sizeof(time));
       CapturePendingValue(&control);
       status = WriteDateTimeValue(control, time);
-      if (Succeeded(status) && IsClockStored(control)) CallDriver(control);
+      if (Succeeded(status) && IsClockStored(control) && Failed(CallDriver(control))) callbackFailed = true;
       break;
     }
     default: return;
   }
   if (Succeeded(status)) NoteChange(flags, handle);
-  AfterWrite(item, Failed(status));
+  AfterWrite(item, Failed(status) || callbackFailed);
   CurrentRun().writeInProgress = false;
 }
 
@@ -277,6 +282,23 @@ void Back(GuiItem* item) {
   }
 }
 
+// A click on a question's text in its row moves on to the next control after it, as Tab would.
+void FocusNextField(GuiItem* item) {
+  GuiRun& run = CurrentRun();
+  GuiNode* node = NodeFindByItem(item, run.shownPage);
+  if (node == nullptr || node->View() == nullptr || node->parent == nullptr || !HasItem(*node->parent) ||
+      node->parent->item->kind != item_kind::kRowGroup) {
+    return;
+  }
+  const CView* page = run.shownPage->View();
+  for (CView* view = node->View(); view != nullptr && view != page; view = view->GetParent()) {
+    if (CView* next = view->NextFocusable(view->GetNext())) {
+      CApplication::Instance().SetFocusView(next);
+      return;
+    }
+  }
+}
+
 // A container offers a key that none of its controls used to its own owner and then to each container above it,
 // with a byte that says whether the key was taken. A key that acted is marked taken, so that it acts once: a popup
 // it opened and the user closed is not opened again by the next container up.
@@ -321,8 +343,10 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
       return 0;
     case 1:
     case 2:
-    case kEventPartChanged:
-    case kEventNextField: return 0;
+    case kEventPartChanged: return 0;
+    case kEventNextField:
+      if (item != nullptr && item->IsQuestion()) FocusNextField(item);
+      return 0;
     case kEventGroupFocus:
       if (item != nullptr && item->rowHandler != nullptr) item->rowHandler(item, value);
       return 0;
@@ -331,6 +355,13 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
         CurrentRun().currentItem = static_cast<GuiItem*>(const_cast<void*>(value));
       return 0;
     case kEventTick: {
+      // A date or time editor stops the refreshes while it is open, so that a refresh does not undo the edit.
+      if (value != nullptr) {
+        uint32_t editor = 0;
+        std::memcpy(&editor, value, sizeof(editor));
+        if (editor == kEditorOpened) CurrentRun().tickEnabled = false;
+        if (editor == kEditorClosed) CurrentRun().tickEnabled = true;
+      }
       if (item == nullptr) return 0;
       if (item->kind == item_kind::kMonitorPanel) return TickMonitorPanel(item, value);
       if (item->kind == item_kind::kTickingItem) {

@@ -136,6 +136,54 @@ TEST_F(SetupTest, APageShownAgainWithoutAnItemKeepsTheFocusItHad) {
   Leave();
 }
 
+// Setup with the pointer of a tablet.
+class PointerSetupTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    firmware.tablet.Plug();
+    SetupTest::SetUp();
+  }
+
+  void ClickOn(const CView* view) {
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+  }
+
+  static GuiNode* RowOf(uint16_t questionId) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (found == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
+          node->item->control != nullptr && node->item->control->questionId == questionId)
+        found = node;
+    });
+    return found;
+  }
+};
+
+TEST_F(PointerSetupTest, AClickOnAnActionsTextMovesTheFocusOnToTheNextRowsControl) {
+  ValuesDriver driver;
+  ASSERT_EQ(driver.RebuildForms(true), EFI_SUCCESS);  // a number follows the action
+  const HiiHandle handle = driver.Forms();
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  GuiNode* action = ValueOf(RowOf(ValuesDriver::kApply));
+  GuiNode* extra = ValueOf(RowOf(ValuesDriver::kExtra));
+  ASSERT_NE(action, nullptr);
+  ASSERT_NE(extra, nullptr);
+  ASSERT_NE(action->View(), nullptr);
+  ASSERT_NE(Focused(), extra->View());
+  driver.calls.clear();
+  ClickOn(action->View());
+  EXPECT_EQ(Focused(), extra->View());
+  EXPECT_TRUE(driver.calls.empty());  // the text acts on nothing
+  Leave();
+}
+
 TEST_F(SetupTest, TheBoardsTopFormsAreTabsAndAChoiceGoesToTheCacheAndRedraws) {
   Enter();
   EXPECT_THAT(TabTexts(), testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit",
