@@ -176,6 +176,8 @@ void EnterGraphicalSetup() {
   }
 }
 
+void TakeEntryLanguage() { entryLanguage = CachedPlatformLang(); }
+
 void RestoreEntryLanguage() {
   if (entryLanguage.empty() || entryLanguage == CachedPlatformLang()) return;
   SetCachedPlatformLang(entryLanguage);

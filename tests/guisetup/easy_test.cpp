@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "engine/strings/strings.h"
@@ -12,6 +13,7 @@
 #include "guisetup/screens/system_summary.h"
 #include "guisetup/upcalls.h"
 #include "platform/protocols/board_sensors.h"
+#include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
@@ -216,6 +218,93 @@ TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheL
     EXPECT_FALSE(PopupDialog::AnyOpen());
   }
   LanguageList = languages;
+  Leave();
+}
+
+// The easy page with boot options to drag.
+class EasyBootTest : public FrameButtonTest {
+ protected:
+  static inline const VariableName kBootOrder{u"BootOrder", kGlobalVariableGuid};
+
+  static ByteVector Words(std::initializer_list<uint16_t> words) {
+    const std::vector<uint16_t> list(words);
+    const ByteSpan bytes = ElementBytes(list);
+    return ByteVector(bytes.begin(), bytes.end());
+  }
+
+  void PutBootOptions(std::initializer_list<uint16_t> numbers) {
+    for (const uint16_t number : numbers) {
+      DevicePath path;
+      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number + 1)});
+      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                           BuildLoadOption(LOAD_OPTION_ACTIVE, u"Disk", path, {}));
+    }
+    firmware.runtime.Set(kBootOrder, kPersistentRuntime, Words(numbers));
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  }
+
+  // The rows of the easy page's boot list, top to bottom.
+  static std::vector<CView*> BootRows() {
+    std::vector<CView*> rows;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (rows.empty() && node->kind == kReorderListNode && node->View() != nullptr) {
+        for (GuiNode* row = node->firstChild; row != nullptr; row = row->nextSibling) {
+          if (row->View() != nullptr) rows.push_back(row->View());
+        }
+      }
+    });
+    std::sort(rows.begin(), rows.end(), [](const CView* a, const CView* b) { return a->ScreenY() < b->ScreenY(); });
+    return rows;
+  }
+
+  // A hand's drag with the tablet, in small steps, from the middle of one view to the middle of another.
+  void Drag(const CView* from, const CView* to) {
+    const int32_t x1 = from->ScreenX() + from->GetWidth() / 2, y1 = from->ScreenY() + from->GetHeight() / 2;
+    const int32_t x2 = to->ScreenX() + to->GetWidth() / 2, y2 = to->ScreenY() + to->GetHeight() / 2;
+    firmware.tablet.MoveTo(x1, y1);
+    firmware.RunFor(Milliseconds(40));
+    firmware.tablet.Press(x1, y1);
+    firmware.RunFor(Milliseconds(40));
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+      firmware.tablet.Press(x1 + (x2 - x1) * step / kSteps, y1 + (y2 - y1) * step / kSteps);
+      firmware.RunFor(Milliseconds(40));
+    }
+    firmware.tablet.Release(x2, y2);
+    firmware.RunFor(Milliseconds(40));
+  }
+};
+
+TEST_F(EasyBootTest, LoadedDefaultsDropAnOrderDraggedOnTheEasyPageSoTheNextSaveKeepsTheStoredOne) {
+  PutBootOptions({1, 2, 3});
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  std::vector<CView*> rows = BootRows();
+  ASSERT_EQ(rows.size(), 3u);
+  Drag(rows[2], rows[0]);
+  firmware.Press(Key::F5);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Enter);  // Ok
+  ASSERT_FALSE(PopupDialog::AnyOpen());
+  firmware.Press(Key::F10, Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  EXPECT_EQ(firmware.runtime.Get(kBootOrder), Words({1, 2, 3}));
+}
+
+TEST_F(EasyBootTest, F10OffTheSetupPagesStillTakesTheDraggedOrderIntoTheSettings) {
+  PutBootOptions({1, 2, 3});
+  Enter();
+  firmware.Press(Key::F7);
+  std::vector<CView*> rows = BootRows();
+  ASSERT_EQ(rows.size(), 3u);
+  Drag(rows[2], rows[0]);
+  // On the fan page F10 asks nothing, but the order is taken.
+  firmware.Press(Key::F6);
+  ASSERT_FALSE(EasyPageShown());
+  firmware.Press(Key::F10);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(GetVariableValueAs<uint16_t>(kBootOrderVariable, 0).ValueOr(0), 3);
   Leave();
 }
 
