@@ -275,8 +275,7 @@ void Back(GuiItem* item) {
   if (record == nullptr) return;
   constexpr uint16_t kFirstSubPage = 2;
   if (record->parentPage >= kFirstSubPage) {
-    const uint16_t back = PopFormHistory(page);
-    OpenFormByIndex(back != 0 ? back : record->parentPage);
+    OpenFormBack(page, record->parentPage);
   } else {
     RunConfirmDialog(ConfirmDialogType::kExit);  // Back on a tab asks to leave setup
   }

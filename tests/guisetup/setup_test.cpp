@@ -17,6 +17,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/system_summary.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_menu.h"
@@ -25,6 +26,7 @@
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
+#include "widgets/containers/page_container.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
@@ -184,10 +186,40 @@ TEST_F(PointerSetupTest, AClickOnAnActionsTextMovesTheFocusOnToTheNextRowsContro
   Leave();
 }
 
+TEST_F(SetupTest, AnotherTabSlidesItsFormInOnlyWhenTheOwnerChoseSlides) {
+  Enter();
+  constexpr size_t kPageChangeByte = 1973;
+  const CachedStore setup = FindStore(kSetupStore);
+  ASSERT_TRUE(setup.Holds(kPageChangeByte));
+  GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
+  ASSERT_NE(bar, nullptr);
+  const auto tabView = [&](StringView title) -> CView* {
+    for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
+      const auto value = ItemGetValueForWidget(tab->item);
+      if (value && reinterpret_cast<const char16_t*>(value->data()) == title) return tab->View();
+    }
+    return nullptr;
+  };
+  for (const auto& [choice, title, slides] : std::initializer_list<std::tuple<uint8_t, StringView, bool>>{
+           {1, u"Boot", false}, {0, u"Tools", true}, {1, u"Exit", false}}) {
+    setup.Set(kPageChangeByte, choice);
+    CView* tab = tabView(title);
+    ASSERT_NE(tab, nullptr);
+    CApplication::Instance().SetFocusView(tab);
+    firmware.Press(Key::Enter);
+    auto* page = static_cast<CPageContainer*>(CurrentRun().currentFormPage->widget);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->IsSliding(), slides) << ToAscii(title);
+    firmware.RunFor(Milliseconds(600));
+  }
+  Leave();
+}
+
 TEST_F(SetupTest, TheBoardsTopFormsAreTabsAndAChoiceGoesToTheCacheAndRedraws) {
   Enter();
-  EXPECT_THAT(TabTexts(), testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit",
-                                               u"Shortlist"));
+  // In the order of the forms, the favourites form's tab among them.
+  EXPECT_THAT(TabTexts(), testing::ElementsAre(u"Shortlist", u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot",
+                                               u"Tools", u"Exit"));
 
   GuiNode* value = ValueOf(Row(u"Setup Opens In"));
   ASSERT_NE(value, nullptr);
