@@ -8,6 +8,7 @@
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/popups/popups.h"
+#include "guisetup/screens/confirm_dialog.h"
 #include "platform/base/scope.h"
 #include "strings/foyer/textconsole.h"
 #include "widgets/controls/option_list.h"
@@ -136,7 +137,11 @@ Status GuiPostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem*
     rows.push_back(HiiText(hii != nullptr ? hii : EngineHiiHandle, item.text));
     itemOfRow.push_back(i);
   }
-  if (rows.empty()) return EFI_UNSUPPORTED;
+  if (rows.empty()) {
+    // Nothing to choose from: the user hears so, and the last choice stands.
+    RunConfirmDialog(ConfirmDialogType::kNoEntries);
+    return EFI_UNSUPPORTED;
+  }
   size_t highlighted = 0;
   for (size_t row = 0; row < itemOfRow.size(); ++row) {
     if (itemOfRow[row] == *selection) highlighted = row;

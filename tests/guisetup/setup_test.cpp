@@ -18,6 +18,7 @@
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/system_summary.h"
+#include "platform/protocols/pointer_device.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_menu.h"
@@ -212,6 +213,86 @@ TEST_F(SetupTest, AnotherTabSlidesItsFormInOnlyWhenTheOwnerChoseSlides) {
     EXPECT_EQ(page->IsSliding(), slides) << ToAscii(title);
     firmware.RunFor(Milliseconds(600));
   }
+  Leave();
+}
+
+TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  // The driver asks the user to pick from a list whose entries are all hidden.
+  Status answer = EFI_SUCCESS;
+  uint16_t selection = 1;
+  bool asked = false;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action != BrowserAction::Changed || asked) return EFI_SUCCESS;
+    asked = true;
+    PostMenuItem items[2]{};
+    items[0].text = items[1].text = PostMenuItem::kHiddenText;
+    auto* post = LocateProtocol<PostInterface>();
+    answer = post->DisplayMenu(handle, 1, 0, items, 2, &selection);
+    return EFI_SUCCESS;
+  };
+  GuiNode* value = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
+        node->item->control->questionId == ValuesDriver::kCount)
+      value = node;
+  });
+  ASSERT_NE(value, nullptr);
+  CApplication::Instance().SetFocusView(value->View());
+  firmware.Type(u"7");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(PopupDialog::AnyOpen());  // "No Valid File Available ..."
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(answer, EFI_UNSUPPORTED);
+  EXPECT_EQ(selection, 1);
+  Leave();
+}
+
+// The queue modes that setup set on the board's pointer, in order.
+std::vector<uint32_t> pointerQueueModes;
+
+TEST_F(SetupTest, TheProgressBoxHoldsThePointersReportsWhileItShows) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  auto* pointer = LocateProtocol<PointerDeviceProtocol>();
+  ASSERT_NE(pointer, nullptr);
+  static decltype(pointer->SetQueueMode) board;
+  board = pointer->SetQueueMode;
+  pointer->SetQueueMode = Efi([](PointerDeviceProtocol* self, uint32_t mode) {
+    pointerQueueModes.push_back(mode);
+    return board(self, mode);
+  });
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  std::vector<uint32_t> during;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action != BrowserAction::Changed) return EFI_SUCCESS;
+    auto* post = LocateProtocol<PostInterface>();
+    pointerQueueModes.clear();
+    void* box = nullptr;
+    post->DisplayProgress(ProgressOperation::kOpen, u"Update", u"Writing", nullptr, 0, &box, nullptr);
+    during = pointerQueueModes;
+    post->DisplayProgress(ProgressOperation::kClose, u"Update", u"Writing", nullptr, 100, &box, nullptr);
+    return EFI_SUCCESS;
+  };
+  GuiNode* value = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
+        node->item->control->questionId == ValuesDriver::kCount)
+      value = node;
+  });
+  ASSERT_NE(value, nullptr);
+  CApplication::Instance().SetFocusView(value->View());
+  firmware.Type(u"7");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(during, std::vector<uint32_t>{0});
+  EXPECT_EQ(pointerQueueModes, (std::vector<uint32_t>{0, PointerDeviceProtocol::kReportsQueued}));
+  pointer->SetQueueMode = board;
   Leave();
 }
 
