@@ -879,7 +879,9 @@ int64_t OnXmpProfileChanged(GuiItem* item, const void* value) {
     profiles->Apply(MemoryProfileProtocol::kNoProfile);
     state.profileIndex = 1;
   } else {
-    profiles->Apply(available == 3 ? MemoryProfileProtocol::kExtendedProfile : MemoryProfileProtocol::kFirstProfile);
+    // A plain profile, or the extended one; an answer the modules do not give applies nothing.
+    if (available == 1 || available == 2) profiles->Apply(MemoryProfileProtocol::kFirstProfile);
+    if (available == 3) profiles->Apply(MemoryProfileProtocol::kExtendedProfile);
     state.profileIndex = 0;
   }
   Refresh(Find(kProfilePanelElement));

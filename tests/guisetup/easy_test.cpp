@@ -12,6 +12,7 @@
 #include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
 #include "guisetup/upcalls.h"
+#include "platform/protocols/board_info.h"
 #include "platform/protocols/board_sensors.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
@@ -19,6 +20,7 @@
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
 #include "widgets/controls/tooltip.h"
+#include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/view.h"
@@ -305,6 +307,43 @@ TEST_F(EasyBootTest, F10OffTheSetupPagesStillTakesTheDraggedOrderIntoTheSettings
   firmware.Press(Key::F10);
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_EQ(GetVariableValueAs<uint16_t>(kBootOrderVariable, 0).ValueOr(0), 3);
+  Leave();
+}
+
+// The memory modules' answer, and the codes the easy page applied.
+uint8_t profilesAvailable = 0;
+std::vector<uint8_t> appliedProfiles;
+
+TEST_F(EasyTest, TheXmpChoiceAppliesTheCodeOfTheModulesProfileAndNothingForAnUnknownAnswer) {
+  auto* profiles = LocateProtocol<MemoryProfileProtocol>();
+  ASSERT_NE(profiles, nullptr);
+  const MemoryProfileProtocol board = *profiles;
+  profiles->Available = Efi([]() -> uint8_t { return profilesAvailable; });
+  profiles->Apply = Efi([](uint8_t code) -> Status {
+    appliedProfiles.push_back(code);
+    return EFI_SUCCESS;
+  });
+  profilesAvailable = 1;  // the list offers "Enabled" and "Disabled"
+  Enter();
+  firmware.Press(Key::F7);
+  GuiNode* combo = nullptr;
+  ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+    if (combo == nullptr && node->kind == kComboBoxNode && node->View() != nullptr) combo = node;
+  });
+  ASSERT_NE(combo, nullptr);
+  struct Case {
+    uint8_t available;
+    std::vector<uint8_t> applied;
+  };
+  for (const Case& each : {Case{1, {0}}, Case{2, {0}}, Case{3, {254}}, Case{4, {}}}) {
+    profilesAvailable = each.available;
+    appliedProfiles.clear();
+    // "Enabled", the first option, chosen from the list.
+    CApplication::Instance().SetFocusView(combo->View());
+    firmware.Press(Key::Enter, Key::Home, Key::Enter);
+    EXPECT_EQ(appliedProfiles, each.applied) << int{each.available};
+  }
+  *profiles = board;
   Leave();
 }
 
