@@ -1179,6 +1179,13 @@ void SelectTabByFormId(uint16_t formId) {
   }
 }
 
+bool FocusLastActivatedTab() {
+  if (lastTab == nullptr) return false;
+  GuiNode* tab = NodeFindByItem(lastTab, CurrentRun().advancedPage);
+  if (tab == nullptr || tab->View() == nullptr) return false;
+  return CApplication::Instance().SetFocusView(tab->View());
+}
+
 void RetitleAdvancedPage() {
   if (lastTab != nullptr && lastTab->payload != nullptr) SelectTabByFormId(lastTab->payload->formId);
   const GuiItem* item = CurrentRun().currentItem;

@@ -1097,6 +1097,8 @@ void SwitchToAdvancedMode() {
   run.basePage = run.advancedPage;
   GuiShowPage(run.advancedPage, nullptr);
   OpenFormByIndex(run.currentFormPageNumber);
+  // Back on the advanced page the user is on its tabs, where the page was left.
+  FocusLastActivatedTab();
   DebugPrint(u"setup advanced page");
 }
 

@@ -6,6 +6,7 @@
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
+#include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/screens/favorites.h"
 #include "guisetup/screens/header_popups.h"
@@ -347,16 +348,22 @@ TEST_F(EasyTest, TheXmpChoiceAppliesTheCodeOfTheModulesProfileAndNothingForAnUnk
   Leave();
 }
 
-TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBack) {
+TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBackToTheTabLeft) {
   Enter();
   GuiRun& run = CurrentRun();
   ASSERT_NE(run.easyPage, nullptr);
-  OnHotkeyModeToggle();
+  firmware.Press(Key::F7);
   EXPECT_TRUE(EasyPageShown());
   EXPECT_EQ(run.basePage, run.easyPage);
-  OnHotkeyModeToggle();
+  firmware.Press(Key::F7);
   EXPECT_FALSE(EasyPageShown());
   EXPECT_EQ(run.basePage, run.advancedPage);
+  CView* focused = nullptr;
+  CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+  GuiNode* bar = NodeFindByObjectId(run.advancedPage, object::kTabBar);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(bar->View()->IsAncestorOf(focused));
   Leave();
 }
 
