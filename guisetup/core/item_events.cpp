@@ -149,6 +149,7 @@ void WriteQuestion(GuiItem* item, const void* value) {
       CapturePendingValue(&control);
       status = SetVariableValue(control.variable, offset, width, bytes.data());
       CallDriver(control);
+      if (GuiNode* row = RowOf(item)) NodeTreeMarkNumericDirty(row);
       CurrentRun().writeInProgress = true;
       break;
     }
