@@ -74,7 +74,11 @@ void SelectionList::PlaceBelow(const CView* button) {
   const CView* frame = panel->GetParent();
   const int32_t frameX = frame != nullptr ? frame->ScreenX() : 0, frameY = frame != nullptr ? frame->ScreenY() : 0;
   const auto gap = static_cast<int32_t>(4 * UiScaleY);
-  const int32_t x = std::clamp(button->ScreenX(), 0, std::max(0, ScreenWidth() - panel->GetWidth()));
+  const auto margin = static_cast<int32_t>(16 * UiScaleX);
+  // From the button's left edge, or, where that runs off the screen, ending at its right edge.
+  int32_t x = button->ScreenX();
+  if (x + panel->GetWidth() > ScreenWidth() - margin) x = button->ScreenX() + button->GetWidth() - panel->GetWidth();
+  x = std::clamp(x, margin, std::max(margin, ScreenWidth() - panel->GetWidth() - margin));
   const int32_t y =
       std::clamp(button->ScreenY() + button->GetHeight() + gap, 0, std::max(0, ScreenHeight() - panel->GetHeight()));
   panel->SetX(x - frameX);
