@@ -61,6 +61,7 @@ set(FOYER_UPDATE_UPLOAD_HOST "upload.foyer.example" CACHE STRING "The update ser
 set(FOYER_UPDATE_INDEX_HOST "index.foyer.example" CACHE STRING "The maker's fixed index host")
 set(FOYER_FALLBACK_RESOLVER "192.0.2.53" CACHE STRING "The resolver asked when no other is known")
 set(FOYER_UPDATE_MODEL_NAME "Lumen-K90-STX" CACHE STRING "The board's name in the server's paths")
+set(FOYER_STDIN_LOCK_PASSWORD "K90FlashLck" CACHE STRING "The 11 characters that unlock the keys while the BIOS is written")
 string(REPLACE "." ", " FOYER_FALLBACK_RESOLVER_BYTES ${FOYER_FALLBACK_RESOLVER})
 # The settings with the switch on, whatever the build chose, for the image that the tests of that way start.
 set(FOYER_INTERNET_UPDATE_VALUE true)

@@ -7,6 +7,7 @@
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/security/drive_security.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer.h"
 #include "textui/screen/screen.h"
@@ -43,7 +44,10 @@ Status StartFoyer(Handle image, SystemTable* systemTable) {
   Status status = SetupEngineMain(image, systemTable);
   if (Succeeded(status)) {
     status = StartPost();
-    if (Failed(status)) WithdrawEngine();
+    if (Failed(status)) {
+      WithdrawEngine();
+      UninstallPostControlProtocol();
+    }
   }
   if (Failed(status) && Succeeded(published)) UninstallInterface(image, HiiPackageListProtocol::kGuid, packageList);
   return status;

@@ -68,7 +68,7 @@ constinit Hook<void> HOOK_BEFORE_EFI_BOOT = Row<StopTimersBeforeEfiBoot, StopTim
 
 constinit Hook<void> HOOK_AFTER_EFI_BOOT = Row<DoNothing, DoNothing, NotifyBootEndProtocol>(0xFFFF000C);
 
-constinit Hook<void> HOOK_AFTER_SAVE = Row<DoNothing, SyncSgxEpochVariable, CommitDeletedOptions, CountSetupSaves, SendNetworkSettingsToBoard>(0xFFFF000D);
+constinit Hook<void> HOOK_AFTER_SAVE = Row<DoNothing, SyncSgxEpochVariable, DoNothing, CountSetupSaves, SendNetworkSettingsToBoard>(0xFFFF000D);
 
 constinit Hook<void> HOOK_AFTER_LOAD_DEFAULTS = Row<DoNothing, ApplyPlatformSlotDefaults, ApplyPcdSetupPatches, DoNothing, UpdateSecureBootState, PublishTpmSetupState>(0xFFFF000E);
 
@@ -89,7 +89,7 @@ constinit Hook<void> HOOK_AFTER_LOAD_USER_DEFAULTS = Row<DoNothing, DoNothing, S
 
 constinit Hook<void> HOOK_AFTER_BUILD_DEFAULTS = Row<DoNothing, DoNothing, SignalSetupValuesReloaded>(0xFFFF0018);
 
-constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, RestoreDeletedOptions, UpdateSecureBootState, SignalSetupValuesReloaded>(0xFFFF0019);
+constinit Hook<void> HOOK_AFTER_DISCARD = Row<DoNothing, DoNothing, SignalSetupValuesReloaded, UpdateSecureBootState>(0xFFFF0019);
 
 constinit Hook<void> HOOK_VALUE_CHANGED = Row<DoNothing, DoNothing>(0xFFFF001A);
 

@@ -3,10 +3,12 @@
 // What the engine needs of the layers above it. The engine only declares these; the layer named defines each.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/byte_writer.h"
 #include "platform/base/text.h"
+#include "platform/protocols/post_messages.h"
 #include "platform/uefi/graphics_output.h"
 #include "platform/uefi/types.h"
 
@@ -18,8 +20,8 @@ inline constexpr uint8_t kNoAnswer = 0xFF;
 uint8_t ShowEngineMessageBox(StringView title, StringView text, uint8_t buttonType);
 
 // Button sets of that box.
-inline constexpr uint8_t kOkButton = 1;
-inline constexpr uint8_t kYesNoButtons = 3;
+inline constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
+inline constexpr uint8_t kYesNoButtons = ButtonsCode(PostButtons::kYesNo);
 
 // postboot: the information box of the POST protocol, which closes by itself after the timeout. False when no box
 // could be shown.
@@ -56,6 +58,9 @@ bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds)
 // the page that was current again. The callback is the caller's, for the page.
 [[gnu::weak]] Status RunUserProfilePage(void* callback);
 
+// postboot: how deeply the POST handshake runs inside itself; 1 for the first run.
+[[gnu::weak]] uint64_t HandshakeNestingDepth();
+
 // postboot: the POST screen, set up once per boot, and the option lists read again from NVRAM.
 [[gnu::weak]] bool PostScreenInitialised();
 [[gnu::weak]] void InitPostScreen();
@@ -79,14 +84,34 @@ struct LoadOptionState {
 [[gnu::weak]] std::vector<LoadOptionState> ListLoadOptions(LoadOptionKind kind);
 [[gnu::weak]] uint16_t LoadOptionDisabledMarker(LoadOptionKind kind);
 [[gnu::weak]] void SetLoadOptionAttributes(LoadOptionKind kind, uint16_t number, uint32_t attributes);
+// A nested setup reads the options afresh: the outer run's lists (with its deletions) are set aside and come back
+// when the object goes. FreeBootOptionLists empties the boot and driver lists.
+class LoadOptionListsSetAside {
+ public:
+  virtual ~LoadOptionListsSetAside() = default;
+};
+[[gnu::weak]] std::unique_ptr<LoadOptionListsSetAside> SetAsideLoadOptionLists();
+[[gnu::weak]] void FreeBootOptionLists();
 // The options that setup deleted since the last save; the list is emptied.
 [[gnu::weak]] std::vector<uint16_t> TakeDeletedLoadOptions(LoadOptionKind kind);
+// A discard puts the deleted options back in their lists, each where it stood.
+[[gnu::weak]] void RestoreDeletedLoadOptions();
 
 // postboot: the legacy device order (variable 8). An edit of one position of the selected option's group becomes
 // the whole new order, at offset 0. Saving writes the order and the disabled devices in "BootOrder" order and puts
 // the groups of the cached order (same size) in that order too. False when the order could not be stored.
 [[gnu::weak]] Status SetLegacyOrderEntry(uint16_t entry, uint32_t& offset, uint32_t& size, ByteVector& buffer);
 [[gnu::weak]] bool SaveBootOrderVariables(MutableByteSpan cached);
+// The board's default legacy order matched group by group to the stored order (none without a Legacy BIOS or when
+// it does not fit), and an order rebuilt from such an image in "BootOrder" order.
+[[gnu::weak]] std::optional<ByteVector> BuildDefaultLegacyDevOrder(ByteSpan defaults);
+[[gnu::weak]] Status ReorderLegacyDevOrder(ByteVector& order, ByteSpan image);
+// Finds the option chosen for the legacy order again in the boot list as it is now; false when it is gone.
+[[gnu::weak]] bool ReselectLegacyOption();
+// The number of the option chosen for the legacy order while it is still in the boot list; the choice is
+// forgotten when it is not. Choosing it again by number gives its group's member count, or nothing when it is gone.
+[[gnu::weak]] std::optional<uint16_t> RememberLegacySelection();
+[[gnu::weak]] std::optional<uint16_t> SelectLegacyOptionByNumber(uint16_t number);
 
 // boardtools: the list of file systems, and how many of them are on USB.
 [[gnu::weak]] Status RefreshUsbVolumeList();

@@ -22,6 +22,9 @@ constexpr uint16_t kPasswordMultiplier = 0x9E3B;
 static_assert(kPasswordMultiplier >= kLowestPasswordMultiplier);
 
 ConsoleScreenMode currentMode = ConsoleScreenMode::kText;
+// While the input is locked, keys are taken only to be matched against the password, and given to nobody.
+std::u16string lockPassword;
+size_t lockMatched = 0;
 bool graphicsShown = false;
 bool textAfterGraphics = false;
 Event graphicsArrival;
@@ -34,7 +37,7 @@ Status EFIAPI GetConsoleMode(ConsoleControlProtocol*, ConsoleScreenMode* mode, B
   if (mode == nullptr) return EFI_INVALID_PARAMETER;
   *mode = currentMode;
   if (graphicsSupported != nullptr) *graphicsSupported = LocateProtocol<GraphicsOutputProtocol>() != nullptr;
-  if (textLocked != nullptr) *textLocked = 0;
+  if (textLocked != nullptr) *textLocked = lockPassword.empty() ? 0 : 1;
   return EFI_SUCCESS;
 }
 
@@ -46,7 +49,24 @@ Status EFIAPI SetConsoleMode(ConsoleControlProtocol*, ConsoleScreenMode mode) {
   return EFI_SUCCESS;
 }
 
-ConsoleControlProtocol consoleControl{GetConsoleMode, SetConsoleMode};
+Status EFIAPI LockConsoleInput(ConsoleControlProtocol*, const char16_t* password) {
+  if (password == nullptr || *password == 0) return EFI_INVALID_PARAMETER;
+  lockPassword = password;
+  lockMatched = 0;
+  return EFI_SUCCESS;
+}
+
+// A key read while the input is locked: one more character of the password, or a start again.
+void MatchLockKey(const KeyRecord& key) {
+  if (key.character == 0) return;
+  if (key.character == lockPassword[lockMatched]) {
+    if (++lockMatched == lockPassword.size()) lockPassword.clear();
+    return;
+  }
+  lockMatched = key.character == lockPassword[0] ? 1 : 0;
+}
+
+ConsoleControlProtocol consoleControl{GetConsoleMode, SetConsoleMode, LockConsoleInput};
 
 // The key-code input reads the console's keys; the raw code names only the lock keys, which Ex cannot tell apart.
 SimpleTextInputExProtocol* ConsoleKeys() {
@@ -62,11 +82,18 @@ Status EFIAPI ResetKeys(KeyCodeInputProtocol*, bool extended) {
 Status EFIAPI ReadKeyCode(KeyCodeInputProtocol*, KeyRecord* key) {
   SimpleTextInputExProtocol* keys = ConsoleKeys();
   if (key == nullptr) return EFI_INVALID_PARAMETER;
-  if (TakeKeypadKey(*key)) return EFI_SUCCESS;  // what the on-screen keypad typed comes first
-  if (keys == nullptr) return EFI_NOT_READY;
-  KeyData data{};
-  TRY(keys->ReadKeyStrokeEx(keys, &data));
-  *key = {data.key.scanCode, data.key.character, data.shiftState, data.toggleState, {}, 0, {}};
+  KeyRecord read{};
+  if (!TakeKeypadKey(read)) {  // what the on-screen keypad typed comes first
+    if (keys == nullptr) return EFI_NOT_READY;
+    KeyData data{};
+    TRY(keys->ReadKeyStrokeEx(keys, &data));
+    read = {data.key.scanCode, data.key.character, data.shiftState, data.toggleState, {}, 0, {}};
+  }
+  if (!lockPassword.empty()) {
+    MatchLockKey(read);
+    return EFI_NOT_READY;
+  }
+  *key = read;
   return EFI_SUCCESS;
 }
 
@@ -143,6 +170,7 @@ bool TextShownAfterLogo() { return textAfterGraphics; }
 
 Status StartConsole() {
   graphicsShown = textAfterGraphics = false;
+  lockPassword.clear();
   AttachDevice(
       {AddressSpace::Pcd, kPasswordMultiplierPcd, 1, [](uint64_t, size_t) -> uint64_t { return kPasswordMultiplier; }});
   CreatePasswordVariable();

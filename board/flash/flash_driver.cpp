@@ -76,10 +76,17 @@ void Describe(const std::string& model, const std::string& major, const std::str
 void Fail(const char* text) { CopyText(Described.errorText, std::string(text)); }
 
 // The package that starts at `image`, checked whole: the capsule header gives its length, which the caller vouched for.
+// One key signs the BIOS of every board, so a package for another model is refused here. An older version of this
+// board's BIOS is accepted: going back is the user's choice.
 std::optional<PackageFacts> Open(const void* image) {
   const auto length = ClaimedCapsuleLength(image);
   if (!length) return std::nullopt;
-  return OpenPackage(BytesAt(image, *length), ByteSpan(kUpdatePublicKey, sizeof(kUpdatePublicKey)));
+  auto facts = OpenPackage(BytesAt(image, *length), ByteSpan(kUpdatePublicKey, sizeof(kUpdatePublicKey)));
+  if (facts && facts->model != kFactoryModel) {
+    DebugPrint(u"board: the package is for %a, not for this board", facts->model.c_str());
+    return std::nullopt;
+  }
+  return facts;
 }
 
 uint32_t SectorsOf(size_t bytes) {

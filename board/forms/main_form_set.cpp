@@ -125,7 +125,8 @@ class MainForms {
     const IfrValueType type = size == kSize1   ? IfrValueType::Uint8
                               : size == kSize2 ? IfrValueType::Uint16
                                                : IfrValueType::Uint32;
-    ifr_.Numeric(prompt, help, storage, size, minimum, maximum, step, [&] {
+    // The board's numbers are counts and codes: shown and compared unsigned.
+    ifr_.Numeric(prompt, help, storage, size | numeric_flag::kDisplayUnsigned, minimum, maximum, step, [&] {
       ifr_.Default(kStandardDefaultId, type, defaultValue);
       ifr_.Default(kManufacturingDefaultId, type, defaultValue);
     });
@@ -137,7 +138,10 @@ class MainForms {
   // makes the next one special.
   void Marker(uint16_t id, const StoreLayout& store) {
     ifr_.SuppressIf([&] { ifr_.Operator(IfrOp::True); },
-                    [&] { ifr_.Numeric(kNoText, kNoText, Named(id, store, 0), kSize2, 0, 0xFFFF, 1); });
+                    [&] {
+                      ifr_.Numeric(kNoText, kNoText, Named(id, store, 0), kSize2 | numeric_flag::kDisplayUnsigned, 0,
+                                   0xFFFF, 1);
+                    });
   }
 
   void Special(uint16_t marker, uint16_t parameter, IfrBody body) {
@@ -285,8 +289,8 @@ class MainForms {
              0);
       Number(kRpDelay, kRpDelayHelp, Setup(setup::kRpDelay), kSize1, 0, 80, 1, 0);
       // 0 leaves a timing to the memory's own profile; a set active time must cover the two delays before it.
-      ifr_.Numeric(kRasTime, kRasTimeHelp, Named(question::kRasTime, kSetupVarStore, setup::kRasTime), kSize1, 0, 160,
-                   1, [&] {
+      ifr_.Numeric(kRasTime, kRasTimeHelp, Named(question::kRasTime, kSetupVarStore, setup::kRasTime),
+                   kSize1 | numeric_flag::kDisplayUnsigned, 0, 160, 1, [&] {
                      ifr_.Default(kStandardDefaultId, IfrValueType::Uint8, 0);
                      ifr_.NoSubmitIf(kRasTooShort, [&] {
                        ifr_.QuestionRef(question::kRasTime).Constant(IfrValueType::Uint8, 0).Operator(IfrOp::NotEqual);

@@ -5,6 +5,7 @@
 #include "platform/base/byte_reader.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
 
@@ -70,13 +71,27 @@ std::vector<ProfileStore> CurrentStores() {
   return stores;
 }
 
-// The stores go into setup's own values, so that they are saved or discarded with the rest. A store that setup
-// does not show is left alone; one that it shows at another size refuses the whole file before anything changes.
+// Only the stores that a save writes: a profile carries settings, never the passwords, the boot order or anything
+// else that setup happens to hold.
+bool IsProfileStore(const ProfileStore& store) {
+  for (const SetupStoreInfo& info : kSetupStores) {
+    if (store.guid == info.guid && StringView(store.name) == info.name) return true;
+  }
+  return false;
+}
+
+// The stores go into setup's own values, so that they are saved or discarded with the rest. A store that a save does
+// not write, or that setup does not show, is left alone; one that it shows at another size refuses the whole file
+// before anything changes.
 bool ApplyStores(const std::vector<ProfileStore>& stores) {
   auto* engine = LocateProtocol<EngineServiceProtocol>();
   if (engine == nullptr) return false;
   std::vector<std::pair<void*, const ProfileStore*>> targets;
   for (const ProfileStore& store : stores) {
+    if (!IsProfileStore(store)) {
+      DebugPrint(u"board: the profile's store %s is not one it may load", store.name);
+      continue;
+    }
     void* cached = nullptr;
     size_t size = 0;
     if (Failed(engine->ServiceFindVariable(store.name.c_str(), &store.guid, &cached, &size))) continue;

@@ -356,9 +356,14 @@ uint32_t EstimatedEraseSeconds(const SecureEraseDevice& device) {
 std::array<uint8_t, ata::kPasswordBytes> TemporaryErasePassword() {
   using Characters = std::array<uint8_t, kPasswordCharacters>;
   Characters characters{};
-  if (const Result<Characters> kept = ReadVariableAs<Characters>(kPasswordVariable)) {
+  uint32_t attributes = 0;
+  const Result<Characters> kept = ReadVariableAs<Characters>(kPasswordVariable, &attributes);
+  // One an operating system could have written, with runtime access, would let it choose the drive's password.
+  const bool ours = kept && (attributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0;
+  if (ours) {
     characters = *kept;
   } else {
+    if (VariableExists(kPasswordVariable)) (void)DeleteVariable(kPasswordVariable);
     // Made once for the machine, from the clock: letters and digits, never a terminator.
     constexpr char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     uint64_t seed = NowMicroseconds() * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(&characters);

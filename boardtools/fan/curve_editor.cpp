@@ -349,6 +349,12 @@ void CFanCurveEditor::Draw(gfx::Canvas& canvas) {
   canvas.DrawPolyline(ProfileLine(record_.CurveOf(profile_)), paint);
 }
 
+void CFanCurveEditor::SizeTip(CToolTip& tip, int32_t width, int32_t height) {
+  CView* view = tip.GetView();
+  view->SetWidth(std::max(view->GetWidth(), ScaledX(static_cast<float>(width))));
+  view->SetHeight(std::max(view->GetHeight(), ScaledY(static_cast<float>(height))));
+}
+
 void CFanCurveEditor::ShowFanPointTip(const CView& point) const {
   const auto* widget = static_cast<const CStyledWidget*>(point.GetOwner());
   CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
@@ -364,6 +370,7 @@ void CFanCurveEditor::ShowFanPointTip(const CView& point) const {
   view->SetX(px);
   view->SetY(py + kTipBelow);
   tip->SetText(text);
+  SizeTip(*tip, kPointTipWidth, kTipHeight);
   view->SetVisible(true);
   view->BringToFront();
 }

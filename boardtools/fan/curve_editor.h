@@ -19,6 +19,10 @@
 #include "widgets/core/listener.h"
 
 namespace foyer {
+class CToolTip;
+}
+
+namespace foyer {
 
 class CFanCurveEditor;
 
@@ -74,6 +78,9 @@ class CFanCurveEditor final : public CControl {
   static constexpr int32_t kPointSize = 21;
   // The tooltip stays away from the screen's right and bottom edges.
   static constexpr int32_t kTipRoomX = 115, kTipRoomY = 57, kTipBelow = 32;
+  static constexpr int32_t kPointTipWidth = 140, kEntryTipWidth = 115, kTipHeight = 25;
+  // The tooltip at least this size: a longer text, as some languages have, still fits whole.
+  static void SizeTip(CToolTip& tip, int32_t width, int32_t height);
 
   explicit CFanCurveEditor(CView* parent);
 

@@ -165,11 +165,19 @@ uint32_t PercentFromDuty(uint32_t duty) {
   return static_cast<uint32_t>(static_cast<float>(duty) * 100.0f / 255.0f + 0.5f);
 }
 
+namespace {
+bool recordsBuilt = false;
+}  // namespace
+
+bool FanRecordsBuilt() { return recordsBuilt; }
+
 void ReadFanSetupData() {
+  recordsBuilt = false;
   FanSetupData* setup = CachedSetupData();
   if (setup == nullptr) return;
   const auto features = ReadVariableAlloc(VariableName{kFanFeaturesVariable, kFanSetupGuid});
   if (!features || features->size() < kFanFeaturesSize) return;
+  recordsBuilt = true;
   if (const auto tuning = ReadVariableAs<uint8_t>(VariableName{kFanTuningVariable, kFanSetupGuid}))
     tuningFlag = *tuning;
   for (const FanChannel& channel : kFanChannels) {

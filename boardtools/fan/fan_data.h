@@ -29,6 +29,8 @@ const FanChannel* FindFanChannel(uint32_t fanId);
 
 // Rebuilds the curves and records from the setup's variables and publishes the records to other drivers.
 void ReadFanSetupData();
+// Whether the last read built the records; without the board's fan features there are none.
+bool FanRecordsBuilt();
 
 // Stores a profile in the setup's cached variable and in the fan's record, and programs the hardware at once.
 // `manual` is needed for the manual profile only. A curve type of 4 counts as PWM.

@@ -440,6 +440,8 @@ void ApplyEditedFanCurve() {
   PixelsToFanCurve(curve);
   ApplyFanProfile(editor->FanId(), editor->CurveType(), editor->Profile(), editor->FanOff(), &curve);
   ShowSpeed();
+  // The easy page's chart follows what the fans were given.
+  RefreshEasyFanChart();
 }
 
 // A record ready for the editor: the manual curve kept valid, and every curve in plot units.
@@ -684,8 +686,6 @@ int64_t CloseAiroPage(GuiItem*, const void*) {
   if (run.basePage == nullptr) return 0;
   NodeTreeSyncValues(run.basePage);
   GuiShowPage(run.basePage, run.currentItem);
-  // The easy page comes back without a switch, so its chart of the CPU FAN's curves is drawn again here.
-  if (EasyPageShown()) RefreshEasyFanChart();
   return 0;
 }
 
@@ -931,6 +931,7 @@ int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
         view->SetX(px);
         view->SetY(py + CFanCurveEditor::kTipBelow);
         tip->SetText(OwnText(str::kFanEntryTip));
+        CFanCurveEditor::SizeTip(*tip, CFanCurveEditor::kEntryTipWidth, CFanCurveEditor::kTipHeight);
         view->SetVisible(true);
         view->BringToFront();
       }
@@ -943,6 +944,9 @@ int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
   }
   // The page is built again from the fan data on every opening, the CPU FAN first.
   if (!InsideRun()) return 0;
+  // Without fan records there is nothing to show or program.
+  ReadFanSetupData();
+  if (!FanRecordsBuilt()) return 0;
   GuiRun& run = CurrentRun();
   if (PageAlive()) {
     CApplication::Instance().ClearFocusChain();
@@ -951,7 +955,6 @@ int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
     std::erase_if(run.trees, [](const auto& tree) { return tree.get() == page.root; });
   }
   page = {};
-  ReadFanSetupData();
   std::unique_ptr<GuiNode> tree = BuildAiroPage();
   if (tree == nullptr) return 0;
   page.root = run.Keep(std::move(tree));

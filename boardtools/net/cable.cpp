@@ -96,7 +96,7 @@ Status Cable_Init(Handle device, NetworkStationConfig& config) {
   if (Succeeded(status)) status = binding->CreateChild(binding, &child);
   if (Failed(status)) {
     DebugPrint(u"Cable_Init create service child fail\n");
-    return status;
+    return EFI_LOAD_ERROR;  // no child, whatever the binding said
   }
   const ScopeExit destroy([&] { (void)binding->DestroyChild(binding, child); });
   void* dhcpInterface = nullptr;

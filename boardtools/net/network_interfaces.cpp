@@ -44,7 +44,7 @@ CableInterface gCable{};
 DownloadInterface gDownload{};
 
 Status Resolved(DnsClientInterface* self, Result<Ipv4Address> address) {
-  if (!address) return address.status();
+  if (!address) return address.status() == EFI_NOT_FOUND ? kDnsReplyRejected : address.status();
   std::copy(address->begin(), address->end(), self->resolvedAddress);
   return EFI_SUCCESS;
 }

@@ -9,6 +9,8 @@
 
 namespace foyer {
 
+inline constexpr Status kDnsReplyRejected = EFI_WARN_UNKNOWN_GLYPH;
+
 struct DnsClientInterface {
   static constexpr Guid kGuid = "523E5D4F-0EEA-44E3-9513-D15B92D20F96"_guid;
   Handle imageHandle;
@@ -18,7 +20,8 @@ struct DnsClientInterface {
   Status(EFIAPI* DNSInit)(DnsClientInterface* self, void** context, const uint8_t* subnetMask);
   Status(EFIAPI* DNSConnect)(DnsClientInterface* self, Handle device, const NetworkStationConfig* config,
                              void* context);
-  // EFI_SUCCESS with the address, a failure of the transport, or EFI_NOT_FOUND for a reply that failed a check.
+  // 0 with the address, a failure of the transport, or kDnsReplyRejected (1, a warning) for a reply that failed a
+  // check; then the address held from before stays.
   Status(EFIAPI* DNS_GetIPbyName)(DnsClientInterface* self, void* context, const char* host);
   Status(EFIAPI* DNS_GetIdxIPbyName)(DnsClientInterface* self, void* context);
   uint8_t stationAddress[4];

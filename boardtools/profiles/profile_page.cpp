@@ -29,6 +29,7 @@ namespace {
 constexpr char16_t kProfileFilter[] = u".cmo", kOtherProfileFilter[] = u".CMO";
 constexpr StringView kProfileExtension = u".CMO";
 constexpr StringView kSettingsSuffix = u"_setting.txt";
+constexpr StringView kUnfinishedSuffix = u".new";
 constexpr size_t kNameCharacters = 20;
 constexpr size_t kShownNameCharacters = 99;
 constexpr uint8_t kMessageAnswerOk = 0;
@@ -176,13 +177,23 @@ void TellSaved(const String& path) {
   Tell(OwnText(str::kProfileSaved), shown);
 }
 
-// Writes the bytes as the file, replacing one of that name. False when the file could not be made.
+// Writes the bytes as the file, replacing one of that name. The bytes go under a name of their own first, and only
+// once they are whole on the drive does the old file give way to them: a full drive keeps the old file. False when
+// no file could be made.
 bool WriteProfileFile(const String& path, ByteSpan bytes, bool& written) {
-  if (auto old = OpenUsbVolumeFile(UsbVolumes(), path, FileMode::ReadWrite)) old->Delete();
-  auto file = OpenUsbVolumeFile(UsbVolumes(), path, FileMode::Create);
+  const String temporary = path + String(kUnfinishedSuffix);
+  if (auto stale = OpenUsbVolumeFile(UsbVolumes(), temporary, FileMode::ReadWrite)) stale->Delete();
+  auto file = OpenUsbVolumeFile(UsbVolumes(), temporary, FileMode::Create);
   if (!file) return false;
   written = WriteWholeFile(*file, bytes) == bytes.size();
-  return true;  // the file closes here, written or not
+  if (!written) {
+    file->Delete();
+    return true;
+  }
+  if (auto old = OpenUsbVolumeFile(UsbVolumes(), path, FileMode::ReadWrite)) old->Delete();
+  const size_t leaf = path.rfind(u'\\');
+  written = Succeeded(file->Rename(leaf == String::npos ? StringView(path) : StringView(path).substr(leaf + 1)));
+  return true;  // the file closes here, renamed or not
 }
 
 void ProfilePage::SaveProfile() {

@@ -3,6 +3,9 @@
 
 #include "boardtools/screenshot/capture.h"
 #include "engine/strings/strings.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/dialog.h"
 #include "guisetup/popups/selection_list.h"
 #include "guisetup/upcalls.h"
 #include "platform/services/system.h"
@@ -41,8 +44,25 @@ void ResetScreenCaptureState(tools::ScreenCaptureSession& session) {
   captureBusy = false;
 }
 
-// The popup and the message boxes drew over the page without its knowledge: the page as it was comes back whole.
-void CloseScreenCapturePopup(tools::ScreenCaptureSession& session) {
+// The page on the screen at F12 and its focused item, which the capture's message boxes may have replaced.
+struct RememberedPage {
+  gui::GuiNode* page = nullptr;
+  gui::GuiItem* item = nullptr;
+};
+
+RememberedPage RememberShownPage() {
+  if (!gui::InsideRun()) return {};
+  const gui::GuiRun& run = gui::CurrentRun();
+  return {run.shownPage, run.currentItem};
+}
+
+// The popup and the message boxes drew over the page without its knowledge: the page as it was comes back whole,
+// and the page that was on the screen is shown again. A popup interrupted by F12 still owns the screen then.
+void CloseScreenCapturePopup(tools::ScreenCaptureSession& session, const RememberedPage& remembered) {
+  if (remembered.page != nullptr && !gui::PopupDialog::AnyOpen() && gui::InsideRun() &&
+      gui::CurrentRun().shownPage != remembered.page) {
+    gui::GuiShowPage(remembered.page, remembered.item);
+  }
   CCompositor& compositor = CCompositor::Instance();
   if (CView* root = compositor.RootView()) compositor.InvalidateView(root);
   compositor.Flush();
@@ -57,6 +77,7 @@ void tools::TakeScreenCapture() {
   gfx::Bitmap* screen = CCompositor::Instance().BackBuffer();
   if (captureBusy || screen == nullptr) return;
   captureBusy = true;
+  const RememberedPage remembered = RememberShownPage();
   tools::ScreenCaptureSession session;
   const auto start = session.Begin(*screen);
   switch (start) {
@@ -68,7 +89,7 @@ void tools::TakeScreenCapture() {
       break;
     }
   }
-  CloseScreenCapturePopup(session);
+  CloseScreenCapturePopup(session, remembered);
 }
 
 }  // namespace foyer

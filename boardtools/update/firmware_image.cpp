@@ -165,16 +165,18 @@ class FirmwareOpener final : public SectionOpener {
 }  // namespace
 
 ByteSpan FirmwareImageOf(ByteSpan file) {
+  if (IsMisSizedCapsule(file)) return {};
   const auto header = ReadAt<CapsuleHeader>(file, 0);
-  if (!header || file.size() <= offsetof(CapsuleHeader, imageOffset)) return file;
-  if (header->guid != kFirmwareCapsuleGuid || header->imageSize != file.size()) return file;
+  if (!header || header->guid != kFirmwareCapsuleGuid) return file;
   if (header->imageOffset > file.size()) return {};
   return file.subspan(header->imageOffset);
 }
 
-bool IsTruncatedCapsule(ByteSpan file) {
-  const auto header = ReadAt<CapsuleHeader>(file, 0);
-  return header && header->guid == kFirmwareCapsuleGuid && header->imageSize > file.size();
+bool IsMisSizedCapsule(ByteSpan file) {
+  const auto guid = ReadAt<Guid>(file, 0);
+  if (!guid || *guid != kFirmwareCapsuleGuid) return false;
+  const auto size = ReadAt<uint32_t>(file, offsetof(CapsuleHeader, imageSize));
+  return !size || *size != file.size() || file.size() < sizeof(CapsuleHeader);
 }
 
 SectionOpener& FirmwareSectionOpener() {

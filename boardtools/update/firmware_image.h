@@ -13,12 +13,13 @@ namespace foyer {
 inline constexpr Guid kFirmwareCapsuleGuid = "4A3CA68B-7723-48FB-803D-578CC1FEC44D"_guid;
 inline constexpr Guid kFlashDriverFileGuid = "97AF1D95-203C-42DE-8D6B-D13EB7E5A55A"_guid;
 
-// The firmware image inside a capsule file, or the whole file when it is a bare image: a capsule counts only when its
-// image size field names the file's size.
+// The firmware image inside a capsule file, or the whole file when it is a bare image. A capsule whose image size field
+// names another size than the file's has nothing to walk: a driver judges a capsule by the length it claims, so bytes
+// before or after that length were never judged.
 ByteSpan FirmwareImageOf(ByteSpan file);
 
-// A capsule whose image size field claims more than the buffer holds.
-bool IsTruncatedCapsule(ByteSpan file);
+// A buffer that starts with a capsule header whose image size field is not the buffer's size.
+bool IsMisSizedCapsule(ByteSpan file);
 
 // What the walk cannot open itself. The firmware's protocols serve these on the machine.
 class SectionOpener {

@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include "platform/protocols/console.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
+#include "platform/services/system.h"
+#include "platform/uefi/console.h"
+#include "update_settings.h"
 
 namespace foyer {
 namespace {
@@ -67,7 +71,7 @@ std::optional<FlashStageText> StageText(uint8_t stage) {
 }
 
 Status VerifyImageWithFlashProtocol(ByteSpan image, Status status, BoardFlashProtocol& protocol) {
-  if (IsTruncatedCapsule(image) || protocol.Validate == nullptr) return EFI_UNSUPPORTED;
+  if (IsMisSizedCapsule(image) || protocol.Validate == nullptr) return EFI_UNSUPPORTED;
   WriteControlWord(protocol);
   if (protocol.Validate(image.data(), IgnoreProgress, BoardFlashProtocol::kCallArgument, &protocol) != 0) {
     return EFI_UNSUPPORTED;
@@ -76,6 +80,8 @@ Status VerifyImageWithFlashProtocol(ByteSpan image, Status status, BoardFlashPro
 }
 
 Status CheckBiosImage(ByteSpan image, SectionOpener& opener) {
+  // A capsule is judged by the length it claims; bytes beyond it, or missing from it, were never judged.
+  if (IsMisSizedCapsule(image)) return EFI_SECURITY_VIOLATION;
   FirmwareImageWalk walk(opener);
   const ByteSpan driver = TRY(FindFlashDriver(walk, image));
 
@@ -98,7 +104,12 @@ Status CheckBiosImage(ByteSpan image, SectionOpener& opener) {
   if (Succeeded(status)) {
     status = Boot().StartImage(loaded, nullptr, nullptr);
     if (Failed(status)) (void)Boot().UnloadImage(loaded);
+  } else if (loaded != nullptr) {
+    // A refusal by the image-verification policy may still hand back a handle.
+    (void)Boot().UnloadImage(loaded);
   }
+  // A driver that started but serves no flash protocol leaves nothing to validate the next file with.
+  if (Succeeded(status) && LocateProtocol<BoardFlashProtocol>() == nullptr) status = EFI_NOT_FOUND;
   if (Failed(status)) {
     DebugPrint(u"The flash driver of the image did not start: %r\n", status);
     // A handle that lost its last protocol is gone; such an instance gets a new one.
@@ -112,12 +123,21 @@ Status CheckBiosImage(ByteSpan image, SectionOpener& opener) {
   return status;
 }
 
+void LockConsoleInput() {
+  auto* console = LocateProtocol<ConsoleControlProtocol>();
+  if (console == nullptr || console->LockStdIn == nullptr) return;
+  if (const Status locked = console->LockStdIn(console, settings::kStdInLockPassword); Failed(locked))
+    DebugPrint(u"update: the console's input could not be locked: %r", locked);
+}
+
 Status UpdateBiosImage(ByteSpan image, FlashObserver& observer, String& errorText) {
   auto* protocol = LocateProtocol<BoardFlashProtocol>();
   if (protocol == nullptr || protocol->Update == nullptr) {
     errorText = u"Updating failed!";
     return EFI_NOT_FOUND;
   }
+  LockConsoleInput();
+  if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
   FlashImageInfo* info = protocol->info;
   uint32_t* remaining = info != nullptr ? static_cast<uint32_t*>(info->remaining) : nullptr;
   FlashRun run{&observer, remaining, remaining != nullptr ? *remaining : 0u};

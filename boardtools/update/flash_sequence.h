@@ -11,12 +11,13 @@
 namespace foyer {
 
 // Finds the flash driver that the image carries and puts it in the place of the running one. A running driver must
-// first accept the image; a refusal is EFI_SECURITY_VIOLATION and leaves the running driver in place, as does any
-// failure to load or start the new one.
+// first accept the image; a refusal, or a capsule whose size is not the size it claims, is EFI_SECURITY_VIOLATION and
+// leaves the running driver in place, as does any failure to load or start the new one, and a new one that started
+// but serves no flash protocol (EFI_NOT_FOUND).
 Status CheckBiosImage(ByteSpan image, SectionOpener& opener = FirmwareSectionOpener());
 
 // Asks the driver whether it accepts the image: EFI_UNSUPPORTED when it refuses, else the given status. A capsule
-// that claims more bytes than the buffer holds is refused without asking.
+// whose size is not the size it claims is refused without asking.
 Status VerifyImageWithFlashProtocol(ByteSpan image, Status status, BoardFlashProtocol& protocol);
 
 // The texts a programming stage shows.
@@ -36,6 +37,10 @@ class FlashObserver {
 };
 
 constexpr size_t kFlashErrorTextLength = 256;
+
+// Locks the console's standard input with the build's lock password, when the console can be locked: no key may
+// break into programming or the reset that follows it.
+void LockConsoleInput();
 
 // Programs the image through the running driver. On failure the error text holds the driver's own (cut to 256
 // characters), or "Updating failed!" when there is no driver.

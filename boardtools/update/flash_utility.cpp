@@ -34,7 +34,7 @@ constexpr size_t kSetupSize = 2676, kEncryptionInUse = 1710, kEncryptionSuspende
 constexpr uint32_t kFileChosenCode = 0x03029009, kUtilityLeftCode = 0x0302900C;
 constexpr uint32_t kDebugCodeType = 4;
 constexpr uint8_t kMessageAnswerOk = 0;
-// The running BIOS, as this build knows it when no flash driver tells otherwise.
+// The running BIOS, as this build knows it.
 constexpr char kBuildVersionMajor[] = "30", kBuildVersionMinor[] = "01", kBuildDate[] = "02/19/2024";
 constexpr char16_t kImageFilter[] = u".cap", kOtherImageFilter[] = u".CAP";
 
@@ -88,14 +88,19 @@ CLabel* FlashUtility::Text(int32_t x, int32_t y, int32_t width, float size, gfx:
   return dialog_.AddText(x, y, width, size, colour, text);
 }
 
+// The running BIOS as this build knows it: the model from the flash driver, the version and date of this build. A
+// driver started from an image describes that image, not what runs, so only its model is taken. Without a flash
+// driver nothing is shown.
 void FlashUtility::ShowCurrentBiosInfo() {
-  FlashImageFacts facts{{}, kBuildVersionMajor, kBuildVersionMinor, kBuildDate};
-  // The running driver describes what the flash holds.
-  if (auto* protocol = LocateProtocol<BoardFlashProtocol>()) {
-    const FlashImageFacts running = ReadFlashImageFacts(*protocol);
-    facts.model = running.model;
-    if (!running.versionMajor.empty()) facts = running;
+  auto* protocol = LocateProtocol<BoardFlashProtocol>();
+  if (protocol == nullptr) {
+    DebugPrint(u"update: no flash driver tells what runs");
+    return;
   }
+  FlashImageFacts facts{{}, kBuildVersionMajor, kBuildVersionMinor, kBuildDate};
+  facts.model = ReadFlashImageFacts(*protocol).model;
+  DebugPrint(u"update: the running BIOS is %a%a of %a for %a", facts.versionMajor, facts.versionMinor, facts.date,
+             facts.model);
   using namespace layout;
   if (!facts.model.empty()) {
     Text(0, kFactsY, kFactWidth, theme::kBody + 1, theme::kText, OwnText(str::kModelLabel) + ToUcs2(facts.model));
@@ -204,7 +209,8 @@ void FlashUtility::ShowMethodPage() {
     break;
   }
   method.Close();
-  FocusBrowser();
+  // The storage way starts at the drives.
+  if (browser_.HasVolumes()) browser_.FocusDrives();
 }
 
 bool FlashUtility::LeaveFlashUtility() {
@@ -225,6 +231,8 @@ bool FlashUtility::BitlockerNoticeCancelled() {
 
 void FlashUtility::OnFlashFileSelected(const String& path) {
   ReportStatusCodeSimple(kDebugCodeType, kFileChosenCode);
+  // The list may have been emptied since the page was built (a screenshot without a drive frees it).
+  if (tools::UsbVolumes().VolumeCount() == 0) (void)tools::BuildUsbVolumeList(tools::UsbVolumes());
   if (BitlockerNoticeCancelled()) return;
   if (ShowEngineMessageBox(OwnText(str::kQikFlashTitle), OwnText(str::kReadFileQuestion), kYesNoButtons) !=
       kMessageAnswerOk) {
@@ -295,7 +303,10 @@ void FlashUtility::RunGuiLoopOnce() {
 Status FlashUtility::Run() {
   Build();
   // Opening is what the request asked for: the next start goes to setup again, whatever happens here.
-  const Status cleared = WriteVariableAs(kQuickUpdateVariable, kPersistentBoot, uint8_t{0});
+  // A request kept with other attributes is cleared with its own, else the write would fail and leave it.
+  uint32_t attributes = kPersistentBoot;
+  if (Failed(ReadVariableAs<uint8_t>(kQuickUpdateVariable, &attributes).status())) attributes = kPersistentBoot;
+  const Status cleared = WriteVariableAs(kQuickUpdateVariable, attributes, uint8_t{0});
   FlashFromBootModeImage(*this);
   const uint32_t mode = CurrentBootMode();
   if (settings::kInternetUpdateEnabled && mode != kBootOnFlashUpdate && mode != kBootInRecoveryMode) ShowMethodPage();

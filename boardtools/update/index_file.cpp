@@ -117,7 +117,7 @@ Result<String> DownloadPath(const IndexEntry& entry) {
     if (c < u' ' || c == 0x7F) return EFI_INVALID_PARAMETER;
     if (c == u'\\') c = u'/';
   }
-  if (path.size() > kDownloadPathLength) return EFI_BAD_BUFFER_SIZE;
+  if (path.size() >= kDownloadPathLength) return EFI_BAD_BUFFER_SIZE;  // the terminator needs its place
   return path;
 }
 

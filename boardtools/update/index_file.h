@@ -37,7 +37,8 @@ Status ParseReleaseDate(ByteSpan atTag, IndexEntry& entry);
 Status GetPath(ByteSpan atTag, IndexEntry& entry);
 
 // The download path of an entry: its ROM path, "/" and its ROM name with every "\" turned into "/". EFI_BAD_BUFFER_SIZE
-// when it does not fit the request's 100 characters, EFI_INVALID_PARAMETER when it holds a control character.
+// when it does not fit the request's 100 characters with their terminator, EFI_INVALID_PARAMETER when it holds a
+// control character.
 constexpr size_t kDownloadPathLength = 100;
 Result<String> DownloadPath(const IndexEntry& entry);
 

@@ -120,8 +120,9 @@ Status InternetUpdate::ShowDownloadProgress(bool open) {
     progressTimer_.Close();
     return gui::ShowProgressBox(ProgressOperation::kClose, {}, {}, 0, &progressBox_);
   }
-  const Status shown = gui::ShowProgressBox(ProgressOperation::kOpen, OwnText(str::kNetworkTitle),
-                                            OwnText(str::kDownloadingFromInternet), 0, &progressBox_);
+  progressTitle_ = OwnText(str::kNetworkTitle);
+  progressText_ = OwnText(str::kDownloadingFromInternet);
+  const Status shown = gui::ShowProgressBox(ProgressOperation::kOpen, progressTitle_, progressText_, 0, &progressBox_);
   if (auto timer = CreateTimerEvent(TimerType::Periodic, kProgressPeriod, OnDownloadProgressTimer, this)) {
     progressTimer_ = std::move(*timer);
   }
@@ -132,8 +133,10 @@ void EFIAPI InternetUpdate::OnDownloadProgressTimer(EventHandle, void* context) 
   auto& self = *static_cast<InternetUpdate*>(context);
   const auto [total, received] = DownloadFileProgress();
   if (total == 0) return;
-  (void)gui::ShowProgressBox(ProgressOperation::kUpdate, {}, {},
-                             static_cast<uint8_t>(std::min<uint64_t>(received * 100 / total, 100)), &self.progressBox_);
+  // Only drawn: a key or click in mid-download waits until the transfer is over.
+  (void)gui::DrawProgressBoxUpdate(self.progressTitle_, self.progressText_,
+                                   static_cast<uint8_t>(std::min<uint64_t>(received * 100 / total, 100)),
+                                   self.progressBox_);
 }
 
 void InternetUpdate::OpenInternetUpdate(UpdatePage& page) {
@@ -328,8 +331,9 @@ InternetUpdate::Panel InternetUpdate::OnFixedIpOk() {
   // Each interface that takes a fixed address carries the board's mark; the second is tried when there are two.
   const size_t interfaces = LocateHandles(NetworkInterfaceMark::kGuid).size();
   if (interfaces == 0) {
-    DebugPrint(u"update: no network interface takes a fixed address");
-    return ShowNetworkError(NetworkError::kCable);
+    // Nothing can take the addresses: the handler ends, and the panel stays with what was typed.
+    DebugPrint(u"update: no network interface takes a fixed address: %r", EFI_NOT_FOUND);
+    return Panel::kFixedAddress;
   }
   handleIndex_ = 0;
   NetworkError error = NetworkError::kCable;

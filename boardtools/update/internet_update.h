@@ -104,6 +104,7 @@ class InternetUpdate {
   NetworkError error_ = NetworkError::kCable;
   std::optional<IndexEntry> newest_;
   void* progressBox_ = nullptr;
+  String progressTitle_, progressText_;  // what the box says, which each drawn update repeats
   Event progressTimer_;
   bool progressShown_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/upcalls.h"
 #include "platform/base/format.h"
 #include "platform/hardware/access.h"
+#include "platform/hardware/clock.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
@@ -32,8 +33,9 @@ String QuestionText(const FlashImageFacts& facts, bool downloaded) {
   String text;
   if (downloaded) text = OwnText(str::kDownloadSucceeded) + u"\n";
   text += OwnText(str::kBiosInformation);
-  text += Format(u"\n  %s%a\n  %s%a%a\n  %s%a", OwnText(str::kModelLabel), facts.model, OwnText(str::kVersionLabel),
-                 facts.versionMajor, facts.versionMinor, OwnText(str::kDateLabel), facts.date);
+  text +=
+      Format(u"\n  %s%a\n  %s%a%a\n  %s%a", OwnText(str::kModelLabel), facts.model, OwnText(str::kVersionShortLabel),
+             facts.versionMajor, facts.versionMinor, OwnText(str::kDateLabel), facts.date);
   return text;
 }
 
@@ -90,8 +92,12 @@ void ArmResetTimer() {
 void FinishSuccessfulUpdate() {
   // The box below may wait for ever: the timer resets the system after 5 seconds all the same.
   ArmResetTimer();
+  LockConsoleInput();
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, true);
+  const uint64_t armed = NowMicroseconds();
   ShowEngineMessageBox(String(), OwnText(str::kUpdateSucceeded), kOkButton);
+  // The console's input is meant to be locked: a key that still answers the box does not cut the wait short.
+  while (resetTimer && NowMicroseconds() - armed < kResetDelay.InMicroseconds()) Stall(Milliseconds(10));
   ResetSystem(ResetType::Cold);
   for (;;) hw::WritePort<uint8_t>(kPostCodePort, kStuckCode);
 }

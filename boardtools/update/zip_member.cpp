@@ -27,7 +27,13 @@ struct LocalFileHeader {
 #pragma pack(pop)
 static_assert(sizeof(LocalFileHeader) == 30);
 
+constexpr uint16_t kEncryptedFlag = 1u << 0;
 constexpr uint16_t kDataDescriptorFlag = 1u << 3;
+constexpr uint16_t kStored = 0;
+// A member whose sizes did not fit 32 bits has all ones there, and the real ones in its Zip64 extra field: the size
+// unpacked, then the size packed.
+constexpr uint32_t kSizeInZip64 = 0xFFFFFFFF;
+constexpr uint16_t kZip64Extra = 0x0001;
 constexpr int kRawDeflateWindow = -15;  // no zlib or gzip wrapper
 
 // Inflates as much as the output holds and answers the count produced. The inflater's own verdict is left to the CRC.
@@ -45,6 +51,27 @@ size_t InflateRaw(ByteSpan compressed, MutableByteSpan output) {
   return produced;
 }
 
+struct MemberSizes {
+  uint64_t compressed;
+  uint64_t uncompressed;
+};
+
+Result<MemberSizes> SizesOf(const LocalFileHeader& header, ByteSpan extra) {
+  MemberSizes sizes{header.compressedSize, header.uncompressedSize};
+  if (header.compressedSize != kSizeInZip64 && header.uncompressedSize != kSizeInZip64) return sizes;
+  ByteReader in(extra);
+  while (!in.Rest().empty()) {
+    const uint16_t id = TRY(in.Read<uint16_t>());
+    const uint16_t length = TRY(in.Read<uint16_t>());
+    ByteReader field(TRY(in.Take(length)));
+    if (id != kZip64Extra) continue;
+    if (header.uncompressedSize == kSizeInZip64) sizes.uncompressed = TRY(field.Read<uint64_t>());
+    if (header.compressedSize == kSizeInZip64) sizes.compressed = TRY(field.Read<uint64_t>());
+    return sizes;
+  }
+  return EFI_VOLUME_CORRUPTED;
+}
+
 }  // namespace
 
 bool IsPlainFileName(StringView name) {
@@ -57,18 +84,29 @@ Result<UnzippedRom> UnzipRom(ByteSpan download) {
   const auto header = in.Read<LocalFileHeader>();
   if (!header) return EFI_VOLUME_CORRUPTED;
   if (header->nameLength == 0) return EFI_VOLUME_CORRUPTED;
-  if (header->nameLength > kMemberNameLength || (header->flags & kDataDescriptorFlag) != 0) return EFI_UNSUPPORTED;
+  // An encrypted member cannot be read without its password, which nobody here has.
+  if (header->nameLength > kMemberNameLength || (header->flags & (kDataDescriptorFlag | kEncryptedFlag)) != 0) {
+    return EFI_UNSUPPORTED;
+  }
   const auto name = in.Take(header->nameLength);
-  if (!name || Failed(in.Skip(header->extraLength))) return EFI_VOLUME_CORRUPTED;
-  const auto compressed = in.Take(header->compressedSize);
-  if (!compressed) return EFI_VOLUME_CORRUPTED;
-  if (header->uncompressedSize == 0) return EFI_UNSUPPORTED;
+  const auto extra = in.Take(header->extraLength);
+  if (!name || !extra) return EFI_VOLUME_CORRUPTED;
+  const MemberSizes sizes = TRY(SizesOf(*header, *extra));
+  if (sizes.compressed > in.Rest().size() || sizes.uncompressed > UINT32_MAX) return EFI_VOLUME_CORRUPTED;
+  const ByteSpan compressed = TRY(in.Take(static_cast<size_t>(sizes.compressed)));
+  if (sizes.uncompressed == 0) return EFI_UNSUPPORTED;
 
   UnzippedRom rom;
-  rom.image = TRY(Bytes::Allocate(header->uncompressedSize));
-  const size_t produced = InflateRaw(*compressed, MutableByteSpan(rom.image.data(), rom.image.size()));
-  if (produced == 0) return EFI_UNSUPPORTED;
-  if (produced < rom.image.size()) TRY(rom.image.Resize(produced));
+  rom.image = TRY(Bytes::Allocate(static_cast<size_t>(sizes.uncompressed)));
+  if (header->method == kStored) {
+    // Kept as it is: zip stores small or incompressible files so.
+    if (compressed.size() != rom.image.size()) return EFI_VOLUME_CORRUPTED;
+    std::copy(compressed.begin(), compressed.end(), rom.image.data());
+  } else {
+    const size_t produced = InflateRaw(compressed, MutableByteSpan(rom.image.data(), rom.image.size()));
+    if (produced == 0) return EFI_UNSUPPORTED;
+    if (produced < rom.image.size()) TRY(rom.image.Resize(produced));
+  }
 
   uint32_t crc = 0;
   TRY(Boot().CalculateCrc32(rom.image.data(), rom.image.size(), &crc));

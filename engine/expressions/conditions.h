@@ -2,6 +2,7 @@
 
 // What the conditions around controls say, the checks of a page, and the expressions that questions carry.
 
+#include "engine/expressions/evaluation.h"
 #include "engine/expressions/expression.h"
 #include "engine/forms/records.h"
 #include "engine/forms/setup_database.h"
@@ -65,5 +66,14 @@ uint8_t* GrowControlIfrCopy(size_t entries, ControlRecord& control);
 
 // Frees what expressions keep for the parse: the private copies, and the scratch strings' ids of its form sets.
 void FreeExpressionData();
+
+// What a parse leaves for the expressions (the private IFR copies and the scratch strings), moved out for a nested
+// setup and put back after it.
+struct ExpressionData {
+  std::vector<Bytes> ifrCopies;
+  ScratchStrings strings;
+};
+ExpressionData TakeExpressionData();
+void RestoreExpressionData(ExpressionData data);
 
 }  // namespace foyer

@@ -132,6 +132,16 @@ void FreeExpressionData() {
   ExpressionStrings.Forget();
 }
 
+ExpressionData TakeExpressionData() {
+  ExpressionData data{std::exchange(PrivateIfrCopies, {}), std::exchange(ExpressionStrings, ScratchStrings())};
+  return data;
+}
+
+void RestoreExpressionData(ExpressionData data) {
+  PrivateIfrCopies = std::move(data.ifrCopies);
+  ExpressionStrings = std::move(data.strings);
+}
+
 uint16_t GetControlStorageWidth(const ControlRecord& control) {
   constexpr uint16_t kTextWidth = 2, kDateWidth = 4, kTimeWidth = 3;
   switch (control.Type()) {
@@ -236,20 +246,30 @@ SpecialCompare FindConditionCompareOp(const ControlRecord& control, uint32_t& va
   for (size_t position = start->at;;) {
     const Result<IfrOpcode> condition = ReadIfrOpcode(ifr, position);
     if (!condition || !IsConditionOp(condition->op)) return {};
-    std::optional<IfrOpcode> compare = *condition;
+    // Where the comparison that decides the condition starts; past the bytes' end when there is none.
+    const size_t kNoCompare = ifr.size();
+    size_t compareAt = condition->at;
     if (condition->Is(IfrOp::SuppressIf) || condition->Is(IfrOp::GrayOutIf)) {
-      compare.reset();
-      ForEachInScope(ifr, position, [&](const IfrOpcode& opcode, size_t) {
-        if (opcode.Is(IfrOp::EqIdVal) || opcode.Is(IfrOp::EqIdValList)) {
-          compare = opcode;
-          return false;
+      compareAt = kNoCompare;
+      // The first comparison inside the condition's scope, before the question. A question's private copy holds
+      // its conditions only up to the question, so the scope's end need not be there.
+      size_t depth = 0;
+      for (size_t at = condition->Next(); at < questionAt && compareAt == kNoCompare;) {
+        const Result<IfrOpcode> opcode = ReadIfrOpcode(ifr, at);
+        if (!opcode) break;
+        if (opcode->Is(IfrOp::End)) {
+          if (depth == 0) break;
+          --depth;
+        } else if (opcode->Is(IfrOp::EqIdVal) || opcode->Is(IfrOp::EqIdValList)) {
+          compareAt = opcode->at;
         }
-        return true;
-      });
+        if (opcode->scope) ++depth;
+        at = opcode->Next();
+      }
     }
-    if (compare) {
+    if (compareAt != kNoCompare) {
       if (const SpecialControlRecord* special = SpecialRecordFor(variable)) {
-        return {ifr.data() + compare->at, special};
+        return {ifr.data() + compareAt, special};
       }
     }
     // On to the next condition of the chain, if one follows before the question.

@@ -128,6 +128,8 @@ std::optional<std::pair<uint16_t, uint64_t>> OtherConstant(ByteSpan package, siz
   const ByteSpan value = walk.Next();
   if (OpOf(value) != Value) return std::nullopt;
   const ByteSpan constant = walk.Next();
+  // Only a VALUE that is one constant and nothing more is known before run time.
+  if (OpOf(walk.Next()) != End) return std::nullopt;
   switch (OpOf(constant)) {
     case Uint8: return std::pair<uint16_t, uint64_t>{1, FieldOf<uint8_t>(constant, 2)};
     case Uint16: return std::pair<uint16_t, uint64_t>{2, FieldOf<uint16_t>(constant, 2)};
@@ -189,6 +191,10 @@ void ReadDefault(FormSetParse& formSet, QuestionScope& q, ByteSpan op, size_t at
       width = constant->first;
       bytes.resize(width);
       StoreLittleEndian(bytes, constant->second);
+    } else if (HasScope(op)) {
+      // Its VALUE is an expression, evaluated when the defaults are loaded, whatever the question's width.
+      q.flags |= control_flag::kComputedDefault;
+      return;
     }
   } else {
     bytes.assign(value.begin(), value.begin() + std::min<size_t>(width, value.size()));

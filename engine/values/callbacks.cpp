@@ -113,9 +113,13 @@ void DropPendingUnlessFor(const ControlRecord& control) {
 }
 
 Status StoreText(const ControlRecord& control, const Question& question, StringId id, bool typedText) {
-  const Result<String> text = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), id);
+  Result<String> text = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), id);
   if (!text) return EFI_NOT_FOUND;
   if (question.opcode == ifr_opcode::kPassword) {
+    struct WipeText {
+      String& text;
+      ~WipeText() { Wipe(MutableByteSpan(reinterpret_cast<uint8_t*>(text.data()), text.size() * sizeof(char16_t))); }
+    } wipeText{*text};
     // A password is stored only in its encoded form, and only as the user typed it; drive passwords never.
     if (control.variable != kPasswordVariable || !typedText || FindHookHandlers(HOOK_ENCODE_PASSWORD).empty())
       return EFI_SUCCESS;
@@ -244,6 +248,14 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   // The value, with the cache holding what it was before the change while the driver is asked.
   const bool readsValue = action != EngineAction::FormOpen && !HasNoValue(question->opcode);
   ByteVector buffer(std::max<size_t>(kTypedValueSize, question->width + sizeof(char16_t)));
+  // A password's text is wiped before its buffer goes, on every way out.
+  struct WipeOnExit {
+    ByteVector& bytes;
+    bool secret;
+    ~WipeOnExit() {
+      if (secret) Wipe(bytes);
+    }
+  } wipeBuffer{buffer, question->opcode == ifr_opcode::kPassword};
   const bool typedText = pending.text.has_value();
   if (readsValue) {
     if (clockStored) {
@@ -346,10 +358,14 @@ Status CallPageCallbacks(const PageRecord& page, EngineAction action, uint16_t& 
   for (const uint32_t offset : offsets) {
     const ControlRecord* control = Forms().controls.At(offset);
     if (control == nullptr || (control->flags & control_flag::kCallback) == 0) continue;
-    // The first passes at setup entry leave the questions under a DISABLE_IF to a pass of their own.
-    if ((action == EngineAction::Retrieve || action == EngineAction::FormOpen) &&
-        ConditionMode == ConditionModeSetting::FirstCallbacks && PushConditionScopes(*control))
-      continue;
+    // The first passes at setup entry leave the questions under a DISABLE_IF to a pass of their own, which calls
+    // only those of them that are active.
+    if (action == EngineAction::Retrieve || action == EngineAction::FormOpen) {
+      if (ConditionMode == ConditionModeSetting::FirstCallbacks && PushConditionScopes(*control)) continue;
+      if (ConditionMode == ConditionModeSetting::EvaluateDisableIf &&
+          (!PushConditionScopes(*control) || (control->flags & control_flag::kActive) == 0))
+        continue;
+    }
     const ControlRecord copy = *control;
     CapturePendingValue(nullptr);
     InvokeQuestionCallback(copy, copy.questionId, action);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
 #include "engine/values/form_updates.h"
 #include "platform/base/format.h"
 #include "platform/base/hex.h"
@@ -184,6 +185,8 @@ Result<Bytes> ExtractVarStoreData(const VariableRecord& variable, uint32_t offse
   PoolText result;
   const char16_t* progress = nullptr;
   Status status;
+  // A driver that calls the browser from its ExtractConfig is answered for its own form set.
+  const CallbackContextScope context(HandleOf(variable.handle), 0);
   {
     const ConfigCallScope call;
     if (nameValue) {

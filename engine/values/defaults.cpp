@@ -24,6 +24,7 @@ namespace {
 
 constexpr size_t kMarkerSize = 8;
 constexpr uint32_t kMarkerAttributes = kPersistentBoot;
+constexpr VariableName kDefaultLegacyDevOrder{u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid};
 
 // The password fields that no saved or default value may carry: the two 40-byte fields of the setup passwords, and
 // the drive passwords of the drive-security page.
@@ -115,6 +116,7 @@ void StoreFirstBootString(uint32_t index, uint32_t offset, ByteSpan text) {
   Bytes stored = ReadVariableByIndex(index);
   if (stored.size() < offset + text.size()) return;
   CopyBytes(MutableByteSpan(stored.data(), stored.size()).subspan(offset), text);
+  AnnounceFirstBootWrite();
   WriteVariableByIndex(index, ByteSpan(stored.data(), stored.size()));
 }
 
@@ -304,6 +306,15 @@ Status LoadDefaultBuffers() {
     if (!stored || !OptimalDefaults()->Contains(order.index) || !LoadOptionsKnown()) continue;
     if (Result<Bytes> normalized = Bytes::Copy(NormalizeOrder(order.kind, ByteSpan(stored->data(), stored->size()))))
       OptimalDefaults()->Entry(order.index) = std::move(*normalized);
+  }
+  // The board's default legacy order, matched group by group to the order as it is stored now.
+  if (BuildDefaultLegacyDevOrder != nullptr && OptimalDefaults()->Contains(kLegacyDevOrderVariable)) {
+    if (const Result<Bytes> stored = ReadVariableAlloc(kDefaultLegacyDevOrder)) {
+      if (const auto built = BuildDefaultLegacyDevOrder(ByteSpan(stored->data(), stored->size()))) {
+        if (Result<Bytes> order = Bytes::Copy(*built))
+          OptimalDefaults()->Entry(kLegacyDevOrderVariable) = std::move(*order);
+      }
+    }
   }
   RunHook(HOOK_AFTER_BUILD_DEFAULTS);
   return EFI_SUCCESS;

@@ -28,20 +28,12 @@ bool SkipsVariable(uint32_t index) {
   return index == kLanguageVariable || index == kBootOrderVariable || index == kLegacyDevOrderVariable;
 }
 
-// Inside the event, the others are told once before the first write, at the level they expect.
-void AnnounceWrite() {
-  if (!inEvent || announced) return;
-  announced = true;
-  const ApplicationTpl application;
-  SignalNamedEvent(kFirstBootDefaultsWritten);
-}
-
 // The bytes placed into the stored variable too, when it can hold them.
 void StoreBytes(uint32_t index, uint32_t offset, ByteSpan bytes) {
   Bytes stored = ReadVariableByIndex(index);
   if (stored.size() < offset + bytes.size()) return;
   CopyBytes(MutableByteSpan(stored.data(), stored.size()).subspan(offset), bytes);
-  AnnounceWrite();
+  AnnounceFirstBootWrite();
   WriteVariableByIndex(index, ByteSpan(stored.data(), stored.size()));
 }
 
@@ -55,6 +47,13 @@ std::optional<ByteVector> TextOf(const ControlRecord& control, StringId id, size
 }
 
 }  // namespace
+
+void AnnounceFirstBootWrite() {
+  if (!inEvent || announced) return;
+  announced = true;
+  const ApplicationTpl application;
+  SignalNamedEvent(kFirstBootDefaultsWritten);
+}
 
 bool FirstBootResetNeeded() { return resetNeeded; }
 

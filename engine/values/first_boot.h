@@ -16,6 +16,10 @@ inline constexpr Guid kFirstBootTriggerProtocol = "451EAC81-7D0D-4B4D-A3D0-1CB3F
 // Told before the first of the evaluation's writes.
 inline constexpr Guid kFirstBootDefaultsWritten = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
 
+// Inside the first-boot event, the others are told once before the first write to storage, at the level they
+// expect; outside it, nothing happens.
+void AnnounceFirstBootWrite();
+
 // Runs whenever the default caches are built. EFI_UNSUPPORTED when it wrote nothing.
 Status EvaluateFirstBootDefaults();
 

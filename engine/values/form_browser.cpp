@@ -1,8 +1,10 @@
 #include "engine/values/form_browser.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/entry/post_status.h"
+#include "engine/expressions/conditions.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/lists.h"
 #include "engine/forms/refresh_events.h"
@@ -29,6 +31,7 @@
 namespace foyer {
 
 bool SetupActiveFlag = false;
+bool SpecialQuestionBootActive = false;
 
 namespace {
 
@@ -44,6 +47,9 @@ FormBrowser2Protocol browser{};
 // Everything a parse and a setup run leave in the engine's globals.
 struct SetupContextRecord {
   EngineForms forms;
+  ParseBuffers building;
+  ExpressionData expressions;
+  std::unique_ptr<LoadOptionListsSetAside> loadOptions;
   std::vector<Guid> pageGuids;
   std::optional<VariableCache> current, optimal, failSafe, snapshot;
   std::vector<HiiHandle> shown;
@@ -144,15 +150,22 @@ Result<String> BlockToConfigText(HiiConfigRoutingProtocol& routing, StringView h
   return String(text);
 }
 
+// The caller's text up to its terminator, reading no further than its size.
+StringView GivenText(const char16_t* results, size_t size) {
+  if (results == nullptr) return {};
+  const size_t room = size / sizeof(char16_t);
+  size_t length = 0;
+  while (length < room && results[length] != u'\0') ++length;
+  return StringView(results, length);
+}
+
 Status Retrieve(const VariableRecord& variable, ByteSpan cached, StringView header, size_t* size, char16_t* results) {
   if ((variable.storageFlags & storage_flag::kNameValue) != 0) return EFI_UNSUPPORTED;
   auto* routing = TRY(RequireProtocol<HiiConfigRoutingProtocol>());
   // A request may come in the caller's buffer; only what lies within its size is read.
   String request;
   if (*size != 0) {
-    const StringView given(results, std::char_traits<char16_t>::length(results) < *size / sizeof(char16_t)
-                                        ? std::char_traits<char16_t>::length(results)
-                                        : *size / sizeof(char16_t));
+    const StringView given = GivenText(results, *size);
     if (const size_t at = given.find(kOffsetKey); at != StringView::npos) request = String(given.substr(at));
   }
   String answer;
@@ -179,22 +192,46 @@ Status Retrieve(const VariableRecord& variable, ByteSpan cached, StringView head
   return EFI_SUCCESS;
 }
 
+// The legacy order is edited for the option chosen before the callback: that option is found again in the boot
+// list as it is now, and the driver's bytes become the order from its start.
+Status StoreLegacyOrderFromBrowser(const Block& block, ByteSpan value) {
+  if (ReselectLegacyOption == nullptr || !ReselectLegacyOption()) return EFI_NOT_FOUND;
+  return SetLegacyOrderBytes(value.first(static_cast<size_t>(block.width)));
+}
+
 Status Store(uint32_t index, const VariableRecord& variable, size_t cachedSize, StringView text) {
-  if ((variable.storageFlags & storage_flag::kNameValue) != 0 || index == kLegacyDevOrderVariable)
-    return EFI_UNSUPPORTED;
+  if ((variable.storageFlags & storage_flag::kNameValue) != 0) return EFI_UNSUPPORTED;
+  const size_t room = std::max<size_t>(variable.size, cachedSize);
+  struct Edit {
+    Block block;
+    ByteVector value;
+  };
+  // The whole text is read before anything is stored, so that a bad block leaves the copy as it was.
+  std::vector<Edit> edits;
   size_t at = text.find(kOffsetKey);
+  if (at == StringView::npos) return EFI_INVALID_PARAMETER;
   while (at != StringView::npos) {
     StringView rest = text.substr(at);
     const auto block = ParseNextConfigBlock(rest);
     if (!block || !rest.starts_with(kValueKey)) return EFI_INVALID_PARAMETER;
     rest.remove_prefix(kValueKey.size());
-    const size_t end = size_t{block->offset} + block->width;
-    if (block->width == 0 || (end > variable.size && end > cachedSize)) return EFI_INVALID_PARAMETER;
-    ByteVector value = HexTextToBytesLE(rest.substr(0, CountHexDigits(rest)));
-    value.resize(block->width);  // a short value is zero-extended
-    TRY(SetVariableValue(index, block->offset, static_cast<uint32_t>(block->width), value.data()));
+    // Offset and width come from the driver: both are checked against the variable without adding them.
+    if (block->width == 0 || block->width > room || block->offset > room - block->width) return EFI_INVALID_PARAMETER;
+    const size_t digits = CountHexDigits(rest);
+    if (digits == 0 || digits > 2 * block->width) return EFI_INVALID_PARAMETER;
+    ByteVector value = HexTextToBytesLE(rest.substr(0, digits));
+    value.resize(static_cast<size_t>(block->width));  // a short value is zero-extended
+    edits.push_back({*block, std::move(value)});
+    rest.remove_prefix(digits);
     const size_t next = rest.find(kOffsetKey);
     at = next == StringView::npos ? next : text.size() - rest.size() + next;
+  }
+  for (const Edit& edit : edits) {
+    if (index == kLegacyDevOrderVariable) {
+      TRY(StoreLegacyOrderFromBrowser(edit.block, edit.value));
+    } else {
+      TRY(SetVariableValue(index, edit.block.offset, static_cast<uint32_t>(edit.block.width), edit.value.data()));
+    }
   }
   return EFI_SUCCESS;
 }
@@ -238,6 +275,11 @@ Status PushSetupContext() {
   // The outer events read the outer lists, which are set aside: they are made again when those come back.
   CloseRefreshEvents();
   record->forms = std::exchange(Forms(), EngineForms());
+  record->building = std::exchange(Building(), ParseBuffers());
+  // The outer run's private IFR copies hold its option lists and conditions; the inner run makes its own.
+  record->expressions = TakeExpressionData();
+  // The inner run reads the options afresh; the outer one's, with the choices made in them, come back after it.
+  if (SetAsideLoadOptionLists != nullptr) record->loadOptions = SetAsideLoadOptionLists();
   record->pageGuids = std::exchange(PageGuidTable(), {});
   record->current = TakeCache(CacheKind::Current);
   record->optimal = TakeCache(CacheKind::OptimalDefaults);
@@ -257,6 +299,9 @@ Status PopSetupContext() {
   std::unique_ptr<SetupContextRecord> record = std::move(contextStack.back());
   contextStack.pop_back();
   Forms() = std::move(record->forms);
+  Building() = std::move(record->building);
+  RestoreExpressionData(std::move(record->expressions));
+  record->loadOptions.reset();
   PageGuidTable() = std::move(record->pageGuids);
   RestoreCache(CacheKind::Current, std::move(record->current));
   RestoreCache(CacheKind::OptimalDefaults, std::move(record->optimal));
@@ -288,7 +333,11 @@ Status SendForm(std::span<const HiiHandle> handles) {
     FreeVariableSnapshot();
     shownHandles.clear();
     Forms().shownHandleList.reset();
-    if (nested) PopSetupContext();
+    if (nested) {
+      // The inner run's options go; the outer run's come back with its context.
+      if (FreeBootOptionLists != nullptr) FreeBootOptionLists();
+      PopSetupContext();
+    }
     return result;
   };
 
@@ -304,8 +353,8 @@ Status SendForm(std::span<const HiiHandle> handles) {
   if (CurrentValues() == nullptr) BuildVariableCache();
 
   const ApplicationTpl application;
-  // A nested setup edits the outer one's options, which the outer handshake still uses.
-  if (!nested && EnumerateBootOptions != nullptr) EnumerateBootOptions();
+  // A nested setup reads the options afresh; the outer one's are set aside with its context.
+  if (EnumerateBootOptions != nullptr) EnumerateBootOptions();
   const PostStatus status = GetPostStatus();
   Status result = EFI_NOT_FOUND;
   {
@@ -334,9 +383,13 @@ Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Gui
   }
   const Bytes cached = CopyCachedVariable(*index);
   if (cached.empty()) return EFI_SUCCESS;
-  const String header = TRY(GetConfigHeader(*variable));
-  if (retrieve) return Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
-  return Store(*index, *variable, cached.size(), ViewOf(results));
+  if (retrieve) {
+    const String header = TRY(GetConfigHeader(*variable));
+    return Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
+  }
+  // A store reads only the driver's blocks, so the engine's own variables, which no package list declares, take one.
+  // A driver's text to store is terminated; a size, when it gives one, bounds the reading too.
+  return Store(*index, *variable, cached.size(), *size != 0 ? GivenText(results, *size) : ViewOf(results));
 }
 
 void SetScreenStringIds() {
@@ -363,6 +416,9 @@ void SignalSetupEntered() {
 }
 
 void ShutdownSetupData() {
+  // A handshake run again by an image that setup booted shows its setup over the running one's data.
+  const uint64_t depth = HandshakeNestingDepth != nullptr ? HandshakeNestingDepth() : 0;
+  if (shownHandles.empty() && (depth > 2 || (depth == 2 && SpecialQuestionBootActive))) return;
   if (Forms().pages.Present()) CallAllPageCallbacks(EngineAction::FormClose);
   FreeVariableCache();
   FreeVariableSnapshot();

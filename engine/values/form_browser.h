@@ -39,8 +39,22 @@ void SetScreenStringIds();
 // once POST has handed over to setup, selects the 1024-wide display mode.
 void SignalSetupEntered();
 
+// Set while a special question of setup boots something; an image booted from there may run the handshake again.
+extern bool SpecialQuestionBootActive;
+class SpecialQuestionBootScope {
+ public:
+  SpecialQuestionBootScope() : was_(SpecialQuestionBootActive) { SpecialQuestionBootActive = true; }
+  ~SpecialQuestionBootScope() { SpecialQuestionBootActive = was_; }
+  SpecialQuestionBootScope(const SpecialQuestionBootScope&) = delete;
+  SpecialQuestionBootScope& operator=(const SpecialQuestionBootScope&) = delete;
+
+ private:
+  bool was_;
+};
+
 // Frees what setup parsed and cached, after telling the form sets' drivers that their forms close. The next
-// caller parses again.
+// caller parses again. A setup that a nested handshake showed inside the running one frees nothing: the running
+// setup still uses it all.
 void ShutdownSetupData();
 
 // The whole parse and setup state, set aside for a nested SendForm and put back after it.

@@ -136,12 +136,22 @@ std::optional<uint32_t> DefaultWidth(const ControlRecord& control) {
 bool LoadControlDefault(const ControlRecord& control, const VariableCache& defaults, VariableCache& current) {
   const uint32_t index = control.variable;
   const ByteSpan value = defaults.Value(index);
-  if (value.empty() || KeepsItsValueOnDefaults(index) || index == kLegacyDevOrderVariable) return false;
+  if (value.empty() || KeepsItsValueOnDefaults(index)) return false;
   const auto offset = QuestionStorageOffset(control);
   const auto width = DefaultWidth(control);
   if (!offset || !width || *width == 0 || *offset == kNoStorageOffset || value.size() < *offset + *width) return false;
   if (!current.Contains(index)) return false;
   Bytes& entry = current.Entry(index);
+  if (index == kLegacyDevOrderVariable) {
+    // The default groups are put in the order of the boot options, which the options' group offsets follow.
+    ByteVector order;
+    if (ReorderLegacyDevOrder == nullptr || Failed(ReorderLegacyDevOrder(order, value))) return false;
+    if (SameBytes(ByteSpan(entry.data(), entry.size()), order) && entry.size() == order.size()) return false;
+    Result<Bytes> copy = Bytes::Copy(order);
+    if (!copy) return false;
+    entry = std::move(*copy);
+    return true;
+  }
   // A shorter value grows and keeps its bytes: what no question covers is not the defaults' to wipe.
   if (entry.size() < value.size() && Failed(entry.Resize(value.size()))) return false;
   const MutableByteSpan bytes(entry.data(), entry.size());
@@ -176,6 +186,13 @@ bool LoadExpressionDefault(const ControlRecord& control) {
     RunReadExpressionsOfPage(copy.page);
   }
   return true;
+}
+
+// The legacy option chosen before the values were read again is chosen again, and its group's size shown.
+void ReselectLegacyOptionAfter(std::optional<uint16_t> number) {
+  if (!number || SelectLegacyOptionByNumber == nullptr) return;
+  if (const std::optional<uint16_t> members = SelectLegacyOptionByNumber(*number))
+    SetVariableValueAs(kLegacyGroupSizeVariable, 0, *members);
 }
 
 }  // namespace
@@ -225,6 +242,10 @@ Status DiscardChanges(bool confirm, uint8_t* refusedAnswer) {
       return EFI_ABORTED;
     }
   }
+  const std::optional<uint16_t> legacy = RememberLegacySelection != nullptr ? RememberLegacySelection() : std::nullopt;
+  // Deleted options are back in their places before the orders are read again, so that a disabled one is still
+  // marked disabled in the cached order.
+  if (RestoreDeletedLoadOptions != nullptr) RestoreDeletedLoadOptions();
   FreeVariableSnapshot();
   BuildVariableCache();
   // The language was written the moment it was chosen; it goes back to what it was.
@@ -234,6 +255,7 @@ Status DiscardChanges(bool confirm, uint8_t* refusedAnswer) {
     SetCachedPlatformLang(AsciiFromBytes(ByteSpan(language.data(), language.size())));
   }
   RunHook(HOOK_AFTER_DISCARD);
+  ReselectLegacyOptionAfter(legacy);
   if (!ChangesSavedFlag) ResetRequiredFlag = false;
   CallAllPageCallbacks(EngineAction::Retrieve);
   RunReadExpressionsAllPages();
@@ -258,6 +280,7 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
   VariableCache* current = CurrentValues();
   const EngineForms& forms = Forms();
   bool changed = false;
+  const std::optional<uint16_t> legacy = RememberLegacySelection != nullptr ? RememberLegacySelection() : std::nullopt;
   const bool wasActive = CallbackActive;
   CallbackActive = true;
   if (current != nullptr && forms.pages.Present()) {
@@ -298,6 +321,7 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
   if (changed) ValueChangedFlag = UnsavedValuesFlag = true;
   SignalNamedEvent(kDefaultsLoadedEvent);
   CallbackActive = wasActive;
+  ReselectLegacyOptionAfter(legacy);
   ResetRequiredFlag = true;
   RunHook(HOOK_AFTER_LOAD_DEFAULTS);
   return kYes;

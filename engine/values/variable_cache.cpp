@@ -182,4 +182,17 @@ Status SetVariableValue(uint32_t index, uint32_t offset, uint32_t width, const v
   return EFI_SUCCESS;
 }
 
+Status SetLegacyOrderBytes(ByteSpan order) {
+  VariableCache* cache = CurrentValues();
+  if (cache == nullptr || !cache->Contains(kLegacyDevOrderVariable)) return EFI_INVALID_PARAMETER;
+  if (order.size() > cache->Value(kLegacyDevOrderVariable).size()) return EFI_INVALID_PARAMETER;
+  ByteVector bytes(order.begin(), order.end());
+  TRY(CopyVariableBytes(CopyDirection::IntoCache, *cache, kLegacyDevOrderVariable, 0,
+                        static_cast<uint32_t>(bytes.size()), bytes.data()));
+  ValueChangedFlag = true;
+  UnsavedValuesFlag = true;
+  RunHook(HOOK_VALUE_CHANGED);
+  return EFI_SUCCESS;
+}
+
 }  // namespace foyer

@@ -120,6 +120,10 @@ Status SetVariableValue(uint32_t index, uint32_t offset, uint32_t width, const v
 // The same conversion and copy without the language write-through, the flags and the hook.
 Status SetVariableValueNoHook(uint32_t index, uint32_t offset, uint32_t width, const void* value);
 
+// The legacy device order as a driver gives it through the browser: the bytes replace the cached order from its
+// start, with the change flags and hook of SetVariableValue. The order keeps its size.
+Status SetLegacyOrderBytes(ByteSpan order);
+
 template <typename T>
 Result<T> GetVariableValueAs(uint32_t index, uint32_t offset) {
   T value{};

@@ -171,6 +171,34 @@ std::optional<BoundValue> StoredBytes(const ControlRecord& control, bool text) {
   return value;
 }
 
+// A number's stored bytes; a value outside the question's range (a store that never held the question) shows the
+// optimal default instead, brought within the range, so that what is shown is what Enter takes.
+std::optional<BoundValue> NumberValue(const ControlRecord& control) {
+  const uint16_t width = GetControlStorageWidth(control);
+  if (width == 0 || width > sizeof(uint64_t)) return StoredBytes(control, false);
+  const ByteSpan opcode = OpcodeOf(control);
+  const uint32_t offset = GetQuestionStorageOffset(control);
+  const unsigned shift = 64 - 8 * width;
+  const bool isSigned = NumericDisplayFlags(control) == kDisplaySigned;
+  const auto widen = [&](uint64_t raw) -> __int128 {  // at the question's width, sign-extended when it is signed
+    if (shift != 0) raw &= ~uint64_t{0} >> shift;
+    if (!isSigned) return raw;
+    return static_cast<int64_t>(raw << shift) >> shift;
+  };
+  const __int128 minimum = widen(GetQuestionMinimum(opcode)), maximum = widen(GetQuestionMaximum(opcode));
+  const auto inRange = [&](uint64_t raw) { return widen(raw) >= minimum && widen(raw) <= maximum; };
+  uint64_t current = 0;
+  GetVariableValue(control.variable, offset, width, &current);
+  if (minimum > maximum || inRange(current)) return StoredBytes(control, false);
+  uint64_t fallback = current;
+  if (control.defaultWidth != 0) GetVariableValue(control.variable, offset, width, &fallback, true);
+  if (!inRange(fallback))
+    fallback = widen(fallback) < minimum ? GetQuestionMinimum(opcode) : GetQuestionMaximum(opcode);
+  BoundValue value(width);
+  std::memcpy(value.data(), &fallback, width);
+  return value;
+}
+
 std::optional<BoundValue> QuestionValue(GuiItem& item) {
   const ControlRecord& control = *item.control;
   switch (item.kind) {
@@ -186,8 +214,8 @@ std::optional<BoundValue> QuestionValue(GuiItem& item) {
   switch (TypeOf(control)) {
     case ControlType::Text: return TextValue(HiiText(reinterpret_cast<HiiHandle>(control.handle), TextTwoOf(control)));
     case ControlType::OneOf: return IsReadOnlyChoice(control) ? ChoiceText(item) : OneOfIndex(item);
-    case ControlType::Checkbox:
-    case ControlType::Numeric: return StoredBytes(control, false);
+    case ControlType::Checkbox: return StoredBytes(control, false);
+    case ControlType::Numeric: return NumberValue(control);
     case ControlType::String: return StoredBytes(control, true);
     case ControlType::Password: return BoundValue(GetControlStorageWidth(control) + sizeof(char16_t), 0);
     case ControlType::Date:
@@ -261,10 +289,7 @@ EditorRecord* Numeric(int32_t type, const ByteSpan opcode, uint8_t display) {
 
 EditorRecord* NumericRecord(int32_t editorType, const ControlRecord& control) {
   const ByteSpan opcode = OpcodeOf(control);
-  const bool numeric = OpOf(opcode) == IfrOp::Numeric;
-  constexpr uint8_t kDisplayMask = 0x30;
-  const uint8_t flags =
-      numeric ? static_cast<uint8_t>(GetQuestionOpFlags(opcode) & kDisplayMask) : uint8_t{kDisplayHex};
+  const uint8_t flags = NumericDisplayFlags(control);
   switch (editorType) {
     case kEditorSigned8: return Numeric<int8_t>(editorType, opcode, flags);
     case kEditorSigned16: return Numeric<int16_t>(editorType, opcode, flags);

@@ -25,8 +25,6 @@
 #include "guisetup/screens/favorites.h"
 #include "guisetup/screens/system_summary.h"
 #include "guisetup/upcalls.h"
-#include "platform/services/event.h"
-#include "platform/services/status_code.h"
 #include "platform/services/variable.h"
 #include "postboot/health/driver_health.h"
 #include "widgets/controls/refresh_gate.h"
@@ -46,24 +44,12 @@ constexpr uint8_t kDateTimeDivisor = 5, kOtherDivisor = 10;
 bool Interactive(const ControlRecord& control) { return (control.flags & control_flag::kCallback) != 0; }
 bool GuiRefreshAllowedNow() { return GuiRefreshAllowed == 1 && CurrentRun().tickEnabled; }
 
-bool entered = false;  // the setup-entered signal goes out once per boot
 std::string entryLanguage;
-
-// Setup is being entered: a progress code on every entry; once per boot, the event group and the hook.
-constexpr uint32_t kSetupEnteredCode = 0x03050007;
-constexpr Guid SetupEnteredGroup = "5E3C8A1D-7B42-4F96-A0D3-2C91F84B6E17"_guid;
-
-void SignalSetupEntered() {
-  ReportStatusCodeSimple(EFI_PROGRESS_CODE, kSetupEnteredCode);
-  if (entered) return;
-  entered = true;
-  SignalEventGroup(SetupEnteredGroup);
-  RunHook(HOOK_SETUP_ENTERED);
-}
 
 bool LoadEngineData(GuiRun& run) {
   SetEnterSetupFlag(false);
-  SignalSetupEntered();
+  // The engine's signal: one group and one once-flag for every way into setup.
+  foyer::SignalSetupEntered();
   if (run.sendForm) Forms().shownHandleList = ShownHandleList();
   // The rows of the drivers that report their health are counted before the values are read.
   PublishDriverHealthCount();
@@ -122,6 +108,8 @@ ByteSpan SetupEntrySnapshot(uint32_t variable) {
   if (variable >= run.snapshot.size()) return {};
   return {run.snapshot[variable].data(), run.snapshot[variable].size()};
 }
+
+void SignalSetupEntry() { SignalSetupEntered(); }
 
 void EnterGraphicalSetup() {
   GuiRun& run = CurrentRun();

@@ -16,6 +16,8 @@ inline constexpr size_t kBoardItemSize = 35;
 // Opens the setup proper: on the run's first entry the engine parses every form set and builds its values, and
 // the pages are built; every entry shows the advanced page at its start form.
 void EnterGraphicalSetup();
+// Setup is being entered without its pages: the entry signal, and with it the setup password, once per boot.
+void SignalSetupEntry();
 void RestoreEntryLanguage();
 // After a save the language in use is the one that leaving without saving goes back to.
 void TakeEntryLanguage();

@@ -37,6 +37,7 @@
 #include "platform/uefi/graphics_output.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/logo.h"
 #include "postboot/upcalls.h"
 #include "strings/foyer.h"
 #include "widgets/controls/applet_host.h"
@@ -212,16 +213,20 @@ void GuiMainLoop(GuiRun& run) {
     SetupRequested = true;
   }
   SetPostStatus(PostStatus::POST_STATUS_GRAPHICAL_SETUP);
-  // A flash-update or recovery start opens the update utility in place of the first page; the utility belongs to the
-  // board tools, which this image may lack.
+  // A flash-update or recovery start opens the update utility in place of setup, behind the same password; the utility
+  // belongs to the board tools, which this image may lack.
   const uint32_t bootMode = CurrentBootMode();
   if ((bootMode == kBootOnFlashUpdate || bootMode == kBootInRecoveryMode) && StartFlashUtility != nullptr) {
+    SignalSetupEntry();
     StartFlashUtility();
+  } else {
+    EnterGraphicalSetup();
   }
-  EnterGraphicalSetup();
   if (!run.entryFailed) {
-    if (auto quick = ReadVariableAs<uint8_t>(kQuickUpdateVariable);
-        quick && *quick == 1 && StartFlashUtility != nullptr) {
+    // A request that an operating system could have written, with runtime access, opens nothing.
+    uint32_t quickAttributes = 0;
+    if (auto quick = ReadVariableAs<uint8_t>(kQuickUpdateVariable, &quickAttributes);
+        quick && *quick == 1 && (quickAttributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0 && StartFlashUtility != nullptr) {
       StartFlashUtility();
     }
     application.SetQuitFlag(false);
@@ -310,6 +315,9 @@ void EndModal(int64_t answer) {
 bool ModalOpen() { return InsideRun() && !CurrentRun().modals.empty(); }
 
 void GuiBootOverridePopup() {
+  // The booted program may leave another mode; setup's comes back before its screen does.
+  const size_t width = display != nullptr ? display->mode->info->width : 0;
+  const size_t height = display != nullptr ? display->mode->info->height : 0;
   CGopBlitter::Instance().SaveScreen();
   BuildBootPopupList();
   const auto count = static_cast<uint16_t>(BootPopupEntryCount);
@@ -346,6 +354,7 @@ void GuiBootOverridePopup() {
     pointer->SetMode(pointer, PointerDeviceProtocol::kAbsolute);
     pointer->Resume(pointer);
   }
+  if (display != nullptr) SetBestGraphicsMode(width, height);
   CGopBlitter::Instance().RestoreScreen();
 }
 

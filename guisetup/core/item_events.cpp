@@ -8,6 +8,7 @@
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/values/callbacks.h"
+#include "engine/values/config_routing.h"
 #include "engine/values/control_values.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
@@ -94,6 +95,28 @@ void DeleteChosenOption(uint32_t variable, uint16_t number, uint32_t offset, uin
   GuiOpenFormPageByNumber(CurrentRun().currentFormPageNumber);
 }
 
+// A page is named by its form across a rebuild of the engine's lists, which may number the pages anew.
+struct FormKey {
+  HiiHandle handle = nullptr;
+  uint16_t formId = 0;
+};
+
+FormKey FormOfPage(uint16_t pageNumber) {
+  const PageRecord* page = FindPageByIndex(pageNumber);
+  if (page == nullptr) return {};
+  return {reinterpret_cast<HiiHandle>(page->handle), page->formId};
+}
+
+uint16_t PageOfForm(const FormKey& key) {
+  const PageRecord* page = key.handle != nullptr ? FindPageByForm(key.handle, key.formId) : nullptr;
+  return page != nullptr ? static_cast<uint16_t>(page->pageNumber) : kNoPage;
+}
+
+void OpenGotoDestination(uint16_t from, uint16_t to) {
+  if (from != kNoPage && to != from) PushFormHistory(from, to);
+  OpenFormByIndex(to);
+}
+
 void WriteQuestion(GuiItem* item, const void* value) {
   const ControlRecord& control = *item->control;
   // The driver may rebuild its forms in its callback, and the record with them: what is needed after it is kept.
@@ -104,12 +127,27 @@ void WriteQuestion(GuiItem* item, const void* value) {
   Status status = EFI_SUCCESS;
   bool callbackFailed = false;
   switch (control.Type()) {
-    case ControlType::Submenu:
-      if (GuiItemAction(control, item) || control.destinationPage == kNoPage) return;
+    case ControlType::Submenu: {
+      const bool handled = GuiItemAction(control, item);
+      if (control.destinationPage == kNoPage) return;
       CapturePendingValue(nullptr);
-      if (control.destinationPage != control.page) PushFormHistory(control.page, control.destinationPage);
-      OpenFormByIndex(control.destinationPage);
+      if (!Interactive(control)) {
+        if (handled) return;
+        OpenGotoDestination(control.page, control.destinationPage);
+        return;
+      }
+      // The driver fills the form it leads to in this callback, and may rebuild its forms, and the pages, with it:
+      // both pages are found again by their forms afterwards.
+      const FormKey from = FormOfPage(control.page), to = FormOfPage(control.destinationPage);
+      const Status called = InvokeQuestionCallback(control, control.questionId, EngineAction::Changed);
+      const uint16_t fromPage = PageOfForm(from), toPage = PageOfForm(to);
+      if (Failed(called) && called != EFI_UNSUPPORTED) {
+        if (fromPage != kNoPage) OpenFormByIndex(fromPage);
+        return;
+      }
+      if (toPage != kNoPage) OpenGotoDestination(fromPage, toPage);
       return;
+    }
     case ControlType::OneOf: {
       if (value == nullptr || item->options == nullptr) return;
       uint16_t index = 0;
@@ -153,10 +191,18 @@ void WriteQuestion(GuiItem* item, const void* value) {
       CurrentRun().writeInProgress = true;
       break;
     }
-    case ControlType::Action:
-      CapturePendingValue(nullptr);
-      CallDriver(control);
+    case ControlType::Action: {
+      // The question's configuration goes to its driver first; the driver's callback then hears of the press.
+      const bool interactive = Interactive(control);
+      const uint16_t questionId = control.questionId;
+      const ControlRecord question = control;  // the routing may make the driver rebuild its forms
+      ApplyActionConfigString(question);
+      if (interactive) {
+        CapturePendingValue(nullptr);
+        InvokeQuestionCallback(question, questionId, EngineAction::Changed);
+      }
       return;
+    }
     case ControlType::Password: {
       // The control may go with its page while the popup runs: the popup works on a copy.
       const ControlRecord question = control;

@@ -53,12 +53,7 @@ enum SpecialKind : uint32_t {
   kDriverOrder = 18,
 };
 
-bool IsSignedNumeric(const ControlRecord& control) {
-  const ByteSpan opcode = OpcodeOf(control);
-  if (OpOf(opcode) != IfrOp::Numeric) return false;
-  constexpr uint8_t kDisplayMask = 0x30;
-  return (GetQuestionOpFlags(opcode) & kDisplayMask) == kDisplaySigned;
-}
+bool IsSignedNumeric(const ControlRecord& control) { return NumericDisplayFlags(control) == kDisplaySigned; }
 
 bool IsQuestionOp(IfrOp op) {
   switch (op) {
@@ -253,6 +248,15 @@ bool AddSensorReadOuts(GuiNode* group, GuiNode* prompt, const ControlRecord& con
 }
 
 }  // namespace
+
+uint8_t NumericDisplayFlags(const ControlRecord& control) {
+  // The NUMERIC opcode keeps its size and display base in a byte of its own, after the question header.
+  constexpr size_t kNumericFlags = ifr_field::kQuestionHeaderEnd;
+  constexpr uint8_t kDisplayMask = 0x30;
+  const ByteSpan opcode = OpcodeOf(control);
+  if (OpOf(opcode) != IfrOp::Numeric || opcode.size() <= kNumericFlags) return kDisplayHex;
+  return static_cast<uint8_t>(opcode[kNumericFlags] & kDisplayMask);
+}
 
 bool IsDynamicQuestion(const ControlRecord& control, const SpecialControlRecord** special) {
   const SpecialControlRecord* found = nullptr;

@@ -48,6 +48,9 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
                            const SpecialControlRecord& special, bool build);
 // True when the question's leading condition marks it as one that stands for a list.
 bool IsDynamicQuestion(const ControlRecord& control, const SpecialControlRecord** special = nullptr);
+// How a number is shown (kDisplaySigned, kDisplayUnsigned or kDisplayHex), from the flags byte of the NUMERIC
+// opcode itself; a question of another opcode counts as hexadecimal.
+uint8_t NumericDisplayFlags(const ControlRecord& control);
 
 }  // namespace gui
 }  // namespace foyer

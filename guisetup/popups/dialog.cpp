@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "guisetup/popups/popup_host.h"
+#include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
+#include "platform/uefi/console.h"
+#include "textui/upcalls.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
@@ -337,6 +340,13 @@ int64_t PopupDialog::OnRoot(void* item, const ControlEvent& event, const void* v
   const auto action = static_cast<ActionCode>(event.code);
   bool handled = false;
   if (dialog.onKey) handled = dialog.onKey(action);
+  // F12 pictures the screen with the popup on it, which stays open and modal afterwards.
+  const KeyRecord& key = CApplication::Instance().LastKey();
+  if (!handled && key.character == 0 && key.scanCode == SCAN_F12 && MatchKeyShiftState(key.shiftState, 0) &&
+      &OnHotkeyScreenCapture != nullptr) {
+    OnHotkeyScreenCapture();
+    handled = true;
+  }
   if (!handled && action == ActionCode::kEscape) {
     dialog.Answer(kEscape);
     handled = true;

@@ -4,11 +4,17 @@
 // the POST protocol's text message box while the graphical setup runs.
 
 #include "platform/base/text.h"
+#include "platform/protocols/post_messages.h"
 #include "platform/uefi/types.h"
 
 namespace foyer::gui {
 
-enum MessageBoxType : uint8_t { kMessageOk = 1, kMessageOkCancel = 2, kMessageYesNo = 3 };
+// The button sets, as the POST protocol names them.
+enum MessageBoxType : uint8_t {
+  kMessageOk = ButtonsCode(PostButtons::kOk),
+  kMessageOkCancel = ButtonsCode(PostButtons::kOkCancel),
+  kMessageYesNo = ButtonsCode(PostButtons::kYesNo),
+};
 
 // 0 for Ok or Yes; 1 for Cancel, No or Esc.
 inline constexpr uint8_t kMessageAnswerOk = 0;

@@ -17,6 +17,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_protocol.h"
 #include "widgets/core/application.h"
 #include "widgets/core/compositor.h"
@@ -88,9 +89,16 @@ void SyncPages() {
   if (CurrentRun().basePage != nullptr) NodeTreeRefresh(CurrentRun().basePage);
 }
 
+// The mode that setup drew in before a boot from it; the booted program may leave another.
+struct {
+  size_t width = 0, height = 0;
+} ModeBeforeBoot;
+
 void AroundBoot(bool starting) {
   auto* pointer = LocateProtocol<PointerDeviceProtocol>();
+  auto* display = LocateProtocol<GraphicsOutputProtocol>();
   if (starting) {
+    if (display != nullptr) ModeBeforeBoot = {display->mode->info->width, display->mode->info->height};
     CGopBlitter::Instance().SaveScreen();
     if (pointer != nullptr) {
       pointer->Suspend(pointer);
@@ -102,6 +110,7 @@ void AroundBoot(bool starting) {
     pointer->SetMode(pointer, PointerDeviceProtocol::kAbsolute);
     pointer->Resume(pointer);
   }
+  if (display != nullptr && ModeBeforeBoot.width != 0) SetBestGraphicsMode(ModeBeforeBoot.width, ModeBeforeBoot.height);
   CGopBlitter::Instance().RestoreScreen();
 }
 

@@ -902,6 +902,7 @@ void RetireFormPage(GuiNode* page) {
       each->item->control = nullptr;
   });
   if (CView* view = page->View()) view->SetVisible(false);
+  ForgetSearchReturnPage(page);
   retiredPages.push_back(page);
 }
 
@@ -961,6 +962,7 @@ void RebindFormPages() {
   if (const uint16_t moved = Moved(run.currentFormPageNumber); moved != kNoPage) run.currentFormPageNumber = moved;
   if (const uint16_t moved = Moved(mainPage); moved != kNoPage) mainPage = moved;
   ForgetTreeMapQuestions();
+  RebindSearchResults();
 }
 
 bool HasRetiredFormPages() { return !retiredPages.empty() || pageToReopen != kNoPage; }

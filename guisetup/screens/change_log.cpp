@@ -250,9 +250,23 @@ std::vector<String> BuildChangeLog(SnapshotReader snapshot) {
   return lines;
 }
 
+bool OtherStoresChanged(SnapshotReader snapshot) {
+  const VariableCache* values = FindCache(CacheKind::Current);
+  if (values == nullptr || snapshot == nullptr) return false;
+  // The stores of form sets come after the engine's own variables; an entry read only after setup opened has no
+  // bytes of its own to compare.
+  for (uint32_t index = kLastSystemVariable + 1; index < values->Count(); ++index) {
+    const ByteSpan before = snapshot(index), now = values->Value(index);
+    if (before.empty() || now.empty()) continue;
+    if (before.size() != now.size() || !std::equal(before.begin(), before.end(), now.begin())) return true;
+  }
+  return false;
+}
+
 std::vector<String> ProvideChangeListRows(SnapshotReader snapshot) {
   std::vector<String> rows = BuildChangeLog(snapshot);
-  if (rows.empty()) rows.push_back(OwnText(str::kNoChangesText));
+  if (rows.empty())
+    rows.push_back(OwnText(OtherStoresChanged(snapshot) ? str::kOtherChangesText : str::kNoChangesText));
   return rows;
 }
 

@@ -42,8 +42,12 @@ std::vector<String> CollectSettingLines(const PageRecord& page);
 // lines; none when nothing changed, and then nothing is logged.
 std::vector<String> BuildChangeLog(SnapshotReader snapshot);
 
-// The rows of the popup's list: the change lines, or the one line that says there are none (which never goes into
-// the log).
+// Whether a store of a form set holds other bytes than at setup entry: the edits of forms that the log leaves to
+// their drivers.
+bool OtherStoresChanged(SnapshotReader snapshot);
+
+// The rows of the popup's list: the change lines, or else one line (which never goes into the log) that says
+// there are none, or that other devices' settings changed.
 std::vector<String> ProvideChangeListRows(SnapshotReader snapshot);
 
 // "Ok" of the popup: saves every setting first. Only after the save went through is the log written and the reset

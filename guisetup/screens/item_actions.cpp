@@ -7,6 +7,7 @@
 #include "engine/forms/setup_database.h"
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/popups/boot_menu.h"
 #include "guisetup/popups/message_box.h"
@@ -30,6 +31,8 @@ void (*SaveAndResetRequest)() = nullptr;
 namespace {
 
 void AroundBoot(bool starting) {
+  // An image booted from here may run the handshake, and its setup, inside this one.
+  SpecialQuestionBootActive = starting;
   if (GuiPopupHost.aroundBoot != nullptr) GuiPopupHost.aroundBoot(starting);
 }
 

@@ -84,6 +84,7 @@ struct SearchState {
   GuiNode* okButton = nullptr;
   String typed;
   std::vector<SearchIndexEntry> index;
+  std::vector<SearchIndexEntry> rows;  // the entry of each result row, in row order
   // Where the user was, given back on close.
   GuiNode* basePage = nullptr;
   GuiNode* formPage = nullptr;
@@ -201,12 +202,16 @@ void ClearSearchResults() {
   if (state.results == nullptr) return;
   for (GuiNode* row = state.results->firstChild; row != nullptr; row = row->nextSibling) NodeTreeDestroyWidgets(row);
   while (state.results->firstChild != nullptr) DestroyNode(state.results->firstChild);
+  state.rows.clear();
 }
 
 // One live row per entry of the index whose question is still there.
 void BuildSearchResultRows(GuiNode* list) {
   for (const SearchIndexEntry& entry : state.index) {
-    if (const ControlRecord* control = FindControl(entry)) BuildQuestionRow(list, *control);
+    if (const ControlRecord* control = FindControl(entry)) {
+      BuildQuestionRow(list, *control);
+      state.rows.push_back(entry);
+    }
   }
   ApplyFormRowProperties(list);
 }
@@ -364,6 +369,14 @@ void CloseSearchPopup() {
   state.index.clear();
   run.basePage = state.basePage != nullptr ? state.basePage : run.advancedPage;
   run.currentFormPage = state.formPage;
+  if (run.currentFormPage == nullptr && run.basePage == run.advancedPage) {
+    // The form the search was opened from went with a rebuild of its driver's forms: the tab it lay under.
+    run.basePage = run.advancedPage;
+    GuiShowPage(run.basePage, nullptr);
+    SelectTabByFormId(run.currentTopFormId);
+    CApplication::Instance().ResetPointerHover();
+    return;
+  }
   if (run.basePage != nullptr) GuiShowPage(run.basePage, state.item);
   if (run.currentFormPage != nullptr) {
     NodeTreeSyncValues(run.currentFormPage);
@@ -373,6 +386,33 @@ void CloseSearchPopup() {
 }
 
 bool SearchShown() { return state.page != nullptr && CurrentRun().shownPage == state.page; }
+
+void RebindSearchResults() {
+  if (state.results == nullptr) return;
+  GuiNode* row = state.results->firstChild;
+  for (size_t i = 0; i < state.rows.size() && row != nullptr; ++i, row = row->nextSibling) {
+    const ControlRecord* control = FindControl(state.rows[i]);
+    ForEachNode(row, [control](GuiNode* each) {
+      if (HasItem(*each) && each->item->source == kSourceQuestion && each->item->copy == nullptr)
+        each->item->control = control;
+    });
+    // A question that is gone leaves a row that no key reaches, until the next query.
+    if (control == nullptr) {
+      if (CView* view = row->View()) {
+        view->SetVisible(false);
+        view->SetFocusable(false);
+      }
+    } else {
+      row->dirty = std::max<uint8_t>(row->dirty, kDirtyValue);
+    }
+  }
+}
+
+void ForgetSearchReturnPage(GuiNode* page) {
+  if (state.formPage != page) return;
+  state.formPage = nullptr;
+  state.item = nullptr;
+}
 
 void ResetSearchState() { state = SearchState{}; }
 

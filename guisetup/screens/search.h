@@ -39,6 +39,11 @@ bool SearchShown();
 // Runs a query as the OK button does. False when it was refused or found nothing (the user was told).
 bool RunSearchQuery(StringView query);
 
+// After the engine rebuilt its lists: the result rows read the new records of their questions, and a row whose
+// question is gone is hidden. The form page that the search returns to is forgotten when it goes.
+void RebindSearchResults();
+void ForgetSearchReturnPage(GuiNode* page);
+
 void ResetSearchState();
 
 }  // namespace foyer::gui

@@ -141,6 +141,8 @@ Result<Bitmap> DecodePng(ByteSpan data) {
   }
   Bitmap bitmap = std::move(*made);
   image.format = PNG_FORMAT_BGRA;
+  // Without a gAMA or sRGB chunk, 16-bit samples are sRGB as writers mean them, not linear light.
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   int finished;
   {
     const LibraryGuard guard;

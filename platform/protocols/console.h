@@ -39,12 +39,14 @@ struct KeyCodeInputProtocol {
 
 enum class ConsoleScreenMode : uint32_t { kText = 0, kGraphics = 1 };
 
-// Switches the console between text and graphics.
+// Switches the console between text and graphics, and locks its standard input: once locked, no key reaches a reader
+// until the password has been typed.
 struct ConsoleControlProtocol {
   static constexpr Guid kGuid = "F42F7782-012E-4C12-9956-49F94304F721"_guid;
   Status(EFIAPI* GetMode)(ConsoleControlProtocol*, ConsoleScreenMode* mode, Boolean* graphicsSupported,
                           Boolean* textLocked);
   Status(EFIAPI* SetMode)(ConsoleControlProtocol*, ConsoleScreenMode mode);
+  Status(EFIAPI* LockStdIn)(ConsoleControlProtocol*, const char16_t* password);
 };
 
 // Marks the Graphics Output handle that is the console's display. It has no members.

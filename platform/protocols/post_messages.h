@@ -9,6 +9,19 @@
 
 namespace foyer {
 
+// The buttons of a POST message box, the button type of the POST protocol's MessageBox and MessageBoxEx members.
+// The low nibble is the set; the high nibble aligns the body.
+enum class PostButtons : uint8_t {
+  kNone = 0,
+  kOk = 1,
+  kOkCancel = 2,
+  kYesNo = 3,
+  kCustom = 4,
+  kProgress = 5,
+  kCustomNoEscape = 6,  // as kCustom; Esc is ignored when the whole type is this
+};
+constexpr uint8_t ButtonsCode(PostButtons buttons) { return static_cast<uint8_t>(buttons); }
+
 // One error that the platform collected during POST.
 struct PostErrorRecord {
   PostErrorRecord* next;

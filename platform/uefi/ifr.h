@@ -170,7 +170,8 @@ inline constexpr uint8_t kManufacturingDefault = 0x02;
 namespace numeric_flag {
 inline constexpr uint8_t kSize1 = 0, kSize2 = 1, kSize4 = 2, kSize8 = 3;
 inline constexpr uint8_t kSizeMask = 0x03;
-inline constexpr uint8_t kDisplayHex = 0x20;
+inline constexpr uint8_t kDisplaySigned = 0x00, kDisplayUnsigned = 0x10, kDisplayHex = 0x20;
+inline constexpr uint8_t kDisplayMask = 0x30;
 }  // namespace numeric_flag
 
 namespace date_time_flag {

@@ -1,8 +1,10 @@
 #include "postboot/boot/delete_option.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/variable_cache.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
@@ -23,9 +25,12 @@ constexpr uint8_t kOkBox = 1;
 struct OptionKind {
   BootOptionList& list;
   BootOptionList& deleted;
+  std::vector<size_t>& places;  // where each deleted record stood in its list
   uint32_t orderVariable;
   uint16_t& marker;
 };
+
+std::vector<size_t> deletedBootPlaces, deletedDriverPlaces;
 
 std::vector<uint16_t> CachedOrder(const VariableCache& cache, uint32_t index) {
   const ByteSpan bytes = cache.Value(index);
@@ -53,6 +58,9 @@ Status Delete(OptionKind kind, uint16_t number) {
     order.erase(std::next(marker).base());
   }
 
+  // The deleted list empties with a save or a new enumeration, and the places go with it.
+  if (kind.deleted.records.empty()) kind.places.clear();
+  kind.places.push_back(static_cast<size_t>(found - kind.list.records.begin()));
   kind.deleted.records.push_back(std::move(*found));
   kind.list.records.erase(found);
   if (!kind.list.Empty()) MoveHiddenOptionsLast(kind.list, order);
@@ -71,33 +79,31 @@ Status TellDeleted(StringId text) {
 }  // namespace
 
 Status DeleteBootOption(uint16_t number) {
-  TRY(Delete({BootOptions, DeletedBootOptions, kBootOrderVariable, BootOrderDisabledMarker}, number));
+  TRY(Delete({BootOptions, DeletedBootOptions, deletedBootPlaces, kBootOrderVariable, BootOrderDisabledMarker},
+             number));
   SetVariableValueAs(kBootOptionCountVariable, 0, static_cast<uint16_t>(BootOptions.Count()));
   TRY(SetVariableValueAs(kBootMenuEntryCountVariable, 0, static_cast<uint16_t>(CountPopupEntries())));
   return TellDeleted(str::kBootOptionDeleted);
 }
 
 Status DeleteDriverOption(uint16_t number) {
-  TRY(Delete({DriverOptions, DeletedDriverOptions, kDriverOrderVariable, DriverOrderDisabledMarker}, number));
+  TRY(Delete(
+      {DriverOptions, DeletedDriverOptions, deletedDriverPlaces, kDriverOrderVariable, DriverOrderDisabledMarker},
+      number));
   TRY(SetVariableValueAs(kDriverOptionCountVariable, 0, static_cast<uint16_t>(DriverOptions.Count())));
   return TellDeleted(str::kDriverOptionDeleted);
 }
 
-void CommitDeletedOptions() {
-  for (const auto& [deleted, prefix] : {std::pair{&DeletedBootOptions, u"Boot"}, {&DeletedDriverOptions, u"Driver"}}) {
-    for (const BootOptionRecord& record : deleted->records) {
-      const String name = LoadOptionName(prefix, record.number);
-      DeleteVariable(GlobalVariable(name));
+void RestoreDeletedLoadOptions() {
+  for (const auto& [deleted, list, places] : {std::tuple{&DeletedBootOptions, &BootOptions, &deletedBootPlaces},
+                                              {&DeletedDriverOptions, &DriverOptions, &deletedDriverPlaces}}) {
+    // The last deletion goes back first, so that every record finds the list as it was when it left.
+    for (size_t i = deleted->records.size(); i-- > 0;) {
+      const size_t place = i < places->size() ? std::min((*places)[i], list->records.size()) : list->records.size();
+      list->records.insert(list->records.begin() + static_cast<ptrdiff_t>(place), std::move(deleted->records[i]));
     }
     deleted->records.clear();
-  }
-}
-
-void RestoreDeletedOptions() {
-  for (const auto& [deleted, list] :
-       {std::pair{&DeletedBootOptions, &BootOptions}, {&DeletedDriverOptions, &DriverOptions}}) {
-    for (BootOptionRecord& record : deleted->records) list->records.push_back(std::move(record));
-    deleted->records.clear();
+    places->clear();
   }
 }
 

@@ -11,8 +11,7 @@ namespace foyer {
 Status DeleteBootOption(uint16_t number);
 Status DeleteDriverOption(uint16_t number);
 
-// After a save: the deleted options' variables go. After a discard: the deleted records come back.
-void CommitDeletedOptions();
-void RestoreDeletedOptions();
+// The save deletes the deleted options' variables (TakeDeletedLoadOptions); a discard puts the records back where
+// they stood (RestoreDeletedLoadOptions).
 
 }  // namespace foyer

@@ -1,5 +1,7 @@
 // The engine's view of the option lists: what it needs to edit and save the boot and driver orders.
 
+#include <utility>
+
 #include "engine/upcalls.h"
 #include "postboot/boot/boot_options.h"
 
@@ -30,6 +32,30 @@ std::vector<uint16_t> TakeDeletedLoadOptions(LoadOptionKind kind) {
   for (const BootOptionRecord& record : deleted.records) numbers.push_back(record.number);
   deleted.records.clear();
   return numbers;
+}
+
+namespace {
+
+struct SetAsideLists final : LoadOptionListsSetAside {
+  BootOptionList boot = std::exchange(BootOptions, {});
+  BootOptionList driver = std::exchange(DriverOptions, {});
+  BootOptionList deletedBoot = std::exchange(DeletedBootOptions, {});
+  BootOptionList deletedDriver = std::exchange(DeletedDriverOptions, {});
+  ~SetAsideLists() override {
+    BootOptions = std::move(boot);
+    DriverOptions = std::move(driver);
+    DeletedBootOptions = std::move(deletedBoot);
+    DeletedDriverOptions = std::move(deletedDriver);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<LoadOptionListsSetAside> SetAsideLoadOptionLists() { return std::make_unique<SetAsideLists>(); }
+
+void FreeBootOptionLists() {
+  BootOptions = {};
+  DriverOptions = {};
 }
 
 void LinkEngineLoadOptions() {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/variable_cache.h"
 #include "platform/base/byte_reader.h"
 #include "platform/services/device_path.h"
@@ -300,6 +301,22 @@ const BootOptionRecord* SelectedLegacyOption() {
   if (SelectedOption == nullptr) return nullptr;
   SelectedOption = FindBootOption(SelectedOptionNumber);
   return SelectedOption;
+}
+
+bool ReselectLegacyOption() { return SelectedLegacyOption() != nullptr; }
+
+std::optional<uint16_t> RememberLegacySelection() {
+  const BootOptionRecord* record = SelectedLegacyOption();
+  if (record == nullptr) return std::nullopt;
+  return record->number;
+}
+
+std::optional<uint16_t> SelectLegacyOptionByNumber(uint16_t number) {
+  const BootOptionRecord* record = FindBootOption(number);
+  if (record == nullptr || !record->IsLegacy()) return std::nullopt;
+  SelectedOption = record;
+  SelectedOptionNumber = number;
+  return static_cast<uint16_t>(record->MemberCount());
 }
 
 namespace {

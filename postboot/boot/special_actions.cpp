@@ -9,6 +9,7 @@
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/values/config_routing.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
@@ -75,6 +76,7 @@ void PutConsoleBackForBoot() {
 
 // One boot attempt, with what must hold around it.
 bool Attempt(const std::function<Status()>& boot, bool keepPostOutput) {
+  const SpecialQuestionBootScope booting;
   PostOutputEnabled = true;
   const bool booted = Succeeded(boot());
   if (!keepPostOutput) PostOutputEnabled = false;

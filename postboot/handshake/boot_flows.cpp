@@ -3,8 +3,8 @@
 #include "engine/entry/engine_main.h"
 #include "engine/forms/records.h"
 #include "engine/hooks/hooks.h"
-#include "platform/graphics/image_decode.h"
 #include "platform/services/event.h"
+#include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
 #include "platform/services/variable.h"
@@ -12,6 +12,7 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/handshake.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
@@ -194,16 +195,20 @@ Status ShowFlowImageWithProgress(BootFlowEntry&) {
   if (image == nullptr || image[0] != 'B' || image[1] != 'M') return EFI_SUCCESS;
   // The provider says nothing of the size; the file header does.
   const auto fileSize = static_cast<uint32_t>(LoadLittleEndian(BytesAt(image + kBmpFileSizeOffset, sizeof(uint32_t))));
-  auto picture = gfx::DecodeBmp(BytesAt(image, fileSize));
+  BltPixel* blt = nullptr;
+  size_t bltSize = 0, pictureHeight = 0, pictureWidth = 0;
+  const Status converted =
+      TranslateBmpToGopBlt(BytesAt(image, fileSize), &blt, &bltSize, &pictureHeight, &pictureWidth);
   // A picture that cannot be shown must not keep the machine in setup, as EFI_UNSUPPORTED would.
-  if (!picture) return EFI_LOAD_ERROR;
+  if (converted == EFI_UNSUPPORTED) return EFI_LOAD_ERROR;
+  TRY(converted);
+  const PoolPtr<BltPixel> picture(blt);
 
   int64_t screenWidth = 0, screenHeight = 0;
   FindGraphicsOutput();
   if (GraphicsOutputProtocol* gop = ConsoleGraphicsOutput) {
-    gop->Blt(gop, reinterpret_cast<BltPixel*>(picture->Row(0)), BltOperation::BufferToVideo, 0, 0, x, y,
-             static_cast<size_t>(picture->Width()), static_cast<size_t>(picture->Height()),
-             static_cast<size_t>(picture->Stride()) * sizeof(gfx::Pixel));
+    gop->Blt(gop, picture.get(), BltOperation::BufferToVideo, 0, 0, x, y, pictureWidth, pictureHeight,
+             pictureWidth * sizeof(BltPixel));
     if (const auto screen = GetGraphicsResolution()) {
       screenWidth = screen->width;
       screenHeight = screen->height;
@@ -211,12 +216,13 @@ Status ShowFlowImageWithProgress(BootFlowEntry&) {
   }
   // Signed: a picture near the bottom puts the bar at the bottom edge, and no screen at all puts it at the top.
   const int64_t top = static_cast<int64_t>(y);
-  const int64_t pictureHeight = picture->Height();
-  const int64_t barTop = pictureHeight < screenHeight - top - kBarMargin
-                             ? top + pictureHeight + 1
+  const auto shownHeight = static_cast<int64_t>(pictureHeight);
+  const int64_t barTop = shownHeight < screenHeight - top - kBarMargin
+                             ? top + shownHeight + 1
                              : std::max<int64_t>(screenHeight - kBarMargin, 0);
   PostProtocol.InitProgressBar(static_cast<size_t>(screenWidth / 5), static_cast<size_t>(barTop),
                                static_cast<size_t>(screenWidth * 3 / 5), kBarHeight, kBarSteps);
+  // Drawable, but empty until the work takes its first step.
   MarkProgressBarDrawable();
   return provider->Run(provider);
 }

@@ -5,6 +5,7 @@
 #include "engine/entry/engine_main.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
+#include "engine/upcalls.h"
 #include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
@@ -18,6 +19,7 @@
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/launch.h"
 #include "postboot/handshake/boot_flows.h"
+#include "postboot/post/gif_logo.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
@@ -199,6 +201,8 @@ BootPass BootOnce() {
     ShutdownEngine(CreatePasswordVariableFromDefaults());
   }
   SetPostStatus(PostStatus::POST_STATUS_BOOTING);
+  // An animation over the logo ends with POST; so does the picture it drew on.
+  if (GifLogoAnimation.running) DropSavedGraphics();
   RunHook(HOOK_BEFORE_BOOT_OPTION);
 
   const std::vector<uint16_t> order = ReadBootOrder();
@@ -313,6 +317,8 @@ Status SetSystemAccess(AccessLevel level) {
   return WriteVariableAs(kSystemAccess, kVolatileBoot, restricted);
 }
 
+uint64_t HandshakeNestingDepth() { return nesting; }
+
 Status EndHandshake() {
   BootFlowValue = kBootFlowNone;
   if (nesting > 0) --nesting;
@@ -322,7 +328,12 @@ Status EndHandshake() {
 Status EFIAPI PostHandshake() {
   if (nesting++ != 0) return RunSetupAndBoot(true, EFI_UNSUPPORTED);
 
-  if (ReadVariableAs<uint8_t>(kEnterQuickUpdate).ValueOr(0) == 1) BootFlowValue = kBootFlowQuickUpdate;
+  // An operating system can write a variable with runtime access: such a request opens nothing.
+  uint32_t quickAttributes = 0;
+  if (ReadVariableAs<uint8_t>(kEnterQuickUpdate, &quickAttributes).ValueOr(0) == 1 &&
+      (quickAttributes & EFI_VARIABLE_RUNTIME_ACCESS) == 0) {
+    BootFlowValue = kBootFlowQuickUpdate;
+  }
   RunHook(HOOK_HANDSHAKE_START);
   if (!PostScreenInitialised()) InitPostScreen();
   if (CurrentValues() == nullptr) BuildVariableCache();

@@ -10,6 +10,7 @@
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
 #include "platform/base/format.h"
+#include "platform/protocols/post_messages.h"
 #include "platform/services/device_path.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
@@ -29,7 +30,8 @@ constexpr VariableName kDriverCount{u"DriverHealthCount", "7459A7D4-6533-4480-BB
 // The engine's variables that hold the two counts, from which setup makes one row per driver and per controller.
 constexpr uint32_t kDriverCountVariable = 20, kControllerCountVariable = 21;
 constexpr uint32_t kByDriver = 0x10, kByChildController = 0x08;
-constexpr uint8_t kOkButton = 1, kOkCancelButtons = 2, kFirstButton = 0;
+constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk), kOkCancelButtons = ButtonsCode(PostButtons::kOkCancel);
+constexpr uint8_t kFirstButton = 0;
 constexpr size_t kHandleTextCharacters = 60;
 constexpr size_t kControllerTextCharacters = 100;
 

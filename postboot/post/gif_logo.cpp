@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "engine/entry/post_status.h"
 #include "platform/services/event.h"
+#include "platform/services/system.h"
+#include "postboot/post/post_members.h"
+#include "postboot/post/post_screen.h"
 
 namespace foyer {
 namespace {
@@ -17,7 +21,11 @@ constexpr int kInterlaceStep[] = {8, 8, 4, 2};
 
 int64_t Raised(int64_t delay) { return delay > 0 && delay < kShortestDelay ? kShortestDelay : delay; }
 
+constexpr uint64_t kTimerUnitsPerMillisecond = 10000;
+
 }  // namespace
+
+GifAnimation GifLogoAnimation;
 
 int GifDecoder::GifReadByte() { return position_ < data_.size() ? data_[position_++] : -1; }
 
@@ -86,6 +94,9 @@ int64_t GifDecoder::ReadGifFrame(std::vector<BltPixel>& canvas, size_t canvasWid
       x_ = window_.left;
       y_ = window_.top;
       pass_ = 0;
+      GifLogoAnimation.running = true;
+      GifLogoAnimation.left = window_.left, GifLogoAnimation.top = window_.top;
+      GifLogoAnimation.width = window_.width, GifLogoAnimation.height = window_.height;
       if (GifDecodeLzw(canvas, canvasWidth, canvasHeight) != 0) return -1;
     } else if (block == kTrailer) {
       ended_ = true;
@@ -208,6 +219,31 @@ Status DecodeGifLogoFrame(GifLogoState& state) {
   state.delay = delay;
   state.position = decoder.Position();
   return EFI_SUCCESS;
+}
+
+void EFIAPI OnGifLogoTimer(EventHandle, void* context) {
+  auto* state = static_cast<GifLogoState*>(context);
+  if (state == nullptr) return;
+  if (GetPostStatus() <= PostStatus::POST_STATUS_HANDSHAKE) {
+    if (!GifLogoAnimation.running) {
+      CloseEventAndNull(state->timer);
+      return;
+    }
+    if (Succeeded(DecodeGifLogoFrame(*state))) {
+      PlaceImage(state->canvas.data(), state->placement, state->width, state->height, state->x, state->y,
+                 state->rowLength != 0 ? state->rowLength : state->width);
+      const uint64_t delay = static_cast<uint64_t>(state->delay) * kTimerUnitsPerMillisecond;
+      if (state->timer != nullptr && Failed(Boot().SetTimer(state->timer, TimerType::Relative, delay))) {
+        CloseEventAndNull(state->timer);
+      }
+      // The end of the data: the loop starts again.
+      if (state->delay == 0) state->position = state->restart;
+      return;
+    }
+  }
+  // POST is over, or the animation is broken: it ends, and the screen goes with it.
+  GifLogoAnimation.running = false;
+  DropSavedGraphics();
 }
 
 }  // namespace foyer

@@ -59,9 +59,19 @@ class GifDecoder {
   int codeWidth_ = 0;
 };
 
+// The animation over the logo: whether one runs, the window of its last frame in the canvas, and whether text is
+// being placed over it, which keeps its own size.
+struct GifAnimation {
+  bool running = false;
+  bool placing = false;
+  uint16_t left = 0, top = 0, width = 0, height = 0;
+};
+extern GifAnimation GifLogoAnimation;
+
 struct GifLogoState {
   size_t width = 0, height = 0;  // the canvas
   size_t x = 0, y = 0;
+  size_t rowLength = 0;  // pixels; the canvas width when 0
   uint32_t placement = 0;
   EventHandle timer = nullptr;
   std::vector<BltPixel> canvas;
@@ -75,5 +85,9 @@ struct GifLogoState {
 // One frame at TPL_NOTIFY: EFI_UNSUPPORTED when the data is no GIF or the frame is broken. The priority is
 // restored on every path.
 Status DecodeGifLogoFrame(GifLogoState& state);
+
+// The frame timer's notify, at TPL_NOTIFY, with the state as its context: the next frame is drawn and the timer armed
+// again for its delay, until POST is over or a frame is broken; then the logo screen is dropped.
+void EFIAPI OnGifLogoTimer(EventHandle event, void* state);
 
 }  // namespace foyer

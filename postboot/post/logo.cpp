@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/strings/strings.h"
 #include "platform/base/byte_reader.h"
-#include "platform/graphics/image_decode.h"
 #include "platform/services/firmware_volume.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
+#include "platform/uefi/badging.h"
+#include "postboot/post/logo_jpeg.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_screen.h"
 #include "textui/screen/graphics.h"
@@ -17,6 +19,8 @@ namespace foyer {
 namespace {
 
 constexpr size_t kBmpHeaderSize = 54;
+constexpr size_t kBmpFileHeaderSize = 14;
+constexpr uint32_t kBmpInfoHeaderSize = 40;
 constexpr uint32_t kLargestBltPixels = 0x3FFFFFFF;
 constexpr uint32_t kLargestRowBits = 0xFFFFFFE0;
 constexpr uint32_t kCentred = 8;
@@ -24,7 +28,11 @@ constexpr size_t kLogoBoxTenths = 4;
 constexpr size_t kGoldenRowPermille = 382;
 constexpr size_t kCapturedBmpMinimum = 0x400000;
 constexpr uint8_t kBgrtDisplayed = 1;
-constexpr size_t kMostAcpiTables = 1024;  // bounds the walk over a table list that keeps changing
+constexpr size_t kMostAcpiTables = 1024;
+constexpr uint32_t kMostBadgesPerDriver = 64;
+constexpr StringId kQuietBootMessage = 22;  // shown over the default logo when the package has it
+constexpr BltPixel kWhite{0xFF, 0xFF, 0xFF, 0};
+constexpr BltPixel kBlack{0, 0, 0, 0};  // bounds the walk over a table list that keeps changing
 
 struct {
   bool on = false;
@@ -73,35 +81,20 @@ Result<LogoImage> DecodeBmpLogo(ByteSpan image) {
   size_t size = 0, height = 0, width = 0;
   TRY(TranslateBmpToGopBlt(image, &blt, &size, &height, &width));
   LogoImage logo;
-  logo.pixels.assign(blt, blt + width * height);
+  logo.pixels.reset(blt);
   logo.width = width;
   logo.height = height;
-  FreePool(blt);
   return logo;
 }
 
-// Baseline JPEG through the picture decoder, which shares its transform and colour steps with the toolkit. The
-// file must be whole: it ends with the end-of-image marker.
-Result<LogoImage> DecodeJpegLogo(ByteSpan image) {
-  constexpr uint8_t kMarker = 0xFF, kStart = 0xD8, kEnd = 0xD9;
-  if (image.size() < 4 || image[0] != kMarker || image[1] != kStart || image[image.size() - 2] != kMarker ||
-      image[image.size() - 1] != kEnd) {
-    return EFI_UNSUPPORTED;
-  }
-  const Result<gfx::Bitmap> decoded = gfx::DecodeJpeg(image);
-  if (!decoded) return EFI_UNSUPPORTED;
+Result<LogoImage> DecodeJpegLogoImage(ByteSpan image) {
+  BltPixel* blt = nullptr;
+  size_t size = 0, height = 0, width = 0;
+  TRY(DecodeJpegLogo(image, &blt, &size, &height, &width));
   LogoImage logo;
-  logo.width = static_cast<size_t>(decoded->Width());
-  logo.height = static_cast<size_t>(decoded->Height());
-  logo.pixels.resize(logo.width * logo.height);
-  for (size_t y = 0; y < logo.height; ++y) {
-    const gfx::Pixel* row = decoded->Row(static_cast<int32_t>(y));
-    for (size_t x = 0; x < logo.width; ++x) {
-      const gfx::Pixel pixel = row[x];
-      logo.pixels[y * logo.width + x] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
-                                         static_cast<uint8_t>(pixel >> 16), 0};
-    }
-  }
+  logo.pixels.reset(blt);
+  logo.width = width;
+  logo.height = height;
   return logo;
 }
 
@@ -148,7 +141,12 @@ Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, siz
   if (fileSize - dataOffset != dataSize && fileSize != ((dataSize + dataOffset + 3) & ~uint64_t{3})) {
     return EFI_UNSUPPORTED;
   }
-  if (dataOffset - kBmpHeaderSize < ColorMapBytes(bits)) return EFI_UNSUPPORTED;
+  // The colour map follows the info header, whose size says which of its versions it is.
+  const uint64_t infoSize = Field<uint32_t>(image, kBmpFileHeaderSize);
+  const uint64_t mapStart = kBmpFileHeaderSize + infoSize;
+  if (infoSize < kBmpInfoHeaderSize || mapStart > dataOffset || dataOffset - mapStart < ColorMapBytes(bits)) {
+    return EFI_UNSUPPORTED;
+  }
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return EFI_UNSUPPORTED;
   const uint64_t pixels = uint64_t{columns} * rows;
   if (pixels > kLargestBltPixels) return EFI_UNSUPPORTED;
@@ -165,10 +163,10 @@ Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, siz
   *width = columns;
   *height = rows;
 
-  const uint8_t* map = image.data() + kBmpHeaderSize;
+  const uint8_t* map = image.data() + mapStart;
   const auto mapped = [&](size_t index, BltPixel& out) {
-    // An index past the map's room reads as black rather than past the header.
-    if (kBmpHeaderSize + index * 4 + 3 >= dataOffset) return;
+    // An index past the map's room reads as black rather than the pixels.
+    if (mapStart + index * 4 + 3 >= dataOffset) return;
     out.blue = map[index * 4];
     out.green = map[index * 4 + 1];
     out.red = map[index * 4 + 2];
@@ -192,7 +190,13 @@ Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, siz
 
 Result<LogoImage> DecodeLogoFile(ByteSpan image) {
   if (image.size() >= 2 && image[0] == 'B' && image[1] == 'M') return DecodeBmpLogo(image);
-  return DecodeJpegLogo(image);
+  return DecodeJpegLogoImage(image);
+}
+
+Status DecodeJpegLogo(ByteSpan image, BltPixel** blt, size_t* bltSize, size_t* height, size_t* width) {
+  constexpr uint8_t kMarker = 0xFF, kStart = 0xD8;
+  if (image.size() < 2 || image[0] != kMarker || image[1] != kStart) return EFI_UNSUPPORTED;
+  return DecodeLogoJpeg(image.data(), image.size(), blt, bltSize, height, nullptr, width);
 }
 
 void ScaleImageBilinear(const BltPixel* source, size_t sourceWidth, size_t sourceHeight, BltPixel* destination,
@@ -258,7 +262,7 @@ Status DisplayLogoImage(ByteSpan image, uint32_t placement, size_t x, size_t y, 
   if (allowModeChange && (logo.width > screen.width || logo.height > screen.height)) {
     SetBestGraphicsMode(logo.width, logo.height);
   }
-  PlaceImage(logo.pixels.data(), placement, logo.width, logo.height, x, y, logo.width);
+  PlaceImage(logo.pixels.get(), placement, logo.width, logo.height, x, y, logo.width);
   if (width != nullptr) *width = logo.width;
   if (height != nullptr) *height = logo.height;
   return EFI_SUCCESS;
@@ -276,10 +280,10 @@ Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool all
     SetBestGraphicsMode(logo.width, logo.height);
     screen = ScreenSize();
   }
-  const BltPixel* pixels = logo.pixels.data();
+  const BltPixel* pixels = logo.pixels.get();
   size_t drawnWidth = logo.width;
   size_t drawnHeight = logo.height;
-  std::vector<BltPixel> scaled;
+  PoolPtr<BltPixel> scaled;
   if (Tracking.on && LogoScalingEnabled) {
     size_t newWidth = 0, newHeight = 0;
     if (Scale.source != 0) {
@@ -301,10 +305,13 @@ Status DrawLogo(ByteSpan image, uint32_t placement, size_t x, size_t y, bool all
     // A very thin logo still keeps a row and a column.
     newWidth = std::max<size_t>(newWidth, 1);
     newHeight = std::max<size_t>(newHeight, 1);
+    // Without memory for the scaled copy the logo is drawn at its own size.
     if (newWidth * newHeight <= kLargestBltPixels) {
-      scaled.resize(newWidth * newHeight);
-      ScaleImageBilinear(logo.pixels.data(), logo.width, logo.height, scaled.data(), newWidth, newHeight);
-      pixels = scaled.data();
+      scaled.reset(static_cast<BltPixel*>(AllocPool(newWidth * newHeight * sizeof(BltPixel))));
+    }
+    if (scaled != nullptr) {
+      ScaleImageBilinear(logo.pixels.get(), logo.width, logo.height, scaled.get(), newWidth, newHeight);
+      pixels = scaled.get();
       drawnWidth = newWidth;
       drawnHeight = newHeight;
     }
@@ -335,7 +342,7 @@ Status DrawLogoFillingScreen(ByteSpan image) {
     width = std::max<size_t>(1, logo.width * screen.height / logo.height);
   }
   std::vector<BltPixel> scaled(width * height);
-  ScaleImageBilinear(logo.pixels.data(), logo.width, logo.height, scaled.data(), width, height);
+  ScaleImageBilinear(logo.pixels.get(), logo.width, logo.height, scaled.data(), width, height);
   PlaceImage(scaled.data(), kCentred, width, height, 0, 0, width);
   return EFI_SUCCESS;
 }
@@ -345,12 +352,27 @@ void DrawDefaultBootLogo() {
   bool drawn = false;
   if (file) {
     StartLogoTracking();
-    ForgetLogoScale();
-    const ByteSpan bytes(file->data(), file->size());
-    // Byte 2 of quiet boot asks for the logo scaled to the screen.
-    const Status status = QuietBoot == 2 ? DrawLogo(bytes, 1, 0, 0, true, nullptr, nullptr)
-                                         : DisplayLogoImage(bytes, kCentred, 0, 0, true, nullptr, nullptr);
-    drawn = Succeeded(status);
+    drawn = Succeeded(DisplayLogoImage(ByteSpan(file->data(), file->size()), kCentred, 0, 0, true, nullptr, nullptr));
+  }
+  // Every image of every badging driver; only the first may change the mode, and only when no logo did.
+  bool first = true;
+  for (const Handle handle : LocateHandles<BadgingProtocol>()) {
+    auto* badging = HandleProtocol<BadgingProtocol>(handle);
+    if (badging == nullptr || badging->GetImage == nullptr) continue;
+    if (!Tracking.on) StartLogoTracking();
+    // A driver that never runs out of badges still ends the loop.
+    for (uint32_t instance = 0, shown = 0; shown < kMostBadgesPerDriver; ++shown) {
+      uint32_t format = 0, placement = 0;
+      uint8_t* data = nullptr;
+      size_t size = 0, x = 0, y = 0;
+      if (Failed(badging->GetImage(badging, &instance, &format, &data, &size, &placement, &x, &y)) || data == nullptr) {
+        break;
+      }
+      const bool allowModeChange = first && !file;
+      first = false;
+      if (Failed(DisplayLogoImage({data, size}, placement, x, y, allowModeChange, nullptr, nullptr))) drawn = false;
+      FreePool(data);
+    }
   }
   StopLogoTracking();
   if (drawn) {
@@ -358,6 +380,9 @@ void DrawDefaultBootLogo() {
     InstallBgrtTable(CaptureLogoAsBmp(), static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top));
   }
   RecordLogoScreenSize();
+  if (const Result<String> message = GetHiiString(EngineHiiHandle, kQuietBootMessage)) {
+    PostProtocol.DisplayQuietBootMessage(message->c_str(), 0, 0, 0, kWhite, kBlack);
+  }
 }
 
 void RecordLogoScreenSize() {
@@ -379,8 +404,9 @@ uint8_t* CaptureLogoAsBmp() {
   if (ConsoleGraphicsOutput == nullptr || rect.right <= rect.left || rect.bottom <= rect.top) return nullptr;
   const auto width = static_cast<size_t>(rect.right - rect.left);
   const auto height = static_cast<size_t>(rect.bottom - rect.top);
-  std::vector<BltPixel> screen(width * height);
-  if (Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, screen.data(), BltOperation::VideoToBuffer,
+  const PoolPtr<BltPixel> screen(static_cast<BltPixel*>(AllocPool(width * height * sizeof(BltPixel))));
+  if (screen == nullptr ||
+      Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, screen.get(), BltOperation::VideoToBuffer,
                                         static_cast<size_t>(rect.left), static_cast<size_t>(rect.top), 0, 0, width,
                                         height, width * sizeof(BltPixel)))) {
     return nullptr;
@@ -401,7 +427,7 @@ uint8_t* CaptureLogoAsBmp() {
   bmp[28] = 24;
   put32(34, static_cast<uint32_t>(imageSize));
   for (size_t row = 0; row < height; ++row) {
-    const BltPixel* in = screen.data() + (height - 1 - row) * width;
+    const BltPixel* in = screen.get() + (height - 1 - row) * width;
     uint8_t* out = bmp + kBmpHeaderSize + row * rowSize;
     for (size_t x = 0; x < width; ++x) {
       out[x * 3] = in[x].blue;
@@ -464,18 +490,18 @@ void RemoveOtherBootLogoTables() {
 
 namespace {
 
-// The table says the logo is no longer displayed; false when it said so already.
-bool MarkLogoNotDisplayed() {
-  if (InstalledTable.status == 0) return false;
+// The table says the logo is no longer displayed, its byte sum still 0.
+void MarkLogoNotDisplayed() {
+  if (InstalledTable.status == 0) return;
   InstalledTable.status = 0;
   InstalledTable.header.checksum = static_cast<uint8_t>(InstalledTable.header.checksum + kBgrtDisplayed);
-  return true;
 }
 
 }  // namespace
 
 void InvalidateBgrtLogo() {
-  if (!TableInstalled || !MarkLogoNotDisplayed()) return;
+  if (!TableInstalled) return;
+  MarkLogoNotDisplayed();
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (acpi == nullptr || Failed(acpi->UninstallAcpiTable(acpi, TableKey))) return;
   TableKey = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/base/result.h"
 #include "platform/base/span.h"
+#include "platform/services/pool.h"
 #include "platform/uefi/acpi.h"
 #include "platform/uefi/graphics_output.h"
 
@@ -16,7 +17,7 @@ namespace foyer {
 inline constexpr Guid kStandardLogoFile = "7BB28B99-61BB-11D5-9A5D-0090273FC14D"_guid;
 
 struct LogoImage {
-  std::vector<BltPixel> pixels;  // rows of `width` pixels
+  PoolPtr<BltPixel> pixels;  // rows of `width` pixels
   size_t width = 0;
   size_t height = 0;
 };
@@ -36,6 +37,10 @@ LogoRect TrackedLogoRect();
 // else a buffer smaller than *bltSize gives EFI_BUFFER_TOO_SMALL and the size needed. Malformed files are
 // EFI_UNSUPPORTED and the buffer is not written.
 Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, size_t* height, size_t* width);
+
+// A JPEG logo (it starts with the start-of-image marker) into a BLT buffer, as TranslateBmpToGopBlt does; anything
+// else is EFI_UNSUPPORTED.
+Status DecodeJpegLogo(ByteSpan image, BltPixel** blt, size_t* bltSize, size_t* height, size_t* width);
 
 // A logo file by its first bytes: "BM" is a BMP, anything else must be a baseline JPEG. EFI_UNSUPPORTED when not.
 Result<LogoImage> DecodeLogoFile(ByteSpan image);

@@ -6,6 +6,7 @@
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
+#include "postboot/post/gif_logo.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "textui/dialogs/post_dialogs.h"
@@ -97,8 +98,12 @@ Status EFIAPI PostDisplayQuietBootMessage(const char16_t* text, size_t x, size_t
   if (ConsoleGraphicsOutput == nullptr || !GetGraphicsResolution() || QuietBoot == 0) return EFI_UNSUPPORTED;
   if (ViewOf(text).empty()) return EFI_SUCCESS;
   const Result<RenderedText> rendered = RenderStringImage(ViewOf(text), foreground, background);
-  if (rendered)
+  if (rendered) {
+    // Text over an animated logo keeps its own size.
+    GifLogoAnimation.placing = true;
     PlaceImage(rendered->pixels.data(), placement, rendered->width, rendered->height, x, y, rendered->width);
+    GifLogoAnimation.placing = false;
+  }
   LogoNoLongerShown();
   return rendered.status();
 }
@@ -250,10 +255,7 @@ PostInterface PostProtocol = {
 
 ProgressBarRecord PostProgressBar;
 
-void MarkProgressBarDrawable() {
-  PostProgressBar.drawable = true;
-  if (PostProgressBar.setUp) DrawProgressBar();
-}
+void MarkProgressBarDrawable() { PostProgressBar.drawable = true; }
 
 void DrawProgressBar() {
   ProgressBarRecord& bar = PostProgressBar;
@@ -300,9 +302,14 @@ void PlaceImage(const BltPixel* pixels, uint32_t placement, size_t width, size_t
   const int64_t ix = static_cast<int64_t>(x);
   const int64_t iy = static_cast<int64_t>(y);
   constexpr int64_t kFitPercent = 40;
+  // An animated logo draws its last frame's window of the canvas, placed by the canvas and offset by the window.
+  const GifAnimation& animation = GifLogoAnimation;
+  const int64_t ox = animation.running ? animation.left : 0;
+  const int64_t oy = animation.running ? animation.top : 0;
   int64_t X = ix;
   int64_t Y = iy;
   switch (placement) {
+    case 0: X = animation.running ? ox : ix, Y = animation.running ? oy : iy; break;
     case 1: X = (W - w) / 2; break;
     case 2: X = W - w - ix; break;
     case 3: X = W - w - ix, Y = (H - h) / 2; break;
@@ -311,19 +318,25 @@ void PlaceImage(const BltPixel* pixels, uint32_t placement, size_t width, size_t
     case 6: Y = H - h - iy; break;
     case 7: Y = (H - h) / 2; break;
     case 8:
-      X = (W - w) / 2;
-      Y = w <= W * kFitPercent / 100 && h <= H * kFitPercent / 100 ? H * 382 / 1000 - h / 2 : (H - h) / 2;
+      if (animation.running) {
+        X = (W - w) / 2 + ox, Y = (H - h) / 2 + oy;
+      } else {
+        X = (W - w) / 2;
+        Y = w <= W * kFitPercent / 100 && h <= H * kFitPercent / 100 ? H * 382 / 1000 - h / 2 : (H - h) / 2;
+      }
       break;
     default: break;
   }
-  int64_t sourceX = 0;
-  int64_t sourceY = 0;
-  int64_t drawWidth = w;
-  int64_t drawHeight = h;
-  if (X < 0) sourceX = -X, X = 0;
-  if (Y < 0) sourceY = -Y, Y = 0;
-  drawWidth = std::min(drawWidth - sourceX, W - X);
-  drawHeight = std::min(drawHeight - sourceY, H - Y);
+  const bool frameOnly = animation.running && !animation.placing;
+  int64_t sourceX = frameOnly ? ox : 0;
+  int64_t sourceY = frameOnly ? oy : 0;
+  int64_t drawWidth = frameOnly ? animation.width : w;
+  int64_t drawHeight = frameOnly ? animation.height : h;
+  // Only what lies on the screen and inside the picture is drawn.
+  if (X < 0) sourceX -= X, drawWidth += X, X = 0;
+  if (Y < 0) sourceY -= Y, drawHeight += Y, Y = 0;
+  drawWidth = std::min({drawWidth, w - sourceX, W - X});
+  drawHeight = std::min({drawHeight, h - sourceY, H - Y});
   if (drawWidth <= 0 || drawHeight <= 0) return;
   ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, const_cast<BltPixel*>(pixels), BltOperation::BufferToVideo,
                              static_cast<size_t>(sourceX), static_cast<size_t>(sourceY), static_cast<size_t>(X),

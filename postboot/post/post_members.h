@@ -19,7 +19,7 @@ struct ProgressBarRecord {
 };
 extern ProgressBarRecord PostProgressBar;
 
-// Set when the logo is shown; a bar set up before is drawn then.
+// The bar may be drawn from now on: over the logo, or under a flow's picture.
 void MarkProgressBarDrawable();
 void DrawProgressBar();
 

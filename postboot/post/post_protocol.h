@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/entry/post_status.h"
+#include "platform/protocols/post_messages.h"
 #include "platform/uefi/graphics_output.h"
 #include "platform/uefi/types.h"
 #include "textui/dialogs/post_dialog_types.h"
@@ -20,6 +21,7 @@ struct PostInterface {
   Status(EFIAPI* DisplayMessageEx)(const char16_t* text, size_t attribute);
   Status(EFIAPI* DisplayQuietBootMessage)(const char16_t* text, size_t x, size_t y, uint32_t placement,
                                           BltPixel foreground, BltPixel background);
+  // `buttonType` is a PostButtons code.
   Status(EFIAPI* MessageBox)(const char16_t* title, const char16_t* text, uint8_t buttonType, uint8_t* answer);
   Status(EFIAPI* SwitchToPostScreen)();
   Status(EFIAPI* SetCursorPosition)(size_t column, size_t row);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "engine/entry/shared_globals.h"
 #include "engine/hooks/hooks.h"
@@ -76,6 +77,8 @@ bool PostScreenInitialisedFlag = false;
 EventHandle KeyPollEvent = nullptr;
 EventHandle NotifyTimerEvent = nullptr;
 ScreenBuffer* SavedText = nullptr;
+// The picture of SaveScreen, apart from the one that the dialogs keep of the screen under them.
+SavedScreen ScreenSaveCapture;
 
 // The console-input handle becomes the output's only where that handle carries the same input.
 void AlignConsoleInputHandle() {
@@ -140,7 +143,7 @@ uint8_t ReadQuietBoot() {
 
 Status EFIAPI SaveScreen() {
   if (SharedGlobalsProvider() != nullptr) return EFI_UNSUPPORTED;
-  if (QuietBoot != 0) SaveGraphicsScreen();
+  ScreenSaveCapture = CaptureGraphicsScreen();
   FreeScreenSnapshot(SavedText);
   SavedText = SaveScreenSnapshot();
   return EFI_SUCCESS;
@@ -152,7 +155,7 @@ Status EFIAPI RestoreScreen() {
     CopySnapshotToActive(SavedText);
     FreeScreenSnapshot(SavedText);
   }
-  RestoreGraphicsScreenOrText(TakeSavedGraphicsScreen());
+  RestoreGraphicsScreenOrText(std::exchange(ScreenSaveCapture, {}));
   return EFI_SUCCESS;
 }
 
@@ -316,7 +319,9 @@ void InitPostScreen() {
     SetPostStatus(PostStatus::POST_STATUS_LOGO);
     SetConsoleScreenMode(ConsoleScreenMode::kGraphics);
     RunHook(HOOK_DRAW_POST_LOGO);
+    // A bar set up before the logo takes its first step now.
     MarkProgressBarDrawable();
+    if (PostProgressBar.setUp) DrawProgressBar();
   }
   if (System().conOut != nullptr) {
     if (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr) {
@@ -328,11 +333,32 @@ void InitPostScreen() {
   StartKeyPollTimer();
 }
 
+SavedScreen CaptureGraphicsScreen() {
+  FindGraphicsOutput();
+  if (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr) return {};
+  return ReadGraphicsScreen();
+}
+
+void FillGraphicsRect(size_t x, size_t y, size_t width, size_t height, BltPixel colour) {
+  if (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr || width == 0 || height == 0) return;
+  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, &colour, BltOperation::VideoFill, 0, 0, x, y, width, height, 0);
+}
+
 void RestoreGraphicsScreenOrText(const SavedScreen& picture) {
-  if (!picture.pixels.empty()) {
+  if (picture.pixels != nullptr) {
     SetConsoleScreenMode(ConsoleScreenMode::kGraphics);
+    // The picture goes back in the mode it was taken in, which a dialog or an image may have changed.
+    const Result<Resolution> now = GetGraphicsResolution();
+    if (picture.size.width != 0 && picture.size.height != 0 && now &&
+        (now->width != picture.size.width || now->height != picture.size.height)) {
+      SetBestGraphicsMode(picture.size.width, picture.size.height);
+    }
     ShowGraphicsScreen(picture);
-  } else if (System().conOut != nullptr && (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr)) {
+  } else if (QuietBoot != 0 && ConsoleGraphicsOutput != nullptr && System().conOut != nullptr) {
+    // Nothing was kept: the logo is drawn afresh.
+    RunHook(HOOK_DRAW_POST_LOGO);
+  }
+  if (System().conOut != nullptr && (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr)) {
     DropSavedGraphics();
     ReturnToTextPostScreen();
   }

@@ -46,9 +46,13 @@ void FindGraphicsOutput();
 // Whether a Graphics Output handle is the console's display.
 bool HasConsoleMarker(Handle handle);
 void ReturnToTextPostScreen();
-// Puts a captured picture back in graphics mode; without one, a console that shows no logo goes back to the text
-// POST screen.
+// The whole screen while the quiet-boot logo is on; empty otherwise, and when there is no memory for it.
+SavedScreen CaptureGraphicsScreen();
+// Puts a captured picture back in graphics mode, in the mode it was taken in; without one, the logo is drawn again
+// while quiet boot is on. A console that shows no logo goes back to the text POST screen.
 void RestoreGraphicsScreenOrText(const SavedScreen& picture);
+// Fills a rectangle of the display with one colour, only over the quiet-boot logo.
+void FillGraphicsRect(size_t x, size_t y, size_t width, size_t height, BltPixel colour);
 void DropSavedGraphics();
 void SetConsoleScreenMode(ConsoleScreenMode mode);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "engine/forms/records.h"
 #include "engine/hooks/hooks.h"
@@ -492,7 +493,15 @@ PostControlProtocol PostControl{
 
 }  // namespace
 
-void InstallPostControlProtocol() { InstallProtocol(PostControl); }
+namespace {
+Handle postControlHandle = nullptr;
+}  // namespace
+
+void InstallPostControlProtocol() { InstallProtocol(postControlHandle, PostControl); }
+
+void UninstallPostControlProtocol() {
+  if (postControlHandle != nullptr) UninstallProtocol(std::exchange(postControlHandle, nullptr), PostControl);
+}
 
 void BootPopupSelectedHook() {
   WriteVariableAs(kBootMenuChoiceMarker, kVolatileBoot, kBootMenuChoiceValue);

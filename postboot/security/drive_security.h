@@ -69,6 +69,8 @@ void FreezeHddSecurityDevices();
 
 // HOOK_ENGINE_STARTED: the POST control interface for other drivers.
 void InstallPostControlProtocol();
+// A start that fails after the engine started takes it away again, as its functions go with the image.
+void UninstallPostControlProtocol();
 
 // HOOK_BOOT_POPUP_SELECTED: marks the boot as chosen from the boot menu, then boots the chosen entry.
 void BootPopupSelectedHook();

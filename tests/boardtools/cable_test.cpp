@@ -14,6 +14,7 @@ struct FakeDhcp {
 
   enum class Server { Answers, Silent, Declines };
   Server server = Server::Answers;
+  Status childRefusal = EFI_SUCCESS;
   Dhcp4State startState = Dhcp4State::Init;
   Dhcp4State state = Dhcp4State::Init;
   int children = 0;
@@ -29,6 +30,7 @@ struct FakeDhcp {
   FakeDhcp() { self = this; }
 
   static Status EFIAPI CreateChild(ServiceBindingProtocol*, Handle* child) {
+    if (self->childRefusal != EFI_SUCCESS) return self->childRefusal;
     ++self->children;
     self->state = self->startState;
     *child = nullptr;
@@ -108,6 +110,11 @@ TEST_F(CableTest, NoLeaseLeavesTheConfigurationAsItWas) {
   }
   EXPECT_EQ(dhcp.stops, 1);  // the silent server's exchange was stopped before its event closed
   EXPECT_EQ(Cable_Init(nullptr, config), EFI_INVALID_PARAMETER);
+
+  // No child, for whatever reason the binding gives, is a load error.
+  dhcp.childRefusal = EFI_OUT_OF_RESOURCES;
+  EXPECT_EQ(Cable_Init(dhcp.device, config), EFI_LOAD_ERROR);
+  EXPECT_EQ(config.routeCount, 7u);
 }
 
 }  // namespace

@@ -170,12 +170,37 @@ TEST_F(FanPageTest, TheEasyPagesFanEntryGivesAHintUnderThePointerAndOpensThePage
   button->OnPointerEnter(0, 0, 0, button->GetView());
   EXPECT_TRUE(tip->GetVisible());
   EXPECT_FALSE(CGuiRoot::Instance().tooltipWidget->Label()->Text().empty());
+  EXPECT_GE(tip->GetWidth(), 115);
+  EXPECT_GE(tip->GetHeight(), 25);
   EXPECT_NE(tools::FanPageRoot(), CurrentRun().shownPage) << "a hint alone opens nothing";
   button->OnPointerLeave(0, 0, 0, nullptr);
   EXPECT_FALSE(tip->GetVisible());
 
   button->HandleKey(ActionCode::kEnter);
   EXPECT_EQ(tools::FanPageRoot(), CurrentRun().shownPage);
+}
+
+// A board without fan records: the page does not open, by F6 or by the entry's callback.
+class NoFanRecordsTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    ASSERT_EQ(DeleteVariable(VariableName{kFanFeaturesVariable, kFanSetupGuid}), EFI_SUCCESS);
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+  void TearDown() override {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+};
+
+TEST_F(NoFanRecordsTest, TheFanPageDoesNotOpen) {
+  GuiNode* shown = CurrentRun().shownPage;
+  firmware.Press(Key::F6);
+  OpenAiroPage(nullptr, nullptr);
+  EXPECT_EQ(tools::FanPageRoot(), nullptr);
+  EXPECT_EQ(CurrentRun().shownPage, shown);
 }
 
 }  // namespace

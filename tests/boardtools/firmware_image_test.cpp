@@ -35,15 +35,22 @@ TEST_F(FirmwareImageTest, TheFlashDriverIsFoundInsideNestedAndCompressedVolumes)
     EXPECT_TRUE(SameBytes(Found(FindFlashDriver(walk, image)), Driver())) << large;
     EXPECT_TRUE(SameBytes(Found(FindFlashDriver(walk, Capsule(image))), Driver())) << large;
   }
-  // A capsule that claims another size is walked as a bare image, and finds nothing.
-  ByteVector wrongSize = Capsule(NestedImage());
-  wrongSize[24] ^= 1;
-  EXPECT_FALSE(FindFlashDriver(walk, wrongSize));
-  EXPECT_EQ(FirmwareImageOf(wrongSize).size(), wrongSize.size());
-  ByteVector longer = Capsule(NestedImage());
-  longer[26] = 1;
-  EXPECT_TRUE(IsTruncatedCapsule(longer));
-  EXPECT_FALSE(IsTruncatedCapsule(Capsule(NestedImage())));
+  // A capsule that claims another size than it has, shorter or longer, has nothing to walk: not even a volume
+  // appended on a 4 KB boundary after what the capsule claims.
+  const ByteVector good = Capsule(NestedImage());
+  ByteVector appended = good;
+  appended.resize((good.size() + 4095) / 4096 * 4096);
+  const ByteVector extra = NestedImage();
+  appended.insert(appended.end(), extra.begin(), extra.end());
+  ByteVector shorter = good;
+  shorter[26] = 1;
+  for (const ByteVector& misSized : {appended, shorter}) {
+    EXPECT_TRUE(IsMisSizedCapsule(misSized));
+    EXPECT_TRUE(FirmwareImageOf(misSized).empty());
+    EXPECT_FALSE(FindFlashDriver(walk, misSized));
+  }
+  EXPECT_FALSE(IsMisSizedCapsule(good));
+  EXPECT_FALSE(IsMisSizedCapsule(NestedImage()));
 }
 
 TEST_F(FirmwareImageTest, AVolumeIsFoundOnlyOnA4KBoundary) {

@@ -1,6 +1,7 @@
 #include "boardtools/update/flash_sequence.h"
 
 #include "boardtools/update/update_sequence.h"
+#include "platform/protocols/console.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
@@ -94,6 +95,26 @@ TEST_F(FlashSequenceTest, AnAcceptedImageIsProgrammedWithItsStagesAndBar) {
   EXPECT_EQ(facts.model + " " + facts.versionMajor + facts.versionMinor + " " + facts.date, "B1 3101 02/19/2024");
 }
 
+// A console whose input can be locked, which keeps the password it was locked with.
+struct LockableConsole {
+  static inline std::u16string password;
+  ConsoleControlProtocol protocol{nullptr, nullptr, Lock};
+  static Status EFIAPI Lock(ConsoleControlProtocol*, const char16_t* with) {
+    password = with;
+    return EFI_SUCCESS;
+  }
+};
+
+TEST_F(FlashSequenceTest, ProgrammingLocksTheConsolesInputFirst) {
+  Install();
+  LockableConsole console;
+  LockableConsole::password.clear();
+  Handle consoleHandle = nullptr;
+  ASSERT_EQ(InstallProtocol(consoleHandle, console.protocol), EFI_SUCCESS);
+  EXPECT_EQ(UpdateBiosImage(image, recorder, error), EFI_SUCCESS);
+  EXPECT_EQ(LockableConsole::password.size(), 11u);
+}
+
 TEST_F(FlashSequenceTest, ARisingCounterMovesNoBarAndAFailureKeepsTheDriversText) {
   Install();
   driver.rises = true;
@@ -141,6 +162,54 @@ TEST_F(FlashSequenceTest, TheRunningDriverJudgesTheImageBeforeItsOwnDriverRuns) 
   EXPECT_TRUE(Failed(CheckBiosImage(bios)));
   EXPECT_EQ(LocateProtocol<BoardFlashProtocol>(), &driver.protocol);
   EXPECT_EQ(driver.validations, 2);
+}
+
+// The running driver here judges a capsule as the board's does, by the length its header claims; a driver file that
+// runs says so.
+TEST_F(FlashSequenceTest, OnlyTheBytesTheDriverJudgedAreWalkedAndADriverThatServesNothingGivesWayToTheOldOne) {
+  int started = 0;
+  const ByteVector quiet = firmware.images.Define("serves nothing", [&](Handle) {
+    ++started;
+    return EFI_SUCCESS;
+  });
+  const auto volumeWith = [](const ByteVector& pe32) {
+    return VolumeOf(
+        {File(kFlashDriverFileGuid, FirmwareFileType::Driver, Sections({Section(SectionType::Pe32, pe32)}))});
+  };
+  const ByteVector good = Capsule(volumeWith(Driver()));
+  ByteVector appended = good;
+  appended.resize((good.size() + 4095) / 4096 * 4096);
+  const ByteVector foreign = volumeWith(quiet);
+  appended.insert(appended.end(), foreign.begin(), foreign.end());
+  ByteVector trailing = good;
+  trailing.push_back(0);
+  Install();
+  for (const ByteVector& misSized : {appended, trailing}) {
+    EXPECT_EQ(CheckBiosImage(misSized), EFI_SECURITY_VIOLATION);
+    EXPECT_EQ(driver.validations, 0);
+  }
+  EXPECT_EQ(started, 0);
+
+  // Accepted and started, but it installs no flash protocol: the running driver is back for the next file.
+  EXPECT_EQ(CheckBiosImage(Capsule(foreign)), EFI_NOT_FOUND);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(LocateProtocol<BoardFlashProtocol>(), &driver.protocol);
+  driver.accepts = false;
+  EXPECT_EQ(CheckBiosImage(Capsule(foreign)), EFI_SECURITY_VIOLATION);
+  EXPECT_EQ(started, 1);
+
+  // Refused by the platform's image verification, which hands back a handle all the same: it is unloaded.
+  driver.accepts = true;
+  const size_t loadedBefore = firmware.images.LoadedCount();
+  const auto start = [&](Handle) {
+    ++started;
+    return EFI_SUCCESS;
+  };
+  const ByteVector unverified = firmware.images.Define("unverified", start, EFI_SECURITY_VIOLATION);
+  EXPECT_EQ(CheckBiosImage(Capsule(volumeWith(unverified))), EFI_SECURITY_VIOLATION);
+  EXPECT_EQ(firmware.images.LoadedCount(), loadedBefore);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(LocateProtocol<BoardFlashProtocol>(), &driver.protocol);
 }
 
 constexpr uint16_t kHobHandoff = 0x0001, kHobGuidExtension = 0x0004, kHobCapsule = 0x000B, kHobEnd = 0xFFFF;

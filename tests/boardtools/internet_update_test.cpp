@@ -94,6 +94,24 @@ TEST_F(InternetUpdateTest, FixedAddressesAreCheckedKeptAndThenUsedForTheResolver
   EXPECT_EQ(resolver.children, 0);
 }
 
+TEST_F(InternetUpdateTest, WithoutAnInterfaceForFixedAddressesOkTriesNothingAndThePanelStays) {
+  ASSERT_EQ(UninstallInterface(resolver.device, NetworkInterfaceMark::kGuid, &mark), EFI_SUCCESS);
+  Open();
+  firmware.Press(Key::Tab, Key::Enter, Key::Tab, Key::Enter);  // Fixed IP, then Next
+  TypeRow({u"192", u"168", u"5", u"20"});
+  TypeRow({u"255", u"255", u"255", u"0"});
+  TypeRow({u"192", u"168", u"5", u"1"});
+  TypeRow({u"192", u"168", u"5", u"9"});
+  firmware.Press(Key::Tab, Key::Enter);
+  EXPECT_TRUE(Logged("no network interface takes a fixed address: EFI_NOT_FOUND"));
+  EXPECT_FALSE(Logged("the error panel tells"));
+  EXPECT_TRUE(shownBoxes.empty());
+  EXPECT_EQ(resolver.children, 0);
+  EXPECT_EQ(internet.FixedAddresses().octets[3], 20);  // the panel is there again with what was typed
+  ASSERT_TRUE(firmware.Running());
+  firmware.Press(Key::Esc);
+}
+
 TEST_F(InternetUpdateTest, NextDoesNothingBeforeAChoiceAndDhcpWithoutACableTellsOfTheFailure) {
   Open();
   firmware.Press(Key::Tab, Key::Tab, Key::Enter);  // "Next"

@@ -67,7 +67,10 @@ TEST_F(NetworkInterfacesTest, TheFourShareOneHandleAndTheResolvedAddressReachesT
   ASSERT_EQ(dns->DNS_GetIPbyName(dns, lookup, "dl.example"), EFI_SUCCESS);
   EXPECT_EQ(std::memcmp(dns->resolvedAddress, "\xC0\x00\x02\x50", 4), 0);
   resolver.mode = FakeResolver::Mode::Damaged;
-  EXPECT_EQ(dns->DNS_GetIdxIPbyName(dns, lookup), EFI_NOT_FOUND);
+  // A reply that fails its checks is a warning, and the address from before stays.
+  EXPECT_EQ(dns->DNS_GetIdxIPbyName(dns, lookup), kDnsReplyRejected);
+  EXPECT_EQ(dns->DNS_GetIPbyName(dns, lookup, "dl.example"), kDnsReplyRejected);
+  EXPECT_EQ(std::memcmp(dns->resolvedAddress, "\xC0\x00\x02\x50", 4), 0);
 
   void* transfer = nullptr;
   ASSERT_EQ(http->HTTPInit(http, &transfer, station, mask), EFI_SUCCESS);

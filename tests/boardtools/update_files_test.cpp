@@ -1,5 +1,8 @@
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "boardtools/update/index_file.h"
 #include "boardtools/update/zip_member.h"
 #include "tests/support/firmware_test.h"
@@ -71,10 +74,11 @@ TEST_F(IndexFileTest, ADownloadPathMustFitAndHoldNoControlCharacter) {
   entry.romPath = u"/files";
   entry.romName = u"B1\x07.zip";
   EXPECT_EQ(DownloadPath(entry).status(), EFI_INVALID_PARAMETER);
-  entry.romName = String(kDownloadPathLength - entry.romPath.size(), u'x');
+  // The 100 characters hold the terminator too.
+  entry.romName = String(kDownloadPathLength - entry.romPath.size() - 1, u'x');
   EXPECT_EQ(DownloadPath(entry).status(), EFI_BAD_BUFFER_SIZE);
   entry.romName.pop_back();
-  EXPECT_EQ(DownloadPath(entry)->size(), kDownloadPathLength);
+  EXPECT_EQ(DownloadPath(entry)->size(), kDownloadPathLength - 1);
 }
 
 struct Member {
@@ -120,13 +124,31 @@ ByteVector Image(size_t size) {
 
 class ZipTest : public FirmwareTest {};
 
-TEST_F(ZipTest, TheFirstMemberIsInflatedAndChecked) {
+// The sizes moved into a Zip64 extra field, as zip writes a member with -fz.
+ByteVector WithZip64Sizes(ByteVector zip) {
+  ByteWriter out;
+  const uint32_t packed = ReadAt<uint32_t>(zip, 18).ValueOr(0), size = ReadAt<uint32_t>(zip, 22).ValueOr(0);
+  const uint16_t nameLength = ReadAt<uint16_t>(zip, 26).ValueOr(0), extraLength = ReadAt<uint16_t>(zip, 28).ValueOr(0);
+  out.Append(ByteSpan(zip).first(18)).Write<uint32_t>(0xFFFFFFFF).Write<uint32_t>(0xFFFFFFFF);
+  out.Write(nameLength).Write<uint16_t>(extraLength + 20).Append(ByteSpan(zip).subspan(30, nameLength));
+  out.Write<uint16_t>(1).Write<uint16_t>(16).Write<uint64_t>(size).Write<uint64_t>(packed);
+  out.Append(ByteSpan(zip).subspan(30 + nameLength));
+  return out.Take();
+}
+
+TEST_F(ZipTest, TheFirstMemberIsInflatedOrCopiedAndChecked) {
   const ByteVector image = Image(70000);
-  const auto rom = UnzipRom(Zip({{"B1_3101.CAP", image}, {"README.TXT", Image(10)}}));
-  ASSERT_TRUE(rom);
-  EXPECT_EQ(rom->name, u"B1_3101.CAP");
-  EXPECT_TRUE(SameBytes(ByteSpan(rom->image.data(), rom->image.size()), image));
-  EXPECT_EQ(rom->image.size(), image.size());
+  const std::pair<const char*, ByteVector> cases[] = {
+      {"deflated", Zip({{"B1_3101.CAP", image}, {"README.TXT", Image(10)}})},
+      {"stored", Zip({{"B1_3101.CAP", image, false}})},
+      {"sizes in Zip64", WithZip64Sizes(Zip({{"B1_3101.CAP", image}}))},
+  };
+  for (const auto& [what, zip] : cases) {
+    const auto rom = UnzipRom(zip);
+    ASSERT_TRUE(rom) << what;
+    EXPECT_EQ(rom->name, u"B1_3101.CAP");
+    EXPECT_TRUE(SameBytes(ByteSpan(rom->image.data(), rom->image.size()), image)) << what;
+  }
 }
 
 TEST_F(ZipTest, ADamagedOrUnsupportedArchiveLeavesNoImage) {
@@ -135,7 +157,8 @@ TEST_F(ZipTest, ADamagedOrUnsupportedArchiveLeavesNoImage) {
   truncated.resize(truncated.size() - 1);
   const std::pair<ByteVector, Status> cases[] = {
       {Zip({{"B1.CAP", image}}, 0, 1), EFI_CRC_ERROR},
-      {Zip({{"B1.CAP", image, false}}), EFI_UNSUPPORTED},  // stored, not deflated: it inflates to nothing
+      {Zip({{"B1.CAP", image, false}}, 0, 1), EFI_CRC_ERROR},  // stored, and checked all the same
+      {Zip({{"B1.CAP", image}}, 1u << 0), EFI_UNSUPPORTED},    // encrypted
       {truncated, EFI_VOLUME_CORRUPTED},
       {Zip({{"", image}}), EFI_VOLUME_CORRUPTED},
       {ByteVector(29), EFI_VOLUME_CORRUPTED},
@@ -145,6 +168,31 @@ TEST_F(ZipTest, ADamagedOrUnsupportedArchiveLeavesNoImage) {
   };
   for (const auto& [zip, status] : cases) EXPECT_EQ(UnzipRom(zip).status(), status);
   EXPECT_TRUE(UnzipRom(Zip({{std::string(127, 'n'), image}})));
+}
+
+ByteVector SampleFile(const std::string& name) {
+  std::ifstream file(std::string(FOYER_ZIP_SAMPLES) + "/" + name, std::ios::binary);
+  return ByteVector(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// What zip made: each archive decodes to what unzip reads from it, or is refused cleanly.
+TEST_F(ZipTest, ArchivesThatZipWroteDecodeAsUnzipReadsThemOrAreRefused) {
+  const std::pair<const char*, Status> cases[] = {
+      {"stored", EFI_SUCCESS},         {"fastest", EFI_SUCCESS}, {"best", EFI_SUCCESS},
+      {"several", EFI_SUCCESS},        {"zip64", EFI_SUCCESS},   {"stdin", EFI_SUCCESS},
+      {"stdin_pipe", EFI_UNSUPPORTED},  // a data descriptor holds the sizes
+      {"encrypted", EFI_UNSUPPORTED},
+  };
+  for (const auto& [name, status] : cases) {
+    const ByteVector archive = SampleFile(std::string(name) + ".zip");
+    ASSERT_FALSE(archive.empty()) << name;
+    const auto rom = UnzipRom(archive);
+    EXPECT_EQ(rom.status(), status) << name;
+    if (!rom) continue;
+    const ByteVector unzipped = SampleFile(std::string(name) + ".unzipped");
+    ASSERT_FALSE(unzipped.empty()) << name;
+    EXPECT_TRUE(SameBytes(ByteSpan(rom->image.data(), rom->image.size()), unzipped)) << name;
+  }
 }
 
 TEST(ZipNameTest, OnlyPlainFileNamesAreCopied) {

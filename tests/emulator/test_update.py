@@ -14,10 +14,21 @@ NETWORK_BUTTON = (769, 690)
 KEY = BUILD / "update_signing_key.pem"
 
 
-def capsule(path, version=("31", "01"), date="03/01/2025"):
+def capsule(path, version=("31", "01"), date="03/01/2025", model="Lumen-K90-STX"):
     subprocess.run([sys.executable, "-B", TOOL, "build", KEY, BUILD / "flash_driver.efi", path, "--version", *version,
-                    "--date", date], check=True)
+                    "--date", date, "--model", model], check=True)
     return path.read_bytes()
+
+
+def appended(good, code):
+    """A signed capsule with a volume after what its header claims, on a 4 KB boundary, whose flash driver file is
+    `code`."""
+    sys.path.insert(0, str(TOOL.parent))
+    import firmware_volume as fv
+    from update_capsule import FLASH_DRIVER_FILE
+
+    padding = b"\xff" * (-len(good) % 4096)
+    return good + padding + fv.volume([fv.file_of_kind("driver", FLASH_DRIVER_FILE, code)])
 
 
 def rows(vm):
@@ -40,6 +51,11 @@ def test_a_signed_capsule_on_usb_is_programmed_and_junk_or_tampered_files_are_re
     (usb / "TAMPER.CAP").write_bytes(tampered)
     (usb / "SHORT.CAP").write_bytes(good[: len(good) - 4096])
     (usb / "JUNK.CAP").write_bytes(b"not a BIOS at all " * 300)
+    (usb / "APPENDED.CAP").write_bytes(appended(good, (BUILD / "boot_probe.efi").read_bytes()))
+    (usb / "LONGER.CAP").write_bytes(good + bytes(100))
+    (usb / "UNSIGNED.CAP").write_bytes(good[:-64] + bytes(64))
+    capsule(tmp_path / "OTHER.CAP", model="Other-Board-X1")
+    (usb / "OTHER.CAP").write_bytes((tmp_path / "OTHER.CAP").read_bytes())
     (usb / "NOTES.TXT").write_text("not listed")
 
     with machine("update_request", usb=usb) as vm:
@@ -53,11 +69,15 @@ def test_a_signed_capsule_on_usb_is_programmed_and_junk_or_tampered_files_are_re
         choose(vm, "JUNK.CAP")
         vm.await_log(r"update: the image check failed: EFI_NOT_FOUND")
         vm.key("ret")
-        # The running driver refuses a changed file, and a cut one before its own driver is even found.
-        for name, status in (("TAMPER.CAP", "EFI_SECURITY_VIOLATION"), ("SHORT.CAP", "EFI_NOT_FOUND")):
+        # The running driver refuses a changed, unsigned or another board's file before any of its code runs, and a
+        # file whose size is not the size its capsule claims, cut or with a volume appended, is not even walked.
+        for name in ("TAMPER.CAP", "SHORT.CAP", "APPENDED.CAP", "LONGER.CAP", "UNSIGNED.CAP", "OTHER.CAP"):
+            before = len(vm.log())
             choose(vm, name)
-            vm.await_log(r"update: the image check failed: " + status)
+            vm.await_log(r"update: the image check failed: EFI_SECURITY_VIOLATION")
             vm.key("ret")
+            assert "probe: started" not in vm.log()[before:], name
+        assert "board: the package is for Other-Board-X1, not for this board" in vm.log()
         assert not any(name.startswith("FlashSector") for name in vm.variables())
 
         choose(vm, "K90S3101.CAP")
@@ -202,3 +222,13 @@ def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_n
         vm.await_log(r"board: the flash holds BIOS 3101 of 03/01/2025 for Lumen-K90-STX")
         assert "get /pub/bios/K90S3101.zip 200" in served.read_text()
         assert vm.variables()["EnterQikUpdate"] == b"\0"
+
+
+def test_an_update_request_with_runtime_access_opens_nothing(machine):
+    with machine("os_update_request") as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        assert "update: the utility opens" not in vm.log()
+    assert vm.variables()["EnterQikUpdate"] == b"\1"  # left as the system wrote it, and ignored

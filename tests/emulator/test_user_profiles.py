@@ -2,10 +2,11 @@
 foreign profile is refused and changes nothing, and Ctrl+F2 writes the settings as text."""
 
 import struct
+import uuid
 import zlib
 
 HEADER_SIZE = 48
-CHECKSUM_AT, PLATFORM_AT = 40, 16
+CHECKSUM_AT, PLATFORM_AT, STORE_COUNT_AT, PAYLOAD_SIZE_AT = 40, 16, 12, 36
 # The first store is "Setup": its length, its name, its GUID and its size come before its bytes. Byte 4 is the page
 # setup opens on.
 START_MODE_AT = HEADER_SIZE + 2 + 10 + 16 + 4 + 4
@@ -42,6 +43,23 @@ def sealed(data):
     data = bytearray(data)
     struct.pack_into("<I", data, CHECKSUM_AT, zlib.crc32(data[HEADER_SIZE:]))
     return bytes(data)
+
+
+PASSWORD_STORE = ("DODAZIZISetup", "C811FA38-42C8-4579-A9BB-60E94EDDFB34")
+PASSWORD_STORE_SIZE, ADMINISTRATOR_AT = 81, 40
+
+
+def password_profile(saved):
+    """The header of a real save around one store: the password store with an administrator password of its own."""
+    name, guid = PASSWORD_STORE
+    store = bytearray(PASSWORD_STORE_SIZE)
+    store[ADMINISTRATOR_AT:ADMINISTRATOR_AT + 10] = "Hack1".encode("utf-16-le")
+    payload = struct.pack("<H", len(name)) + name.encode("utf-16-le") + uuid.UUID(guid).bytes_le
+    payload += struct.pack("<I", len(store)) + bytes(store)
+    header = bytearray(saved[:HEADER_SIZE])
+    struct.pack_into("<I", header, STORE_COUNT_AT, 1)
+    struct.pack_into("<I", header, PAYLOAD_SIZE_AT, len(payload))
+    return sealed(bytes(header) + payload)
 
 
 def event_log(machine):
@@ -82,13 +100,19 @@ def test_a_saved_profile_brings_its_settings_back_and_a_damaged_or_foreign_one_i
     foreign[PLATFORM_AT] ^= 0xFF
     (usb / "C_FOREIGN.CMO").write_bytes(sealed(foreign))
     (usb / "D_EASY.CMO").write_bytes(sealed(easy))
+    (usb / "E_PASSWORD.CMO").write_bytes(password_profile(saved))
+    passwords = machine().variables().get(PASSWORD_STORE[0])
 
     with machine(usb=usb) as vm:
         open_profiles(vm)
         assert load(vm, 1) == -1
         assert load(vm, 2) == -2
+        # A profile loads only the stores a save writes, and never the passwords.
+        assert load(vm, 4) == -1
+        assert "board: the profile's store DODAZIZISetup is not one it may load" in vm.log()
         leave_with_f10(vm)
     assert CHANGE not in event_log(machine), "a refused profile changed a setting"
+    assert machine().variables().get(PASSWORD_STORE[0]) == passwords, "a profile set a password"
 
     with machine(usb=usb) as vm:
         open_profiles(vm)

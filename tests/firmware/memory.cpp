@@ -64,6 +64,7 @@ Status Memory::Allocate(size_t size, size_t alignment, void** buffer) {
     untilFailure_.reset();
     return EFI_OUT_OF_RESOURCES;
   }
+  if (failFrom_ && size >= *failFrom_) return EFI_OUT_OF_RESOURCES;
   if (size > kLargestBlock || posix_memalign(buffer, alignment, size) != 0) return EFI_OUT_OF_RESOURCES;
   std::memset(*buffer, kUninitialised, size);
   blocks_[Hide(*buffer)] = size;

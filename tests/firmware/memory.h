@@ -17,7 +17,9 @@ class Memory {
   // After that many more have succeeded, one allocation fails.
   void FailAllocationAfter(size_t successes) { untilFailure_ = successes; }
   bool FailurePending() const { return untilFailure_.has_value(); }
-  void StopFailing() { untilFailure_.reset(); }
+  void StopFailing() { untilFailure_.reset(), failFrom_.reset(); }
+  // Every allocation of at least this many bytes fails until StopFailing.
+  void FailAllocationsFrom(size_t bytes) { failFrom_ = bytes; }
 
   size_t LiveBlocks() const { return blocks_.size(); }
   size_t LiveBytes() const { return liveBytes_; }
@@ -44,6 +46,7 @@ class Memory {
   size_t liveBytes_ = 0;
   size_t peakBytes_ = 0;
   std::optional<size_t> untilFailure_;
+  std::optional<size_t> failFrom_;
   std::vector<uint8_t> watched_;
   size_t freedHolding_ = 0;
 };

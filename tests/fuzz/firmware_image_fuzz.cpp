@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto driver = FindFlashDriver(walk, file);
   if (driver && driver->empty() && driver->data() == nullptr) __builtin_trap();
   (void)walk.FindFileSection(file, nullptr, SectionType::Pe32);
-  (void)IsTruncatedCapsule(file);
+  (void)IsMisSizedCapsule(file);
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/form_updates.h"
 #include "engine/values/save.h"
@@ -19,6 +20,7 @@
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/system_summary.h"
 #include "platform/protocols/pointer_device.h"
+#include "platform/services/event.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_menu.h"
@@ -356,6 +358,38 @@ TEST_F(SetupTest, AStringThatFillsItsStorageReachesTheWidgetTerminated) {
   Leave();
 }
 
+TEST_F(SetupTest, DriversHearOfSetupOnceWhetherItIsEnteredFromTheBootMenuOrDirectly) {
+  static int heard = 0;
+  heard = 0;
+  const Result<Event> listener =
+      Event::OnProtocol("71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid, Efi([](EventHandle, void*) { ++heard; }));
+  ASSERT_TRUE(listener);
+  const auto& progress = firmware.statusLog.progress;
+  const auto entries = [&] { return std::count(progress.begin(), progress.end(), 0x03050007u); };
+  PutBootOptions({{1, 1, u"UEFI Disk"}});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);  // F8
+  EXPECT_EQ(heard, 2);                           // told twice around the hook
+  EXPECT_EQ(entries(), 1);
+  Enter();  // and then "Enter Setup"
+  Leave();
+  Enter();
+  Leave();
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(SetupTest, DriversHearOfSetupWhenItIsEnteredDirectly) {
+  static int heard = 0;
+  heard = 0;
+  const Result<Event> listener =
+      Event::OnProtocol("71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid, Efi([](EventHandle, void*) { ++heard; }));
+  ASSERT_TRUE(listener);
+  Enter();
+  Leave();
+  EXPECT_EQ(heard, 2);
+}
+
 TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel) {
   constexpr int kRuns = 100;
   size_t bytes = 0, events = 0, strings = 0;
@@ -376,6 +410,20 @@ TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsAndStringsLevel
   EXPECT_LE(firmware.events.LiveCount(), events);
   EXPECT_LE(firmware.hii.StringCount(), strings);
   EXPECT_FALSE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, EnteringSetupOpensAndReadsEveryInteractiveQuestionOnce) {
+  ValuesDriver driver(true);
+  Enter();
+  Leave();
+  for (const uint16_t question : {ValuesDriver::kNumber, ValuesDriver::kGuarded}) {
+    for (const BrowserAction action : {BrowserAction::FormOpen, BrowserAction::Retrieve}) {
+      const auto count = std::count_if(driver.calls.begin(), driver.calls.end(), [&](const ValuesDriver::Call& call) {
+        return call.questionId == question && call.action == action;
+      });
+      EXPECT_EQ(count, 1) << "question " << question << ", action " << static_cast<int>(action);
+    }
+  }
 }
 
 TEST_F(SetupTest, SendFormShowsTheDriversFormsByThemselves) {
@@ -867,6 +915,68 @@ TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOute
   EXPECT_FALSE(firmware.WasReset());
   Leave();
   EXPECT_TRUE(firmware.WasReset());
+}
+
+TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOptionsWhole) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  PutBootOptions({{1, 1, u"First disk"}, {2, 1, u"Second disk"}});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  // Setup as the handshake shows it.
+  firmware.Start([] {
+    SetupActiveFlag = true;
+    gui::GuiStart();
+    SetupActiveFlag = false;
+  });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  // What every question of the outer run, on its rows too, reads its options and conditions from.
+  const auto opcodes = [] {
+    std::vector<ByteVector> all;
+    Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+      const ByteSpan opcode = OpcodeOf(control);
+      all.emplace_back(opcode.begin(), opcode.end());
+    });
+    for (const auto& tree : CurrentRun().trees) {
+      ForEachNode(tree.get(), [&](GuiNode* node) {
+        if (!HasItem(*node) || node->item->control == nullptr) return;
+        const ByteSpan opcode = OpcodeOf(*node->item->control);
+        all.emplace_back(opcode.begin(), opcode.end());
+      });
+    }
+    return all;
+  };
+  const size_t options = BootOptions.Count();
+  const PageRecord* page = FindPageByForm(handle, 1);
+  ASSERT_NE(page, nullptr);
+  const uint16_t number = page->pageNumber;
+  OpenFormByIndex(number);
+  ASSERT_TRUE(firmware.RunUntil([&] { return CurrentRun().currentFormPageNumber == number; }));
+  // The driver has its forms shown again from its callback of a change.
+  Status inner = EFI_NOT_READY;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.questionId == ValuesDriver::kNumber && call.action == BrowserAction::Changed && inner == EFI_NOT_READY) {
+      inner = EFI_ALREADY_STARTED;
+      inner = SendForm({&handle, 1});
+    }
+    return EFI_SUCCESS;
+  };
+  GuiNode* row = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (row == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
+        node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kNumber)
+      row = node;
+  });
+  ASSERT_NE(row, nullptr);
+  Focus(row);
+  const std::vector<ByteVector> before = opcodes();
+  firmware.Press(u'5', Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return CurrentRun().nested && CurrentRun().currentFormPage != nullptr; }));
+  QuitSetup(false);
+  ASSERT_TRUE(firmware.RunUntil([&] { return inner != EFI_NOT_READY && inner != EFI_ALREADY_STARTED; }));
+  EXPECT_EQ(inner, EFI_SUCCESS);
+  EXPECT_EQ(opcodes(), before);
+  EXPECT_EQ(BootOptions.Count(), options);
+  Leave();
 }
 
 TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsConfirmedAndThenDone) {

@@ -13,6 +13,7 @@
 #include "platform/graphics/typeface.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/sample_pictures.h"
+#include "tests/support/test_files.h"
 
 namespace foyer::test {
 namespace {
@@ -265,6 +266,34 @@ std::vector<uint8_t> Edited(ByteSpan picture, size_t at, std::vector<uint8_t> in
 }
 
 // The decoder's buffers come from the firmware's pool.
+
+// PNG files that PIL and ImageMagick wrote decode as PIL reads them: 16-bit samples without a gAMA chunk are sRGB
+// as they stand, not linear light.
+TEST(DecodeTest, PngFilesOfOtherWritersDecodeAsTheirOwnReaderShowsThem) {
+  for (const char* name : {"pil_rgb8", "pil_rgba8", "pil_grey8", "pil_palette", "pil_grey16", "magick_rgb16",
+                           "magick_rgba16", "magick_grey16", "magick_adam7", "magick_palette"}) {
+    const std::vector<uint8_t> file = test::ReadTestFile(std::string("pictures/") + name + ".png");
+    const std::vector<uint8_t> expected = test::ReadTestFile(std::string("pictures/") + name + ".rgba");
+    ASSERT_FALSE(file.empty() || expected.empty()) << name;
+    const Result<Bitmap> decoded = DecodeImage({file.data(), file.size()});
+    ASSERT_TRUE(decoded) << name;
+    ASSERT_EQ(static_cast<size_t>(decoded->Width() * decoded->Height() * 4), expected.size()) << name;
+    int largest = 0;
+    for (int32_t y = 0; y < decoded->Height(); ++y) {
+      for (int32_t x = 0; x < decoded->Width(); ++x) {
+        const uint8_t* want = &expected[static_cast<size_t>(y * decoded->Width() + x) * 4];
+        const Pixel wanted = Premultiply(Argb(want[3], want[0], want[1], want[2]));
+        const Pixel shown = decoded->Row(y)[x];
+        for (const int shift : {0, 8, 16, 24}) {
+          largest = std::max(largest, std::abs(static_cast<int>((shown >> shift) & 0xFF) -
+                                               static_cast<int>((wanted >> shift) & 0xFF)));
+        }
+      }
+    }
+    EXPECT_LE(largest, 1) << name;
+  }
+}
+
 class JpegTest : public FirmwareTest {};
 
 TEST_F(JpegTest, DecodesBothSamplingsAndRefusesWhatItCannotShow) {

@@ -1,6 +1,10 @@
 #include "postboot/post/gif_logo.h"
 
+#include "engine/entry/post_status.h"
+#include "platform/services/system.h"
+#include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
+#include "textui/screen/graphics.h"
 
 namespace foyer::test {
 namespace {
@@ -59,6 +63,42 @@ TEST_F(GifLogoTest, AFrameLargerThanTheCanvasDrawsOnlyWhatFitsAndBadCodesFailThe
   size.decoder = GifDecoder({});
   ASSERT_EQ(DecodeGifLogoFrame(size), EFI_SUCCESS);
   EXPECT_EQ(DecodeGifLogoFrame(size), EFI_UNSUPPORTED);
+}
+
+class GifTimerTest : public DriverTest {};
+
+TEST_F(GifTimerTest, AnAnimatedLogoDrawsFrameAfterFrameInTheMiddleUntilTheBootThenTheScreenIsCleared) {
+  FindGraphicsOutput();
+  QuietBoot = 1;
+  SetPostStatus(PostStatus::POST_STATUS_LOGO);
+  ClearGraphicsScreen();
+  // The platform reads its GIF up to the first frame and arms the frame timer.
+  GifLogoState state;
+  state.data = ByteSpan(kInterlacedGif, sizeof(kInterlacedGif));
+  state.width = 3;
+  state.height = 10;
+  state.canvas.resize(30);
+  state.placement = 8;
+  while (!GifLogoAnimation.running) ASSERT_EQ(DecodeGifLogoFrame(state), EFI_SUCCESS);
+  ASSERT_EQ(Boot().CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_NOTIFY, OnGifLogoTimer, &state, &state.timer),
+            EFI_SUCCESS);
+  ASSERT_EQ(Boot().SetTimer(state.timer, TimerType::Relative, 0), EFI_SUCCESS);
+
+  // 3 x 10 in the middle of 1024 x 768: from (510, 379); row 9 is (144, 111, 7).
+  firmware.events.Advance(Milliseconds(1));
+  EXPECT_EQ(firmware.display.PixelAt(512, 388), 0x906F07u);
+  // The end of the data starts the loop again, and the timer keeps being armed.
+  ClearGraphicsScreen();
+  for (int tick = 0; tick < 5; ++tick) firmware.events.Advance(Milliseconds(100));
+  EXPECT_EQ(firmware.display.PixelAt(512, 388), 0x906F07u);
+  EXPECT_NE(state.timer, nullptr);
+
+  // Once POST is over the next frame ends the animation, and the boot logo screen is dropped.
+  SetPostStatus(PostStatus::POST_STATUS_SETUP);
+  for (int tick = 0; tick < 3; ++tick) firmware.events.Advance(Milliseconds(100));
+  EXPECT_FALSE(GifLogoAnimation.running);
+  EXPECT_EQ(firmware.display.PixelAt(512, 388), 0u);
+  if (state.timer != nullptr) Boot().CloseEvent(state.timer);
 }
 
 }  // namespace

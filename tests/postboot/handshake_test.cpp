@@ -1,5 +1,7 @@
 #include "postboot/handshake/handshake.h"
 
+#include <array>
+
 #include "guisetup/core/gui_setup.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/protocol.h"
@@ -8,8 +10,10 @@
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_protocol.h"
+#include "postboot/post/post_screen.h"
 #include "strings/foyer/boot.h"
 #include "tests/postboot/boot_fixture.h"
+#include "textui/screen/graphics.h"
 
 namespace foyer::test {
 namespace {
@@ -238,6 +242,42 @@ TEST_F(FlowImageTest, ThePictureGoesUpWithItsBarUnderItAndTheWorkRuns) {
   EXPECT_EQ(firmware.display.PixelAt(kLeft + 2, kTop), 0u);
   EXPECT_EQ(PostProgressBar.x, firmware.display.Width() / 5);
   EXPECT_EQ(PostProgressBar.y, kTop + 2 + 1);
+}
+
+TEST_F(FlowImageTest, TheBarStartsEmptyAndItsHundredthStepFillsItOverTheLogoButNotOverTextPost) {
+  // The work advances the bar once a step and looks at its first and last step after the first, the 99th and the
+  // 100th, drawn 6 pixels a step in a bar of 600 at (204, 23).
+  static std::vector<std::array<uint32_t, 2>> seen;
+  provider.Run = Efi([](FlowImageProviderProtocol*) {
+    const auto look = [] {
+      const Display& display = Firmware::Current().display;
+      seen.push_back({display.PixelAt(204 + 3, 23 + 5), display.PixelAt(204 + 595, 23 + 5)});
+    };
+    look();
+    for (int step = 1; step <= 100; ++step) {
+      LocateProtocol<PostInterface>()->AdvanceProgressBar();
+      if (step == 1 || step == 99 || step == 100) look();
+    }
+    return EFI_SUCCESS;
+  });
+  constexpr uint32_t kGrey = 0xC0C0C0;
+  using Seen = std::vector<std::array<uint32_t, 2>>;
+  for (const auto& [quiet, expected] : {std::pair{uint8_t{1}, Seen{{0, 0}, {kGrey, 0}, {kGrey, 0}, {kGrey, kGrey}}},
+                                        std::pair{uint8_t{0}, Seen{{0, 0}, {0, 0}, {0, 0}, {0, 0}}}}) {
+    QuietBoot = quiet;
+    ClearGraphicsScreen();
+    seen.clear();
+    ASSERT_EQ(RunBootFlowEntry(), EFI_SUCCESS);
+    EXPECT_EQ(seen, expected) << "quiet boot " << int{quiet};
+    PostProgressBar = {};
+  }
+}
+
+TEST_F(FlowImageTest, APictureWithoutMemoryToShowItSaysSoAndRunsNoWork) {
+  firmware.memory.FailAllocationsFrom(2 * 2 * sizeof(BltPixel));
+  EXPECT_EQ(RunBootFlowEntry(), EFI_OUT_OF_RESOURCES);
+  firmware.memory.StopFailing();
+  EXPECT_EQ(runs, 0);
 }
 
 TEST_F(FlowImageTest, APictureThatCannotBeShownNeitherRunsTheWorkNorKeepsTheMachineInSetup) {

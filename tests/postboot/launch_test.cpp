@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/hooks/hooks.h"
+#include "engine/values/load_orders.h"
+#include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
+#include "engine/values/variable_storage.h"
 #include "platform/uefi/usb.h"
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
@@ -166,6 +169,29 @@ TEST_F(LaunchTest, SizesAreThoseOfTheWholeDiskAndAMissingFileSystemIsSaid) {
   EXPECT_EQ(GetHardDriveOptionName(shortForm, u"Windows").ValueOr(u"?"), u"Windows (Drive not present)");
 }
 
+TEST_F(LaunchTest, ADiscardedDeletionOfADisabledOptionLeavesItDisabledInItsPlaceAfterTheSave) {
+  for (const uint16_t number : {1, 3, 2}) PutOption(number, FileOn(*nvme, u"\\x.efi"), number == 3 ? 0 : 1);
+  PutOrder({1, 3, 2});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  LocateProtocol<PostInterface>()->MessageBox =
+      Efi([](const char16_t*, const char16_t*, uint8_t, uint8_t*) { return EFI_SUCCESS; });
+  const auto numbers = [](const BootOptionList& list) {
+    std::vector<uint16_t> all;
+    for (const BootOptionRecord& record : list.records) all.push_back(record.number);
+    return all;
+  };
+  const std::vector<uint16_t> before = numbers(BootOptions);
+
+  ASSERT_EQ(DeleteBootOption(3), EFI_SUCCESS);  // Load Previous Values, then Save
+  ASSERT_EQ(DiscardChanges(false), EFI_SUCCESS);
+  EXPECT_EQ(numbers(BootOptions), before);
+  ASSERT_TRUE(SaveChangesWithoutConfirm());
+  EXPECT_EQ(LoadLittleEndian(ByteSpan(firmware.runtime.Get(GlobalVariable(u"Boot0003"))).first(4)), 0u);
+  EXPECT_EQ(firmware.runtime.Get(kBootOrder), ToVector(BytesOf(std::array<uint16_t, 3>{1, 2, 3})));  // inactive last
+  EXPECT_EQ(FindBootOption(3)->attributes & 1u, 0u);
+}
+
 TEST_F(LaunchTest, ADeletedOptionLeavesTheEditedOrderUntilTheSaveAndADiscardBringsItBack) {
   for (const uint16_t number : {1, 3, 2}) PutOption(number, FileOn(*nvme, u"\\x.efi"));
   PutOrder({1, 3, 2});
@@ -187,10 +213,10 @@ TEST_F(LaunchTest, ADeletedOptionLeavesTheEditedOrderUntilTheSaveAndADiscardBrin
   EXPECT_EQ(DeleteBootOption(3), EFI_NOT_FOUND);
   EXPECT_TRUE(firmware.runtime.Find(GlobalVariable(u"Boot0003")));
 
-  RestoreDeletedOptions();
+  RestoreDeletedLoadOptions();
   EXPECT_NE(FindBootOption(3), nullptr);
   EXPECT_EQ(DeleteBootOption(3), EFI_SUCCESS);
-  CommitDeletedOptions();
+  SaveLoadOrder(LoadOptionKind::Boot, CurrentValues()->Value(kBootOrderVariable));
   EXPECT_FALSE(firmware.runtime.Find(GlobalVariable(u"Boot0003")));
 
   // A disabled option stands in the order as the marker: deleting it drops the last marker.

@@ -1,8 +1,10 @@
 #include "postboot/post/logo.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "engine/strings/strings.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/setup_stores.h"
 #include "platform/services/protocol.h"
@@ -14,6 +16,7 @@
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/sample_pictures.h"
+#include "tests/support/test_files.h"
 #include "textui/screen/graphics.h"
 
 namespace foyer::test {
@@ -164,6 +167,9 @@ uint8_t ByteSum(const BgrtTable& table) {
   return sum;
 }
 
+using Box = std::array<int64_t, 4>;
+Box Corners(const LogoRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
 class LogoTest : public DriverTest {
  protected:
   void SetUp() override {
@@ -219,26 +225,51 @@ TEST_F(LogoTest, AScaledLogoFillsFortyPercentAndLaterOnesKeepItsFactor) {
   ForgetLogoScale();
   EXPECT_EQ(DrawLogo(Span(MakeBmp(4000, 1)), 1, 0, 0, false, &width, &height), EFI_SUCCESS);
   EXPECT_EQ(std::pair(width, height), Size(409, 1));
+  // Without memory for the scaled copy the logo is drawn at its own size.
+  ForgetLogoScale();
+  firmware.memory.FailAllocationsFrom(409 * 102 * sizeof(BltPixel));
+  EXPECT_EQ(DrawLogo(Span(MakeBmp(100, 25)), 1, 0, 0, false, &width, &height), EFI_SUCCESS);
+  firmware.memory.StopFailing();
+  EXPECT_EQ(std::pair(width, height), Size(100, 25));
   StopLogoTracking();
 }
 
-TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceAndMarkedWhenCovered) {
+TEST_F(LogoTest, TheDefaultLogoIsCentredAtItsOwnSizeWhateverTheQuietBootByte) {
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(1000, 250)));
+  for (const uint8_t quiet : {1, 2}) {
+    QuietBoot = quiet;
+    ClearGraphicsScreen();
+    DrawDefaultBootLogo();
+    // Wider than 40% of the screen: the middle, not the golden row.
+    EXPECT_EQ(acpi.tables.back().second.imageOffsetX, 12u) << int{quiet};
+    EXPECT_EQ(acpi.tables.back().second.imageOffsetY, 259u) << int{quiet};
+  }
+}
+
+TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceWithTheBadgesAndMarkedWhenCovered) {
   firmware.volume.RemoveFile(kStandardLogoFile);
   firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(300, 100)));
+  QuietBoot = 0;
   DrawDefaultBootLogo();
   ASSERT_EQ(acpi.tables.size(), 1u);
   BgrtTable table = acpi.tables[0].second;
   EXPECT_EQ(std::memcmp(table.header.signature, "BGRT", 4), 0);
   EXPECT_EQ(table.status, 1);
   EXPECT_EQ(ByteSum(table), 0);
+  // The logo in the golden row and the board's badge, which ends 24 pixels from the bottom right corner.
   EXPECT_EQ(std::pair(table.imageOffsetX, table.imageOffsetY), std::pair(362u, 243u));
+  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{362, 243, 1000, 744}));
   const auto* bmp = reinterpret_cast<const uint8_t*>(table.imageAddress);
+  uint32_t fileSize = 0;
+  std::memcpy(&fileSize, bmp + 2, sizeof(fileSize));
   BltPixel* blt = nullptr;
   size_t size = 0, height = 0, width = 0;
   // The published picture is what the screen showed, and reads back as a BMP.
-  ASSERT_EQ(TranslateBmpToGopBlt({bmp, 54 + 900u * 100}, &blt, &size, &height, &width), EFI_SUCCESS);
-  EXPECT_EQ(std::pair(width, height), Size(300, 100));
+  ASSERT_EQ(TranslateBmpToGopBlt({bmp, fileSize}, &blt, &size, &height, &width), EFI_SUCCESS);
+  EXPECT_EQ(std::pair(width, height), Size(638, 501));
   EXPECT_EQ(Rgb(blt[299]), firmware.display.PixelAt(661, 243));
+  EXPECT_EQ(Rgb(blt[500 * 638 + 637]), firmware.display.PixelAt(999, 743));
   FreePool(blt);
 
   // Drawing again replaces the table rather than adding one; covering it clears its displayed bit.
@@ -248,6 +279,38 @@ TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceAndMarkedWhenCovered) {
   ASSERT_EQ(acpi.tables.size(), 1u);
   EXPECT_EQ(acpi.tables[0].second.status, 0);
   EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
+
+  // Over the logo the package's quiet-boot message goes to the top left corner, and the table says it is covered.
+  QuietBoot = 1;
+  ClearGraphicsScreen();
+  DrawDefaultBootLogo();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  EXPECT_EQ(acpi.tables[0].second.status, 0);
+  ASSERT_FALSE(firmware.hii.drawnTexts.empty());
+  EXPECT_EQ(firmware.hii.drawnTexts.back(), OwnText(22));
+}
+
+TEST_F(LogoTest, ALegacyBootTakesTheTableAwayAndItComesBackMarkedCoveredWhenTheBootReturns) {
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(300, 100)));
+  DrawDefaultBootLogo();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  UninstallBgrtTable();
+  EXPECT_TRUE(acpi.tables.empty());
+  ReinstallBgrtTable();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  EXPECT_EQ(acpi.tables[0].second.status, 0);
+  EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
+  // Another driver that draws over the logo says so; the one table is published again each time.
+  auto* invalidate = LocateProtocol<LogoInvalidateInterface>();
+  ASSERT_NE(invalidate, nullptr);
+  for (int time = 0; time < 2; ++time) {
+    const size_t key = acpi.tables[0].first;
+    EXPECT_EQ(invalidate->NotifyLogoOverwritten(), EFI_SUCCESS);
+    ASSERT_EQ(acpi.tables.size(), 1u);
+    EXPECT_NE(acpi.tables[0].first, key);
+    EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
+  }
 }
 
 TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {
@@ -255,15 +318,11 @@ TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {
   bad[28] = 16;
   firmware.volume.RemoveFile(kStandardLogoFile);
   firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(bad));
-  const size_t blts = firmware.display.bltCount;
   DrawDefaultBootLogo();
   EXPECT_TRUE(acpi.tables.empty());
-  EXPECT_EQ(firmware.display.bltCount, blts);
-  EXPECT_EQ(CaptureLogoAsBmp(), nullptr);
+  EXPECT_EQ(firmware.display.PixelAt(362, 243), 0u);
+  EXPECT_EQ(firmware.display.PixelAt(661, 342), 0u);
 }
-
-using Box = std::array<int64_t, 4>;
-Box Corners(const LogoRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
 TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable) {
   constexpr Guid kOtherLogo = "0D1E5AE2-71A0-4C1E-9B35-2A5B0E8E1D10"_guid;
@@ -374,6 +433,117 @@ TEST_F(LogoTest, OnA4kScreenTheBoardCoversItsOwn4kLogoInBlack) {
   Draw4kLogoCover();
   EXPECT_EQ(firmware.display.PixelAt(1520 + 799, 1960 + 199), 0u);
   EXPECT_EQ(firmware.display.PixelAt(1520, 1960), 0u);
+}
+
+// How far the screen's top left corner lies from a picture, over every colour channel.
+struct Difference {
+  int largest = 0;
+  double mean = 0;
+};
+Difference Compare(const Display& display, const RgbPicture& expected) {
+  Difference difference;
+  long total = 0;
+  for (size_t y = 0; y < expected.height; ++y) {
+    for (size_t x = 0; x < expected.width; ++x) {
+      const uint32_t shown = display.PixelAt(x, y), wanted = expected.pixels[y * expected.width + x];
+      for (const int shift : {0, 8, 16}) {
+        const int d = std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((wanted >> shift) & 0xFF));
+        difference.largest = std::max(difference.largest, d);
+        total += d;
+      }
+    }
+  }
+  difference.mean = static_cast<double>(total) / (3.0 * static_cast<double>(expected.pixels.size()));
+  return difference;
+}
+
+TEST_F(LogoTest, LogoFilesThatOtherProgramsWroteShowAsTheirOwnReadersDecodeThem) {
+  // BMP exactly as PIL reads it. JPEG as djpeg's integer transform gives it with chroma repeated rather than
+  // smoothed, less the coarser rounding of ours, which shows at hard edges; restart markers, another writer and an
+  // Exif segment in place of JFIF change no pixel of the plain file with the same sampling.
+  struct {
+    const char* file;
+    const char* sameAs;  // a JPEG that must decode to exactly the same pixels
+  } cases[] = {
+      {"baseline420.jpg", nullptr},
+      {"baseline444.jpg", nullptr},
+      {"restart1.jpg", "baseline420.jpg"},
+      {"restart1b.jpg", "baseline420.jpg"},
+      {"restart1b444.jpg", "baseline444.jpg"},
+      {"jpegtran.jpg", "baseline420.jpg"},
+      {"exif.jpg", "baseline420.jpg"},
+      {"palette4.bmp", nullptr},
+      {"palette4v4.bmp", nullptr},
+      {"palette4v5.bmp", nullptr},
+      {"palette8.bmp", nullptr},
+      {"palette8v4.bmp", nullptr},
+      {"palette8v5.bmp", nullptr},
+      {"truecolor24.bmp", nullptr},
+      {"truecolor24v5.bmp", nullptr},
+      {"truecolor32.bmp", nullptr},
+  };
+  constexpr int kLargestAtEdges = 16;
+  constexpr double kLargestMean = 2.0;
+  for (const auto& c : cases) {
+    const std::string name = c.file;
+    const bool jpeg = name.ends_with(".jpg");
+    const std::vector<uint8_t> file = ReadTestFile("logos/" + name);
+    const RgbPicture expected = ReadPpm("logos/" + name.substr(0, name.size() - 4) + ".ppm");
+    ASSERT_FALSE(file.empty() || expected.pixels.empty()) << name;
+    ClearGraphicsScreen();
+    size_t width = 0, height = 0;
+    ASSERT_EQ(DisplayLogoImage(Span(file), 0, 0, 0, false, &width, &height), EFI_SUCCESS) << name;
+    EXPECT_EQ(std::pair(width, height), Size(expected.width, expected.height)) << name;
+    const Difference difference = Compare(firmware.display, expected);
+    EXPECT_LE(difference.largest, jpeg ? kLargestAtEdges : 0) << name;
+    EXPECT_LE(difference.mean, jpeg ? kLargestMean : 0) << name;
+    // Nothing beyond the picture's own width and height: the padding of its blocks is cut off.
+    EXPECT_EQ(firmware.display.PixelAt(expected.width, 0), 0u) << name;
+    EXPECT_EQ(firmware.display.PixelAt(0, expected.height), 0u) << name;
+    if (c.sameAs != nullptr) {
+      const std::vector<uint32_t> shown = firmware.display.Pixels();
+      ClearGraphicsScreen();
+      ASSERT_EQ(
+          DisplayLogoImage(Span(ReadTestFile(std::string("logos/") + c.sameAs)), 0, 0, 0, false, nullptr, nullptr),
+          EFI_SUCCESS);
+      EXPECT_EQ(firmware.display.Pixels(), shown) << name << " against " << c.sameAs;
+    }
+  }
+}
+
+TEST_F(LogoTest, LogoFilesOfKindsTheDecodersLeaveOutAreRefusedAndDrawNothing) {
+  for (const char* name : {"progressive.jpg", "grey.jpg", "palette8rle.bmp", "truecolor32v5.bmp"}) {
+    const std::vector<uint8_t> file = ReadTestFile(std::string("logos/") + name);
+    ASSERT_FALSE(file.empty()) << name;
+    const size_t blts = firmware.display.bltCount;
+    EXPECT_EQ(DisplayLogoImage(Span(file), 0, 0, 0, false, nullptr, nullptr), EFI_UNSUPPORTED) << name;
+    EXPECT_EQ(firmware.display.bltCount, blts) << name;
+  }
+  // A restart interval whose marker is missing, and data cut before the end, fail the scan.
+  std::vector<uint8_t> restart = ReadTestFile("logos/restart1b.jpg");
+  constexpr uint8_t kFourthRestart[] = {0xFF, 0xD3};
+  const auto marker = std::search(restart.begin(), restart.end(), std::begin(kFourthRestart), std::end(kFourthRestart));
+  ASSERT_NE(marker, restart.end());
+  std::vector<uint8_t> cut(restart.begin(), marker);
+  cut.push_back(0xFF), cut.push_back(0xD9);
+  EXPECT_EQ(DisplayLogoImage(Span(cut), 0, 0, 0, false, nullptr, nullptr), EFI_UNSUPPORTED);
+}
+
+TEST_F(LogoTest, AJpegLogoGoesIntoTheCallersBufferCroppedOrSaysHowLargeAOneItNeeds) {
+  const std::vector<uint8_t> file = ReadTestFile("logos/baseline420.jpg");
+  const RgbPicture expected = ReadPpm("logos/baseline420.ppm");
+  // 37 x 21 decodes in blocks of 48 x 32.
+  std::vector<BltPixel> mine(48 * 32);
+  BltPixel* blt = mine.data();
+  size_t size = mine.size() * sizeof(BltPixel) - 1, height = 0, width = 0;
+  EXPECT_EQ(DecodeJpegLogo(Span(file), &blt, &size, &height, &width), EFI_BUFFER_TOO_SMALL);
+  EXPECT_EQ(size, 48u * 32 * 4);
+  ASSERT_EQ(DecodeJpegLogo(Span(file), &blt, &size, &height, &width), EFI_SUCCESS);
+  EXPECT_EQ(blt, mine.data());
+  EXPECT_EQ(std::pair(width, height), Size(37, 21));
+  // Row 20 lies where the cropped rows put it.
+  EXPECT_NEAR(static_cast<int>(Rgb(mine[20 * 37 + 36]) >> 16), static_cast<int>(expected.pixels[20 * 37 + 36] >> 16),
+              3);
 }
 
 // Displays by their preferred size from EDID; the console's display offers the modes.

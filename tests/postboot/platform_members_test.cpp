@@ -4,9 +4,13 @@
 #include "postboot/hooks/platform_members.h"
 
 #include "engine/hooks/hooks.h"
+#include "engine/values/callbacks.h"
+#include "engine/values/defaults.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "platform/base/hex.h"
 #include "platform/protocols/legacy_bios.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/services/device_path.h"
@@ -340,6 +344,74 @@ TEST_F(LegacyGroupsTest, DefaultOrdersAreMatchedGroupByGroupAndImagesFollowTheBo
   EXPECT_EQ(FindBootOption(2)->groupOffset, Group(2, {7, 4}).size());
   EXPECT_EQ(ReorderLegacyDevOrder(order, damaged), EFI_VOLUME_CORRUPTED);
   EXPECT_EQ(order, Joined({Group(2, {7, 4}), Group(3, {5})}));
+}
+
+TEST_F(LegacyGroupsTest, ADriverStoresTheLegacyOrderThroughTheBrowserForTheOptionChosenBefore) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  AddDevice(5, 3);
+  PutLegacyOption(1, 3);
+  PutLegacyOption(2, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  const ByteVector stored = Joined({Group(3, {5}), Group(2, {4, 7})});
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, stored);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  SelectLegacyGroupOption(1);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);  // the lists are rebuilt before the driver is called
+
+  // The driver's bytes as configuration text: VALUE is the little-endian number of the whole order.
+  const ByteVector edited = Joined({Group(3, {5}), Group(2, {7, 4})});
+  String text = u"OFFSET=0&WIDTH=" + BytesToHexText(BytesOf(static_cast<uint8_t>(edited.size()))) + u"&VALUE=" +
+                BytesToHexText(edited);
+  const auto store = [&] {
+    FormBrowser2Protocol& browser = EngineFormBrowser();
+    size_t size = (text.size() + 1) * sizeof(char16_t);
+    const bool was = std::exchange(CallbackActive, true);  // as while a driver's callback runs
+    const Status status = browser.BrowserCallback(&browser, &size, text.data(), false, &kLegacyDevOrderName.guid,
+                                                  kLegacyDevOrderName.name);
+    CallbackActive = was;
+    return status;
+  };
+  const auto cached = [] {
+    const ByteSpan value = CurrentValues()->Value(kLegacyDevOrderVariable);
+    return ByteVector(value.begin(), value.end());
+  };
+  ASSERT_EQ(store(), EFI_SUCCESS);
+  EXPECT_EQ(cached(), edited);
+  EXPECT_EQ(SelectedLegacyOption(), FindBootOption(2));
+
+  // Once the chosen option has left the boot list, nothing is stored.
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0});
+  firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", 2)), kPersistentRuntime, {});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(FindBootOption(2), nullptr);
+  const ByteVector before = cached();
+  text = u"OFFSET=0&WIDTH=2&VALUE=0003";
+  EXPECT_EQ(store(), EFI_NOT_FOUND);
+  EXPECT_EQ(cached(), before);
+}
+
+TEST_F(LegacyGroupsTest, TheBoardsDefaultOrderIsTheOptimalOneAndADiscardKeepsTheChosenOption) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  AddDevice(5, 3);
+  PutLegacyOption(1, 3);
+  PutLegacyOption(2, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Joined({Group(3, {5}), Group(2, {4, 7})}));
+  firmware.runtime.Set({u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid}, kPersistentBoot,
+                       Joined({Group(2, {7, 4}), Group(3, {5})}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
+  const ByteSpan optimal = OptimalDefaults()->Value(kLegacyDevOrderVariable);
+  EXPECT_EQ(ByteVector(optimal.begin(), optimal.end()), Joined({Group(3, {5}), Group(2, {7, 4})}));
+
+  SelectLegacyGroupOption(1);
+  SetVariableValueAs(kLegacyGroupSizeVariable, 0, uint16_t{0});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(DiscardChanges(false), EFI_SUCCESS);
+  EXPECT_EQ(SelectedLegacyOption(), FindBootOption(2));
+  EXPECT_EQ(*GetVariableValueAs<uint16_t>(kLegacyGroupSizeVariable, 0), 2);
 }
 
 TEST_F(LegacyGroupsTest, SetupEditsAGroupAndSavesItInTheNewBootOrderWithTheDisabledDevices) {

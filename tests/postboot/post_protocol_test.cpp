@@ -5,14 +5,18 @@
 #include "board/board.h"
 #include "driver/driver.h"
 #include "engine/entry/engine_main.h"
+#include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
+#include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/test_files.h"
 #include "textui/dialogs/post_dialogs.h"
+#include "textui/screen/graphics.h"
 #include "textui/screen/screen.h"
 
 namespace foyer::test {
@@ -489,6 +493,78 @@ TEST_F(PostProtocolTest, OnlyAWholePasswordVariableTurnsTheLogoOnAndTheBarIsDraw
   EXPECT_EQ(display.PixelAt(kX + 66, kY + 5), 0u);
 }
 
+class ScreenSaveTest : public PostProtocolTest {
+ protected:
+  void SetUp() override {
+    PostProtocolTest::SetUp();
+    saver = LocateProtocol<ScreenSaveInterface>();
+    ASSERT_NE(saver, nullptr);
+    control = LocateProtocol<ConsoleControlProtocol>();
+    ASSERT_NE(control, nullptr);
+    FindGraphicsOutput();
+    gop = ConsoleGraphicsOutput;
+    ASSERT_NE(gop, nullptr);
+  }
+  void TearDown() override {
+    firmware.memory.StopFailing();
+    HOOK_DRAW_POST_LOGO.group = logoGroup;
+  }
+
+  ConsoleScreenMode Mode() const {
+    ConsoleScreenMode mode = ConsoleScreenMode::kText;
+    control->GetMode(control, &mode, nullptr, nullptr);
+    return mode;
+  }
+  void Fill(size_t x, size_t y, uint32_t rgb) {
+    BltPixel colour{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16), 0};
+    gop->Blt(gop, &colour, BltOperation::VideoFill, 0, 0, x, y, 1, 1, 0);
+  }
+
+  ScreenSaveInterface* saver = nullptr;
+  ConsoleControlProtocol* control = nullptr;
+  GraphicsOutputProtocol* gop = nullptr;
+  decltype(HOOK_DRAW_POST_LOGO.group) logoGroup = HOOK_DRAW_POST_LOGO.group;
+};
+
+TEST_F(ScreenSaveTest, AMessageBoxBetweenSaveAndRestoreDoesNotComeBackOverTheTextPostScreen) {
+  QuietBoot = 0;
+  ReturnToTextPostScreen();
+  ASSERT_EQ(saver->SaveScreen(), EFI_SUCCESS);
+  uint8_t answer = 0;
+  Open([&] { return post->MessageBox(u"ERROR", u"Invalid Input Range", 1, &answer); });
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(saver->RestoreScreen(), EFI_SUCCESS);
+  EXPECT_EQ(Mode(), ConsoleScreenMode::kText);
+  EXPECT_FALSE(screen().Shows(u"Invalid Input Range"));
+}
+
+TEST_F(ScreenSaveTest, OverTheLogoThePictureComesBackInItsOwnModeOrTheLogoIsDrawnAgain) {
+  QuietBoot = 1;
+  firmware.display.SetModes({{800, 600}, {1024, 768}});
+  Fill(700, 500, 0x123456);
+  ASSERT_EQ(saver->SaveScreen(), EFI_SUCCESS);
+  // Someone changes the mode and draws over the screen.
+  ASSERT_EQ(gop->SetMode(gop, 0), EFI_SUCCESS);
+  ClearGraphicsScreen();
+  ASSERT_EQ(saver->RestoreScreen(), EFI_SUCCESS);
+  EXPECT_EQ(std::pair(firmware.display.Width(), firmware.display.Height()), std::pair(1024u, 768u));
+  EXPECT_EQ(firmware.display.PixelAt(700, 500), 0x123456u);
+  EXPECT_EQ(Mode(), ConsoleScreenMode::kGraphics);
+
+  // Without memory for the picture nothing is kept, and the logo hook draws the logo again.
+  HOOK_DRAW_POST_LOGO.group = std::nullopt;
+  firmware.volume.RemoveFile(kStandardLogoFile);
+  firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, ReadTestFile("logos/truecolor24.bmp"));
+  ClearGraphicsScreen();
+  firmware.memory.FailAllocationsFrom(1024 * 768 * sizeof(BltPixel));
+  ASSERT_EQ(saver->SaveScreen(), EFI_SUCCESS);
+  firmware.memory.StopFailing();
+  ASSERT_EQ(saver->RestoreScreen(), EFI_SUCCESS);
+  // 37 x 21 in the golden row, from (493, 283).
+  EXPECT_NE(firmware.display.PixelAt(500, 290), 0u);
+}
+
 TEST_F(PostProtocolTest, TheVersionLineTellsTheBoardsVersionAndFallsBackOnTheBuildsForAShortOne) {
   auto* board = LocateProtocol<BoardInfoStringProtocol>();
   ASSERT_NE(board, nullptr);
@@ -534,6 +610,7 @@ TEST_F(FailedStartTest, AFailedStartLeavesNoInterfaceAndNoEventBehind) {
   EXPECT_EQ(LocateProtocol<PostInterface>(), nullptr);
   EXPECT_FALSE(LocateInterface(LogoInvalidateInterface::kGuid));
   EXPECT_FALSE(LocateInterface(ScreenSaveInterface::kGuid));
+  EXPECT_FALSE(LocateInterface("42544F90-B0C2-42F2-884D-2769AE6599C5"_guid));  // the POST control protocol
   EXPECT_EQ(firmware.events.LiveCount(), events);
 }
 

@@ -128,11 +128,14 @@ TEST_F(TcgDrivesTest, OnlyARecordTheOperatingSystemCannotWriteMayKeepTheDrivesUn
 }
 
 TEST_F(TcgDrivesTest, EveryReloadOfTheValuesTellsTheGroupWithCallbacksAllowed) {
+  static constexpr VariableName kSecureState{u"SecureVarPresent", "7B59104A-C00D-4158-87FF-F04D6396A915"_guid};
   static int heard = 0;
   static bool allowed = false;
+  static bool stateBeforeTold = true;
   heard = 0;
+  firmware.runtime.Set(kSecureState, kVolatileBoot, {});
   Result<Event> listener = Event::InGroup("7FFBE5B9-0311-422E-AA3C-A7A70E614CA5"_guid, Efi([](EventHandle, void*) {
-                                            ++heard;
+                                            if (heard++ == 0) stateBeforeTold = VariableExists(kSecureState);
                                             allowed = CallbackActive;
                                           }));
   ASSERT_TRUE(listener);
@@ -141,6 +144,9 @@ TEST_F(TcgDrivesTest, EveryReloadOfTheValuesTellsTheGroupWithCallbacksAllowed) {
   EXPECT_EQ(heard, 2);
   EXPECT_TRUE(allowed);
   EXPECT_FALSE(CallbackActive);
+  // After a discard the listeners are told first, and the secure-boot state is published after them.
+  EXPECT_FALSE(stateBeforeTold);
+  EXPECT_TRUE(VariableExists(kSecureState));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ ByteVector Strings() {
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
 
-ByteVector FormsPackage(bool extraQuestion = false) {
+ByteVector FormsPackage(bool extraQuestion, bool guardedQuestion) {
   IfrBuilder ifr;
   ifr.FormSet(ValuesDriver::kFormSet, 1, 1, {PlatformSetupClassGuid}, [&] {
     ifr.VarStore(1, ValuesDriver::kStoreGuid, "TestStore", ValuesDriver::kStoreSize);
@@ -40,6 +40,16 @@ ByteVector FormsPackage(bool extraQuestion = false) {
                    .flags = question_flag::kCallback},
                   numeric_flag::kSize2, 0, 1000, 1);
       ifr.Action(1, 1, {.questionId = ValuesDriver::kApply}, ValuesDriver::kApplyConfiguration);
+      if (guardedQuestion) {
+        ifr.DisableIf(
+            [&] { ifr.Operator(IfrOp::False); },
+            [&] {
+              ifr.Numeric(
+                  1, 1,
+                  {.questionId = ValuesDriver::kGuarded, .varStore = 1, .offset = 6, .flags = question_flag::kCallback},
+                  numeric_flag::kSize2, 0, 1000, 1);
+            });
+      }
       if (extraQuestion) {
         ifr.Numeric(1, 1, {.questionId = ValuesDriver::kExtra, .varStore = 1, .offset = 4}, numeric_flag::kSize2, 0,
                     1000, 1);
@@ -58,7 +68,7 @@ StringView After(StringView text, StringView key) {
 
 ValuesDriver* ValuesDriver::current_ = nullptr;
 
-ValuesDriver::ValuesDriver() {
+ValuesDriver::ValuesDriver(bool guardedQuestion) : guarded_(guardedQuestion) {
   current_ = this;
   access_.ExtractConfig = Efi([](HiiConfigAccessProtocol*, const char16_t* request, const char16_t** progress,
                                  char16_t** results) -> Status {
@@ -108,7 +118,7 @@ ValuesDriver::ValuesDriver() {
   path_ = DevicePath().Append(VendorHardwareNode{kDeviceGuid});
   InstallInterface(handle_, DevicePathProtocol::kGuid, path_.get());
   InstallProtocol(handle_, access_);
-  const ByteVector forms = FormsPackage(), strings = Strings();
+  const ByteVector forms = FormsPackage(false, guarded_), strings = Strings();
   hii_ = AddHiiPackageList(MakeHiiPackageList(kListGuid, {forms, strings}), handle_).ValueOr(nullptr);
 }
 
@@ -120,7 +130,7 @@ bool ValuesDriver::TakesStoreName(StringView text) const {
 
 Status ValuesDriver::RebuildForms(bool extraQuestion) {
   auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
-  const ByteVector list = MakeHiiPackageList(kListGuid, {FormsPackage(extraQuestion)});
+  const ByteVector list = MakeHiiPackageList(kListGuid, {FormsPackage(extraQuestion, guarded_)});
   return database->UpdatePackageList(database, hii_, reinterpret_cast<const HiiPackageListHeader*>(list.data()));
 }
 

@@ -38,8 +38,10 @@ class ValuesDriver {
                << int{call.type} << ", value " << call.value << "}";
   }
 
-  // Installs the driver's handle and registers its forms.
-  ValuesDriver();
+  // Installs the driver's handle and registers its forms; with `guardedQuestion` the form also has an interactive
+  // numeric kGuarded at offset 6 of the buffer store, inside a DISABLE_IF that is false.
+  static constexpr uint16_t kGuarded = 0x34;
+  explicit ValuesDriver(bool guardedQuestion = false);
   ~ValuesDriver();
 
   HiiHandle Forms() const { return hii_; }
@@ -67,6 +69,7 @@ class ValuesDriver {
   DevicePath path_;
   HiiConfigAccessProtocol access_{};
   HiiHandle hii_ = nullptr;
+  bool guarded_ = false;
 };
 
 }  // namespace foyer::test

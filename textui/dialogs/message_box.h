@@ -3,6 +3,7 @@
 // The text message dialog: a title, a wrapped body and a row of buttons or a progress bar, coloured by a message
 // class. It keeps what lay under it and puts it back when it is destroyed.
 
+#include "platform/protocols/post_messages.h"
 #include "textui/dialogs/popup.h"
 #include "textui/objects/statement.h"
 #include "textui/screen/screen.h"
@@ -21,15 +22,7 @@ struct [[gnu::packed]] MessageDescriptor {
 static_assert(sizeof(MessageDescriptor) == 24);
 
 // The low nibble of a button type; the high nibble aligns the body.
-enum class ButtonType : uint8_t {
-  kNone = 0,
-  kOk = 1,
-  kOkCancel = 2,
-  kYesNo = 3,
-  kCustom = 4,
-  kProgress = 5,
-  kCustomNoEscape = 6,  // as kCustom; Esc is ignored when the whole type is this
-};
+using ButtonType = PostButtons;
 inline constexpr size_t kMaxCustomButtons = 4;
 
 constexpr ButtonType LowNibble(uint8_t type) { return static_cast<ButtonType>(type & 0x0F); }

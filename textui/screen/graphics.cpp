@@ -12,6 +12,11 @@ namespace {
 
 SavedScreen SavedGraphics;
 
+void FillVideo(size_t x, size_t y, size_t width, size_t height, BltPixel colour) {
+  if (ConsoleGraphicsOutput == nullptr || width == 0 || height == 0) return;
+  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, &colour, BltOperation::VideoFill, 0, 0, x, y, width, height, 0);
+}
+
 }  // namespace
 
 GraphicsOutputProtocol* ConsoleGraphicsOutput = nullptr;
@@ -24,11 +29,12 @@ Result<Resolution> GetGraphicsResolution() {
   return Resolution{ConsoleGraphicsOutput->mode->info->width, ConsoleGraphicsOutput->mode->info->height};
 }
 
-SavedScreen CaptureGraphicsScreen() {
+SavedScreen ReadGraphicsScreen() {
   const Result<Resolution> size = GetGraphicsResolution();
-  if (!size) return {};
-  std::vector<BltPixel> pixels(size_t{size->width} * size->height);
-  if (Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, pixels.data(), BltOperation::VideoToBuffer, 0, 0, 0, 0,
+  if (!size || size->width == 0 || size->height == 0) return {};
+  PoolPtr<BltPixel> pixels(static_cast<BltPixel*>(AllocPool(size_t{size->width} * size->height * sizeof(BltPixel))));
+  if (pixels == nullptr ||
+      Failed(ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, pixels.get(), BltOperation::VideoToBuffer, 0, 0, 0, 0,
                                         size->width, size->height, 0))) {
     return {};
   }
@@ -37,17 +43,16 @@ SavedScreen CaptureGraphicsScreen() {
 
 void ShowGraphicsScreen(const SavedScreen& picture) {
   const Result<Resolution> size = GetGraphicsResolution();
-  if (!size || picture.pixels.empty()) return;
+  if (!size || picture.pixels == nullptr) return;
   const size_t width = std::min(size->width, picture.size.width);
   const size_t height = std::min(size->height, picture.size.height);
-  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, const_cast<BltPixel*>(picture.pixels.data()),
-                             BltOperation::BufferToVideo, 0, 0, 0, 0, width, height,
-                             picture.size.width * sizeof(BltPixel));
+  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, picture.pixels.get(), BltOperation::BufferToVideo, 0, 0, 0, 0,
+                             width, height, picture.size.width * sizeof(BltPixel));
 }
 
 void SaveGraphicsScreen() {
   if (!GetGraphicsResolution()) return;
-  SavedGraphics = CaptureGraphicsScreen();
+  SavedGraphics = ReadGraphicsScreen();
 }
 
 void RestoreGraphicsScreen() { ShowGraphicsScreen(SavedGraphics); }
@@ -58,18 +63,13 @@ SavedScreen TakeSavedGraphicsScreen() { return std::exchange(SavedGraphics, {});
 
 void PutBackSavedGraphicsScreen(SavedScreen picture) { SavedGraphics = std::move(picture); }
 
-void FillGraphicsRect(size_t x, size_t y, size_t width, size_t height, BltPixel colour) {
-  if (ConsoleGraphicsOutput == nullptr || width == 0 || height == 0) return;
-  ConsoleGraphicsOutput->Blt(ConsoleGraphicsOutput, &colour, BltOperation::VideoFill, 0, 0, x, y, width, height, 0);
-}
-
 void ClearGraphicsScreen() {
   const Result<Resolution> size = GetGraphicsResolution();
   if (!size) return;
-  FillGraphicsRect(0, 0, size->width, size->height, BltPixel{});
+  FillVideo(0, 0, size->width, size->height, BltPixel{});
 }
 
-bool HasSavedGraphicsScreen() { return !SavedGraphics.pixels.empty(); }
+bool HasSavedGraphicsScreen() { return SavedGraphics.pixels != nullptr; }
 
 Result<RenderedText> RenderStringImage(StringView text, BltPixel foreground, BltPixel background) {
   auto* font = TRY(RequireProtocol<HiiFontProtocol>());

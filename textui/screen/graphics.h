@@ -6,6 +6,7 @@
 
 #include "platform/base/result.h"
 #include "platform/base/text.h"
+#include "platform/services/pool.h"
 #include "platform/uefi/graphics_output.h"
 
 namespace foyer {
@@ -19,13 +20,13 @@ struct Resolution {
 };
 Result<Resolution> GetGraphicsResolution();
 
-// A picture of the whole screen.
+// A picture of the whole screen. Its pixels are pool memory: a screen too large to keep is a picture not taken.
 struct SavedScreen {
-  std::vector<BltPixel> pixels;
+  PoolPtr<BltPixel> pixels;  // null when there is no picture
   Resolution size;
 };
-// Empty without a display, or when the display cannot be read.
-SavedScreen CaptureGraphicsScreen();
+// Empty without a display, when the display cannot be read, or when there is no memory for it.
+SavedScreen ReadGraphicsScreen();
 // Puts a picture back at the top left; after a mode change only the part that both sizes share.
 void ShowGraphicsScreen(const SavedScreen& picture);
 
@@ -37,8 +38,6 @@ void PutBackSavedGraphicsScreen(SavedScreen picture);
 // Puts the saved picture back; after a mode change only the part that both sizes share. The picture stays.
 void RestoreGraphicsScreen();
 void DropSavedGraphicsScreen();
-// Fills a rectangle of the display with one colour; nothing without a display or for an empty rectangle.
-void FillGraphicsRect(size_t x, size_t y, size_t width, size_t height, BltPixel colour);
 // Fills the whole display with black.
 void ClearGraphicsScreen();
 bool HasSavedGraphicsScreen();

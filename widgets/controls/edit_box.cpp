@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kFillColor = 0x33FFFFFF;
 constexpr float kTextSize = 20;
-constexpr uint8_t kOkButton = 0;
+constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kRefusedSpace = 0x2000;
 constexpr uint32_t kPropLabelAlign = 312, kPropLabelX = 333, kPropCommitOnLeave = 355;
@@ -76,6 +76,8 @@ CEditBox::~CEditBox() { ClearBuffers(); }
 bool CEditBox::IsNumber() const {
   return (valueType >= kValueU8 && valueType <= kValueU64) || (valueType >= kValueI8 && valueType <= kValueI64);
 }
+
+bool CEditBox::LoneZero() const { return IsNumber() && edit_ && *edit_ == u"0"; }
 
 bool CEditBox::IsUnsigned() const { return valueType >= kValueU8 && valueType <= kValueU64; }
 
@@ -298,6 +300,7 @@ bool CEditBox::Type(ActionCode action, char16_t character) {
     character = offered;
   }
   if (!editing_ && commitOnLeave) edit_->clear();  // the first key replaces the old text
+  if (LoneZero()) edit_->clear();                  // a number's leading zero gives way to the digit typed
   editing_ = true;
   if (!edit_ || edit_->size() >= maximumLength_) return true;
   edit_->push_back(character);
@@ -317,6 +320,13 @@ bool CEditBox::HandleKey(ActionCode action) {
       if (editing_) Enter(true);
       return CControl::HandleKey(action);
     case ActionCode::kEnter: return Enter(false);
+    case ActionCode::kEscape:
+      // Esc while a number is typed gives up the typing, not the page.
+      if (!editing_ || !IsNumber()) break;
+      editing_ = false;
+      Restore();
+      Show();
+      return true;
     case ActionCode::kPlus:
     case ActionCode::kMinus:
       if (IsPassword()) {
@@ -366,7 +376,7 @@ bool CEditBox::HandleKey(ActionCode action) {
     default: break;
   }
   const bool typable = IsNumber() || IsText() || IsPassword();
-  if (typable && printable && edit_ && ((!editing_ && commitOnLeave) || edit_->size() < maximumLength_)) {
+  if (typable && printable && edit_ && ((!editing_ && commitOnLeave) || edit_->size() < maximumLength_ || LoneZero())) {
     return Type(action, GetLastKeyChar());
   }
   return CControl::HandleKey(action);

@@ -70,6 +70,7 @@ class CEditBox : public CControl {
 
   bool IsNumber() const;
   bool IsUnsigned() const;
+  bool LoneZero() const;  // a number field that holds only "0"
   bool IsPassword() const { return valueType == kValuePassword; }
   bool IsText() const { return valueType == kValueText; }
   void ReadLimits();

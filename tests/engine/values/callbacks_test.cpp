@@ -1,6 +1,7 @@
 #include "engine/values/callbacks.h"
 
 #include "board/forms/store_layout.h"
+#include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/page_access.h"
 #include "engine/strings/strings.h"
@@ -137,6 +138,7 @@ TEST_F(CallbacksTest, AValueCapturedForOneQuestionNeverReachesAnother) {
 }
 
 TEST_F(CallbacksTest, APassOverAllPagesReachesEveryInteractiveQuestion) {
+  const ScopedConditionMode running(ConditionModeSetting::RunTime);  // as while setup runs
   CallAllPageCallbacks(EngineAction::Retrieve);
   EXPECT_THAT(driver->calls, testing::ElementsAre(Call{BrowserAction::Retrieve, ValuesDriver::kNumber, kUint16, 0},
                                                   Call{BrowserAction::Retrieve, ValuesDriver::kCount, kUint16, 5}));

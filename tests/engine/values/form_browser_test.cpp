@@ -67,6 +67,60 @@ TEST_F(FormBrowserTest, ADriverReadsAndWritesTheBrowsersCopyOnlyFromItsCallback)
   EXPECT_TRUE(UnsavedValuesFlag);
 }
 
+TEST_F(FormBrowserTest, ABadTextToStoreIsRefusedWholeAndChangesNothing) {
+  const char16_t* const texts[] = {
+      u"OFFSET=2&WIDTH=FFFFFFFFFFFFFFFF&VALUE=7F",  // a width that would wrap the end
+      u"OFFSET=FFFFFFFF&WIDTH=2&VALUE=0101",        // an offset far past the variable
+      u"OFFSET=F&WIDTH=2&VALUE=0101",               // one byte past its end
+      u"OFFSET=2&WIDTH=0&VALUE=7F",
+      u"OFFSET=2&WIDTH=1",
+      u"OFFSET=2&WIDTH=1&VALUE=",
+      u"OFFSET=2&WIDTH=1&VALUE=7F7F",  // more digits than the width holds
+      u"OFFSET=&WIDTH=1&VALUE=7F",
+      u"OFFSET=2&VALUE=7F",
+      u"OFFSET=123456789&WIDTH=1&VALUE=7F",
+      u"WIDTH=1&VALUE=7F",
+      u"OFFSET=2&WIDTH=1&VALUE=7F&OFFSET=3&WIDTH=FFFFFFFFFFFFFFFF&VALUE=7F",  // a good block, then a bad one
+  };
+  const Bytes before = CopyCachedVariable(store);
+  InsideCallback([&](FormBrowser2Protocol& inside) {
+    for (const char16_t* text : texts) {
+      String copy(text);
+      size_t size = (copy.size() + 1) * sizeof(char16_t);
+      EXPECT_EQ(inside.BrowserCallback(&inside, &size, copy.data(), false, &ValuesDriver::kStoreGuid, u"TestStore"),
+                EFI_INVALID_PARAMETER)
+          << ToAscii(copy);
+    }
+  });
+  const Bytes after = CopyCachedVariable(store);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end()));
+}
+
+TEST_F(FormBrowserTest, ARetrieveReadsTheCallersTextOnlyWithinItsSize) {
+  InsideCallback([&](FormBrowser2Protocol& inside) {
+    // No terminator within the size: the whole variable is answered, and nothing past the buffer is read.
+    std::vector<char16_t> unterminated = {u'O', u'F', u'F', u'S'};
+    size_t size = unterminated.size() * sizeof(char16_t);
+    ASSERT_EQ(
+        inside.BrowserCallback(&inside, &size, unterminated.data(), true, &ValuesDriver::kStoreGuid, u"TestStore"),
+        EFI_BUFFER_TOO_SMALL);
+    size_t whole = 0;
+    ASSERT_EQ(inside.BrowserCallback(&inside, &whole, nullptr, true, &ValuesDriver::kStoreGuid, u"TestStore"),
+              EFI_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, whole);
+
+    // A request that lies within the size is answered block by block.
+    String request = u"OFFSET=2&WIDTH=1&VALUE=00&OFFSET=4&WIDTH=2&VALUE=0000";
+    request.resize(64, u'\0');
+    size = request.size() * sizeof(char16_t);
+    ASSERT_EQ(inside.BrowserCallback(&inside, &size, request.data(), true, &ValuesDriver::kStoreGuid, u"TestStore"),
+              EFI_SUCCESS);
+    const StringView answer(request.c_str());
+    EXPECT_TRUE(answer.starts_with(u"OFFSET=2&WIDTH=1&VALUE=")) << ToAscii(answer);
+    EXPECT_NE(answer.find(u"&OFFSET=4&WIDTH=2&VALUE="), StringView::npos) << ToAscii(answer);
+  });
+}
+
 TEST_F(FormBrowserTest, AnotherDriversFormBrowserIsRemovedOnlyWhenItIsTheOnlyOne) {
   UninstallEngineFormBrowser();
   FormBrowser2Protocol first{}, second{};

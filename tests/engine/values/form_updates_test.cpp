@@ -1,5 +1,6 @@
 #include "engine/values/form_updates.h"
 
+#include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
@@ -97,6 +98,7 @@ TEST_F(FormUpdatesTest, AFormSetAddedDuringAPassIsOpenedAndReadAfterTheKnownOnes
     if (call.questionId == ValuesDriver::kNumber) EXPECT_TRUE(AddHiiPackageList(list, driverHandle));
     return EFI_SUCCESS;
   };
+  const ScopedConditionMode running(ConditionModeSetting::RunTime);  // as while setup runs
   CallAllPageCallbacks(EngineAction::Retrieve);
   std::vector<std::pair<BrowserAction, uint16_t>> calls;
   for (const ValuesDriver::Call& call : driver->calls) calls.emplace_back(call.action, call.questionId);

@@ -143,7 +143,7 @@ TEST_F(SaveTest, QuittingWithoutSavingKeepsTheResetOfAnEarlierSave) {
 // The board's form set over its "Setup" store, parsed as setup parses it.
 class LoadDefaultsTest : public ValuesTest {
  protected:
-  static constexpr uint16_t kCovered = 100, kImageCovered = 2017, kUncovered = 50;
+  static constexpr uint16_t kCovered = 100, kImageCovered = 2017, kUncovered = 50, kDerived = 101;
 
   LoadDefaultsTest() {
     // Only this test's form set, without the board's own.
@@ -159,6 +159,15 @@ class LoadDefaultsTest : public ValuesTest {
           ifr.Option(9, 0, option_flag::kDefault);
           ifr.Option(10, 1);
         });
+        // default value = the first question's value + 10
+        ifr.Numeric(5, 6, {.questionId = 0x22, .varStore = 1, .offset = kDerived}, numeric_flag::kSize1, 0, 200, 1,
+                    [&] {
+                      ifr.DefaultExpression(kStandardDefaultId, IfrValueType::Other, [&] {
+                        ifr.QuestionRef(0x20);
+                        ifr.Constant(IfrValueType::Uint8, 10);
+                        ifr.Operator(IfrOp::Add);
+                      });
+                    });
       });
     });
     const ByteVector list = MakeHiiPackageList("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4DFF"_guid, {ifr.FormsPackage()});
@@ -166,6 +175,7 @@ class LoadDefaultsTest : public ValuesTest {
     ByteVector stored(kSetupStore.size);
     stored[kCovered] = 9;
     stored[kUncovered] = 0x42;
+    stored[kDerived] = 3;
     firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, stored);
     EXPECT_EQ(ParseAllFormSets(), EFI_SUCCESS);
     EXPECT_EQ(BuildVariableCache(), EFI_SUCCESS);
@@ -188,6 +198,7 @@ TEST_F(LoadDefaultsTest, TheDefaultStoreImageWinsOverTheFormsAndOnlyQuestionsCha
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(setup, kCovered), 0);  // the image's byte
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(setup, kImageCovered), 1);
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(setup, kUncovered), 0x43);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(setup, kDerived), 0 + 10);  // computed over the loaded default
   EXPECT_TRUE(ResetRequiredFlag);
 
   ASSERT_TRUE(SaveChangedVariables());

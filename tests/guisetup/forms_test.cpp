@@ -1,0 +1,354 @@
+// Other drivers' forms as the platform's own drivers write them, used through the keys.
+
+#include "board/forms/main_form_set.h"
+#include "engine/expressions/conditions.h"
+#include "engine/forms/questions.h"
+#include "engine/strings/strings.h"
+#include "engine/values/form_browser.h"
+#include "engine/values/variable_cache.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/mapping.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/change_log.h"
+#include "guisetup/screens/search.h"
+#include "platform/services/load_option.h"
+#include "platform/services/protocol.h"
+#include "postboot/boot/boot_menu.h"
+#include "postboot/boot/boot_options.h"
+#include "strings/foyer/popups.h"
+#include "tests/support/firmware_test.h"
+#include "tests/support/kinds_driver.h"
+#include "widgets/controls/edit_box.h"
+#include "widgets/core/application.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/view.h"
+
+namespace foyer::test {
+namespace {
+
+using namespace gui;
+
+class FormsTest : public DriverTest {
+ protected:
+  void Open() {
+    forms_ = driver.Forms();
+    firmware.Start([this] { result = SendForm({&forms_, 1}); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+
+  // Setup itself, as the handshake opens it, on the board's tab of that form.
+  void EnterOn(uint16_t formId) {
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    const PageRecord* page = FindPageByFormId(formId);
+    ASSERT_NE(page, nullptr);
+    OpenFormByIndex(page->pageNumber);
+  }
+
+  void Leave() {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+
+  // The row group of the question with that prompt on the form page shown.
+  static GuiNode* Row(StringView prompt) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
+      const ControlRecord* control = node->item->control;
+      if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
+        found = node;
+      }
+    });
+    return found;
+  }
+
+  static CView* FocusableIn(GuiNode* row) {
+    for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
+      if (child->View() != nullptr && child->View()->GetFocusable() && child->widget != nullptr) return child->View();
+    }
+    return nullptr;
+  }
+
+  // Moves the focus down the page with the keys until it is on the row.
+  void FocusByKeys(StringView prompt) {
+    for (int presses = 0; presses < 20; ++presses) {
+      CView* wanted = FocusableIn(Row(prompt));
+      ASSERT_NE(Row(prompt), nullptr) << "no row " << testing::PrintToString(String(prompt));
+      if (wanted != nullptr && wanted == Focused()) return;
+      firmware.Press(Key::Down);
+    }
+    FAIL() << "the keys never reached the row";
+  }
+
+  static CView* Focused() {
+    CView* focused = nullptr;
+    CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+    return focused;
+  }
+
+  static String ShownValue(StringView prompt) {
+    for (GuiNode* child = Row(prompt)->firstChild; child != nullptr; child = child->nextSibling) {
+      if (HasItem(*child) && child->item->kind == item_kind::kValue) {
+        auto* box = static_cast<CEditBox*>(child->widget);
+        return box != nullptr ? box->CurrentText() : u"(no widget)";
+      }
+    }
+    return u"(no value)";
+  }
+
+  static uint64_t Cached(const KindsDriver::Number& number) {
+    const ControlRecord& control = *Row(number.prompt)->item->control;
+    uint64_t value = 0;
+    EXPECT_EQ(GetVariableValue(control.variable, number.offset, GetControlStorageWidth(control), &value), EFI_SUCCESS);
+    return value;
+  }
+
+  // The prompts of the rows on the form page shown, in order.
+  static std::vector<String> Prompts() {
+    std::vector<String> prompts;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->control == nullptr) return;
+      const ControlRecord& control = *node->item->control;
+      prompts.push_back(HiiText(reinterpret_cast<HiiHandle>(control.handle), control.prompt));
+    });
+    return prompts;
+  }
+
+  size_t CallsOf(uint16_t questionId, BrowserAction action) const {
+    return static_cast<size_t>(std::count_if(driver.calls.begin(), driver.calls.end(), [&](const auto& call) {
+      return call.questionId == questionId && call.action == action;
+    }));
+  }
+
+  KindsDriver driver;
+  Status result = EFI_NOT_READY;
+
+ private:
+  HiiHandle forms_ = nullptr;
+};
+
+const KindsDriver::Number& NumberOf(uint16_t questionId) {
+  for (const KindsDriver::Number& number : KindsDriver::Numbers()) {
+    if (number.questionId == questionId) return number;
+  }
+  std::abort();
+}
+
+// Numbers show and take what their display flags say, across every width, and a lone 0 gives way to the first digit.
+TEST_F(FormsTest, NumbersAreTypedInTheBaseAndRangeTheirOpcodeGives) {
+  const struct {
+    uint16_t question;
+    StringView typed;
+    std::optional<uint64_t> stored;  // none: refused with the range notice
+  } cases[] = {
+      {KindsDriver::kHexByte, u"1f", 0x1F},
+      {KindsDriver::kLevel, u"200", 200},
+      {KindsDriver::kLevel, u"5", 5},
+      {KindsDriver::kLevel, u"201", std::nullopt},
+      {KindsDriver::kPort, u"60000", 60000},
+      {KindsDriver::kMask, u"DEADBEEF", 0xDEADBEEF},
+      {KindsDriver::kSerial, u"10000000000000000000", 10000000000000000000u},
+      {KindsDriver::kPriority, u"5", 5},
+  };
+  Open();
+  for (const auto& each : cases) {
+    const KindsDriver::Number& number = NumberOf(each.question);
+    SCOPED_TRACE(testing::PrintToString(String(number.prompt)) + " " + testing::PrintToString(String(each.typed)));
+    const uint64_t before = Cached(number);
+    FocusByKeys(number.prompt);
+    firmware.Type(each.typed);
+    firmware.Press(Key::Enter);
+    EXPECT_EQ(PopupDialog::AnyOpen(), !each.stored.has_value());
+    if (PopupDialog* notice = PopupDialog::Innermost()) {
+      // The range notice has the one button that the edit box asks for.
+      EXPECT_EQ(notice->Message()->Text(), u"Invalid Input Range");
+      EXPECT_EQ(notice->ButtonCount(), 1u);
+      firmware.Press(Key::Enter);
+    }
+    EXPECT_EQ(Cached(number), each.stored.value_or(before));
+    // Back to 0, so that the next case of the same question starts from a lone zero.
+    if (each.stored) {
+      const ControlRecord& control = *Row(number.prompt)->item->control;
+      const uint64_t zero = 0;
+      ASSERT_EQ(SetVariableValue(control.variable, number.offset, GetControlStorageWidth(control), &zero), EFI_SUCCESS);
+      RefreshCurrentPage();
+    }
+  }
+  Leave();
+}
+
+TEST_F(FormsTest, EscWhileTypingANumberGivesUpTheTypingAndTheNextEscLeaves) {
+  Open();
+  GuiNode* page = CurrentRun().currentFormPage;
+  FocusByKeys(u"Port");
+  firmware.Type(u"123");
+  EXPECT_EQ(ShownValue(u"Port"), u"0");  // the text confirmed; what is typed is shown by the label
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(CurrentRun().currentFormPage, page);
+  EXPECT_EQ(Cached(NumberOf(KindsDriver::kPort)), 0u);
+  firmware.Press(u'7', Key::Enter);
+  EXPECT_EQ(Cached(NumberOf(KindsDriver::kPort)), 7u);  // the typing started afresh
+  firmware.Press(Key::Esc);
+  EXPECT_TRUE(PopupDialog::AnyOpen());  // leaving the form set asks first
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+}
+
+// A goto that asks for its callback lets the driver write the form before it opens; a refusing driver keeps the
+// user where they were.
+TEST_F(FormsTest, AnInteractiveGotoOpensTheFormItsDriverFillsInTheCallback) {
+  driver.entries = 2;
+  Open();
+  FocusByKeys(u"Entries");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(CallsOf(KindsDriver::kOpenList, BrowserAction::Changing), 1u);
+  ASSERT_TRUE(firmware.RunUntil([] { return CurrentRun().currentFormPage != nullptr; }));
+  EXPECT_THAT(Prompts(), testing::IsSupersetOf({u"Entry 1", u"Entry 2"}));
+  EXPECT_THAT(Prompts(), testing::Not(testing::Contains(u"Entry 3")));
+
+  firmware.Press(Key::Esc);  // back to the first form
+  ASSERT_TRUE(firmware.RunUntil([] { return !Prompts().empty() && Prompts()[0] == u"Hex Byte"; }));
+  driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    return call.questionId == KindsDriver::kOpenList ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+  };
+  driver.entries = 3;
+  FocusByKeys(u"Entries");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(CallsOf(KindsDriver::kOpenList, BrowserAction::Changing), 2u);
+  EXPECT_EQ(Prompts()[0], u"Hex Byte");
+  EXPECT_THAT(Prompts(), testing::Not(testing::Contains(u"Entry 3")));
+  Leave();
+}
+
+// An ACTION sends its configuration to its driver, and then tells the driver's callback.
+TEST_F(FormsTest, AnActionRoutesItsConfigurationAndThenCallsItsDriver) {
+  Open();
+  FocusByKeys(u"Apply");
+  firmware.Press(Key::Enter);
+  ASSERT_EQ(driver.routed.size(), 1u);
+  EXPECT_TRUE(driver.routed[0].ends_with(u"&OFFSET=0014&WIDTH=0001&VALUE=01"));
+  EXPECT_EQ(driver.store[KindsDriver::kAppliedOffset], 1);
+  EXPECT_EQ(CallsOf(KindsDriver::kApply, BrowserAction::Changing), 1u);
+  Leave();
+}
+
+// Search results are rows of the engine's records; another driver that rebuilds its forms moves every record, and
+// the rows read the new ones.
+TEST_F(FormsTest, SearchResultsStayUsableWhenADriverRebuildsItsForms) {
+  EnterOn(board::form::kMain);
+  firmware.Press(Key::F9);
+  firmware.Type(u"Start-up Option");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(SearchShown());
+  ASSERT_NE(Row(u"Start-up Option Word"), nullptr);
+  ASSERT_EQ(driver.RebuildForms(), EFI_SUCCESS);
+  firmware.RunFor(Milliseconds(300));
+  FocusByKeys(u"Start-up Option Word");
+  firmware.Type(u"42");
+  firmware.Press(Key::Enter);
+  const ControlRecord& control = *Row(u"Start-up Option Word")->item->control;
+  EXPECT_EQ(GetVariableValueAs<uint16_t>(control.variable, GetQuestionStorageOffset(control)).ValueOr(0), 42);
+  firmware.Press(Key::Esc);
+  Leave();
+}
+
+// The change list logs the board's forms only; an edit of another driver's form is not "no change".
+TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
+  EnterOn(board::form::kAdvanced);
+  EXPECT_EQ(ProvideChangeListRows(&SetupEntrySnapshot), std::vector<String>{OwnText(str::kNoChangesText)});
+  FocusByKeys(u"Kinds test driver");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  FocusByKeys(u"Port");
+  firmware.Press(u'8', Key::Enter);
+  ASSERT_EQ(Cached(NumberOf(KindsDriver::kPort)), 8u);
+  EXPECT_EQ(ProvideChangeListRows(&SetupEntrySnapshot), std::vector<String>{OwnText(str::kOtherChangesText)});
+  EXPECT_TRUE(ChangeLogText.empty());  // nothing of it is logged
+  Leave();
+}
+
+TEST_F(FormsTest, AHexadecimalNumberShowsItsDigits) {
+  driver.store[4] = 0x00;
+  driver.store[5] = 0x02;  // the mask 0x200
+  Open();
+  EXPECT_EQ(ShownValue(u"Mask"), u"200");
+  Leave();
+}
+
+// The board's own numbers: an Enter on the value shown is taken, and typed values within the range are stored.
+TEST_F(FormsTest, TheBoardsNumbersTakeTheValueTheyShowAndTypedOnes) {
+  const struct {
+    uint16_t form;
+    StringView prompt;
+    StringView typed;  // empty: Enter on what is shown
+  } cases[] = {
+      {board::form::kTuning, u"Memory Speed (MT/s)", u""},
+      {board::form::kTuning, u"Memory Speed (MT/s)", u"5333"},
+      {board::form::kBoot, u"Boot Menu Wait (s)", u"10"},
+      {board::form::kBoot, u"Start-up Option Word", u"60000"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(testing::PrintToString(String(each.prompt)) + " " + testing::PrintToString(String(each.typed)));
+    EnterOn(each.form);
+    FocusByKeys(each.prompt);
+    const String shown = ShownValue(each.prompt);
+    if (!each.typed.empty()) {
+      for (size_t i = 0; i < shown.size(); ++i) firmware.Press(Key::Backspace);
+    }
+    firmware.Type(each.typed);
+    firmware.Press(Key::Enter);
+    EXPECT_FALSE(PopupDialog::AnyOpen()) << testing::PrintToString(shown);
+    if (PopupDialog::AnyOpen()) firmware.Press(Key::Enter);
+    const ControlRecord& control = *Row(each.prompt)->item->control;
+    uint64_t stored = 0;
+    ASSERT_EQ(
+        GetVariableValue(control.variable, GetQuestionStorageOffset(control), GetControlStorageWidth(control), &stored),
+        EFI_SUCCESS);
+    uint64_t expected = 0;
+    for (const char16_t digit : each.typed.empty() ? StringView(shown) : each.typed)
+      expected = expected * 10 + (digit - u'0');
+    EXPECT_EQ(stored, expected);
+    Leave();
+  }
+}
+
+// The Boot tab's override rows boot what they name, and setup comes back in its own display mode, whatever the
+// program left.
+TEST_F(FormsTest, ABootOverrideRowBootsItsOptionAndSetupComesBackInItsMode) {
+  int runs = 0;
+  for (uint16_t number = 1; number <= 2; ++number) {
+    DevicePath disk;
+    disk.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
+    firmware.AddFileSystem(disk).Put(u"\\EFI\\BOOT\\BOOTX64.EFI",
+                                     firmware.images.Define(number == 1 ? "first" : "second", [&, number](Handle) {
+                                       if (number == 2) ++runs;
+                                       auto* display = LocateProtocol<GraphicsOutputProtocol>();
+                                       if (display != nullptr) display->SetMode(display, 0);
+                                       return EFI_SUCCESS;
+                                     }));
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                         BuildLoadOption(LOAD_OPTION_ACTIVE, number == 1 ? u"First Disk" : u"Second Disk", disk, {}));
+  }
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  EnterOn(board::form::kBoot);
+  const uint32_t width = firmware.display.Width();
+  GuiNode* page = CurrentRun().currentFormPage;
+  FocusByKeys(u"Second Disk");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(firmware.display.Width(), width);
+  EXPECT_EQ(CurrentRun().currentFormPage, page);
+  EXPECT_TRUE(firmware.Running());
+  Leave();
+}
+
+}  // namespace
+}  // namespace foyer::test
