@@ -27,6 +27,9 @@ struct GuiItem;
 [[gnu::weak]] bool ClassifySensorKey(uint16_t key, uint8_t* kind);
 [[gnu::weak]] String FormatSensorText(uint16_t key, uint8_t kind);
 
+// boardtools: whether the owner's "Page Change" setting lets a form page slide in when the tab changes.
+[[gnu::weak]] bool ReadSetupToggle();
+
 // boardtools: a summary item's value as a number (a temperature, a clock, a speed); 0 for an item without one.
 [[gnu::weak]] uint64_t ReadSummaryValue(uint32_t item);
 

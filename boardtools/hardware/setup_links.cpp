@@ -21,6 +21,8 @@ bool ClassifySensorKey(uint16_t key, uint8_t* kind) { return kind != nullptr && 
 
 String FormatSensorText(uint16_t key, uint8_t kind) { return tools::FormatSensorText(key, kind); }
 
+bool ReadSetupToggle() { return tools::ReadSetupToggle(); }
+
 bool ReadCpuFanChart(FanCurveRecord* chart, uint32_t width, uint32_t height) {
   if (chart == nullptr) return false;
   tools::ReadFanSetupData();

@@ -794,8 +794,9 @@ void GuiShowPage(GuiNode* page, GuiItem* focus) {
       focused = application.SetFocusView(target->View());
     }
   }
-  // The item asked for keeps the focus; without one (or when it cannot take it) the page's first control has it.
-  if (!focused) application.FocusFirst();
+  // The item asked for takes the focus; without one (or when it cannot take it) a page shown again keeps the focus it
+  // had, and only a page without any focuses its first control.
+  if (!focused) application.EnsureFocus();
   if (built && !focusRebuild) view->Invalidate();
   CCompositor::Instance().SetDefaultKeyView(view);
   shownLast = page;

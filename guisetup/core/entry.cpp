@@ -161,6 +161,8 @@ void EnterGraphicalSetup() {
   }
 }
 
+void TakeEntryLanguage() { entryLanguage = CachedPlatformLang(); }
+
 void RestoreEntryLanguage() {
   if (entryLanguage.empty() || entryLanguage == CachedPlatformLang()) return;
   SetCachedPlatformLang(entryLanguage);
@@ -330,10 +332,12 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
     }
     const ControlRecord& control = *item.control;
     bool done = false;
+    bool called = false;
     if ((control.Is(ControlType::OneOf) || control.Is(ControlType::Checkbox)) && Interactive(control) &&
         GuiRefreshAllowedNow()) {
       CapturePendingValue(nullptr);
       done = Succeeded(InvokeQuestionCallback(control, control.questionId, EngineAction::Changed));
+      called = true;
     } else if (control.Is(ControlType::Action)) {
       // An ACTION that asks for a refresh has its driver called with its prompt on each tick.
       done = Interactive(control) && GuiRefreshAllowedNow() &&
@@ -351,6 +355,8 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
     if (group != nullptr) NodeGroupSyncState(group, false);
     // A choice is shown from its options, which are read again with it; a read-only one ends as its option's text.
     each->dirty = std::max<uint8_t>(each->dirty, each->editorType != 0 ? kDirtyValue : kDirtyText);
+    // The driver's callback may have changed other choices of the row with it.
+    if (called && CurrentRun().basePage == CurrentRun().advancedPage) NodeTreeMarkOneOfDirty(each);
   });
 }
 

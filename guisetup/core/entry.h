@@ -17,6 +17,8 @@ inline constexpr size_t kBoardItemSize = 35;
 // the pages are built; every entry shows the advanced page at its start form.
 void EnterGraphicalSetup();
 void RestoreEntryLanguage();
+// After a save the language in use is the one that leaving without saving goes back to.
+void TakeEntryLanguage();
 // The engine's form-exit request: the parent form, or on a tab the exit confirmation (then EFI_SUCCESS).
 Status ExitCurrentFormPage();
 void GuiOpenFormPage(GuiNode* formPage, const PageRecord& page);

@@ -29,6 +29,7 @@
 #include "platform/services/system.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/delete_option.h"
+#include "widgets/controls/date_picker.h"
 #include "widgets/core/application.h"
 #include "widgets/core/compositor.h"
 #include "widgets/core/view.h"
@@ -69,8 +70,8 @@ Status CallDriverFor(const ControlRecord& control, EngineAction action) {
   return InvokeQuestionCallback(control, control.questionId, action);
 }
 
-void CallDriver(const ControlRecord& control) {
-  if (Interactive(control)) CallDriverFor(control, EngineAction::Changed);
+Status CallDriver(const ControlRecord& control) {
+  return Interactive(control) ? CallDriverFor(control, EngineAction::Changed) : EFI_SUCCESS;
 }
 
 GuiNode* RowOf(GuiItem* item) {
@@ -158,6 +159,7 @@ void WriteQuestion(GuiItem* item, const void* value) {
   const uint16_t width = GetControlStorageWidth(control);
   const uint32_t offset = GetQuestionStorageOffset(control);
   Status status = EFI_SUCCESS;
+  bool callbackFailed = false;
   switch (control.Type()) {
     case ControlType::Submenu: {
       const bool handled = GuiItemAction(control, item);
@@ -201,7 +203,8 @@ void WriteQuestion(GuiItem* item, const void* value) {
       uint8_t on = *static_cast<const uint8_t*>(value) != 0 ? 1 : 0;
       CapturePendingValue(&control);
       status = SetVariableValue(control.variable, offset, width, &on);
-      CallDriver(control);
+      // A driver that refused the change gets its row read again, which shows what the driver holds.
+      if (Failed(CallDriver(control))) callbackFailed = true;
       break;
     }
     case ControlType::Numeric:
@@ -221,11 +224,13 @@ void WriteQuestion(GuiItem* item, const void* value) {
         // A driver that refuses leaves the value in the cache; its row reads it again, as does a row whose driver
         // may have changed it.
         const Status called = CallDriverFor(control, EngineAction::Changed);
-        NodeTreeMarkNumericDirty(RowOf(item));
+        if (GuiNode* row = RowOf(item)) NodeTreeMarkNumericDirty(row);
         if (Failed(called)) {
           AfterWrite(item, true);
           return;
         }
+      } else if (GuiNode* row = RowOf(item)) {
+        NodeTreeMarkNumericDirty(row);
       }
       CurrentRun().writeInProgress = true;
       break;
@@ -261,13 +266,13 @@ void WriteQuestion(GuiItem* item, const void* value) {
       std::memcpy(&time, value, sizeof(time));
       CapturePendingValue(&control);
       status = WriteDateTimeValue(control, time);
-      if (Succeeded(status) && IsClockStored(control)) CallDriver(control);
+      if (Succeeded(status) && IsClockStored(control) && Failed(CallDriver(control))) callbackFailed = true;
       break;
     }
     default: return;
   }
   if (Succeeded(status)) NoteChange(flags, handle);
-  AfterWrite(item, Failed(status));
+  AfterWrite(item, Failed(status) || callbackFailed);
   CurrentRun().writeInProgress = false;
 }
 
@@ -362,10 +367,26 @@ void Back(GuiItem* item) {
   if (record == nullptr) return;
   constexpr uint16_t kFirstSubPage = 2;
   if (record->parentPage >= kFirstSubPage) {
-    const uint16_t back = PopFormHistory(page);
-    OpenFormByIndex(back != 0 ? back : record->parentPage);
+    OpenFormBack(page, record->parentPage);
   } else {
     RunConfirmDialog(ConfirmDialogType::kExit);  // Back on a tab asks to leave setup
+  }
+}
+
+// A click on a question's text in its row moves on to the next control after it, as Tab would.
+void FocusNextField(GuiItem* item) {
+  GuiRun& run = CurrentRun();
+  GuiNode* node = NodeFindByItem(item, run.shownPage);
+  if (node == nullptr || node->View() == nullptr || node->parent == nullptr || !HasItem(*node->parent) ||
+      node->parent->item->kind != item_kind::kRowGroup) {
+    return;
+  }
+  const CView* page = run.shownPage->View();
+  for (CView* view = node->View(); view != nullptr && view != page; view = view->GetParent()) {
+    if (CView* next = view->NextFocusable(view->GetNext())) {
+      CApplication::Instance().SetFocusView(next);
+      return;
+    }
   }
 }
 
@@ -413,8 +434,10 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
       return 0;
     case 1:
     case 2:
-    case kEventPartChanged:
-    case kEventNextField: return 0;
+    case kEventPartChanged: return 0;
+    case kEventNextField:
+      if (item != nullptr && item->IsQuestion()) FocusNextField(item);
+      return 0;
     case kEventGroupFocus:
       if (item != nullptr && item->rowHandler != nullptr) item->rowHandler(item, value);
       return 0;
@@ -423,6 +446,13 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
         CurrentRun().currentItem = static_cast<GuiItem*>(const_cast<void*>(value));
       return 0;
     case kEventTick: {
+      // A date or time editor stops the refreshes while it is open, so that a refresh does not undo the edit.
+      if (value != nullptr) {
+        uint32_t editor = 0;
+        std::memcpy(&editor, value, sizeof(editor));
+        if (editor == kEditorOpened) CurrentRun().tickEnabled = false;
+        if (editor == kEditorClosed) CurrentRun().tickEnabled = true;
+      }
       if (item == nullptr) return 0;
       if (item->kind == item_kind::kMonitorPanel) return TickMonitorPanel(item, value);
       if (item->kind == item_kind::kTickingItem) {

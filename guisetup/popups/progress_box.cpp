@@ -6,6 +6,8 @@
 #include "platform/base/format.h"
 #include "platform/base/scope.h"
 #include "platform/graphics/theme.h"
+#include "platform/protocols/pointer_device.h"
+#include "platform/services/protocol.h"
 #include "strings/foyer/popups.h"
 #include "widgets/controls/numeric_bar.h"
 #include "widgets/core/application.h"
@@ -84,6 +86,15 @@ bool ProgressBoxOpen() { return progress != nullptr; }
 
 namespace {
 
+// While the box shows, the pointer's reports are not queued: nothing under the box may be clicked.
+constexpr uint32_t kPointerReportsDropped = 0;
+
+void SetPointerQueueMode(uint32_t mode) {
+  if (auto* pointer = LocateProtocol<PointerDeviceProtocol>(); pointer != nullptr && pointer->SetQueueMode != nullptr) {
+    pointer->SetQueueMode(pointer, mode);
+  }
+}
+
 Status Show(ProgressOperation operation, StringView title, StringView message, uint8_t percent, void** box,
             bool readInput) {
   switch (operation) {
@@ -93,6 +104,7 @@ Status Show(ProgressOperation operation, StringView title, StringView message, u
       BuildProgressPopup(title, message);
       if (box != nullptr) *box = &progressHandle;
       if (CView* cursor = CCompositor::Instance().CursorView()) cursor->SetVisible(false);
+      SetPointerQueueMode(kPointerReportsDropped);
       break;
     case ProgressOperation::kUpdate:
       if (progress == nullptr || box == nullptr || *box != &progressHandle) return EFI_UNSUPPORTED;
@@ -105,6 +117,7 @@ Status Show(ProgressOperation operation, StringView title, StringView message, u
     case ProgressOperation::kClose:
       delete progress;
       progress = nullptr;
+      SetPointerQueueMode(PointerDeviceProtocol::kReportsQueued);
       if (CView* cursor = CCompositor::Instance().CursorView()) cursor->SetVisible(true);
       ShowBasePageAgain();
       return EFI_SUCCESS;

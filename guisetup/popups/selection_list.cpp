@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "engine/strings/strings.h"
+#include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/popups/popups.h"
+#include "guisetup/screens/confirm_dialog.h"
 #include "platform/base/scope.h"
 #include "strings/foyer/textconsole.h"
 #include "widgets/controls/option_list.h"
@@ -66,6 +68,23 @@ void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std
   }
 }
 
+void SelectionList::PlaceBelow(const CView* button) {
+  if (dialog_ == nullptr || button == nullptr) return;
+  CView* panel = dialog_->Panel();
+  const CView* frame = panel->GetParent();
+  const int32_t frameX = frame != nullptr ? frame->ScreenX() : 0, frameY = frame != nullptr ? frame->ScreenY() : 0;
+  const auto gap = static_cast<int32_t>(4 * UiScaleY);
+  const auto margin = static_cast<int32_t>(16 * UiScaleX);
+  // From the button's left edge, or, where that runs off the screen, ending at its right edge.
+  int32_t x = button->ScreenX();
+  if (x + panel->GetWidth() > ScreenWidth() - margin) x = button->ScreenX() + button->GetWidth() - panel->GetWidth();
+  x = std::clamp(x, margin, std::max(margin, ScreenWidth() - panel->GetWidth() - margin));
+  const int32_t y =
+      std::clamp(button->ScreenY() + button->GetHeight() + gap, 0, std::max(0, ScreenHeight() - panel->GetHeight()));
+  panel->SetX(x - frameX);
+  panel->SetY(y - frameY);
+}
+
 std::optional<size_t> SelectionList::Run() {
   if (dialog_ == nullptr) return std::nullopt;
   if (!answer_) dialog_->RunModal();
@@ -100,9 +119,10 @@ int64_t SelectionList::OnList(void* item, const ControlEvent& event, const void*
 }
 
 std::optional<size_t> RunSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
-                                        size_t highlighted) {
+                                        size_t highlighted, const CView* below) {
   SelectionList list;
   list.BuildSelectionPopup(title, legend, std::move(rows), highlighted);
+  if (below != nullptr) list.PlaceBelow(below);
   const std::optional<size_t> chosen = list.Run();
   list.Close();
   return chosen;
@@ -121,7 +141,11 @@ Status GuiPostMenu(HiiHandle hii, StringId title, StringId legend, PostMenuItem*
     rows.push_back(HiiText(hii != nullptr ? hii : EngineHiiHandle, item.text));
     itemOfRow.push_back(i);
   }
-  if (rows.empty()) return EFI_UNSUPPORTED;
+  if (rows.empty()) {
+    // Nothing to choose from: the user hears so, and the last choice stands.
+    RunConfirmDialog(ConfirmDialogType::kNoEntries);
+    return EFI_UNSUPPORTED;
+  }
   size_t highlighted = 0;
   for (size_t row = 0; row < itemOfRow.size(); ++row) {
     if (itemOfRow[row] == *selection) highlighted = row;

@@ -28,6 +28,8 @@ class SelectionList {
   SelectionList& operator=(const SelectionList&) = delete;
 
   void BuildSelectionPopup(StringView title, StringView legend, std::vector<String> rows, size_t highlighted = 0);
+  // Puts the panel just below a button, inside the screen, instead of in the middle.
+  void PlaceBelow(const CView* button);
   // The chosen row, or none on cancel.
   std::optional<size_t> Run();
   void Close();
@@ -50,6 +52,6 @@ class SelectionList {
 
 // Runs one list to its answer.
 std::optional<size_t> RunSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
-                                        size_t highlighted = 0);
+                                        size_t highlighted = 0, const CView* below = nullptr);
 
 }  // namespace foyer::gui

@@ -696,6 +696,13 @@ std::vector<GuiNode*> retiredPages;
 uint16_t pageToReopen = kNoPage;
 uint16_t mainPage = 0;
 GuiItem* lastTab = nullptr;
+
+// The favourites form's own navigation: how many forms deep the user went from it by its gotos, and what the next
+// opening of a form is (a step forward, a step back, or the favourites form itself opened by its tab).
+enum class FavoritesStep : uint8_t { kForward, kBack, kEnter };
+bool favoritesMode = false;
+uint32_t favoritesDepth = 0;
+FavoritesStep favoritesStep = FavoritesStep::kForward;
 // The form pages shown last, most recent first. Hidden, they keep their pixels, so that going back to one composes it
 // without painting every row again; the pages before them give theirs back.
 constexpr size_t kPagesKeptDrawn = 2;
@@ -781,7 +788,6 @@ void BuildMenuTabs(GuiNode* page) {
     tab->hasCallback = true;
   };
   mainPage = 0;
-  const PageRecord* favorites = nullptr;
   for (uint32_t number = 0; number < pages.Count(); ++number) {
     const PageRecord* record = pages.Page(static_cast<uint16_t>(number));
     if (record == nullptr || record->handle == kEmptyPageHandle) continue;
@@ -792,14 +798,9 @@ void BuildMenuTabs(GuiNode* page) {
     if (record->parentPage != 0 && record->parentPage != mainPage) continue;
     if ((record->flags & page_flag::kTopLevel) != 0 && !run.sendForm) continue;
     if (run.sendForm && !ShownBySendForm(*record)) continue;
-    if (record->formId == kShortlistFormId && FindPageByFormId(kShortlistFormId) == record) {
-      favorites = record;
-      continue;
-    }
-    addTab(*record, &OnMenuTabSelected);
+    const bool favorites = record->formId == kShortlistFormId && FindPageByFormId(kShortlistFormId) == record;
+    addTab(*record, favorites ? &OnShortlistTab : &OnMenuTabSelected);
   }
-  // The favourites form closes the row, so that the board's own tabs keep their places.
-  if (favorites != nullptr) addTab(*favorites, &OnShortlistTab);
   ApplyPropertyTable(bar, kTabTable);
 }
 
@@ -1067,6 +1068,14 @@ CView* FindRememberedFocusControl(GuiNode* formPage) {  // see ShowRowHelp for t
 }
 
 void RememberTabPage(uint16_t pageNumber) {
+  GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
+  if (favoritesMode) {
+    // Every form opened from the favourites form belongs to its tab.
+    for (GuiNode* tab = bar != nullptr ? bar->firstChild : nullptr; tab != nullptr; tab = tab->nextSibling) {
+      if (HasItem(*tab) && tab->item->Payload().formId == kShortlistFormId) tab->item->Payload().number = pageNumber;
+    }
+    return;
+  }
   uint16_t top = pageNumber;
   for (int guard = 0; guard < 64; ++guard) {
     const PageRecord* record = FindPageByIndex(top);
@@ -1074,7 +1083,6 @@ void RememberTabPage(uint16_t pageNumber) {
     top = record->parentPage;
   }
   const PageRecord* record = FindPageByIndex(top);
-  GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
   if (record == nullptr || bar == nullptr) return;
   for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
     if (HasItem(*tab) && tab->item->Payload().pageNumber == top) tab->item->Payload().number = pageNumber;
@@ -1103,6 +1111,11 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
     page = FindFormPageNode(pageNumber);
   }
   if (page == nullptr || run.advancedPage == nullptr) return nullptr;
+  if (favoritesMode && pageNumber != run.currentFormPageNumber) {
+    if (favoritesStep == FavoritesStep::kForward) ++favoritesDepth;
+    if (favoritesStep == FavoritesStep::kBack && favoritesDepth > 0) --favoritesDepth;
+  }
+  favoritesStep = FavoritesStep::kForward;
   // The page shown, opened again: its rows may be built anew, and the focused row stays where the user saw it,
   // whatever rows above it came or went.
   const CView* pinned = page == run.currentFormPage ? FindRememberedFocusControl(page) : nullptr;
@@ -1137,7 +1150,7 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
     view->SetVisible(true);
     view->BringToFront();
   }
-  SelectTabByFormId(run.currentTopFormId);
+  SelectTabByFormId(favoritesMode ? kShortlistFormId : run.currentTopFormId);
   if (record != nullptr) DebugPrint(u"setup form %d of %d", record->formId, run.currentTopFormId);
   // Focus the first row that takes it.
   CView* focus = FindRememberedFocusControl(page);
@@ -1175,6 +1188,13 @@ void SelectTabByFormId(uint16_t formId) {
     // Left and Right step along the bar from the tab shown, wherever on the page the focus is.
     if (bar->widget != nullptr) bar->widget->GetView()->SetFocusLink(tab->widget->GetView());
   }
+}
+
+bool FocusLastActivatedTab() {
+  if (lastTab == nullptr) return false;
+  GuiNode* tab = NodeFindByItem(lastTab, CurrentRun().advancedPage);
+  if (tab == nullptr || tab->View() == nullptr) return false;
+  return CApplication::Instance().SetFocusView(tab->View());
 }
 
 void RetitleAdvancedPage() {
@@ -1240,16 +1260,55 @@ void StopPageSlide() {
   }
 }
 
-int64_t OnMenuTabSelected(GuiItem* item, const void*) {
-  if (item == nullptr || item->payload == nullptr) return 0;
+namespace {
+
+// Opens the page that a tab recorded, sliding it in when the tab group changes and the owner asked for slides.
+void SelectTab(GuiItem* item) {
   GuiRun& run = CurrentRun();
   const uint16_t before = run.currentTopFormId;
   HideAllFormPages();
   StopPageSlide();
   OpenFormByIndex(static_cast<uint16_t>(item->payload->number));
-  if (before != run.currentTopFormId) StartPageSlide();
+  const bool slides = &ReadSetupToggle != nullptr && ReadSetupToggle();
+  if (before != run.currentTopFormId && slides) StartPageSlide();
   lastTab = item;
+}
+
+}  // namespace
+
+int64_t OnMenuTabSelected(GuiItem* item, const void*) {
+  if (item == nullptr || item->payload == nullptr) return 0;
+  favoritesMode = false;
+  SelectTab(item);
   return 0;
+}
+
+void EnterFavoritesForm(GuiItem* tab, bool changed) {
+  favoritesMode = true;
+  favoritesStep = FavoritesStep::kEnter;
+  if (changed) favoritesDepth = 0;
+  if (tab != nullptr && tab->payload != nullptr) {
+    // A changed form starts again at its own rows.
+    if (changed) tab->payload->number = tab->payload->pageNumber;
+    SelectTab(tab);
+    return;
+  }
+  if (GuiNode* formPage = FindFormPageNodeByFormId(kShortlistFormId); formPage != nullptr && HasItem(*formPage)) {
+    OpenFormByIndex(formPage->item->pageIndex);
+  }
+}
+
+void OpenFormBack(uint16_t page, uint16_t parent) {
+  favoritesStep = FavoritesStep::kBack;
+  // One goto away from the favourites form, back returns to it rather than to the form the question lives in.
+  if (favoritesMode && favoritesDepth == 1) {
+    if (GuiNode* formPage = FindFormPageNodeByFormId(kShortlistFormId); formPage != nullptr && HasItem(*formPage)) {
+      OpenFormByIndex(formPage->item->pageIndex);
+      return;
+    }
+  }
+  const uint16_t back = PopFormHistory(page);
+  OpenFormByIndex(back != 0 ? back : parent);
 }
 
 namespace {
@@ -1295,6 +1354,11 @@ void ShowButtonHint(uint32_t button, StringId text) {
   box->BringToFront();
 }
 
+const CView* HeaderButton(uint32_t button) {
+  GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, button);
+  return node != nullptr ? node->View() : nullptr;
+}
+
 // A click runs the button's action; the pointer over it shows its hint.
 int64_t HintedButton(const void* value, uint32_t button, StringId hint, void (*action)()) {
   switch (EventOf(value)) {
@@ -1319,11 +1383,13 @@ int64_t OnShortlistButton(GuiItem*, const void* value) {
 }
 
 int64_t OnLanguageButton(GuiItem*, const void* value) {
-  return HintedButton(value, kLanguageObject, str::kLanguageTip, &OpenLanguagePopup);
+  return HintedButton(value, kLanguageObject, str::kLanguageTip,
+                      [] { OpenLanguagePopup(HeaderButton(kLanguageObject)); });
 }
 
 int64_t OnResizeBarButton(GuiItem*, const void* value) {
-  return HintedButton(value, kResizeBarObject, str::kResizeBarTip, &OpenResizeBarPopup);
+  return HintedButton(value, kResizeBarObject, str::kResizeBarTip,
+                      [] { OpenResizeBarPopup(HeaderButton(kResizeBarObject)); });
 }
 
 int64_t OnQikModeButton(GuiItem*, const void*) {
@@ -1333,9 +1399,7 @@ int64_t OnQikModeButton(GuiItem*, const void*) {
 
 int64_t OnBackButton(GuiItem* item, const void*) {
   if (item == nullptr || item->payload == nullptr) return 0;
-  const uint16_t page = item->payload->pageNumber;
-  const uint16_t back = PopFormHistory(page);
-  OpenFormByIndex(back != 0 ? back : item->payload->parentPage);
+  OpenFormBack(item->payload->pageNumber, item->payload->parentPage);
   return 0;
 }
 
@@ -1449,6 +1513,9 @@ void ResetAdvancedPageState() {
   retiredPages.clear();
   pageToReopen = kNoPage;
   mainPage = 0;
+  favoritesMode = false;
+  favoritesDepth = 0;
+  favoritesStep = FavoritesStep::kForward;
   lastTab = nullptr;
 }
 

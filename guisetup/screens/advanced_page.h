@@ -58,6 +58,13 @@ void StopPageSlide();
 // Item handlers.
 int64_t OnMenuTabSelected(GuiItem* item, const void* value);
 int64_t OnBackButton(GuiItem* item, const void* value);
+// Back from a form page: the favourites form when the page is one goto away from it, else the form the history
+// recorded for the page, else its parent.
+void OpenFormBack(uint16_t page, uint16_t parent);
+// Puts the focus on the menu tab activated last; false when there is none to take it.
+bool FocusLastActivatedTab();
+// The favourites tab: the favourites form, or the form last opened from it; `changed` starts it again at its rows.
+void EnterFavoritesForm(GuiItem* tab, bool changed);
 // The row handler: the help line follows the focused row.
 int64_t ShowRowHelp(GuiItem* item, const void* value);
 int64_t TickMonitorPanel(GuiItem* item, const void* value);

@@ -15,6 +15,7 @@
 #include "guisetup/core/entry.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
+#include "guisetup/screens/easy_page.h"
 #include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/item_actions.h"
 #include "guisetup/upcalls.h"
@@ -210,6 +211,7 @@ bool OnConfirmDialogOk(ConfirmDialogType type) {
         ShowBasePageAgain();
         return false;
       }
+      TakeEntryLanguage();
       ChangesSavedFlag = true;
       break;
     case ConfirmDialogType::kLoadPrevious:
@@ -218,6 +220,8 @@ bool OnConfirmDialogOk(ConfirmDialogType type) {
       break;
     case ConfirmDialogType::kLoadDefaults:
       if (const VariableCache* defaults = OptimalDefaults()) RunHook(HOOK_LOAD_DEFAULTS, *defaults, nullptr);
+      // An order dragged on the easy page and not yet saved goes with the other edits.
+      if (GuiPopupHost.onEasyPage != nullptr && GuiPopupHost.onEasyPage()) RefreshEasyPageAfterDefaults();
       SyncAllPages();
       break;
     case ConfirmDialogType::kSaveUserDefaults:
@@ -225,6 +229,7 @@ bool OnConfirmDialogOk(ConfirmDialogType type) {
         ShowBasePageAgain();
         return false;
       }
+      TakeEntryLanguage();
       break;
     case ConfirmDialogType::kRestoreUserDefaults:
       if (Failed(LoadUserDefaults())) {

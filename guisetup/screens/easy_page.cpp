@@ -831,7 +831,7 @@ void TickReadOut() {
     if (!samples.empty()) {
       std::rotate(samples.begin(), samples.begin() + 1, samples.end());
       samples.back() = static_cast<uint16_t>(SummaryValue(kCpuTemperatureValue));
-      graph->GetView()->Invalidate();
+      graph->GetView()->RequestRender();
     }
   }
   state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
@@ -851,18 +851,18 @@ void StartGraphTimer() {
   // The history starts level at the temperature now, rather than climbing from nothing.
   auto& samples = graph->Samples();
   std::fill(samples.begin(), samples.end(), static_cast<uint16_t>(SummaryValue(kCpuTemperatureValue)));
-  graph->GetView()->Invalidate();
+  graph->GetView()->RequestRender();
 }
 
 // ----- handlers
 
 int64_t OnEasyLanguageButton(GuiItem*, const void*) {
-  OpenLanguagePopup();
+  OpenLanguagePopup(Find(kLanguageElement) != nullptr ? Find(kLanguageElement)->View() : nullptr);
   return 0;
 }
 
 int64_t OnEasyResizeBarButton(GuiItem*, const void*) {
-  OpenResizeBarPopup();
+  OpenResizeBarPopup(Find(kResizeBarElement) != nullptr ? Find(kResizeBarElement)->View() : nullptr);
   return 0;
 }
 
@@ -879,7 +879,9 @@ int64_t OnXmpProfileChanged(GuiItem* item, const void* value) {
     profiles->Apply(MemoryProfileProtocol::kNoProfile);
     state.profileIndex = 1;
   } else {
-    profiles->Apply(available == 3 ? MemoryProfileProtocol::kExtendedProfile : MemoryProfileProtocol::kFirstProfile);
+    // A plain profile, or the extended one; an answer the modules do not give applies nothing.
+    if (available == 1 || available == 2) profiles->Apply(MemoryProfileProtocol::kFirstProfile);
+    if (available == 3) profiles->Apply(MemoryProfileProtocol::kExtendedProfile);
     state.profileIndex = 0;
   }
   Refresh(Find(kProfilePanelElement));
@@ -1095,6 +1097,8 @@ void SwitchToAdvancedMode() {
   run.basePage = run.advancedPage;
   GuiShowPage(run.advancedPage, nullptr);
   OpenFormByIndex(run.currentFormPageNumber);
+  // Back on the advanced page the user is on its tabs, where the page was left.
+  FocusLastActivatedTab();
   DebugPrint(u"setup advanced page");
 }
 

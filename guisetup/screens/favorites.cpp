@@ -793,8 +793,9 @@ void BuildFavoriteItemRows(GuiNode* rows) {
   FavoritesChanged = false;
 }
 
-int64_t OnShortlistTab(GuiItem* item, const void* value) {
+int64_t OnShortlistTab(GuiItem* item, const void*) {
   GuiNode* formPage = FindFormPageNodeByFormId(kShortlistFormId);
+  const bool changed = FavoritesChanged;
   if (FavoritesChanged && formPage != nullptr) {
     GuiNode* rows = NodeFindByObjectId(formPage, object::kRowList);
     if (rows != nullptr) {
@@ -804,8 +805,7 @@ int64_t OnShortlistTab(GuiItem* item, const void* value) {
       if (rows->widget != nullptr) ShowNewNodes(rows, rows->firstChild);
     }
   }
-  if (item != nullptr) return OnMenuTabSelected(item, value);
-  if (formPage != nullptr && HasItem(*formPage)) OpenFormByIndex(formPage->item->pageIndex);
+  EnterFavoritesForm(item, changed);
   return 0;
 }
 

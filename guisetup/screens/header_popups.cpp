@@ -79,7 +79,13 @@ std::vector<String> BuildLanguagePopup(size_t& selected) {
   selected = 0;
   for (size_t i = 0; i < LanguageList.size(); ++i) {
     rows.push_back(LanguageList[i].displayName);
-    if (LanguageList[i].code == CachedPlatformLang()) selected = i;
+  }
+  // The first record of the language in use, when the list names it more than once.
+  for (size_t i = 0; i < LanguageList.size(); ++i) {
+    if (LanguageList[i].code == CachedPlatformLang()) {
+      selected = i;
+      break;
+    }
   }
   return rows;
 }
@@ -101,19 +107,19 @@ void OnLanguageListEvent(size_t chosen) {
 
 }  // namespace
 
-void OpenResizeBarPopup() {
+void OpenResizeBarPopup(const CView* button) {
   const std::optional<bool> on = ResizeBarOn();
   const auto chosen = RunSelectionPopup(OwnText(str::kEasyResizeBar), OwnText(str::kHeaderPopupLegend),
-                                        BuildResizeBarPopup(on.has_value()), on.value_or(false) ? 1 : 0);
+                                        BuildResizeBarPopup(on.has_value()), on.value_or(false) ? 1 : 0, button);
   if (chosen && on) OnResizeBarListEvent(*chosen);
   BackToPage();
 }
 
-void OpenLanguagePopup() {
+void OpenLanguagePopup(const CView* button) {
   size_t selected = 0;
   std::vector<String> rows = BuildLanguagePopup(selected);
-  const auto chosen =
-      RunSelectionPopup(OwnText(str::kLanguageTitle), OwnText(str::kHeaderPopupLegend), std::move(rows), selected);
+  const auto chosen = RunSelectionPopup(OwnText(str::kLanguageTitle), OwnText(str::kHeaderPopupLegend), std::move(rows),
+                                        selected, button);
   if (chosen) OnLanguageListEvent(*chosen);
   BackToPage();
   // The page's texts are those of the new language only now.

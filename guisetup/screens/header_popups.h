@@ -1,17 +1,22 @@
 #pragma once
 
 // The popups of the pages' header buttons: the ReSize BAR switch, the language and the list of settings changed at
-// the last save. Each opens below the page and gives it back, redrawn, when the user chose or left.
+// the last save. Each opens over the page and gives it back, redrawn, when the user chose or left.
 
 #include <optional>
 #include <vector>
 
 #include "platform/base/text.h"
 
+namespace foyer {
+class CView;
+}  // namespace foyer
+
 namespace foyer::gui {
 
-void OpenResizeBarPopup();
-void OpenLanguagePopup();
+// The ReSize BAR and language lists open just below the button that asked for them.
+void OpenResizeBarPopup(const CView* button = nullptr);
+void OpenLanguagePopup(const CView* button = nullptr);
 void OnLastModifiedButton();
 
 // What ReSize BAR writes: "Setup" byte 1916, and when it is turned on also "Setup" byte 1960 cleared and "SaSetup"

@@ -40,6 +40,8 @@ void OnFanPage() {
 }
 
 void OnHotkeySaveAndReset() {
+  // On any page the order dragged on the easy page goes into the cache; only the setup pages ask to save.
+  CopyBootOrderToCache();
   if (!OnSetupPage()) return;
   if (GuiHotkeys.saveAndReset != nullptr) {
     GuiHotkeys.saveAndReset();

@@ -116,7 +116,7 @@ bool RunSpecialGoto(const ControlRecord& control) {
         break;
       case SpecialAction::kActionCode: return RunActionCodeRequest(argument);
       case SpecialAction::kFormSetCallback:
-        InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), argument, 0);
+        InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), argument, argument);
         break;
       case SpecialAction::kLegacyGroup: {
         SelectLegacyGroupOption(argument);

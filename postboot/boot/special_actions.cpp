@@ -167,7 +167,7 @@ bool RunSpecialControlAction(const ControlRecord& control) {
       if (gui::RunActionCodeRequest != nullptr) gui::RunActionCodeRequest(n & kActionCodeMask);
       return true;
     case SpecialAction::kFormSetCallback:
-      InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), n, 0);
+      InvokeConfigAccessCallback(reinterpret_cast<HiiHandle>(control.handle), n, n);
       return false;
     case SpecialAction::kLegacyGroup: {
       SelectLegacyGroupOption(n);

@@ -56,9 +56,9 @@ def test_the_tablet_opens_a_tab_and_a_form(machine):
         vm.await_stage("setup")
         vm.await_log(r"setup shown")
         vm.settle()
-        vm.click(447, 91)
+        vm.click(499, 91)
         vm.await_log(r"setup form 10008 of 10008")
-        vm.click(60, 91)
+        vm.click(147, 91)
         vm.await_log(r"setup form 10003 of 10003")
         # The row of the Security form.
         vm.click(200, 539)

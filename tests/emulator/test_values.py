@@ -78,7 +78,7 @@ def dialog_shown(vm):
 
 def choose_on_exit_tab(vm, rows_down):
     """Opens the Exit tab, confirms the row that many below its first, and waits until its work is done."""
-    vm.click(587, 91)
+    vm.click(675, 91)
     vm.await_log(r"setup form \d+ of 10010")
     vm.settle()
     vm.key(*["down"] * rows_down, "ret")

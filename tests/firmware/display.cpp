@@ -15,13 +15,16 @@ Display& Self() { return Firmware::Current().display; }
 }  // namespace
 
 void Display::PowerOn(SystemTable& table) {
-  output_ = {.QueryMode = Efi([](auto*, uint32_t mode, size_t* size, GraphicsModeInfo** info) {
-               if (mode >= Self().modes_.size()) return EFI_INVALID_PARAMETER;
+  // Like a real driver, the instance finds its state from This: a copy of the interface reaches nothing.
+  output_ = {.QueryMode = Efi([](GraphicsOutputProtocol* self, uint32_t mode, size_t* size, GraphicsModeInfo** info) {
+               if (self != &Self().output_ || mode >= Self().modes_.size()) return EFI_INVALID_PARAMETER;
                *info = reinterpret_cast<GraphicsModeInfo*>(TRY(Bytes::Copy(BytesOf(Self().InfoOf(mode)))).Release());
                *size = sizeof(GraphicsModeInfo);
                return EFI_SUCCESS;
              }),
-             .SetMode = Efi([](auto*, uint32_t mode) { return Self().SetMode(mode); }),
+             .SetMode = Efi([](GraphicsOutputProtocol* self, uint32_t mode) {
+               return self != &Self().output_ ? EFI_INVALID_PARAMETER : Self().SetMode(mode);
+             }),
              .Blt = Efi([](auto*, auto... arguments) { return Self().Blt(arguments...); }),
              .mode = &mode_};
   SetModes(modes_);

@@ -1,19 +1,28 @@
+#include <algorithm>
 #include <cstring>
 
+#include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
+#include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/screens/favorites.h"
 #include "guisetup/screens/header_popups.h"
 #include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
 #include "guisetup/upcalls.h"
+#include "platform/protocols/board_info.h"
+#include "platform/protocols/board_sensors.h"
+#include "platform/services/load_option.h"
+#include "platform/services/protocol.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
 #include "widgets/controls/tooltip.h"
+#include "widgets/core/application.h"
+#include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/view.h"
 
@@ -120,7 +129,7 @@ TEST_F(EasyTest, AQueryTypedInTheSearchBoxIsSearchedWhole) {
 class FrameButtonTest : public EasyTest {
  protected:
   static constexpr uint32_t kHotKeysButton = 30733, kShortlistButton = 30735, kLanguageButton = 30738,
-                            kQikModeButton = 30774;
+                            kResizeBarButton = 30744, kQikModeButton = 30774;
 
   void SetUp() override {
     firmware.tablet.Plug();
@@ -186,16 +195,175 @@ TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointe
   Leave();
 }
 
-TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBack) {
+TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheLanguageInUse) {
+  Enter();
+  const std::vector<LanguageRecord> languages = LanguageList;
+  const std::string inUse = CachedPlatformLang();
+  LanguageList = {{"fr-FR", u"Fran\u00E7ais"}, {inUse, u"English"}, {inUse, u"English (again)"}};
+  for (const uint32_t button : {kLanguageButton, kResizeBarButton}) {
+    PointAt(button, true);
+    PopupDialog* popup = PopupDialog::Innermost();
+    ASSERT_NE(popup, nullptr) << button;
+    const CView* view = ButtonView(button);
+    const CView* panel = popup->Panel();
+    EXPECT_GE(panel->ScreenY(), view->ScreenY() + view->GetHeight()) << button;
+    EXPECT_LE(panel->ScreenX() + panel->GetWidth(), ScreenWidth()) << button;
+    EXPECT_LE(panel->ScreenY() + panel->GetHeight(), ScreenHeight()) << button;
+    if (button == kLanguageButton) {
+      CView* focused = nullptr;
+      CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+      const auto* list = static_cast<const CControl*>(focused != nullptr ? focused->GetOwner() : nullptr);
+      ASSERT_NE(list, nullptr);
+      ASSERT_TRUE(list->value.has_value());
+      EXPECT_EQ(list->value->data()[0], 1);
+    }
+    firmware.Press(Key::Esc);
+    EXPECT_FALSE(PopupDialog::AnyOpen());
+  }
+  LanguageList = languages;
+  Leave();
+}
+
+// The easy page with boot options to drag.
+class EasyBootTest : public FrameButtonTest {
+ protected:
+  static inline const VariableName kBootOrder{u"BootOrder", kGlobalVariableGuid};
+
+  static ByteVector Words(std::initializer_list<uint16_t> words) {
+    const std::vector<uint16_t> list(words);
+    const ByteSpan bytes = ElementBytes(list);
+    return ByteVector(bytes.begin(), bytes.end());
+  }
+
+  void PutBootOptions(std::initializer_list<uint16_t> numbers) {
+    for (const uint16_t number : numbers) {
+      DevicePath path;
+      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number + 1)});
+      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                           BuildLoadOption(LOAD_OPTION_ACTIVE, u"Disk", path, {}));
+    }
+    firmware.runtime.Set(kBootOrder, kPersistentRuntime, Words(numbers));
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  }
+
+  // The rows of the easy page's boot list, top to bottom.
+  static std::vector<CView*> BootRows() {
+    std::vector<CView*> rows;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (rows.empty() && node->kind == kReorderListNode && node->View() != nullptr) {
+        for (GuiNode* row = node->firstChild; row != nullptr; row = row->nextSibling) {
+          if (row->View() != nullptr) rows.push_back(row->View());
+        }
+      }
+    });
+    std::sort(rows.begin(), rows.end(), [](const CView* a, const CView* b) { return a->ScreenY() < b->ScreenY(); });
+    return rows;
+  }
+
+  // A hand's drag with the tablet, in small steps, from the middle of one view to the middle of another.
+  void Drag(const CView* from, const CView* to) {
+    const int32_t x1 = from->ScreenX() + from->GetWidth() / 2, y1 = from->ScreenY() + from->GetHeight() / 2;
+    const int32_t x2 = to->ScreenX() + to->GetWidth() / 2, y2 = to->ScreenY() + to->GetHeight() / 2;
+    firmware.tablet.MoveTo(x1, y1);
+    firmware.RunFor(Milliseconds(40));
+    firmware.tablet.Press(x1, y1);
+    firmware.RunFor(Milliseconds(40));
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+      firmware.tablet.Press(x1 + (x2 - x1) * step / kSteps, y1 + (y2 - y1) * step / kSteps);
+      firmware.RunFor(Milliseconds(40));
+    }
+    firmware.tablet.Release(x2, y2);
+    firmware.RunFor(Milliseconds(40));
+  }
+};
+
+TEST_F(EasyBootTest, LoadedDefaultsDropAnOrderDraggedOnTheEasyPageSoTheNextSaveKeepsTheStoredOne) {
+  PutBootOptions({1, 2, 3});
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  std::vector<CView*> rows = BootRows();
+  ASSERT_EQ(rows.size(), 3u);
+  Drag(rows[2], rows[0]);
+  firmware.Press(Key::F5);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Enter);  // Ok
+  ASSERT_FALSE(PopupDialog::AnyOpen());
+  firmware.Press(Key::F10, Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  EXPECT_EQ(firmware.runtime.Get(kBootOrder), Words({1, 2, 3}));
+}
+
+TEST_F(EasyBootTest, F10OffTheSetupPagesStillTakesTheDraggedOrderIntoTheSettings) {
+  PutBootOptions({1, 2, 3});
+  Enter();
+  firmware.Press(Key::F7);
+  std::vector<CView*> rows = BootRows();
+  ASSERT_EQ(rows.size(), 3u);
+  Drag(rows[2], rows[0]);
+  // On the fan page F10 asks nothing, but the order is taken.
+  firmware.Press(Key::F6);
+  ASSERT_FALSE(EasyPageShown());
+  firmware.Press(Key::F10);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(GetVariableValueAs<uint16_t>(kBootOrderVariable, 0).ValueOr(0), 3);
+  Leave();
+}
+
+// The memory modules' answer, and the codes the easy page applied.
+uint8_t profilesAvailable = 0;
+std::vector<uint8_t> appliedProfiles;
+
+TEST_F(EasyTest, TheXmpChoiceAppliesTheCodeOfTheModulesProfileAndNothingForAnUnknownAnswer) {
+  auto* profiles = LocateProtocol<MemoryProfileProtocol>();
+  ASSERT_NE(profiles, nullptr);
+  const MemoryProfileProtocol board = *profiles;
+  profiles->Available = Efi([]() -> uint8_t { return profilesAvailable; });
+  profiles->Apply = Efi([](uint8_t code) -> Status {
+    appliedProfiles.push_back(code);
+    return EFI_SUCCESS;
+  });
+  profilesAvailable = 1;  // the list offers "Enabled" and "Disabled"
+  Enter();
+  firmware.Press(Key::F7);
+  GuiNode* combo = nullptr;
+  ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+    if (combo == nullptr && node->kind == kComboBoxNode && node->View() != nullptr) combo = node;
+  });
+  ASSERT_NE(combo, nullptr);
+  struct Case {
+    uint8_t available;
+    std::vector<uint8_t> applied;
+  };
+  for (const Case& each : {Case{1, {0}}, Case{2, {0}}, Case{3, {254}}, Case{4, {}}}) {
+    profilesAvailable = each.available;
+    appliedProfiles.clear();
+    // "Enabled", the first option, chosen from the list.
+    CApplication::Instance().SetFocusView(combo->View());
+    firmware.Press(Key::Enter, Key::Home, Key::Enter);
+    EXPECT_EQ(appliedProfiles, each.applied) << int{each.available};
+  }
+  *profiles = board;
+  Leave();
+}
+
+TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBackToTheTabLeft) {
   Enter();
   GuiRun& run = CurrentRun();
   ASSERT_NE(run.easyPage, nullptr);
-  OnHotkeyModeToggle();
+  firmware.Press(Key::F7);
   EXPECT_TRUE(EasyPageShown());
   EXPECT_EQ(run.basePage, run.easyPage);
-  OnHotkeyModeToggle();
+  firmware.Press(Key::F7);
   EXPECT_FALSE(EasyPageShown());
   EXPECT_EQ(run.basePage, run.advancedPage);
+  CView* focused = nullptr;
+  CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+  GuiNode* bar = NodeFindByObjectId(run.advancedPage, object::kTabBar);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(bar->View()->IsAncestorOf(focused));
   Leave();
 }
 
@@ -211,6 +379,41 @@ TEST_F(EasyTest, TheTemperatureGraphIsASampledGraphOfFullScale100AndTheFanChartA
   EXPECT_FALSE(graphs[0]->PresetMode());
   EXPECT_EQ(graphs[0]->FullScale(), 100);
   EXPECT_TRUE(graphs[1]->PresetMode());
+  Leave();
+}
+
+TEST_F(EasyTest, TheTemperatureGraphFollowsTheSensorWhileTheEasyPageIsShown) {
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  CLineGraph* graph = nullptr;
+  ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+    if (graph == nullptr && node->kind == kLineGraphNode && node->widget != nullptr)
+      graph = static_cast<CLineGraph*>(node->widget);
+  });
+  ASSERT_NE(graph, nullptr);
+  const CView* view = graph->GetView();
+  const auto graphPixels = [&] {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < view->GetHeight(); ++y) {
+      for (int32_t x = 0; x < view->GetWidth(); ++x) {
+        pixels.push_back(firmware.display.PixelAt(view->ScreenX() + x, view->ScreenY() + y));
+      }
+    }
+    return pixels;
+  };
+  firmware.RunFor(Seconds(2));
+  const std::vector<uint32_t> level = graphPixels();
+
+  auto* sensors = LocateProtocol<BoardSensorProtocol>();
+  ASSERT_NE(sensors, nullptr);
+  static decltype(sensors->Read) board;
+  board = sensors->Read;
+  constexpr uint32_t hotter = 90;
+  sensors->Read = Efi([](uint16_t sensor) { return sensor == sensor::kCpuTemperature ? hotter : board(sensor); });
+  firmware.RunFor(Seconds(6));
+  EXPECT_EQ(graph->Samples().back(), hotter);
+  EXPECT_NE(graphPixels(), level);  // the new samples are on the screen, not only in the history
   Leave();
 }
 

@@ -9,6 +9,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/core/application.h"
 
 namespace foyer::test {
 namespace {
@@ -133,6 +134,49 @@ TEST_F(FavoritesTest, AQuestionAddedOnTheTreeMapIsListedOnceSavedAndThereAfterAP
   Enter();
   EXPECT_EQ(Listed().back(), u"Setup Opens In");
   EXPECT_EQ(Favorites().size(), 6u);
+  Leave();
+}
+
+TEST_F(FavoritesTest, BackFromAFormOpenedOnTheFavouritesFormReturnsToIt) {
+  Enter();
+  firmware.Press(Key::F3);
+  ASSERT_TRUE(FavoritesPageShown());
+  // A goto of the tree map becomes a favourite.
+  GuiNode* gotoNode = nullptr;
+  ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
+    if (gotoNode == nullptr && node->kind == kTreeNode && node->objectId == 38942 && HasItem(*node)) gotoNode = node;
+  });
+  ASSERT_NE(gotoNode, nullptr);
+  const auto* gotoControl = static_cast<const ControlRecord*>(gotoNode->item->payload->record);
+  ASSERT_NE(gotoControl, nullptr);
+  const uint16_t destination = gotoControl->destinationPage;
+  Act(gotoNode, 0);
+  firmware.Press(Key::Esc);
+  ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+
+  SelectFavoritesTab();
+  GuiNode* favorites = FindFormPageNodeByFormId(kShortlistFormId);
+  ASSERT_EQ(CurrentRun().currentFormPage, favorites);
+  GuiNode* prompt = nullptr;
+  ForEachNode(favorites, [&](GuiNode* node) {
+    if (HasItem(*node) && node->item->kind == item_kind::kRowGroup && node->item->control != nullptr &&
+        node->item->control->destinationPage == destination && node->firstChild != nullptr) {
+      for (GuiNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+        if (child->kind == kValueButtonNode) prompt = child;
+      }
+    }
+  });
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_NE(prompt->View(), nullptr);
+  CApplication::Instance().SetFocusView(prompt->View());
+  firmware.Press(Key::Enter);
+  ASSERT_EQ(CurrentRun().currentFormPageNumber, destination);
+  firmware.Press(Key::Esc);
+  EXPECT_EQ(CurrentRun().currentFormPage, favorites);
+
+  GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->firstChild->item->Payload().formId, kShortlistFormId);  // the tabs keep the forms' order
   Leave();
 }
 

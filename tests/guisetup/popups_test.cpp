@@ -76,7 +76,7 @@ TEST_F(PopupsTest, ThePostMenuMapsItsRowsBackByPositionAndRefusesAMenuWithNothin
 
   for (PostMenuItem& item : items) item.text = PostMenuItem::kHiddenText;
   selection = 1;
-  ASSERT_TRUE(Answer(menu));
+  ASSERT_TRUE(Answer(menu, Key::Enter));  // the error box that says there is nothing to choose
   EXPECT_EQ(status, EFI_UNSUPPORTED);
   EXPECT_EQ(selection, 1);
   EXPECT_EQ(GuiPostMenu(nullptr, 0, 0, nullptr, 0, &selection), EFI_INVALID_PARAMETER);

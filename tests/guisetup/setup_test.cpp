@@ -18,6 +18,8 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/system_summary.h"
+#include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/load_option.h"
@@ -28,6 +30,7 @@
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
+#include "widgets/containers/page_container.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
@@ -133,10 +136,185 @@ class SetupTest : public DriverTest {
   }
 };
 
+TEST_F(SetupTest, APageShownAgainWithoutAnItemKeepsTheFocusItHad) {
+  Enter();
+  firmware.Press(Key::Down, Key::Down);
+  CView* focused = Focused();
+  ASSERT_NE(focused, nullptr);
+  CView* first = nullptr;
+  CApplication::Instance().KeyListener(0)->Query(kFocusFirstEnabled, &first);
+  ASSERT_NE(focused, first);
+  // Another display arrives: the page is read again and shown again, with no item named.
+  Handle device =
+      firmware.handles.AddDevice(DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 7}));
+  ASSERT_EQ(InstallProtocol(device, *LocateProtocol<GraphicsOutputProtocol>()), EFI_SUCCESS);
+  firmware.RunFor(Milliseconds(300));
+  EXPECT_EQ(Focused(), focused);
+  Leave();
+}
+
+// Setup with the pointer of a tablet.
+class PointerSetupTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    firmware.tablet.Plug();
+    SetupTest::SetUp();
+  }
+
+  void ClickOn(const CView* view) {
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+  }
+
+  static GuiNode* RowOf(uint16_t questionId) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (found == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
+          node->item->control != nullptr && node->item->control->questionId == questionId)
+        found = node;
+    });
+    return found;
+  }
+};
+
+TEST_F(PointerSetupTest, AClickOnAnActionsTextMovesTheFocusOnToTheNextRowsControl) {
+  ValuesDriver driver;
+  ASSERT_EQ(driver.RebuildForms(true), EFI_SUCCESS);  // a number follows the action
+  const HiiHandle handle = driver.Forms();
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  GuiNode* action = ValueOf(RowOf(ValuesDriver::kApply));
+  GuiNode* extra = ValueOf(RowOf(ValuesDriver::kExtra));
+  ASSERT_NE(action, nullptr);
+  ASSERT_NE(extra, nullptr);
+  ASSERT_NE(action->View(), nullptr);
+  ASSERT_NE(Focused(), extra->View());
+  driver.calls.clear();
+  ClickOn(action->View());
+  EXPECT_EQ(Focused(), extra->View());
+  EXPECT_TRUE(driver.calls.empty());  // the text acts on nothing
+  Leave();
+}
+
+TEST_F(SetupTest, AnotherTabSlidesItsFormInOnlyWhenTheOwnerChoseSlides) {
+  Enter();
+  constexpr size_t kPageChangeByte = 1973;
+  const CachedStore setup = FindStore(kSetupStore);
+  ASSERT_TRUE(setup.Holds(kPageChangeByte));
+  GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
+  ASSERT_NE(bar, nullptr);
+  const auto tabView = [&](StringView title) -> CView* {
+    for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
+      const auto value = ItemGetValueForWidget(tab->item);
+      if (value && reinterpret_cast<const char16_t*>(value->data()) == title) return tab->View();
+    }
+    return nullptr;
+  };
+  for (const auto& [choice, title, slides] : std::initializer_list<std::tuple<uint8_t, StringView, bool>>{
+           {1, u"Boot", false}, {0, u"Tools", true}, {1, u"Exit", false}}) {
+    setup.Set(kPageChangeByte, choice);
+    CView* tab = tabView(title);
+    ASSERT_NE(tab, nullptr);
+    CApplication::Instance().SetFocusView(tab);
+    firmware.Press(Key::Enter);
+    auto* page = static_cast<CPageContainer*>(CurrentRun().currentFormPage->widget);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->IsSliding(), slides) << ToAscii(title);
+    firmware.RunFor(Milliseconds(600));
+  }
+  Leave();
+}
+
+TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  // The driver asks the user to pick from a list whose entries are all hidden.
+  Status answer = EFI_SUCCESS;
+  uint16_t selection = 1;
+  bool asked = false;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action != BrowserAction::Changed || asked) return EFI_SUCCESS;
+    asked = true;
+    PostMenuItem items[2]{};
+    items[0].text = items[1].text = PostMenuItem::kHiddenText;
+    auto* post = LocateProtocol<PostInterface>();
+    answer = post->DisplayMenu(handle, 1, 0, items, 2, &selection);
+    return EFI_SUCCESS;
+  };
+  GuiNode* value = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
+        node->item->control->questionId == ValuesDriver::kCount)
+      value = node;
+  });
+  ASSERT_NE(value, nullptr);
+  CApplication::Instance().SetFocusView(value->View());
+  firmware.Type(u"7");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(PopupDialog::AnyOpen());  // "No Valid File Available ..."
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(answer, EFI_UNSUPPORTED);
+  EXPECT_EQ(selection, 1);
+  Leave();
+}
+
+// The queue modes that setup set on the board's pointer, in order.
+std::vector<uint32_t> pointerQueueModes;
+
+TEST_F(SetupTest, TheProgressBoxHoldsThePointersReportsWhileItShows) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  auto* pointer = LocateProtocol<PointerDeviceProtocol>();
+  ASSERT_NE(pointer, nullptr);
+  static decltype(pointer->SetQueueMode) board;
+  board = pointer->SetQueueMode;
+  pointer->SetQueueMode = Efi([](PointerDeviceProtocol* self, uint32_t mode) {
+    pointerQueueModes.push_back(mode);
+    return board(self, mode);
+  });
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  std::vector<uint32_t> during;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action != BrowserAction::Changed) return EFI_SUCCESS;
+    auto* post = LocateProtocol<PostInterface>();
+    pointerQueueModes.clear();
+    void* box = nullptr;
+    post->DisplayProgress(ProgressOperation::kOpen, u"Update", u"Writing", nullptr, 0, &box, nullptr);
+    during = pointerQueueModes;
+    post->DisplayProgress(ProgressOperation::kClose, u"Update", u"Writing", nullptr, 100, &box, nullptr);
+    return EFI_SUCCESS;
+  };
+  GuiNode* value = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
+        node->item->control->questionId == ValuesDriver::kCount)
+      value = node;
+  });
+  ASSERT_NE(value, nullptr);
+  CApplication::Instance().SetFocusView(value->View());
+  firmware.Type(u"7");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(during, std::vector<uint32_t>{0});
+  EXPECT_EQ(pointerQueueModes, (std::vector<uint32_t>{0, PointerDeviceProtocol::kReportsQueued}));
+  pointer->SetQueueMode = board;
+  Leave();
+}
+
 TEST_F(SetupTest, TheBoardsTopFormsAreTabsAndAChoiceGoesToTheCacheAndRedraws) {
   Enter();
-  EXPECT_THAT(TabTexts(), testing::ElementsAre(u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit",
-                                               u"Shortlist"));
+  // In the order of the forms, the favourites form's tab among them.
+  EXPECT_THAT(TabTexts(), testing::ElementsAre(u"Shortlist", u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot",
+                                               u"Tools", u"Exit"));
 
   GuiNode* value = ValueOf(Row(u"Setup Opens In"));
   ASSERT_NE(value, nullptr);

@@ -2,10 +2,12 @@
 
 #include "board/keypad/keypad.h"
 #include "platform/protocols/pointer_device.h"
+#include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "tests/widgets/controls_fixture.h"
 #include "widgets/controls/applet_window.h"
 #include "widgets/controls/edit_box.h"
+#include "widgets/core/compositor.h"
 #include "widgets/core/gui_root.h"
 
 namespace foyer::test {
@@ -162,6 +164,32 @@ TEST_F(AppletHostTest, DraggingTheFrameMovesTheWindowAndTellsTheApplet) {
   applet->GetPosition(applet, 0, &top, &left);
   EXPECT_EQ(static_cast<int32_t>(left), AppletWindow()->ContentView()->ScreenX() + 2);
   EXPECT_EQ(static_cast<int32_t>(top), AppletWindow()->ContentView()->ScreenY() + AppletWindow()->titleHeight);
+}
+
+// The graphics interface that the applet was handed, caught on its way in.
+GraphicsOutputProtocol* appletGraphics = nullptr;
+
+TEST_F(AppletHostTest, TheAppletsModeCallsReachTheScreensDriverAsItsOwn) {
+  auto* applet = LocateProtocol<InputAppletProtocol>();
+  ASSERT_NE(applet, nullptr);
+  static decltype(applet->SetGraphicsOutput) handOn;
+  handOn = applet->SetGraphicsOutput;
+  appletGraphics = nullptr;
+  applet->SetGraphicsOutput = Efi([](InputAppletProtocol* self, GraphicsOutputProtocol* output, uint8_t enabled) {
+    if (enabled != 0) appletGraphics = output;
+    return handOn(self, output, enabled);
+  });
+  OpenOverNumber();
+  ASSERT_NE(appletGraphics, nullptr);
+  GraphicsOutputProtocol* screen = CGopBlitter::Instance().Gop();
+  ASSERT_NE(appletGraphics, screen);
+  size_t size = 0;
+  GraphicsModeInfo* info = nullptr;
+  ASSERT_EQ(appletGraphics->QueryMode(appletGraphics, screen->mode->mode, &size, &info), EFI_SUCCESS);
+  EXPECT_EQ(info->width, screen->mode->info->width);
+  FreePool(info);
+  EXPECT_EQ(appletGraphics->SetMode(appletGraphics, 99), EFI_UNSUPPORTED);  // the driver's own answer
+  applet->SetGraphicsOutput = handOn;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "widgets/controls/refresh_gate.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
+#include "widgets/core/gui_object.h"
 #include "widgets/core/pointer_dispatcher.h"
 #include "widgets/core/timers.h"
 
@@ -115,6 +116,21 @@ TEST_F(ContainersTest, ASlideComesInFromTheRightOfHomeAndAFadeEndsHidden) {
   for (int pass = 0; pass < 5; ++pass) Pass();
   EXPECT_FALSE(page->GetView()->GetVisible());
   EXPECT_EQ(page->GetView()->GetAlpha(), 255);
+}
+
+TEST_F(ContainersTest, APageThatLeavesTheTreeMidSlideStopsItsSlideAndItsTicksAtOnce) {
+  auto* page = Make<CPageContainer>(PageLayer(), 40, 0, 300, 100);
+  page->SetProperties(Properties().Set(354, 1).List());
+  page->StartSlide();
+  ASSERT_EQ(GuiRefreshAllowed, 0);
+  owner.Clear();
+  {
+    DispatchScope dispatch;  // a handler closes the page; it dies when the handler returns
+    PageLayer()->RemoveChild(page->GetView());
+    EXPECT_EQ(GuiRefreshAllowed, 1);
+    for (int tick = 0; tick < 5; ++tick) CTimerService::Instance().Tick();
+    EXPECT_THAT(owner.Codes(), testing::IsEmpty());
+  }
 }
 
 TEST_F(ContainersTest, APopupWrapsAndKeepsItsEventsToItself) {

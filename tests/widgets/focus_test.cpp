@@ -1,4 +1,6 @@
+#include "tests/widgets/controls_fixture.h"
 #include "tests/widgets/screen.h"
+#include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/widget.h"
 
@@ -108,6 +110,49 @@ TEST_F(FocusTest, InsertionRemovalAndReorderRelinkTheChain) {
   focus.Remove(views[0], removed, 2);
   EXPECT_EQ(focus.CurrentView(), nullptr);
   EXPECT_EQ(Chain(), "EAC");
+}
+
+// Controls in the application's chain, which a control reorders as a reorder list does after a drop.
+class FocusChainTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    for (int32_t i = 0; i < 4; ++i) buttons.push_back(Make<CValueButton>(PageLayer(), 100, 60 + 50 * i, 200, 40));
+  }
+
+  // The chain as the focus walks it from the first entry, by index; a chain that closes on itself stops at 8.
+  std::string Walk() const {
+    IKeyListener* chain = CApplication::Instance().KeyListener(0);
+    std::string order;
+    CView* view = nullptr;
+    chain->Query(kFocusFirst, &view);
+    for (CView* last = nullptr; view != nullptr && view != last && order.size() < 8;) {
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]->GetView() == view) order += static_cast<char>('0' + i);
+      }
+      last = view;
+      CView* next = view;
+      chain->SetFocus(view);
+      chain->Query(kFocusNextEnabled, &next);
+      view = next;
+    }
+    return order;
+  }
+
+  std::vector<CValueButton*> buttons;
+};
+
+TEST_F(FocusChainTest, AReorderOfViewsThatAreNotOneRunLeavesTheChainAsItWas) {
+  ASSERT_EQ(Walk(), "0123");
+  for (const auto& indices : std::vector<std::vector<size_t>>{{2, 0}, {3, 1}, {1, 1}, {0, 2, 3}}) {
+    std::vector<CView*> views;
+    for (size_t i : indices) views.push_back(buttons[i]->GetView());
+    buttons[0]->ReorderFocus(views.data(), views.size());
+    EXPECT_EQ(Walk(), "0123") << indices.size();
+  }
+  CView* const run[] = {buttons[2]->GetView(), buttons[1]->GetView()};
+  buttons[0]->ReorderFocus(run, 2);
+  EXPECT_EQ(Walk(), "0213");
 }
 
 }  // namespace

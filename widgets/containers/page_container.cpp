@@ -32,7 +32,18 @@ CPageContainer::CPageContainer(CView* parent) : CControl(parent) {
 }
 
 CPageContainer::~CPageContainer() {
+  StopSlideAndTimer();
   delete slide_;
+}
+
+void CPageContainer::OnLeftTree() { StopSlideAndTimer(); }
+
+void CPageContainer::StopSlideAndTimer() {
+  // A slide that will never finish must not keep the periodic refreshes of every other page stopped.
+  if (slide_ != nullptr && slide_->running) {
+    slide_->Stop();
+    GuiRefreshAllowed = 1;
+  }
   // Only a timer of its own is given back: handle 0 is no timer, and the page tick is not ours to stop.
   if (refreshTimer_ != 0 && refreshTimer_ != CTimerService::kNoTimer) {
     if (CTimerService* timers = CTimerService::ExistingInstance()) {
@@ -42,6 +53,7 @@ CPageContainer::~CPageContainer() {
         timers->ViewEntry(refreshTimer_).active = false;
       }
     }
+    refreshTimer_ = 0;
   }
 }
 

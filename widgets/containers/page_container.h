@@ -35,6 +35,7 @@ class CPageContainer : public CControl {
   void HandleEvent(uint32_t event) override;
   void SetProperties(const GuiPropertyList* list) override;
   CView* GetContainerView() override { return view_; }
+  void OnLeftTree() override;
 
   // Slides the view in from one width to the right of where it stands (or of where the first slide found it), or
   // fades it out when fadeOut is set.
@@ -81,6 +82,8 @@ class CPageContainer : public CControl {
   };
 
   bool OfferEnd(CView* from);
+  // Ends a slide under way and gives the refresh timer back: the container is leaving.
+  void StopSlideAndTimer();
 
   RefreshTick refreshTick_{*this};
   int32_t slideStartX_ = 0, slideStartY_ = 0, slideEndX_ = 0, slideEndY_ = 0;

@@ -110,6 +110,17 @@ Status EFIAPI WindowBlt(GraphicsOutputProtocol*, BltPixel* buffer, BltOperation 
   }
 }
 
+// The applet sees the substitute, not the screen's instance; the mode calls go to the real driver as its own.
+Status EFIAPI ForwardQueryMode(GraphicsOutputProtocol*, uint32_t mode, size_t* infoSize, GraphicsModeInfo** info) {
+  if (host.screen == nullptr) return EFI_NOT_FOUND;
+  return host.screen->QueryMode(host.screen, mode, infoSize, info);
+}
+
+Status EFIAPI ForwardSetMode(GraphicsOutputProtocol*, uint32_t mode) {
+  if (host.screen == nullptr) return EFI_NOT_FOUND;
+  return host.screen->SetMode(host.screen, mode);
+}
+
 }  // namespace
 
 InputAppletProtocol* ConnectedApplet() { return host.applet; }
@@ -123,6 +134,8 @@ Status ConnectApplet() {
     if (host.screen != nullptr) {
       host.graphics = *host.screen;
     }
+    host.graphics.QueryMode = ForwardQueryMode;
+    host.graphics.SetMode = ForwardSetMode;
     host.graphics.Blt = WindowBlt;
     if (host.pointer != nullptr) {
       host.pointerFilter = *host.pointer;

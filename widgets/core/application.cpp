@@ -321,6 +321,12 @@ void CApplication::FocusFirst() {
   }
 }
 
+void CApplication::EnsureFocus() {
+  for (IKeyListener* listener : keyListeners_) {
+    if (listener != nullptr) listener->EnsureFocus();
+  }
+}
+
 void CApplication::ClearFocusChain() {
   for (IKeyListener* listener : keyListeners_) {
     if (listener != nullptr) listener->Clear();

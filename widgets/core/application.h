@@ -25,6 +25,8 @@ class IKeyListener {
   virtual void Reorder(CView* const* views, size_t count) = 0;
   virtual void InsertAfter(CView* view, CView* const* views, size_t count) = 0;
   virtual void Remove(CView* view, CView* const* views, size_t count) = 0;
+  // The focused view when it may have the focus; else the first entry that may takes it.
+  virtual CView* EnsureFocus() = 0;
 
  protected:
   ~IKeyListener() = default;
@@ -129,6 +131,8 @@ class CApplication {
   void CancelPointerCaptures();
   void UpdateFocusEntry(CView* view, bool enabled);
   void FocusFirst();
+  // Every key listener keeps the focus it has, and one without any focuses its first entry.
+  void EnsureFocus();
   void ClearFocusChain();
   bool SetFocusView(CView* view);
   void ResetPointerHover();

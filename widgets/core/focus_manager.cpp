@@ -195,8 +195,16 @@ void CFocusManager::Reorder(CView* const* views, size_t count) {
     run.push_back(entry);
   }
   if (run.empty()) return;
-  // The entries form one run of the chain; its ends are the entries whose neighbour lies outside it.
   const auto inRun = [&run](const Entry* entry) { return std::find(run.begin(), run.end(), entry) != run.end(); };
+  // Views that are not one run of the chain, or name an entry twice, would close the chain into a cycle: refuse.
+  Entry* start = nullptr;
+  for (Entry* entry : run) {
+    if (!inRun(entry->preceding)) start = entry;
+  }
+  size_t length = 0;
+  for (Entry* entry = start; entry != nullptr && inRun(entry); entry = entry->following) ++length;
+  if (length != run.size()) return;
+  // Its ends are the entries whose neighbour lies outside it.
   Entry* before = nullptr;
   Entry* after = nullptr;
   for (Entry* entry : run) {

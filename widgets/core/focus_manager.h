@@ -44,7 +44,7 @@ class CFocusManager : public IKeyListener {
 
   void DispatchKey(ActionCode action);
   void AddEntry(CView* view, bool enabled);
-  CView* EnsureFocus();
+  CView* EnsureFocus() override;
   void DropFocusIf(CView* view);
   // A dying view leaves the chain without hearing of it.
   void Forget(CView* view);

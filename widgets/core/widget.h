@@ -57,6 +57,8 @@ class CWidget : public GuiObject {
   virtual void OwnerQuery4(int64_t argument);
   virtual void HandleEvent(uint32_t event);
   virtual void SyncFocusedFlag();
+  // The view has left the tree and dies when the dispatch that let it go returns: stop what would act meanwhile.
+  virtual void OnLeftTree() {}
   bool IsKindOf(ClassInfo info) const { return classInfo_ != nullptr && classInfo_ == info; }
   void SetClassInfo(ClassInfo info) { classInfo_ = info; }
   ClassInfo GetClassInfo() const { return classInfo_; }
