@@ -5,7 +5,9 @@
 #include "engine/entry/shared_globals.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/text_width.h"
+#include "platform/protocols/console.h"
 #include "platform/services/event.h"
+#include "platform/services/protocol.h"
 #include "platform/services/system.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
@@ -24,6 +26,7 @@ constexpr char16_t kCarriageReturn = u'\r';
 constexpr char16_t kBackspace = 0x08;
 constexpr char16_t kFirstPrintable = 0x20;
 constexpr char16_t kLastPrintable = 0x7E;
+constexpr Duration kKeyPollInterval = Milliseconds(10);
 
 void FlushRows(size_t first, size_t last) {
   DirtyRows.Widen(first, std::min(last, ScreenRows > 0 ? ScreenRows - 1 : 0));
@@ -56,6 +59,22 @@ KeyRecord WaitForKey() {
     KeyRecord key{};
     if (Succeeded(ReadDialogKey(key))) return key;
     if (System().conIn == nullptr) return {};
+  }
+}
+
+// Polls the console's key-code input until a key arrives, at TPL_APPLICATION so that the keyboard's own timers run.
+// Every key is taken in turn, however fast they come. A console without that input is read the dialogs' way.
+KeyRecord PollForKey() {
+  const Handle console = System().consoleInHandle;
+  KeyCodeInputProtocol* input = console != nullptr ? HandleProtocol<KeyCodeInputProtocol>(console) : nullptr;
+  if (input == nullptr) return WaitForKey();
+  const ApplicationTpl lowered;
+  for (;;) {
+    KeyRecord record{};
+    InputKey key{};
+    if (Succeeded(ReadKeyNoWait(key, record, input))) return record;
+    if (System().conIn == nullptr) return {};
+    Stall(kKeyPollInterval);
   }
 }
 
@@ -172,7 +191,7 @@ Status ReadMaskedPassword(String& text, size_t maximum, CellPosition at) {
   draw();
   for (;;) {
     if (System().conIn == nullptr) return EFI_NOT_READY;
-    const KeyRecord key = WaitForKey();
+    const KeyRecord key = PollForKey();
     if (key.character == kCarriageReturn) {
       ResetInput();
       return EFI_SUCCESS;

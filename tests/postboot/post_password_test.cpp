@@ -65,12 +65,14 @@ TEST_F(PostPasswordTest, EachPasswordGivesItsLevelAndPublishesIt) {
     StringView first, second, typed;
     bool plain;
     AccessLevel access;
+    bool burst = false;  // every key arrives before the prompt reads the first, as from a pasting console
   } cases[] = {
       {u"user1", u"", u"user1", false, AccessLevel::kFull},  // the only password is the full level
       {u"user1", u"admin1", u"user1", false, AccessLevel::kRestricted},
       {u"user1", u"admin1", u"admin1", false, AccessLevel::kFull},
       {u"same", u"same", u"same", false, AccessLevel::kFull},
       {u"plain", u"", u"plain", true, AccessLevel::kFull},  // stored as typed
+      {u"user1", u"admin1", u"admin1", false, AccessLevel::kFull, true},
   };
   for (const auto& c : cases) {
     SystemAccessLevel = AccessLevel::kUndecided;
@@ -78,7 +80,13 @@ TEST_F(PostPasswordTest, EachPasswordGivesItsLevelAndPublishesIt) {
     Ask();
     ASSERT_FALSE(done);
     EXPECT_TRUE(firmware.console.Shows(u" Enter Password "));
-    Enter(c.typed);
+    if (c.burst) {
+      for (const char16_t character : c.typed) firmware.keyboard.Queue(character);
+      firmware.keyboard.Queue(Key::Enter);
+      firmware.RunFor(Seconds(1));
+    } else {
+      Enter(c.typed);
+    }
     ASSERT_TRUE(done) << static_cast<int>(c.access);
     EXPECT_EQ(level, c.access);
     EXPECT_EQ(ReadVariableAs<uint8_t>(kSystemAccess).ValueOr(9), c.access == AccessLevel::kRestricted ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "engine/entry/engine_main.h"
 #include "engine/expressions/conditions.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/records.h"
@@ -540,6 +541,8 @@ class TextApplicationTest : public TextPageTest {
  protected:
   void SetUp() override {
     TextPageTest::SetUp();
+    // The engine's entry fills the title and version strings before any setup is shown.
+    FillTitleVersionStrings();
     Object* made = nullptr;
     ASSERT_EQ(ApplicationCreate(&made), EFI_SUCCESS);
     application = static_cast<Application*>(made);

@@ -10,7 +10,6 @@
 #include "engine/values/form_updates.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
-#include "platform/base/format.h"
 #include "strings/foyer/browser.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/popups.h"
@@ -44,6 +43,8 @@ constexpr uint32_t kEscapeLine = 8;
 constexpr uint8_t kGeneralHelpBox = 0x11;
 // Where a goto's callback record takes the page to open.
 constexpr size_t kGotoPageField = 8;
+// Set while a go-to whose driver refused the change hands its own page back: that page is shown as it was left.
+bool ReturningFromGoto = false;
 
 Status GotoCtrlDraw(Object* object) {
   auto* control = static_cast<PasswordCtrl*>(object);
@@ -108,8 +109,10 @@ Status GotoCtrlHandleAction(Object* object, ActionSource* source) {
   if ((before.flags & control_flag::kCallback) != 0) {
     const Status answer = InvokeQuestionCallback(before, before.questionId, EngineAction::Changed);
     if (Failed(answer) && answer != EFI_UNSUPPORTED) {
-      // The driver refused: the page of the question stays.
+      // The driver refused: the page of the question stays as it was, the focus on the go-to.
+      ReturningFromGoto = true;
       openPage(before.page);
+      ReturningFromGoto = false;
       return EFI_SUCCESS;
     }
     // The driver may have rebuilt its forms in the callback.
@@ -189,19 +192,6 @@ Status OfferToHotKeysAndClicks(Application* application, ActionSource* source, S
     if (hotClick != nullptr && Succeeded(status = HotClickHandleAction(hotClick, source))) return status;
   }
   return status;
-}
-
-// The build year, written so that "%04x" prints its four digits.
-constexpr uint32_t kBuildYear = 0x2026;
-
-// The setup title names the build year: each language's title is formatted once, when it still holds its format.
-void FormatSetupTitle() {
-  for (const LanguageRecord& language : LanguageList) {
-    const Result<String> title = GetHiiStringForLanguage(EngineHiiHandle, language.code, str::kSetupTitle);
-    if (!title) break;
-    if (title->find(u'%') == String::npos) continue;
-    SetStringForLanguage(EngineHiiHandle, str::kSetupTitle, language.code, Format(*title, kBuildYear));
-  }
 }
 
 // The key help's Esc line, and an Esc with nowhere to go back to: the page goes back, or setup is left.
@@ -294,6 +284,11 @@ Status FrameGotoCallback(uint64_t, Object* object, void* record) {
   const bool changed = application->currentPage != destination;
   application->currentPage = destination;
   BrowserCurrentPage = destination;
+  if (ReturningFromGoto) {
+    application->redraw = 1;
+    application->redrawReason = 2;
+    return EFI_SUCCESS;
+  }
   Frame* area = PageFrame(ApplicationPage(application, destination), FrameType::kControlArea);
   const auto* control = static_cast<const Control*>(object);
   const uint16_t question = control != nullptr ? control->record.destinationQuestion : 0;
@@ -357,7 +352,6 @@ Status ApplicationInitialize(Object* object, const void*) {
   for (uint32_t i = 0; i < count; ++i) ApplicationAddPage(application, list.Page(static_cast<uint16_t>(i)));
   BrowserCurrentPage = static_cast<uint16_t>(application->currentPage);
   application->listGeneration = ListGeneration;
-  FormatSetupTitle();
   MakeHotKeysAndClicks(application);
   return EFI_SUCCESS;
 }
