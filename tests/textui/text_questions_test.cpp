@@ -5,6 +5,7 @@
 #include "engine/forms/setup_database.h"
 #include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
+#include "engine/values/form_updates.h"
 #include "engine/values/variable_cache.h"
 #include "platform/base/scope.h"
 #include "platform/services/hii_packages.h"
@@ -28,6 +29,8 @@ constexpr Guid kListGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E03"_guid;
 constexpr Guid kCountGuid = "5B0F7A21-3C44-4E6D-9F80-1A2B3C4D5E04"_guid;
 constexpr uint16_t kChoice = 0x201, kCount = 0x202, kMore = 0x203, kBack = 0x205, kBackAgain = 0x206,
                    kBootEntry = 0x207, kLong = 0x208, kLongWay = 0x209, kRefreshed = 0x20A;
+// On the values driver's form: an interactive action under the refresh comparison, and an interactive go-to.
+constexpr uint16_t kPolled = 0x235, kLeave = 0x236;
 constexpr uint8_t kChoiceOffset = 0;
 const VariableName kStore{u"TextQs", kStoreGuid};
 const VariableName kCountStore{u"TextQn", kCountGuid};
@@ -120,9 +123,14 @@ class TextQuestionsTest : public DriverTest {
     firmware.runtime.Set(kCountStore, kPersistentBoot, ByteVector{0x7F});
     const ByteVector forms = OwnForms(), strings = Strings();
     own = *AddHiiPackageList(MakeHiiPackageList(kListGuid, {forms, strings}));
-    driver.emplace();
+    driver.emplace(false, [](IfrBuilder& ifr) {
+      ifr.SuppressIf([&] { ifr.EqIdVal(ValuesDriver::kNumber, 11); },
+                     [&] { ifr.Action(1, 1, {.questionId = kPolled, .flags = question_flag::kCallback}); });
+      ifr.Goto(1, 1, 1, {.questionId = kLeave, .flags = question_flag::kCallback});
+    });
     EnumerateBootOptions();
     ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+    DropHiiNotifications();  // the parse read the forms as they are now
     ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
     ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
     Object* made = nullptr;
@@ -331,11 +339,64 @@ TEST_F(TextQuestionsTest, UnderSendFormAGoToOutsideTheGivenFormsEndsTheSetup) {
   EXPECT_EQ(application->currentPage, page->pageNumber);
 }
 
-TEST_F(TextQuestionsTest, AnActionOutsideTheRefreshComparisonRedrawsWithoutAskingItsDriver) {
-  const PageRecord* page = PageOf(own, 3);
+TEST_F(TextQuestionsTest, AnActionRefreshesOnItsIntervalAndAsksItsDriverOnlyUnderTheRefreshComparison) {
+  const struct {
+    HiiHandle handle;
+    uint16_t formId, questionId;
+    int ticks;
+    bool asks;
+  } cases[] = {{own, 3, kRefreshed, kTicksPerSecond, false}, {driver->Forms(), 1, kPolled, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.questionId);
+    const PageRecord* page = PageOf(c.handle, c.formId);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(Open(page, c.questionId), nullptr);
+    driver->calls.clear();
+    EXPECT_EQ(TicksUntilTaken(), c.ticks);
+    EXPECT_EQ(std::any_of(driver->calls.begin(), driver->calls.end(),
+                          [&](const ValuesDriver::Call& call) { return call.questionId == c.questionId; }),
+              c.asks);
+  }
+}
+
+TEST_F(TextQuestionsTest, AGoToWhoseDriverRefusesTheChangeLeavesItsPageAsItWas) {
+  const PageRecord* page = PageOf(driver->Forms(), 1);
+  const PageRecord* elsewhere = PageOf(own, 1);
   ASSERT_NE(page, nullptr);
-  ASSERT_NE(Open(page, kRefreshed), nullptr);
-  EXPECT_EQ(TicksUntilTaken(), kTicksPerSecond);
+  ASSERT_NE(elsewhere, nullptr);
+  Control* leave = Open(page, kLeave);
+  ASSERT_NE(leave, nullptr);
+  // The go-to leads to another form set, onto a question whose id this page also has.
+  leave->record.destinationPage = elsewhere->pageNumber;
+  leave->record.destinationQuestion = ValuesDriver::kCount;
+  driver->onCallback = [](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    return call.questionId == kLeave ? EFI_ACCESS_DENIED : EFI_SUCCESS;
+  };
+  EXPECT_EQ(Key(u'\r'), EFI_SUCCESS);
+  EXPECT_EQ(application->currentPage, page->pageNumber);
+  const Frame* area = PageFrame(ApplicationPage(application, page->pageNumber), FrameType::kControlArea);
+  ASSERT_NE(area->Current(), nullptr);
+  EXPECT_EQ(area->Current()->record.questionId, kLeave) << "the focus stays on the go-to";
+}
+
+TEST_F(TextQuestionsTest, FormsADriverChangesWhileAPageIsShownAreTakenInOnTheNextTick) {
+  const PageRecord* page = PageOf(driver->Forms(), 1);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(Open(page, ValuesDriver::kNumber), nullptr);
+  // Nothing on the page refreshes, so that no control takes the tick.
+  Frame* shown = PageFrame(ApplicationPage(application, page->pageNumber), FrameType::kControlArea);
+  for (uint32_t i = 0; i < shown->controlCount; ++i) shown->controls[i]->record.flags &= ~control_flag::kRefreshMask;
+  ASSERT_EQ(driver->RebuildForms(true), EFI_SUCCESS);
+  EXPECT_EQ(Tick(), EFI_SUCCESS);
+  const PageRecord* rebuilt = PageOf(driver->Forms(), 1);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(application->currentPage, rebuilt->pageNumber) << "the page shown is found again by its form";
+  const Frame* area = PageFrame(ApplicationPage(application, rebuilt->pageNumber), FrameType::kControlArea);
+  ASSERT_NE(area, nullptr);
+  bool extra = false;
+  for (uint32_t i = 0; i < area->controlCount; ++i)
+    extra |= area->controls[i]->record.questionId == ValuesDriver::kExtra;
+  EXPECT_TRUE(extra) << "the page shows the driver's new question";
 }
 
 TEST_F(TextQuestionsTest, PlusAndMinusOnABootOrderEntryMoveIt) {

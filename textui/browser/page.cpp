@@ -258,10 +258,9 @@ Status PageHandleAction(Object* object, ActionSource* source) {
     ActionRecord& action = source->pending;
     if ((page->header.flags & page_flag::kModal) != 0) {
       if (action.IsKey()) action.kind = ActionKind::kNone;
-      return EFI_UNSUPPORTED;
+    } else if (IsEscape(action)) {
+      status = Escape(page);
     }
-    if (!IsEscape(action)) return EFI_UNSUPPORTED;
-    status = Escape(page);
   }
   // Forms that drivers changed meanwhile are taken in once no popup or edit is open.
   static bool processing = false;
