@@ -142,8 +142,8 @@ class TextQuestionsTest : public DriverTest {
   void TearDown() override { ApplicationDestroy(application, true); }
 
   static const PageRecord* PageOf(HiiHandle handle, uint16_t formId) {
-    for (uint16_t number = 0; number < Forms().pages.Count(); ++number) {
-      const PageRecord* page = Forms().pages.Page(number);
+    for (uint32_t number = 0; number < Forms().pages.Count(); ++number) {
+      const PageRecord* page = Forms().pages.Page(static_cast<uint16_t>(number));
       if (page != nullptr && page->handle == reinterpret_cast<uint64_t>(handle) && page->formId == formId) return page;
     }
     return nullptr;
