@@ -6,9 +6,11 @@
 #include "platform/services/event.h"
 #include "platform/services/file.h"
 #include "platform/services/load_option.h"
+#include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
 #include "platform/uefi/storage.h"
+#include "platform/uefi/usb.h"
 
 namespace foyer::board {
 namespace {
@@ -46,6 +48,116 @@ StringView KindOf(const DevicePath& path) {
   return u"disk";
 }
 
+DevicePath WithoutLastNode(const DevicePath& path) {
+  auto nodes = path.Nodes();
+  DevicePath shorter;
+  if (nodes.empty()) return shorter;
+  nodes.pop_back();
+  for (const DevicePathNode& node : nodes) shorter = AppendDevicePathNodeCopy(std::move(shorter), node);
+  return shorter;
+}
+
+// The whole disk that holds a volume: the nearest Block I/O on its path that is not a partition.
+Handle WholeDiskOf(const DevicePath& volumePath) {
+  for (DevicePath path = volumePath; !path.empty(); path = WithoutLastNode(path)) {
+    const auto found = LocateDevice(BlockIoProtocol::kGuid, path);
+    if (!found) return nullptr;
+    auto* blockIo = HandleProtocol<BlockIoProtocol>(found->handle);
+    if (blockIo != nullptr && blockIo->media != nullptr && !blockIo->media->logicalPartition) return found->handle;
+    path = DevicePathOf(found->handle);
+  }
+  return nullptr;
+}
+
+std::optional<String> AskDriver(Handle agent, Handle controller, Handle child) {
+  struct Try {
+    const Guid* guid;
+    const char* language;
+  };
+  constexpr Try kTries[] = {{&ComponentName2Protocol::kGuid, "en-US"},
+                            {&ComponentName2Protocol::kGuid, "en"},
+                            {&ComponentName2Protocol::kFirstVersionGuid, "eng"}};
+  for (const Try& attempt : kTries) {
+    auto* naming = HandleProtocol<ComponentName2Protocol>(agent, *attempt.guid);
+    char16_t* name = nullptr;
+    if (naming != nullptr && Succeeded(naming->GetControllerName(naming, controller, child, attempt.language, &name)) &&
+        name != nullptr) {
+      return String(name);
+    }
+  }
+  return std::nullopt;
+}
+
+// The name that a driver managing the controller (or, with a child, the driver that made that child) gives it.
+std::optional<String> ControllerName(Handle controller, Handle child, bool* childFound) {
+  Guid** protocols = nullptr;
+  size_t protocolCount = 0;
+  if (Failed(Boot().ProtocolsPerHandle(controller, &protocols, &protocolCount))) return std::nullopt;
+  std::optional<String> name;
+  for (size_t p = 0; p < protocolCount && !name; ++p) {
+    if (*protocols[p] == DiskIoProtocol::kGuid) continue;
+    OpenProtocolInformationEntry* entries = nullptr;
+    size_t count = 0;
+    if (Failed(Boot().OpenProtocolInformation(controller, protocols[p], &entries, &count))) continue;
+    for (size_t e = 0; e < count && !name; ++e) {
+      const OpenProtocolInformationEntry& entry = entries[e];
+      const bool fits = child == nullptr
+                            ? entry.attributes == static_cast<uint32_t>(OpenAttribute::ByDriver)
+                            : entry.attributes == static_cast<uint32_t>(OpenAttribute::ByChildController) &&
+                                  entry.controller == child;
+      if (!fits) continue;
+      if (childFound != nullptr) *childFound = true;
+      name = AskDriver(entry.agent, controller, child);
+    }
+    FreePool(entries);
+  }
+  FreePool(protocols);
+  return name;
+}
+
+// Drivers pad fixed-width fields (serial number, model) with spaces: a run of them reads as one space, or as
+// nothing before the hyphen that starts the next field.
+String WithoutPadding(StringView text) {
+  String result;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != u' ') {
+      result += text[i++];
+      continue;
+    }
+    const size_t end = std::min(text.find_first_not_of(u' ', i), text.size());
+    if (end != text.size() && text[end] != u'-') result += u' ';
+    i = end;
+  }
+  while (!result.empty() && result.front() == u' ') result.erase(result.begin());
+  return result;
+}
+
+// The disk's own name from its driver: for an NVMe namespace its serial number, model and namespace, for a SATA
+// disk its model.
+std::optional<String> DiskName(const DevicePath& volumePath) {
+  const Handle disk = WholeDiskOf(volumePath);
+  if (disk == nullptr) return std::nullopt;
+  std::optional<String> name = ControllerName(disk, nullptr, nullptr);
+  for (DevicePath path = WithoutLastNode(DevicePathOf(disk)); !name && !path.empty(); path = WithoutLastNode(path)) {
+    const auto parent = LocateDevice(DevicePathProtocol::kGuid, path);
+    if (!parent) break;
+    bool childFound = false;
+    name = ControllerName(parent->handle, disk, &childFound);
+    if (childFound) break;
+  }
+  if (!name) return std::nullopt;
+  String plain = WithoutPadding(*name);
+  if (plain.empty()) return std::nullopt;
+  return plain;
+}
+
+// What the option of a volume is called: the kind of bus the disk is on and, so that two disks of a kind differ,
+// the disk's own name.
+String DescriptionFor(const DevicePath& volumePath) {
+  if (auto name = DiskName(volumePath)) return Format(u"UEFI: %s %s", KindOf(volumePath), *name);
+  return Format(u"UEFI: %s", KindOf(volumePath));
+}
+
 // A partition is named by its hard-drive node alone, so that the option survives a move to another port; a USB
 // stick by its whole path.
 DevicePath OptionPathFor(const DevicePath& volumePath) {
@@ -72,6 +184,7 @@ std::vector<uint16_t> ReadOrder() {
 struct Existing {
   uint16_t number;
   DevicePath path;
+  LoadOption option;
 };
 
 std::vector<Existing> ExistingOptions() {
@@ -98,7 +211,10 @@ std::vector<Existing> ExistingOptions() {
     if (!hex) continue;
     const auto value = ReadVariableAlloc(GlobalVariable(String(found)));
     if (!value) continue;
-    if (auto option = ParseLoadOption(*value)) existing.push_back({number, std::move(option->path)});
+    if (auto option = ParseLoadOption(*value)) {
+      DevicePath path = option->path;
+      existing.push_back({number, std::move(path), std::move(*option)});
+    }
   }
   return existing;
 }
@@ -112,6 +228,22 @@ uint16_t FreeNumber(const std::vector<Existing>& existing) {
   return kMaxOptionNumber;
 }
 
+constexpr StringView kOwnPrefix = u"UEFI: ";
+
+// An option of ours whose disk now answers to another name (it moved to another bus, or another disk took its
+// partition's place) is renamed; everything else in it stays.
+void RenewDescription(const Existing& option, StringView description) {
+  if (!StringView(option.option.description).starts_with(kOwnPrefix) || option.option.description == description) {
+    return;
+  }
+  ByteWriter out;
+  out.Write(LoadOptionHeader{option.option.attributes, static_cast<uint16_t>(option.option.pathBytes.size())})
+      .WriteUcs2String(description)
+      .Append(option.option.pathBytes)
+      .Append(option.option.optionalData);
+  WriteVariable(GlobalVariable(LoadOptionName(u"Boot", option.number)), kPersistentRuntime, out.Take());
+}
+
 // One option for each volume that holds the removable-media file; the user's order stays, new options go last.
 void MakeBootOptions() {
   std::vector<uint16_t> order = ReadOrder();
@@ -121,17 +253,20 @@ void MakeBootOptions() {
     const DevicePath volumePath = DevicePathOf(volume);
     if (volumePath.empty() || !HoldsRemovableMediaFile(volume)) continue;
     const DevicePath path = OptionPathFor(volumePath);
-    const bool known =
-        std::any_of(existing.begin(), existing.end(), [&path](const Existing& e) { return e.path == path; });
-    if (known) continue;
+    const String description = DescriptionFor(volumePath);
+    const auto known =
+        std::find_if(existing.begin(), existing.end(), [&path](const Existing& e) { return e.path == path; });
+    if (known != existing.end()) {
+      RenewDescription(*known, description);
+      continue;
+    }
     const uint16_t number = FreeNumber(existing);
     if (number == kMaxOptionNumber) break;
-    const String description = Format(u"UEFI: %s", KindOf(volumePath));
     if (Failed(WriteVariable(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
                              BuildLoadOption(kActive, description, path)))) {
       continue;
     }
-    existing.push_back({number, path});
+    existing.push_back({number, path, {}});
     order.push_back(number);
     changed = true;
   }

@@ -246,6 +246,8 @@ Result<String> GetHardDriveOptionName(const DevicePath& shortForm, StringView de
   if (!name) {
     if (auto legacy = GetLegacyDeviceName(disk); legacy && !legacy->empty()) name = std::move(*legacy);
   }
+  // A description that already carries the disk's own name does not get it twice.
+  if (name && description.find(*name) != StringView::npos) name = EFI_NOT_FOUND;
   const auto label = LabelOf(disk);
   String text;
   if (!label || label->kind == PortKind::kUsb) {

@@ -10,7 +10,7 @@ import threading
 import time
 
 from emulator import BUILD
-from emulator.disks import make_empty, mtools
+from emulator.disks import NVME_FILE, SATA_FILE, make_bootable, make_empty, mtools
 
 STARTED = r"probe: started boot=(\w+) options=(.*?) blocks="
 STARTED_FROM = r"probe: started boot=(\w+) options=.*? blocks=(\w+)"
@@ -21,6 +21,16 @@ POPUP_ACCENT = (0xF2, 0xB7, 0x00)
 
 def scenario(*steps):
     return ["-fw_cfg", "name=opt/foyer/scenario,string=" + "\n".join(steps)]
+
+
+def description(option):
+    """The description of a stored Boot#### value."""
+    characters = [option[at:at + 2] for at in range(6, len(option) - 1, 2)]
+    return b"".join(characters[:characters.index(b"\0\0")]).decode("utf-16-le")
+
+
+def descriptions(variables):
+    return {name: description(value) for name, value in variables.items() if re.fullmatch(r"Boot[0-9A-F]{4}", name)}
 
 
 def launches(vm, count, timeout=120):
@@ -47,11 +57,38 @@ def test_an_untouched_machine_waits_for_a_key_then_boots_its_options_in_order(ma
     assert waited >= FRESH_TIMEOUT_SECONDS * 0.9
     assert variables["Timeout"] == struct.pack("<H", FRESH_TIMEOUT_SECONDS)
     assert variables["BootOrder"] == struct.pack("<HH", 0, 1)
-    assert "UEFI: NVMe disk".encode("utf-16-le") in variables["Boot0000"]
-    assert "UEFI: SATA disk".encode("utf-16-le") in variables["Boot0001"]
+    # Each option carries its disk's own name from the disk's driver: the NVMe disk's serial number and model.
+    assert description(variables["Boot0000"]).startswith("UEFI: NVMe disk FOYER0001-QEMU NVMe Ctrl")
+    assert description(variables["Boot0001"]).startswith("UEFI: SATA disk QEMU HARDDISK")
     # The stock firmware's own menu and its keys are gone, and stay gone after a restart.
     assert not any(name.startswith("Key") for name in variables)
     assert "BootCurrent" not in variables
+
+
+def test_two_nvme_disks_get_options_told_apart_and_a_disk_on_another_bus_takes_its_new_name(machine, tmp_path):
+    second = tmp_path / "nvme2.img"
+    make_bootable(second, "nvme2.img", BUILD / "boot_probe.efi")
+    extra = ["-drive", f"if=none,id=nvme2,format=raw,file={second}", "-device", "nvme,drive=nvme2,serial=FOYER0002"]
+    with machine(qemu_arguments=extra) as vm:
+        launches(vm, 3)
+        names = descriptions(vm.variables())
+    nvme = sorted(name for name in names.values() if name.startswith("UEFI: NVMe disk"))
+    assert len(nvme) == 2 and nvme[0] != nvme[1]
+    assert "FOYER0001" in nvme[0] and "FOYER0002" in nvme[1]
+
+    # The NVMe disk and the SATA disk trade places: each option keeps its number and its disk, and is renamed.
+    state = tmp_path / "state"
+    before = names
+    (state / NVME_FILE).rename(state / "swap.img")
+    (state / SATA_FILE).rename(state / NVME_FILE)
+    (state / "swap.img").rename(state / SATA_FILE)
+    with machine() as vm:
+        launches(vm, 2)
+        after = descriptions(vm.variables())
+    moved = [number for number, name in before.items() if "FOYER0001" in name][0]
+    assert after[moved].startswith("UEFI: SATA disk QEMU HARDDISK")
+    assert not any("FOYER0001" in name and name.startswith("UEFI: SATA") for name in after.values())
+    assert any(name.startswith("UEFI: NVMe disk FOYER0001") for name in after.values())
 
 
 def test_boot_next_goes_once_and_a_failed_option_leads_to_the_next(machine):
@@ -194,6 +231,6 @@ def test_a_deleted_option_leaves_the_boot_order_at_the_save(machine, tmp_path):
         stored = vm.variables()
     # The firmware may hand the freed number to an option of its own at the restart: the deleted one is known by its
     # description.
-    assert "UEFI: NVMe disk".encode("utf-16-le") in stored[f"Boot{numbers[0]:04X}"]
+    assert description(stored[f"Boot{numbers[0]:04X}"]).startswith("UEFI: NVMe disk FOYER0001")
     assert not any("UEFI: SATA disk".encode("utf-16-le") in value for name, value in stored.items()
                    if name.startswith("Boot"))

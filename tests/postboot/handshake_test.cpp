@@ -1,14 +1,20 @@
 #include "postboot/handshake/handshake.h"
 
 #include <array>
+#include <map>
 
+#include "board/boot/boot_manager.h"
 #include "engine/strings/strings.h"
 #include "guisetup/core/gui_setup.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
+#include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/graphics_output.h"
+#include "platform/uefi/usb.h"
 #include "postboot/boot/boot_flow.h"
+#include "postboot/boot/boot_options.h"
+#include "postboot/boot/option_names.h"
 #include "postboot/handshake/boot_flows.h"
 #include "postboot/post/gif_logo.h"
 #include "postboot/post/post_members.h"
@@ -23,6 +29,7 @@ namespace foyer::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::Pair;
 
 class HandshakeTest : public BootFixture {
  protected:
@@ -356,6 +363,146 @@ TEST_F(HandshakeTest, AFlowMessageStaysForItsTimeOrUntilAKey) {
   firmware.Press(Key::Esc);
   EXPECT_FALSE(firmware.Running());
   entry->message = entry->messageSeconds = 0;
+}
+
+}  // namespace
+}  // namespace foyer::test
+
+namespace foyer::test {
+namespace {
+
+// A disk as its driver makes it: a whole-disk child of its controller, which the driver names, and a partition that
+// holds the removable-media file.
+struct BusDisk {
+  BlockIoMedia diskMedia{.present = true, .blockSize = 512, .lastBlock = (uint64_t{64} << 11) - 1};
+  BlockIoMedia partitionMedia{.present = true, .logicalPartition = true, .blockSize = 512, .lastBlock = 4095};
+  BlockIoProtocol diskIo{.media = &diskMedia}, partitionIo{.media = &partitionMedia};
+  DevicePath path;
+  String name;
+  Handle controller = nullptr, disk = nullptr;
+  FileSystem* volume = nullptr;
+};
+
+struct NamingDriver {
+  ComponentName2Protocol naming{};
+  std::map<Handle, String> names;
+};
+
+NamingDriver& Namer() {
+  static NamingDriver driver;
+  return driver;
+}
+
+class BootOptionNamesTest : public BootFixture {
+ protected:
+  void SetUp() override {
+    BootFixture::SetUp();
+    Namer() = {};
+    Namer().naming.GetControllerName =
+        Efi([](ComponentName2Protocol*, Handle, Handle child, const char*, char16_t** name) {
+          const auto found = Namer().names.find(child);
+          if (found == Namer().names.end()) return EFI_UNSUPPORTED;
+          *name = found->second.data();
+          return EFI_SUCCESS;
+        });
+    InstallNamer();
+  }
+
+  void InstallNamer() {
+    agent_ = firmware.handles.AddDevice(DiskPath(40));
+    InstallInterface(agent_, ComponentName2Protocol::kGuid, &Namer().naming);
+  }
+
+  // `bus` is the node that puts the disk on NVMe or SATA; the partition's signature says which disk it is.
+  template <typename Bus>
+  BusDisk& AddDisk(uint8_t slot, Bus bus, uint8_t signature, String driverName) {
+    BusDisk& d = *disks_.emplace_back(std::make_unique<BusDisk>());
+    d.path = DiskPath(slot);
+    d.path.Append(bus);
+    d.name = std::move(driverName);
+    DevicePath partition = d.path;
+    partition.Append(HardDriveNode{1, 2048, 4096, {signature}, 2, 2});
+    d.volume = &firmware.AddFileSystem(partition);
+    PutProgram(*d.volume, u"\\EFI\\BOOT\\BOOTX64.EFI", Format(u"slot %d", slot));
+    Connect(d);
+    return d;
+  }
+
+  // What the disk's driver does at each start: a whole-disk child of the controller, named by the driver.
+  void Connect(BusDisk& d) {
+    d.controller = firmware.handles.AddDevice(WithoutLast(d.path));
+    d.disk = firmware.handles.AddDevice(d.path);
+    InstallInterface(d.disk, BlockIoProtocol::kGuid, &d.diskIo);
+    void* unused = nullptr;
+    EXPECT_EQ(Boot().OpenProtocol(d.controller, &DevicePathProtocol::kGuid, &unused, agent_, d.disk,
+                                  OpenAttribute::ByChildController),
+              EFI_SUCCESS);
+    Namer().names[d.disk] = d.name;
+    Handle volume = d.volume->DeviceHandle();
+    InstallInterface(volume, BlockIoProtocol::kGuid, &d.partitionIo);
+  }
+
+  static DevicePath WithoutLast(const DevicePath& path) {
+    auto nodes = path.Nodes();
+    nodes.pop_back();
+    DevicePath shorter;
+    for (const DevicePathNode& node : nodes) shorter = AppendDevicePathNodeCopy(std::move(shorter), node);
+    return shorter;
+  }
+
+  // The board makes its options and hands over to the handshake, which boots them in order.
+  void BootOnce(size_t expectedLaunches) {
+    launches.clear();
+    firmware.Start([] { LocateProtocol<board::BootManagerProtocol>()->Run(); });
+    ASSERT_TRUE(firmware.RunUntil([&] { return launches.size() >= expectedLaunches; }));
+  }
+
+  std::map<uint16_t, String> StoredDescriptions() {
+    std::map<uint16_t, String> found;
+    for (uint16_t number = 0; number < 16; ++number) {
+      const String text = LoadOptionName(u"Boot", number);
+      const VariableName name = GlobalVariable(text);
+      if (!firmware.runtime.Find(name)) continue;
+      if (auto option = ParseLoadOption(firmware.runtime.Get(name))) found[number] = option->description;
+    }
+    return found;
+  }
+
+  Handle agent_ = nullptr;
+  std::vector<std::unique_ptr<BusDisk>> disks_;
+};
+
+TEST_F(BootOptionNamesTest, TwoNvmeDisksAreToldApartAndADiskMovedToSataIsNamedByItsNewBus) {
+  // NVMe namespaces are named serial number, model and namespace, with the model padded as the drive gives it.
+  BusDisk& first = AddDisk(20, NvmeNamespaceNode{1, 0}, 0x21, u"SN0001-Fast NVMe Ctrl      -1");
+  BusDisk& second = AddDisk(21, NvmeNamespaceNode{1, 0}, 0x22, u"SN0002-Fast NVMe Ctrl      -1");
+  BootOnce(2);
+  EXPECT_THAT(Programs(), ElementsAre(u"slot 20", u"slot 21"));
+  EXPECT_THAT(StoredDescriptions(), ElementsAre(Pair(0, u"UEFI: NVMe disk SN0001-Fast NVMe Ctrl-1"),
+                                                Pair(1, u"UEFI: NVMe disk SN0002-Fast NVMe Ctrl-1")));
+
+  // Setup's names add the size, not the driver's name a second time.
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  UpdateBootOptionNames();
+  EXPECT_EQ(FindBootOption(0)->description, u"UEFI: NVMe disk SN0001-Fast NVMe Ctrl-1 (64MB)");
+
+  // The first disk goes onto a SATA port; the user renamed the second disk's option, which stays as it is.
+  const String secondName = LoadOptionName(u"Boot", 1);
+  const VariableName renamed = GlobalVariable(secondName);
+  auto option = ParseLoadOption(firmware.runtime.Get(renamed));
+  ASSERT_TRUE(option);
+  firmware.runtime.Set(renamed, kPersistentRuntime, BuildLoadOption(option->attributes, u"My disk", option->path));
+  Reboot();
+  InstallNamer();
+  firmware.handles.RemoveHandle(first.volume->DeviceHandle());
+  Connect(second);
+  AddDisk(22, SataNode{0, 0xFFFF, 0}, 0x21, u"QEMU HARDDISK");
+  BootOnce(2);
+  EXPECT_THAT(Programs(), ElementsAre(u"slot 22", u"slot 21"));
+  EXPECT_THAT(StoredDescriptions(), ElementsAre(Pair(0, u"UEFI: SATA disk QEMU HARDDISK"), Pair(1, u"My disk")));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  UpdateBootOptionNames();
+  EXPECT_EQ(FindBootOption(0)->description, u"UEFI: SATA disk QEMU HARDDISK (64MB)");
 }
 
 }  // namespace
