@@ -58,5 +58,38 @@ TEST_F(ProfileSaveTest, ASaveThatDoesNotFitKeepsTheOldProfileWhole) {
   firmware.Press(Key::Enter);
 }
 
+// A drive that refuses one of the renames of a replacement: whichever it is, one whole profile keeps the name and
+// nothing else stays behind.
+TEST_F(ProfileSaveTest, ARefusedRenameKeepsOneWholeProfile) {
+  const ByteVector old = ToVector(ElementBytes(std::string_view("the profile saved before")));
+  struct Case {
+    const char* what;
+    bool earlier;          // a profile of that name is on the stick
+    StringView refusedTo;  // the renames to a path ending so are refused
+  };
+  for (const Case& c :
+       {Case{"the new one takes the old one's name", true, u".CMO"}, Case{"the old one steps aside", true, u".old"},
+        Case{"the new one takes a free name", false, u".CMO"}}) {
+    SCOPED_TRACE(c.what);
+    for (const String& file : stick->Files()) stick->Remove(file);
+    if (c.earlier) stick->Put(u"\\A.CMO", old);
+    bool refused = false;
+    stick->refusesRename = [&](StringView, StringView to) {
+      const bool refuse = !refused && to.ends_with(c.refusedTo);
+      refused = refused || refuse;
+      return refuse;
+    };
+    const size_t before = firmware.statusLog.debugLines.size();
+    Save(u"A");
+    EXPECT_TRUE(refused);
+    const auto& lines = firmware.statusLog.debugLines;
+    EXPECT_TRUE(std::any_of(lines.begin() + before, lines.end(),
+                            [](const std::string& line) { return line.ends_with("A.CMO, 0 bytes"); }));
+    EXPECT_EQ(stick->Get(u"\\A.CMO"), c.earlier ? std::optional(old) : std::nullopt);
+    EXPECT_EQ(stick->Files(), c.earlier ? std::vector<String>{u"\\A.CMO"} : std::vector<String>{});
+    firmware.Press(Key::Enter);
+  }
+}
+
 }  // namespace
 }  // namespace foyer::test
