@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cstring>
 
 #include "guisetup/core/gui_setup.h"
+#include "platform/hardware/cpu_signature.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -87,6 +89,27 @@ TEST_F(ProfileSaveTest, ARefusedRenameKeepsOneWholeProfile) {
                             [](const std::string& line) { return line.ends_with("A.CMO, 0 bytes"); }));
     EXPECT_EQ(stick->Get(u"\\A.CMO"), c.earlier ? std::optional(old) : std::nullopt);
     EXPECT_EQ(stick->Files(), c.earlier ? std::vector<String>{u"\\A.CMO"} : std::vector<String>{});
+    firmware.Press(Key::Enter);
+  }
+}
+
+// A profile names the processor it was saved on; one saved on another processor is refused on loading.
+TEST_F(ProfileSaveTest, AProfileLoadsOnlyOnTheProcessorItWasSavedOn) {
+  constexpr size_t kProcessorAt = 32;  // after the magic, version, sizes, count and board
+  Save(u"A");
+  firmware.Press(Key::Enter);
+  auto saved = stick->Get(u"\\A.CMO");
+  ASSERT_TRUE(saved && saved->size() > kProcessorAt + 4);
+  uint32_t processor = 0;
+  std::memcpy(&processor, saved->data() + kProcessorAt, sizeof(processor));
+  EXPECT_EQ(processor, GetCpuSignature());
+
+  for (const auto& [signature, answer] :
+       {std::pair{GetCpuSignature(), "loaded with 0"}, std::pair{GetCpuSignature() ^ 0x10u, "loaded with -3"}}) {
+    std::memcpy(saved->data() + kProcessorAt, &signature, sizeof(signature));
+    stick->Put(u"\\A.CMO", *saved);
+    firmware.Press(Key::Enter, Key::Enter);  // the file, then "Yes" to loading it
+    EXPECT_TRUE(Logged(answer)) << answer;
     firmware.Press(Key::Enter);
   }
 }
