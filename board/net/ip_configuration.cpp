@@ -12,6 +12,8 @@
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
+#include "platform/services/variable.h"
+#include "update_settings.h"
 
 namespace foyer::board {
 namespace {
@@ -21,6 +23,8 @@ using Protocol = BoardIpConfigurationProtocol;
 constexpr Duration kAddressWait = Seconds(5);
 constexpr Duration kAddressPoll = Milliseconds(50);
 constexpr size_t kMaxAddressText = 15;
+// The resolver that a DHCP connection asks; all zero or absent means none is chosen.
+constexpr VariableName kDnsAddress{u"DnsAddress", "519FBE61-6F75-4417-AC06-427AA426DFFF"_guid};
 
 // The firmware's notification of a reset that is about to happen.
 struct ResetNotificationProtocol {
@@ -169,6 +173,17 @@ Status Apply(Handle handle, const Ip4ManualAddress& manual, const std::optional<
   return EFI_SUCCESS;
 }
 
+// The board's own resolver, for a caller that names none: the chosen one, else the build's fallback.
+Protocol::Resolvers OwnResolvers() {
+  Protocol::Resolvers own{};
+  if (auto address = ReadVariableAs<Ipv4Bytes>(kDnsAddress); address && !IsZero(*address)) {
+    std::memcpy(own.addresses[0], address->bytes, sizeof(address->bytes));
+  } else {
+    std::memcpy(own.addresses[0], settings::kFallbackResolver, sizeof(settings::kFallbackResolver));
+  }
+  return own;
+}
+
 Status EFIAPI Configure(Protocol::Action action, const uint64_t* interfaceIndex, const char16_t* station,
                         const char16_t* mask, const char16_t* gateway, Boolean keep,
                         const Protocol::Resolvers* resolvers) {
@@ -181,6 +196,8 @@ Status EFIAPI Configure(Protocol::Action action, const uint64_t* interfaceIndex,
     return EFI_INVALID_PARAMETER;
   std::optional<Ipv4Bytes> route = ParseAddress(gateway);
   if (route && IsZero(*route)) route.reset();
+  const Protocol::Resolvers chosen =
+      IsZero(*reinterpret_cast<const Ipv4Bytes*>(resolvers->addresses[0])) ? OwnResolvers() : *resolvers;
 
   const std::vector<Handle> marked = LocateHandles(NetworkInterfaceMark::kGuid);
   if (*interfaceIndex != Protocol::kAllInterfaces && *interfaceIndex >= marked.size()) return EFI_NOT_FOUND;
@@ -190,7 +207,7 @@ Status EFIAPI Configure(Protocol::Action action, const uint64_t* interfaceIndex,
     if (*interfaceIndex != Protocol::kAllInterfaces && i != *interfaceIndex) continue;
     const auto* mark = HandleProtocol<NetworkInterfaceMark>(marked[i]);
     if (mark == nullptr) continue;
-    if (const Status status = Apply(mark->controller, manual, route, *resolvers, keep != 0); Failed(status)) {
+    if (const Status status = Apply(mark->controller, manual, route, chosen, keep != 0); Failed(status)) {
       DebugPrint(u"board: interface %d keeps no IPv4 configuration for the update: %r", static_cast<int>(i), status);
       result = status;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/byte_reader.h"
+#include "platform/hardware/cpu_signature.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
@@ -18,7 +19,6 @@ constexpr uint32_t kMaximumStores = 64;
 constexpr uint16_t kMaximumName = 64;
 // This board, as its profiles name it.
 constexpr Guid kPlatformId = "C4B1E6F2-7A39-4D85-9E20-3B6F0D8A51C7"_guid;
-constexpr uint32_t kFamilyMask = 0x0FFF0FF0;  // family and model, without the stepping
 
 struct [[gnu::packed]] ProfileHeader {
   uint8_t magic[8];
@@ -44,11 +44,7 @@ uint32_t Crc32(ByteSpan bytes) {
   return crc;
 }
 
-ProfileIdentity ThisMachine() {
-  uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0;
-  asm volatile("cpuid" : "=a"(eax), "=b"(ebx), "=c"(ecx), "=d"(edx) : "a"(1), "c"(0));
-  return {kPlatformId, eax & kFamilyMask};
-}
+ProfileIdentity ThisMachine() { return {kPlatformId, GetCpuSignature()}; }
 
 // The stores as setup has them now: the engine's values while setup runs, else what is stored.
 std::vector<ProfileStore> CurrentStores() {

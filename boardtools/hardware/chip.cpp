@@ -1,7 +1,5 @@
 #include "boardtools/hardware/chip.h"
 
-#include <cpuid.h>
-
 #include "platform/hardware/access.h"
 #include "platform/services/event.h"
 #include "postboot/upcalls.h"
@@ -13,7 +11,6 @@ constexpr int kMailboxPolls = 1000;
 constexpr auto kMailboxPollDelay = Microseconds(1);
 constexpr auto kMailboxSettleDelay = Microseconds(10);
 constexpr uint16_t kPchFamilyMask = 0xFFE0;
-constexpr uint32_t kSignatureMask = 0x0FFF0FF0;
 
 constexpr GpioGroup kSeries2Groups[] = {
     {0x6E, 0x20, 0x600, 25}, {0x6E, 0x30, 0x790, 26}, {0x6A, 0x20, 0x600, 24}, {0x6D, 0x20, 0x600, 24},
@@ -115,12 +112,6 @@ Status OcMailboxRead(uint32_t command, uint32_t* data, uint8_t* completion) {
   *completion = static_cast<uint8_t>(first >> 32);
   *data = static_cast<uint32_t>(first);
   return EFI_SUCCESS;
-}
-
-uint32_t GetCpuSignature() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  __get_cpuid(1, &eax, &ebx, &ecx, &edx);
-  return eax & kSignatureMask;
 }
 
 uint8_t GetPchSeries() {

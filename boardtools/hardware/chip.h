@@ -6,6 +6,7 @@
 
 #include <span>
 
+#include "platform/hardware/cpu_signature.h"  // GetCpuSignature, which the board shares
 #include "platform/uefi/types.h"
 
 namespace foyer::tools {
@@ -19,9 +20,6 @@ Status OcMailboxWaitReady();
 // EFI_TIMEOUT when the mailbox stays busy, EFI_INVALID_PARAMETER when two answers read back to back differ in both
 // halves.
 Status OcMailboxRead(uint32_t command, uint32_t* data, uint8_t* completion);
-
-// CPUID leaf 1's family and model, without the stepping.
-uint32_t GetCpuSignature();
 
 inline constexpr uint64_t kPchDeviceIdAddress = 0xE00F8002;
 inline constexpr uint8_t kPchUnknown = 255;

@@ -25,13 +25,13 @@ Ipv4Bytes AddressBytes(const uint8_t* address) { return {{address[0], address[1]
 }  // namespace
 
 Status ConfigureIP(const Ipv4Address& station, const Ipv4Address& mask, const Ipv4Address& gateway,
-                   const Ipv4Address& resolver) {
+                   const Ipv4Address& /*resolver*/) {
   auto* board = TRY(RequireProtocol<BoardIpConfigurationProtocol>());
   const auto text = [](const Ipv4Address& a) { return Format(u"%d.%d.%d.%d", a[0], a[1], a[2], a[3]); };
   const String stationText = text(station), maskText = text(mask), gatewayText = text(gateway);
   const uint64_t interfaces = BoardIpConfigurationProtocol::kAllInterfaces;
-  BoardIpConfigurationProtocol::Resolvers resolvers{};
-  std::copy(resolver.begin(), resolver.end(), resolvers.addresses[0]);
+  // No resolvers: the board's driver gives the interfaces its own.
+  const BoardIpConfigurationProtocol::Resolvers resolvers{};
   return board->Configure(BoardIpConfigurationProtocol::kApply, &interfaces, stationText.c_str(), maskText.c_str(),
                           gatewayText.c_str(), false, &resolvers);
 }

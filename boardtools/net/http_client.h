@@ -11,9 +11,9 @@ namespace foyer {
 // The handles that offer TCP4, one per network interface.
 std::vector<Handle> HttpDeviceHandle();
 
-// Hands the station's address, mask and gateway, and the resolver that answered, to the board's IPv4 configuration
-// of all interfaces, which the REST transport's HTTP layer sends from and resolves with. They hold only until
-// ReleaseIPConfiguration, a boot or a reset. EFI_NOT_FOUND when the board has no such configuration.
+// Hands the station's address, mask and gateway to the board's IPv4 configuration of all interfaces, which the REST
+// transport's HTTP layer sends from; the resolvers are left to the board, and `resolver` is not passed on. They hold
+// only until ReleaseIPConfiguration, a boot or a reset. EFI_NOT_FOUND when the board has no such configuration.
 Status ConfigureIP(const Ipv4Address& station, const Ipv4Address& mask, const Ipv4Address& gateway,
                    const Ipv4Address& resolver);
 void ReleaseIPConfiguration();

@@ -30,6 +30,7 @@ constexpr char16_t kProfileFilter[] = u".cmo", kOtherProfileFilter[] = u".CMO";
 constexpr StringView kProfileExtension = u".CMO";
 constexpr StringView kSettingsSuffix = u"_setting.txt";
 constexpr StringView kUnfinishedSuffix = u".new";
+constexpr StringView kAsideSuffix = u".old";  // the file being replaced, while its replacement takes its name
 constexpr size_t kNameCharacters = 20;
 constexpr size_t kShownNameCharacters = 99;
 constexpr uint8_t kMessageAnswerOk = 0;
@@ -177,11 +178,15 @@ void TellSaved(const String& path) {
   Tell(OwnText(str::kProfileSaved), shown);
 }
 
-// Writes the bytes as the file, replacing one of that name. The bytes go under a name of their own first, and only
-// once they are whole on the drive does the old file give way to them: a full drive keeps the old file. False when
-// no file could be made.
+// Writes the bytes as the file, replacing one of that name. The bytes go under a name of their own first; only once
+// they are whole on the drive does the old file step aside, and it goes only once the new one has its name. Any
+// failure leaves the old file whole under its own name and no other file behind. False when no file could be made.
 bool WriteProfileFile(const String& path, ByteSpan bytes, bool& written) {
-  const String temporary = path + String(kUnfinishedSuffix);
+  const auto leafOf = [](const String& full) {
+    const size_t leaf = full.rfind(u'\\');
+    return leaf == String::npos ? StringView(full) : StringView(full).substr(leaf + 1);
+  };
+  const String temporary = path + String(kUnfinishedSuffix), aside = path + String(kAsideSuffix);
   if (auto stale = OpenUsbVolumeFile(UsbVolumes(), temporary, FileMode::ReadWrite)) stale->Delete();
   auto file = OpenUsbVolumeFile(UsbVolumes(), temporary, FileMode::Create);
   if (!file) return false;
@@ -190,10 +195,23 @@ bool WriteProfileFile(const String& path, ByteSpan bytes, bool& written) {
     file->Delete();
     return true;
   }
-  if (auto old = OpenUsbVolumeFile(UsbVolumes(), path, FileMode::ReadWrite)) old->Delete();
-  const size_t leaf = path.rfind(u'\\');
-  written = Succeeded(file->Rename(leaf == String::npos ? StringView(path) : StringView(path).substr(leaf + 1)));
-  return true;  // the file closes here, renamed or not
+  auto old = OpenUsbVolumeFile(UsbVolumes(), path, FileMode::ReadWrite);
+  if (old) {
+    if (auto stale = OpenUsbVolumeFile(UsbVolumes(), aside, FileMode::ReadWrite)) stale->Delete();
+    if (Failed(old->Rename(leafOf(aside)))) {
+      written = false;
+      file->Delete();
+      return true;
+    }
+  }
+  written = Succeeded(file->Rename(leafOf(path)));
+  if (!written) {
+    file->Delete();
+    if (old && Failed(old->Rename(leafOf(path)))) DebugPrint(u"profile: the earlier %s stays as %s", path, aside);
+    return true;
+  }
+  if (old) old->Delete();
+  return true;
 }
 
 void ProfilePage::SaveProfile() {

@@ -1,7 +1,5 @@
 #include "guisetup/screens/system_summary.h"
 
-#include <cpuid.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +7,7 @@
 #include "guisetup/upcalls.h"
 #include "platform/base/format.h"
 #include "platform/hardware/access.h"
+#include "platform/hardware/cpu_signature.h"
 #include "platform/protocols/board_info.h"
 #include "platform/protocols/board_sensors.h"
 #include "platform/protocols/engine_service.h"
@@ -255,16 +254,12 @@ constexpr uint16_t kPresetZeroWords[] = {68, 72, 1435};
 constexpr uint16_t kPresetZeroLong = 1437;
 constexpr uint16_t kPresetAutoTexts[] = {1827, 1867, 12627, 12667};
 constexpr uint16_t kPchSpecial = 270;
-constexpr uint32_t kSignatureMask = 0x0FFF0FF0, kNamedSignature = 0xA0650;
+constexpr uint32_t kNamedSignature = 0xA0650;
 constexpr uint16_t kNormalPresetWord = 0x0201, kPowerSavingPresetWord = 0x0101;
 constexpr uint32_t kTuningCodeType = 4;
 constexpr uint32_t kNormalTuningCode = 0x0302908E, kPowerSavingTuningCode = 0x0302908D;
 
-bool NamedProcessor() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-  return (a & kSignatureMask) == kNamedSignature;
-}
+bool NamedProcessor() { return GetCpuSignature() == kNamedSignature; }
 
 void ApplyTuningPreset(const CachedStore& setup, const CachedStore& overclock, const CachedStore& cpu,
                        const CachedStore& sa, const CachedStore& pch) {

@@ -18,7 +18,9 @@ struct BoardIpConfigurationProtocol {
   static constexpr uint64_t kAllInterfaces = ~uint64_t{0};
   static constexpr size_t kMaxResolvers = 8;
   struct Resolvers {
-    uint8_t addresses[kMaxResolvers][4];  // in order of preference; an all-zero entry ends the list
+    // In order of preference; an all-zero entry ends the list. An empty list leaves the choice to the board: the
+    // resolver in "DnsAddress" when it is set, else the build's fallback resolver.
+    uint8_t addresses[kMaxResolvers][4];
   };
 
   // `interfaceIndex` counts the interfaces that carry the board's network mark, or is kAllInterfaces. The three

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cstring>
 
 #include "guisetup/core/gui_setup.h"
+#include "platform/hardware/cpu_signature.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -56,6 +58,60 @@ TEST_F(ProfileSaveTest, ASaveThatDoesNotFitKeepsTheOldProfileWhole) {
   EXPECT_NE(*saved, old);
   EXPECT_EQ(stick->Files(), std::vector<String>{u"\\A.CMO"});
   firmware.Press(Key::Enter);
+}
+
+// A drive that refuses one of the renames of a replacement: whichever it is, one whole profile keeps the name and
+// nothing else stays behind.
+TEST_F(ProfileSaveTest, ARefusedRenameKeepsOneWholeProfile) {
+  const ByteVector old = ToVector(ElementBytes(std::string_view("the profile saved before")));
+  struct Case {
+    const char* what;
+    bool earlier;          // a profile of that name is on the stick
+    StringView refusedTo;  // the renames to a path ending so are refused
+  };
+  for (const Case& c :
+       {Case{"the new one takes the old one's name", true, u".CMO"}, Case{"the old one steps aside", true, u".old"},
+        Case{"the new one takes a free name", false, u".CMO"}}) {
+    SCOPED_TRACE(c.what);
+    for (const String& file : stick->Files()) stick->Remove(file);
+    if (c.earlier) stick->Put(u"\\A.CMO", old);
+    bool refused = false;
+    stick->refusesRename = [&](StringView, StringView to) {
+      const bool refuse = !refused && to.ends_with(c.refusedTo);
+      refused = refused || refuse;
+      return refuse;
+    };
+    const size_t before = firmware.statusLog.debugLines.size();
+    Save(u"A");
+    EXPECT_TRUE(refused);
+    const auto& lines = firmware.statusLog.debugLines;
+    EXPECT_TRUE(std::any_of(lines.begin() + before, lines.end(),
+                            [](const std::string& line) { return line.ends_with("A.CMO, 0 bytes"); }));
+    EXPECT_EQ(stick->Get(u"\\A.CMO"), c.earlier ? std::optional(old) : std::nullopt);
+    EXPECT_EQ(stick->Files(), c.earlier ? std::vector<String>{u"\\A.CMO"} : std::vector<String>{});
+    firmware.Press(Key::Enter);
+  }
+}
+
+// A profile names the processor it was saved on; one saved on another processor is refused on loading.
+TEST_F(ProfileSaveTest, AProfileLoadsOnlyOnTheProcessorItWasSavedOn) {
+  constexpr size_t kProcessorAt = 32;  // after the magic, version, sizes, count and board
+  Save(u"A");
+  firmware.Press(Key::Enter);
+  auto saved = stick->Get(u"\\A.CMO");
+  ASSERT_TRUE(saved && saved->size() > kProcessorAt + 4);
+  uint32_t processor = 0;
+  std::memcpy(&processor, saved->data() + kProcessorAt, sizeof(processor));
+  EXPECT_EQ(processor, GetCpuSignature());
+
+  for (const auto& [signature, answer] :
+       {std::pair{GetCpuSignature(), "loaded with 0"}, std::pair{GetCpuSignature() ^ 0x10u, "loaded with -3"}}) {
+    std::memcpy(saved->data() + kProcessorAt, &signature, sizeof(signature));
+    stick->Put(u"\\A.CMO", *saved);
+    firmware.Press(Key::Enter, Key::Enter);  // the file, then "Yes" to loading it
+    EXPECT_TRUE(Logged(answer)) << answer;
+    firmware.Press(Key::Enter);
+  }
 }
 
 }  // namespace

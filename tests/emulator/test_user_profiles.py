@@ -78,12 +78,19 @@ def test_a_saved_profile_brings_its_settings_back_and_a_damaged_or_foreign_one_i
         vm.await_log(r"profile: saved fs\d+:\\A\.CMO, \d+ bytes")
         vm.screen().save(vm.state / "saved.png")
         vm.key("ret")
+        # Saved again under the same name, the new profile takes the old one's place and leaves no other file.
+        vm.key("f2")
+        vm.type("A")
+        vm.key("ret")
+        vm.await_log(r"profile: saved fs\d+:\\A\.CMO, [1-9]\d* bytes")
+        vm.key("ret")
         vm.key("ctrl-f2")
         vm.type("A")
         vm.key("ret")
         vm.await_log(r"profile: settings written to fs\d+:\\A_setting\.txt")
         vm.key("ret")
 
+    assert sorted(path.name for path in usb.iterdir()) == ["A.CMO", "A_setting.txt"]
     text = (usb / "A_setting.txt").read_bytes()
     assert text.startswith(b"\xff\xfe")
     lines = text[2:].decode("utf-16-le").split("\r\n")

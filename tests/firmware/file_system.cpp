@@ -144,6 +144,7 @@ struct FileSystem::OpenFile : FileProtocol {
     const auto header = TRY(in.Read<FileInfoHeader>());
     const String path = Resolve(ParentOf(node->path), Ucs2FromBytes(in.Rest()));
     if (const auto other = volume.Find(path); other && other != node) return EFI_ACCESS_DENIED;
+    if (path != node->path && volume.refusesRename && volume.refusesRename(node->path, path)) return EFI_ACCESS_DENIED;
     TRY(Resize(header.fileSize));
     node->path = path;
     return EFI_SUCCESS;
@@ -174,6 +175,10 @@ void FileSystem::Put(StringView path, ByteSpan contents) {
 std::optional<ByteVector> FileSystem::Get(StringView path) const {
   const auto node = Find(Resolve(u"", path));
   return node ? std::optional(node->contents) : std::nullopt;
+}
+
+void FileSystem::Remove(StringView path) {
+  if (const auto node = Find(Resolve(u"", path))) std::erase(nodes_, node);
 }
 
 std::vector<String> FileSystem::Files() const {

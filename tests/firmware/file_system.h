@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ class FileSystem {
   // Makes the folders on the way too.
   void Put(StringView path, ByteSpan contents);
   std::optional<ByteVector> Get(StringView path) const;
+  void Remove(StringView path);
 
   // The path of every file, each with a leading backslash.
   std::vector<String> Files() const;
@@ -30,6 +32,8 @@ class FileSystem {
   bool readOnly = false;
   Status readResult = EFI_SUCCESS;
   Status writeResult = EFI_SUCCESS;
+  // When set and true for a file's path and the path it is given, the rename is refused.
+  std::function<bool(StringView from, StringView to)> refusesRename;
 
  private:
   struct Node {
