@@ -369,7 +369,8 @@ Status LaunchLegacy(const DevicePath& path) {
   RunHook(HOOK_BEFORE_LEGACY_BOOT);
   UninstallBgrtTable();
   LegacyBiosProtocol* bios = nullptr;
-  const Status status = Failed(LocateLegacyBios(bios)) ? EFI_NOT_FOUND : bios->LegacyBoot(bios, path.get(), 0, nullptr);
+  Status status = LocateLegacyBios(bios);
+  if (Succeeded(status)) status = bios->LegacyBoot(bios, path.get(), 0, nullptr);
   ReinstallBgrtTable();
   if (Failed(status)) RecoverAfterLegacyBootFailure(status);
   RunHook(HOOK_AFTER_LEGACY_BOOT);

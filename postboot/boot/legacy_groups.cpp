@@ -92,7 +92,15 @@ uint16_t LegacyGroupEntry(ByteSpan order, const LegacyDevOrderEntry& group, size
 }
 
 Status LocateLegacyBios(LegacyBiosProtocol*& bios) {
-  if (RememberedBios == nullptr) RememberedBios = LocateProtocol<LegacyBiosProtocol>();
+  if (RememberedBios == nullptr) {
+    void* found = nullptr;
+    const Status located = Boot().LocateProtocol(&LegacyBiosProtocol::kGuid, nullptr, &found);
+    if (Failed(located)) {
+      bios = nullptr;
+      return located;
+    }
+    RememberedBios = static_cast<LegacyBiosProtocol*>(found);
+  }
   bios = RememberedBios;
   return bios != nullptr ? EFI_SUCCESS : EFI_NOT_FOUND;
 }

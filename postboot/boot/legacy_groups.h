@@ -47,7 +47,7 @@ struct BbsTable {
 };
 Result<BbsTable> GetBbsTable();
 
-// Locates the protocol once, and remembers it.
+// Locates the protocol once, and remembers it; a failed look-up gives its own status.
 Status LocateLegacyBios(LegacyBiosProtocol*& bios);
 // Forgets it again; the in-memory firmware starts each test anew.
 void ForgetLegacyBios();

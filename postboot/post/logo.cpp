@@ -51,8 +51,10 @@ struct LogoScale {
 
 Resolution LogoScreen{};  // 0 x 0: no logo shown
 
-BgrtTable InstalledTable{};
-bool TableInstalled = false;
+// The published table, null before the first: ours, or one that a shared-globals provider has put in its place.
+// The firmware keeps its own copy of what is installed, so ours lives here.
+BgrtTable* InstalledTable = nullptr;
+BgrtTable OurTable{};
 size_t TableKey = 0;
 
 template <typename T>
@@ -477,9 +479,9 @@ void InstallBgrtTable(const void* image, uint32_t x, uint32_t y) {
   size_t key = 0;
   if (Failed(acpi->InstallAcpiTable(acpi, &table, sizeof(table), &key))) return;
   // Only one boot logo table may stand.
-  if (TableInstalled) acpi->UninstallAcpiTable(acpi, TableKey);
-  InstalledTable = table;
-  TableInstalled = true;
+  if (InstalledTable != nullptr) acpi->UninstallAcpiTable(acpi, TableKey);
+  OurTable = table;
+  InstalledTable = &OurTable;
   TableKey = key;
   RemoveOtherBootLogoTables();
 }
@@ -493,7 +495,8 @@ void RemoveOtherBootLogoTables() {
     uint32_t version = 0;
     size_t key = 0;
     if (Failed(tables->GetAcpiTable(index, &table, &version, &key)) || table == nullptr) return;
-    const bool foreign = std::memcmp(table->signature, "BGRT", 4) == 0 && !(TableInstalled && key == TableKey);
+    const bool foreign =
+        std::memcmp(table->signature, "BGRT", 4) == 0 && !(InstalledTable != nullptr && key == TableKey);
     // A removed table's place goes to the next one.
     if (!foreign || Failed(acpi->UninstallAcpiTable(acpi, key))) ++index;
   }
@@ -503,37 +506,37 @@ namespace {
 
 // The table says the logo is no longer displayed, its byte sum still 0.
 void MarkLogoNotDisplayed() {
-  if (InstalledTable.status == 0) return;
-  InstalledTable.status = 0;
-  InstalledTable.header.checksum = static_cast<uint8_t>(InstalledTable.header.checksum + kBgrtDisplayed);
+  if (InstalledTable->status == 0) return;
+  InstalledTable->status = 0;
+  InstalledTable->header.checksum = static_cast<uint8_t>(InstalledTable->header.checksum + kBgrtDisplayed);
 }
 
 }  // namespace
 
 void InvalidateBgrtLogo() {
-  if (!TableInstalled) return;
+  if (InstalledTable == nullptr) return;
   MarkLogoNotDisplayed();
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (acpi == nullptr || Failed(acpi->UninstallAcpiTable(acpi, TableKey))) return;
   TableKey = 0;
-  acpi->InstallAcpiTable(acpi, &InstalledTable, sizeof(InstalledTable), &TableKey);
+  acpi->InstallAcpiTable(acpi, InstalledTable, sizeof(BgrtTable), &TableKey);
 }
 
 void ReinstallBgrtTable() {
-  if (!TableInstalled) return;
+  if (InstalledTable == nullptr) return;
   MarkLogoNotDisplayed();
   auto* acpi = LocateProtocol<AcpiTableProtocol>();
   if (acpi == nullptr) return;
   TableKey = 0;
-  acpi->InstallAcpiTable(acpi, &InstalledTable, sizeof(InstalledTable), &TableKey);
+  acpi->InstallAcpiTable(acpi, InstalledTable, sizeof(BgrtTable), &TableKey);
 }
 
 void UninstallBgrtTable() {
-  if (!TableInstalled) return;
+  if (InstalledTable == nullptr) return;
   if (auto* acpi = LocateProtocol<AcpiTableProtocol>()) acpi->UninstallAcpiTable(acpi, TableKey);
 }
 
-const BgrtTable* InstalledBgrtTable() { return TableInstalled ? &InstalledTable : nullptr; }
+const BgrtTable* InstalledBgrtTable() { return InstalledTable; }
 
 void BindBootLogoSharedValues() {
   BindSharedValue({SharedValueId::BootLogoTable, nullptr, &InstalledTable});
@@ -544,8 +547,8 @@ void ResetBootLogoState() {
   Tracking = {};
   Scale = {};
   LogoScreen = {};
-  InstalledTable = {};
-  TableInstalled = false;
+  InstalledTable = nullptr;
+  OurTable = {};
   TableKey = 0;
   LogoScalingEnabled = true;
 }

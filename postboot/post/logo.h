@@ -99,7 +99,7 @@ void InvalidateBgrtLogo();
 void ReinstallBgrtTable();
 void UninstallBgrtTable();
 const BgrtTable* InstalledBgrtTable();
-// Offers the published table and its key to a shared-globals provider.
+// Offers the pointer to the published table and its key to a shared-globals provider, which may give its own.
 void BindBootLogoSharedValues();
 
 // At driver start: nothing tracked, scaled or published yet.

@@ -84,8 +84,8 @@ void WriteDriveCount() {
 bool HasPciNode(Handle handle) { return static_cast<bool>(DevicePathOf(handle).Find<PciNode>()); }
 
 // A message in the box that stays until Enter.
-void ShowAndWait(StringView text, size_t width) {
-  const CellPosition at = OpenPasswordBox({}, width);
+void ShowAndWait(StringId text, size_t width) {
+  const CellPosition at = OpenPasswordBox(kInvalidStringId, width);
   ShowPasswordBoxMessage(width, text, at, true);
 }
 
@@ -225,12 +225,11 @@ void UnlockHddPrompt(HddSecurityDevice& record) {
   RunHook(HOOK_POLL_POST_KEYS, nullptr, nullptr);
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
   HddSecurityProtocol* security = record.security;
-  const String title = record.displayName != 0 ? OwnText(record.displayName) : String();
+  const StringId title = record.displayName != 0 ? record.displayName : kInvalidStringId;
   const String userPrompt = OwnText(str::kEnterUserDrivePassword);
   const String masterPrompt = OwnText(str::kEnterMasterDrivePassword);
   const String escHint = OwnText(str::kPressEscForMasterPassword);
   const String powerCycle = OwnText(str::kPowerCycleToUnlock);
-  const String invalid = OwnText(str::kInvalidPassword);
   const auto expired = [security] {
     uint16_t status = 0;
     return Succeeded(security->ReadStatus(security, &status)) && (status & HddSecurityProtocol::kCountExpired) != 0;
@@ -250,12 +249,12 @@ void UnlockHddPrompt(HddSecurityDevice& record) {
   bool escaped = false, powerCycleShown = false;
   while (attempts < kUserAttempts) {
     if (expired()) {
-      ShowAndWait(powerCycle, MeasureCells(powerCycle));
+      ShowAndWait(str::kPowerCycleToUnlock, MeasureCells(powerCycle));
       powerCycleShown = true;
       break;
     }
-    ShowPasswordBoxMessage(width, userPrompt, {at.column, at.row - 1}, false);
-    if (masterOffered) ShowPasswordBoxMessage(width, escHint, {at.column, at.row + 1}, false);
+    ShowPasswordBoxMessage(width, str::kEnterUserDrivePassword, {at.column, at.row - 1}, false);
+    if (masterOffered) ShowPasswordBoxMessage(width, str::kPressEscForMasterPassword, {at.column, at.row + 1}, false);
     const Status read = ReadMaskedPassword(typed, kDrivePasswordBytes - 1, at);
     if (read == EFI_ABORTED) {
       escaped = true;
@@ -264,27 +263,29 @@ void UnlockHddPrompt(HddSecurityDevice& record) {
     result = Succeeded(read) ? SendHddPassword(typed, record, true) : EFI_ACCESS_DENIED;
     WipeText(typed);
     if (Succeeded(result)) break;
-    if (attempts + 1 < kUserAttempts) ShowPasswordBoxMessage(width, invalid, at, System().conIn != nullptr);
+    if (attempts + 1 < kUserAttempts)
+      ShowPasswordBoxMessage(width, str::kInvalidPassword, at, System().conIn != nullptr);
     ++attempts;
   }
   if (Failed(result) && !powerCycleShown) {
-    if (!escaped) ShowPasswordBoxMessage(width, invalid, at, System().conIn != nullptr);
+    if (!escaped) ShowPasswordBoxMessage(width, str::kInvalidPassword, at, System().conIn != nullptr);
     if (masterOffered) {
       const size_t masterWidth = std::max(kBoxCells, MeasureCells(masterPrompt));
       at = OpenPasswordBox(title, masterWidth);
       while (attempts < kAllAttempts) {
         if (expired()) {
-          ShowAndWait(powerCycle, MeasureCells(powerCycle));
+          ShowAndWait(str::kPowerCycleToUnlock, MeasureCells(powerCycle));
           powerCycleShown = true;
           break;
         }
-        ShowPasswordBoxMessage(masterWidth, masterPrompt, {at.column, at.row - 1}, false);
+        ShowPasswordBoxMessage(masterWidth, str::kEnterMasterDrivePassword, {at.column, at.row - 1}, false);
         const Status read = ReadMaskedPassword(typed, kDrivePasswordBytes - 1, at);
         if (read == EFI_ABORTED) break;
         result = Succeeded(read) ? SendHddPassword(typed, record, false) : EFI_ACCESS_DENIED;
         WipeText(typed);
         if (Succeeded(result)) break;
-        if (attempts + 1 < kAllAttempts) ShowPasswordBoxMessage(masterWidth, invalid, at, System().conIn != nullptr);
+        if (attempts + 1 < kAllAttempts)
+          ShowPasswordBoxMessage(masterWidth, str::kInvalidPassword, at, System().conIn != nullptr);
         ++attempts;
       }
     } else {
@@ -294,7 +295,7 @@ void UnlockHddPrompt(HddSecurityDevice& record) {
   WipeText(typed);
   if ((Failed(result) || attempts >= kAllAttempts) && !powerCycleShown) {
     const String locked = OwnText(str::kHddLocked);
-    ShowAndWait(locked, std::max(kBoxCells, MeasureCells(locked)));
+    ShowAndWait(str::kHddLocked, std::max(kBoxCells, MeasureCells(locked)));
     ReportStatusCodeSimple(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLockedCode);
   }
   SignalNamedEvent(kDrivePromptEnded);

@@ -4,6 +4,7 @@
 
 #include "engine/entry/shared_globals.h"
 #include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
 #include "engine/strings/text_width.h"
 #include "platform/protocols/console.h"
 #include "platform/services/event.h"
@@ -98,13 +99,12 @@ void WipeText(String& text) {
   text.clear();
 }
 
-CellPosition OpenPasswordBox(StringView title, size_t width) {
+CellPosition OpenPasswordBox(StringId titleId, size_t width) {
   InvalidateBgrtLogo();
-  using ProviderBox = void(EFIAPI*)(const char16_t* title, size_t width, size_t* column, size_t* row);
+  using ProviderBox = void(EFIAPI*)(StringId title, size_t width, size_t * column, size_t * row);
   if (const auto provider = ProviderPasswordBox<ProviderBox>(ProviderSlot::kOpenBox)) {
-    const String heading(title);
     CellPosition input;
-    provider(heading.c_str(), width, &input.column, &input.row);
+    provider(titleId, width, &input.column, &input.row);
     return input;
   }
   SetConsoleScreenMode(ConsoleScreenMode::kText);
@@ -125,8 +125,9 @@ CellPosition OpenPasswordBox(StringView title, size_t width) {
   ClearTextScreen(kDefaultTextAttribute);
   FlushScreen();
 
+  const String title = titleId != kInvalidStringId ? OwnText(titleId) : String();
   String heading;
-  if (!title.empty()) heading = u" " + String(title) + u" ";
+  if (!title.empty()) heading = u" " + title + u" ";
   const size_t headingCells = MeasureCells(heading);
   size_t boxWidth = std::max(width + kBoxPadding, headingCells + kTitleRoom);
   size_t titleLines = 1;
@@ -151,13 +152,13 @@ CellPosition OpenPasswordBox(StringView title, size_t width) {
   return input;
 }
 
-void ShowPasswordBoxMessage(size_t width, StringView text, CellPosition at, bool wait) {
-  using ProviderMessage = void(EFIAPI*)(size_t width, const char16_t* text, size_t column, size_t row, Boolean wait);
+void ShowPasswordBoxMessage(size_t width, StringId textId, CellPosition at, bool wait) {
+  using ProviderMessage = void(EFIAPI*)(size_t width, StringId text, size_t column, size_t row, Boolean wait);
   if (const auto provider = ProviderPasswordBox<ProviderMessage>(ProviderSlot::kBoxMessage)) {
-    const String message(text);
-    provider(width, message.c_str(), at.column, at.row, wait);
+    provider(width, textId, at.column, at.row, wait);
     return;
   }
+  const String text = OwnText(textId);
   FillScreenRect(at.column, at.row, width, 1, kPasswordBoxAttribute);
   WriteStringAt(at.column, at.row, text, kPasswordBoxAttribute);
   FlushRows(at.row > 2 ? at.row - 2 : 0, at.row + 2);

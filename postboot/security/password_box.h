@@ -15,12 +15,13 @@ struct CellPosition {
   size_t row = 0;
 };
 
-// Clears the screen to text, draws the box titled " title " with room for `width` cells, and gives where the
-// input line starts. The logo is being covered, so the boot logo table says so.
-CellPosition OpenPasswordBox(StringView title, size_t width);
+// Clears the screen to text, draws the box titled " title " (our string `title`; none for kInvalidStringId) with
+// room for `width` cells, and gives where the input line starts. The logo is being covered, so the boot logo table
+// says so.
+CellPosition OpenPasswordBox(StringId title, size_t width);
 
-// One line of text inside the box; with `wait` it stays until Enter and is then blanked.
-void ShowPasswordBoxMessage(size_t width, StringView text, CellPosition at, bool wait);
+// One line of our string `text` inside the box; with `wait` it stays until Enter and is then blanked.
+void ShowPasswordBoxMessage(size_t width, StringId text, CellPosition at, bool wait);
 
 // A password of at most `maximum` printable characters, echoed as '*'. Enter gives success; Esc gives EFI_ABORTED
 // with the text empty. The text is the caller's to wipe.

@@ -68,7 +68,7 @@ AccessLevel PostPasswordPrompt(std::size_t& attempts) {
   ScreenBuffer* saved = SaveScreenSnapshot();
   const String invalid = OwnText(str::kInvalidPassword);
   const size_t width = std::max(kBoxCells, MeasureCells(invalid));
-  const CellPosition at = OpenPasswordBox(OwnText(str::kPostPasswordTitle), width);
+  const CellPosition at = OpenPasswordBox(str::kPostPasswordTitle, width);
   const uint8_t installed = GetPasswordInstalledState();
 
   String typed;
@@ -81,7 +81,7 @@ AccessLevel PostPasswordPrompt(std::size_t& attempts) {
     WipeText(typed);
     if (level != 0) break;
     --attempts;
-    ShowPasswordBoxMessage(kBoxCells, invalid, at, attempts != 0 && System().conIn != nullptr);
+    ShowPasswordBoxMessage(kBoxCells, str::kInvalidPassword, at, attempts != 0 && System().conIn != nullptr);
   }
   WipeText(typed);
 
@@ -94,7 +94,7 @@ AccessLevel PostPasswordPrompt(std::size_t& attempts) {
   } else {
     SignalNamedEvent(kPromptFailed);
     ReportStatusCodeSimple(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kInvalidPasswordCode);
-    ShowPasswordBoxMessage(kBoxCells, invalid, at, false);
+    ShowPasswordBoxMessage(kBoxCells, str::kInvalidPassword, at, false);
     SignalNamedEvent(kPromptFailureShown);
   }
   SignalNamedEvent(kPromptEnded);

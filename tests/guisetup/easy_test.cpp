@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/strings/strings.h"
@@ -15,9 +16,11 @@
 #include "guisetup/upcalls.h"
 #include "platform/protocols/board_info.h"
 #include "platform/protocols/board_sensors.h"
+#include "platform/protocols/legacy_bios.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/boot/legacy_groups.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
 #include "widgets/controls/tooltip.h"
@@ -309,6 +312,76 @@ TEST_F(EasyBootTest, F10OffTheSetupPagesStillTakesTheDraggedOrderIntoTheSettings
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_EQ(GetVariableValueAs<uint16_t>(kBootOrderVariable, 0).ValueOr(0), 3);
   Leave();
+}
+
+// A Legacy BIOS with two hard disks in one group, which notes the priorities each boot attempt finds.
+struct TwoDiskLegacyBios {
+  LegacyBiosProtocol protocol{};
+  std::array<BbsTableEntry, 5> table{};
+  std::array<DevicePath, 2> paths;
+  static inline TwoDiskLegacyBios* self = nullptr;
+  static inline std::vector<std::array<uint16_t, 5>> attempts;
+
+  TwoDiskLegacyBios() {
+    self = this;
+    attempts.clear();
+    for (BbsTableEntry& entry : table) entry = {bbs_priority::kIgnore, {}, 0, {}, 0};
+    protocol.GetBbsInfo =
+        Efi([](LegacyBiosProtocol*, uint16_t* hdd, void** info, uint16_t* count, BbsTableEntry** bbs) {
+          *hdd = 0;
+          *info = nullptr;
+          *count = static_cast<uint16_t>(self->table.size());
+          *bbs = self->table.data();
+          return EFI_SUCCESS;
+        });
+    protocol.LegacyBoot = Efi([](LegacyBiosProtocol*, const DevicePathProtocol*, uint32_t, const void*) {
+      std::array<uint16_t, 5> priorities{};
+      for (size_t i = 0; i < priorities.size(); ++i) priorities[i] = self->table[i].bootPriority;
+      attempts.push_back(priorities);
+      return EFI_DEVICE_ERROR;  // the disk held nothing to boot
+    });
+  }
+  ~TwoDiskLegacyBios() { self = nullptr; }
+
+  // Hard disks at BBS indices 3 and 4, each on a handle of its own.
+  void AddDisks() {
+    for (uint16_t at = 0; at < 2; ++at) {
+      const uint16_t index = static_cast<uint16_t>(3 + at);
+      paths[at].Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(index)});
+      Handle handle = nullptr;
+      InstallInterface(handle, DevicePathProtocol::kGuid, paths[at].get());
+      table[index] = {bbs_priority::kUnprioritized, {}, 2, {}, reinterpret_cast<uint64_t>(handle)};
+    }
+  }
+};
+
+TEST_F(EasyBootTest, TheBootMenuOfTheEasyPageBootsTheLegacyDiskChosenFirstThroughTheLegacyBios) {
+  ForgetLegacyBios();
+  TwoDiskLegacyBios bios;
+  bios.AddDisks();
+  ASSERT_EQ(InstallProtocol(bios.protocol), EFI_SUCCESS);
+  DevicePath bbs;
+  bbs.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{2, 0}));
+  firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", 1)), kPersistentRuntime,
+                       BuildLoadOption(LOAD_OPTION_ACTIVE, u"Hard Disk", bbs, {}));
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, Words({1}));
+  ByteVector group = {2, 0, 0, 0, 6, 0, 3, 0, 4, 0};  // hard disks: 3, then 4
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, group);
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  firmware.Press(Key::F8);
+  ASSERT_TRUE(PopupDialog::AnyOpen()) << "F8 opens the boot menu";
+  firmware.Press(Key::Down, Key::Enter);  // the second disk
+  ASSERT_FALSE(TwoDiskLegacyBios::attempts.empty()) << "the chosen entry went to the Legacy BIOS";
+  const auto& first = TwoDiskLegacyBios::attempts.front();
+  EXPECT_EQ(first[4], 0) << "the chosen disk boots first";
+  EXPECT_EQ(first[3], 1);
+  EXPECT_TRUE(InsideRun()) << "a boot that returns leaves the user in setup";
+  Leave();
+  ForgetLegacyBios();
 }
 
 // The memory modules' answer, and the codes the easy page applied.

@@ -7,12 +7,14 @@
 #include "engine/strings/strings.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/setup_stores.h"
+#include "platform/protocols/shared_globals.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/acpi.h"
 #include "platform/uefi/badging.h"
 #include "postboot/hooks/board_logo.h"
 #include "postboot/post/board_logo.h"
 #include "postboot/post/post_members.h"
+#include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/sample_pictures.h"
@@ -314,6 +316,51 @@ TEST_F(LogoTest, ALegacyBootTakesTheTableAwayAndItComesBackMarkedCoveredWhenTheB
     EXPECT_NE(acpi.tables[0].first, key);
     EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
   }
+}
+
+// Another driver that shares the engine's globals: it published its own boot logo table and hands it over.
+struct TableProvider {
+  SharedGlobalsProtocol protocol{};
+  static inline BgrtTable table{};
+  static inline size_t key = 0;
+
+  TableProvider() {
+    protocol.ExchangeValue = Efi([](size_t id, uint8_t, void*, void* second) -> Status {
+      if (id == 12) *static_cast<BgrtTable**>(second) = &table;
+      if (id == 13) *static_cast<size_t*>(second) = key;
+      return EFI_SUCCESS;
+    });
+    using MessageBox = Status(EFIAPI*)(const char16_t*, const char16_t*, uint8_t, uint8_t*);
+    const MessageBox answer = Efi([](const char16_t*, const char16_t*, uint8_t, uint8_t* pressed) -> Status {
+      *pressed = 0;
+      return EFI_SUCCESS;
+    });
+    protocol.dialogs[0] = reinterpret_cast<void*>(answer);
+  }
+};
+
+TEST_F(LogoTest, ATableThatAProviderPublishedIsOursToMarkCovered) {
+  static constexpr uint8_t kPicture[4] = {};
+  TableProvider provider;
+  TableProvider::table = BuildBgrtTable(kPicture, 40, 30, 1);
+  ASSERT_EQ(
+      acpi.protocol.InstallAcpiTable(&acpi.protocol, &TableProvider::table, sizeof(BgrtTable), &TableProvider::key),
+      EFI_SUCCESS);
+  ASSERT_EQ(InstallProtocol(provider.protocol), EFI_SUCCESS);
+  // A dialog handed to the provider brings its values over.
+  uint8_t answer = 1;
+  ASSERT_EQ(LocateProtocol<PostInterface>()->MessageBox(u"", u"", 0, &answer), EFI_SUCCESS);
+
+  ASSERT_EQ(LocateProtocol<LogoInvalidateInterface>()->NotifyLogoOverwritten(), EFI_SUCCESS);
+  ASSERT_EQ(acpi.tables.size(), 1u) << "the provider's table is replaced, not joined";
+  const auto& [key, published] = acpi.tables[0];
+  EXPECT_NE(key, TableProvider::key);
+  EXPECT_EQ(std::memcmp(published.header.signature, "BGRT", 4), 0);
+  EXPECT_EQ(published.header.length, sizeof(BgrtTable));
+  EXPECT_EQ(published.imageAddress, reinterpret_cast<uintptr_t>(kPicture));
+  EXPECT_EQ(published.status, 0);
+  EXPECT_EQ(ByteSum(published), 0);
+  EXPECT_EQ(InstalledBgrtTable(), &TableProvider::table);
 }
 
 TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {

@@ -579,6 +579,23 @@ TEST_F(LegacyGroupsTest, WithoutALegacyBiosTheStoredOrderIsNotRewritten) {
   EXPECT_FALSE(firmware.runtime.Find(kDisabledDevsVariable));
 }
 
+TEST_F(LegacyGroupsTest, ALegacyLaunchWithoutALegacyBiosFailsWithTheLookUpsOwnStatus) {
+  for (const Handle handle : LocateHandles<LegacyBiosProtocol>()) UninstallProtocol(handle, bios.protocol);
+  ForgetLegacyBios();
+  static decltype(BootServices::LocateProtocol) original;
+  original = Boot().LocateProtocol;
+  Boot().LocateProtocol = Efi([](const Guid* guid, void* registration, void** found) -> Status {
+    if (*guid != LegacyBiosProtocol::kGuid) return original(guid, registration, found);
+    *found = nullptr;
+    return EFI_ACCESS_DENIED;
+  });
+  DevicePath path;
+  path.Append(kBbsNode, ElementBytes(std::vector<uint16_t>{2, 0}));
+  const Status launched = LaunchDevicePath(&path, {}, true);
+  Boot().LocateProtocol = original;
+  EXPECT_EQ(launched, EFI_ACCESS_DENIED);
+}
+
 TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {
   for (uint16_t index : {4, 7}) AddDevice(index, 2);
   PutLegacyOption(1, 2);

@@ -640,15 +640,16 @@ struct FakeProvider {
           std::copy_n(typed.begin(), std::min(maximum, typed.size()), buffer);
           return EFI_SUCCESS;
         }));
-    protocol.dialogs[10] = AsSlot<void(EFIAPI*)(const char16_t*, size_t, size_t*, size_t*)>(
-        Efi([](const char16_t* title, size_t, size_t* column, size_t* row) {
-          heard.push_back(String(u"box ") + title);
+    // The password box is given our string ids, which the provider looks up itself.
+    protocol.dialogs[10] = AsSlot<void(EFIAPI*)(StringId, size_t, size_t*, size_t*)>(
+        Efi([](StringId title, size_t, size_t* column, size_t* row) {
+          heard.push_back(u"box " + OwnText(title));
           *column = 7;
           *row = 9;
         }));
-    protocol.dialogs[11] = AsSlot<void(EFIAPI*)(size_t, const char16_t*, size_t, size_t, Boolean)>(
-        Efi([](size_t, const char16_t* text, size_t column, size_t row, Boolean) {
-          heard.push_back(Format(u"%s at %d,%d", String(text), column, row));
+    protocol.dialogs[11] = AsSlot<void(EFIAPI*)(size_t, StringId, size_t, size_t, Boolean)>(
+        Efi([](size_t, StringId text, size_t column, size_t row, Boolean) {
+          heard.push_back(Format(u"%s at %d,%d", OwnText(text), column, row));
         }));
   }
 };
