@@ -51,6 +51,9 @@ bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds)
 // guisetup: after the engine rebuilt its lists, points its form pages and their rows at the new records.
 [[gnu::weak]] void RebindPagesToQuestions();
 
+// guisetup: the form it showed went with its form set; it opens this page in its place on its next pass.
+[[gnu::weak]] void ReopenFormPage(uint16_t pageNumber);
+
 // guisetup: the bits its text-entry widget holds while its nested dialog is open.
 [[gnu::weak]] extern uint64_t EditStateWord;
 

@@ -234,8 +234,10 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
     ~Cleanup() {
       if (text != 0) ClearStringAllLanguages(handle, text);
       pending.Drop();
+      HiiNotificationsProcessed = false;
     }
   } cleanup;
+  HiiNotificationsProcessed = false;
 
   if (!FirmwareSendsAction(action)) return EFI_UNSUPPORTED;
   if (given.handle == UINT64_MAX) return EFI_SUCCESS;
@@ -329,12 +331,19 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
     }
   }
 
+  // A driver that rebuilt its forms may have moved the question to other storage or made it another kind: what was
+  // read for it no longer fits, and the call ends here.
+  const auto stillFits = [&](const ControlRecord* found) {
+    return found != nullptr && found->variable == control.variable && OpcodeOf(*found).size() >= 1 &&
+           OpcodeOf(*found)[0] == question->opcode;
+  };
+  if (changing && HiiNotificationsProcessed && !stillFits(current)) return status;
   if (changing && question->opcode != ifr_opcode::kRef && current != nullptr && control.handle != 0) {
     {
       const CallbackContextScope context(handle, control.variable);
       CallConfigAccessCallback(handle, questionId, *type, value, BrowserAction::Changed);
     }
-    if (const ControlRecord* after = FindControlAgain(control)) {
+    if (const ControlRecord* after = FindControlAgain(control); after != nullptr && stillFits(after)) {
       const ControlRecord copy = *after;
       RunWriteExpressions(copy);
       RunReadExpressionsOfPage(copy.page);

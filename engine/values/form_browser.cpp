@@ -325,7 +325,11 @@ Status SendForm(std::span<const HiiHandle> handles) {
     ShowUnsupported();
     return EFI_UNSUPPORTED;
   }
-  const auto closing = [nested](Status result) {
+  // The options that this run reads go when it ends. A boot attempt that an application's SendForm interrupts goes
+  // on with the lists it had, as a setup under this one gets its own lists back.
+  std::unique_ptr<LoadOptionListsSetAside> outerLists =
+      !nested && SetAsideLoadOptionLists != nullptr ? SetAsideLoadOptionLists() : nullptr;
+  const auto closing = [nested, &outerLists](Status result) {
     if (ResetRequiredFlag && !nested && contextStack.empty()) {
       RunHook(HOOK_BEFORE_RESET);
       ResetSystem(ResetType::Cold);
@@ -334,11 +338,10 @@ Status SendForm(std::span<const HiiHandle> handles) {
     FreeVariableSnapshot();
     shownHandles.clear();
     Forms().shownHandleList.reset();
-    if (nested) {
-      // The inner run's options go; the outer run's come back with its context.
-      if (FreeBootOptionLists != nullptr) FreeBootOptionLists();
-      PopSetupContext();
-    }
+    if (FreeBootOptionLists != nullptr) FreeBootOptionLists();
+    outerLists.reset();
+    // The outer run's options come back with its context.
+    if (nested) PopSetupContext();
     return result;
   };
 

@@ -21,6 +21,7 @@
 namespace foyer {
 
 uint64_t ListGeneration = 0;
+bool HiiNotificationsProcessed = false;
 
 namespace {
 
@@ -32,6 +33,14 @@ std::vector<uint16_t> pageMoves;  // by page number before the latest update
 Handle registrations[std::size(kWatched)] = {};
 bool processing = false;
 HiiHandle replacedHandle = nullptr;  // while a form set is between its remove and its add
+
+// The form the graphical setup showed when its form set went: opened again, or its parent, once the lists settle.
+struct ShownPageRemoved {
+  uint64_t handle = 0;
+  uint16_t formId = 0;
+};
+std::optional<ShownPageRemoved> shownPageRemoved;
+uint16_t formToReopen = kNoPage;
 
 bool ParseExists() { return !Forms().formSetRecords.empty(); }
 
@@ -223,6 +232,18 @@ Status ResizeVariableCaches(HiiHandle handle, uint32_t previousCount) {
     if ((page->flags & page_flag::kDynamicTopLevel) != 0 && page->parentPage == kRootPage)
       page->parentPage = forms.dynamicPageParent;
   }
+  if (shownPageRemoved) {
+    // The form the user was on, where it came back; else the page that lists the drivers' form sets.
+    formToReopen = forms.dynamicPageParent;
+    for (uint32_t number = 1; forms.pages.Present() && number < forms.pages.Count(); ++number) {
+      const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));
+      if (page != nullptr && page->handle == shownPageRemoved->handle && page->formId == shownPageRemoved->formId) {
+        formToReopen = static_cast<uint16_t>(number);
+        break;
+      }
+    }
+    shownPageRemoved.reset();
+  }
   return EFI_SUCCESS;
 }
 
@@ -306,6 +327,7 @@ Status RemoveFormSetAtRuntime(HiiHandle handle) {
       control->flags = 0;
     }
     if ((page->flags & page_flag::kRefreshGroup) != 0) ClosePageRefreshEvent(*page);
+    if (number == CurrentFormPage && ReopenFormPage != nullptr) shownPageRemoved = {page->handle, page->formId};
     dynamic = dynamic || (page->flags & page_flag::kDynamicTopLevel) != 0;
     page->handle = kRemovedPageHandle;
     removed = true;
@@ -440,6 +462,12 @@ Status ProcessHiiNotifications() {
       CurrentFormPage = moved;
     if (RebindPagesToQuestions != nullptr) RebindPagesToQuestions();
   }
+  // Asked for only once the graphical setup's pages are bound to the new lists; a form put back under its own
+  // number is shown on as it is.
+  if (const uint16_t reopen = std::exchange(formToReopen, kNoPage);
+      reopen != kNoPage && reopen != CurrentFormPage && ReopenFormPage != nullptr)
+    ReopenFormPage(reopen);
+  HiiNotificationsProcessed = true;
   processing = false;
   return changed ? EFI_SUCCESS : EFI_NOT_FOUND;
 }

@@ -21,6 +21,9 @@ bool HiiNotificationsPending();
 
 // Counts the processings that rebuilt the lists; whoever holds a record from before a change looks it up again.
 extern uint64_t ListGeneration;
+// Set by each processing; a question's callback clears it before it calls the driver and, when it is set after,
+// finds its control again in the lists.
+extern bool HiiNotificationsProcessed;
 
 // Applies the queued changes that concern setup, form set by form set, into the present lists: a form set that
 // went leaves its pages marked removed and its control slots free, one that is put back takes those slots again, so

@@ -371,6 +371,10 @@ void RebindPagesToQuestions() {
   if (gui::InsideRun()) gui::RebindFormPages();
 }
 
+void ReopenFormPage(uint16_t pageNumber) {
+  if (gui::InsideRun()) gui::ReopenFormPageLater(pageNumber);
+}
+
 // A driver's callback asks for these through its action request; the user confirms each in a dialog.
 void ConfirmResetRequest() {
   if (gui::InsideRun()) gui::ConfirmResetRequest();

@@ -970,6 +970,8 @@ void RebindFormPages() {
 
 bool HasRetiredFormPages() { return !retiredPages.empty() || pageToReopen != kNoPage; }
 
+void ReopenFormPageLater(uint16_t pageNumber) { pageToReopen = pageNumber; }
+
 void DestroyRetiredFormPages() {
   GuiRun& run = CurrentRun();
   for (GuiNode* page : std::exchange(retiredPages, {})) {

@@ -46,6 +46,8 @@ void RememberTabPage(uint16_t pageNumber);
 void RebindFormPages();
 void DestroyRetiredFormPages();
 bool HasRetiredFormPages();
+// The page that the next pass opens, when the engine's update took away the form shown.
+void ReopenFormPageLater(uint16_t pageNumber);
 
 // The navigation history of the back row.
 void PushFormHistory(uint16_t left, uint16_t destination);

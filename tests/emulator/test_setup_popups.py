@@ -76,3 +76,31 @@ def test_esc_asks_and_leaves_without_saving_and_f8_offers_setup(machine, tmp_pat
     variables = machine().variables()
     assert variables.get("Setup") == stored
     assert "BiosEventLog" not in variables
+
+
+def boot_page(vm):
+    """The rows at the end of the boot page, the fifth, which show the options' names."""
+    vm.key("right", "right", "right", "right", "end")
+    vm.settle()
+    return vm.screen().convert("RGB").crop((0, 120, 800, 600))
+
+
+def test_boot_option_names_read_the_same_after_the_boot_override_list_as_after_del(machine, tmp_path):
+    with machine() as vm:
+        enter_setup(vm)
+        by_del = boot_page(vm)
+        by_del.save(tmp_path / "by_del.png")
+        vm.key("esc")
+        vm.click(571, 421)  # "OK"
+        vm.await_stage("boot")
+        vm.execute("system_reset")
+        vm.await_stage("post")
+        vm.key("f8")
+        vm.wait_for(lambda: popup_top(vm) is not None, "the boot override list")
+        vm.key("up", "ret")  # "Enter Setup"
+        vm.wait_for(lambda: in_setup(vm), "the setup page")
+        vm.settle()
+        by_list = boot_page(vm)
+        by_list.save(tmp_path / "by_list.png")
+    # The names are drawn from the options' descriptions: any addition made twice changes the rows.
+    assert by_list.tobytes() == by_del.tobytes()

@@ -4,6 +4,7 @@
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
+#include "engine/values/callbacks.h"
 #include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
@@ -234,6 +235,64 @@ TEST_F(FormsTest, AnInteractiveGotoOpensTheFormItsDriverFillsInTheCallback) {
   EXPECT_EQ(Prompts()[0], u"Hex Byte");
   EXPECT_THAT(Prompts(), testing::Not(testing::Contains(u"Entry 3")));
   Leave();
+}
+
+// A driver whose device goes takes its forms away while a form under its first one is shown: setup goes on, on the
+// page that lists the drivers' forms, not on a page of its own choosing.
+TEST_F(FormsTest, AFormWhoseFormSetGoesLeavesSetupOnThePageThatListsTheDrivers) {
+  ValuesDriver values;
+  driver.entries = 1;
+  EnterOn(board::form::kAdvanced);
+  const uint16_t listing = CurrentRun().currentFormPageNumber;
+  FocusByKeys(u"Kinds test driver");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return !Prompts().empty() && Prompts()[0] == u"Hex Byte"; }));
+  FocusByKeys(u"Entries");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return CurrentRun().currentFormPage != nullptr && Row(u"Entry 1") != nullptr; }));
+
+  ASSERT_EQ(driver.RemoveForms(), EFI_SUCCESS);
+  firmware.RunFor(Milliseconds(300));
+  ASSERT_NE(CurrentRun().currentFormPage, nullptr);
+  EXPECT_EQ(CurrentRun().currentFormPageNumber, listing);
+  EXPECT_EQ(foyer::CurrentFormPage, listing);  // where form-level requests act
+  EXPECT_EQ(Row(u"Kinds test driver"), nullptr);
+  EXPECT_NE(Row(u"Values test driver"), nullptr);
+  firmware.Press(Key::Down);
+  Leave();
+}
+
+// An application that a boot attempt started shows a driver's forms through SendForm: the options that run read go
+// with it, and the attempt goes on with the very lists it was walking, or with none when it had none.
+TEST_F(FormsTest, ASendFormOutsideSetupLeavesTheBootListsAsItFoundThem) {
+  DevicePath disk;
+  disk.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 1});
+  firmware.AddFileSystem(disk);
+  for (const bool walking : {true, false}) {
+    SCOPED_TRACE(walking ? "a boot attempt under way" : "no lists");
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", 1)), kPersistentRuntime,
+                         BuildLoadOption(LOAD_OPTION_ACTIVE, u"First Disk", disk, {}));
+    firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                         ElementBytes(std::vector<uint16_t>{1}));
+    if (walking) ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+    const BootOptionRecord* held = walking ? &BootOptions.records.at(0) : nullptr;
+    // What the run reads: an option that the attempt's lists do not have.
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", 2)), kPersistentRuntime,
+                         BuildLoadOption(LOAD_OPTION_ACTIVE, u"Second Disk", disk, {}));
+    firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                         ElementBytes(std::vector<uint16_t>{1, 2}));
+    Open();
+    ASSERT_EQ(BootOptions.records.size(), 2u);
+    Leave();
+    if (walking) {
+      ASSERT_EQ(BootOptions.records.size(), 1u);
+      EXPECT_EQ(&BootOptions.records[0], held);
+      EXPECT_EQ(held->description, u"First Disk");
+    } else {
+      EXPECT_TRUE(BootOptions.records.empty());
+    }
+    BootOptions = {};
+  }
 }
 
 // An ACTION sends its configuration to its driver, and then tells the driver's callback.

@@ -138,6 +138,11 @@ KindsDriver::KindsDriver() {
 
 KindsDriver::~KindsDriver() { current_ = nullptr; }
 
+Status KindsDriver::RemoveForms() {
+  auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
+  return database->RemovePackageList(database, std::exchange(hii_, nullptr));
+}
+
 Status KindsDriver::FillList() {
   auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
   const ByteVector list = MakeHiiPackageList(kListGuid, {FormsPackage(std::min(entries, kMostEntries))});

@@ -44,6 +44,8 @@ class KindsDriver {
   HiiHandle Forms() const { return hii_; }
   // Registers its forms again, as a driver does that rebuilds them; the browser's records of them go.
   Status RebuildForms() { return FillList(); }
+  // Takes its forms out of the database, as a driver does whose device went.
+  Status RemoveForms();
 
   struct Call {
     BrowserAction action;

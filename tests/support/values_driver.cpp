@@ -74,6 +74,7 @@ ValuesDriver::ValuesDriver(bool guardedQuestion, FormExtra more) : guarded_(guar
   access_.ExtractConfig = Efi([](HiiConfigAccessProtocol*, const char16_t* request, const char16_t** progress,
                                  char16_t** results) -> Status {
     ValuesDriver& self = *current_;
+    if (self.onExtract) self.onExtract();
     *progress = request;
     const StringView text = ViewOf(request);
     auto* routing = LocateProtocol<HiiConfigRoutingProtocol>();

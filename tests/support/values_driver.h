@@ -69,6 +69,8 @@ class ValuesDriver {
 
   // What the next Callback does; by default it takes the value as it is.
   std::function<Status(const Call&, IfrTypeValue* value, BrowserActionRequest* request)> onCallback;
+  // Runs as ExtractConfig starts, before the driver answers; as a driver does that asks the browser for its edits.
+  std::function<void()> onExtract;
 
  private:
   static ValuesDriver* current_;

@@ -5,7 +5,9 @@
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/defaults.h"
+#include "engine/values/form_browser.h"
 #include "engine/values/save.h"
+#include "engine/values/variable_cache.h"
 #include "platform/services/ifr_builder.h"
 #include "tests/engine/values/values_fixture.h"
 #include "tests/support/values_driver.h"
@@ -248,6 +250,38 @@ TEST_F(FormUpdatesTest, ARefreshEventWhoseDriverRebuildsItsFormsLeavesTheChangeT
   // The rebuilt question's event is there again, and the next refresh reads the lists that hold it.
   ASSERT_EQ(SignalEventGroup(ValuesDriver::kRefreshGroup), EFI_SUCCESS);
   EXPECT_EQ(rebuilds, 2);
+}
+
+// A refresh reads the stored value through the driver's ExtractConfig, which asks the browser for what setup holds:
+// it is answered for its own form set, and only while the browser's read is under way.
+TEST_F(FormUpdatesTest, ADriverAskingTheBrowserFromItsExtractConfigIsAnsweredForItsOwnFormSet) {
+  FormBrowser2Protocol& browser = EngineFormBrowser();
+  ASSERT_EQ(SetVariableValue(store, 0, 2, ByteVector{0x34, 0x12}.data()), EFI_SUCCESS);
+  struct Asked {
+    const Guid* guid;
+    const char16_t* name;
+    Status expected;
+  };
+  for (const Asked& asked : {Asked{&ValuesDriver::kStoreGuid, u"TestStore", EFI_SUCCESS},
+                             // Without a store: the form set's first variable, which is not the driver's.
+                             Asked{nullptr, nullptr, EFI_NOT_FOUND}}) {
+    SCOPED_TRACE(asked.guid != nullptr ? "its store" : "no store named");
+    std::optional<Status> status;
+    String answer;
+    driver->onExtract = [&] {
+      char16_t text[256] = {};
+      size_t size = sizeof(text);
+      status = browser.BrowserCallback(&browser, &size, text, true, asked.guid, asked.name);
+      answer = text;
+    };
+    ASSERT_EQ(SignalEventGroup(ValuesDriver::kRefreshGroup), EFI_SUCCESS);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, asked.expected);
+    if (asked.expected == EFI_SUCCESS) EXPECT_EQ(answer, u"OFFSET=0&WIDTH=10&VALUE=00000000000000000000000000001234");
+    driver->onExtract = nullptr;
+  }
+  size_t size = 0;
+  EXPECT_EQ(browser.BrowserCallback(&browser, &size, nullptr, true, nullptr, nullptr), EFI_UNSUPPORTED);
 }
 
 }  // namespace
