@@ -32,16 +32,13 @@ struct DnsContext {
   DnsClient client;
 };
 
-struct HttpContext {
-  HttpClient client;
-  std::optional<IndexTable> index;
-  std::optional<Download> download;
-};
-
 DnsClientInterface gDns{};
 HttpClientInterface gHttp{};
 CableInterface gCable{};
 DownloadInterface gDownload{};
+// The live contexts: each client has one transport, which a new context takes over.
+DnsContext* gDnsContext = nullptr;
+HttpContext* gHttpContext = nullptr;
 
 Status Resolved(DnsClientInterface* self, Result<Ipv4Address> address) {
   if (!address) return address.status() == EFI_NOT_FOUND ? kDnsReplyRejected : address.status();
@@ -55,9 +52,10 @@ void Fill() {
   });
   gDns.DNSInit = Efi([](DnsClientInterface* self, void** context, const uint8_t* mask) -> Status {
     if (context == nullptr || mask == nullptr) return EFI_INVALID_PARAMETER;
-    auto* made =
+    delete gDnsContext;
+    gDnsContext =
         new DnsContext{DnsClient(AddressOf(self->stationAddress), AddressOf(mask), AddressOf(self->serverAddress))};
-    *context = made;
+    *context = gDnsContext;
     return EFI_SUCCESS;
   });
   gDns.DNSConnect =
@@ -84,7 +82,9 @@ void Fill() {
   });
   gHttp.HTTPInit = Efi([](HttpClientInterface*, void** context, const uint8_t* station, const uint8_t* mask) -> Status {
     if (context == nullptr || station == nullptr || mask == nullptr) return EFI_INVALID_PARAMETER;
-    *context = new HttpContext{HttpClient(AddressOf(station), AddressOf(mask)), std::nullopt, std::nullopt};
+    delete gHttpContext;
+    gHttpContext = new HttpContext{HttpClient(AddressOf(station), AddressOf(mask)), std::nullopt, std::nullopt};
+    *context = gHttpContext;
     return EFI_SUCCESS;
   });
   gHttp.HTTPConnect =
@@ -139,19 +139,42 @@ void Fill() {
   });
 }
 
+template <typename Interface>
+Status OpenByDriver(Handle handle, Interface*& opened) {
+  void* interface = nullptr;
+  const Status status =
+      Boot().OpenProtocol(handle, &Interface::kGuid, &interface, ImageHandle(), handle, OpenAttribute::ByDriver);
+  // This driver opened it before: the interface is handed out again.
+  if (Failed(status) && status != EFI_ALREADY_STARTED) return status;
+  if (interface == nullptr) return EFI_NOT_FOUND;
+  opened = static_cast<Interface*>(interface);
+  return EFI_SUCCESS;
+}
+
 }  // namespace
 
-Status InstallNetworkInterfaces() {
-  if (LocateProtocol<HttpClientInterface>() == &gHttp) return EFI_SUCCESS;
-  Fill();
-  Handle handle = nullptr;
-  gDns.imageHandle = gHttp.imageHandle = gCable.imageHandle = ImageHandle();
-  // The handle is known only once the first interface is on it.
-  TRY(InstallInterface(handle, DnsClientInterface::kGuid, &gDns));
-  gDns.handle = gHttp.handle = handle;
-  TRY(InstallInterface(handle, HttpClientInterface::kGuid, &gHttp));
-  TRY(InstallInterface(handle, CableInterface::kGuid, &gCable));
-  return InstallInterface(handle, DownloadInterface::kGuid, &gDownload);
+Status InstallNetworkInterfaces(NetworkInterfaces& opened) {
+  opened = {};
+  if (LocateProtocol<HttpClientInterface>() != &gHttp) {
+    // A machine that never had them: the contexts of before belong to no transport here.
+    gDnsContext = nullptr;
+    gHttpContext = nullptr;
+    gDownload.context = gHttp.context = nullptr;
+    Fill();
+    Handle handle = nullptr;
+    gDns.imageHandle = gHttp.imageHandle = gCable.imageHandle = ImageHandle();
+    // The handle is known only once the first interface is on it.
+    TRY(InstallInterface(handle, DnsClientInterface::kGuid, &gDns));
+    gDns.handle = gHttp.handle = handle;
+    TRY(InstallInterface(handle, HttpClientInterface::kGuid, &gHttp));
+    TRY(InstallInterface(handle, CableInterface::kGuid, &gCable));
+    TRY(InstallInterface(handle, DownloadInterface::kGuid, &gDownload));
+  }
+  const Handle handle = gDns.handle;
+  TRY(OpenByDriver(handle, opened.dns));
+  TRY(OpenByDriver(handle, opened.http));
+  TRY(OpenByDriver(handle, opened.cable));
+  return OpenByDriver(handle, opened.download);
 }
 
 }  // namespace foyer

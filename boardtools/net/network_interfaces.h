@@ -4,6 +4,11 @@
 // DHCP cable and the download. Each forwards to the clients that the update itself runs. They share one resolved
 // server address: the DNS client's last answer, which the HTTP client connects to and names in its requests.
 
+#include <optional>
+
+#include "boardtools/net/download.h"
+#include "boardtools/net/http_client.h"
+#include "boardtools/update/index_file.h"
 #include "platform/protocols/network_station.h"
 #include "platform/uefi/types.h"
 
@@ -62,8 +67,24 @@ struct DownloadInterface {
   Status(EFIAPI* DownloadFileProgress)(DownloadInterface* self, uint64_t* total, uint64_t* received);
 };
 
-// Installs the four on a handle of their own the first time; later calls find them there. The handle, and every
-// context that DNSInit and HTTPInit make, live until reset.
-Status InstallNetworkInterfaces();
+// What HTTPInit makes: the command connection, and what the last index read and download brought.
+struct HttpContext {
+  HttpClient client;
+  std::optional<IndexTable> index;
+  std::optional<Download> download;
+};
+
+// The four as the update's front end calls them, opened on their handle by this driver.
+struct NetworkInterfaces {
+  DnsClientInterface* dns = nullptr;
+  HttpClientInterface* http = nullptr;
+  CableInterface* cable = nullptr;
+  DownloadInterface* download = nullptr;
+};
+
+// Installs the four on a handle of their own the first time; later calls find them there. Then opens each on that
+// handle by driver for `opened`. The handle lives until reset; the DNS and the HTTP client each keep the one context
+// that their last DNSInit or HTTPInit made, and a new one replaces it.
+Status InstallNetworkInterfaces(NetworkInterfaces& opened);
 
 }  // namespace foyer

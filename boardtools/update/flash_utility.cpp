@@ -12,6 +12,7 @@
 #include "platform/base/format.h"
 #include "platform/graphics/theme.h"
 #include "platform/protocols/board_flash.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -21,6 +22,7 @@
 #include "strings/foyer/update.h"
 #include "update_settings.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/controls/image_box.h"
 #include "widgets/controls/numeric_bar.h"
 #include "widgets/core/application.h"
 #include "widgets/core/compositor.h"
@@ -45,7 +47,19 @@ constexpr int32_t kFactsY = 0, kPathY = 36, kHeadsY = 72, kListsY = 96, kListsHe
 constexpr int32_t kDriveWidth = 232, kFolderX = 248;
 constexpr int32_t kFileInfoY = 378, kHelpY = 430, kStatusY = 486, kBarY = 516, kBarHeight = 16;
 constexpr int32_t kFactWidth = 300, kHeadingWidth = 96;
+constexpr int32_t kHeaderPictureSize = 40, kHeaderPictureY = 14;
 }  // namespace layout
+
+// The header picture, and the view id it is found by.
+constexpr uint16_t kHeaderPicture = 2633;
+constexpr uint32_t kHeaderPictureObject = 702466;
+
+// The board takes the header picture off with byte 9 of its item switches, read each time the utility opens; an
+// unreadable variable keeps the picture.
+bool HeaderPictureHidden() {
+  const auto items = ReadVariableAlloc(kBoardItemControl);
+  return items && items->size() > kBoardItemNoHeaderPicture && (*items)[kBoardItemNoHeaderPicture] != 0;
+}
 
 class FlashUtility final : public UpdatePage {
  public:
@@ -117,7 +131,24 @@ void FlashUtility::Build() {
   std::vector<String> buttons;
   if (settings::kInternetUpdateEnabled) buttons.push_back(OwnText(str::kInternetOffline));
   buttons.push_back(OwnText(str::kFlashExit));
+  const bool headerHidden = HeaderPictureHidden();
   dialog_.Open(OwnText(str::kFlashUtilityTitle), String(), buttons, 0, ScaledY(kContentHeight), kPanelWidth);
+  if (!headerHidden) {
+    // At the right end of the title line.
+    static GuiPropertyListBuilder picture;
+    static const bool described = (picture.Number(kPropStateImageId1, kHeaderPicture), true);
+    (void)described;
+    auto* header = Adopt(new CImageBox(dialog_.Panel()));
+    CView* view = header->GetView();
+    view->SetId(kHeaderPictureObject);
+    view->SetX(ScaledX(kPanelWidth - gui::PopupDialog::kPadding - kHeaderPictureSize));
+    view->SetY(ScaledY(kHeaderPictureY));
+    view->SetWidth(ScaledX(kHeaderPictureSize));
+    view->SetHeight(ScaledY(kHeaderPictureSize));
+    header->SetProperties(&picture.List());
+    header->SetFocusable(false);
+    header->SetState(kStateNormal);
+  }
   ShowCurrentBiosInfo();
   const int32_t width = kPanelWidth - 2 * gui::PopupDialog::kPadding;
   pathLine_ = Text(0, kPathY, width, theme::kBody + 1, theme::kMutedText);

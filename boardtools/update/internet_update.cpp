@@ -131,7 +131,9 @@ Status InternetUpdate::ShowDownloadProgress(bool open) {
 
 void EFIAPI InternetUpdate::OnDownloadProgressTimer(EventHandle, void* context) {
   auto& self = *static_cast<InternetUpdate*>(context);
-  const auto [total, received] = DownloadFileProgress();
+  uint64_t total = 0, received = 0;
+  if (self.net_.download == nullptr) return;
+  (void)self.net_.download->DownloadFileProgress(self.net_.download, &total, &received);
   if (total == 0) return;
   // Only drawn: a key or click in mid-download waits until the transfer is over.
   (void)gui::DrawProgressBoxUpdate(self.progressTitle_, self.progressText_,
@@ -283,7 +285,7 @@ InternetUpdate::Panel InternetUpdate::OnFixedIpButton() {
 InternetUpdate::Panel InternetUpdate::OnDhcpButton() {
   mode_ = Mode::kDhcp;
   SetNetworkNodeText(OwnText(str::kNetworkBusy));
-  (void)InstallNetworkInterfaces();
+  (void)OpenNetworkInterfaces();
   handleIndex_ = 0;
   NetworkError error = NetworkError::kCable;
   if (Failed(ConnectUpdateServer(error))) return ShowNetworkError(error);
@@ -327,7 +329,7 @@ InternetUpdate::Panel InternetUpdate::RunFixedAddress() {
 
 InternetUpdate::Panel InternetUpdate::OnFixedIpOk() {
   SetNetworkNodeText(OwnText(str::kNetworkBusy));
-  (void)InstallNetworkInterfaces();
+  (void)OpenNetworkInterfaces();
   // Each interface that takes a fixed address carries the board's mark; the second is tried when there are two.
   const size_t interfaces = LocateHandles(NetworkInterfaceMark::kGuid).size();
   if (interfaces == 0) {
@@ -347,22 +349,50 @@ InternetUpdate::Panel InternetUpdate::OnFixedIpOk() {
   return FetchLatestBiosIndex();
 }
 
+bool InternetUpdate::OpenNetworkInterfaces() {
+  if (const Status opened = InstallNetworkInterfaces(net_); Failed(opened)) {
+    DebugPrint(u"update: the network clients could not be opened: %r", opened);
+    net_ = {};
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A client's handle list, taken over from the pool.
+std::vector<Handle> HandleListOf(Status listed, size_t count, Handle* handles) {
+  std::vector<Handle> found;
+  if (Succeeded(listed) && handles != nullptr) found.assign(handles, handles + count);
+  if (handles != nullptr) FreePool(handles);
+  return found;
+}
+
+Ipv4Address AddressOf(const uint8_t* bytes) { return {bytes[0], bytes[1], bytes[2], bytes[3]}; }
+
+}  // namespace
+
 // The station configuration by DHCP on the first interface that leases, or from the fixed addresses; then the
 // server's name through the resolver ("DnsAddress" when it is set, else the fallback, which a time-out also falls
-// back to; the entered one for a fixed connection), then a connection to the server's port 80. On a failure `error`
-// tells what the error panel shows.
+// back to; the entered one for a fixed connection), then a connection to the server's port 80, each step through the
+// client that the update installed. On a failure `error` tells what the error panel shows.
 Status InternetUpdate::ConnectUpdateServer(NetworkError& error) {
   TearDownConnection();
+  error = NetworkError::kCable;
+  if (net_.dns == nullptr) return EFI_NOT_FOUND;
   Ipv4Address resolver = FallbackResolver();
   if (mode_ == Mode::kDhcp) {
-    const std::vector<Handle> devices = CableDeviceHandle();
-    error = NetworkError::kCable;
+    size_t count = 0;
+    Handle* handles = nullptr;
+    const Status listed = net_.cable->CableDeviceHandle(net_.cable, &count, &handles);
+    const std::vector<Handle> devices = HandleListOf(listed, count, handles);
     if (devices.empty()) {
-      DebugPrint(u"update: zelocable->DeviceHandle = %r", EFI_NOT_FOUND);
-      return EFI_NOT_FOUND;
+      DebugPrint(u"update: zelocable->DeviceHandle = %r", Failed(listed) ? listed : EFI_NOT_FOUND);
+      return Failed(listed) ? listed : EFI_NOT_FOUND;
     }
-    Status status = Cable_Init(devices[0], config_);
-    if (Failed(status) && devices.size() == 2) status = Cable_Init(devices[handleIndex_ = 1], config_);
+    Status status = net_.cable->Cable_Init(net_.cable, devices[0], &config_);
+    if (Failed(status) && devices.size() == 2)
+      status = net_.cable->Cable_Init(net_.cable, devices[handleIndex_ = 1], &config_);
     if (Failed(status)) {
       DebugPrint(u"update: zelocable->Start = %r", status);
       return status;
@@ -372,67 +402,92 @@ Status InternetUpdate::ConnectUpdateServer(NetworkError& error) {
       resolver = *chosen;
     }
   } else {
-    error = NetworkError::kCable;
     TRY(FillFixedStationConfig(fixed_, config_));
     resolver = fixed_.Row(AddressRow::kDnsServer);
   }
   error = NetworkError::kConnection;
-  const std::vector<Handle> udp = DNSDeviceHandle();
+  size_t count = 0;
+  Handle* handles = nullptr;
+  Status listed = net_.dns->DNSDeviceHandle(net_.dns, &count, &handles);
+  const std::vector<Handle> udp = HandleListOf(listed, count, handles);
   if (udp.size() <= handleIndex_) {
-    DebugPrint(u"update: zelodns->DNSDeviceHandle = %r", EFI_NOT_FOUND);
-    return EFI_NOT_FOUND;
+    // The DNS client goes until the next attempt opens it again.
+    (void)Boot().CloseProtocol(net_.dns->handle, &DnsClientInterface::kGuid, ImageHandle(), net_.dns->handle);
+    net_.dns = nullptr;
+    DebugPrint(u"update: zelodns->DNSDeviceHandle = %r", Failed(listed) ? listed : EFI_NOT_FOUND);
+    return Failed(listed) ? listed : EFI_NOT_FOUND;
   }
-  Ipv4Address station, mask;
-  std::copy(std::begin(config_.stationAddress), std::end(config_.stationAddress), station.begin());
-  std::copy(std::begin(config_.subnetMask), std::end(config_.subnetMask), mask.begin());
+  const Ipv4Address station = AddressOf(config_.stationAddress), mask = AddressOf(config_.subnetMask);
   DebugPrint(u"update: station %d.%d.%d.%d, resolver %d.%d.%d.%d", station[0], station[1], station[2], station[3],
              resolver[0], resolver[1], resolver[2], resolver[3]);
-  Ipv4Address gateway{};
+  std::copy(station.begin(), station.end(), net_.dns->stationAddress);
   for (int retry = 0;; ++retry) {
-    DnsClient client(station, mask, resolver);
-    if (const Status connected = client.DNSConnect(udp[handleIndex_], &config_); Failed(connected)) {
+    std::copy(resolver.begin(), resolver.end(), net_.dns->serverAddress);
+    void* lookup = nullptr;
+    if (const Status made = net_.dns->DNSInit(net_.dns, &lookup, config_.subnetMask); Failed(made)) {
+      DebugPrint(u"update: zelodns->DNSInit = %r", made);
+      return made;
+    }
+    if (const Status connected = net_.dns->DNSConnect(net_.dns, udp[handleIndex_], &config_, lookup);
+        Failed(connected)) {
       DebugPrint(u"update: zelodns->DNSConnect = %r", connected);
       return connected;
     }
-    auto address = client.DNS_GetIPbyName(host_);
-    if (address) {
-      server_ = *address;
-      gateway = client.LastGateway();
-      break;
-    }
-    // A reply that failed a check is a failure too: no address is taken from it.
-    DebugPrint(u"update: zelodns->GetIPbyName = %r", address.status());
-    if (address.status() != EFI_TIMEOUT || retry == kDnsRetries) {
+    const Status resolved = net_.dns->DNS_GetIPbyName(net_.dns, lookup, host_.c_str());
+    if (resolved == EFI_SUCCESS) break;
+    // A reply that failed a check (a warning) is a failure too: no address is taken from it.
+    DebugPrint(u"update: zelodns->GetIPbyName = %r", resolved);
+    if (resolved != EFI_TIMEOUT || retry == kDnsRetries) {
       // The caller of a fixed connection tells of it, after it tried the other interface.
       if (mode_ == Mode::kFixed) error = NetworkError::kCable;
-      return address.status();
+      return Failed(resolved) ? resolved : EFI_NOT_FOUND;
     }
     resolver = FallbackResolver();
   }
-  const std::vector<Handle> tcp = HttpDeviceHandle();
+  server_ = AddressOf(net_.dns->resolvedAddress);
+  count = 0;
+  handles = nullptr;
+  listed = net_.http->HttpDeviceHandle(net_.http, &count, &handles);
+  const std::vector<Handle> tcp = HandleListOf(listed, count, handles);
   if (tcp.size() <= handleIndex_) {
-    DebugPrint(u"update: zelohttp->DeviceHandle = %r", EFI_NOT_FOUND);
-    return EFI_NOT_FOUND;
+    DebugPrint(u"update: zelohttp->DeviceHandle = %r", Failed(listed) ? listed : EFI_NOT_FOUND);
+    return Failed(listed) ? listed : EFI_NOT_FOUND;
   }
   // The transfers go through the firmware's HTTP layer, which sends from the interface's own IPv4 configuration and
-  // resolves the server's name itself: it gets this connection's addresses and the resolver that answered.
+  // resolves the server's name itself: it gets this connection's addresses, its gateway and the resolver that
+  // answered.
+  Ipv4Address gateway{};
+  for (uint32_t i = 0; config_.routes != nullptr && i < config_.routeCount; ++i) {
+    if (const Ipv4Address via = AddressOf(config_.routes[i].gateway); via != Ipv4Address{}) gateway = via;
+  }
   ipConfigured_ = true;
   if (const Status configured = ConfigureIP(station, mask, gateway, resolver); Failed(configured)) {
     DebugPrint(u"update: the board's IPv4 configuration = %r", configured);
   }
-  http_.emplace(station, mask);
-  if (const Status connected = http_->HTTPConnect(tcp[handleIndex_], &config_, server_); Failed(connected)) {
+  void* transfer = nullptr;
+  if (const Status made = net_.http->HTTPInit(net_.http, &transfer, config_.stationAddress, config_.subnetMask);
+      Failed(made)) {
+    DebugPrint(u"update: zelohttp->HTTPInit = %r", made);
+    return made;
+  }
+  const Status connected = net_.http->HTTPConnect(net_.http, tcp[handleIndex_], &config_, transfer);
+  if (Failed(connected)) {
     DebugPrint(u"update: zelohttp->HTTPConnect = %r", connected);
-    http_.reset();
+    (void)net_.http->HTTPDisconnect(net_.http, transfer);
     return connected;
   }
+  http_ = static_cast<HttpContext*>(transfer);
+  net_.http->context = net_.download->context = transfer;
+  if (connected != EFI_SUCCESS) return connected;
   DebugPrint(u"update: the server answers on port %d", HttpClient::kServerPort);
   connected_ = true;
   return EFI_SUCCESS;
 }
 
 void InternetUpdate::TearDownConnection() {
-  http_.reset();
+  if (http_ != nullptr && net_.http != nullptr) (void)net_.http->HTTPDisconnect(net_.http, http_);
+  http_ = nullptr;
+  if (net_.cable != nullptr && mode_ == Mode::kDhcp) (void)net_.cable->Stop(net_.cable);
   if (ipConfigured_) ReleaseIPConfiguration();
   ipConfigured_ = false;
   if (config_.routes != nullptr) FreePool(config_.routes);
@@ -445,12 +500,13 @@ void InternetUpdate::TearDownConnection() {
 InternetUpdate::Panel InternetUpdate::FetchLatestBiosIndex() {
   const std::string indexPath =
       std::string("/pub/ZELO/mb/idx") + (FactoryMode() ? "/CML/private/" : "/CML/") + settings::kModelPathName + ".idx";
-  const auto index = GetIndexFile(host_, indexPath, server_);
-  if (!index) {
-    DebugPrint(u"update: the index could not be read: %r", index.status());
+  const Status read =
+      http_ == nullptr ? EFI_NOT_READY : net_.http->GetIndexFile(net_.http, http_, host_.c_str(), indexPath.c_str());
+  if (Failed(read) || !http_->index || http_->index->entries.empty()) {
+    DebugPrint(u"update: the index could not be read: %r", Failed(read) ? read : EFI_NOT_FOUND);
     return ShowNetworkError(NetworkError::kIndex);
   }
-  newest_ = index->entries[0];
+  newest_ = http_->index->entries[0];
   DebugPrint(u"update: the server offers %ld", newest_->version);
   if (newest_->version <= kRunningVersion) return ShowNetworkError(NetworkError::kUpToDate);
   return Panel::kDownload;
@@ -486,16 +542,22 @@ InternetUpdate::Panel InternetUpdate::DownloadAndUpdateBios(UpdatePage& page) {
   if (!path) return ShowNetworkError(NetworkError::kIndex);
   SetNetworkNodeText(OwnText(str::kDownloadingWait));
   (void)ShowDownloadProgress(true);
-  Result<Download> download = Download_File(host_, ToAscii(*path), server_, true, true);
+  const uint8_t* image = nullptr;
+  size_t imageSize = 0;
+  const std::string asciiPath = ToAscii(*path);
+  const Status downloaded = net_.download == nullptr
+                                ? EFI_NOT_READY
+                                : net_.download->Download_File(net_.download, host_.c_str(), asciiPath.c_str(), true,
+                                                               true, &image, &imageSize);
   (void)ShowDownloadProgress(false);
-  if (!download) {
-    DebugPrint(u"update: the download failed: %r", download.status());
+  if (Failed(downloaded) || image == nullptr) {
+    DebugPrint(u"update: the download failed: %r", Failed(downloaded) ? downloaded : EFI_NOT_FOUND);
     return ShowNetworkError(NetworkError::kDownload);
   }
   // The page shows the programming, so the popup goes first.
   HideNetworkSubpage();
   UpdateRequest request;
-  request.image = ByteSpan(download->rom.image.data(), download->rom.image.size());
+  request.image = ByteSpan(image, imageSize);
   request.downloaded = true;
   (void)RunUpdateSequence(request, page);
   return CloseInternetPopup();

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "boardtools/net/http_client.h"
+#include "boardtools/net/network_interfaces.h"
 #include "boardtools/update/choice_buttons.h"
 #include "boardtools/update/fixed_address.h"
 #include "boardtools/update/index_file.h"
@@ -75,6 +75,8 @@ class InternetUpdate {
   Status ShowDownloadProgress(bool open);
   static void EFIAPI OnDownloadProgressTimer(EventHandle event, void* context);
 
+  // The four clients, installed the first time and opened; false when any is missing.
+  bool OpenNetworkInterfaces();
   Status ConnectUpdateServer(NetworkError& error);
   Panel FetchLatestBiosIndex();
   Panel ShowNetworkError(NetworkError error);
@@ -99,7 +101,8 @@ class InternetUpdate {
   size_t handleIndex_ = 0;
   FixedAddressFields fixed_{};
   NetworkStationConfig config_{};
-  std::optional<HttpClient> http_;
+  NetworkInterfaces net_;        // the four clients, as opened by the last connection attempt
+  HttpContext* http_ = nullptr;  // the HTTP client's context while a connection stands
   Ipv4Address server_{};
   NetworkError error_ = NetworkError::kCable;
   std::optional<IndexEntry> newest_;

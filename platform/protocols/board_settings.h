@@ -22,11 +22,13 @@ inline constexpr size_t kQuietBootOffset = 80;
 
 // The board's switches for items that its screens show, 35 bytes. Byte 7 at 0 hides the hint to enter setup on the
 // logo and covers the 4K logo; byte 21 at 1 shows on the drive page whether the master password unlocks; byte 1 not
-// 0 lets F8 open the boot menu on the easy page; byte 9 not 0 takes the header picture off the easy page.
+// 0 lets F8 open the boot menu on the easy page; byte 9 not 0 takes the header picture off the
+// pages that have one.
 inline constexpr VariableName kBoardItemControl{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
 inline constexpr size_t kBoardItemControlSize = 35;
 inline constexpr size_t kBoardItemSetupHint = 7;
 inline constexpr size_t kBoardItemMasterOnPage = 21;
 inline constexpr size_t kBoardItemBootMenuOnEasyPage = 1;
+inline constexpr size_t kBoardItemNoHeaderPicture = 9;
 
 }  // namespace foyer

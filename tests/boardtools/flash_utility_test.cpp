@@ -3,6 +3,7 @@
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "platform/protocols/board_flash.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/protocols/shared_globals.h"
 #include "platform/services/protocol.h"
@@ -66,6 +67,36 @@ TEST_F(FlashUtilityTest, WithoutAFlashDriverNoBiosIsDescribed) {
   EXPECT_TRUE(Logged("update: no flash driver tells what runs"));
   EXPECT_FALSE(Logged("update: the running BIOS is"));
 }
+
+bool HasView(CView* view, uint32_t id) {
+  for (; view != nullptr; view = view->GetNext()) {
+    if ((view->GetId() == id && view->GetVisible()) || HasView(view->GetFirstChild(), id)) return true;
+  }
+  return false;
+}
+
+// The board's item switches as the utility finds them: none, others than byte 9, and byte 9.
+struct BoardItems {
+  std::optional<size_t> setByte;
+  bool pictureShown;
+};
+
+class HeaderPictureTest : public FlashUtilityTest, public testing::WithParamInterface<BoardItems> {};
+
+TEST_P(HeaderPictureTest, TheBoardsItemByteNineTakesTheHeaderPictureOff) {
+  if (const auto set = GetParam().setByte) {
+    ByteVector items(kBoardItemControlSize);
+    items[*set] = 2;
+    ASSERT_EQ(WriteVariable(kBoardItemControl, kPersistentBoot | EFI_VARIABLE_RUNTIME_ACCESS, items), EFI_SUCCESS);
+  }
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  EXPECT_EQ(HasView(PopupDialog::Innermost()->Panel(), 702466), GetParam().pictureShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, HeaderPictureTest,
+                         testing::Values(BoardItems{std::nullopt, true}, BoardItems{8, true}, BoardItems{10, true},
+                                         BoardItems{9, false}));
 
 TEST_F(FlashUtilityTest, ARequestThatAnOperatingSystemCouldWriteOpensNothing) {
   Start(kPersistentBoot | EFI_VARIABLE_RUNTIME_ACCESS);

@@ -1,9 +1,18 @@
 #include "boardtools/update/internet_update.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "engine/strings/strings.h"
+#include "guisetup/popups/progress_box.h"
+#include "platform/base/byte_writer.h"
+#include "platform/protocols/rest.h"
+#include "platform/services/status_code.h"
+#include "platform/services/system.h"
 #include "strings/foyer.h"
+#include "strings/foyer/popups.h"
 #include "strings/foyer/update.h"
 #include "tests/boardtools/fake_resolver.h"
 #include "tests/boardtools/quiet_page.h"
@@ -91,7 +100,8 @@ TEST_F(InternetUpdateTest, FixedAddressesAreCheckedKeptAndThenUsedForTheResolver
   ASSERT_TRUE(firmware.Running());
   firmware.Press(Key::Enter);
   EXPECT_FALSE(firmware.Running());
-  EXPECT_EQ(resolver.children, 0);
+  // The DNS client keeps its one transport for the next lookup.
+  EXPECT_EQ(resolver.children, 1);
 }
 
 TEST_F(InternetUpdateTest, WithoutAnInterfaceForFixedAddressesOkTriesNothingAndThePanelStays) {
@@ -124,6 +134,122 @@ TEST_F(InternetUpdateTest, NextDoesNothingBeforeAChoiceAndDhcpWithoutACableTells
   EXPECT_TRUE(Logged("zelocable->DeviceHandle = EFI_NOT_FOUND"));
   EXPECT_EQ(internet.ConnectionMode(), InternetUpdate::Mode::kDhcp);
   firmware.Press(Key::Enter);
+  EXPECT_FALSE(firmware.Running());
+}
+
+// A one-member archive whose member is stored as it is.
+ByteVector StoredArchive(std::string_view name, const ByteVector& contents) {
+  ByteWriter out;
+  out.Write<uint32_t>(0x04034B50).Write<uint16_t>(10).Write<uint16_t>(0).Write<uint16_t>(0).Write<uint32_t>(0);
+  out.Write<uint32_t>(static_cast<uint32_t>(crc32(0, contents.data(), static_cast<uInt>(contents.size()))));
+  out.Write<uint32_t>(static_cast<uint32_t>(contents.size())).Write<uint32_t>(static_cast<uint32_t>(contents.size()));
+  out.Write<uint16_t>(static_cast<uint16_t>(name.size())).Write<uint16_t>(0);
+  out.Append(ByteSpan(reinterpret_cast<const uint8_t*>(name.data()), name.size())).Append(contents);
+  return out.Take();
+}
+
+// The whole way to a download: the server behind the firmware's REST driver, whose transfer of the archive takes a
+// while and tells how far it got, and the update's own clients, of which another driver has layered the HTTP
+// client's command connection and the DNS client's lookup (so each call through them is counted).
+class InternetDownloadTest : public InternetUpdateTest {
+ protected:
+  static inline InternetDownloadTest* self = nullptr;
+  static inline decltype(DnsClientInterface::DNS_GetIPbyName) lookUp = nullptr;
+  static inline decltype(DownloadInterface::DownloadFileProgress) askProgress = nullptr;
+
+  InternetDownloadTest() {
+    self = this;
+    EXPECT_EQ(InstallInterface(resolver.device, kTcp4ServiceBindingGuid, &resolver.binding), EFI_SUCCESS);
+    // The server stands in for the board's own transport.
+    for (Handle handle : LocateHandles(RestProtocol::kGuid)) {
+      void* transport = nullptr;
+      EXPECT_EQ(Boot().HandleProtocol(handle, &RestProtocol::kGuid, &transport), EFI_SUCCESS);
+      EXPECT_EQ(UninstallInterface(handle, RestProtocol::kGuid, transport), EFI_SUCCESS);
+    }
+    EXPECT_EQ(InstallProtocol(rest), EFI_SUCCESS);
+    NetworkInterfaces opened;
+    EXPECT_EQ(InstallNetworkInterfaces(opened), EFI_SUCCESS);
+    lookUp = opened.dns->DNS_GetIPbyName;
+    opened.dns->DNS_GetIPbyName = Efi([](DnsClientInterface* dns, void* context, const char* host) -> Status {
+      self->lookups.emplace_back(host);
+      return lookUp(dns, context, host);
+    });
+    askProgress = opened.download->DownloadFileProgress;
+    opened.download->DownloadFileProgress = Efi([](DownloadInterface* download, uint64_t* total, uint64_t* received) {
+      const Status status = askProgress(download, total, received);
+      self->progressAsked.emplace_back(*total, *received);
+      return status;
+    });
+    opened.http->HTTPConnect = Efi([](HttpClientInterface*, Handle, const NetworkStationConfig*, void*) -> Status {
+      ++self->connections;
+      return EFI_SUCCESS;
+    });
+  }
+
+  RestProtocol rest{Efi([](RestProtocol*, HttpMessage* request, HttpMessage* response) -> Status {
+                      InternetDownloadTest& test = *self;
+                      const String url = request->data.request->url;
+                      test.urls.push_back(url);
+                      ByteVector body;
+                      if (url.ends_with(u".idx")) {
+                        const std::string index =
+                            "<version>3101\r\n<release-date>01/03/2025\r\n<path>\\bios\\B.zip\r\n";
+                        body.assign(index.begin(), index.end());
+                      } else {
+                        // Half way, the timer's moment passes three times while a key is typed.
+                        auto* progress = LocateProtocol<RestProgressProtocol>();
+                        progress->totalBytes = 400;
+                        progress->receivedBytes = 100;
+                        test.firmware.keyboard.Queue(Key::Esc);
+                        (void)Boot().Stall(350000);
+                        test.boxOpenMidway = gui::ProgressBoxOpen();
+                        test.keysMidway = test.firmware.keyboard.Waiting();
+                        *progress = {};
+                        body = StoredArchive("K90S3101.CAP", ByteVector(600, 0x5A));
+                      }
+                      response->data.response->statusCode = HttpStatusCode::Ok;
+                      std::memcpy(response->body, body.data(), body.size());
+                      response->bodyLength = body.size();
+                      return EFI_SUCCESS;
+                    }),
+                    nullptr};
+  std::vector<std::string> lookups;
+  std::vector<String> urls;
+  int connections = 0;
+  bool boxOpenMidway = false;
+  size_t keysMidway = 0;
+  std::vector<std::pair<uint64_t, uint64_t>> progressAsked;
+};
+
+TEST_F(InternetDownloadTest, TheDownloadGoesThroughTheUpdatesOwnClientsAndItsTimerOnlyDrawsTheProgress) {
+  Open();
+  firmware.Press(Key::Tab, Key::Enter, Key::Enter);  // Fixed IP, pressed twice
+  TypeRow({u"192", u"168", u"5", u"20"});
+  TypeRow({u"255", u"255", u"255", u"0"});
+  TypeRow({u"192", u"168", u"5", u"1"});
+  TypeRow({u"192", u"168", u"5", u"9"});
+  firmware.Press(Key::Tab, Key::Enter);
+  ASSERT_TRUE(internet.Online());
+  EXPECT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(connections, 1);
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_TRUE(urls[0].ends_with(u"/Lumen-K90-STX.idx")) << testing::PrintToString(urls[0]);
+
+  // "OK" of the download panel; a key typed during the transfer is left for after it.
+  firmware.Press(Key::Enter);
+  firmware.RunFor(Seconds(1));  // the transfer's own time
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_TRUE(urls[1].ends_with(u"/bios/B.zip")) << testing::PrintToString(urls[1]);
+  EXPECT_TRUE(boxOpenMidway);
+  // Each tick of the timer asked the download how far it got, and left the Esc typed meanwhile to wait.
+  EXPECT_EQ(progressAsked, (std::vector<std::pair<uint64_t, uint64_t>>{{400, 100}, {400, 100}, {400, 100}}));
+  EXPECT_EQ(keysMidway, 1u);
+  EXPECT_FALSE(gui::ProgressBoxOpen());
+  // The unpacked member came to the update sequence, which refuses it as no BIOS, and the Esc closed that word.
+  ASSERT_EQ(shownBoxes.size(), 1u);
+  EXPECT_EQ(shownBoxes[0].text, OwnText(str::kNotUefiBios));
+  EXPECT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(connections, 1);
   EXPECT_FALSE(firmware.Running());
 }
 

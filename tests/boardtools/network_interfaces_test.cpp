@@ -40,14 +40,16 @@ class NetworkInterfacesTest : public FirmwareTest {
 };
 
 TEST_F(NetworkInterfacesTest, TheFourShareOneHandleAndTheResolvedAddressReachesTheIndexRequest) {
-  ASSERT_EQ(InstallNetworkInterfaces(), EFI_SUCCESS);
-  ASSERT_EQ(InstallNetworkInterfaces(), EFI_SUCCESS);
+  NetworkInterfaces opened;
+  ASSERT_EQ(InstallNetworkInterfaces(opened), EFI_SUCCESS);
+  ASSERT_EQ(InstallNetworkInterfaces(opened), EFI_SUCCESS);
   const std::vector<Handle> handles = LocateHandles(DnsClientInterface::kGuid);
   ASSERT_EQ(handles.size(), 1u);
   for (const Guid& guid : {HttpClientInterface::kGuid, CableInterface::kGuid, DownloadInterface::kGuid})
     EXPECT_EQ(LocateHandles(guid), handles);
-  auto* dns = LocateProtocol<DnsClientInterface>();
-  auto* http = LocateProtocol<HttpClientInterface>();
+  auto* dns = opened.dns;
+  EXPECT_EQ(dns, LocateProtocol<DnsClientInterface>());
+  auto* http = opened.http;
   EXPECT_EQ(dns->handle, handles[0]);
   EXPECT_EQ(http->handle, handles[0]);
 
