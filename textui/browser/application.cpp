@@ -30,6 +30,11 @@ namespace foyer {
 
 Application* ActiveApplication = nullptr;
 
+const PageRecord* TextApplicationPage() {
+  if (ActiveApplication == nullptr || !Forms().pages.Present()) return nullptr;
+  return Forms().pages.Page(static_cast<uint16_t>(ActiveApplication->currentPage));
+}
+
 namespace {
 
 constexpr char16_t kGotoArrow = u'\u25BA';
