@@ -27,11 +27,6 @@ inline constexpr uint8_t kYesNoButtons = ButtonsCode(PostButtons::kYesNo);
 // could be shown.
 bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds);
 
-struct PageRecord;
-
-// textui: the page that the text setup application shows while it runs; null when none runs.
-[[gnu::weak]] const PageRecord* TextApplicationPage();
-
 // textui: a refresh event read the values of questions of this page again; the browser redraws it when it shows it.
 [[gnu::weak]] void OnFormRefreshed(uint16_t page);
 

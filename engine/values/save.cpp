@@ -220,6 +220,8 @@ std::vector<HiiHandle>& ReconnectHandleList() {
   return list;
 }
 
+const PageRecord* (*TextApplicationPage)() = nullptr;
+
 bool SaveChangedVariables(const SetupConfirmation* confirmation) {
   if (confirmation != nullptr && AskConfirmation(*confirmation) != kYes) return false;
   // A true NO_SUBMIT_IF has told the user why; nothing is written.

@@ -30,12 +30,12 @@ namespace foyer {
 
 Application* ActiveApplication = nullptr;
 
-const PageRecord* TextApplicationPage() {
+namespace {
+
+const PageRecord* ShownPage() {
   if (ActiveApplication == nullptr || !Forms().pages.Present()) return nullptr;
   return Forms().pages.Page(static_cast<uint16_t>(ActiveApplication->currentPage));
 }
-
-namespace {
 
 constexpr char16_t kGotoArrow = u'\u25BA';
 constexpr uint32_t kPointerEscape = 1;
@@ -347,6 +347,7 @@ Status ApplicationDestroy(Object* object, bool free) {
   DestroyAll(application->hotClicks, application->hotClickCount);
   ClearNavigationHistory();
   if (ActiveApplication == application) ActiveApplication = nullptr;
+  TextApplicationPage = nullptr;
   if (free) FreePool(application);
   return EFI_SUCCESS;
 }
@@ -354,6 +355,7 @@ Status ApplicationDestroy(Object* object, bool free) {
 Status ApplicationInitialize(Object* object, const void*) {
   auto* application = static_cast<Application*>(object);
   TRY(ActionSourceCreate(&application->source));
+  TextApplicationPage = ShownPage;
   const PageList& list = Forms().pages;
   const uint32_t count = list.Present() ? list.Count() : 0;
   if (count == 0) return EFI_OUT_OF_RESOURCES;

@@ -30,8 +30,6 @@ inline constexpr uint32_t kRedrawRecreateControl = 3;
 extern ObjectMethods ApplicationClass;
 // Null unless a text setup runs.
 extern Application* ActiveApplication;
-// The engine's record of the page that the text setup shows; null unless one runs. The save checks its warnings.
-const PageRecord* TextApplicationPage();
 
 Status ApplicationCreate(Object** application);
 Status ApplicationDestroy(Object* application, bool free);
