@@ -940,8 +940,7 @@ Status ParseAllFormSets() {
   TRY(EnsureFirstControl());
 
   forms.dynamicPageCount = 0;
-  WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess, uint32_t{0});
-  ReloadIfCached(kDynamicPageCountIndex);
+  WriteDynamicPageCount();
   StoreDynamicPageGroups();
 
   for (size_t i = 0; i + 1 < forms.formSetRecords.size(); ++i) {

@@ -54,7 +54,7 @@ struct Pending {
   void Drop() {
     Wipe(value);
     value.clear();
-    if (text) Wipe(MutableByteSpan(reinterpret_cast<uint8_t*>(text->data()), text->size() * sizeof(char16_t)));
+    if (text) Wipe(*text);
     text.reset();
     owner.reset();
   }
@@ -114,25 +114,20 @@ void DropPendingUnlessFor(const ControlRecord& control) {
 }
 
 Status StoreText(const ControlRecord& control, const Question& question, StringId id, bool typedText) {
-  Result<String> text = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), id);
-  if (!text) return EFI_NOT_FOUND;
+  Result<String> found = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), id);
+  if (!found) return EFI_NOT_FOUND;
+  const WipedString text(std::move(*found));
   if (question.opcode == ifr_opcode::kPassword) {
-    struct WipeText {
-      String& text;
-      ~WipeText() { Wipe(MutableByteSpan(reinterpret_cast<uint8_t*>(text.data()), text.size() * sizeof(char16_t))); }
-    } wipeText{*text};
     // A password is stored only in its encoded form, and only as the user typed it; drive passwords never.
     if (control.variable != kPasswordVariable || !typedText || FindHookHandlers(HOOK_ENCODE_PASSWORD).empty())
       return EFI_SUCCESS;
-    String field(kPasswordFieldCharacters, u'\0');
-    CopyTerminated(field, *text);
-    if (!text->empty()) RunHook(HOOK_ENCODE_PASSWORD, std::span<char16_t>(field));
-    const Status status = SetVariableValue(control.variable, question.offset, question.width, field.data());
-    Wipe(MutableByteSpan(reinterpret_cast<uint8_t*>(field.data()), field.size() * sizeof(char16_t)));
-    return status;
+    WipedString field(String(kPasswordFieldCharacters, u'\0'));
+    CopyTerminated(field.text, text.text);
+    if (!text.text.empty()) RunHook(HOOK_ENCODE_PASSWORD, std::span<char16_t>(field.text));
+    return SetVariableValue(control.variable, question.offset, question.width, field.text.data());
   }
   ByteVector buffer(question.width + sizeof(char16_t));
-  CopyTerminated(std::span<char16_t>(reinterpret_cast<char16_t*>(buffer.data()), buffer.size() / 2), *text);
+  CopyTerminated(std::span<char16_t>(reinterpret_cast<char16_t*>(buffer.data()), buffer.size() / 2), text.text);
   const Status status = SetVariableValue(control.variable, question.offset, question.width, buffer.data());
   Wipe(buffer);
   return status;
@@ -287,7 +282,8 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
     // Nothing but the type.
   } else if (IsTextQuestion(question->opcode)) {
     cleanup.handle = handle;
-    cleanup.text = NewStringAllLanguages(handle, Ucs2FromBytes(buffer));
+    const WipedString text(Ucs2FromBytes(buffer));
+    cleanup.text = NewStringAllLanguages(handle, text.text);
     StoreLittleEndian(MutableByteSpan(typed).first(2), cleanup.text);
   } else if (question->opcode == ifr_opcode::kAction) {
     if (opcode.size() > kActionConfigOffset + 1)

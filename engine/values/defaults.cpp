@@ -241,11 +241,10 @@ void RestoreSavedLanguageValue(Bytes value) { savedLanguage = std::move(value); 
 void ExtractVariableDefaults(uint32_t index, const NvarStore& store, Bytes& entry) {
   const VariableRecord* variable = FindVariableRecord(index);
   if (variable == nullptr) return;
-  const auto record = store.NvarFindRecord(variable->Name(), variable->guid);
-  const auto found = record ? store.NvarGetDataPointer(*record) : std::nullopt;
-  if (!found || found->empty()) return;
-  Result<Bytes> value = Bytes::Copy(*found);
-  if (!value) return;
+  const String name = variable->Name();
+  Result<Bytes> value = ReadSized(
+      [&](size_t* size, void* data) { return store.NvarGetVariable(name.c_str(), &variable->guid, size, data); });
+  if (!value || value->empty()) return;
   // Defaults never change a password.
   if (index == kPasswordVariable && value->size() > kPasswordFieldsSize && entry.size() > kPasswordFieldsSize)
     CopyBytes(MutableByteSpan(value->data(), kPasswordFieldsSize), ByteSpan(entry.data(), kPasswordFieldsSize));

@@ -220,10 +220,16 @@ std::vector<HiiHandle>& ReconnectHandleList() {
   return list;
 }
 
+const PageRecord* (*TextApplicationPage)() = nullptr;
+
 bool SaveChangedVariables(const SetupConfirmation* confirmation) {
   if (confirmation != nullptr && AskConfirmation(*confirmation) != kYes) return false;
   // A true NO_SUBMIT_IF has told the user why; nothing is written.
   if (CheckNoSubmitConditions()) return false;
+  // The text setup's page holds the user while one of its checks fails there.
+  if (TextApplicationPage != nullptr) {
+    if (const PageRecord* page = TextApplicationPage(); page != nullptr && ShowPageWarnings(*page)) return false;
+  }
   const bool stored = Save();
   CallAllPageCallbacks(EngineAction::Submitted);
   if (!FinishSave(stored)) return false;

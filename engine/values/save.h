@@ -34,6 +34,10 @@ std::vector<HiiHandle>& ReconnectHandleList();
 // value could not be stored: the user has then been told, and the edits stay as they were.
 bool SaveChangedVariables(const SetupConfirmation* confirmation = nullptr);
 
+// Set by the text setup application while it runs: the page it shows, whose checks a save meets first.
+struct PageRecord;
+extern const PageRecord* (*TextApplicationPage)();
+
 // The same save without the question, the submit callbacks or the reconnection of drivers.
 bool SaveChangesWithoutConfirm();
 

@@ -28,6 +28,12 @@ String Ucs2FromBytes(ByteSpan field) {
 
 std::string AsciiFromBytes(ByteSpan field) { return {field.begin(), std::find(field.begin(), field.end(), 0)}; }
 
+void Wipe(String& text) {
+  text.resize(text.capacity());
+  Wipe(MutableByteSpan(reinterpret_cast<uint8_t*>(text.data()), text.size() * sizeof(char16_t)));
+  text.clear();
+}
+
 size_t CopyTerminated(std::span<char16_t> buffer, StringView text) {
   if (buffer.empty()) return 0;
   const size_t count = text.copy(buffer.data(), buffer.size() - 1);

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/span.h"
 
@@ -26,6 +27,19 @@ inline ByteSpan TerminatedBytes(const String& text) {
   return BytesAt(text.c_str(), (text.size() + 1) * sizeof(char16_t));
 }
 inline ByteSpan TerminatedBytes(const std::string& text) { return BytesAt(text.c_str(), text.size() + 1); }
+
+// Zeroes a text's whole allocation (its capacity, not only its length), as a password's copies need before they go.
+void Wipe(String& text);
+
+// A text that is wiped when it goes: a password, and every copy made of one.
+struct WipedString {
+  String text;
+  WipedString() = default;
+  explicit WipedString(String value) : text(std::move(value)) {}
+  WipedString(const WipedString&) = delete;
+  WipedString& operator=(const WipedString&) = delete;
+  ~WipedString() { Wipe(text); }
+};
 
 // Copies as much as fits and always terminates. Returns the number of characters copied.
 size_t CopyTerminated(std::span<char16_t> buffer, StringView text);

@@ -1076,6 +1076,55 @@ TEST_F(SetupTest, F10StopsOnATrueInconsistentIfAndTellsTheDriversItSavedForOnceI
   EXPECT_EQ(submitted(), 2);  // once for each of its interactive questions
 }
 
+// F10 with one of the values driver's questions changed through its row: its buffer store is routed to it only when
+// the change was there, never with the bytes it gave itself.
+struct SaveRoutingCase {
+  uint16_t changed;
+  bool routesBufferStore;
+};
+
+class SaveRoutingTest : public SetupTest, public testing::WithParamInterface<SaveRoutingCase> {};
+
+TEST_P(SaveRoutingTest, F10RoutesADriversStoreOnlyWhenItsValuesChanged) {
+  ValuesDriver driver;
+  driver.store[2] = 0x5A;  // bytes of the driver's own that no question shows
+  Enter();
+  const PageRecord* page = FindPageByForm(driver.Forms(), 1);
+  ASSERT_NE(page, nullptr);
+  const uint16_t number = page->pageNumber;
+  OpenFormByIndex(number);
+  ASSERT_TRUE(firmware.RunUntil([&] { return CurrentRun().currentFormPageNumber == number; }));
+  GuiNode* row = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (row == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
+        node->item->control != nullptr && node->item->control->questionId == GetParam().changed)
+      row = node;
+  });
+  ASSERT_NE(row, nullptr);
+  Focus(row);
+  firmware.Press(u'7', Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([&] {
+    return std::any_of(driver.calls.begin(), driver.calls.end(), [](const ValuesDriver::Call& call) {
+      return call.action == BrowserAction::Changed && call.questionId == GetParam().changed;
+    });
+  }));
+
+  firmware.Press(Key::F10);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  const auto bufferStore = std::count_if(driver.routed.begin(), driver.routed.end(),
+                                         [](const String& text) { return text.find(u"&OFFSET=") != String::npos; });
+  EXPECT_EQ(bufferStore, GetParam().routesBufferStore ? 1 : 0);
+  EXPECT_EQ(driver.count, GetParam().changed == ValuesDriver::kCount ? 57 : 5);  // the 7 typed after its 5
+  EXPECT_EQ(driver.store[0], GetParam().changed == ValuesDriver::kNumber ? 7 : 0);
+  EXPECT_EQ(driver.store[2], 0x5A);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SaveRoutingTest,
+                         testing::Values(SaveRoutingCase{ValuesDriver::kCount, false},
+                                         SaveRoutingCase{ValuesDriver::kNumber, true}));
+
 TEST_F(SetupTest, AnActionThatAsksForRefreshingHearsItsPromptOnEachTick) {
   constexpr uint16_t kTicking = 0x37;
   constexpr StringId kPrompt = 1;

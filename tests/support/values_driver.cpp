@@ -99,6 +99,7 @@ ValuesDriver::ValuesDriver(bool guardedQuestion, FormExtra more) : guarded_(guar
         ValuesDriver& self = *current_;
         *progress = configuration;
         const StringView text = ViewOf(configuration);
+        self.routed.emplace_back(text);
         if (const StringView value = After(text, u"&Count="); !value.empty()) {
           self.count = static_cast<uint16_t>(LoadLittleEndian(HexTextToBytesLE(value)));
           return EFI_SUCCESS;

@@ -64,6 +64,7 @@ class ValuesDriver {
   String ownStoreName;
 
   std::vector<Call> calls;
+  std::vector<String> routed;  // every configuration given to RouteConfig
   std::vector<uint8_t> store = std::vector<uint8_t>(kStoreSize);
   uint16_t count = 5;
 

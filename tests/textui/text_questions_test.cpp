@@ -290,6 +290,41 @@ TEST_F(TextQuestionsTest, TabsDrawInTheTabLinesColoursAndHotKeysMeetThePagesWarn
   EXPECT_TRUE(done);
 }
 
+TEST_F(TextQuestionsTest, SaveAndExitStaysOnAPageWhoseCheckFailsAndWritesNothing) {
+  const ControlRecord* choice = nullptr;
+  Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
+    if (control.questionId == kChoice && control.Opcode() != nullptr) choice = &control;
+  });
+  ASSERT_NE(choice, nullptr);
+  const uint32_t store = choice->variable;
+  const struct {
+    uint16_t form, question;
+    bool saved;
+  } cases[] = {{2, kBack, false}, {1, kChoice, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    ASSERT_NE(Open(PageOf(own, c.form), c.question), nullptr);
+    ASSERT_EQ(SetVariableValueAs<uint8_t>(store, kChoiceOffset, 2), EFI_SUCCESS);
+    SettingsChangedFlag = true;
+    application->exitRequested = 0;
+    bool done = false;
+    firmware.Start([&] {
+      NavigationHelpClick(application, 7);  // Save & Exit
+      done = true;
+    });
+    ASSERT_FALSE(done);
+    firmware.Press(Key::Enter);  // yes, save
+    if (!c.saved) {
+      ASSERT_FALSE(done);
+      EXPECT_TRUE(firmware.console.Shows(u"Never consistent"));
+      firmware.Press(Key::Enter);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(application->exitRequested, c.saved ? 1 : 0);
+    EXPECT_EQ(firmware.runtime.Get(kStore)[kChoiceOffset], c.saved ? 2 : 1);
+  }
+}
+
 TEST_F(TextQuestionsTest, ARedrawThatAsksForItMakesTheOpenControlAnewAndClosed) {
   const PageRecord* page = PageOf(own, 1);
   ASSERT_NE(page, nullptr);

@@ -31,6 +31,11 @@ Application* ActiveApplication = nullptr;
 
 namespace {
 
+const PageRecord* ShownPage() {
+  if (ActiveApplication == nullptr || !Forms().pages.Present()) return nullptr;
+  return Forms().pages.Page(static_cast<uint16_t>(ActiveApplication->currentPage));
+}
+
 constexpr char16_t kGotoArrow = u'\u25BA';
 constexpr uint32_t kPointerEscape = 1;
 // The lines of the key help, counted from its top row.
@@ -337,6 +342,7 @@ Status ApplicationDestroy(Object* object, bool free) {
   DestroyAll(application->hotClicks, application->hotClickCount);
   ClearNavigationHistory();
   if (ActiveApplication == application) ActiveApplication = nullptr;
+  TextApplicationPage = nullptr;
   if (free) FreePool(application);
   return EFI_SUCCESS;
 }
@@ -344,6 +350,7 @@ Status ApplicationDestroy(Object* object, bool free) {
 Status ApplicationInitialize(Object* object, const void*) {
   auto* application = static_cast<Application*>(object);
   TRY(ActionSourceCreate(&application->source));
+  TextApplicationPage = ShownPage;
   const PageList& list = Forms().pages;
   const uint32_t count = list.Present() ? list.Count() : 0;
   if (count == 0) return EFI_OUT_OF_RESOURCES;

@@ -302,7 +302,8 @@ TEST_F(FormParserTest, TheClassFilterKeepsOnlySetupAndDriverHealthFormSets) {
   Install(DriverForms(DriverHealthClassGuid, DriverHealthClassGuid));
   ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
   EXPECT_EQ(Forms().pages.Count(), 3u);
-  EXPECT_EQ(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), ByteVector(4));
+  // The count starts again at 0, in the same 8 bytes that later changes write.
+  EXPECT_EQ(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), ByteVector(8));
 }
 
 TEST_F(FormParserTest, ThePackageWalkAndTheClassFilterReadOnlyWhatIsThere) {

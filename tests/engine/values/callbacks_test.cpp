@@ -9,6 +9,7 @@
 #include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/system.h"
+#include "tests/engine/freed_memory.h"
 #include "tests/engine/values/values_fixture.h"
 #include "tests/support/values_driver.h"
 
@@ -204,7 +205,15 @@ TEST_F(CallbacksTest, ASetupPasswordIsStoredOnlyAsTypedAndOnlyEncoded) {
   EXPECT_FALSE(SameBytes(ByteSpan(typed).first(12), ElementBytes(StringView(u"secret"))));  // never clear text
   EXPECT_FALSE(SameBytes(ByteSpan(typed).first(10), ElementBytes(StringView(u"clear"))));
 
-  driver->onCallback = nullptr;        // it takes what was typed
+  driver->onCallback = nullptr;  // it takes what was typed
+  {
+    // No copy of what was typed stays behind in memory that the call gives back.
+    constexpr std::u16string_view kTyped = u"LongerSecret42";
+    const FreedMemoryWatch watch(kTyped);
+    CapturePendingText(&password, kTyped);
+    ASSERT_EQ(InvokeQuestionCallback(Question(0x80), 0x80, EngineAction::Changed), EFI_SUCCESS);
+    EXPECT_EQ(watch.Sightings(), 0);
+  }
   CapturePendingText(&password, u"");  // a cleared password
   ASSERT_EQ(InvokeQuestionCallback(Question(0x80), 0x80, EngineAction::Changed), EFI_SUCCESS);
   EXPECT_EQ(field(), ByteVector(40));
