@@ -92,6 +92,7 @@ bool LoadEngineData(GuiRun& run) {
     }
     run.snapshotTaken = true;
   }
+  InitBoardInfo();
   ResetOptionCaches();
   if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
   if (ReadVariableAs<uint8_t>(kCheckFavDelAllVariable).ValueOr(0) == 0) BuildDefaultFavorites();

@@ -1020,7 +1020,6 @@ std::unique_ptr<GuiNode> BuildEasyPageFrame() {
 void BuildEasyPage() {
   GuiRun& run = CurrentRun();
   ResetEasyPageState();
-  InitBoardInfo();
   SyncSystemTuningMode();
   ReadSystemTuningMode();
   InitEasyFanChart();
