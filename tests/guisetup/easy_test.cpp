@@ -33,6 +33,7 @@
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
+#include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
 
 namespace foyer::test {
@@ -232,6 +233,72 @@ TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheL
     EXPECT_FALSE(PopupDialog::AnyOpen());
   }
   LanguageList = languages;
+  Leave();
+}
+
+TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHintsUnderThePointer) {
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  const auto easyView = [](int32_t kind, size_t nth = 0) -> CView* {
+    CView* found = nullptr;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (found == nullptr && node->kind == kind && node->View() != nullptr && node->View()->GetVisible() &&
+          (nth-- == 0)) {
+        found = node->View();
+      }
+    });
+    return found;
+  };
+  const auto pointAt = [&](const CView* view) {
+    firmware.tablet.MoveTo(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+  };
+  const auto hintText = [&] { return CGuiRoot::Instance().tooltipWidget->Label()->Text(); };
+  const auto away = [&] {
+    firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+  };
+  // The header's buttons, in order: language, search, ReSize BAR. Coming over one shows its hint and opens nothing.
+  const struct {
+    size_t nth;
+    String hint;
+  } buttons[] = {{0, u"Select your preferred language"}, {1, u"Search"}};
+  for (const auto& button : buttons) {
+    CView* view = easyView(kValueButtonNode, button.nth);
+    ASSERT_NE(view, nullptr);
+    pointAt(view);
+    EXPECT_TRUE(Hint()->GetVisible()) << button.nth;
+    EXPECT_EQ(hintText(), button.hint);
+    EXPECT_FALSE(PopupDialog::AnyOpen());
+    EXPECT_TRUE(EasyPageShown());
+    away();
+    EXPECT_FALSE(Hint()->GetVisible());
+  }
+  CView* rst = easyView(kSwitchNode);
+  ASSERT_NE(rst, nullptr);
+  pointAt(rst);
+  ASSERT_TRUE(Hint()->GetVisible());
+  EXPECT_EQ(hintText(), u"SATA mode: AHCI or RAID");
+  EXPECT_GE(Hint()->GetY(), rst->ScreenY());
+  away();
+  EXPECT_FALSE(Hint()->GetVisible());
+
+  // The clock stands in the header and a click on it opens the date and time.
+  CView* clock = easyView(kCalendarNode);
+  ASSERT_NE(clock, nullptr);
+  EXPECT_LT(clock->ScreenY() + clock->GetHeight(), ScreenHeight() / 8);
+  pointAt(clock);
+  // Its calendar button, at the right end.
+  const int32_t x = clock->ScreenX() + static_cast<int32_t>(161 * UiScaleX),
+                y = clock->ScreenY() + clock->GetHeight() / 2;
+  firmware.tablet.Press(x, y);
+  firmware.RunFor(Milliseconds(200));
+  firmware.tablet.Release(x, y);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen() || ModalOpen(); }));
+  firmware.Press(Key::Esc);
+  firmware.RunFor(Milliseconds(200));
+  EXPECT_TRUE(EasyPageShown());
   Leave();
 }
 
