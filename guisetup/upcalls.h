@@ -33,6 +33,9 @@ struct GuiItem;
 // boardtools: a summary item's value as a number (a temperature, a clock, a speed); 0 for an item without one.
 [[gnu::weak]] uint64_t ReadSummaryValue(uint32_t item);
 
+// boardtools: the fans' settings, read again from the setup's variables for the summary's speed limits.
+[[gnu::weak]] void ReadFanSettings();
+
 // boardtools: the level of a chipset GPIO pad; EFI_UNSUPPORTED when the host does not own it.
 [[gnu::weak]] Status ReadGpioPadLevel(uint32_t pad, uint32_t* level);
 

@@ -169,6 +169,7 @@ PointerDeviceProtocol tablet{
     .reserved3 = {},
     .SetQueueMode = Efi([](PointerDeviceProtocol*, uint32_t) { return EFI_SUCCESS; }),
     .reserved4 = {},
+    .Busy = Efi([](PointerDeviceProtocol*) -> Boolean { return pointer.buttons != 0 ? 1 : 0; }),
     .Activate = Efi([](PointerDeviceProtocol* self) { return Refresh(self); }),
 };
 

@@ -1,5 +1,6 @@
 #include "boardtools/hardware/board_info.h"
 
+#include <cstring>
 #include <optional>
 
 #include "boardtools/hardware/cached_store.h"
@@ -8,9 +9,11 @@
 #include "platform/protocols/board_info.h"
 #include "platform/protocols/board_sensors.h"
 #include "platform/protocols/fan_control.h"
+#include "platform/protocols/platform_hooks.h"
 #include "platform/protocols/post_messages.h"
 #include "platform/protocols/setup_stores.h"
 #include "platform/services/protocol.h"
+#include "platform/services/system.h"
 #include "platform/services/variable.h"
 
 namespace foyer::tools {
@@ -48,7 +51,35 @@ T ConfigWord(size_t offset) {
   return static_cast<T>(LoadLittleEndian(ByteSpan(config->bytes).subspan(offset, sizeof(T))));
 }
 
+// The platform's hand-off block that tells whether the stored bus clock may be used: bit 4 of its byte 1616 set
+// forbids it (the processor runs at its own clock).
+constexpr Guid kClockPolicyHob = "2193D8E5-4A71-45BF-A326-B1485754D3AA"_guid;
+constexpr size_t kClockPolicyByte = 1616;
+constexpr uint8_t kStoredClockForbidden = 1 << 4;
+
+bool StoredClockForbidden() {
+  constexpr uint16_t kGuidExtension = 0x0004, kEndOfList = 0xFFFF;
+  constexpr size_t kHeaderSize = 8;
+  const auto* hob = static_cast<const uint8_t*>(FindConfigurationTable(kHobListGuid));
+  while (hob != nullptr) {
+    uint16_t type = 0, length = 0;
+    std::memcpy(&type, hob, sizeof(type));
+    std::memcpy(&length, hob + 2, sizeof(length));
+    if (type == kEndOfList || length < kHeaderSize) return false;
+    if (type == kGuidExtension && length >= kHeaderSize + sizeof(Guid)) {
+      Guid guid;
+      std::memcpy(&guid, hob + kHeaderSize, sizeof(guid));
+      // The first block of its kind decides; one too short to hold the byte forbids nothing.
+      if (guid == kClockPolicyHob)
+        return length > kClockPolicyByte && (hob[kClockPolicyByte] & kStoredClockForbidden) != 0;
+    }
+    hob += length;
+  }
+  return false;
+}
+
 uint32_t ReadBusClock() {
+  if (StoredClockForbidden()) return kDefaultBusClock;
   const auto settings = ReadVariableAlloc({kOverclockStore.name.data(), kOverclockStore.guid});
   if (!settings || settings->size() < kBusClockOffset + sizeof(uint32_t)) return kDefaultBusClock;
   const ByteSpan bytes(settings->data(), settings->size());
@@ -95,6 +126,7 @@ uint64_t GetCpuInfoValue(uint32_t item) {
     case kCoreMillivolts: return ReadSensor(sensor::kCoreVoltage);
     case kCpuCelsius: return ReadSensor(sensor::kCpuTemperature);
     case kBoardCelsius: return ReadSensor(sensor::kBoardTemperature);
+    case kPlatformByte: return ConfigWord<uint8_t>(PlatformConfigProtocol::kPlatformByte);
     case kDramClockMhz: return ConfigWord<uint16_t>(PlatformConfigProtocol::kDramClock);
     case kDramMillivolts: return ReadSensor(sensor::kDramVoltage);
     case kMemoryMegabytes: return ConfigWord<uint32_t>(PlatformConfigProtocol::kMemorySize);

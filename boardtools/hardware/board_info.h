@@ -17,6 +17,7 @@ enum CpuInfoItem : uint32_t {
   kCoreMillivolts = 3,
   kCpuCelsius = 4,
   kBoardCelsius = 5,
+  kPlatformByte = 6,
   kDramClockMhz = 7,
   kDramMillivolts = 8,
   kMemoryMegabytes = 10,

@@ -15,6 +15,8 @@ Status ReadRootPortLocation(uint32_t rootPort, uint32_t* pciDevice, uint32_t* fu
   return tools::ReadRootPortConfig(rootPort, pciDevice, function);
 }
 
+void ReadFanSettings() { tools::ReadFanSetupData(); }
+
 uint64_t ReadSummaryValue(uint32_t item) { return tools::GetCpuInfoValue(item); }
 
 bool ClassifySensorKey(uint16_t key, uint8_t* kind) { return kind != nullptr && tools::ClassifySensorKey(key, kind); }

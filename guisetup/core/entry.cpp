@@ -7,6 +7,7 @@
 #include "engine/expressions/expression.h"
 #include "engine/forms/form_parser.h"
 #include "engine/forms/ifr_walk.h"
+#include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
@@ -91,6 +92,7 @@ bool LoadEngineData(GuiRun& run) {
     }
     run.snapshotTaken = true;
   }
+  InitBoardInfo();
   ResetOptionCaches();
   if (&BuildSecureErasePage != nullptr) BuildSecureErasePage();
   if (ReadVariableAs<uint8_t>(kCheckFavDelAllVariable).ValueOr(0) == 0) BuildDefaultFavorites();
@@ -313,6 +315,28 @@ void FillFormPage(GuiNode* formPage, const PageRecord& page) {
   }
 }
 
+namespace {
+
+// The value that the SUPPRESS_IF around an ACTION compares with: 11 asks for the ticking callback.
+constexpr uint16_t kTickingActionValue = 11;
+
+bool AsksForTicks(const ControlRecord& control) {
+  const uint8_t* condition = control.Condition();
+  const uint8_t* opcode = control.Opcode();
+  if (condition == nullptr || opcode == nullptr || condition >= opcode) return false;
+  const auto chain = static_cast<size_t>(opcode - condition);
+  const ByteSpan bytes(condition, chain + OpcodeOf(control).size());
+  return FindSuppressIfCompareValue(bytes, 0, chain) == kTickingActionValue;
+}
+
+// The monitor form's readings, and every read-out, hold still while the user works the pointer.
+bool HeldByPointer(bool onlyOnMonitor) {
+  if (onlyOnMonitor && CurrentRun().currentTopFormId != kMonitorFormId) return false;
+  return PointerHoldsRefreshes();
+}
+
+}  // namespace
+
 void TickItemRefreshTimers(GuiNode* node, bool& changed) {
   ForEachNode(node, [&changed](GuiNode* each) {
     if (!HasItem(*each) || each->item->refreshCountdown == 0 || !each->item->IsQuestion()) return;
@@ -322,8 +346,8 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
     // A read-out of a board reading is read again while it is on view, unless a value is being written.
     if (item.kind == item_kind::kListedQuestion) {
       const CView* view = each->View();
-      if (!GuiRefreshAllowedNow() || CurrentRun().writeInProgress || view == nullptr || !view->GetVisible() ||
-          !view->IsOnScreen()) {
+      if (!GuiRefreshAllowedNow() || CurrentRun().writeInProgress || HeldByPointer(false) || view == nullptr ||
+          !view->GetVisible() || !view->IsOnScreen()) {
         return;
       }
       each->dirty = std::max<uint8_t>(each->dirty, kDirtyText);
@@ -331,17 +355,27 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
       return;
     }
     const ControlRecord& control = *item.control;
+    GuiNode* group = each->parent;
     bool done = false;
     bool called = false;
-    if ((control.Is(ControlType::OneOf) || control.Is(ControlType::Checkbox)) && Interactive(control) &&
-        GuiRefreshAllowedNow()) {
-      CapturePendingValue(nullptr);
-      done = Succeeded(InvokeQuestionCallback(control, control.questionId, EngineAction::Changed));
-      called = true;
+    if (control.Is(ControlType::OneOf) || control.Is(ControlType::Checkbox) || control.Is(ControlType::String)) {
+      if (HeldByPointer(true) || !GuiRefreshAllowedNow()) return;
+      if (Interactive(control) && !control.Is(ControlType::String)) {
+        CapturePendingValue(nullptr);
+        InvokeQuestionCallback(control, control.questionId, EngineAction::Changed);
+        called = true;
+        done = true;
+      } else {
+        done = Succeeded(RefreshControlValue(control));
+      }
     } else if (control.Is(ControlType::Action)) {
-      // An ACTION that asks for a refresh has its driver called with its prompt on each tick.
-      done = Interactive(control) && GuiRefreshAllowedNow() &&
-             Succeeded(InvokeActionRefreshCallback(control, control.questionId));
+      // An ACTION that asks for ticks has its driver called with its prompt; what it rewrote is most often the
+      // text of the row above it.
+      if (!AsksForTicks(control) || !Interactive(control)) return;
+      InvokeActionRefreshCallback(control, control.questionId);
+      GuiNode* above = group != nullptr ? group->previousSibling : nullptr;
+      ForEachNode(above, [](GuiNode* row) { row->dirty = std::max<uint8_t>(row->dirty, kDirtyText); });
+      done = true;
     } else if (!control.Is(ControlType::Date) && !control.Is(ControlType::Time)) {
       done = Succeeded(RefreshControlValue(control));
     } else {
@@ -351,7 +385,6 @@ void TickItemRefreshTimers(GuiNode* node, bool& changed) {
     changed = true;
     // A driver that refreshes a question may have rewritten its option texts under the same ids.
     item.optionTextIds.clear();
-    GuiNode* group = each->parent;
     if (group != nullptr) NodeGroupSyncState(group, false);
     // A choice is shown from its options, which are read again with it; a read-only one ends as its option's text.
     each->dirty = std::max<uint8_t>(each->dirty, each->editorType != 0 ? kDirtyValue : kDirtyText);

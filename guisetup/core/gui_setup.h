@@ -120,6 +120,8 @@ bool InsideRun();
 // Screen facts of the run.
 int32_t ScreenWidth();
 int32_t ScreenHeight();
+// True while the user works the board's pointer: periodic refreshes wait for it.
+bool PointerHoldsRefreshes();
 
 // The one door into the graphical setup. EFI_NOT_FOUND without a display or a pointer device; resets the system
 // itself when a reset was asked for.

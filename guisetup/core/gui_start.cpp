@@ -266,6 +266,9 @@ GuiRun& CurrentRun() {
 bool InsideRun() { return current != nullptr; }
 int32_t ScreenWidth() { return screenWidth; }
 int32_t ScreenHeight() { return screenHeight; }
+bool PointerHoldsRefreshes() {
+  return pointerSource.has_value() && pointer != nullptr && pointer->Busy != nullptr && pointer->Busy(pointer) != 0;
+}
 
 void SetEnterSetupFlag(bool on) { SetupRequested = on; }
 

@@ -24,6 +24,7 @@
 #include "guisetup/popups/password_popup.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/easy_page.h"
 #include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/item_actions.h"
 #include "platform/services/system.h"
@@ -431,6 +432,8 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
     case kEventPointerLeft:
       // A header button that shows a hint hears the pointer come and go.
       if (item != nullptr && item->kind == item_kind::kHeaderButton) return RunCustom(item, value);
+      if (item != nullptr && item->kind == item_kind::kEasySwitch)
+        OnEasySwitchPointer(event.code == kEventPointerEntered);
       return 0;
     case 1:
     case 2:

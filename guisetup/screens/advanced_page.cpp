@@ -129,10 +129,14 @@ constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 9;
 // The prompts of reading rows, by the kind of reading: those of one-of questions, then those of others.
 constexpr uint32_t kFirstReadingPrompt = 65555;  // to 65564
 
+}  // namespace
+
 int64_t OnHeaderClock(GuiItem*, const void*) {
   OpenDateTimePopup();
   return 0;
 }
+
+namespace {
 
 int64_t OnLastModified(GuiItem*, const void*) {
   OnLastModifiedButton();
@@ -1325,17 +1329,26 @@ ButtonEvent EventOf(const void* value) {
   return code == 0 ? ButtonEvent::kPointerIn : ButtonEvent::kPointerOut;
 }
 
+const CView* HeaderButton(uint32_t button) {
+  GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, button);
+  return node != nullptr ? node->View() : nullptr;
+}
+
+int64_t HintedButton(const void* value, uint32_t button, StringId hint, void (*action)()) {
+  return RunHintedButton(value, HeaderButton(button), hint, action);
+}
+
+}  // namespace
+
 void HideButtonHint() {
   if (CToolTip* tip = CGuiRoot::Instance().tooltipWidget) tip->GetView()->SetVisible(false);
 }
 
 // A button's hint, in the tooltip box beside it and inside the screen: below the button when there is room, else
 // above it.
-void ShowButtonHint(uint32_t button, StringId text) {
+void ShowHintBeside(const CView* view, StringId text) {
   CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
-  GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, button);
-  if (tip == nullptr || node == nullptr || node->View() == nullptr) return;
-  const CView* view = node->View();
+  if (tip == nullptr || view == nullptr) return;
   CView* box = tip->GetView();
   // As wide as its one line, up to the widest hint; a longer text wraps.
   const String hint = OwnText(text);
@@ -1356,25 +1369,17 @@ void ShowButtonHint(uint32_t button, StringId text) {
   box->BringToFront();
 }
 
-const CView* HeaderButton(uint32_t button) {
-  GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, button);
-  return node != nullptr ? node->View() : nullptr;
-}
-
-// A click runs the button's action; the pointer over it shows its hint.
-int64_t HintedButton(const void* value, uint32_t button, StringId hint, void (*action)()) {
+int64_t RunHintedButton(const void* value, const CView* button, StringId hint, void (*action)()) {
   switch (EventOf(value)) {
     case ButtonEvent::kClick:
       HideButtonHint();
       action();
       break;
-    case ButtonEvent::kPointerIn: ShowButtonHint(button, hint); break;
+    case ButtonEvent::kPointerIn: ShowHintBeside(button, hint); break;
     case ButtonEvent::kPointerOut: HideButtonHint(); break;
   }
   return 0;
 }
-
-}  // namespace
 
 int64_t OnHotKeysButton(GuiItem*, const void* value) {
   return HintedButton(value, kHotKeysObject, str::kHotKeysTip, &OnHotkeyHelp);

@@ -75,6 +75,13 @@ void StartMonitorPanel();
 // The header's and the bottom row's buttons. The ones with a hint take a value when the pointer comes (0) and goes
 // (1); a click comes without one.
 int64_t OnHotKeysButton(GuiItem* item, const void* value);
+// The header's clock: a click opens the date and time popup.
+int64_t OnHeaderClock(GuiItem* item, const void* value);
+// A header button's events: a click (no value) hides the hint and runs the action, the pointer coming (0) shows
+// the hint beside the button, inside the screen, and its leaving (1) hides it.
+int64_t RunHintedButton(const void* value, const CView* button, StringId hint, void (*action)());
+void ShowHintBeside(const CView* view, StringId text);
+void HideButtonHint();
 int64_t OnLanguageButton(GuiItem* item, const void* value);
 // "Shortlist(F3)": opens the favourites page, as F3 does.
 int64_t OnShortlistButton(GuiItem* item, const void* value);

@@ -33,14 +33,19 @@
 #include "strings/foyer/boardtools.h"
 #include "strings/foyer/easy.h"
 #include "strings/foyer/engine.h"
+#include "strings/foyer/setup.h"
 #include "widgets/containers/reorder_list.h"
 #include "widgets/controls/busy_spinner.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/image_fader.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/toolkit_pictures.h"
+#include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/application.h"
+#include "widgets/core/gui_root.h"
 #include "widgets/core/timers.h"
+#include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
 
 namespace foyer::gui {
@@ -103,6 +108,7 @@ enum Element : uint32_t {
   kDefaultElement,
   kSaveElement,
   kAdvancedElement,
+  kClockElement,
   kFirstSpinnerElement,  // one a fan row
 };
 
@@ -153,6 +159,7 @@ enum Object : uint32_t {
   kBootRowObject,
   kBottomBarObject,
   kBottomButtonObject,
+  kClockObject,
 };
 
 using enum style::Property;
@@ -209,6 +216,7 @@ constexpr size_t kPumpRow = 4;
 
 int64_t OnEasyLanguageButton(GuiItem*, const void*);
 int64_t OnEasyResizeBarButton(GuiItem*, const void*);
+int64_t OnEasySearchButton(GuiItem*, const void*);
 int64_t OnXmpProfileChanged(GuiItem*, const void*);
 int64_t OnRstSwitch(GuiItem*, const void*);
 int64_t OnTuningNext(GuiItem*, const void*);
@@ -228,8 +236,9 @@ constexpr GuiNodeTemplate kFrame[] = {
     T(nullptr, 0, 0, kPageNode, 0, kRootElement, kRootObject),
     T(nullptr, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject),
     T(nullptr, str::kEasyTitle, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject),
+    T(&OnHeaderClock, 0, 0, kCalendarNode, kHeaderElement, kClockElement, kClockObject),
     T(&OnEasyLanguageButton, str::kLanguageName, kValueText, kValueButtonNode, kHeaderElement, kLanguageElement, kLanguageObject),
-    T(&OnSearchButton, str::kEasySearch, kValueText, kValueButtonNode, kHeaderElement, kSearchElement, kHeaderButtonObject),
+    T(&OnEasySearchButton, str::kEasySearch, kValueText, kValueButtonNode, kHeaderElement, kSearchElement, kHeaderButtonObject),
     T(&OnEasyResizeBarButton, str::kEasyResizeBar, kValueText, kValueButtonNode, kHeaderElement, kResizeBarElement,
       kHeaderButtonObject),
 
@@ -312,14 +321,15 @@ constexpr GuiNodeTemplate kFrame[] = {
 
 constexpr ElementKind kFrameKinds[] = {
     {kRootElement, item_kind::kEasyPanel},         {kLanguageElement, item_kind::kHeaderButton},
-    {kSearchElement, item_kind::kHeaderButton},    {kResizeBarElement, item_kind::kHeaderButton},
-    {kGraphElement, item_kind::kTickingItem},      {kProfileComboElement, item_kind::kEasyCombo},
-    {kRaidSwitchElement, item_kind::kEasySwitch},  {kFaderElement, item_kind::kActivatable},
-    {kPreviousElement, item_kind::kPlainText},     {kModeElement, item_kind::kActivatable},
-    {kNextElement, item_kind::kPlainText},         {kSwitchAllElement, item_kind::kActivatable},
-    {kBootListElement, item_kind::kBootOrderList}, {kBootMenuElement, item_kind::kActivatable},
-    {kDefaultElement, item_kind::kActivatable},    {kSaveElement, item_kind::kActivatable},
-    {kAdvancedElement, item_kind::kActivatable},   {kAiroElement, item_kind::kHeaderButton},
+    {kClockElement, item_kind::kActivatable},      {kSearchElement, item_kind::kHeaderButton},
+    {kResizeBarElement, item_kind::kHeaderButton}, {kGraphElement, item_kind::kTickingItem},
+    {kProfileComboElement, item_kind::kEasyCombo}, {kRaidSwitchElement, item_kind::kEasySwitch},
+    {kFaderElement, item_kind::kActivatable},      {kPreviousElement, item_kind::kPlainText},
+    {kModeElement, item_kind::kActivatable},       {kNextElement, item_kind::kPlainText},
+    {kSwitchAllElement, item_kind::kActivatable},  {kBootListElement, item_kind::kBootOrderList},
+    {kBootMenuElement, item_kind::kActivatable},   {kDefaultElement, item_kind::kActivatable},
+    {kSaveElement, item_kind::kActivatable},       {kAdvancedElement, item_kind::kActivatable},
+    {kAiroElement, item_kind::kHeaderButton},
 };
 
 #define PANEL(object, x, y, w, h)                                                              \
@@ -341,12 +351,17 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     EndOf(kRootObject),
 
     PANEL(kHeaderObject, 0, 0, 1024, kHeaderHeight),
-    Prop(kTitleObject, kX, 24), Prop(kTitleObject, kY, 12), Prop(kTitleObject, kWidth, 360),
+    Prop(kTitleObject, kX, 24), Prop(kTitleObject, kY, 12), Prop(kTitleObject, kWidth, 336),
     Prop(kTitleObject, kHeight, 40), Prop(kTitleObject, kVerticalAlign, kCentre), TEXT(kTitleObject, kAccent, kTitleSize),
     EndOf(kTitleObject),
+    Prop(kClockObject, kX, 360), Prop(kClockObject, kY, 8), Prop(kClockObject, kWidth, 176),
+    Prop(kClockObject, kHeight, 48), Prop(kClockObject, kTextColour, kText), Prop(kClockObject, kFocusedText, kAccent),
+    Prop(kClockObject, kHoveredText, kAccent), Prop(kClockObject, kClockButtonImage, pictures::kCalendarButton),
+    Prop(kClockObject, kFill, 0), Prop(kClockObject, kBorder, 0), EndOf(kClockObject),
     Prop(kLanguageObject, kX, 544), Prop(kLanguageObject, kY, 16), Prop(kLanguageObject, kWidth, 144),
-    Prop(kLanguageObject, kHeight, 32), BUTTON_LOOK(kLanguageObject), EndOf(kLanguageObject),
+    Prop(kLanguageObject, kHeight, 32), Prop(kLanguageObject, kReportPointer, 1), BUTTON_LOOK(kLanguageObject), EndOf(kLanguageObject),
     Prop(kHeaderButtonObject, kY, 16), Prop(kHeaderButtonObject, kWidth, 152), Prop(kHeaderButtonObject, kHeight, 32),
+    Prop(kHeaderButtonObject, kReportPointer, 1),
     BUTTON_LOOK(kHeaderButtonObject), EndOf(kHeaderButtonObject),
 
     PANEL(kInfoPanelObject, kColumn1, kTop, kColumnWidth1, 264),
@@ -856,14 +871,23 @@ void StartGraphTimer() {
 
 // ----- handlers
 
-int64_t OnEasyLanguageButton(GuiItem*, const void*) {
-  OpenLanguagePopup(Find(kLanguageElement) != nullptr ? Find(kLanguageElement)->View() : nullptr);
-  return 0;
+const CView* ViewOf(Element element) {
+  GuiNode* node = Find(element);
+  return node != nullptr ? node->View() : nullptr;
 }
 
-int64_t OnEasyResizeBarButton(GuiItem*, const void*) {
-  OpenResizeBarPopup(Find(kResizeBarElement) != nullptr ? Find(kResizeBarElement)->View() : nullptr);
-  return 0;
+int64_t OnEasyLanguageButton(GuiItem*, const void* value) {
+  return RunHintedButton(value, ViewOf(kLanguageElement), str::kLanguageTip,
+                         [] { OpenLanguagePopup(ViewOf(kLanguageElement)); });
+}
+
+int64_t OnEasyResizeBarButton(GuiItem*, const void* value) {
+  return RunHintedButton(value, ViewOf(kResizeBarElement), str::kResizeBarTip,
+                         [] { OpenResizeBarPopup(ViewOf(kResizeBarElement)); });
+}
+
+int64_t OnEasySearchButton(GuiItem*, const void* value) {
+  return RunHintedButton(value, ViewOf(kSearchElement), str::kSearchTip, [] { OnSearchButton(nullptr, nullptr); });
 }
 
 int64_t OnXmpProfileChanged(GuiItem* item, const void* value) {
@@ -886,6 +910,25 @@ int64_t OnXmpProfileChanged(GuiItem* item, const void* value) {
   }
   Refresh(Find(kProfilePanelElement));
   return 0;
+}
+
+// The switch's hint: a small box below the switch, shown only where it fits on the screen whole.
+void ShowRstHint() {
+  CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
+  const CView* view = ViewOf(kRaidSwitchElement);
+  if (tip == nullptr || view == nullptr) return;
+  const auto width = static_cast<int32_t>(150 * UiScaleX), height = static_cast<int32_t>(25 * UiScaleY);
+  const auto below = static_cast<int32_t>(32 * UiScaleY);
+  const int32_t x = view->ScreenX(), y = view->ScreenY() + below;
+  if (x + width > ScreenWidth() || y + height > ScreenHeight()) return;
+  CView* box = tip->GetView();
+  box->SetWidth(width);
+  box->SetHeight(height);
+  tip->SetText(OwnText(str::kRstTip));
+  box->SetX(x);
+  box->SetY(y);
+  box->SetVisible(true);
+  box->BringToFront();
 }
 
 int64_t OnRstSwitch(GuiItem*, const void* value) {
@@ -1017,10 +1060,18 @@ std::unique_ptr<GuiNode> BuildEasyPageFrame() {
 
 }  // namespace
 
+void OnEasySwitchPointer(bool entered) {
+  if (!kRstSupported) return;
+  if (entered) {
+    ShowRstHint();
+  } else {
+    HideButtonHint();
+  }
+}
+
 void BuildEasyPage() {
   GuiRun& run = CurrentRun();
   ResetEasyPageState();
-  InitBoardInfo();
   SyncSystemTuningMode();
   ReadSystemTuningMode();
   InitEasyFanChart();

@@ -15,6 +15,8 @@ namespace foyer::gui {
 
 // Built once per setup entry, after the advanced page.
 void BuildEasyPage();
+// The pointer coming to (true) or leaving the RST switch: its hint shows or goes.
+void OnEasySwitchPointer(bool entered);
 void SwitchToEasyMode();
 void SwitchToAdvancedMode();
 // F7 and the mode buttons: from the advanced page to the easy page and back; nothing on any other page.

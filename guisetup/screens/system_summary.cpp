@@ -75,6 +75,16 @@ String Capacity(const BlockIoMedia& media) {
 
 constexpr size_t kPortSlots = 20;
 constexpr size_t kSataTextLimit = 1420, kNvmeTextLimit = 1420, kUsbTextLimit = 994;
+constexpr size_t kLineLimit = 142;  // characters of a port line, its line end included
+
+// A drive's line, cut to the line limit: a long name loses its end, never the line end.
+String PortLine(String line) {
+  if (line.size() > kLineLimit) {
+    line.resize(kLineLimit - 1);
+    line.push_back(u'\n');
+  }
+  return line;
+}
 
 void AppendLimited(String& text, const String& more, size_t limit) {
   const size_t room = text.size() < limit ? limit - text.size() : 0;
@@ -184,7 +194,24 @@ void KindFromPath(const DevicePath& path, PortLabel& port) {
   }
 }
 
+// The bus of the PCI device that the path runs through, as its PCI I/O tells it.
+std::optional<size_t> PciBusOf(const DevicePath& path) {
+  const auto device = LocateDevice(PciIoProtocol::kGuid, path);
+  if (!device) return std::nullopt;
+  auto* io = HandleProtocol<PciIoProtocol>(device->handle);
+  size_t segment = 0, bus = 0, number = 0, function = 0;
+  if (io == nullptr || io->GetLocation == nullptr || Failed(io->GetLocation(io, &segment, &bus, &number, &function)))
+    return std::nullopt;
+  return bus;
+}
+
 Status GetPchPortLabel(const DevicePath& path, const CachedStore& setup, const CachedStore& pch, PortLabel& port) {
+  // The chipset's SATA controller sits on bus 0; a controller of the same number behind a bridge is another one.
+  constexpr size_t kSataBus = 0;
+  if (PciBusOf(path) != kSataBus) {
+    KindFromPath(path, port);
+    return EFI_NOT_FOUND;
+  }
   const auto sata = path.Find<SataNode>();
   const uint8_t sataPort = sata && pch.Byte(kSataModeByte) != 1 ? static_cast<uint8_t>(sata->port) : kNone;
   bool found = false;
@@ -295,7 +322,18 @@ CachedStore FindStore(const SetupStoreInfo& info) {
   return {static_cast<uint8_t*>(value), size};
 }
 
-void InitBoardInfo() { BuildStorageSummary(); }
+void InitBoardInfo() {
+  known.storage = StorageTexts{};
+  if (LocateProtocol<EngineServiceProtocol>() == nullptr || LocateProtocol<BoardSensorProtocol>() == nullptr) return;
+  (void)LocateProtocol<MemoryProfileProtocol>();
+  if (&ReadFanSettings != nullptr) ReadFanSettings();
+  BuildStorageSummary();
+  // The bus clock and the ratio are read once, here, and kept.
+  if (&ReadSummaryValue != nullptr) {
+    (void)ReadSummaryValue(kBusClockValue);
+    (void)ReadSummaryValue(kRatioValue);
+  }
+}
 
 String GetDimmText(uint32_t slot) {
   String text = String(kGrey) + Format(u"%s: ", slot < kDimmSlots ? kDimmLabels[slot] : u"DIMM") + String(kWhite);
@@ -335,17 +373,19 @@ void BuildStorageSummary() {
     const String label = labelled && !port.label.empty() ? Format(u"%s: ", port.label) : String();
     if (port.kind == PortKind::kNvme) {
       if (texts.nvme.empty()) texts.nvme = u"NVME:\n";
-      PlaceLine(nvmeLines, port.slot, String(kGrey) + label + String(kWhite) + Format(u"%s %s\n", *name, capacity));
+      PlaceLine(nvmeLines, port.slot,
+                PortLine(String(kGrey) + label + String(kWhite) + Format(u"%s %s\n", *name, capacity)));
     } else if (port.kind == PortKind::kUsb) {
       if (texts.usb.empty()) texts.usb = u"USB:\n";
-      AppendLimited(texts.usb, capacity.empty() ? Format(u"%s\n", *name) : Format(u"%s %s\n", *name, capacity),
+      AppendLimited(texts.usb,
+                    PortLine(capacity.empty() ? Format(u"%s\n", *name) : Format(u"%s %s\n", *name, capacity)),
                     kUsbTextLimit);
     } else {
       if (!anySata) texts.sata = pch.Byte(kSataModeByte) == 1 ? u"RAID:\n" : u"AHCI:\n";
       anySata = true;
       PlaceLine(sataLines, port.slot,
-                String(kGrey) + label + String(kWhite) +
-                    (capacity.empty() ? Format(u"%s\n", *name) : Format(u"%s %s\n", *name, capacity)));
+                PortLine(String(kGrey) + label + String(kWhite) +
+                         (capacity.empty() ? Format(u"%s\n", *name) : Format(u"%s %s\n", *name, capacity))));
     }
   }
   for (const String& line : sataLines) AppendLimited(texts.sata, line, kSataTextLimit);
@@ -425,8 +465,6 @@ void SetRaidMode(bool on) {
   pch.Set(kRaidSetByte, 1);
   pch.Set(kSataModeByte, on ? 1 : 0);
 }
-
-void ResetBoardInfo() { known = Known{}; }
 
 }  // namespace foyer::gui
 

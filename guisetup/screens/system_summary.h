@@ -46,7 +46,7 @@ inline constexpr uint32_t kDimmSlots = 4;
 inline constexpr bool kRstSupported = true;
 
 // Items of the summary texts (GetSummaryText of guisetup/upcalls.h), and the one value the easy page plots.
-inline constexpr uint32_t kCpuTemperatureValue = 4;
+inline constexpr uint32_t kBusClockValue = 1, kRatioValue = 2, kCpuTemperatureValue = 4;
 enum SummaryItem : uint32_t {
   kBoardLine = 0,
   kCpuNameLine = 1,
@@ -67,7 +67,7 @@ enum SummaryItem : uint32_t {
   kFanTexts = 6,
 };
 
-// Run when setup is entered: builds the storage texts.
+// Run when setup is entered: reads the fans' settings, builds the storage texts and reads the clocks once.
 void InitBoardInfo();
 
 // "DIMM_A1: maker part 8192MB 3200MHz", with the slot label muted; "N/A" for an empty slot.
@@ -100,8 +100,5 @@ struct PortLabel {
   uint8_t slot = 0;
 };
 Status GetDevicePortLabel(Handle device, PortLabel& port);
-
-// Forgets what was learnt of the machine, for a new start.
-void ResetBoardInfo();
 
 }  // namespace foyer::gui

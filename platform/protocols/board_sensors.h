@@ -23,8 +23,9 @@ struct PlatformConfigProtocol {
   static constexpr size_t kFirstReadingFlags = 184;
   static constexpr size_t kSecondReadingFlags = 186;
   static constexpr uint8_t kPresent = 2;
-  static constexpr size_t kDramClock = 82;    // u16, MHz
-  static constexpr size_t kMemorySize = 160;  // u32, MB
+  static constexpr size_t kDramClock = 82;      // u16, MHz
+  static constexpr size_t kMemorySize = 160;    // u32, MB
+  static constexpr size_t kPlatformByte = 229;  // u8, shown as it stands
   uint8_t bytes[kSize];
 };
 

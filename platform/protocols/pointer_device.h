@@ -42,7 +42,9 @@ struct PointerDeviceProtocol {
   Status(EFIAPI* Release)(PointerDeviceProtocol*);  // 0x60: lets the device go until Resume
   void* reserved3[3];
   Status(EFIAPI* SetQueueMode)(PointerDeviceProtocol*, uint32_t mode);  // 0x80
-  void* reserved4[3];
+  void* reserved4[2];
+  // Non-zero while the user is working the pointer (a button held): screens hold their periodic refreshes.
+  Boolean(EFIAPI* Busy)(PointerDeviceProtocol*);     // 0x98
   Status(EFIAPI* Activate)(PointerDeviceProtocol*);  // 0xA0
 };
 static_assert(offsetof(PointerDeviceProtocol, Refresh) == 0x08);
@@ -50,6 +52,7 @@ static_assert(offsetof(PointerDeviceProtocol, GetPosition) == 0x30);
 static_assert(offsetof(PointerDeviceProtocol, GetButtonState) == 0x48);
 static_assert(offsetof(PointerDeviceProtocol, Release) == 0x60);
 static_assert(offsetof(PointerDeviceProtocol, SetQueueMode) == 0x80);
+static_assert(offsetof(PointerDeviceProtocol, Busy) == 0x98);
 static_assert(offsetof(PointerDeviceProtocol, Activate) == 0xA0);
 
 }  // namespace foyer

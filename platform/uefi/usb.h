@@ -71,6 +71,8 @@ struct PciIoProtocol {
   static constexpr uint32_t kWidth8 = 0;
   UnusedSlot pollMem, pollIo, memRead, memWrite, ioRead, ioWrite;
   Status(EFIAPI* PciRead)(PciIoProtocol*, uint32_t width, uint32_t offset, size_t count, void* buffer);
+  UnusedSlot pciWrite, copyMem, map, unmap, allocateBuffer, freeBuffer, flush;
+  Status(EFIAPI* GetLocation)(PciIoProtocol*, size_t* segment, size_t* bus, size_t* device, size_t* function);
 };
 
 }  // namespace foyer

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 
+#include "boardtools/hardware/board_info.h"
 #include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
@@ -17,22 +18,33 @@
 #include "platform/protocols/board_info.h"
 #include "platform/protocols/board_sensors.h"
 #include "platform/protocols/legacy_bios.h"
+#include "platform/protocols/platform_hooks.h"
+#include "platform/protocols/setup_stores.h"
+#include "platform/services/device_path.h"
+#include "platform/services/hii_strings.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
+#include "platform/services/system.h"
+#include "platform/uefi/storage.h"
+#include "platform/uefi/usb.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/boot/legacy_groups.h"
+#include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
+#include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
 
 namespace foyer::test {
 namespace {
 
 using namespace gui;
+
+constexpr uint32_t kStoredClock = 1'000'500;
 
 class EasyTest : public DriverTest {
  protected:
@@ -224,6 +236,72 @@ TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheL
     EXPECT_FALSE(PopupDialog::AnyOpen());
   }
   LanguageList = languages;
+  Leave();
+}
+
+TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHintsUnderThePointer) {
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  const auto easyView = [](int32_t kind, size_t nth = 0) -> CView* {
+    CView* found = nullptr;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (found == nullptr && node->kind == kind && node->View() != nullptr && node->View()->GetVisible() &&
+          (nth-- == 0)) {
+        found = node->View();
+      }
+    });
+    return found;
+  };
+  const auto pointAt = [&](const CView* view) {
+    firmware.tablet.MoveTo(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+  };
+  const auto hintText = [&] { return CGuiRoot::Instance().tooltipWidget->Label()->Text(); };
+  const auto away = [&] {
+    firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+  };
+  // The header's buttons, in order: language, search, ReSize BAR. Coming over one shows its hint and opens nothing.
+  const struct {
+    size_t nth;
+    String hint;
+  } buttons[] = {{0, u"Select your preferred language"}, {1, u"Search"}};
+  for (const auto& button : buttons) {
+    CView* view = easyView(kValueButtonNode, button.nth);
+    ASSERT_NE(view, nullptr);
+    pointAt(view);
+    EXPECT_TRUE(Hint()->GetVisible()) << button.nth;
+    EXPECT_EQ(hintText(), button.hint);
+    EXPECT_FALSE(PopupDialog::AnyOpen());
+    EXPECT_TRUE(EasyPageShown());
+    away();
+    EXPECT_FALSE(Hint()->GetVisible());
+  }
+  CView* rst = easyView(kSwitchNode);
+  ASSERT_NE(rst, nullptr);
+  pointAt(rst);
+  ASSERT_TRUE(Hint()->GetVisible());
+  EXPECT_EQ(hintText(), u"SATA mode: AHCI or RAID");
+  EXPECT_GE(Hint()->GetY(), rst->ScreenY());
+  away();
+  EXPECT_FALSE(Hint()->GetVisible());
+
+  // The clock stands in the header and a click on it opens the date and time.
+  CView* clock = easyView(kCalendarNode);
+  ASSERT_NE(clock, nullptr);
+  EXPECT_LT(clock->ScreenY() + clock->GetHeight(), ScreenHeight() / 8);
+  pointAt(clock);
+  // Its calendar button, at the right end.
+  const int32_t x = clock->ScreenX() + static_cast<int32_t>(161 * UiScaleX),
+                y = clock->ScreenY() + clock->GetHeight() / 2;
+  firmware.tablet.Press(x, y);
+  firmware.RunFor(Milliseconds(200));
+  firmware.tablet.Release(x, y);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen() || ModalOpen(); }));
+  firmware.Press(Key::Esc);
+  firmware.RunFor(Milliseconds(200));
+  EXPECT_TRUE(EasyPageShown());
   Leave();
 }
 
@@ -419,6 +497,133 @@ TEST_F(EasyTest, TheXmpChoiceAppliesTheCodeOfTheModulesProfileAndNothingForAnUnk
   }
   *profiles = board;
   Leave();
+}
+
+// Drives of a test's own, named by their driver, each on a PCI device that tells its bus.
+class StorageTest : public EasyTest {
+ protected:
+  struct Drive {
+    DevicePath path;
+    String name;
+  };
+
+  static Status EFIAPI Location(PciIoProtocol* self, size_t* segment, size_t* bus, size_t* device, size_t* function) {
+    *segment = 0;
+    *bus = self == &behindBridge ? 3 : 0;
+    *device = 23;
+    *function = 0;
+    return EFI_SUCCESS;
+  }
+
+  static Status EFIAPI Name(ComponentName2Protocol*, Handle controller, Handle, const char*, char16_t** name) {
+    for (size_t i = 0; i < handles.size(); ++i) {
+      if (handles[i] == controller) {
+        *name = names[i].data();
+        return EFI_SUCCESS;
+      }
+    }
+    return EFI_UNSUPPORTED;
+  }
+
+  void Add(std::initializer_list<Drive> drives) {
+    static ComponentName2Protocol naming{.getDriverName = {}, .GetControllerName = Name, .supportedLanguages = "en"};
+    Handle driver = nullptr;
+    ASSERT_EQ(InstallInterface(driver, ComponentName2Protocol::kGuid, &naming), EFI_SUCCESS);
+    onChipset.GetLocation = behindBridge.GetLocation = Location;
+    Handle chipset = firmware.handles.AddDevice(kChipset), bridged = firmware.handles.AddDevice(kBridged);
+    ASSERT_EQ(InstallInterface(chipset, PciIoProtocol::kGuid, &onChipset), EFI_SUCCESS);
+    ASSERT_EQ(InstallInterface(bridged, PciIoProtocol::kGuid, &behindBridge), EFI_SUCCESS);
+    handles.clear();
+    names.clear();
+    for (const Drive& drive : drives) {
+      Handle disk = firmware.handles.AddDevice(drive.path);
+      ASSERT_EQ(InstallInterface(disk, BlockIoProtocol::kGuid, &block), EFI_SUCCESS);
+      void* opened = nullptr;
+      ASSERT_EQ(Boot().OpenProtocol(disk, &BlockIoProtocol::kGuid, &opened, driver, disk, OpenAttribute::ByDriver),
+                EFI_SUCCESS);
+      handles.push_back(disk);
+      names.push_back(drive.name);
+    }
+  }
+
+  // The storage lines that the easy page shows, colour escapes left out.
+  static std::vector<String> ShownLines() {
+    std::vector<String> lines;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (node->widget == nullptr || !node->widget->value) return;
+      String text = Ucs2FromBytes(*node->widget->value);
+      if (!text.starts_with(u"AHCI:")) return;
+      for (const StringView escape : {u"\x1B[;37;m", u"\x1B[;45;m"}) {
+        for (size_t at = text.find(escape); at != String::npos; at = text.find(escape)) text.erase(at, escape.size());
+      }
+      for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(u'\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+      }
+    });
+    return lines;
+  }
+
+  static inline const DevicePath kChipset =
+      DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 23});
+  static inline const DevicePath kBridged =
+      DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 3}).Append(PciNode{0, 23});
+  static inline PciIoProtocol onChipset{}, behindBridge{};
+  static inline BlockIoMedia media{.present = true, .blockSize = 512, .lastBlock = 1'953'525'167};
+  static inline BlockIoProtocol block{.media = &media};
+  static inline std::vector<Handle> handles;
+  static inline std::vector<String> names;
+};
+
+TEST_F(StorageTest, TheChipsetsSataPortsAreLabelledOnBusZeroOnlyAndEachLineIsCutToItsLimit) {
+  const String longName(200, u'W');
+  Add({{DevicePath(kChipset).Append(SataNode{0, 0xFFFF, 0}), u"Chipset Disk"},
+       {DevicePath(kBridged).Append(SataNode{1, 0xFFFF, 0}), u"Card Disk"},
+       {DevicePath(kChipset).Append(SataNode{2, 0xFFFF, 0}), longName}});
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  const std::vector<String> lines = ShownLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], u"AHCI:");
+  EXPECT_EQ(lines[1], u"SATA6G_1: Chipset Disk (1000.2GB)");
+  const auto has = [&](StringView wanted) { return std::find(lines.begin(), lines.end(), wanted) != lines.end(); };
+  // A controller behind a bridge is not the chipset's, whatever its device number: no chipset label.
+  EXPECT_TRUE(has(u"Card Disk (1000.2GB)"));
+  EXPECT_FALSE(has(u"SATA6G_2: Card Disk (1000.2GB)"));
+  // The line of 142 characters, its line end and colour escapes counted, keeps the label and loses the name's end.
+  const String cut = u"SATA6G_3: " + String(142 - 1 - 10 - 14, u'W');
+  EXPECT_TRUE(has(cut)) << ToAscii(lines.back());
+  Leave();
+}
+
+TEST_F(EasyTest, TheMonitorShowsTheStoredBusClockUnlessThePlatformsHandOffForbidsIt) {
+  constexpr Guid kClockPolicy = "2193D8E5-4A71-45BF-A326-B1485754D3AA"_guid;
+  ByteVector settings(64, 0);
+  settings[0] = 1;                                              // a clock of the user's own
+  std::memcpy(&settings[21], &kStoredClock, sizeof(uint32_t));  // 100.05 MHz
+  firmware.runtime.Set({kOverclockStore.name.data(), kOverclockStore.guid}, kPersistentBoot, settings);
+  for (const bool forbidden : {false, true}) {
+    SCOPED_TRACE(forbidden);
+    constexpr uint16_t kGuidExtension = 4, kEnd = 0xFFFF;
+    constexpr uint16_t kPolicyLength = 1624;
+    ByteWriter hobs;
+    hobs.Write(kGuidExtension).Write(kPolicyLength).Write<uint32_t>(0).Write(kClockPolicy);
+    ByteVector body(kPolicyLength - 24, 0);
+    body[1616 - 24] = forbidden ? 0x10 : 0xEF;
+    hobs.Append(ByteSpan(body.data(), body.size()));
+    hobs.Write(kEnd).Write<uint16_t>(8).Write<uint32_t>(0);
+    ByteVector list = hobs.Take();
+    ASSERT_EQ(Boot().InstallConfigurationTable(&kHobListGuid, list.data()), EFI_SUCCESS);
+    tools::ForgetCpuClocks();
+    Enter();
+    firmware.RunFor(Seconds(3));
+    EXPECT_EQ(HiiReadStringExactly(EngineHiiHandle, str::kMonitorValue3, "en-US").ValueOr({}),
+              forbidden ? u"100.00 MHz" : u"100.05 MHz");
+    Leave();
+    (void)Boot().InstallConfigurationTable(&kHobListGuid, nullptr);
+  }
 }
 
 TEST_F(EasyTest, F7SwitchesToTheEasyPageAndBackToTheTabLeft) {

@@ -68,6 +68,7 @@ class ReadingsTest : public DriverTest {
 };
 
 TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen) {
+  firmware.tablet.Plug();
   Enter();
   Open(board::form::kMonitor);
   firmware.RunFor(Seconds(4));
@@ -99,6 +100,17 @@ TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen
   for (const char* language : {"de-DE", "ja-JP", "ru-RU"}) {
     EXPECT_EQ(HiiReadStringExactly(forms, board::str::kReadingValue1, language).ValueOr({}), u"48 \u00B0C");
   }
+
+  // While the user holds the pointer's button the readings hold still, and go on once it is let go.
+  const int32_t x = ScreenWidth() - 2, y = ScreenHeight() - 2;
+  firmware.tablet.Press(x, y);
+  firmware.RunFor(Milliseconds(300));
+  ASSERT_EQ(HiiWriteStringAllLanguages(forms, board::str::kReadingValue1, u"stale"), EFI_SUCCESS);
+  firmware.RunFor(Seconds(3));
+  EXPECT_EQ(HiiReadStringExactly(forms, board::str::kReadingValue1, "en-US").ValueOr({}), u"stale");
+  firmware.tablet.Release(x, y);
+  firmware.RunFor(Seconds(3));
+  EXPECT_EQ(Shown(Child(Row(u"Processor Temperature"), item_kind::kValue)), u"48 \u00B0C");
   Leave();
 }
 

@@ -1125,23 +1125,57 @@ INSTANTIATE_TEST_SUITE_P(Stores, SaveRoutingTest,
                          testing::Values(SaveRoutingCase{ValuesDriver::kCount, false},
                                          SaveRoutingCase{ValuesDriver::kNumber, true}));
 
-TEST_F(SetupTest, AnActionThatAsksForRefreshingHearsItsPromptOnEachTick) {
-  constexpr uint16_t kTicking = 0x37;
-  constexpr StringId kPrompt = 1;
+TEST_F(SetupTest, AnActionThatAsksForTicksHearsItsPromptAndTheRowAboveItShowsWhatTheDriverWrote) {
+  constexpr uint16_t kTicking = 0x37, kOtherwise = 0x38;
+  constexpr StringId kPrompt = 1, kStatus = ValuesDriver::kApplyConfiguration;
   ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.Text(kStatus);
     ifr.SuppressIf([&] { ifr.EqIdVal(ValuesDriver::kNumber, 11); },
                    [&] { ifr.Action(kPrompt, 1, {.questionId = kTicking, .flags = question_flag::kCallback}); });
+    // A refreshing ACTION whose condition does not ask for ticks is not called on them.
+    ifr.SuppressIf([&] { ifr.EqIdVal(ValuesDriver::kNumber, 12); },
+                   [&] {
+                     ifr.Action(kPrompt, 1, {.questionId = kOtherwise, .flags = question_flag::kCallback}, 0,
+                                [&] { ifr.Refresh(1); });
+                   });
   });
-  Enter();
-  const PageRecord* page = FindPageByForm(driver.Forms(), 1);
-  ASSERT_NE(page, nullptr);
-  const uint16_t number = page->pageNumber;
-  OpenFormByIndex(number);
-  const auto ticks = [&] {
-    return std::count(driver.calls.begin(), driver.calls.end(),
-                      ValuesDriver::Call{BrowserAction::Changing, kTicking, 10, kPrompt});
+  const HiiHandle handle = driver.Forms();
+  int ticks = 0;
+  const auto said = [&ticks] {
+    String text = u"Tick ";
+    text.push_back(static_cast<char16_t>(u'0' + ticks % 10));
+    return text;
   };
-  ASSERT_TRUE(firmware.RunUntil([&] { return ticks() >= 2; }));
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.questionId == kTicking && call.action == BrowserAction::Changing && call.value == kPrompt) {
+      ++ticks;
+      SetStringAllLanguages(handle, kStatus, said());
+    }
+    return EFI_SUCCESS;
+  };
+  Enter();
+  const PageRecord* page = FindPageByForm(handle, 1);
+  ASSERT_NE(page, nullptr);
+  OpenFormByIndex(page->pageNumber);
+  ASSERT_TRUE(firmware.RunUntil([&] { return ticks >= 2; }));
+  firmware.RunFor(Milliseconds(300));
+  GuiNode* status = Row(said());
+  ASSERT_NE(status, nullptr);
+  const auto shown = [](GuiNode* row) -> String {
+    for (GuiNode* child = row->firstChild; child != nullptr; child = child->nextSibling) {
+      if (HasItem(*child) && child->item->kind == item_kind::kPrompt && child->widget != nullptr &&
+          child->widget->value) {
+        return reinterpret_cast<const char16_t*>(child->widget->value->data());
+      }
+    }
+    return u"(nothing)";
+  };
+  EXPECT_EQ(shown(status), said());
+  EXPECT_EQ(std::count_if(driver.calls.begin(), driver.calls.end(),
+                          [](const ValuesDriver::Call& call) {
+                            return call.questionId == kOtherwise && call.action == BrowserAction::Changing;
+                          }),
+            0);
   Leave();
 }
 
