@@ -119,7 +119,7 @@ constexpr GuiNodeTemplate kPage[] = {
     {nullptr, 0, 0, 0, kImageBoxNode, kRoot, kGraph, kGraph},
     {nullptr, 0, 0, 0, kImageBoxNode, kRoot, kGraphDimmed, kGraphDimmed},
     {nullptr, str::kFanPageTitle, 0, kValueText, kStaticTextNode, kRoot, kTitle, kTitle},
-    {nullptr, str::kFanHelp, 0, kValueText, kStaticTextNode, kRoot, kHelp, kHelp},
+    {nullptr, str::kFanPageHelp, 0, kValueText, kStaticTextNode, kRoot, kHelp, kHelp},
     {StartFanTuning, str::kFanOptimize, 0, kValueText, kValueButtonNode, kRoot, kOptimize, kOptimize},
     {nullptr, 0, 0, 0, kPageNode, kRoot, kListArea, kListArea},
     {nullptr, 0, 0, 0, kImageBoxNode, kRoot, kFanPicture, kFanPicture},
