@@ -604,8 +604,6 @@ EditorRecord* WidgetOptionsFromItem(GuiNode* node) {
   return nullptr;
 }
 
-void FreeEditorRecord(EditorRecord* record) { DeleteEditorRecord(record); }
-
 void NodeTreeSyncValues(GuiNode* node) {
   // Only what changed is drawn again: a value, its options, or the state that the conditions give.
   ForEachNode(node, [](GuiNode* each) {

@@ -75,8 +75,6 @@ uint8_t ItemGetConditionState(GuiItem* item);
 std::optional<BoundValue> ItemGetValueForWidget(GuiItem* item);
 // A new editor record for the node's editor type; the widget takes it. Null when there is none.
 EditorRecord* WidgetOptionsFromItem(GuiNode* node);
-// Frees a record that WidgetOptionsFromItem made and no widget took.
-void FreeEditorRecord(EditorRecord* record);
 
 // Raising dirty levels after values may have changed.
 void NodeTreeSyncValues(GuiNode* node);

@@ -19,9 +19,8 @@
 //                       and password popups
 //   screens/            the advanced page (tabs, form pages, rows, help line, monitor panel), the change log
 //
-// A popup is a tree whose root is a popup container (node kind 2010). ShowModal puts it over the page shown,
-// dims that page, runs the loop until EndModal, and then gives back the page and its focus. Popups that the
-// user leaves by choosing something other than "close" simply call EndModal with their answer.
+// A popup is a PopupDialog (popups/dialog.h): it dims the page shown, runs the application's loop until it is
+// answered, and then gives back the page and its focus.
 //
 // Everything a run builds belongs to its GuiRun and is destroyed when the run ends: node trees, views, widgets,
 // timers. A nested SendForm starts a GuiRun of its own and gives the outer one back, whole, when it returns.
@@ -127,10 +126,6 @@ bool PointerHoldsRefreshes();
 // itself when a reset was asked for.
 Status GuiStart();
 
-// Shows a popup's tree over the page shown, with the page dimmed behind it, and runs the loop until EndModal;
-// then the page below is shown again with its focus. `focus` is the item to focus in the popup, or null for the
-// first control. Gives the answer passed to EndModal.
-int64_t ShowModal(GuiNode* popup, GuiItem* focus = nullptr);
 // Ends the innermost modal popup with an answer.
 void EndModal(int64_t answer);
 bool ModalOpen();

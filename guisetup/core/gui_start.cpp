@@ -281,35 +281,6 @@ void QuitSetup(bool reset) {
   while (!run.modals.empty()) EndModal(0);
 }
 
-int64_t ShowModal(GuiNode* popup, GuiItem* focus) {
-  if (popup == nullptr || !InsideRun()) return 0;
-  GuiRun& run = CurrentRun();
-  CView* layer = CGuiRoot::Instance().PageLayer();
-  // The page below is dimmed by a view of its own, just under the popup.
-  auto* dim = new CView(layer);
-  dim->SetWidth(screenWidth);
-  dim->SetHeight(screenHeight);
-  dim->SetBackgroundColor(theme::kDim);
-  dim->SetInteractive(true);
-  run.modals.push_back({popup, run.shownPage, FocusedView, dim, 0});
-  GuiShowPage(popup, focus);
-  CPointerDispatcher::Instance().PushHitRoot(popup->View());
-  CApplication::Instance().Run();
-  GuiRun::Modal modal = run.modals.back();
-  run.modals.pop_back();
-  CPointerDispatcher::Instance().PopHitRoot();
-  if (CView* view = popup->View()) view->SetVisible(false);
-  layer->RemoveChild(modal.dim);
-  if (!CApplication::Instance().QuitFlag() && modal.pageBelow != nullptr) {
-    GuiShowPage(modal.pageBelow);
-    if (modal.focusBelow != nullptr && modal.pageBelow->View() != nullptr &&
-        modal.pageBelow->View()->IsAncestorOf(modal.focusBelow)) {
-      CApplication::Instance().SetFocusView(modal.focusBelow);
-    }
-  }
-  return modal.answer;
-}
-
 void EndModal(int64_t answer) {
   if (!InsideRun() || CurrentRun().modals.empty()) return;
   CurrentRun().modals.back().answer = answer;
