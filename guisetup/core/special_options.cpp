@@ -113,12 +113,17 @@ StringId NameStringId(NameCache& cache, const BootOptionList& list, HiiHandle ha
 }
 
 void BuildOrderOptions(ControlRecord& control, size_t defaultIndex, const BootOptionList& list, NameCache& cache,
-                       uint16_t disabledMarker) {
+                       uint16_t disabledMarker, StringId (*nameOf)(HiiHandle, size_t)) {
   const auto handle = reinterpret_cast<HiiHandle>(control.handle);
+  // The record's handle becomes the order's handle, under which the names are kept.
+  if (cache.handle != handle) {
+    cache.ids.clear();
+    cache.handle = handle;
+  }
   std::vector<BuiltOption> options;
   for (size_t i = 0; i < list.Count(); ++i) {
     if (list.records[i].IsHidden()) continue;
-    options.push_back({NameStringId(cache, list, handle, i, handle), list.records[i].number, i == defaultIndex});
+    options.push_back({nameOf(handle, i), list.records[i].number, i == defaultIndex});
   }
   options.push_back({GetCachedOptionStringId(handle, OwnText(str::kDisabled)), disabledMarker, false});
   WriteOptions(control, options);
@@ -197,11 +202,12 @@ void BuildLanguageOptions(ControlRecord& control) {
 }
 
 void BuildBootOrderOptions(ControlRecord& control, size_t defaultIndex) {
-  BuildOrderOptions(control, defaultIndex, BootOptions, bootNames, BootOrderDisabledMarker);
+  BuildOrderOptions(control, defaultIndex, BootOptions, bootNames, BootOrderDisabledMarker, GetBootOptionNameStringId);
 }
 
 void BuildDriverOrderOptions(ControlRecord& control, size_t defaultIndex) {
-  BuildOrderOptions(control, defaultIndex, DriverOptions, driverNames, DriverOrderDisabledMarker);
+  BuildOrderOptions(control, defaultIndex, DriverOptions, driverNames, DriverOrderDisabledMarker,
+                    GetDriverOptionNameStringId);
 }
 
 void BuildDeleteOptions(ControlRecord& control, StringId none, const BootOptionList& list) {
