@@ -69,11 +69,11 @@ constexpr ElementKind kKinds[] = {
 #define BUTTON(object, size)                                                                                         \
   Prop(object, kPropTextColor, kText), Prop(object, kPropTextSize, size), Prop(object, kPropVerticalAlign, kCentre), \
       Prop(object, kFocusedText, kAccent), Prop(object, kHoveredFocusedText, kAccent),                               \
-      Prop(object, kHoveredText, kText), Prop(object, kPropStateBorderColors, kLine),                                \
-      Prop(object, kPropStateBorderColors + 1, kAccent), Prop(object, kPropStateBorderColors + 3, kLine),            \
-      Prop(object, kPropStateBorderColors + 4, kAccent), Prop(object, kPropStateFillColors, kPanel),                 \
-      Prop(object, kPropStateFillColors + 1, kFocusFill), Prop(object, kPropStateFillColors + 3, kHover),            \
-      Prop(object, kPropStateFillColors + 4, kFocusFill), Prop(object, kPropFill, 1), Prop(object, kPropBorder, 1),  \
+      Prop(object, kHoveredText, kText), Prop(object, kPropBorderNormal, kLine),                                     \
+      Prop(object, kPropBorderFocused, kAccent), Prop(object, kPropBorderHovered, kLine),                            \
+      Prop(object, kPropBorderHoveredFocused, kAccent), Prop(object, kPropFillNormal, kPanel),                       \
+      Prop(object, kPropFillFocused, kFocusFill), Prop(object, kPropFillHovered, kHover),                            \
+      Prop(object, kPropFillHoveredFocused, kFocusFill), Prop(object, kPropFill, 1), Prop(object, kPropBorder, 1),   \
       Prop(object, kPropShadow, 0)
 
 constexpr GuiPropertyRecord kMenuTable[] = {

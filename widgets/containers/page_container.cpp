@@ -11,9 +11,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kPropNavigationMode = 353;
-constexpr uint32_t kPropRefreshPeriod = 354;
-constexpr uint32_t kPropClip = 405;
 constexpr uint32_t kOverlayClosed = 0x10009;
 constexpr double kOpaque = 255.0;
 

@@ -14,8 +14,6 @@ constexpr float kTextSize = 20;
 constexpr int32_t kValueLabelWidth = 300;
 constexpr uint32_t kDateColor = 0xFFFFFFFF, kTimeColor = 0xFF404040, kColumnColor = 0xFF404040;
 constexpr int32_t kSetLabelX = 30, kCancelLabelX = 15;
-constexpr uint32_t kPropColumnWidth = 527, kPropColumnHeight = 528;
-constexpr uint32_t kPropValueVAlign = 312, kPropValueX = 333, kPropValueRightInset = 334;
 constexpr size_t kLeftMargin = 2, kTopMargin = 3, kHorizontalGap = 4, kVerticalGap = 5;  // 342 to 345
 
 // The image properties of each group of sub-buttons, in the order: normal, hovered and focused file; state image
@@ -317,16 +315,16 @@ void CDatePicker::SetProperties(const GuiPropertyList* list) {
           if (const auto font = FontOf(*button)) button->Label()->SetFont(&*font);
           break;
         case kPropTextSize: button->Label()->textSize = static_cast<int32_t>(number); break;
-        case 314: button->valuesA[0] = number; break;
-        case 315: button->valuesA[1] = number; break;
-        case 316: button->valuesA[2] = number; break;
+        case kPropFocusedTextColor: button->valuesA[0] = number; break;
+        case kPropDisabledTextColor: button->valuesA[1] = number; break;
+        case kPropHoveredTextColor: button->valuesA[2] = number; break;
         default: break;
       }
     }
     switch (id) {
-      case kPropValueVAlign: valueLabel_->verticalAlign = entry.value[0]; break;
-      case kPropValueX: labelView->SetX(static_cast<int32_t>(number)); break;
-      case kPropValueRightInset: valueLabel_->rightInset = static_cast<int32_t>(number); break;
+      case kPropTextAlign: valueLabel_->verticalAlign = entry.value[0]; break;
+      case kPropTextX: labelView->SetX(static_cast<int32_t>(number)); break;
+      case kPropTextRightInset: valueLabel_->rightInset = static_cast<int32_t>(number); break;
       case kPropColumnWidth:
         for (CLabel* column : columns_) column->GetView()->SetWidth(static_cast<int32_t>(number));
         break;

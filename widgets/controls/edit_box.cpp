@@ -23,7 +23,6 @@ constexpr float kTextSize = 20;
 constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kRefusedSpace = 0x2000;
-constexpr uint32_t kPropLabelAlign = 312, kPropLabelX = 333, kPropCommitOnLeave = 355;
 
 void AskPostMessageBox(void*, StringId title, StringId text) {
   auto* post = LocateProtocol<PostInterface>();
@@ -475,11 +474,11 @@ void CEditBox::SetProperties(const GuiPropertyList* list) {
   bool backgroundGiven = false;
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
     switch (entry.id) {
-      case kPropLabelAlign:
+      case kPropTextAlign:
         label_->horizontalAlign = entry.value[0];
         label_->Redraw();
         break;
-      case kPropLabelX: label_->GetView()->SetX(static_cast<int32_t>(entry.Number())); break;
+      case kPropTextX: label_->GetView()->SetX(static_cast<int32_t>(entry.Number())); break;
       case kPropCommitOnLeave: commitOnLeave = true; break;
       case kPropBackColor: backgroundGiven = true; break;
       default: break;

@@ -263,16 +263,16 @@ void CControl::ApplyProperty(const GuiPropertyEntry& entry) {
     case kPropExtraColor: extraColor = number; return;
     default: break;
   }
-  if (id >= kPropValuesA && id < kPropValuesA + valuesA.size()) {
-    valuesA[id - kPropValuesA] = number;
-  } else if (id >= kPropValuesB && id < kPropValuesB + valuesB.size()) {
-    valuesB[id - kPropValuesB] = number;
-  } else if (id >= kPropValuesC && id < kPropValuesC + valuesC.size()) {
-    valuesC[id - kPropValuesC] = static_cast<int32_t>(number);
-  } else if (id >= kPropStateBorderColors && id < kPropStateBorderColors + kColorCount) {
-    stateBorderColors[id - kPropStateBorderColors] = number;
-  } else if (id >= kPropStateFillColors && id < kPropStateFillColors + kColorCount) {
-    stateFillColors[id - kPropStateFillColors] = number;
+  if (id >= kPropFocusedTextColor && id < kPropFocusedTextColor + valuesA.size()) {
+    valuesA[id - kPropFocusedTextColor] = number;
+  } else if (id >= kPropFocusedBackColor && id < kPropFocusedBackColor + valuesB.size()) {
+    valuesB[id - kPropFocusedBackColor] = number;
+  } else if (id >= kPropDirection && id < kPropDirection + valuesC.size()) {
+    valuesC[id - kPropDirection] = static_cast<int32_t>(number);
+  } else if (id >= kPropBorderNormal && id < kPropBorderNormal + kColorCount) {
+    stateBorderColors[id - kPropBorderNormal] = number;
+  } else if (id >= kPropFillNormal && id < kPropFillNormal + kColorCount) {
+    stateFillColors[id - kPropFillNormal] = number;
   } else if (id >= kPropStateImageGuid6 && id < kPropStateImageGuid6 + kKeptImages) {
     StateImage& image = stateImages[kFirstKeptImage + id - kPropStateImageGuid6];
     image.package = GuidFrom(entry, image.package);

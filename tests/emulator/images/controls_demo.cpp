@@ -144,25 +144,25 @@ void Caption(CView* parent, int32_t x, int32_t y, StringView text, float size = 
 GuiPropertyListBuilder& Look(GuiPropertyListBuilder& style) {
   return style.Number(kPropTextColor, theme::kText)
       .Number(kPropBackColor, theme::kPanel)
-      .Number(kPropValuesA + 0, theme::kText)
-      .Number(kPropValuesA + 1, theme::kMutedText)
-      .Number(kPropValuesA + 2, theme::kText)
-      .Number(kPropValuesA + 3, theme::kText)
-      .Number(kPropValuesB + 0, theme::kFocusFill)
-      .Number(kPropValuesB + 1, kHoverFill)
-      .Number(kPropValuesB + 2, theme::kFocusFill)
-      .Number(kPropValuesB + 3, theme::kPanel)
+      .Number(kPropFocusedTextColor, theme::kText)
+      .Number(kPropDisabledTextColor, theme::kMutedText)
+      .Number(kPropHoveredTextColor, theme::kText)
+      .Number(kPropHoveredFocusedTextColor, theme::kText)
+      .Number(kPropFocusedBackColor, theme::kFocusFill)
+      .Number(kPropHoveredBackColor, kHoverFill)
+      .Number(kPropHoveredFocusedBackColor, theme::kFocusFill)
+      .Number(kPropDisabledBackColor, theme::kPanel)
       .Number(kPropBorder, 1)
-      .Number(kPropStateBorderColors + 0, theme::kLine)
-      .Number(kPropStateBorderColors + 1, theme::kAccent)
-      .Number(kPropStateBorderColors + 2, theme::kLine)
-      .Number(kPropStateBorderColors + 3, theme::kMutedText)
-      .Number(kPropStateBorderColors + 4, theme::kAccent)
-      .Number(kPropStateFillColors + 0, theme::kGround)
-      .Number(kPropStateFillColors + 1, theme::kFocusFill)
-      .Number(kPropStateFillColors + 2, theme::kPanel)
-      .Number(kPropStateFillColors + 3, kHoverFill)
-      .Number(kPropStateFillColors + 4, theme::kFocusFill)
+      .Number(kPropBorderNormal, theme::kLine)
+      .Number(kPropBorderFocused, theme::kAccent)
+      .Number(kPropBorderDisabled, theme::kLine)
+      .Number(kPropBorderHovered, theme::kMutedText)
+      .Number(kPropBorderHoveredFocused, theme::kAccent)
+      .Number(kPropFillNormal, theme::kGround)
+      .Number(kPropFillFocused, theme::kFocusFill)
+      .Number(kPropFillDisabled, theme::kPanel)
+      .Number(kPropFillHovered, kHoverFill)
+      .Number(kPropFillHoveredFocused, theme::kFocusFill)
       .Number(333, 12);
 }
 
@@ -264,10 +264,10 @@ Status Start() {
   list.Number(1013, theme::kFocusFill).Number(1014, theme::kText).Number(1015, kHoverFill);
   toggle.Number(398, 1)
       .Number(kPropTextColor, theme::kText)
-      .Number(kPropValuesA + 0, theme::kAccent)
-      .Number(kPropValuesA + 1, theme::kMutedText)
-      .Number(kPropValuesA + 2, theme::kText)
-      .Number(kPropValuesA + 3, theme::kAccent);
+      .Number(kPropFocusedTextColor, theme::kAccent)
+      .Number(kPropDisabledTextColor, theme::kMutedText)
+      .Number(kPropHoveredTextColor, theme::kText)
+      .Number(kPropHoveredFocusedTextColor, theme::kAccent);
   const uint32_t onIds[] = {549, 557, 551, 555, 553}, offIds[] = {550, 558, 552, 556, 554};
   const uint16_t onPictures[] = {pictures::kSwitchNormalOn, pictures::kSwitchFocusedOn, pictures::kSwitchDisabledOn,
                                  pictures::kSwitchHoveredOn, pictures::kSwitchHoveredFocusedOn};
@@ -281,7 +281,7 @@ Status Start() {
       .Number(375, pictures::kTileSelected)
       .Number(376, pictures::kTileSelectedLit);
   Look(picker).Number(330, 1).Number(342, 6).Number(343, 6).Number(344, 4).Number(345, 6);
-  picker.Number(kPropBackColor, 0).Number(kPropFill, 1).Number(kPropValuesA + 0, theme::kAccent);
+  picker.Number(kPropBackColor, 0).Number(kPropFill, 1).Number(kPropFocusedTextColor, theme::kAccent);
   picker.Number(527, 80).Number(528, 32).Number(582, pictures::kSpinUp).Number(585, pictures::kSpinUpFocused);
   picker.Number(586, pictures::kSpinDown).Number(589, pictures::kSpinDownFocused);
   gauge.Number(372, pictures::kTileSelected).Number(310, 12).Number(403, 20).Number(404, 44);
