@@ -904,9 +904,9 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
         .Flag(kPropFill, false)
         .Flag(kPropBorder, false)
         .Flag(kPropShadow, false)
-        .Number(364, kPlotOffset)
-        .Number(365, kPlotOffset)
-        .Bytes(361, BytesOf(pixels));
+        .Number(kPropGraphX, kPlotOffset)
+        .Number(kPropGraphY, kPlotOffset)
+        .Bytes(kPropCurveRecord, BytesOf(pixels));
     for (uint32_t point = 0; point < FanCurve::kPoints; ++point) {
       GuiNode* dot = NewNode(editor, NewCustomItem(item_kind::kNoValue));
       NodeAppendChild(editor, dot);

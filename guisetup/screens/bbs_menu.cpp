@@ -32,8 +32,6 @@ enum Object : uint32_t {
   kListObject = 4164,
 };
 
-using enum style::Property;
-
 using style::kCentre;
 using style::kHover;
 constexpr uint32_t kTitleColour = 0xFFF08040;
@@ -68,8 +66,8 @@ constexpr ElementKind kKinds[] = {
 // A flat button whose frame and text light up with the focus.
 #define BUTTON(object, size)                                                                                         \
   Prop(object, kPropTextColor, kText), Prop(object, kPropTextSize, size), Prop(object, kPropVerticalAlign, kCentre), \
-      Prop(object, kFocusedText, kAccent), Prop(object, kHoveredFocusedText, kAccent),                               \
-      Prop(object, kHoveredText, kText), Prop(object, kPropBorderNormal, kLine),                                     \
+      Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredFocusedTextColor, kAccent),             \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropBorderNormal, kLine),                            \
       Prop(object, kPropBorderFocused, kAccent), Prop(object, kPropBorderHovered, kLine),                            \
       Prop(object, kPropBorderHoveredFocused, kAccent), Prop(object, kPropFillNormal, kPanel),                       \
       Prop(object, kPropFillFocused, kFocusFill), Prop(object, kPropFillHovered, kHover),                            \

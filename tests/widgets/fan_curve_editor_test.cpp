@@ -23,7 +23,7 @@ class FanCurveEditorTest : public ControlsTest {
     auto* editor = Make<CFanCurveEditor>(PageLayer(), kLeft, kTop, 515 * UiScaleX, 266 * UiScaleY);
     for (int i = 0; i < 5; ++i) Adopt(new CValueButton(editor->GetContainerView()));
     GuiPropertyListBuilder properties;
-    properties.Bytes(361, BytesOf(record)).Number(364, kOffset).Number(365, kOffset);
+    properties.Bytes(kPropCurveRecord, BytesOf(record)).Number(kPropGraphX, kOffset).Number(kPropGraphY, kOffset);
     editor->SetProperties(&properties.List());
     editor->SetMode(kManual);
     Settle();

@@ -21,10 +21,20 @@ constexpr size_t kLeftMargin = 2, kTopMargin = 3, kHorizontalGap = 4, kVerticalG
 struct ImageGroup {
   uint32_t ids[9];
 };
-constexpr ImageGroup kIncreaseImages{{519, 521, 522, 565, 567, 568, 582, 584, 585}};
-constexpr ImageGroup kDecreaseImages{{523, 525, 526, 569, 571, 573, 586, 588, 589}};
-constexpr ImageGroup kSetImages{{529, 531, 532, 574, 576, 577, 590, 592, 593}};
-constexpr ImageGroup kCancelImages{{533, 535, 536, 578, 580, 581, 594, 596, 597}};
+constexpr ImageGroup kIncreaseImages{{kPropIncreaseNormalFile, kPropIncreaseHoveredFile, kPropIncreaseFocusedFile,
+                                      kPropIncreaseNormalPackage, kPropIncreaseHoveredPackage,
+                                      kPropIncreaseFocusedPackage, kPropIncreaseNormalId, kPropIncreaseHoveredId,
+                                      kPropIncreaseFocusedId}};
+constexpr ImageGroup kDecreaseImages{{kPropDecreaseNormalFile, kPropDecreaseHoveredFile, kPropDecreaseFocusedFile,
+                                      kPropDecreaseNormalPackage, kPropDecreaseHoveredPackage,
+                                      kPropDecreaseFocusedPackage, kPropDecreaseNormalId, kPropDecreaseHoveredId,
+                                      kPropDecreaseFocusedId}};
+constexpr ImageGroup kSetImages{{kPropSetNormalFile, kPropSetHoveredFile, kPropSetFocusedFile, kPropSetNormalPackage,
+                                 kPropSetHoveredPackage, kPropSetFocusedPackage, kPropSetNormalId, kPropSetHoveredId,
+                                 kPropSetFocusedId}};
+constexpr ImageGroup kCancelImages{{kPropCancelNormalFile, kPropCancelHoveredFile, kPropCancelFocusedFile,
+                                    kPropCancelNormalPackage, kPropCancelHoveredPackage, kPropCancelFocusedPackage,
+                                    kPropCancelNormalId, kPropCancelHoveredId, kPropCancelFocusedId}};
 
 void ApplyImage(CValueButton& button, size_t kind, const GuiPropertyEntry& entry) {
   constexpr size_t kFiles[] = {0, 2, 1};   // normal, hovered, focused

@@ -10,8 +10,9 @@ namespace {
 constexpr int32_t kControlBoxInset = 3;
 constexpr size_t kGuidSize = sizeof(Guid);
 // Property ids of state images 1, 2, 4 and 5, which are shown, and of 6 to 10, which are only kept.
-constexpr uint32_t kShownImageGuids[] = {367, 368, 370, 371};
-constexpr uint32_t kShownImageIds[] = {372, 373, 375, 376};
+constexpr uint32_t kShownImageGuids[] = {kPropStateImageGuid1, kPropStateImageGuid2, kPropStateImageGuid4,
+                                         kPropStateImageGuid5};
+constexpr uint32_t kShownImageIds[] = {kPropStateImageId1, kPropStateImageId2, kPropStateImageId4, kPropStateImageId5};
 constexpr size_t kShownImageEntries[] = {0, 1, 3, 4};
 constexpr size_t kKeptImages = 5;
 constexpr size_t kFirstKeptImage = 5;
