@@ -32,7 +32,11 @@ class ComboBoxTest : public ControlsTest {
     box->SetValueType(kValueOptionIndex);
     box->SetEditorType(kEditorChoices);
     box->SetOptions(record);
-    box->SetProperties(properties_.Set(1010, kRowText).Set(1012, kRowFocusedText).Set(512, 24).Set(513, 24).List());
+    box->SetProperties(properties_.Set(kPropListTextColor, kRowText)
+                           .Set(kPropListFocusedTextColor, kRowFocusedText)
+                           .Set(kPropButtonHeight, 24)
+                           .Set(kPropButtonWidth, 24)
+                           .List());
     box->SetValue(BoundInteger(chosen, sizeof(uint16_t)));
     return box;
   }

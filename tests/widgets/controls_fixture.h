@@ -20,6 +20,7 @@ struct Owner {
     uint32_t code;
     bool hasValue;
     std::vector<uint8_t> value;
+    ActionCode key = ActionCode::kNone;  // of an offered key
 
     uint64_t Number() const;
     String Text() const;

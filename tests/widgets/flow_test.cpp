@@ -71,7 +71,7 @@ TEST_F(FlowTest, RightToLeftStartsAtTheBottomRightCorner) {
 TEST_F(FlowTest, AGroupReportsTheFocusEnteringAndLeavingAndWrapsOnlyWhenAsked) {
   auto* group = Make<CFlowContainer>(PageLayer(), 0, 0, 600, 60);
   group->GetView()->SetFocusable(false);
-  group->SetProperties(Properties().Set(336, 0xFF2A3A52).List());
+  group->SetProperties(Properties().Set(kPropFocusedBackColor, 0xFF2A3A52).List());
   std::vector<CValueButton*> buttons;
   for (int i = 0; i < 3; ++i) buttons.push_back(Make<CValueButton>(group->ItemView(), 0, 0, 150, 40));
   group->Layout()->PlaceChildren(group->ItemView());
@@ -89,7 +89,7 @@ TEST_F(FlowTest, AGroupReportsTheFocusEnteringAndLeavingAndWrapsOnlyWhenAsked) {
   EXPECT_EQ(groupEvents, (std::vector<uint32_t>{3, 0}));
 
   // In left-to-right mode the arrows leave the group; in right-to-left mode they wrap inside it.
-  group->SetProperties(Properties().Set(407, kFlowRightToLeft).List());
+  group->SetProperties(Properties().Set(kPropFlowMode, kFlowRightToLeft).List());
   Focus(buttons[0]);
   Press(Key::Left);
   EXPECT_EQ(CPointerDispatcher::Instance().FocusManager().CurrentView(), buttons[2]->GetView());

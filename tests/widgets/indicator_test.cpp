@@ -176,7 +176,7 @@ TEST_F(IndicatorTest, AFaderSlidesTheNewPictureInAndARestartFinishesTheRunningOn
 
 TEST_F(IndicatorTest, AGaugeTurnsItsNeedlesOverItsScale) {
   auto* gauge = Make<CScaleGauge>(PageLayer(), 100, 100, 200, 200);
-  gauge->SetProperties(Properties().Set(517, 0).Set(518, 270).List());
+  gauge->SetProperties(Properties().Set(kPropStartAngle, 0).Set(kPropEndAngle, 270).List());
   gauge->SetValueType(kValueU16);
   struct Case {
     uint16_t value;
@@ -190,11 +190,11 @@ TEST_F(IndicatorTest, AGaugeTurnsItsNeedlesOverItsScale) {
   EXPECT_EQ(gauge->TickNumbers(), (std::vector<int32_t>{100, 200, 300, 400, 500, 600, 700, 800, 900}));
   Settle();
 
-  gauge->SetProperties(Properties().Set(517, static_cast<uint32_t>(-90)).Set(518, 270).List());
+  gauge->SetProperties(Properties().Set(kPropStartAngle, static_cast<uint32_t>(-90)).Set(kPropEndAngle, 270).List());
   const auto full = gauge->TickNumbers();
   ASSERT_FALSE(full.empty());
   EXPECT_EQ(full.size(), 11u);  // thirteen major ticks: the first reads 0, the last lies on the first
-  gauge->SetProperties(Properties().Set(517, 40).Set(518, 40).List());
+  gauge->SetProperties(Properties().Set(kPropStartAngle, 40).Set(kPropEndAngle, 40).List());
   EXPECT_EQ(gauge->TickCount(), 1u);
   EXPECT_TRUE(gauge->TickNumbers().empty());
   Settle();

@@ -16,7 +16,7 @@ class PanelControlsTest : public ControlsTest {
   CTreeNodeContainer* Node(CView* parent, StringView title, bool collapsible = true) {
     auto* node = Make<CTreeNodeContainer>(parent, 0, 0, 400, CTreeNodeContainer::kRowHeight);
     node->GetView()->SetAutoHeight(true);
-    node->SetProperties(Properties().Set(348, collapsible ? 1 : 0).List());
+    node->SetProperties(Properties().Set(kPropCollapsible, collapsible ? 1 : 0).List());
     node->SetValueType(kValueText);
     node->SetValue(BoundText(title));
     node->SetState(kStateNormal);
@@ -111,7 +111,7 @@ TEST_F(PanelControlsTest, ClicksOpenACollapsibleNodeAndTheRightZoneReportsIt) {
 
 TEST_F(PanelControlsTest, ASplitButtonTellsItsTwoActionsApart) {
   auto* button = Make<CSplitButton>(PageLayer(), 100, 100, 300, 40);
-  button->SetProperties(Properties().Set(604, 2621).Set(605, 2622).List());
+  button->SetProperties(Properties().Set(kPropArrowIcon, 2621).Set(kPropHotArrowIcon, 2622).List());
   button->SetValueType(kValueText);
   button->SetValue(BoundText(u"Boot Priority"));
   owner.widths[9] = 4;
@@ -146,7 +146,7 @@ TEST_F(PanelControlsTest, ASplitButtonTellsItsTwoActionsApart) {
 TEST_F(PanelControlsTest, ADrawerOpensFromItsCornerAndClosesToTheLeft) {
   auto* drawer = Make<CSlideDrawer>(PageLayer(), 500, 100, 300, 300);
   drawer->GetView()->SetFocusable(false);
-  drawer->SetProperties(Properties().Set(340, 0).List());
+  drawer->SetProperties(Properties().Set(kPropDirection, 0).List());
   auto* inside = Make<CValueButton>(drawer->Items(), 0, 0, 200, 40);
   auto* outside = Make<CValueButton>(PageLayer(), 50, 100, 200, 40);
   Settle();

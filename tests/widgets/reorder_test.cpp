@@ -15,7 +15,7 @@ class ReorderTest : public ControlsTest {
  protected:
   CReorderList* List(int32_t orientation, size_t items, int32_t length = 40) {
     auto* list = Make<CReorderList>(PageLayer(), 100, 60, orientation == 0 ? 300 : 700, orientation == 0 ? 700 : 100);
-    list->SetProperties(Properties().Set(340, static_cast<uint32_t>(orientation)).List());
+    list->SetProperties(Properties().Set(kPropDirection, static_cast<uint32_t>(orientation)).List());
     for (size_t i = 0; i < items; ++i) {
       rows.push_back(
           Make<CValueButton>(list->ItemView(), 0, 0, orientation == 0 ? 200 : length, orientation == 0 ? length : 40));
@@ -115,7 +115,7 @@ TEST_F(ReorderTest, UpOnTheFirstItemGoesToTheEnclosingContainer) {
 
 TEST_F(ReorderTest, AGridWrapsItsRowsAndSortsByXAlone) {
   auto* grid = Make<CReorderGrid>(PageLayer(), 100, 100, 330 + 60, 400);
-  grid->SetProperties(Properties().Set(344, 10).Set(345, 10).List());
+  grid->SetProperties(Properties().Set(kPropColumnGap, 10).Set(kPropRowGap, 10).List());
   std::vector<CValueButton*> items;
   for (int i = 0; i < 5; ++i) items.push_back(Make<CValueButton>(grid->ItemView(), 0, 0, 100, 40));
   grid->Layout()->PlaceChildren(grid->ItemView());

@@ -10,7 +10,6 @@ namespace {
 constexpr size_t kLeftMargin = 2, kTopMargin = 3, kHorizontalSpacing = 4, kVerticalSpacing = 5;  // 342 to 345
 constexpr int32_t kBandInset = 3;
 constexpr int32_t kBandMinimum = 5;
-constexpr uint32_t kRelayoutRequest = 3;
 constexpr uint32_t kIgnoredEvent = 0x9001;
 constexpr uint32_t kFocusLeftGroup = 3;
 constexpr uint64_t kRelaidOutMask = kViewRelaidOut;

@@ -20,7 +20,6 @@ constexpr uint32_t kTitleColor = 0xFFFFFFFF;
 constexpr uint32_t kFocusBand = 0x55FFFFFF, kHoverBand = 0x33FFFFFF;
 constexpr int32_t kIconCentre = 11, kHoverIconInset = 5;
 constexpr int32_t kHotLeft = 15, kHotRight = 5, kHotTop = 7, kHotBottom = 21;
-constexpr uint32_t kRelayoutRequest = 3;
 constexpr uint64_t kRelaidOutMask = kViewRelaidOut;
 
 CTreeNodeContainer* NodeOf(const CView* view) {

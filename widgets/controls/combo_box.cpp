@@ -21,8 +21,6 @@ constexpr int32_t kLabelWidth = 300;
 constexpr float kListGap = 2;  // between the box and its drop-down, before scaling
 constexpr float kUpwardsGap = 2 * 3;
 constexpr int32_t kListFrame = 8;  // the drop-down's frame around its rows
-constexpr uint32_t kOverlayClosed = 0x10009;
-constexpr uint32_t kRelayoutRequest = 3;
 
 CView* NearestOwnedAncestor(CView* view) {
   for (CView* up = view != nullptr ? view->GetParent() : nullptr; up != nullptr; up = up->GetParent()) {

@@ -300,7 +300,7 @@ bool CEditBox::Type(ActionCode action, char16_t character) {
   if (IsPassword()) {
     // The owner may refuse the key; a refused key changes nothing, like a refused digit.
     char16_t offered = character;
-    Report(static_cast<uint32_t>(action), &offered);
+    OfferKey(action, &offered);
     if (offered == 0 || offered == kRefusedSpace) return false;
     character = offered;
   }
@@ -337,7 +337,7 @@ bool CEditBox::HandleKey(ActionCode action) {
       if (IsPassword()) {
         if (printable && edit_ && edit_->size() < maximumLength_) {
           char16_t offered = GetLastKeyChar();
-          Report(static_cast<uint32_t>(action), &offered);
+          OfferKey(action, &offered);
           if (offered != 0 && offered != kRefusedSpace) {
             edit_->push_back(offered);
             Show();
@@ -367,7 +367,7 @@ bool CEditBox::HandleKey(ActionCode action) {
       editing_ = true;
       if (IsPassword()) {
         char16_t typed = GetLastKeyChar();
-        Report(static_cast<uint32_t>(ActionCode::kBackspace), &typed);
+        OfferKey(ActionCode::kBackspace, &typed);
       }
       Show();
       return true;

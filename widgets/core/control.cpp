@@ -300,6 +300,14 @@ int64_t CControl::Report(uint32_t code, const void* eventValue) {
   return changeCallback(boundItem, event, eventValue);
 }
 
+int64_t CControl::OfferKey(ActionCode action, void* value) {
+  if (!HasOwner()) return 0;
+  ControlEvent event;
+  event.code = kEventKeyOffered;
+  event.words[0] = static_cast<uint32_t>(action);
+  return changeCallback(boundItem, event, value);
+}
+
 int64_t CControl::SendActivatedEvent() {
   if (!view_->GetFocusable()) return 0;
   return Report(kEventActivated);

@@ -21,6 +21,9 @@ namespace foyer {
 struct ControlEvent {
   uint32_t code = 0;
   uint32_t words[7] = {};
+
+  // The key of a kEventKeyOffered.
+  ActionCode OfferedKey() const { return static_cast<ActionCode>(words[0]); }
 };
 
 // Returns what the control passes back to its own caller.
@@ -94,6 +97,8 @@ class CControl : public CStyledWidget {
 
   // Calls the owner callback when it is set and an item is bound; gives 0 otherwise.
   int64_t Report(uint32_t code, const void* eventValue = nullptr);
+  // Offers the owner a key that nothing below it used; the owner may write to the value.
+  int64_t OfferKey(ActionCode action, void* value);
   // Event 9 with no value, for a focusable control with a callback and an item.
   int64_t SendActivatedEvent();
   bool HasOwner() const { return changeCallback != nullptr && boundItem != nullptr && boundItem != kNoBoundItem; }
