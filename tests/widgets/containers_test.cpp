@@ -90,7 +90,7 @@ TEST_F(ContainersTest, ARefreshPeriodTicksTheOwnerAndOneTimerServesEverySetOfPro
   EXPECT_EQ(page->RefreshTimer(), timer);
   owner.Clear();
   for (int tick = 0; tick < 20; ++tick) CTimerService::Instance().Tick();
-  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{23, 23}));
+  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventTick, kEventTick}));
 
   PageLayer()->RemoveChild(page->GetView());
   EXPECT_FALSE(CTimerService::Instance().CallbackEntry(timer & ~CTimerService::kCallbackTimerBase).active);
@@ -163,10 +163,10 @@ TEST_F(ContainersTest, ASetupPageReportsNestedFocusAndSteersItsHorizontalList) {
 
   owner.Clear();
   Focus(nested[1]);
-  ASSERT_NE(owner.Last(30), nullptr);
+  ASSERT_NE(owner.Last(kEventFocusMoved), nullptr);
   owner.Clear();
   Focus(direct[0]);
-  EXPECT_TRUE(owner.Last(30) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventFocusMoved) == nullptr);
 
   Focus(tabs[1]);
   Press(Key::Left);
@@ -240,7 +240,7 @@ TEST_F(ContainersTest, AHorizontalListWrapsUnlessItStopsAtItsEnds) {
   list->selectOnMove = true;
   owner.Clear();
   Press(Key::Right);
-  EXPECT_EQ(owner.Last(9) != nullptr, true);
+  EXPECT_EQ(owner.Last(kEventActivated) != nullptr, true);
 }
 
 }  // namespace

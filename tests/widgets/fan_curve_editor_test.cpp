@@ -73,7 +73,7 @@ TEST_F(FanCurveEditorTest, APointDraggedOntoItsNeighbourStopsFiveDegreesShortAnd
   Drag(*editor, 2, 396, 98);  // the 60 °C point onto the 80 °C one
   EXPECT_EQ(Degrees(*editor).temperatures[2], 75u);
   EXPECT_TRUE(editor->Edited());
-  ASSERT_NE(owner.Last(9), nullptr);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
 
   // Raised above its right neighbour, the first inner point lifts it along: the duty never falls.
   Drag(*editor, 1, 198, 20);

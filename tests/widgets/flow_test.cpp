@@ -84,7 +84,7 @@ TEST_F(FlowTest, AGroupReportsTheFocusEnteringAndLeavingAndWrapsOnlyWhenAsked) {
   // Lost, then gained: each control's change passes through the group.
   std::vector<uint32_t> groupEvents;
   for (const Owner::Event& event : owner.events) {
-    if (event.code == 3) groupEvents.push_back(event.hasValue ? 3 : 0);
+    if (event.code == kEventGroupFocus) groupEvents.push_back(event.hasValue ? 3 : 0);
   }
   EXPECT_EQ(groupEvents, (std::vector<uint32_t>{3, 0}));
 

@@ -74,8 +74,8 @@ TEST_F(PanelControlsTest, UpAndDownWalkTheShownNodesAndSkipDisabledOnes) {
   EXPECT_FALSE(a2->GetView()->GetVisible());
   owner.widths[9] = 4;
   Press(Key::Enter);
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), 0u);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 0u);
 
   // A removed child leaves the layout's table, so the next relink cannot link it again.
   CView* removed = a2->GetView();
@@ -102,11 +102,11 @@ TEST_F(PanelControlsTest, ClicksOpenACollapsibleNodeAndTheRightZoneReportsIt) {
   Click(left + 8, top + 10);
   EXPECT_FALSE(open->Expanded());
   Click(left + open->ContentView()->GetWidth() - 10, top + 10);
-  ASSERT_NE(owner.Last(9), nullptr);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
   owner.Clear();
   Click(fixed->GetView()->ScreenX() + fixed->ContentView()->GetX() + 8, fixed->GetView()->ScreenY() + 10);
   EXPECT_FALSE(fixed->Expanded());
-  EXPECT_EQ(owner.Last(9), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated), nullptr);
 }
 
 TEST_F(PanelControlsTest, ASplitButtonTellsItsTwoActionsApart) {
@@ -129,18 +129,18 @@ TEST_F(PanelControlsTest, ASplitButtonTellsItsTwoActionsApart) {
   EXPECT_TRUE(button->Hot());
 
   Click(right - 8, middle);
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), kSplitArrowAction);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), kSplitArrowAction);
 
   Focus(button);
   owner.Clear();
   Press(Key::Enter);
-  EXPECT_EQ(owner.Last(9), nullptr);  // handled, and nothing sent
+  EXPECT_EQ(owner.Last(kEventActivated), nullptr);  // handled, and nothing sent
   Press(Key::F4);
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), kSplitMainAction);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), kSplitMainAction);
   Press(Key::Del);
-  EXPECT_EQ(owner.Last(9)->Number(), kSplitArrowAction);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), kSplitArrowAction);
 }
 
 TEST_F(PanelControlsTest, ADrawerOpensFromItsCornerAndClosesToTheLeft) {

@@ -46,7 +46,7 @@ class PickerTest : public ControlsTest {
   std::vector<uint32_t> TickValues() const {
     std::vector<uint32_t> values;
     for (const Owner::Event& event : owner.events) {
-      if (event.code == 23) values.push_back(static_cast<uint32_t>(event.Number()));
+      if (event.code == kEventTick) values.push_back(static_cast<uint32_t>(event.Number()));
     }
     return values;
   }
@@ -72,9 +72,11 @@ TEST_F(PickerTest, EnterOpensTheEditorAndSetWritesTheRecord) {
   owner.Clear();
   Press(Key::Enter);
   EXPECT_FALSE(picker->IsOpen());
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->value[TimeLayout::kMonth], 2);
-  EXPECT_EQ(owner.Last(9)->value[TimeLayout::kYear] | owner.Last(9)->value[TimeLayout::kYear + 1] << 8, 2023);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->value[TimeLayout::kMonth], 2);
+  EXPECT_EQ(owner.Last(kEventActivated)->value[TimeLayout::kYear] |
+                owner.Last(kEventActivated)->value[TimeLayout::kYear + 1] << 8,
+            2023);
   EXPECT_EQ(TickValues(), (std::vector<uint32_t>{kEditorClosed}));
   EXPECT_EQ(picker->ValueLabel()->Text(), u"02/01/2023");
 }
@@ -87,7 +89,7 @@ TEST_F(PickerTest, EscapeAndAClickOutsideCloseWithoutWriting) {
   owner.Clear();
   Press(Key::Esc);
   EXPECT_FALSE(picker->IsOpen());
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
   EXPECT_EQ(TickValues(), (std::vector<uint32_t>{kEditorClosed}));
 
   Press(Key::Enter);
@@ -98,7 +100,7 @@ TEST_F(PickerTest, EscapeAndAClickOutsideCloseWithoutWriting) {
   owner.Clear();
   Click(900, 700);
   EXPECT_FALSE(picker->IsOpen());
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
 
   picker->SetState(kStateDisabled);
   Press(Key::Enter);

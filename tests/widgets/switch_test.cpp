@@ -21,23 +21,23 @@ TEST_F(SwitchTest, AClickOnTheOtherHalfOrEnterAsksForTheFlip) {
   const int32_t y = toggle->GetView()->ScreenY() + 20, left = 130, right = 190;
 
   Click(right, y);  // the "off" half, which is already shown
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
   Click(left, y);
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), 1u);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 1u);
   EXPECT_FALSE(toggle->IsOn());  // it moves only when its value is set
 
   toggle->SetValue(BoundInteger(1, 1));
   Focus(toggle);
   owner.Clear();
   Press(Key::Enter);
-  EXPECT_EQ(owner.Last(9)->Number(), 0u);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 0u);
 
   toggle->SetState(kStateDisabled);
   owner.Clear();
   Click(right, y);
   Press(Key::Enter);
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
 }
 
 TEST_F(SwitchTest, TheTextsFollowTheModeAndTheTrackItsState) {
