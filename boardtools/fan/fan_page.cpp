@@ -14,6 +14,7 @@
 #include "guisetup/upcalls.h"
 #include "platform/base/format.h"
 #include "platform/graphics/theme.h"
+#include "platform/services/hii_strings.h"
 #include "platform/services/protocol.h"
 #include "strings/foyer/boardtools.h"
 #include "strings/foyer/textconsole.h"
@@ -362,7 +363,12 @@ void SetText(uint32_t object, StringView text) {
   }
 }
 
-void ShowHelp() { SetText(kHelp, OwnText(IsManual() ? str::kFanHelpManual : str::kFanHelp)); }
+// The help line shows string 265, which takes the text that suits the profile in every language.
+void ShowHelp() {
+  const String text = OwnText(IsManual() ? str::kFanHelpManual : str::kFanHelp);
+  HiiWriteStringAllLanguages(EngineHiiHandle, str::kFanPageHelp, text);
+  if (GuiNode* help = Node(kHelp)) NodeRefreshText(help);
+}
 
 void ShowSpeed() {
   const CFanCurveEditor* editor = Editor();

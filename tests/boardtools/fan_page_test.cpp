@@ -4,13 +4,16 @@
 #include "boardtools/fan/curve_editor.h"
 #include "boardtools/fan/fan_data.h"
 #include "boardtools/hardware/cached_store.h"
+#include "engine/strings/strings.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/upcalls.h"
+#include "platform/services/hii_strings.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/image_button.h"
+#include "widgets/controls/static_text.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
@@ -90,6 +93,42 @@ TEST_F(FanPageTest, AProfileReachesTheChipAtOnceAndTheSetupOnlyInItsCache) {
   EXPECT_EQ(cached[56], kSilent);
   EXPECT_EQ(StateOf(kUndo), kStateDisabled);
   EXPECT_EQ(StateOf(kApply), kStateDisabled);
+}
+
+// The focused view's node on the fan page, if any.
+GuiNode* FocusedNode() {
+  const CView* focused = CPointerDispatcher::Instance().FocusManager().CurrentView();
+  for (const uint32_t object : {43025u, 43026u, 43027u, 43028u, 43029u}) {
+    GuiNode* node = NodeFindByObjectId(tools::FanPageRoot(), object);
+    if (node != nullptr && node->View() == focused) return node;
+  }
+  return nullptr;
+}
+
+TEST_F(FanPageTest, TheHelpLineTakesTheTextOfTheChosenProfileInEveryLanguage) {
+  const std::string languages = HiiGetSupportedLanguages(EngineHiiHandle);
+  const auto helpInEveryLanguage = [&] {
+    std::vector<String> texts;
+    for (std::string_view list = languages; !list.empty();) {
+      texts.push_back(HiiReadStringExactly(EngineHiiHandle, 265, NextLanguageCode(list)).ValueOr(u"(none)"));
+    }
+    return texts;
+  };
+  const auto shown = [] { return static_cast<CStaticText*>(Node(43093)->widget)->ValueText(); };
+  const String fixed = OwnText(266), manual = OwnText(267);
+  ASSERT_NE(fixed, manual);
+  ASSERT_EQ(std::count(languages.begin(), languages.end(), ';') + 1, 9);
+
+  for (int i = 0; i < 5 && FocusedNode() != Node(kManualButton); ++i) firmware.Press(Key::Right);
+  ASSERT_EQ(FocusedNode(), Node(kManualButton));
+  firmware.Press(Key::Enter);
+  EXPECT_THAT(helpInEveryLanguage(), testing::Each(manual));
+  EXPECT_EQ(shown(), manual);
+
+  firmware.Press(Key::Left);
+  firmware.Press(Key::Enter);
+  EXPECT_THAT(helpInEveryLanguage(), testing::Each(fixed));
+  EXPECT_EQ(shown(), fixed);
 }
 
 TEST_F(FanPageTest, TheManualPointsStartWhereTheTruncatedQuotientsPutThem) {
