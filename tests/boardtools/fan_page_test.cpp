@@ -13,6 +13,7 @@
 #include "platform/services/hii_strings.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/image_button.h"
+#include "widgets/controls/line_graph.h"
 #include "widgets/controls/static_text.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
@@ -223,6 +224,31 @@ TEST_F(FanPagePointerTest, EnterAnswersTheApplyAllPopupThatAClickOpenedWithItsOk
   EXPECT_FALSE(PopupDialog::AnyOpen());
 }
 
+TEST_F(FanPagePointerTest, DraggingAPointShowsItsReadingInATipOfAtLeast140By25UntilTheButtonIsLetGo) {
+  ChooseFan(16);
+  Activate(Node(kManualButton));
+  firmware.RunFor(Milliseconds(200));
+  CView* point = EditorOf(16)->PointLayout().Points()[2];
+  ASSERT_TRUE(point->GetVisible());
+  CView* tip = CGuiRoot::Instance().tooltipWidget->GetView();
+  const int32_t x = point->ScreenX() + point->GetWidth() / 2, y = point->ScreenY() + point->GetHeight() / 2;
+  firmware.tablet.MoveTo(x, y);
+  firmware.RunFor(Milliseconds(100));
+  firmware.tablet.Press(x, y);
+  firmware.RunFor(Milliseconds(100));
+  firmware.tablet.MoveTo(x, y - 30);
+  firmware.RunFor(Milliseconds(100));
+  EXPECT_TRUE(tip->GetVisible());
+  EXPECT_NE(CGuiRoot::Instance().tooltipWidget->Label()->Text().find(u"\u00B0C\n"), String::npos);
+  // Two lines of reading in a box no smaller than 140 x 25.
+  EXPECT_GE(tip->GetWidth(), 140);
+  EXPECT_GE(tip->GetHeight(), 25);
+  firmware.tablet.Release(x, y - 30);
+  firmware.RunFor(Milliseconds(100));
+  EXPECT_FALSE(tip->GetVisible());
+  EXPECT_EQ(StateOf(kApply), kStateNormal);
+}
+
 // The node whose item opens the fan page, anywhere below `node`.
 GuiNode* FindAiroEntry(GuiNode* node) {
   for (; node != nullptr; node = node->nextSibling) {
@@ -252,6 +278,33 @@ TEST_F(FanPageTest, TheEasyPagesFanEntryGivesAHintUnderThePointerAndOpensThePage
 
   button->HandleKey(ActionCode::kEnter);
   EXPECT_EQ(tools::FanPageRoot(), CurrentRun().shownPage);
+}
+
+// The easy page's fan chart (its graph of the preset curves), anywhere below `node`.
+CLineGraph* FindChart(GuiNode* node) {
+  for (; node != nullptr; node = node->nextSibling) {
+    auto* graph = node->kind == kLineGraphNode ? static_cast<CLineGraph*>(node->widget) : nullptr;
+    if (graph != nullptr && graph->PresetMode()) return graph;
+    if (CLineGraph* found = FindChart(node->firstChild)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(FanPageTest, TheEasyPagesChartTakesTheCpuFansNewProfileWhileTheFanPageIsStillOpen) {
+  SwitchToEasyMode();
+  CLineGraph* chart = FindChart(CurrentRun().easyPage);
+  ASSERT_NE(chart, nullptr);
+  const std::vector<gfx::Point> before = chart->CurvePoints();
+  ASSERT_FALSE(before.empty());
+  const int32_t profile = chart->Profile();
+
+  firmware.Press(Key::F6);
+  ASSERT_EQ(tools::FanPageRoot(), CurrentRun().shownPage);
+  firmware.Press(Key::Right);  // the CPU fan's next profile
+  firmware.Press(Key::Enter);
+  ASSERT_EQ(tools::FanPageRoot(), CurrentRun().shownPage);
+  EXPECT_NE(chart->Profile(), profile);
+  EXPECT_NE(chart->CurvePoints(), before);
 }
 
 // A board without fan records: the page does not open, by F6 or by the entry's callback.
