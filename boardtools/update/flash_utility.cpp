@@ -155,6 +155,11 @@ void FlashUtility::Build() {
   Text(0, kHeadsY, kDriveWidth, theme::kBody, theme::kAccent, OwnText(str::kDriveColumn));
   Text(kFolderX, kHeadsY, width - kFolderX, theme::kBody, theme::kAccent, OwnText(str::kFolderColumn));
 
+  browser_.onEntryChosen = [] {
+    ReportStatusCodeSimple(kDebugCodeType, kFileChosenCode);
+    // The list may have been emptied since the page was built: a screenshot taken with no drive in leaves none.
+    if (tools::UsbVolumes().VolumeCount() == 0) (void)tools::BuildUsbVolumeList(tools::UsbVolumes());
+  };
   browser_.onFile = [this](const String& path) { OnFlashFileSelected(path); };
   browser_.onCancel = [this] {
     if (LeaveFlashUtility()) dialog_.Answer(0);
@@ -261,9 +266,6 @@ bool FlashUtility::BitlockerNoticeCancelled() {
 }
 
 void FlashUtility::OnFlashFileSelected(const String& path) {
-  ReportStatusCodeSimple(kDebugCodeType, kFileChosenCode);
-  // The list may have been emptied since the page was built (a screenshot without a drive frees it).
-  if (tools::UsbVolumes().VolumeCount() == 0) (void)tools::BuildUsbVolumeList(tools::UsbVolumes());
   if (BitlockerNoticeCancelled()) return;
   if (ShowEngineMessageBox(OwnText(str::kQikFlashTitle), OwnText(str::kReadFileQuestion), kYesNoButtons) !=
       kMessageAnswerOk) {

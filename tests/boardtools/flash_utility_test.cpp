@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/strings/strings.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "platform/protocols/board_flash.h"
@@ -9,6 +10,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
+#include "strings/foyer/update.h"
 #include "tests/support/firmware_test.h"
 #include "textui/passwords/password_variable.h"
 #include "widgets/core/focus_manager.h"
@@ -121,6 +123,27 @@ TEST_F(FlashUtilityTest, TheFocusComesBackToTheFileAfterAPopupOverTheUtility) {
   firmware.Press(Key::F12, Key::Enter, Key::Enter);  // the stick, then OK on where the picture went
   EXPECT_EQ(stick.Files().size(), 2u);
   EXPECT_EQ(focused(), row);
+}
+
+// The stick is pulled and F12 finds no drive, which leaves no volume list; put back, its file can still be chosen.
+TEST_F(FlashUtilityTest, AFileChosenAfterACaptureFoundNoDriveReadsTheDrivesAgain) {
+  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+  stick.Put(u"\\A.CAP", ByteVector(64, 0x5A));
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  PopupDialog* utility = PopupDialog::Innermost();
+  Handle handle = stick.DeviceHandle();
+  void* volume = HandleInterface(handle, SimpleFileSystemProtocol::kGuid).ValueOr(nullptr);
+  ASSERT_EQ(UninstallInterface(handle, SimpleFileSystemProtocol::kGuid, volume), EFI_SUCCESS);
+  firmware.Press(Key::F12, Key::Enter);  // OK on "no drive"
+  ASSERT_EQ(PopupDialog::Innermost(), utility);
+  ASSERT_EQ(InstallInterface(handle, SimpleFileSystemProtocol::kGuid, volume), EFI_SUCCESS);
+
+  firmware.Press(Key::Enter);  // the file
+  ASSERT_NE(PopupDialog::Innermost(), utility);
+  EXPECT_EQ(PopupDialog::Innermost()->Title()->Text(), OwnText(str::kQikFlashTitle));
+  firmware.Press(Key::Tab, Key::Enter);  // No
+  EXPECT_EQ(PopupDialog::Innermost(), utility);
 }
 
 // A flash-update start on a machine with a setup password: the password is asked before the utility opens.
