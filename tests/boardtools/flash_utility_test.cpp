@@ -13,7 +13,9 @@
 #include "strings/foyer/update.h"
 #include "tests/support/firmware_test.h"
 #include "textui/passwords/password_variable.h"
+#include "widgets/controls/label.h"
 #include "widgets/core/focus_manager.h"
+#include "widgets/core/gui_root.h"
 #include "widgets/core/pointer_dispatcher.h"
 
 namespace foyer::test {
@@ -123,6 +125,45 @@ TEST_F(FlashUtilityTest, TheFocusComesBackToTheFileAfterAPopupOverTheUtility) {
   firmware.Press(Key::F12, Key::Enter, Key::Enter);  // the stick, then OK on where the picture went
   EXPECT_EQ(stick.Files().size(), 2u);
   EXPECT_EQ(focused(), row);
+}
+
+CView* FindView(CView* view, uint32_t id) {
+  for (; view != nullptr; view = view->GetNext()) {
+    if (view->GetId() == id) return view;
+    if (CView* found = FindView(view->GetFirstChild(), id)) return found;
+  }
+  return nullptr;
+}
+
+// The utility is a page of its own: nothing of setup's header or footer shows around it, and the file last chosen
+// stands in its File row, whatever its check said.
+TEST_F(FlashUtilityTest, ThePageCoversTheScreenAndItsFileRowNamesTheChosenFile) {
+  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+  stick.Put(u"\\A.CAP", ByteVector(64, 0x5A));
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  PopupDialog* utility = PopupDialog::Innermost();
+  const CView* panel = utility->Panel();
+  const CGuiRoot& gui = CGuiRoot::Instance();
+  EXPECT_EQ(panel->ScreenX(), 0);
+  EXPECT_EQ(panel->ScreenY(), 0);
+  EXPECT_EQ(panel->GetWidth(), gui.screenWidth);
+  EXPECT_EQ(panel->GetHeight(), gui.screenHeight);
+  const CView* exit = utility->Button(utility->ButtonCount() - 1)->GetView();
+  EXPECT_LE(exit->ScreenY() + exit->GetHeight(), gui.screenHeight);
+  EXPECT_GT(exit->ScreenY(), gui.screenHeight * 3 / 4) << "Exit stands at the foot";
+
+  CView* chosen = FindView(utility->Panel(), 702503);
+  ASSERT_NE(chosen, nullptr);
+  const auto* name = static_cast<const CLabel*>(chosen->GetOwner());
+  EXPECT_TRUE(name->Text().empty());
+  firmware.Press(Key::Enter);            // the file: "Do you want to read this file?"
+  firmware.Press(Key::Tab, Key::Enter);  // No
+  EXPECT_EQ(name->Text(), u"fs0:\\A.CAP");
+  const CView* heading = FindView(utility->Panel(), 702489);
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(chosen->ScreenY(), heading->ScreenY());
+  EXPECT_GE(chosen->ScreenX(), heading->ScreenX() + heading->GetWidth());
 }
 
 // The stick is pulled and F12 finds no drive, which leaves no volume list; put back, its file can still be chosen.
