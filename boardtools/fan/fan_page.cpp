@@ -176,6 +176,7 @@ constexpr int32_t kPanelX = 24, kPanelY = 120, kPanelWidth = 256, kPanelHeight =
 constexpr int32_t kRowHeight = 48;
 constexpr int32_t kBottomX = 304, kBottomY = 538, kBottomWidth = 696, kBottomHeight = 182;
 constexpr int32_t kProfileWidth = 128, kProfileStep = 132, kButtonWidth = 152, kButtonStep = 168, kButtonHeight = 40;
+constexpr int32_t kButtonTextInset = 16;  // the least room on either side of a button's text
 
 #define AT(object, x, y, w, h) \
   Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, w), Prop(object, kPropHeight, h)
@@ -375,6 +376,20 @@ void ShowSpeed() {
   if (editor == nullptr) return;
   const uint64_t rpm = GetCpuInfoValue(kFirstFanRpm + editor->FanId() - kFirstFanId);
   SetText(kSpeedValue, Format(u"%d RPM", rpm));
+}
+
+// "Optimize All" keeps its place at the header's right end and grows to the left when its text needs more room than
+// the button has, as in some languages.
+void FitOptimizeButton() {
+  auto* button = static_cast<CValueButton*>(Widget(kOptimize));
+  if (button == nullptr) return;
+  CView* view = button->GetView();
+  const auto needed = static_cast<int32_t>(std::ceil(button->Label()->MeasureWidth())) +
+                      static_cast<int32_t>(2 * kButtonTextInset * UiScaleX);
+  if (needed <= view->GetWidth()) return;
+  const int32_t right = view->GetX() + view->GetWidth();
+  view->SetWidth(needed);
+  view->SetX(right - needed);
 }
 
 void SetFanGraphLook(bool normal) {
@@ -975,6 +990,7 @@ int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
   if (tree == nullptr) return 0;
   page.root = run.Keep(std::move(tree));
   GuiShowPage(page.root);
+  FitOptimizeButton();
   HideFanCurveEditors();
   GuiNode* area = Node(kEditorArea);
   for (GuiNode* node = area != nullptr ? area->firstChild : nullptr; node != nullptr; node = node->nextSibling) {

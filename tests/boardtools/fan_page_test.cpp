@@ -307,6 +307,36 @@ TEST_F(FanPageTest, TheEasyPagesChartTakesTheCpuFansNewProfileWhileTheFanPageIsS
   EXPECT_NE(chart->CurvePoints(), before);
 }
 
+// The fan page in each language of the string package: "Optimize All" holds its text with room on both sides.
+class FanPageLanguageTest : public DriverTest, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(GetParam())));
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    firmware.Press(Key::F6);
+    ASSERT_NE(tools::FanPageRoot(), nullptr);
+  }
+  void TearDown() override {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+};
+
+TEST_P(FanPageLanguageTest, OptimizeAllFitsItsText) {
+  ASSERT_EQ(CachedPlatformLang(), GetParam());
+  auto* button = static_cast<CValueButton*>(NodeFindByObjectId(tools::FanPageRoot(), 43015)->widget);
+  const CView* view = button->GetView();
+  EXPECT_EQ(button->Label()->Text(), OwnText(276));
+  EXPECT_LE(button->Label()->MeasureWidth() + 2 * 16, static_cast<float>(view->GetWidth()));
+  EXPECT_EQ(view->ScreenX() + view->GetWidth(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FanPageLanguageTest,
+                         testing::Values("en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP", "de-DE", "es-ES", "ru-RU",
+                                         "ko-KR"));
+
 // A board without fan records: the page does not open, by F6 or by the entry's callback.
 class NoFanRecordsTest : public DriverTest {
  protected:
