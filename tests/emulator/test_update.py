@@ -10,7 +10,7 @@ from emulator import BUILD
 TOOL = Path(__file__).resolve().parents[2] / "tools" / "update_capsule.py"
 SERVER = Path(__file__).resolve().parent / "update_server.py"
 ONLINE = BUILD / "foyer_online.fv"
-NETWORK_BUTTON = (769, 690)
+NETWORK_BUTTON = (793, 725)
 KEY = BUILD / "update_signing_key.pem"
 
 
