@@ -959,10 +959,11 @@ int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
       const int32_t px = application.PointerX(), py = application.PointerY();
       if (px + CFanCurveEditor::kTipRoomX < gui::ScreenWidth() &&
           py + CFanCurveEditor::kTipRoomY < gui::ScreenHeight()) {
-        view->SetX(px);
         view->SetY(py + CFanCurveEditor::kTipBelow);
         tip->SetText(OwnText(str::kFanEntryTip));
         CFanCurveEditor::SizeTip(*tip, CFanCurveEditor::kEntryTipWidth, CFanCurveEditor::kTipHeight);
+        // A text longer than the room kept for it still ends inside the screen.
+        view->SetX(std::max(0, std::min(px, gui::ScreenWidth() - view->GetWidth())));
         view->SetVisible(true);
         view->BringToFront();
       }

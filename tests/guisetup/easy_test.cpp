@@ -144,7 +144,7 @@ TEST_F(EasyTest, AQueryTypedInTheSearchBoxIsSearchedWhole) {
 class FrameButtonTest : public EasyTest {
  protected:
   static constexpr uint32_t kHotKeysButton = 30733, kShortlistButton = 30735, kLanguageButton = 30738,
-                            kResizeBarButton = 30744, kQikModeButton = 30774;
+                            kAiroButton = 30739, kResizeBarButton = 30744, kQikModeButton = 30774;
 
   void SetUp() override {
     firmware.tablet.Plug();
@@ -173,20 +173,49 @@ class FrameButtonTest : public EasyTest {
 TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointer) {
   Enter();
   const int32_t width = ScreenWidth(), height = ScreenHeight();
-  // A header button has room below it, the bottom row's only above.
-  for (const uint32_t button : {kShortlistButton, kLanguageButton, kHotKeysButton}) {
-    PointAt(button);
-    ASSERT_TRUE(Hint()->GetVisible()) << button;
-    const CView* view = ButtonView(button);
+  // Below a header button at its left edge; the long ReSize BAR text to its left; the Airo hint below the pointer;
+  // the bottom row's above its button.
+  enum class Place { kBelow, kLeftBelow, kBelowPointer, kAbove };
+  const struct {
+    uint32_t button;
+    Place place;
+  } cases[] = {
+      {kShortlistButton, Place::kBelow},   {kLanguageButton, Place::kBelow}, {kResizeBarButton, Place::kLeftBelow},
+      {kAiroButton, Place::kBelowPointer}, {kHotKeysButton, Place::kAbove},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.button);
+    PointAt(each.button);
+    ASSERT_TRUE(Hint()->GetVisible());
+    const CView* view = ButtonView(each.button);
     EXPECT_GE(Hint()->GetX(), 0);
     EXPECT_LE(Hint()->GetX() + Hint()->GetWidth(), width);
     EXPECT_LE(Hint()->GetY() + Hint()->GetHeight(), height);
-    const bool below = Hint()->GetY() >= view->ScreenY() + view->GetHeight();
-    const bool above = Hint()->GetY() + Hint()->GetHeight() <= view->ScreenY();
-    EXPECT_TRUE(button == kHotKeysButton ? above : below) << button;
+    EXPECT_GE(Hint()->GetWidth(), 115);
+    EXPECT_GE(Hint()->GetHeight(), 25);
+    const int32_t pointerX = view->ScreenX() + view->GetWidth() / 2, pointerY = view->ScreenY() + view->GetHeight() / 2;
+    switch (each.place) {
+      case Place::kBelow:
+        EXPECT_EQ(Hint()->GetX(), view->ScreenX());
+        EXPECT_EQ(Hint()->GetY(), view->ScreenY() + 32);
+        break;
+      case Place::kLeftBelow:
+        EXPECT_EQ(Hint()->GetX(), view->ScreenX() - 300);
+        EXPECT_EQ(Hint()->GetY(), view->ScreenY() + view->GetHeight() + 3);
+        EXPECT_EQ(Hint()->GetWidth(), 295);
+        break;
+      case Place::kBelowPointer:
+        EXPECT_EQ(Hint()->GetX(), std::min(pointerX, width - Hint()->GetWidth()));
+        EXPECT_EQ(Hint()->GetY(), pointerY + 32);
+        break;
+      case Place::kAbove:
+        EXPECT_EQ(Hint()->GetX(), view->ScreenX());
+        EXPECT_LE(Hint()->GetY() + Hint()->GetHeight(), view->ScreenY());
+        break;
+    }
     firmware.tablet.MoveTo(width / 3, height / 2);
     firmware.RunFor(Milliseconds(200));
-    EXPECT_FALSE(Hint()->GetVisible()) << button;
+    EXPECT_FALSE(Hint()->GetVisible());
   }
   // A key puts the hint away, though the pointer stays on the button: the key may open something over it.
   PointAt(kLanguageButton);
@@ -195,9 +224,20 @@ TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointe
   EXPECT_FALSE(Hint()->GetVisible());
   firmware.tablet.MoveTo(width / 3, height / 2);
   firmware.RunFor(Milliseconds(200));
-  // A click runs the button: the favourites page, the general help, and the easy page.
+  // A click runs the button: the favourites page, the fan page, the general help, and the easy page.
   PointAt(kShortlistButton, true);
   EXPECT_TRUE(FavoritesPageShown());
+  firmware.Press(Key::Esc);
+  ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+  PointAt(kAiroButton, true);
+  ASSERT_NE(CurrentRun().shownPage, CurrentRun().advancedPage);
+  const uint32_t fans = CurrentRun().shownPage->item->kind;
+  EXPECT_FALSE(Hint()->GetVisible());
+  firmware.Press(Key::Esc);
+  ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+  firmware.Press(Key::F6);  // the button's key
+  ASSERT_NE(CurrentRun().shownPage, CurrentRun().advancedPage);
+  EXPECT_EQ(CurrentRun().shownPage->item->kind, fans);
   firmware.Press(Key::Esc);
   ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
   PointAt(kHotKeysButton, true);
