@@ -32,6 +32,7 @@
 #include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
@@ -235,6 +236,33 @@ TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheL
     firmware.Press(Key::Esc);
     EXPECT_FALSE(PopupDialog::AnyOpen());
   }
+  LanguageList = languages;
+  Leave();
+}
+
+TEST_F(FrameButtonTest, TheRstSwitchSpeaksTheLanguageChosenAfterItWasBuilt) {
+  Enter();
+  const std::vector<LanguageRecord> languages = LanguageList;
+  LanguageList = {{"en-US", u"English"}, {"de-DE", u"Deutsch"}};
+  const auto texts = [] {
+    CSwitch* rst = nullptr;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (rst == nullptr && node->kind == kSwitchNode && node->widget != nullptr)
+        rst = static_cast<CSwitch*>(node->widget);
+    });
+    return rst != nullptr ? rst->FirstLabel()->Text() + u"/" + rst->SecondLabel()->Text() : u"(none)";
+  };
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  EXPECT_EQ(texts(), u"On/Off");
+  firmware.Press(Key::F7);
+  PointAt(kLanguageButton, true);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Down, Key::Enter);
+  ASSERT_FALSE(PopupDialog::AnyOpen());
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  EXPECT_EQ(texts(), u"Ein/Aus");
   LanguageList = languages;
   Leave();
 }
