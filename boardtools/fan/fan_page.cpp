@@ -368,7 +368,7 @@ void ShowSpeed() {
   const CFanCurveEditor* editor = Editor();
   if (editor == nullptr) return;
   const uint64_t rpm = GetCpuInfoValue(kFirstFanRpm + editor->FanId() - kFirstFanId);
-  SetText(kSpeedValue, Format(u"%d RPM", rpm));
+  SetText(kSpeedValue, Format(OwnText(str::kFanSpeedRpm), rpm));
 }
 
 void SetFanGraphLook(bool normal) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ constexpr const char* kLanguages[] = {"en-US", "fr-FR", "zh-cht", "zh-chs", "ja-
                                       "de-DE", "es-ES", "ru-RU",  "ko-KR"};
 // Half a pixel of rounding either way.
 constexpr float kSlack = 1;
+// The least room beside a centred text, as on a button.
+constexpr int32_t kCentredInset = 8;
 
 std::string Narrow(StringView text) {
   std::string out;
@@ -67,6 +71,25 @@ class Misfits {
   void Label(CLabel& label, const CView& view) {
     const String& text = label.Text();
     if (text.empty() || view.GetWidth() <= 0 || view.GetHeight() <= 0) return;
+    // A label sized by its text fits itself, so it is its parent, a button or a field, that must hold it.
+    const CView* parent = view.GetParent();
+    if ((view.GetAutoWidth() || view.GetAutoSize()) && parent != nullptr && parent->GetWidth() > 0 &&
+        (view.GetX() < 0 || view.GetX() + view.GetWidth() > parent->GetWidth())) {
+      Report(text,
+             "runs from " + std::to_string(view.GetX()) + " to " + std::to_string(view.GetX() + view.GetWidth()) +
+                 " in a box of",
+             static_cast<float>(parent->GetWidth()));
+      return;
+    }
+    // A text centred in its parent, as on a button, keeps clear of the parent's edges.
+    const int32_t leftGap = view.GetX(),
+                  rightGap = parent != nullptr ? parent->GetWidth() - view.GetX() - view.GetWidth() : 0;
+    if ((view.GetAutoWidth() || view.GetAutoSize()) && parent != nullptr && std::abs(leftGap - rightGap) <= 2 &&
+        std::min(leftGap, rightGap) < kCentredInset) {
+      Report(text, "leaves " + std::to_string(std::min(leftGap, rightGap)) + " beside it in a box of",
+             static_cast<float>(parent->GetWidth()));
+      return;
+    }
     const auto room = static_cast<float>(view.GetWidth() - 2 * label.marginX - label.rightInset - label.leftIndent);
     const auto height = static_cast<float>(view.GetHeight() - 2 * label.marginY);
     gfx::Paint paint;
