@@ -5,6 +5,7 @@
 
 #include "engine/strings/string_table.h"
 #include "engine/strings/strings.h"
+#include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
 #include "platform/graphics/text.h"
@@ -15,6 +16,7 @@
 #include "strings/health.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/label.h"
+#include "widgets/controls/switch.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/view.h"
 #include "widgets/media/text_box.h"
@@ -54,6 +56,19 @@ class Misfits {
   void Check(const std::string& where) {
     where_ = where;
     Walk(CGuiRoot::Instance().screenView);
+    // A switch's two texts each stand on their own half of the track, clear of the knob.
+    ForEachNode(CurrentRun().basePage, [this](GuiNode* node) {
+      if (node->kind != kSwitchNode || node->widget == nullptr || !node->View()->IsOnScreen()) return;
+      const auto* control = static_cast<CSwitch*>(node->widget);
+      for (CLabel* label : {control->FirstLabel(), control->SecondLabel()}) {
+        const CView* half = label->GetView();
+        const int32_t room = half->GetParent()->GetWidth() / 2 - kCentredInset;
+        if (half->GetVisible() && label->MeasureWidth() > static_cast<float>(room) + kSlack) {
+          Report(label->Text(), "is " + std::to_string(int(label->MeasureWidth())) + " wide on a switch's half of",
+                 static_cast<float>(room));
+        }
+      }
+    });
   }
   const std::vector<std::string>& Found() const { return found_; }
 
