@@ -267,6 +267,37 @@ TEST_F(FrameButtonTest, TheRstSwitchSpeaksTheLanguageChosenAfterItWasBuilt) {
   Leave();
 }
 
+TEST_F(FrameButtonTest, TheHelpLineSpeaksTheLanguageChosenInTheHeader) {
+  Enter();
+  const std::vector<LanguageRecord> languages = LanguageList;
+  LanguageList = {{"en-US", u"English"}, {"fr-FR", u"Fran\u00E7ais"}, {"de-DE", u"Deutsch"}};
+  const auto help = [] {
+    GuiNode* line = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
+    const auto* control = line != nullptr ? static_cast<CControl*>(line->widget) : nullptr;
+    if (control == nullptr || !control->value) return String(u"(none)");
+    return String(reinterpret_cast<const char16_t*>(control->value->data()));
+  };
+  for (int row = 0; row < 10 && help().empty(); ++row) firmware.Press(Key::Down);
+  const String english = help();
+  ASSERT_FALSE(english.empty());
+  const auto choose = [&](int downs) {
+    PointAt(kLanguageButton, true);
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    for (int i = 0; i < downs; ++i) firmware.Press(Key::Down);
+    firmware.Press(Key::Enter);
+    ASSERT_FALSE(PopupDialog::AnyOpen());
+  };
+  choose(1);
+  const String french = help();
+  EXPECT_NE(french, english);
+  firmware.Press(Key::F7, Key::F7);
+  choose(1);
+  EXPECT_NE(help(), french);
+  EXPECT_NE(help(), english);
+  LanguageList = languages;
+  Leave();
+}
+
 TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHintsUnderThePointer) {
   Enter();
   firmware.Press(Key::F7);
