@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/forms/records.h"
 #include "engine/strings/string_table.h"
 #include "engine/strings/strings.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
+#include "guisetup/core/item_events.h"
+#include "guisetup/screens/advanced_page.h"
 #include "platform/graphics/text.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/variable.h"
@@ -53,6 +56,11 @@ std::string Narrow(StringView text) {
 // with a word wider than the box, which the wrap would break inside the word.
 class Misfits {
  public:
+  // Only the texts under the view.
+  void CheckUnder(CView* view, const std::string& where) {
+    where_ = where;
+    Walk(view);
+  }
   void Check(const std::string& where) {
     where_ = where;
     Walk(CGuiRoot::Instance().screenView);
@@ -173,6 +181,23 @@ TEST_F(TextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
       misfits.Check(in + "tab " + std::to_string(tab));
       firmware.Press(Key::Right);
     }
+    // Every form page, opened as a goto or the back row opens it, and the help of each of its rows in the help line.
+    GuiNode* helpLine = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
+    ASSERT_NE(helpLine, nullptr);
+    for (uint16_t number = 0; number < Forms().pages.Count(); ++number) {
+      const PageRecord* page = FindPageByIndex(number);
+      if (page == nullptr || !page->ServesForm()) continue;
+      GuiOpenFormPageByNumber(number);
+      firmware.RunFor(Milliseconds(50));
+      const std::string form = in + "form " + std::to_string(page->formId);
+      misfits.Check(form);
+      ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+        if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->rowHandler == nullptr) return;
+        node->item->rowHandler(node->item, nullptr);
+        misfits.CheckUnder(helpLine->View(), form + " help");
+      });
+    }
+    GuiOpenFormPageByNumber(FindPageByFormId(kRootFormId) != nullptr ? FindPageByFormId(kRootFormId)->pageNumber : 0);
     firmware.Press(Key::F1);
     misfits.Check(in + "help");
     firmware.Press(Key::Esc, Key::F10);
