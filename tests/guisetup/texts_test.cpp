@@ -206,8 +206,15 @@ TEST_F(TextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
     misfits.Check(in + "defaults");
     firmware.Press(Key::Esc, Key::Esc);
     misfits.Check(in + "exit");
+    firmware.Press(Key::Esc, Key::F3);
+    misfits.Check(in + "shortlist");
+    firmware.Press(Key::Esc, Key::F9);
+    misfits.Check(in + "search");
     firmware.Press(Key::Esc, Key::F7);
     misfits.Check(in + "easy page");
+    firmware.Press(Key::F8);
+    misfits.Check(in + "boot menu");
+    firmware.Press(Key::Esc);
     firmware.Press(Key::F6);
     misfits.Check(in + "fan page");
     firmware.Press(Key::Esc);
