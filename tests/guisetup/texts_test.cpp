@@ -10,6 +10,7 @@
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/item_events.h"
+#include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
 #include "platform/graphics/text.h"
 #include "platform/services/hii_packages.h"
@@ -165,7 +166,7 @@ class TextsTest : public DriverTest {
     } else {
       Reboot();
     }
-    firmware.Start([] { GuiStart(); });
+    firmware.Start([] { gui::GuiStart(); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
   }
 };
@@ -218,6 +219,25 @@ TEST_F(TextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
     firmware.Press(Key::F6);
     misfits.Check(in + "fan page");
     firmware.Press(Key::Esc);
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
+// The update utility, which setup opens at once when it was asked for before the reset.
+TEST_F(TextsTest, EveryTextOfTheUpdateUtilityFitsItsBoxInEveryLanguage) {
+  constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+  Misfits misfits;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    ASSERT_EQ(WriteVariableAs(kQuickUpdate, kPersistentBoot, uint8_t{1}), EFI_SUCCESS);
+    Start(language, language == kLanguages[0]);
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    misfits.Check(std::string(language) + " update utility");
+    firmware.Press(Key::Esc);
+    misfits.Check(std::string(language) + " leaving the update utility");
+    firmware.Press(Key::Enter);
     QuitSetup(false);
     ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   }
