@@ -263,6 +263,26 @@ TEST_F(FrameButtonTest, TheRstSwitchSpeaksTheLanguageChosenAfterItWasBuilt) {
   firmware.Press(Key::F7);
   ASSERT_TRUE(EasyPageShown());
   EXPECT_EQ(texts(), u"Ein/Aus");
+  // Back to English through the first page's language question.
+  firmware.Press(Key::F7);
+  GuiNode* language = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (language != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
+    const ControlRecord* control = node->item->control;
+    if (control != nullptr && control->variable == kLanguageVariable) language = node;
+  });
+  ASSERT_NE(language, nullptr);
+  for (GuiNode* child = language->firstChild; child != nullptr; child = child->nextSibling) {
+    if (child->View() != nullptr && child->View()->GetFocusable() && child->widget != nullptr) {
+      CApplication::Instance().SetFocusView(child->View());
+      break;
+    }
+  }
+  firmware.Press(Key::Enter, Key::Up, Key::Enter);
+  ASSERT_EQ(CachedPlatformLang(), "en-US");
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  EXPECT_EQ(texts(), u"On/Off");
   LanguageList = languages;
   Leave();
 }
