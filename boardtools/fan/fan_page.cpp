@@ -375,7 +375,7 @@ void ShowSpeed() {
   const CFanCurveEditor* editor = Editor();
   if (editor == nullptr) return;
   const uint64_t rpm = GetCpuInfoValue(kFirstFanRpm + editor->FanId() - kFirstFanId);
-  SetText(kSpeedValue, Format(u"%d RPM", rpm));
+  SetText(kSpeedValue, Format(OwnText(str::kFanSpeedRpm), rpm));
 }
 
 // "Optimize All" keeps its place at the header's right end and grows to the left when its text needs more room than

@@ -1220,7 +1220,24 @@ bool FocusLastActivatedTab() {
 
 void RetitleAdvancedPage() {
   if (lastTab != nullptr && lastTab->payload != nullptr) SelectTabByFormId(lastTab->payload->formId);
-  const GuiItem* item = CurrentRun().currentItem;
+  // The help line is that of the row with the keyboard focus, or of the row that had it last when a header button
+  // has it now, read again in the language shown now.
+  GuiRun& run = CurrentRun();
+  CView* focused = nullptr;
+  if (IKeyListener* keys = CApplication::Instance().KeyListener(0)) keys->Query(kFocusCurrent, &focused);
+  const auto rowHolding = [&](const CView* view) {
+    const GuiItem* row = nullptr;
+    ForEachNode(run.currentFormPage, [&](GuiNode* each) {
+      if (row == nullptr && view != nullptr && HasItem(*each) && each->item->kind == item_kind::kRowGroup &&
+          each->View() != nullptr && each->View()->IsAncestorOf(view)) {
+        row = each->item;
+      }
+    });
+    return row;
+  };
+  const GuiItem* row = rowHolding(focused);
+  if (row == nullptr) row = rowHolding(FindRememberedFocusControl(run.currentFormPage));
+  const GuiItem* item = row != nullptr ? row : run.currentItem;
   if (item != nullptr && item->IsQuestion()) ShowHelpOf(item->control);
 }
 

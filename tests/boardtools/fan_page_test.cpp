@@ -11,6 +11,7 @@
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/upcalls.h"
 #include "platform/services/hii_strings.h"
+#include "platform/services/variable.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/image_button.h"
 #include "widgets/controls/line_graph.h"
@@ -358,6 +359,23 @@ TEST_F(NoFanRecordsTest, TheFanPageDoesNotOpen) {
   OpenAiroPage(nullptr, nullptr);
   EXPECT_EQ(tools::FanPageRoot(), nullptr);
   EXPECT_EQ(CurrentRun().shownPage, shown);
+}
+
+// The fan page in French: the speed reads in the unit that a French reader expects.
+class FrenchFanPageTest : public FanPageTest {
+ protected:
+  void SetUp() override {
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("fr-FR")));
+    FanPageTest::SetUp();
+  }
+};
+
+TEST_F(FrenchFanPageTest, TheSpeedReadsInTheLanguagesOwnUnit) {
+  constexpr uint32_t kSpeedValue = 43095;
+  const auto* speed = static_cast<const CControl*>(Node(kSpeedValue)->widget);
+  ASSERT_TRUE(speed->value.has_value());
+  const String text(reinterpret_cast<const char16_t*>(speed->value->data()));
+  EXPECT_TRUE(text.ends_with(u" tr/min"));
 }
 
 }  // namespace

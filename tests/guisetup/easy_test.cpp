@@ -32,6 +32,7 @@
 #include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
@@ -275,6 +276,84 @@ TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheL
     firmware.Press(Key::Esc);
     EXPECT_FALSE(PopupDialog::AnyOpen());
   }
+  LanguageList = languages;
+  Leave();
+}
+
+TEST_F(FrameButtonTest, TheRstSwitchSpeaksTheLanguageChosenAfterItWasBuilt) {
+  Enter();
+  const std::vector<LanguageRecord> languages = LanguageList;
+  LanguageList = {{"en-US", u"English"}, {"de-DE", u"Deutsch"}};
+  const auto texts = [] {
+    CSwitch* rst = nullptr;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (rst == nullptr && node->kind == kSwitchNode && node->widget != nullptr)
+        rst = static_cast<CSwitch*>(node->widget);
+    });
+    return rst != nullptr ? rst->FirstLabel()->Text() + u"/" + rst->SecondLabel()->Text() : u"(none)";
+  };
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  EXPECT_EQ(texts(), u"On/Off");
+  firmware.Press(Key::F7);
+  PointAt(kLanguageButton, true);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Down, Key::Enter);
+  ASSERT_FALSE(PopupDialog::AnyOpen());
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  EXPECT_EQ(texts(), u"Ein/Aus");
+  // Back to English through the first page's language question.
+  firmware.Press(Key::F7);
+  GuiNode* language = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (language != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
+    const ControlRecord* control = node->item->control;
+    if (control != nullptr && control->variable == kLanguageVariable) language = node;
+  });
+  ASSERT_NE(language, nullptr);
+  for (GuiNode* child = language->firstChild; child != nullptr; child = child->nextSibling) {
+    if (child->View() != nullptr && child->View()->GetFocusable() && child->widget != nullptr) {
+      CApplication::Instance().SetFocusView(child->View());
+      break;
+    }
+  }
+  firmware.Press(Key::Enter, Key::Up, Key::Enter);
+  ASSERT_EQ(CachedPlatformLang(), "en-US");
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  EXPECT_EQ(texts(), u"On/Off");
+  LanguageList = languages;
+  Leave();
+}
+
+TEST_F(FrameButtonTest, TheHelpLineSpeaksTheLanguageChosenInTheHeader) {
+  Enter();
+  const std::vector<LanguageRecord> languages = LanguageList;
+  LanguageList = {{"en-US", u"English"}, {"fr-FR", u"Fran\u00E7ais"}, {"de-DE", u"Deutsch"}};
+  const auto help = [] {
+    GuiNode* line = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
+    const auto* control = line != nullptr ? static_cast<CControl*>(line->widget) : nullptr;
+    if (control == nullptr || !control->value) return String(u"(none)");
+    return String(reinterpret_cast<const char16_t*>(control->value->data()));
+  };
+  for (int row = 0; row < 10 && help().empty(); ++row) firmware.Press(Key::Down);
+  const String english = help();
+  ASSERT_FALSE(english.empty());
+  const auto choose = [&](int downs) {
+    PointAt(kLanguageButton, true);
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    for (int i = 0; i < downs; ++i) firmware.Press(Key::Down);
+    firmware.Press(Key::Enter);
+    ASSERT_FALSE(PopupDialog::AnyOpen());
+  };
+  choose(1);
+  const String french = help();
+  EXPECT_NE(french, english);
+  firmware.Press(Key::F7, Key::F7);
+  choose(1);
+  EXPECT_NE(help(), french);
+  EXPECT_NE(help(), english);
   LanguageList = languages;
   Leave();
 }
