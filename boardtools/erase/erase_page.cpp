@@ -175,9 +175,9 @@ constexpr GuiPropertyRecord kPageTable[] = {
 };
 
 // The row lights up while one of its cells has the focus; that cell's text takes the accent.
-#define CELL(object, x, width)                                                                  \
+#define CELL(object, x, width)                                                                      \
   Prop(object, kPropX, x), Prop(object, kPropWidth, width), Prop(object, kPropHeight, kCellHeight), \
-      TEXT(object, kText, kBody), Prop(object, kPropFocusedTextColor, kAccent),                   \
+      TEXT(object, kText, kBody), Prop(object, kPropFocusedTextColor, kAccent),                     \
       Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent)
 
 constexpr GuiPropertyRecord kRowTable[] = {
