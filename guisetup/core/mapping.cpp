@@ -425,7 +425,7 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
   StringId prompt = 0;
   switch (special.kind) {
     case kBootEntry:
-      if (const String* name = GetPopupEntryName(entry)) prompt = NewStringAllLanguages(handle, *name);
+      if (const String* name = GetPopupEntryName(entry)) prompt = SharedStringId(handle, *name);
       break;
     case kDriverCallback: {
       const Bytes list = ReadVariableByIndex(kPromptListVariable);
@@ -436,7 +436,7 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
         std::memcpy(&owner, list.data() + at, sizeof(owner));
         const String text =
             HiiText(reinterpret_cast<HiiHandle>(owner), static_cast<StringId>(list[at + 8] | list[at + 9] << 8));
-        prompt = NewStringAllLanguages(handle, text);
+        prompt = SharedStringId(handle, text);
       }
       break;
     }
@@ -451,7 +451,7 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
         StringId titleId = page->title;
         GetFormSetTitleAndHelp(reinterpret_cast<HiiHandle>(page->handle), &titleId, nullptr);
         const String title = HiiText(reinterpret_cast<HiiHandle>(page->handle), titleId);
-        prompt = NewStringAllLanguages(handle, title);
+        prompt = SharedStringId(handle, title);
         control.destinationPage = page->pageNumber;
         control.help = prompt;
         break;
