@@ -404,10 +404,13 @@ TEST_F(SetupTest, DriversHearOfSetupWhenItIsEnteredDirectly) {
 
 TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsStringsAndHandlesLevel) {
   constexpr int kRuns = 100;
-  // What each entry names afresh: boot options, and another driver's forms listed among the form sets.
+  // What each entry names afresh: boot options, another driver's forms listed among the form sets, and the text of
+  // an interactive string question, which its callbacks at entry are handed as a string.
   PutBootOptions({{1, 1, u"UEFI Disk"}, {2, 1, u"UEFI Network"}});
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
-  ValuesDriver driver;
+  ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.String(1, 1, {.questionId = 0x3A, .varStore = 1, .offset = 8, .flags = question_flag::kCallback}, 0, 4);
+  });
   size_t bytes = 0, events = 0, strings = 0, handles = 0, watches = 0;
   for (int run = 1; run <= kRuns; ++run) {
     Enter();
