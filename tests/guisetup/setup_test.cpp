@@ -406,7 +406,9 @@ TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsStringsAndHandl
   constexpr int kRuns = 100;
   // What each entry names afresh: boot options, another driver's forms listed among the form sets, and the text of
   // an interactive string question, which its callbacks at entry are handed as a string.
-  PutBootOptions({{1, 1, u"UEFI Disk"}, {2, 1, u"UEFI Network"}});
+  PutBootOptions({{1, LOAD_OPTION_ACTIVE, u"UEFI Disk"}, {2, LOAD_OPTION_ACTIVE, u"UEFI Network"}});
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2}));
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   ValuesDriver driver(false, [](IfrBuilder& ifr) {
     ifr.String(1, 1, {.questionId = 0x3A, .varStore = 1, .offset = 8, .flags = question_flag::kCallback}, 0, 4);
