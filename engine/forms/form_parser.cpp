@@ -278,9 +278,6 @@ size_t ParseForm(FormSetParse& formSet, size_t at) {
   return next;
 }
 
-constexpr uint32_t kDynamicPageGroupCountIndex = 55;
-constexpr uint32_t kDynamicPageGroupClassIndex = 57;
-
 // A variable that the parse writes is read again into the cache, when there is one.
 void ReloadIfCached(uint32_t index) {
   if (CurrentValues() != nullptr) RefreshVariable(index);
@@ -289,7 +286,7 @@ void ReloadIfCached(uint32_t index) {
 void WriteDynamicPageCount() {
   WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess,
                   Forms().dynamicPageCount);
-  ReloadIfCached(kDynamicPageCountIndex);
+  ReloadIfCached(kDynamicPageCountVariable);
 }
 
 }  // namespace
@@ -605,8 +602,8 @@ Status StoreDynamicPageGroups() {
                   forms.dynamicPageGroupCount);
   WriteVariable(VariableName{u"DynamicPageGroupClass", DynamicPageGroupClassGuid}, kBootServiceAccess,
                 BytesAt(forms.dynamicPageGroups, 7 * sizeof(uint16_t)));
-  ReloadIfCached(kDynamicPageGroupCountIndex);
-  ReloadIfCached(kDynamicPageGroupClassIndex);
+  ReloadIfCached(kDynamicPageGroupCountVariable);
+  ReloadIfCached(kDynamicPageGroupClassVariable);
   return EFI_SUCCESS;
 }
 

@@ -62,8 +62,10 @@ void ZeroSecrets(uint32_t index, MutableByteSpan value) {
 }
 
 bool IsExcludedIndex(uint32_t index) {
-  return index == kUserDefaultsVariable || index == 4 || (index >= 7 && index <= 15) || (index >= 18 && index <= 25) ||
-         (index >= 55 && index <= kLastSystemVariable);
+  return index == kUserDefaultsVariable || index == kPromptListVariable ||
+         (index >= kBootOrderVariable && index <= kLegacyGroupSizeVariable) ||
+         (index >= kDynamicPageCountVariable && index <= kDeleteDriverVariable) ||
+         (index >= kDynamicPageGroupCountVariable && index <= kLastSystemVariable);
 }
 
 bool SameStore(const VariableRecord& a, const VariableRecord& b) {

@@ -195,7 +195,7 @@ TEST_F(FormUpdatesTest, DynamicPageCountFollowsOtherDriversFormSetsInEightBytes)
   const HiiHandle handle = *AddHiiPackageList(added);
   ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
   EXPECT_EQ(Count(), std::pair(size_t{8}, start + 1));
-  EXPECT_EQ(*GetVariableValueAs<uint64_t>(kDynamicPageCountIndex, 0), start + 1);
+  EXPECT_EQ(*GetVariableValueAs<uint64_t>(kDynamicPageCountVariable, 0), start + 1);
   // Replacing its forms takes one back and counts one again.
   ASSERT_EQ(UpdateHiiPackageList(handle, added), EFI_SUCCESS);
   ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
@@ -222,7 +222,7 @@ TEST_F(FormUpdatesTest, AReservedFormThatArrivesOrIsReplacedAtRunTimeStaysTheSet
     return number != kNoPage ? Forms().pages.Page(number)->flags & (page_flag::kTopLevel | page_flag::kDynamicTopLevel)
                              : 0xFFu;
   };
-  const uint64_t start = *GetVariableValueAs<uint64_t>(kDynamicPageCountIndex, 0);
+  const uint64_t start = *GetVariableValueAs<uint64_t>(kDynamicPageCountVariable, 0);
   const HiiHandle handle = *AddHiiPackageList(reserved);
   ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
   EXPECT_EQ(flags(handle), page_flag::kTopLevel) << "added";
@@ -230,7 +230,7 @@ TEST_F(FormUpdatesTest, AReservedFormThatArrivesOrIsReplacedAtRunTimeStaysTheSet
   ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
   EXPECT_EQ(flags(handle), page_flag::kTopLevel) << "replaced";
   // Not another driver's form, so not counted among them.
-  EXPECT_EQ(*GetVariableValueAs<uint64_t>(kDynamicPageCountIndex, 0), start);
+  EXPECT_EQ(*GetVariableValueAs<uint64_t>(kDynamicPageCountVariable, 0), start);
 }
 
 TEST_F(FormUpdatesTest, QueuedChangesFoldIntoWhatTheDatabaseHoldsAndOthersAreDropped) {
