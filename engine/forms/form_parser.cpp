@@ -468,12 +468,10 @@ Status ParseFormSet(size_t index) {
       continue;
     }
     switch (kind) {
-      case FormSet: {
-        const auto fields = OpcodeFields<IfrFormSetOp>(op);
-        formSet.guid = fields.guid;
-        formSet.title = fields.title;
-        formSet.help = fields.help;
-      }
+      case FormSet:
+        formSet.guid = OpcodeFields<IfrFormSetOp>(op).guid;
+        formSet.title = OpcodeFields<IfrFormSetOp>(op).title;
+        formSet.help = OpcodeFields<IfrFormSetOp>(op).help;
         if (!IsSetupFormSetClass(op)) {
           formSet.formSetCondition = nullptr;
           formSet.result = EFI_ABORTED;
