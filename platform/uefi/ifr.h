@@ -171,6 +171,56 @@ struct [[gnu::packed]] IfrRefOp {
 };
 static_assert(sizeof(IfrRefOp) == 15);
 
+// REF2 to REF4 each add a field to the one before.
+struct [[gnu::packed]] IfrRef2Op {
+  IfrRefOp ref;
+  uint16_t questionId;
+};
+static_assert(sizeof(IfrRef2Op) == 17);
+
+struct [[gnu::packed]] IfrRef3Op {
+  IfrRef2Op ref2;
+  Guid formSet;
+};
+static_assert(sizeof(IfrRef3Op) == 33);
+
+struct [[gnu::packed]] IfrRef4Op {
+  IfrRef3Op ref3;
+  StringId devicePath;
+};
+static_assert(sizeof(IfrRef4Op) == 35);
+
+// The three stores. VARSTORE's ASCII name follows it; VARSTORE_EFI's follows its size, which only a longer opcode
+// carries.
+struct [[gnu::packed]] IfrVarStoreOp {
+  IfrOpHeader header;
+  Guid guid;
+  uint16_t varStoreId;
+  uint16_t size;
+};
+static_assert(sizeof(IfrVarStoreOp) == 22);
+
+struct [[gnu::packed]] IfrVarStoreNameValueOp {
+  IfrOpHeader header;
+  uint16_t varStoreId;
+  Guid guid;
+};
+static_assert(sizeof(IfrVarStoreNameValueOp) == 20);
+
+struct [[gnu::packed]] IfrVarStoreEfiOp {
+  IfrOpHeader header;
+  uint16_t varStoreId;
+  Guid guid;
+  uint32_t attributes;
+};
+static_assert(sizeof(IfrVarStoreEfiOp) == 24);
+
+struct [[gnu::packed]] IfrVarStoreEfiNamedOp {
+  IfrVarStoreEfiOp efi;
+  uint16_t size;
+};
+static_assert(sizeof(IfrVarStoreEfiNamedOp) == 26);
+
 // A GUID opcode of the class extension: which extension, and its value.
 struct [[gnu::packed]] IfrGuidClassOp {
   IfrOpHeader header;
