@@ -264,10 +264,10 @@ void BuildSecureEraseRows(GuiNode* list) {
     row->objectId = kRowObject;
     NodeAppendChild(list, row);
     // Drive texts are the same in every language.
-    Cell(row, kPortCellObject, NewStringAllLanguages(EngineHiiHandle, drive.portLabel), i);
-    Cell(row, kNameCellObject, NewStringAllLanguages(EngineHiiHandle, drive.model), i);
+    Cell(row, kPortCellObject, SharedStringId(EngineHiiHandle, drive.portLabel), i);
+    Cell(row, kNameCellObject, SharedStringId(EngineHiiHandle, drive.model), i);
     Cell(row, kStatusCellObject, StatusText(drive.status), i);
-    Cell(row, kCapacityCellObject, NewStringAllLanguages(EngineHiiHandle, drive.CapacityText()), i);
+    Cell(row, kCapacityCellObject, SharedStringId(EngineHiiHandle, drive.CapacityText()), i);
   }
   ApplyPropertyTable(list, kRowTable);
 }

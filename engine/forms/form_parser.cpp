@@ -23,13 +23,9 @@ namespace {
 using IfrOp::Form, IfrOp::DisableIf, IfrOp::Checkbox, IfrOp::SuppressIf, IfrOp::FormSet, IfrOp::Ref, IfrOp::GrayOutIf,
     IfrOp::VarStore, IfrOp::VarStoreNameValue, IfrOp::VarStoreEfi, IfrOp::End, IfrOp::FormMap;
 
-constexpr size_t kFormSetOpSize = 23;
-constexpr size_t kRefOpSize = 15;
-constexpr size_t kFormSetClassAt = 23;
-constexpr size_t kFormSetTitleAt = 18;
-constexpr size_t kFormSetHelpAt = 20;
-constexpr size_t kFormMapMinimum = 22;
-constexpr size_t kFormMapMethodSize = 18;
+constexpr size_t kFormSetOpSize = sizeof(IfrFormSetOp);
+constexpr size_t kRefOpSize = sizeof(IfrRefOp);
+constexpr size_t kFormMapMinimum = sizeof(IfrFormMapOp) + sizeof(IfrFormMapMethod);
 constexpr uint32_t kRootEntriesBeforeSpare = 7;
 constexpr uint32_t kBootServiceAccess = 2;
 
@@ -79,13 +75,13 @@ ByteSpan PackageOf(const FormSetRecord& record) { return {record.package.data(),
 bool FormSetHasForm(const FormSetRecord& record, uint16_t formId) {
   IfrWalker walk(PackageOf(record), sizeof(HiiPackageHeader));
   for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
-    if ((OpOf(op) == Form || OpOf(op) == FormMap) && FieldOf<uint16_t>(op, 2) == formId) return true;
+    if ((OpOf(op) == Form || OpOf(op) == FormMap) && OpcodeFields<IfrFormMapOp>(op).formId == formId) return true;
   }
   return false;
 }
 
 Guid FormSetGuidOf(const FormSetRecord& record) {
-  return FieldOf<Guid>(OpcodeAt(PackageOf(record), sizeof(HiiPackageHeader)), 2);
+  return OpcodeFields<IfrFormSetOp>(OpcodeAt(PackageOf(record), sizeof(HiiPackageHeader))).guid;
 }
 
 uint32_t PackageLengthOf(const FormSetRecord& record) {
@@ -118,7 +114,7 @@ void BuildFormMap(FormSetParse& formSet, size_t formSetAt, uint16_t firstPage) {
       continue;
     }
     if (kind == Form || kind == FormMap) {
-      const uint16_t id = FieldOf<uint16_t>(op, 2);
+      const uint16_t id = OpcodeFields<IfrFormMapOp>(op).formId;
       current = numberFor(id);
       if (auto entry = find(id); entry != formSet.formMap.end()) {
         entry->page = current;
@@ -131,7 +127,7 @@ void BuildFormMap(FormSetParse& formSet, size_t formSetAt, uint16_t firstPage) {
       }
       seenForm = true;
     } else if (kind == Ref && op.size() >= kRefOpSize && seenForm) {
-      const uint16_t target = FieldOf<uint16_t>(op, 13);
+      const uint16_t target = OpcodeFields<IfrRefOp>(op).formId;
       if (target == 0) continue;
       if (auto entry = find(target); entry != formSet.formMap.end()) {
         if (target != firstFormId && entry->page != current) entry->parent = current;
@@ -215,27 +211,30 @@ size_t ParseForm(FormSetParse& formSet, size_t at) {
   PageRecord header{};
   header.handle = formSet.handle;
   header.formSetIndex = GetFormSetIndex(formSet.guid, formSet.classCode, formSet.subclass).ValueOr(0);
-  header.formId = FieldOf<uint16_t>(op, 2);
+  header.formId = OpcodeFields<IfrFormMapOp>(op).formId;
   header.pageNumber = NextPageNumber();
   // A form of a form set being put back takes the slot it had.
   if (const uint16_t mapped = LookupFormMapPage(formSet, header.formId); mapped != 0 && mapped < header.pageNumber)
     header.pageNumber = mapped;
-  header.title = FieldOf<uint16_t>(op, 4);
+  header.title = OpcodeFields<IfrFormOp>(op).title;
   if (OpOf(op) == FormMap) {
     if (op.size() < kFormMapMinimum) {
       formSet.result = EFI_INVALID_PARAMETER;
       return formSet.package.size();
     }
-    const size_t methods = (op.size() - 4) / kFormMapMethodSize;
+    const auto method = [&op](size_t i) {
+      return ReadAt<IfrFormMapMethod>(op, sizeof(IfrFormMapOp) + i * sizeof(IfrFormMapMethod)).ValueOr({});
+    };
+    const size_t methods = (op.size() - sizeof(IfrFormMapOp)) / sizeof(IfrFormMapMethod);
     size_t chosen = 0;
     for (size_t i = 0; i < methods; ++i) {
-      if (FieldOf<Guid>(op, 4 + i * kFormMapMethodSize + 2) == StandardFormMethodGuid) {
+      if (method(i).method == StandardFormMethodGuid) {
         chosen = i;
         header.flags |= page_flag::kStandardFormMap;
         break;
       }
     }
-    header.title = FieldOf<uint16_t>(op, 4 + chosen * kFormMapMethodSize);
+    header.title = method(chosen).title;
   }
   for (const FormMapEntry& entry : formSet.formMap) {
     if (entry.page == header.pageNumber) header.parentPage = entry.parent;
@@ -278,9 +277,6 @@ size_t ParseForm(FormSetParse& formSet, size_t at) {
   return next;
 }
 
-constexpr uint32_t kDynamicPageGroupCountIndex = 55;
-constexpr uint32_t kDynamicPageGroupClassIndex = 57;
-
 // A variable that the parse writes is read again into the cache, when there is one.
 void ReloadIfCached(uint32_t index) {
   if (CurrentValues() != nullptr) RefreshVariable(index);
@@ -289,7 +285,7 @@ void ReloadIfCached(uint32_t index) {
 void WriteDynamicPageCount() {
   WriteVariableAs(VariableName{u"DynamicPageCount", DynamicPageCountGuid}, kBootServiceAccess,
                   Forms().dynamicPageCount);
-  ReloadIfCached(kDynamicPageCountIndex);
+  ReloadIfCached(kDynamicPageCountVariable);
 }
 
 }  // namespace
@@ -403,7 +399,9 @@ bool IsSetupFormSetClass(ByteSpan formSet) {
   if (OpOf(formSet) != FormSet) return false;
   if (Forms().shownHandleList) return true;
   // A FORM_SET without a class GUID counts as one with a zero class.
-  const Guid first = (FieldOf<uint8_t>(formSet, 22) & 3) != 0 ? FieldOf<Guid>(formSet, kFormSetClassAt) : Guid{};
+  const Guid first = (OpcodeFields<IfrFormSetOp>(formSet).flags & kFormSetClassCountMask) != 0
+                         ? ReadAt<Guid>(formSet, sizeof(IfrFormSetOp)).ValueOr({})
+                         : Guid{};
   if (IsZero(first)) return false;
   return first == PlatformSetupClassGuid || first == DriverHealthClassGuid;
 }
@@ -414,10 +412,10 @@ void ReadFormSetClass(FormSetRecord& record) {
   if (!HasScope(walk.Next())) return;
   for (ByteSpan op = walk.Next(); !op.empty() && walk.Depth() > 0; op = walk.Next()) {
     if (OpOf(op) != IfrOp::Guid) continue;
-    const uint8_t extension = FieldOf<uint8_t>(op, 18);
-    if (extension == kIfrClassExtension) record.classCode = FieldOf<uint16_t>(op, 19);
-    if (extension == kIfrSubclassExtension) {
-      record.subclass = FieldOf<uint16_t>(op, 19);
+    const auto guid = OpcodeFields<IfrGuidClassOp>(op);
+    if (guid.extension == kIfrClassExtension) record.classCode = guid.value;
+    if (guid.extension == kIfrSubclassExtension) {
+      record.subclass = guid.value;
       return;
     }
   }
@@ -471,9 +469,9 @@ Status ParseFormSet(size_t index) {
     }
     switch (kind) {
       case FormSet:
-        formSet.guid = FieldOf<Guid>(op, 2);
-        formSet.title = FieldOf<uint16_t>(op, kFormSetTitleAt);
-        formSet.help = FieldOf<uint16_t>(op, kFormSetHelpAt);
+        formSet.guid = OpcodeFields<IfrFormSetOp>(op).guid;
+        formSet.title = OpcodeFields<IfrFormSetOp>(op).title;
+        formSet.help = OpcodeFields<IfrFormSetOp>(op).help;
         if (!IsSetupFormSetClass(op)) {
           formSet.formSetCondition = nullptr;
           formSet.result = EFI_ABORTED;
@@ -506,10 +504,9 @@ Status ParseFormSet(size_t index) {
       case VarStoreNameValue:
       case VarStoreEfi: TRY(AddVarStoreVariable(formSet, op)); break;
       case IfrOp::Guid:
-        if (FieldOf<Guid>(op, 2) == IfrClassGuid) {
-          const uint8_t extension = FieldOf<uint8_t>(op, 18);
-          if (extension == kIfrClassExtension) formSet.classCode = FieldOf<uint16_t>(op, 19);
-          if (extension == kIfrSubclassExtension) formSet.subclass = FieldOf<uint16_t>(op, 19);
+        if (const auto guid = OpcodeFields<IfrGuidClassOp>(op); guid.guid == IfrClassGuid) {
+          if (guid.extension == kIfrClassExtension) formSet.classCode = guid.value;
+          if (guid.extension == kIfrSubclassExtension) formSet.subclass = guid.value;
         }
         if (HasScope(op)) scopes.push_back({kind, false});
         break;
@@ -534,9 +531,10 @@ Status GetFormSetTitleAndHelp(HiiHandle handle, StringId* title, StringId* help)
   for (size_t i = 0; i + 1 < records.size(); ++i) {
     if (records[i].handle != reinterpret_cast<uint64_t>(handle) || records[i].package.empty()) continue;
     const ByteSpan formSet = OpcodeAt(PackageOf(records[i]), sizeof(HiiPackageHeader));
-    if (OpOf(formSet) != FormSet || formSet.size() < kFormSetHelpAt + sizeof(StringId)) break;
-    if (title != nullptr) *title = FieldOf<uint16_t>(formSet, kFormSetTitleAt);
-    if (help != nullptr) *help = FieldOf<uint16_t>(formSet, kFormSetHelpAt);
+    const auto fields = ReadAt<IfrFormSetOp>(formSet, 0);
+    if (OpOf(formSet) != FormSet || !fields) break;
+    if (title != nullptr) *title = fields->title;
+    if (help != nullptr) *help = fields->help;
     return EFI_SUCCESS;
   }
   return EFI_INVALID_PARAMETER;
@@ -605,8 +603,8 @@ Status StoreDynamicPageGroups() {
                   forms.dynamicPageGroupCount);
   WriteVariable(VariableName{u"DynamicPageGroupClass", DynamicPageGroupClassGuid}, kBootServiceAccess,
                 BytesAt(forms.dynamicPageGroups, 7 * sizeof(uint16_t)));
-  ReloadIfCached(kDynamicPageGroupCountIndex);
-  ReloadIfCached(kDynamicPageGroupClassIndex);
+  ReloadIfCached(kDynamicPageGroupCountVariable);
+  ReloadIfCached(kDynamicPageGroupClassVariable);
   return EFI_SUCCESS;
 }
 
@@ -688,7 +686,8 @@ Status BuildRootPackage() {
     if (found + 1 >= forms.formSetRecords.size()) continue;
     const FormSetRecord& formSet = forms.formSetRecords[found];
     const ByteSpan formSetOp = OpcodeAt(PackageOf(formSet), sizeof(HiiPackageHeader));
-    CopyBytes(package.subspan(nextRef), MakeRef(FieldOf<uint16_t>(formSetOp, 18), FieldOf<uint16_t>(formSetOp, 20)));
+    const auto fields = OpcodeFields<IfrFormSetOp>(formSetOp);
+    CopyBytes(package.subspan(nextRef), MakeRef(fields.title, fields.help));
     RootTabOpcodes().named.push_back({nextRef, package.data() + nextRef, formSet.handle});
     RootTabOpcodes().lockedHandle = formSet.handle;
     nextRef += kRefOpSize;

@@ -11,7 +11,6 @@ namespace foyer {
 // The board's main form set, whose forms the setup database holds.
 inline constexpr Guid MainFormSetGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
 inline constexpr Guid DynamicPageCountGuid = "B63BF800-F267-4F55-9217-E97FB3B69846"_guid;
-inline constexpr uint32_t kDynamicPageCountIndex = 18;
 inline constexpr uint16_t kMaxPageControls = 0xFFFE;
 
 // Parses every form set into new lists, replacing the previous parse.

@@ -19,6 +19,12 @@ T FieldOf(ByteSpan opcode, size_t offset) {
   return ReadAt<T>(opcode, offset).ValueOr(T{});
 }
 
+// The opcode's fixed fields as their layout; all zeros when the opcode is shorter than the layout.
+template <typename T>
+T OpcodeFields(ByteSpan opcode) {
+  return ReadAt<T>(opcode, 0).ValueOr(T{});
+}
+
 // Steps through opcodes from a start, keeping the scope depth. `depth` counts the scopes open before the current
 // opcode; an END lowers it after it is visited.
 class IfrWalker {

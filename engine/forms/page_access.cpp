@@ -17,7 +17,10 @@ constexpr size_t kContainersAt = 13;
 
 // Variables whose cache entries are not plain bytes of their stored value: a language position, orders with
 // markers, the legacy groups. The whole-setup save and discard handle them.
-bool IsWholeSetupOnly(uint32_t variable) { return variable == 1 || variable == 7 || variable == 8 || variable == 23; }
+bool IsWholeSetupOnly(uint32_t variable) {
+  return variable == kLanguageVariable || variable == kBootOrderVariable || variable == kLegacyDevOrderVariable ||
+         variable == kDriverOrderVariable;
+}
 
 struct Placement {
   uint16_t offset;

@@ -16,10 +16,10 @@
 namespace foyer {
 namespace {
 
-constexpr size_t kRef5Size = 13;
-constexpr size_t kRef2Size = 17;
-constexpr size_t kRef3Size = 33;
-constexpr size_t kRef4Size = 35;
+constexpr size_t kRef5Size = sizeof(IfrOpHeader) + sizeof(IfrQuestionHeader);
+constexpr size_t kRef2Size = sizeof(IfrRef2Op);
+constexpr size_t kRef3Size = sizeof(IfrRef3Op);
+constexpr size_t kRef4Size = sizeof(IfrRef4Op);
 
 // Gives `page` the REF's page as parent, unless that would close a cycle of parents.
 void AdoptAsParent(uint16_t page, uint16_t parent) {
@@ -74,7 +74,7 @@ uint16_t FirstFormId(uint64_t handle) {
     if (record.handle != handle || record.package.empty()) continue;
     IfrWalker walk({record.package.data(), record.package.size()}, sizeof(HiiPackageHeader));
     for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
-      if (OpOf(op) == IfrOp::Form) return FieldOf<uint16_t>(op, 2);
+      if (OpOf(op) == IfrOp::Form) return OpcodeFields<IfrFormOp>(op).formId;
     }
   }
   return 0;
@@ -134,15 +134,15 @@ Status ResolveCrossFormSetReference(const PageRecord& page, ControlRecord& contr
   const ByteSpan op = OpcodeOf(control);
   if (control.handle == 0 || OpOf(op) != IfrOp::Ref) return EFI_INVALID_PARAMETER;
   const uint16_t own = page.pageNumber;
-  const uint16_t formId = FieldOf<uint16_t>(op, 13);
+  const uint16_t formId = OpcodeFields<IfrRefOp>(op).formId;
 
   if (op.size() >= kRef2Size && op.size() < kRef3Size) {
-    control.destinationQuestion = FieldOf<uint16_t>(op, 15);
+    control.destinationQuestion = OpcodeFields<IfrRef2Op>(op).questionId;
     return EFI_SUCCESS;
   }
   if (op.size() >= kRef3Size) {
-    control.destinationQuestion = FieldOf<uint16_t>(op, 15);
-    const Guid formSet = FieldOf<Guid>(op, 17);
+    control.destinationQuestion = OpcodeFields<IfrRef3Op>(op).ref2.questionId;
+    const Guid formSet = OpcodeFields<IfrRef3Op>(op).formSet;
     const bool named = !(formSet == Guid{});
     const Result<uint16_t> byGuid = named ? FindPageByFormSetAndForm(formSet, formId) : EFI_NOT_FOUND;
     if (byGuid) {
@@ -158,7 +158,8 @@ Status ResolveCrossFormSetReference(const PageRecord& page, ControlRecord& contr
       return EFI_SUCCESS;
     }
     // A REF4 names the driver too: its form set is the one whose driver has that device path.
-    const Result<String> path = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), FieldOf<uint16_t>(op, 33));
+    const Result<String> path =
+        GetHiiString(reinterpret_cast<HiiHandle>(control.handle), OpcodeFields<IfrRef4Op>(op).devicePath);
     if (!path) return EFI_SUCCESS;
     const std::optional<uint16_t> driverPage = FindPageByDevicePath(*path);
     const bool driverPageFound = driverPage.has_value();
@@ -230,7 +231,7 @@ bool PackageListHasFormSet(HiiHandle handle, const Guid& formSet) {
   if (package.empty()) return false;
   IfrWalker walk({package.data(), package.size()}, sizeof(HiiPackageHeader));
   for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
-    if (OpOf(op) == IfrOp::FormSet && FieldOf<Guid>(op, 2) == formSet) return true;
+    if (OpOf(op) == IfrOp::FormSet && OpcodeFields<IfrFormSetOp>(op).guid == formSet) return true;
   }
   return false;
 }

@@ -38,28 +38,33 @@ struct StoreInfo {
 StoreInfo ReadVarStore(ByteSpan opcode) {
   StoreInfo store;
   switch (OpOf(opcode)) {
-    case VarStore:
-      store.guid = FieldOf<Guid>(opcode, 2);
-      store.id = FieldOf<uint16_t>(opcode, 18);
-      store.size = FieldOf<uint16_t>(opcode, 20);
-      store.name = WidenAscii(opcode.size() > 22 ? opcode.subspan(22) : ByteSpan());
+    case VarStore: {
+      const auto fields = OpcodeFields<IfrVarStoreOp>(opcode);
+      store.guid = fields.guid;
+      store.id = fields.varStoreId;
+      store.size = fields.size;
+      store.name = WidenAscii(opcode.size() > sizeof(fields) ? opcode.subspan(sizeof(fields)) : ByteSpan());
       store.named = true;
       break;
+    }
     case VarStoreNameValue:
-      store.id = FieldOf<uint16_t>(opcode, 2);
-      store.guid = FieldOf<Guid>(opcode, 4);
+      store.id = OpcodeFields<IfrVarStoreNameValueOp>(opcode).varStoreId;
+      store.guid = OpcodeFields<IfrVarStoreNameValueOp>(opcode).guid;
       store.kind = storage_flag::kNameValue;
       break;
-    default:
-      store.id = FieldOf<uint16_t>(opcode, 2);
-      store.guid = FieldOf<Guid>(opcode, 4);
-      store.attributes = FieldOf<uint32_t>(opcode, 20);
+    default: {
+      const auto fields = OpcodeFields<IfrVarStoreEfiOp>(opcode);
+      store.id = fields.varStoreId;
+      store.guid = fields.guid;
+      store.attributes = fields.attributes;
       store.kind = storage_flag::kEfiVariable;
-      if (System().header.revision >= kSystemTableRevisionWithEfiStoreName && opcode.size() > 26) {
-        store.size = FieldOf<uint16_t>(opcode, 24);
-        store.name = WidenAscii(opcode.subspan(26));
+      if (System().header.revision >= kSystemTableRevisionWithEfiStoreName &&
+          opcode.size() > sizeof(IfrVarStoreEfiNamedOp)) {
+        store.size = OpcodeFields<IfrVarStoreEfiNamedOp>(opcode).size;
+        store.name = WidenAscii(opcode.subspan(sizeof(IfrVarStoreEfiNamedOp)));
         store.named = !store.name.empty();
       }
+    }
   }
   return store;
 }

@@ -1,5 +1,7 @@
 #include "engine/strings/strings.h"
 
+#include <algorithm>
+
 #include "platform/services/variable.h"
 
 namespace foyer {
@@ -8,6 +10,13 @@ namespace {
 constexpr size_t kMaxLanguageCodeLength = 39;
 
 std::string platformLang;
+
+struct SharedString {
+  HiiHandle handle;
+  StringId id;
+  String text;
+};
+std::vector<SharedString> sharedStrings;
 
 }  // namespace
 
@@ -70,5 +79,22 @@ StringId SetStringAllLanguages(HiiHandle handle, StringId id, StringView text) {
 }
 
 void ClearStringAllLanguages(HiiHandle handle, StringId id) { SetStringAllLanguages(handle, id, {}); }
+
+StringId SharedStringId(HiiHandle handle, StringView text) {
+  if (LanguageList.empty()) return kInvalidStringId;
+  auto known = std::find_if(sharedStrings.begin(), sharedStrings.end(),
+                            [&](const SharedString& shared) { return shared.handle == handle && shared.text == text; });
+  // The handle may have come back for another package list, where the id holds something else.
+  if (known != sharedStrings.end() && GetHiiString(handle, known->id, LanguageList.front().code).ValueOr({}) == text)
+    return known->id;
+  const StringId id = NewStringAllLanguages(handle, text);
+  if (id == kInvalidStringId) return id;
+  if (known != sharedStrings.end()) {
+    known->id = id;
+  } else {
+    sharedStrings.push_back({handle, id, String(text)});
+  }
+  return id;
+}
 
 }  // namespace foyer

@@ -50,4 +50,9 @@ StringId NewStringAllLanguages(HiiHandle handle, StringView text);
 StringId SetStringAllLanguages(HiiHandle handle, StringId id, StringView text);
 void ClearStringAllLanguages(HiiHandle handle, StringId id);
 
+// A string of this text that nobody rewrites: made once a boot under the handle and given again while it still holds
+// the text. A package keeps every string made in it until the boot ends, and every look-up walks the package, so
+// texts that each setup entry names afresh must not make new ones.
+StringId SharedStringId(HiiHandle handle, StringView text);
+
 }  // namespace foyer

@@ -1,5 +1,6 @@
 #include "engine/values/callbacks.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -221,13 +222,43 @@ void CapturePendingText(const ControlRecord* control, StringView text) {
   pending.text = String(text);
 }
 
+namespace {
+
+// The strings that carried a text question's value into a callback, cleared after it. A string made stays in its
+// package for the rest of the boot, and each entry of setup calls every interactive question, so the next callback
+// under the same handle takes one of these again.
+struct ClearedText {
+  HiiHandle handle;
+  StringId id;
+};
+std::vector<ClearedText> clearedTexts;
+
+StringId TextForCallback(HiiHandle handle, StringView text) {
+  const auto cleared = std::find_if(clearedTexts.begin(), clearedTexts.end(),
+                                    [handle](const ClearedText& each) { return each.handle == handle; });
+  if (cleared != clearedTexts.end()) {
+    const StringId id = cleared->id;
+    clearedTexts.erase(cleared);
+    // The handle may have come back for another package list, where the id holds a string of its own.
+    if (!LanguageList.empty() && GetHiiString(handle, id, LanguageList.front().code).ValueOr(u"?").empty() &&
+        SetStringAllLanguages(handle, id, text) == id)
+      return id;
+  }
+  return NewStringAllLanguages(handle, text);
+}
+
+}  // namespace
+
 Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, EngineAction action) {
   DropPendingUnlessFor(given);
   struct Cleanup {
     HiiHandle handle = nullptr;
     StringId text = 0;
     ~Cleanup() {
-      if (text != 0) ClearStringAllLanguages(handle, text);
+      if (text != 0 && text != kInvalidStringId) {
+        ClearStringAllLanguages(handle, text);
+        clearedTexts.push_back({handle, text});
+      }
       pending.Drop();
       HiiNotificationsProcessed = false;
     }
@@ -283,7 +314,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   } else if (IsTextQuestion(question->opcode)) {
     cleanup.handle = handle;
     const WipedString text(Ucs2FromBytes(buffer));
-    cleanup.text = NewStringAllLanguages(handle, text.text);
+    cleanup.text = TextForCallback(handle, text.text);
     StoreLittleEndian(MutableByteSpan(typed).first(2), cleanup.text);
   } else if (question->opcode == ifr_opcode::kAction) {
     if (opcode.size() > kActionConfigOffset + 1)

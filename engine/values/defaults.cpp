@@ -62,8 +62,10 @@ void ZeroSecrets(uint32_t index, MutableByteSpan value) {
 }
 
 bool IsExcludedIndex(uint32_t index) {
-  return index == kUserDefaultsVariable || index == 4 || (index >= 7 && index <= 15) || (index >= 18 && index <= 25) ||
-         (index >= 55 && index <= kLastSystemVariable);
+  return index == kUserDefaultsVariable || index == kPromptListVariable ||
+         (index >= kBootOrderVariable && index <= kLegacyGroupSizeVariable) ||
+         (index >= kDynamicPageCountVariable && index <= kDeleteDriverVariable) ||
+         (index >= kDynamicPageGroupCountVariable && index <= kLastSystemVariable);
 }
 
 bool SameStore(const VariableRecord& a, const VariableRecord& b) {
@@ -364,8 +366,10 @@ bool IsUserDefaultsVariable(uint32_t index) {
 
 namespace {
 
-// The chunk size of the user defaults: the format's, unless the platform keeps no variable that large. Its limit
-// counts the name and its own record header too.
+// The chunk size of the user defaults: the format's 64511 bytes, unless the platform keeps no variable that large.
+// Some keep none over 33,732 bytes, and a chunk of the format's size would never be written there, so the user could
+// not save defaults at all. The chunk header holds the count and the total, and the reader takes chunks of any size,
+// so smaller chunks read back as well. The platform's limit counts the name and its own record header too.
 size_t PlatformChunkSize() {
   constexpr size_t kNameAndHeader = 128;
   uint64_t storage = 0, remaining = 0, largest = 0;

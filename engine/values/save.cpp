@@ -32,22 +32,22 @@ constexpr size_t kExpressionValueRoom = 22;   // an IFR typed value
 // and the driver-health state.
 bool KeepsItsValueOnDefaults(uint32_t index) {
   switch (index) {
-    case 1:
-    case 3:
-    case 6:
-    case 9:
-    case 10:
-    case 13:
-    case 15:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 24:
-    case 25:
-    case 55:
-    case 56:
-    case 57: return true;
+    case kLanguageVariable:
+    case kUserDefaultsVariable:
+    case kDriveSecurityVariable:
+    case kDeleteBootVariable:
+    case kDeleteListVariable10:
+    case kUnusedSystemVariable13:
+    case kLegacyGroupSizeVariable:
+    case kDynamicPageCountVariable:
+    case kDriverHealthEnableVariable:
+    case kDriverHealthCountVariable:
+    case kDriverHealthControlCountVariable:
+    case kDeleteListVariable24:
+    case kDeleteDriverVariable:
+    case kDynamicPageGroupCountVariable:
+    case kDynamicPageDeviceCountVariable:
+    case kDynamicPageGroupClassVariable: return true;
     default: return false;
   }
 }

@@ -11,23 +11,41 @@
 
 namespace foyer {
 
-// Indices with a fixed meaning: the setup database lists these variables first, in this order.
-inline constexpr uint32_t kLanguageVariable = 1;  // stored as the ASCII code, edited as a list position
-inline constexpr uint32_t kTimeoutVariable = 2;
-inline constexpr uint32_t kUserDefaultsVariable = 3;
-inline constexpr uint32_t kPasswordVariable = 5;  // the setup passwords, 81 bytes
-inline constexpr uint32_t kDriveSecurityVariable = 6;
-inline constexpr uint32_t kBootOrderVariable = 7;
-inline constexpr uint32_t kLegacyDevOrderVariable = 8;
-inline constexpr uint32_t kLegacyGroupSizeVariable = 15;  // u16 member count of the selected legacy option's group
-inline constexpr uint32_t kDynamicPageCountVariable = 18;
-inline constexpr uint32_t kDriverHealthEnableVariable = 19;
-inline constexpr uint32_t kDriverHealthCountVariable = 20;
-inline constexpr uint32_t kDriverHealthControlCountVariable = 21;
-inline constexpr uint32_t kDriverOrderVariable = 23;
-inline constexpr uint32_t kDynamicPageDeviceCountVariable = 56;
-inline constexpr uint32_t kDynamicPageGroupClassVariable = 57;
-inline constexpr uint32_t kLastSystemVariable = 57;
+// Indices with a fixed meaning: the setup database lists these variables first, in this order. 1 to 15, 19 to 25 and
+// 47 to 57 are system variables, stored under their own names. Every index named anywhere is named here.
+enum FixedVariable : uint32_t {
+  kBoardSetupVariable = 0,  // the board's settings, "Setup"
+  kLanguageVariable = 1,    // stored as the ASCII code, edited as a list position
+  kTimeoutVariable = 2,
+  kUserDefaultsVariable = 3,
+  kPromptListVariable = 4,  // the prompts of the drivers' dynamic entries
+  kPasswordVariable = 5,    // the setup passwords, 81 bytes
+  kDriveSecurityVariable = 6,
+  kBootOrderVariable = 7,
+  kLegacyDevOrderVariable = 8,
+  kDeleteBootVariable = 9,
+  kDeleteListVariable10 = 10,  // delete lists that this database leaves empty
+  kBootOptionCountVariable = 11,
+  kBootMenuEntryCountVariable = 12,
+  kUnusedSystemVariable13 = 13,  // a system index that this database leaves empty
+  kLegacyDevVariable = 14,
+  kLegacyGroupSizeVariable = 15,  // u16 member count of the selected legacy option's group
+  kUnusedVariable16 = 16,
+  kDynamicPageCountVariable = 18,
+  kDriverHealthEnableVariable = 19,
+  kDriverHealthCountVariable = 20,
+  kDriverHealthControlCountVariable = 21,
+  kDriverOptionCountVariable = 22,
+  kDriverOrderVariable = 23,
+  kDeleteListVariable24 = 24,
+  kDeleteDriverVariable = 25,
+  kSystemAccessVariable = 47,
+  kLanguageCodesVariable = 48,
+  kDynamicPageGroupCountVariable = 55,
+  kDynamicPageDeviceCountVariable = 56,
+  kDynamicPageGroupClassVariable = 57,
+  kLastSystemVariable = 57,
+};
 
 // The varstore id of the engine's own special store. It is an id, not an index.
 inline constexpr uint16_t kSpecialVarStoreId = 0xF017;
@@ -37,12 +55,15 @@ inline constexpr uint32_t kNoStorageOffset = 0xFFFF;
 
 // Indices 1 to 15, 19 to 25 and 47 to 57 are UEFI variables whatever their record says.
 constexpr bool IsSystemVariableIndex(uint32_t index) {
-  return (index >= 1 && index <= 15) || (index >= 19 && index <= 25) || (index >= 47 && index <= kLastSystemVariable);
+  return (index >= kLanguageVariable && index <= kLegacyGroupSizeVariable) ||
+         (index >= kDriverHealthEnableVariable && index <= kDeleteDriverVariable) ||
+         (index >= kSystemAccessVariable && index <= kLastSystemVariable);
 }
 
 // Writes to these indices raise the change flags and run HOOK_VALUE_CHANGED.
 constexpr bool IsTrackedVariableIndex(uint32_t index) {
-  return index <= 3 || (index >= 5 && index <= 8) || index == 16 || index == 21 || index == 23 ||
+  return index <= kUserDefaultsVariable || (index >= kPasswordVariable && index <= kLegacyDevOrderVariable) ||
+         index == kUnusedVariable16 || index == kDriverHealthControlCountVariable || index == kDriverOrderVariable ||
          index > kLastSystemVariable;
 }
 

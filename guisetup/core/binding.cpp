@@ -110,7 +110,7 @@ std::optional<BoundValue> OneOfIndex(GuiItem& item) {
   item.options.reset();
   BuildOptionVector(item);
   if (item.options == nullptr) return Number64(0);
-  if (control.variable == 9 || control.variable == 25) return Number64(0);
+  if (control.variable == kDeleteBootVariable || control.variable == kDeleteDriverVariable) return Number64(0);
   const auto& options = item.options->options;
   for (size_t i = 0; i < options.size(); ++i) {
     if (options[i].value == current) return Number64(i);

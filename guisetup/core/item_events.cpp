@@ -114,8 +114,6 @@ void NoteChange(uint32_t flags, uint64_t handle) {
   }
 }
 
-constexpr uint32_t kDeleteBootVariable = 9, kDeleteDriverVariable = 25;
-
 bool IsDeleteList(uint32_t variable) { return variable == kDeleteBootVariable || variable == kDeleteDriverVariable; }
 
 // The option leaves setup's lists and orders at once and NVRAM at the save. The row goes back to deleting nothing,

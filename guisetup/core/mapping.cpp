@@ -31,9 +31,6 @@ namespace {
 
 constexpr size_t kPromptField = 2;          // of a statement header
 constexpr size_t kStorageOffsetField = 10;  // of a question header
-constexpr uint32_t kPromptListVariable = 4;
-constexpr uint32_t kDeleteBootVariable = 9, kDeleteDriverVariable = 25;
-constexpr uint32_t kBootIndexVariable = 11, kBootIndexVariable2 = 12, kDriverIndexVariable = 22;
 constexpr uint8_t kPublishEntriesFlag = 0x08;
 constexpr uint16_t kPublishQuestionId = 0xFFFE;
 constexpr uint32_t kSeparatorObject = 30791;
@@ -425,7 +422,7 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
   StringId prompt = 0;
   switch (special.kind) {
     case kBootEntry:
-      if (const String* name = GetPopupEntryName(entry)) prompt = NewStringAllLanguages(handle, *name);
+      if (const String* name = GetPopupEntryName(entry)) prompt = SharedStringId(handle, *name);
       break;
     case kDriverCallback: {
       const Bytes list = ReadVariableByIndex(kPromptListVariable);
@@ -436,7 +433,7 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
         std::memcpy(&owner, list.data() + at, sizeof(owner));
         const String text =
             HiiText(reinterpret_cast<HiiHandle>(owner), static_cast<StringId>(list[at + 8] | list[at + 9] << 8));
-        prompt = NewStringAllLanguages(handle, text);
+        prompt = SharedStringId(handle, text);
       }
       break;
     }
@@ -451,7 +448,7 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
         StringId titleId = page->title;
         GetFormSetTitleAndHelp(reinterpret_cast<HiiHandle>(page->handle), &titleId, nullptr);
         const String title = HiiText(reinterpret_cast<HiiHandle>(page->handle), titleId);
-        prompt = NewStringAllLanguages(handle, title);
+        prompt = SharedStringId(handle, title);
         control.destinationPage = page->pageNumber;
         control.help = prompt;
         break;
@@ -509,10 +506,10 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
     if (Failed(GetVariableValue(indexVariable, 0, sizeof(count), &count))) return;
   }
   const bool oneOf = OpOf(OpcodeOf(control)) == IfrOp::OneOf;
-  const bool indexed = indexVariable == kBootIndexVariable || indexVariable == kBootIndexVariable2 ||
-                       indexVariable == kDriverIndexVariable;
+  const bool indexed = indexVariable == kBootOptionCountVariable || indexVariable == kBootMenuEntryCountVariable ||
+                       indexVariable == kDriverOptionCountVariable;
   const bool deleteList = control.variable == kDeleteBootVariable || control.variable == kDeleteDriverVariable ||
-                          control.variable == 10 || control.variable == 24;
+                          control.variable == kDeleteListVariable10 || control.variable == kDeleteListVariable24;
   // A delete list is one row that offers the options, not a row per option.
   const bool deletes = oneOf && (control.variable == kDeleteBootVariable || control.variable == kDeleteDriverVariable);
   const BootOptionList& deletable = control.variable == kDeleteDriverVariable ? DriverOptions : BootOptions;
@@ -520,12 +517,12 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
   uint16_t skipped = 0;
   for (uint16_t i = 0; i < count; ++i) {
     if (control.condition == 0 || control.opcode == 0) break;
-    if ((indexVariable == kBootIndexVariable || indexVariable == kBootIndexVariable2) && !oneOf &&
+    if ((indexVariable == kBootOptionCountVariable || indexVariable == kBootMenuEntryCountVariable) && !oneOf &&
         IsPopupEntryHidden(i, EntryWalk::List, false)) {
       continue;
     }
     if (indexed && !deleteList) {
-      const BootOptionList& list = indexVariable == kDriverIndexVariable ? DriverOptions : BootOptions;
+      const BootOptionList& list = indexVariable == kDriverOptionCountVariable ? DriverOptions : BootOptions;
       if (i < list.Count() && list.records[i].IsHidden()) {
         ++skipped;
         continue;
@@ -533,9 +530,10 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
     }
     std::shared_ptr<QuestionCopy> copy = CopyQuestion(control, 0);
     if (copy == nullptr) continue;  // no memory for this entry: it is left out
-    const uint16_t compared = oneOf && (indexVariable == kBootIndexVariable || indexVariable == kDriverIndexVariable)
-                                  ? static_cast<uint16_t>(i - skipped)
-                                  : i;
+    const uint16_t compared =
+        oneOf && (indexVariable == kBootOptionCountVariable || indexVariable == kDriverOptionCountVariable)
+            ? static_cast<uint16_t>(i - skipped)
+            : i;
     SetComparedValue(*copy, compared);
     ControlRecord& question = copy->Control();
     if (oneOf) {

@@ -34,9 +34,12 @@ std::vector<TextCache> textCaches;
 
 // The boot and driver names: one id per option position, and the handle they were made under. A name cache
 // is emptied when its handle changes, so that ids made under another package are never rewritten.
+// The option names of an order question, kept from one entry of setup to the next: a string made stays in its
+// package for the rest of the boot.
 struct NameCache {
   HiiHandle handle = nullptr;
   std::vector<StringId> ids;
+  std::vector<String> texts;  // what each id was last given
 };
 NameCache bootNames, driverNames;
 
@@ -94,21 +97,30 @@ StringId NameStringId(NameCache& cache, const BootOptionList& list, HiiHandle ha
   const String name = &list == &BootOptions && record.IsLegacy()
                           ? GetLegacyGroupEntryName(record).ValueOr(record.description)
                           : record.description;
-  if (handle != orderHandle) return NewStringAllLanguages(handle, name);
+  if (handle != orderHandle) return SharedStringId(handle, name);
   if (cache.handle != handle) {
     cache.ids.clear();
+    cache.texts.clear();
     cache.handle = handle;
   }
-  if (cache.ids.size() < list.Count()) cache.ids.resize(list.Count(), kInvalidStringId);
+  if (cache.ids.size() < list.Count()) {
+    cache.ids.resize(list.Count(), kInvalidStringId);
+    cache.texts.resize(list.Count());
+  }
   StringId& slot = cache.ids[index];
-  if (!ValueChangedFlag && slot != kInvalidStringId) {
-    if (GetHiiString(handle, slot).ValueOr({}) != name) {
+  String& written = cache.texts[index];
+  // A name that changed, as after a discard or a new order, is written over its id. That is done only while the id
+  // holds the name last written to it: its handle may have come back for another package list.
+  if (slot != kInvalidStringId && GetHiiString(handle, slot).ValueOr({}) == written) {
+    if (written != name) {
       const StringId kept = SetStringAllLanguages(handle, slot, name);
       if (kept != kInvalidStringId) slot = kept;
+      written = name;
     }
     return slot;
   }
   slot = NewStringAllLanguages(handle, name);
+  written = name;
   return slot;
 }
 
@@ -272,16 +284,15 @@ StringId GetCachedOptionStringId(HiiHandle handle, StringView text) {
     if (GetHiiString(handle, id).ValueOr({}) == text) return id;
   }
   if (cache->ids.size() == cache->ids.capacity()) cache->ids.reserve(cache->ids.size() + kCacheStep);
-  const StringId id = NewStringAllLanguages(handle, text);
+  const StringId id = SharedStringId(handle, text);
   if (id == kInvalidStringId) return id;
   cache->ids.push_back(id);
   return id;
 }
 
 void ResetOptionCaches() {
+  // The option names stay: each is checked against what it was given before it is used again.
   textCaches.clear();
-  bootNames = {};
-  driverNames = {};
 }
 
 }  // namespace foyer::gui

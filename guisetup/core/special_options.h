@@ -42,7 +42,7 @@ StringId CopyStringEveryLanguage(HiiHandle from, StringId id, HiiHandle to);
 // The own string that names a legacy option's group by its device type ("... BBS Priorities").
 StringId LegacyGroupPrompt(const BootOptionRecord& option);
 
-// Forgets the caches, as a new parse requires.
+// Forgets the option texts of the last parse, as a new parse requires.
 void ResetOptionCaches();
 
 }  // namespace gui

@@ -24,8 +24,7 @@ namespace foyer::gui {
 namespace {
 
 // The password questions of the drive page, which the drive itself checks and keeps.
-constexpr uint32_t kDrivePageVariable = 6;
-bool IsDrivePassword(const ControlRecord& question) { return question.variable == kDrivePageVariable; }
+bool IsDrivePassword(const ControlRecord& question) { return question.variable == kDriveSecurityVariable; }
 
 struct Storage {
   uint32_t variable;

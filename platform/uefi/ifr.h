@@ -121,6 +121,115 @@ static_assert(sizeof(IfrOpHeader) == 2);
 
 inline constexpr uint8_t kIfrScopeBit = 0x80;
 
+// What every question opcode has after its two-byte header.
+struct [[gnu::packed]] IfrQuestionHeader {
+  StringId prompt;
+  StringId help;
+  uint16_t questionId;
+  uint16_t varStoreId;
+  uint16_t varStoreInfo;  // the storage offset, or a name string id for a name/value store
+  uint8_t flags;
+};
+static_assert(sizeof(IfrQuestionHeader) == 11);
+
+// The fixed parts of the opcodes whose fields the engine reads. Whatever follows them is read after the struct.
+struct [[gnu::packed]] IfrFormSetOp {
+  IfrOpHeader header;
+  Guid guid;
+  StringId title;
+  StringId help;
+  uint8_t flags;  // the low two bits count the class GUIDs that follow
+};
+static_assert(sizeof(IfrFormSetOp) == 23);
+inline constexpr uint8_t kFormSetClassCountMask = 0x03;
+
+struct [[gnu::packed]] IfrFormOp {
+  IfrOpHeader header;
+  uint16_t formId;
+  StringId title;
+};
+static_assert(sizeof(IfrFormOp) == 6);
+
+// A FORM_MAP: the form id, then one or more methods.
+struct [[gnu::packed]] IfrFormMapOp {
+  IfrOpHeader header;
+  uint16_t formId;
+};
+static_assert(sizeof(IfrFormMapOp) == 4);
+
+struct [[gnu::packed]] IfrFormMapMethod {
+  StringId title;
+  Guid method;
+};
+static_assert(sizeof(IfrFormMapMethod) == 18);
+
+// A REF of the first form: the question header and the form it leads to.
+struct [[gnu::packed]] IfrRefOp {
+  IfrOpHeader header;
+  IfrQuestionHeader question;
+  uint16_t formId;
+};
+static_assert(sizeof(IfrRefOp) == 15);
+
+// REF2 to REF4 each add a field to the one before.
+struct [[gnu::packed]] IfrRef2Op {
+  IfrRefOp ref;
+  uint16_t questionId;
+};
+static_assert(sizeof(IfrRef2Op) == 17);
+
+struct [[gnu::packed]] IfrRef3Op {
+  IfrRef2Op ref2;
+  Guid formSet;
+};
+static_assert(sizeof(IfrRef3Op) == 33);
+
+struct [[gnu::packed]] IfrRef4Op {
+  IfrRef3Op ref3;
+  StringId devicePath;
+};
+static_assert(sizeof(IfrRef4Op) == 35);
+
+// The three stores. VARSTORE's ASCII name follows it; VARSTORE_EFI's follows its size, which only a longer opcode
+// carries.
+struct [[gnu::packed]] IfrVarStoreOp {
+  IfrOpHeader header;
+  Guid guid;
+  uint16_t varStoreId;
+  uint16_t size;
+};
+static_assert(sizeof(IfrVarStoreOp) == 22);
+
+struct [[gnu::packed]] IfrVarStoreNameValueOp {
+  IfrOpHeader header;
+  uint16_t varStoreId;
+  Guid guid;
+};
+static_assert(sizeof(IfrVarStoreNameValueOp) == 20);
+
+struct [[gnu::packed]] IfrVarStoreEfiOp {
+  IfrOpHeader header;
+  uint16_t varStoreId;
+  Guid guid;
+  uint32_t attributes;
+};
+static_assert(sizeof(IfrVarStoreEfiOp) == 24);
+
+struct [[gnu::packed]] IfrVarStoreEfiNamedOp {
+  IfrVarStoreEfiOp efi;
+  uint16_t size;
+};
+static_assert(sizeof(IfrVarStoreEfiNamedOp) == 26);
+
+// A GUID opcode of the class extension: which extension, and its value.
+struct [[gnu::packed]] IfrGuidClassOp {
+  IfrOpHeader header;
+  Guid guid;
+  uint8_t extension;
+  uint16_t value;
+};
+static_assert(sizeof(IfrGuidClassOp) == 21);
+
 // Byte offsets of the question header that every question opcode starts with.
 namespace ifr_field {
 inline constexpr size_t kPrompt = 2;

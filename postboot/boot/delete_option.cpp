@@ -16,10 +16,6 @@
 namespace foyer {
 namespace {
 
-// Setup's counts of what the lists hold.
-constexpr uint32_t kBootOptionCountVariable = 11;
-constexpr uint32_t kBootMenuEntryCountVariable = 12;
-constexpr uint32_t kDriverOptionCountVariable = 22;
 constexpr uint8_t kOkBox = 1;
 
 struct OptionKind {

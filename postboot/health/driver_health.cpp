@@ -27,8 +27,6 @@ namespace {
 
 constexpr VariableName kControllerCount{u"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid};
 constexpr VariableName kDriverCount{u"DriverHealthCount", "7459A7D4-6533-4480-BBA7-79E25A4443C9"_guid};
-// The engine's variables that hold the two counts, from which setup makes one row per driver and per controller.
-constexpr uint32_t kDriverCountVariable = 20, kControllerCountVariable = 21;
 constexpr uint32_t kByDriver = 0x10, kByChildController = 0x08;
 constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk), kOkCancelButtons = ButtonsCode(PostButtons::kOkCancel);
 constexpr uint8_t kFirstButton = 0;
@@ -184,13 +182,13 @@ uint16_t BuildControllerHealthList(uint16_t n) {
 void SaveDriverHealthControllerCount(uint16_t n) {
   const uint64_t count = BuildControllerHealthList(n);
   WriteVariableAs(kControllerCount, kVolatileBoot, count);
-  ReloadIfCached(kControllerCountVariable);
+  ReloadIfCached(kDriverHealthControlCountVariable);
 }
 
 void PublishDriverHealthCount() {
   const uint64_t count = AnsweringDrivers().size();
   WriteVariableAs(kDriverCount, kVolatileBoot, count);
-  ReloadIfCached(kDriverCountVariable);
+  ReloadIfCached(kDriverHealthCountVariable);
 }
 
 std::span<const ControllerHealthNode> ControllerHealthList() { return List.nodes; }

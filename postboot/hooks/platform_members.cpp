@@ -562,8 +562,7 @@ void PublishTpmSetupState() {
   const bool tpmAbsent = hw::ReadMmio<uint8_t>(kTpmAccessRegister) == 0xFF;
   const auto* record = static_cast<const uint8_t*>(LocateInterface(kTpmInformationRecordGuid).ValueOr(nullptr));
   if (record == nullptr) return;
-  constexpr uint32_t kSetupIndex = 0;
-  const auto set = [](uint32_t offset, uint8_t value) { SetVariableValue(kSetupIndex, offset, 1, &value); };
+  const auto set = [](uint32_t offset, uint8_t value) { SetVariableValue(kBoardSetupVariable, offset, 1, &value); };
   set(1717, record[19]);
   set(1714, record[3]);
   set(1706, record[4]);

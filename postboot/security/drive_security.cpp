@@ -447,15 +447,14 @@ StringId SaveHddSecurityDevice(size_t index) {
 
 namespace {
 
-constexpr uint16_t kDrivePageVariable = 6;
 constexpr uint16_t kUserPasswordOffset = 18;
 constexpr size_t kEnabledField = 4, kMasterUnlocksField = 12;
 
 // The drive page as setup holds it now; empty outside setup.
 ByteSpan CachedDrivePage() {
   const VariableCache* current = CurrentValues();
-  if (current == nullptr || Forms().variables.Count() <= kDrivePageVariable) return {};
-  return current->Value(kDrivePageVariable);
+  if (current == nullptr || Forms().variables.Count() <= kDriveSecurityVariable) return {};
+  return current->Value(kDriveSecurityVariable);
 }
 
 bool PageField(ByteSpan page, size_t offset) { return ReadAt<uint16_t>(page, offset).ValueOr(0) != 0; }
@@ -467,7 +466,7 @@ void RefreshHddSecurityPage(size_t drive) {
   if (cached.empty()) return;
   ByteVector page(cached.begin(), cached.end());
   ReadHddSecurityStatus(page, drive);
-  SetVariableValue(kDrivePageVariable, 0, static_cast<uint32_t>(page.size()), page.data());
+  SetVariableValue(kDriveSecurityVariable, 0, static_cast<uint32_t>(page.size()), page.data());
 }
 
 void RefreshHddSecurityPage() { RefreshHddSecurityPage(State.current); }
@@ -484,7 +483,7 @@ Status HddPasswordControlCallback(uint16_t offset, StringView text, bool send) {
 }
 
 Status HddPasswordValueCallback(uint16_t variable, uint16_t offset, StringView text) {
-  if (variable != kDrivePageVariable) return EFI_UNSUPPORTED;
+  if (variable != kDriveSecurityVariable) return EFI_UNSUPPORTED;
   // Only a drive that took the password may have the text kept as its page value.
   return SetHddPassword(State.current, text, offset == kUserPasswordOffset) ? EFI_SUCCESS : EFI_ACCESS_DENIED;
 }

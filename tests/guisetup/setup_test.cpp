@@ -405,11 +405,24 @@ TEST_F(SetupTest, DriversHearOfSetupWhenItIsEnteredDirectly) {
 
 TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsStringsAndHandlesLevel) {
   constexpr int kRuns = 100;
+  // What each entry names afresh: boot options, another driver's forms listed among the form sets, and the text of
+  // an interactive string question, which its callbacks at entry are handed as a string.
+  PutBootOptions({{1, LOAD_OPTION_ACTIVE, u"UEFI Disk"}, {2, LOAD_OPTION_ACTIVE, u"UEFI Network"}});
+  firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.String(1, 1, {.questionId = 0x3A, .varStore = 1, .offset = 8, .flags = question_flag::kCallback}, 0, 4);
+  });
   size_t bytes = 0, events = 0, strings = 0, handles = 0, watches = 0;
   for (int run = 1; run <= kRuns; ++run) {
     Enter();
-    OpenFormByIndex(CurrentRun().currentFormPageNumber);
-    Leave();
+    OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+    // Left as a person leaves without saving, which discards.
+    firmware.Press(Key::Esc);
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
     ASSERT_FALSE(InsideRun());
     ASSERT_EQ(CGuiRoot::Instance().screenView, nullptr);
     // The first two runs fill caches that later runs reuse.
@@ -423,6 +436,7 @@ TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsStringsAndHandl
   }
   EXPECT_LE(firmware.memory.LiveBytes(), bytes);
   EXPECT_LE(firmware.events.LiveCount(), events);
+  // Each string made stays in its package for the rest of the boot, and every look-up walks the package.
   EXPECT_LE(firmware.hii.StringCount(), strings);
   // Every lookup of a protocol walks the handle database, so setup would open more slowly each time.
   EXPECT_LE(firmware.handles.HandleCount(), handles);

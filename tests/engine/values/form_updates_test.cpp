@@ -195,7 +195,7 @@ TEST_F(FormUpdatesTest, DynamicPageCountFollowsOtherDriversFormSetsInEightBytes)
   const HiiHandle handle = *AddHiiPackageList(added);
   ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
   EXPECT_EQ(Count(), std::pair(size_t{8}, start + 1));
-  EXPECT_EQ(*GetVariableValueAs<uint64_t>(kDynamicPageCountIndex, 0), start + 1);
+  EXPECT_EQ(*GetVariableValueAs<uint64_t>(kDynamicPageCountVariable, 0), start + 1);
   // Replacing its forms takes one back and counts one again.
   ASSERT_EQ(UpdateHiiPackageList(handle, added), EFI_SUCCESS);
   ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
@@ -205,6 +205,32 @@ TEST_F(FormUpdatesTest, DynamicPageCountFollowsOtherDriversFormSetsInEightBytes)
   ASSERT_EQ(RemoveHiiPackageList(driver->Forms()), EFI_SUCCESS);
   ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
   EXPECT_EQ(Count(), std::pair(size_t{8}, start - 1));
+}
+
+// A form that the setup keeps for itself stays one of its own top-level forms, however its form set comes back.
+TEST_F(FormUpdatesTest, AReservedFormThatArrivesOrIsReplacedAtRunTimeStaysTheSetupsOwn) {
+  constexpr uint16_t kReservedForm = 0x2717;
+  IfrBuilder ifr;
+  ifr.FormSet(MainFormSetGuid, 1, 1, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStoreEfi(1, kAddedGuid, kPersistentBoot, 2, "Reserved");
+    ifr.Form(kReservedForm, 1,
+             [&] { ifr.Numeric(1, 1, {.questionId = 0x70, .varStore = 1}, numeric_flag::kSize2, 0, 100, 1); });
+  });
+  const ByteVector reserved = MakeHiiPackageList("7A41C3E2-5B6D-4E8F-9A0B-1C2D3E4F5A64"_guid, {ifr.FormsPackage()});
+  const auto flags = [](HiiHandle handle) {
+    const uint16_t number = PageOf(handle);
+    return number != kNoPage ? Forms().pages.Page(number)->flags & (page_flag::kTopLevel | page_flag::kDynamicTopLevel)
+                             : 0xFFu;
+  };
+  const uint64_t start = *GetVariableValueAs<uint64_t>(kDynamicPageCountVariable, 0);
+  const HiiHandle handle = *AddHiiPackageList(reserved);
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  EXPECT_EQ(flags(handle), page_flag::kTopLevel) << "added";
+  ASSERT_EQ(UpdateHiiPackageList(handle, reserved), EFI_SUCCESS);
+  ASSERT_EQ(ProcessHiiNotifications(), EFI_SUCCESS);
+  EXPECT_EQ(flags(handle), page_flag::kTopLevel) << "replaced";
+  // Not another driver's form, so not counted among them.
+  EXPECT_EQ(*GetVariableValueAs<uint64_t>(kDynamicPageCountVariable, 0), start);
 }
 
 TEST_F(FormUpdatesTest, QueuedChangesFoldIntoWhatTheDatabaseHoldsAndOthersAreDropped) {

@@ -112,15 +112,20 @@ class PlatformSizedUserDefaultsTest : public UserDefaultsTest {
 };
 
 TEST_F(PlatformSizedUserDefaultsTest, AnImageLargerThanThePlatformsVariablesIsStoredInChunksItTakes) {
+  // Bytes that differ along the value, so that chunks read back out of order or short would show.
+  ByteVector saved(kFirstSize);
+  for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  ASSERT_EQ(SetVariableValue(kFirst, 0, kFirstSize, saved.data()), EFI_SUCCESS);
   ASSERT_TRUE(SaveUserDefaults());
   const auto chunks = *ReadAt<UserDefaultsChunkHeader>(Stored(u"UserDefaults"), 0);
   const uint16_t count = chunks.chunks;
   ASSERT_EQ(count, 2);
   EXPECT_EQ(firmware.runtime.Get({u"UserDefaults0001", kUserDefaultsChunkGuid}).size(),
             firmware.runtime.largestVariable);
-  SetVariableValueAs<uint8_t>(kFirst, kFirstSize - 1, 0x99);
+  ByteVector other(kFirstSize, 0x99);
+  ASSERT_EQ(SetVariableValue(kFirst, 0, kFirstSize, other.data()), EFI_SUCCESS);
   ASSERT_EQ(LoadUserDefaults(), EFI_SUCCESS);
-  EXPECT_EQ(Cached(kFirst).back(), 0x11);
+  EXPECT_EQ(Cached(kFirst), saved);
 }
 
 TEST_F(LargeUserDefaultsTest, AFailedChunkLeavesNoHeaderAndTellsTheUser) {
