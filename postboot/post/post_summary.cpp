@@ -474,9 +474,15 @@ void ResetTextPostConsole() {
 
 namespace {
 
+// The language stored now, read afresh: POST comes before anyone settles the language that setup will use.
+std::string StoredLanguage() {
+  const Result<Bytes> stored = ReadVariableAlloc(kPlatformLangVariable);
+  return stored ? AsciiFromBytes(*stored) : std::string(kEnglish);
+}
+
 // The console's own font may lack the glyphs of a language; such a text is shown in English rather than as blanks.
 String ConsoleText(StringId id) {
-  String text = OwnText(id);
+  String text = GetHiiString(EngineHiiHandle, id, StoredLanguage()).ValueOr({});
   SimpleTextOutputProtocol* out = System().conOut;
   if (out != nullptr && out->TestString != nullptr && Failed(out->TestString(out, text.c_str()))) {
     if (Result<String> english = GetHiiStringForLanguage(EngineHiiHandle, kEnglish, id)) return *english;
@@ -488,7 +494,7 @@ String ConsoleText(StringId id) {
 
 void ShowTextPostBanner() {
   if (System().conOut == nullptr || ScreenRows < kBannerRows || !PostScreenShown) return;
-  PrintAtCursor(FormatVersionLine(OwnText(str::kVersionLine)), true);
+  PrintAtCursor(FormatVersionLine(ConsoleText(str::kVersionLine)), true);
   PrintAtCursor(BoardBiosLine(), true);
   const size_t lastRow = ScreenRows - 1;
   WriteStringAt(0, lastRow - 1, ConsoleText(str::kSetupKeyHint), kDefaultTextAttribute);
