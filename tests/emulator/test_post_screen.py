@@ -66,6 +66,25 @@ def test_without_the_logo_post_names_the_firmware_and_its_keys_before_the_handsh
     assert grey.crop((0, height - 45, width // 2, height)).getbbox() is not None
 
 
+def test_the_post_hints_are_in_the_language_chosen_in_setup(machine):
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.press_until_logged("delete", r"setup shown")
+        vm.settle()
+        vm.click(951, 28)  # the header's language button: English, then Français
+        vm.key("home", "down", "ret")
+        vm.await_log(r"setup language fr-FR")
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+    with machine() as vm:
+        vm.wait_for(lambda: "F2 " in vm.console() and "F8 " in vm.console(), "the hints")
+        text = vm.console()
+    assert "Appuyez sur SUPPR ou F2 pour ouvrir la configuration du BIOS UEFI" in text, text
+    # The console's font has no accented letters, so the hint that needs them comes in English rather than with
+    # holes in its words.
+    assert "Press F8 to choose the boot device" in text, text
+
+
 def test_a_setup_password_is_asked_after_the_reset_and_nothing_gets_past_three_wrong_ones(machine, tmp_path):
     arrange(machine, "password first Secret7")
     with machine("post_scenario") as vm:

@@ -104,6 +104,11 @@ TEST_F(PostProtocolTest, WithoutTheLogoTheFirstScreenNamesTheFirmwareAndTheKeysI
   EXPECT_EQ(screen().Row(2), u"Memory test");
   EXPECT_EQ(rows(), shown);
 
+  // The hints come in the language stored for the next start.
+  firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("fr-FR")));
+  Reboot();
+  EXPECT_TRUE(screen().Shows(u"Appuyez sur SUPPR ou F2")) << ToAscii(screen().Text());
+
   // Over the logo the hint is the logo's own, and the text screen stays empty.
   ByteVector quiet(kPasswordVariableSize, 0);
   quiet.back() = 1;
