@@ -17,6 +17,7 @@
 #include "postboot/health/driver_health.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_members.h"
+#include "postboot/post/post_summary.h"
 #include "postboot/security/drive_security.h"
 #include "postboot/security/tcg_drives.h"
 #include "strings/foyer/engine.h"
@@ -340,11 +341,14 @@ void InitPostScreen() {
     if (PostProgressBar.setUp) DrawProgressBar();
   }
   if (System().conOut != nullptr) {
-    if (QuietBoot == 0 || ConsoleGraphicsOutput == nullptr) {
+    const bool textScreen = QuietBoot == 0 || ConsoleGraphicsOutput == nullptr;
+    if (textScreen) {
       DropSavedGraphics();
       ReturnToTextPostScreen();
     }
     RunHook(HOOK_POST_SCREEN_INIT);
+    // Without the logo, the person at the keyboard still learns which firmware this is and which keys it answers.
+    if (textScreen) ShowTextPostBanner();
   }
   StartKeyPollTimer();
 }
@@ -507,15 +511,19 @@ Status FormatFirmwareVersion(String& format) {
   return EFI_SUCCESS;
 }
 
+String FormatVersionLine(const String& format) {
+  String formatted = format;
+  if (Failed(FormatFirmwareVersion(formatted))) {
+    formatted = Format(format, kDefaultMajor, kDefaultMinor, kDefaultBuild, kDefaultYear);
+  }
+  return formatted;
+}
+
 void UpdateVersionStrings() {
   for (const LanguageRecord& language : LanguageList) {
     const Result<String> line = GetHiiStringForLanguage(EngineHiiHandle, language.code, str::kVersionLine);
     if (!line) break;
-    String formatted = *line;
-    if (Failed(FormatFirmwareVersion(formatted))) {
-      formatted = Format(*line, kDefaultMajor, kDefaultMinor, kDefaultBuild, kDefaultYear);
-    }
-    SetStringForLanguage(EngineHiiHandle, str::kVersionLine, language.code, formatted);
+    SetStringForLanguage(EngineHiiHandle, str::kVersionLine, language.code, FormatVersionLine(*line));
   }
 }
 

@@ -70,6 +70,8 @@ Status EFIAPI ShowStatusMessageBox(StatusMessageInterface* self, StatusMessageLe
 // The sign-on line of every language, with the board's firmware version.
 Status FormatFirmwareVersion(String& format);
 void UpdateVersionStrings();
+// The sign-on line's format filled with the board's firmware version, or with the build's own.
+String FormatVersionLine(const String& format);
 
 // The screen set aside around a SendForm is the engine's upcall; the driver names this to link it in.
 void LinkSetupScreenSetAside();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/strings/strings.h"
 #include "platform/base/format.h"
 #include "platform/hardware/access.h"
 #include "platform/hardware/clock.h"
@@ -25,9 +26,13 @@
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
+#include "strings/foyer/boot.h"
+#include "strings/foyer/engine.h"
 #include "textui/objects/action_source.h"
 #include "textui/screen/graphics.h"
+#include "textui/screen/print.h"
 #include "textui/screen/screen.h"
+#include "textui/screen/text.h"
 
 namespace foyer {
 namespace {
@@ -47,6 +52,9 @@ constexpr size_t kBaseClockOffset = 21;
 constexpr uint32_t kDefaultBaseClock = 1'000'000;  // 100 MHz in 100 Hz units
 constexpr char16_t kBoardLine[] = u"ZELO Lumen K90-STX ACPI BIOS Revision 3001";
 constexpr char16_t kBuildSignOn[] = u"Foyer firmware setup (C) 2026";
+constexpr std::string_view kEnglish = "en-US";
+// The version and board lines and the two key hints.
+constexpr size_t kBannerRows = 4;
 constexpr uint16_t kPostCodePort = 0x80;
 constexpr uint8_t kFatalPostCode = 0x78, kShutdownPostCode = 0x55;
 
@@ -157,7 +165,7 @@ Status ShowFirmwareSignOnLine(PostMessageProtocol* messages) {
   return messages->NewLine();
 }
 
-Status ShowBoardBiosLine(PostMessageProtocol* messages) {
+String BoardBiosLine() {
   String board;
   if (auto* info = LocateProtocol<BoardInfoStringProtocol>()) {
     const void* data = nullptr;
@@ -167,8 +175,10 @@ Status ShowBoardBiosLine(PostMessageProtocol* messages) {
       board.erase(std::find(board.begin(), board.end(), u'\0'), board.end());
     }
   }
-  return Print(messages, Format(u"%s %s", kBoardLine, board));
+  return Format(u"%s %s", kBoardLine, board);
 }
+
+Status ShowBoardBiosLine(PostMessageProtocol* messages) { return Print(messages, BoardBiosLine()); }
 
 Status ShowCpuSummary(PostMessageProtocol* messages) {
   uint32_t brand[12] = {};
@@ -460,6 +470,37 @@ void ResetTextPostConsole() {
   out->Reset(out, false);
   // A reset goes back to the first mode; the POST screen keeps the one that was chosen for it.
   if (chosen >= 0 && out->mode != nullptr && out->mode->mode != chosen) out->SetMode(out, static_cast<size_t>(chosen));
+}
+
+namespace {
+
+// The language stored now, read afresh: POST comes before anyone settles the language that setup will use.
+std::string StoredLanguage() {
+  const Result<Bytes> stored = ReadVariableAlloc(kPlatformLangVariable);
+  return stored ? AsciiFromBytes(*stored) : std::string(kEnglish);
+}
+
+// The console's own font may lack the glyphs of a language; such a text is shown in English rather than as blanks.
+String ConsoleText(StringId id) {
+  String text = GetHiiString(EngineHiiHandle, id, StoredLanguage()).ValueOr({});
+  SimpleTextOutputProtocol* out = System().conOut;
+  if (out != nullptr && out->TestString != nullptr && Failed(out->TestString(out, text.c_str()))) {
+    if (Result<String> english = GetHiiStringForLanguage(EngineHiiHandle, kEnglish, id)) return *english;
+  }
+  return text;
+}
+
+}  // namespace
+
+void ShowTextPostBanner() {
+  if (System().conOut == nullptr || ScreenRows < kBannerRows || !PostScreenShown) return;
+  PrintAtCursor(FormatVersionLine(ConsoleText(str::kVersionLine)), true);
+  PrintAtCursor(BoardBiosLine(), true);
+  const size_t lastRow = ScreenRows - 1;
+  WriteStringAt(0, lastRow - 1, ConsoleText(str::kSetupKeyHint), kDefaultTextAttribute);
+  WriteStringAt(0, lastRow, ConsoleText(str::kBootMenuKeyHint), kDefaultTextAttribute);
+  DirtyRows.Widen(lastRow - 1, lastRow);
+  FlushScreen();
 }
 
 void RunPostScreenHook() {

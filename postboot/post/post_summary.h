@@ -19,6 +19,12 @@ void RunPostScreenHook();
 // HOOK_TEXT_POST_SCREEN: the text console starts clean when POST goes back to it.
 void ResetTextPostConsole();
 
+// The text POST screen, when it is what POST shows first: the firmware's version line and the board's line at the
+// top, and the keys that open setup and the boot menu at the bottom, in the console's own font.
+void ShowTextPostBanner();
+// The board's name after the board line of the summary.
+String BoardBiosLine();
+
 // 0, or 0x88000001 when setup is to be entered. The fatal and power-off paths do not return.
 uint32_t ShowPostErrors();
 void PlayBeepPattern(uint32_t pattern);

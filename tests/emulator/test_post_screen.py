@@ -46,6 +46,45 @@ def test_quiet_boot_shows_the_logo_and_publishes_it_for_the_operating_system(mac
     assert tables == ["status=0 x=307 y=225 bmp=BM693x519 sum=0"], tables
 
 
+def test_without_the_logo_post_names_the_firmware_and_its_keys_before_the_handshake(machine, tmp_path):
+    with machine() as vm:
+        vm.await_log(r"progress 03058001")
+        vm.wait_for(lambda: "Press F8 to choose the boot device" in vm.console(), "the key hints")
+        handshake_started = "progress 03051001" in vm.log()
+        vm.settle()
+        shot = vm.screen()
+        shot.save(tmp_path / "text_post.png")
+        text = vm.console()
+    assert not handshake_started, "the hints came only with the handshake"
+    assert re.search(r"Version \d+\.\d\d\.\d{4}\. \(C\) 20\d\d", text), text
+    assert "ZELO Lumen K90-STX ACPI BIOS Revision 3001" in text
+    assert "Please press DEL or F2 to enter UEFI BIOS setting" in text
+    grey = shot.convert("L")
+    width, height = grey.size
+    # Drawn on the screen as well: ink in the top rows and in the two rows at the bottom.
+    assert grey.crop((0, 0, width // 2, 40)).getbbox() is not None
+    assert grey.crop((0, height - 45, width // 2, height)).getbbox() is not None
+
+
+def test_the_post_hints_are_in_the_language_chosen_in_setup(machine):
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.press_until_logged("delete", r"setup shown")
+        vm.settle()
+        vm.click(951, 28)  # the header's language button: English, then Français
+        vm.key("home", "down", "ret")
+        vm.await_log(r"setup language fr-FR")
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+    with machine() as vm:
+        vm.wait_for(lambda: "F2 " in vm.console() and "F8 " in vm.console(), "the hints")
+        text = vm.console()
+    assert "Appuyez sur SUPPR ou F2 pour ouvrir la configuration du BIOS UEFI" in text, text
+    # The console's font has no accented letters, so the hint that needs them comes in English rather than with
+    # holes in its words.
+    assert "Press F8 to choose the boot device" in text, text
+
+
 def test_a_setup_password_is_asked_after_the_reset_and_nothing_gets_past_three_wrong_ones(machine, tmp_path):
     arrange(machine, "password first Secret7")
     with machine("post_scenario") as vm:

@@ -1,6 +1,7 @@
 #include "postboot/post/post_protocol.h"
 
 #include <algorithm>
+#include <array>
 
 #include "board/board.h"
 #include "driver/driver.h"
@@ -85,6 +86,35 @@ TEST_F(PostProtocolTest, ThePostScreenIsTextAndTakesMessagesAtTheCursor) {
   EXPECT_EQ(attribute, 0x1E);
   EXPECT_EQ(post->AdvanceProgressBar(), EFI_UNSUPPORTED);
   EXPECT_EQ(post->InitProgressBar(0, 0, 100, 10, 0), EFI_INVALID_PARAMETER);
+}
+
+TEST_F(PostProtocolTest, WithoutTheLogoTheFirstScreenNamesTheFirmwareAndTheKeysItAnswers) {
+  const auto rows = [this] {
+    const size_t last = screen().Rows() - 1;
+    return std::array{screen().Row(0), screen().Row(1), screen().Row(last - 1), screen().Row(last)};
+  };
+  const auto shown = rows();
+  EXPECT_TRUE(shown[0].starts_with(u"Version ")) << ToAscii(shown[0]);
+  EXPECT_EQ(shown[0].find(u'%'), String::npos) << ToAscii(shown[0]);
+  EXPECT_TRUE(shown[1].starts_with(u"ZELO Lumen K90-STX ACPI BIOS Revision 3001")) << ToAscii(shown[1]);
+  EXPECT_TRUE(shown[2].starts_with(u"Please press DEL or F2")) << ToAscii(shown[2]);
+  EXPECT_TRUE(shown[3].starts_with(u"Press F8")) << ToAscii(shown[3]);
+  // POST's own messages go on below the two lines and leave the hints alone.
+  EXPECT_EQ(post->DisplayMessage(u"Memory test"), EFI_SUCCESS);
+  EXPECT_EQ(screen().Row(2), u"Memory test");
+  EXPECT_EQ(rows(), shown);
+
+  // The hints come in the language stored for the next start.
+  firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("fr-FR")));
+  Reboot();
+  EXPECT_TRUE(screen().Shows(u"Appuyez sur SUPPR ou F2")) << ToAscii(screen().Text());
+
+  // Over the logo the hint is the logo's own, and the text screen stays empty.
+  ByteVector quiet(kPasswordVariableSize, 0);
+  quiet.back() = 1;
+  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, quiet);
+  Reboot();
+  EXPECT_FALSE(screen().Shows(u"Press F8"));
 }
 
 TEST_F(PostProtocolTest, AMessageBoxAnswersItsKeysAndPutsTheScreenBack) {
