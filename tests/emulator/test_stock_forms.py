@@ -3,6 +3,8 @@
 import re
 import struct
 
+from emulator import read_variables
+
 SETUP_POST_WORD = 5  # offset of "Start-up Option Word" in "Setup"
 
 
@@ -75,3 +77,64 @@ def test_a_vlan_added_in_the_stock_form_is_listed_after_a_reboot_and_removed(mac
         vm.settle()
         vm.screen().save(vm.state / "vlans_removed.png")
         assert listed_vlans(vm) == []
+
+
+IP4_CONFIG = "5B446ED1-E30B-4FAA-871A-3654ECA36080"  # the stock IPv4 driver's stored settings, one per card
+IP6_CONFIG = "937FE521-95AE-4D1A-8929-48BCD90AD31A"
+
+
+def stored_by(vm, guid):
+    return [bytes.fromhex(each["hex"]) for each in read_variables(vm.state) if each["guid"] == guid]
+
+
+def type_into(vm, row, text):
+    vm.focus_row(row, start="home", step="down")
+    vm.type(text)
+    vm.key("ret")
+
+
+def test_a_static_ipv4_address_is_stored_by_the_drivers_own_save_and_setup_goes_on(machine):
+    with machine() as vm:
+        open_setup(vm)
+        vm.open_tab(10005)
+        vm.focus_row(r"^IPv4 Network Configuration", start="home", step="down")
+        vm.key("ret")
+        vm.focus_row(r"^Configured$", start="home", step="down")
+        vm.key("ret", "down", "ret")  # Enabled; DHCP stays off
+        type_into(vm, r"^Local IP Address$", "192.168.7.20")
+        type_into(vm, r"^Local NetMask$", "255.255.255.0")
+        type_into(vm, r"^Local Gateway$", "192.168.7.1")
+        vm.focus_row(r"^Save Changes and Exit$", start="home", step="down")
+        vm.key("ret")
+        # The driver asks to submit its form set: setup stores it and goes back to the row it was entered from.
+        vm.await_log(r"setup request 2 of question")
+        vm.await_log(r"setup row IPv4 Network Configuration", timeout=30)
+        vm.screen().save(vm.state / "ipv4_saved.png")
+        stored = stored_by(vm, IP4_CONFIG)
+    assert any(bytes([192, 168, 7, 20]) in value and bytes([255, 255, 255, 0]) in value for value in stored)
+
+
+def test_a_manual_ipv6_address_is_stored_through_the_drivers_advanced_form(machine):
+    address = bytes.fromhex("20010db8000000000000000000000020")
+    with machine() as vm:
+        open_setup(vm)
+        vm.open_tab(10005)
+        vm.focus_row(r"^IPv6 Network Configuration", start="home", step="down")
+        vm.key("ret")
+        vm.focus_row(r"^Enter Configuration Menu$", start="home", step="down")
+        vm.key("ret")
+        vm.focus_row(r"^Policy$", start="home", step="down")
+        vm.key("ret", "down", "ret")  # manual
+        vm.focus_row(r"^Advanced Configuration$", start="home", step="down")
+        vm.key("ret")
+        # The driver reads what was typed from the browser, asking for its form set's store by no name.
+        type_into(vm, r"^New IPv6 address$", "2001:db8::20/64")
+        vm.focus_row(r"^Commit Changes and Exit$", start="home", step="down")
+        vm.key("ret")
+        vm.await_log(r"setup row Advanced Configuration")
+        vm.focus_row(r"^Save Changes and Exit$", start="home", step="down")
+        vm.key("ret")
+        vm.await_log(r"setup row IPv6 Network Configuration")
+        vm.screen().save(vm.state / "ipv6_saved.png")
+        stored = stored_by(vm, IP6_CONFIG)
+    assert any(address in value for value in stored)
