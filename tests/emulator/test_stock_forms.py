@@ -138,3 +138,44 @@ def test_a_manual_ipv6_address_is_stored_through_the_drivers_advanced_form(machi
         vm.screen().save(vm.state / "ipv6_saved.png")
         stored = stored_by(vm, IP6_CONFIG)
     assert any(address in value for value in stored)
+
+
+def open_tcg2(vm):
+    open_setup(vm)
+    vm.open_tab(10005)
+    vm.focus_row(r"^TCG2 Configuration", start="home", step="down")
+    vm.key("ret")
+
+
+def set_banks(vm, choices):
+    """Chooses each bank's row by the step from the value it shows: up to Disabled, down to Enabled."""
+    for bank, step in choices:
+        vm.focus_row(rf"^ *PCR Bank: {bank}$", start="home", step="down")
+        vm.key("ret", step, "ret")
+    vm.screen().save(vm.state / "banks_changed.png")
+    vm.key("f10", "ret")
+    vm.await_stage("reset")
+
+
+def firmwares_question(vm, seen):
+    """The firmware's own question about the banks at the next boot, once it is whole on the console."""
+    vm.wait_for(lambda: "Press ESC to reject" in vm.console()[seen:], "the firmware's question")
+    return vm.console()[seen:]
+
+
+def test_the_tpms_pcr_banks_show_as_they_are_and_a_change_is_acted_on_at_the_next_boot(machine):
+    with machine(tpm=True) as vm:
+        open_tcg2(vm)
+        # Questions without storage start at the defaults their driver gave them: the TPM's four active banks.
+        seen = len(vm.console())
+        set_banks(vm, [("SHA1", "up"), ("SHA384", "up"), ("SHA512", "up")])
+        question = firmwares_question(vm, seen)
+        assert "Current PCRBanks is 0xF." in question and "New PCRBanks is 0x2." in question
+        vm.key("f12")  # the firmware changes the banks and restarts
+        # After that restart the form shows SHA256 alone: turning SHA1 on again asks for both.
+        open_tcg2(vm)
+        seen = len(vm.console())
+        set_banks(vm, [("SHA1", "down")])
+        question = firmwares_question(vm, seen)
+        vm.key("esc")
+    assert "Current PCRBanks is 0x2." in question and "New PCRBanks is 0x3." in question

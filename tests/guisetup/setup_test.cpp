@@ -1040,6 +1040,28 @@ TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOpti
   Leave();
 }
 
+// A question without storage has nothing to read its value from: it starts at the default its driver declared, and
+// the driver's RETRIEVE, at setup entry, is offered that value.
+TEST_F(SetupTest, AQuestionWithoutStorageStartsAtItsDefault) {
+  constexpr uint16_t kOn = 0x37, kOff = 0x38;
+  ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.Checkbox(1, 1, {.questionId = kOn, .varStore = 0, .offset = 0xFFFF, .flags = question_flag::kCallback}, 0,
+                 [&] { ifr.Default(0, IfrValueType::Boolean, 1); });
+    ifr.Checkbox(1, 1, {.questionId = kOff, .varStore = 0, .offset = 0xFFFF, .flags = question_flag::kCallback});
+  });
+  Enter();
+  const auto retrieved = [&](uint16_t questionId) {
+    std::optional<uint64_t> value;
+    for (const ValuesDriver::Call& call : driver.calls) {
+      if (call.questionId == questionId && call.action == BrowserAction::Retrieve) value = call.value;
+    }
+    return value;
+  };
+  EXPECT_EQ(retrieved(kOn), 1u);
+  EXPECT_EQ(retrieved(kOff), 0u);
+  Leave();
+}
+
 TEST_F(SetupTest, F10StopsOnATrueInconsistentIfAndTellsTheDriversItSavedForOnceItPasses) {
   constexpr uint16_t kLow = 0x35, kHigh = 0x36;
   constexpr uint16_t kLowAt = 8, kHighAt = 9;
