@@ -179,3 +179,24 @@ def test_the_tpms_pcr_banks_show_as_they_are_and_a_change_is_acted_on_at_the_nex
         question = firmwares_question(vm, seen)
         vm.key("esc")
     assert "Current PCRBanks is 0x2." in question and "New PCRBanks is 0x3." in question
+
+
+def test_an_http_boot_uri_is_stored_as_a_boot_option_and_a_short_description_is_refused(machine):
+    uri = "http://10.0.2.2/boot.efi"
+    with machine() as vm:
+        open_setup(vm)
+        vm.open_tab(10005)
+        vm.focus_row(r"^HTTP Boot Configuration", start="home", step="down")
+        vm.key("ret")
+        type_into(vm, r"^Boot URI$", uri)
+        # The driver leaves the description's least length to the browser, which says so and keeps the text it had.
+        vm.focus_row(r"^Input the description$", start="home", step="down")
+        vm.key(*["backspace"] * 12)
+        vm.type("ab")
+        vm.key("ret")
+        vm.screen().save(vm.state / "short_description.png")
+        vm.key("ret")  # the notice
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        options = [value for name, value in vm.variables().items() if re.fullmatch(r"Boot[0-9A-F]{4}", name)]
+    assert any(uri.encode() in value and "UEFI HTTP".encode("utf-16-le") in value for value in options)
