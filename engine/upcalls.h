@@ -39,11 +39,13 @@ bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds)
 // guisetup: runs the whole graphical setup over the engine's parsed forms. Absent until a layer shows setup.
 [[gnu::weak]] Status GuiStart();
 
-// guisetup: its confirmations of what a driver's callback asks for: resetting without saving, saving and leaving
-// setup, leaving without saving. What the user then chooses is done by the dialog.
+// guisetup: its confirmation of a reset without saving that a driver's callback asks for. What the user then
+// chooses is done by the dialog.
 [[gnu::weak]] void ConfirmResetRequest();
-[[gnu::weak]] void ConfirmSubmitRequest();
-[[gnu::weak]] void ConfirmExitRequest();
+
+// guisetup: leaves the form set of that package list for the page it was entered from, or ends the run when the
+// form set is all that the run shows.
+[[gnu::weak]] void LeaveFormSet(HiiHandle formSet);
 
 // guisetup: leaves the form page it shows, for the parent page or the exit confirmation. The argument is unused.
 [[gnu::weak]] Status ExitCurrentFormPage(void* unused);

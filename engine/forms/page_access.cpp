@@ -1,5 +1,8 @@
 #include "engine/forms/page_access.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/expressions/expression.h"
 #include "engine/forms/ifr_walk.h"
 #include "engine/forms/questions.h"
@@ -55,6 +58,21 @@ Status ForEachStoredQuestion(uint16_t page, Visit visit) {
   return last;
 }
 
+// Straight to storage: the cache keeps the unsaved edits of the variable's other questions.
+Status WriteStored(uint32_t index, ByteSpan value) {
+  VariableRecord* variable = FindVariableRecord(index);
+  if (variable == nullptr || (variable->storageFlags & storage_flag::kReadOnly) != 0) return EFI_SUCCESS;
+  switch (StorageClassOf(index, *variable)) {
+    case StorageClass::None: return EFI_SUCCESS;
+    case StorageClass::UefiVariable: {
+      const String name = variable->Name();
+      return WriteVariable({name.c_str(), variable->guid}, variable->attributes, value);
+    }
+    case StorageClass::ConfigRouting: return RouteVarStoreData(*variable, value, 0);
+  }
+  return EFI_SUCCESS;
+}
+
 }  // namespace
 
 Result<ControlRecord*> GetPageControl(uint16_t page, uint32_t index) {
@@ -76,19 +94,7 @@ Result<uint32_t> GetPageControlCount(uint16_t page) {
 Status SubmitPage(uint16_t page) {
   return ForEachStoredQuestion(page, [](const ControlRecord& control, Bytes& stored, Placement at) -> Status {
     TRY(GetVariableValue(control.variable, at.offset, at.width, stored.data() + at.offset));
-    VariableRecord* variable = FindVariableRecord(control.variable);
-    if (variable == nullptr || (variable->storageFlags & storage_flag::kReadOnly) != 0) return EFI_SUCCESS;
-    // Straight to storage: the cache keeps the unsaved edits of the variable's other questions.
-    const ByteSpan value(stored.data(), stored.size());
-    switch (StorageClassOf(control.variable, *variable)) {
-      case StorageClass::None: return EFI_SUCCESS;
-      case StorageClass::UefiVariable: {
-        const String name = variable->Name();
-        return WriteVariable({name.c_str(), variable->guid}, variable->attributes, value);
-      }
-      case StorageClass::ConfigRouting: return RouteVarStoreData(*variable, value, 0);
-    }
-    return EFI_SUCCESS;
+    return WriteStored(control.variable, ByteSpan(stored.data(), stored.size()));
   });
 }
 
@@ -100,6 +106,40 @@ Status DiscardPage(uint16_t page) {
     return CopyVariableBytes(CopyDirection::IntoCache, *cache, control.variable, at.offset, at.width,
                              stored.data() + at.offset);
   });
+}
+
+Status SubmitFormSet(uint64_t handle) {
+  // Each variable is written once, with every question of the form set in it: a driver that checks what it is
+  // given sees the whole of the user's edit, not one question of it at a time.
+  std::vector<std::pair<uint32_t, Bytes>> stores;
+  Status last = EFI_SUCCESS;
+  for (uint32_t number = 0; number < Forms().pages.Count(); ++number) {
+    const PageRecord* page = Forms().pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm() || page->handle != handle) continue;
+    last = ForEachStoredQuestion(
+        static_cast<uint16_t>(number), [&](const ControlRecord& control, Bytes& stored, Placement at) -> Status {
+          auto store =
+              std::find_if(stores.begin(), stores.end(), [&](auto& each) { return each.first == control.variable; });
+          if (store == stores.end()) store = stores.insert(stores.end(), {control.variable, std::move(stored)});
+          if (store->second.size() < size_t{at.offset} + at.width) return EFI_SUCCESS;
+          return GetVariableValue(control.variable, at.offset, at.width, store->second.data() + at.offset);
+        });
+  }
+  for (const auto& [variable, bytes] : stores) {
+    if (const Status written = WriteStored(variable, ByteSpan(bytes.data(), bytes.size())); Failed(written))
+      last = written;
+  }
+  return last;
+}
+
+Status DiscardFormSet(uint64_t handle) {
+  Status last = EFI_SUCCESS;
+  for (uint32_t number = 0; number < Forms().pages.Count(); ++number) {
+    const PageRecord* page = Forms().pages.Page(static_cast<uint16_t>(number));
+    if (page == nullptr || !page->ServesForm() || page->handle != handle) continue;
+    if (const Status discarded = DiscardPage(static_cast<uint16_t>(number)); Failed(discarded)) last = discarded;
+  }
+  return last;
 }
 
 std::vector<uint32_t>& FormList() {

@@ -19,6 +19,10 @@ Status SubmitPage(uint16_t page);
 // Puts the stored values of the page's questions back into the cache.
 Status DiscardPage(uint16_t page);
 
+// The same for every page of the form set of a package list (a page record's handle); each variable is written once.
+Status SubmitFormSet(uint64_t handle);
+Status DiscardFormSet(uint64_t handle);
+
 // The pages that submit and discard requests touched, until the request's handler empties it.
 std::vector<uint32_t>& FormList();
 void AddPageToFormList(uint32_t page);

@@ -18,6 +18,7 @@
 #include "engine/values/variable_storage.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
 #include "platform/services/system.h"
 
 namespace foyer {
@@ -192,13 +193,16 @@ Status CallConfigAccessCallback(HiiHandle handle, uint16_t questionId, uint8_t t
     status = access->Callback(access, action, questionId, type, static_cast<IfrTypeValue*>(value), &request);
     CallbackActive = wasActive;
   }
+  // The debug log names what drivers ask of the browser.
+  if (request != BrowserActionRequest::None)
+    DebugPrint(u"setup request %d of question %d", static_cast<uint32_t>(request), questionId);
   TRY(status);
   // What the driver changed in the HII database is applied before anyone looks at the lists again, but only on the
   // setup loop's own level: a callback from a refresh event runs inside a reader of the lists, so its changes wait
   // for the loop.
   if (action != BrowserAction::FormClose && HiiNotificationsPending() && CurrentTpl() == TPL_APPLICATION)
     ProcessHiiNotifications();
-  if (request != BrowserActionRequest::None) return ProcessBrowserActionRequest(request);
+  if (request != BrowserActionRequest::None) return ProcessBrowserActionRequest(request, handle);
   return EFI_SUCCESS;
 }
 
@@ -500,18 +504,32 @@ void CallFormSetCallbacks(HiiHandle handle, EngineAction action) {
   CallPages(reinterpret_cast<uint64_t>(handle), action);
 }
 
-Status ProcessBrowserActionRequest(BrowserActionRequest request) {
+Status ProcessBrowserActionRequest(BrowserActionRequest request, HiiHandle formSet) {
   const auto page = static_cast<uint16_t>(CurrentFormPage);
+  const auto key = reinterpret_cast<uint64_t>(formSet);
   const auto call = [](void (*confirm)()) {
     if (confirm != nullptr) confirm();
   };
   const auto leavePage = [] {
     if (ExitCurrentFormPage != nullptr) ExitCurrentFormPage(nullptr);
   };
+  // A driver's submit and exit end the browser's work on its own form set, which here is one among many: its
+  // values are stored or dropped and setup goes back to where the user entered it.
+  const auto leaveFormSet = [formSet] {
+    if (LeaveFormSet != nullptr) LeaveFormSet(formSet);
+  };
   switch (request) {
     case BrowserActionRequest::Reset: call(ConfirmResetRequest); break;
-    case BrowserActionRequest::Submit: call(ConfirmSubmitRequest); break;
-    case BrowserActionRequest::Exit: call(ConfirmExitRequest); break;
+    case BrowserActionRequest::Submit:
+      SubmitFormSet(key);
+      CallFormSetCallbacks(formSet, EngineAction::Submitted);
+      leaveFormSet();
+      break;
+    case BrowserActionRequest::Exit:
+      FormDiscardRequested = true;
+      DiscardFormSet(key);
+      leaveFormSet();
+      break;
     case BrowserActionRequest::FormSubmitExit:
       SubmitPage(page);
       leavePage();

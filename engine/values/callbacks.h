@@ -84,8 +84,9 @@ const ControlRecord* FindControlAgain(const ControlRecord& like);
 // The page that shows a form of a form set; none for the empty and removed handles.
 PageRecord* FindPageByForm(HiiHandle handle, uint16_t formId);
 
-// Acts on what a driver asked for at the end of its Callback: the graphical setup's confirmations, or a form-level
-// submit or discard of the current form page. Always success.
-Status ProcessBrowserActionRequest(BrowserActionRequest request);
+// Acts on what a driver asked for at the end of its Callback: a submit or discard of its form set, which it then
+// leaves, the graphical setup's confirmation of a reset, or a form-level submit or discard of the current form page.
+// Always success.
+Status ProcessBrowserActionRequest(BrowserActionRequest request, HiiHandle formSet);
 
 }  // namespace foyer

@@ -118,7 +118,17 @@ std::optional<uint32_t> ChooseVariable(const Guid* guid, const char16_t* name) {
   const uint64_t contextHandle = context != nullptr ? reinterpret_cast<uint64_t>(context->handle) : 0;
   if (guid == nullptr) {
     if (context == nullptr) return std::nullopt;
-    return context->variable;
+    const auto isBufferStore = [contextHandle](const VariableRecord* variable) {
+      return variable != nullptr && variable->handle == contextHandle &&
+             (variable->storageFlags & (storage_flag::kNameValue | storage_flag::kNoStorage)) == 0;
+    };
+    if (isBufferStore(FindVariableRecord(context->variable))) return context->variable;
+    // A question without storage of its form set (a goto, an action) names none: the form set's first buffer
+    // store is the default one.
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+      if (isBufferStore(FindVariableRecord(index))) return index;
+    }
+    return std::nullopt;
   }
   if (name == nullptr) return std::nullopt;
   std::optional<uint32_t> last;

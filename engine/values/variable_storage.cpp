@@ -100,8 +100,20 @@ Status BuildVariableCache(const VariableCache* defaults) {
   VariableCache values;
   values.Resize(count);
   Status status = EFI_SUCCESS;
+  // A question without storage has nothing to read: it starts at its default, as its driver declared it.
+  const VariableCache* initial = defaults != nullptr ? defaults : OptimalDefaults();
+  const auto withoutStorage = [](uint32_t index) {
+    const VariableRecord* variable = FindVariableRecord(index);
+    return variable != nullptr && (variable->storageFlags & storage_flag::kNoStorage) != 0;
+  };
   for (uint32_t index = 0; index < count; ++index) {
     values.Entry(index) = CopyOrEmpty(stored.Value(index));
+    if (withoutStorage(index) && initial != nullptr && !initial->Value(index).empty()) {
+      // The snapshot holds the same start, so that the change log sees no edit in it.
+      stored.Entry(index) = CopyOrEmpty(initial->Value(index));
+      values.Entry(index) = CopyOrEmpty(initial->Value(index));
+      continue;
+    }
     if (values.Entry(index).empty() && defaults != nullptr && !defaults->Value(index).empty()) {
       Result<Bytes> copy = Bytes::Copy(defaults->Value(index));
       if (copy) {

@@ -477,7 +477,11 @@ void NodeRefreshSelectable(GuiNode* node) {
         case kCalendarNode:
         case kImageButtonNode:
         case kSplitButtonNode:
-        case kTreeNode: focusable = item.kind != item_kind::kNoValue && item.kind != item_kind::kPlainText; break;
+        // The path row above a sub-form's rows names the form, no setting: the pointer takes it back, the keys pass it.
+        case kTreeNode:
+          focusable = item.kind != item_kind::kNoValue && item.kind != item_kind::kPlainText &&
+                      item.kind != item_kind::kPagePath;
+          break;
         default: break;
       }
     } else if (item.IsQuestion()) {

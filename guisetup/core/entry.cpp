@@ -40,6 +40,8 @@ constexpr VariableName kSecureEraseVariable{u"SecureErase", "97FF3BFE-6AB4-47A6-
 constexpr uint32_t kVariableAttributes = 7;
 constexpr size_t kStartOnEasyByte = 1971;  // of "Setup"
 constexpr uint16_t kFirstSubPage = 2;
+// Forms nest far less deeply than this; the walk up a form set's parents stops here in any case.
+constexpr int kMostFormDepth = 64;
 constexpr uint8_t kDateTimeDivisor = 5, kOtherDivisor = 10;
 
 bool Interactive(const ControlRecord& control) { return (control.flags & control_flag::kCallback) != 0; }
@@ -187,6 +189,27 @@ Status ExitCurrentFormPage() {
   }
   RunConfirmDialog(ConfirmDialogType::kExitPage);
   return EFI_SUCCESS;
+}
+
+void LeaveFormSet(uint64_t formSet) {
+  const PageRecord* page = FindPageByIndex(CurrentRun().currentFormPageNumber);
+  if (page == nullptr || page->handle != formSet) return;
+  // Up to the form set's first form: the one that another form set's page, or a tab, opened.
+  for (int guard = 0; guard < kMostFormDepth && page->parentPage >= kFirstSubPage; ++guard) {
+    const PageRecord* parent = FindPageByIndex(page->parentPage);
+    if (parent == nullptr || parent->handle != formSet) break;
+    page = parent;
+  }
+  if (page->parentPage >= kFirstSubPage) {
+    GuiOpenFormPageByNumber(page->parentPage);
+    return;
+  }
+  if (const uint16_t back = PopFormHistory(page->pageNumber); back != 0) {
+    GuiOpenFormPageByNumber(back);
+    return;
+  }
+  // The form set is all that this run shows.
+  QuitSetup(false);
 }
 
 void GuiOpenFormPage(GuiNode* formPage, const PageRecord& page) {
@@ -408,17 +431,13 @@ void ReopenFormPage(uint16_t pageNumber) {
   if (gui::InsideRun()) gui::ReopenFormPageLater(pageNumber);
 }
 
-// A driver's callback asks for these through its action request; the user confirms each in a dialog.
+// A driver's callback asks for these through its action request; the user confirms a reset in a dialog.
+void LeaveFormSet(HiiHandle formSet) {
+  if (gui::InsideRun()) gui::LeaveFormSet(reinterpret_cast<uint64_t>(formSet));
+}
+
 void ConfirmResetRequest() {
   if (gui::InsideRun()) gui::ConfirmResetRequest();
-}
-
-void ConfirmSubmitRequest() {
-  if (gui::InsideRun()) gui::ConfirmSubmitRequest();
-}
-
-void ConfirmExitRequest() {
-  if (gui::InsideRun()) gui::ConfirmExitRequest();
 }
 
 }  // namespace foyer

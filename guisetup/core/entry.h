@@ -21,6 +21,9 @@ void RestoreEntryLanguage();
 void TakeEntryLanguage();
 // The engine's form-exit request: the parent form, or on a tab the exit confirmation (then EFI_SUCCESS).
 Status ExitCurrentFormPage();
+// Leaves the form set that the form shown belongs to, for the page it was entered from; ends the run when nothing
+// came before it. Nothing when the form shown is of another form set.
+void LeaveFormSet(uint64_t formSet);
 void GuiOpenFormPage(GuiNode* formPage, const PageRecord& page);
 void GuiOpenFormPageByNumber(uint16_t pageNumber);
 // Pages of our own form set with that form id.

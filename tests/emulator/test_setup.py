@@ -36,8 +36,9 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
         vm.settle()
         shown = vm.screen()
         shown.save(vm.state / "platform.png")
-        # Past the back row to the resolution choice, whose list opens and takes the next entry.
-        vm.key("down", "ret")
+        # The form opens on the resolution choice (the path row above it takes no focus), whose list opens and takes
+        # the next entry.
+        vm.key("ret")
         vm.settle()
         vm.key("down", "ret")
         vm.settle()
@@ -83,8 +84,8 @@ def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_sho
         vm.settle()
         listed = vm.screen()
         listed.save(vm.state / "controllers.png")
-        # The first controller asks for a repair; choosing it repairs it, and its row says so.
-        vm.key("down", "ret")
+        # The first controller, which has the focus, asks for a repair; choosing it repairs it, and its row says so.
+        vm.key("ret")
         vm.settle()
         repaired = vm.screen()
         repaired.save(vm.state / "repaired.png")

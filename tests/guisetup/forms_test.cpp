@@ -411,16 +411,49 @@ TEST_F(FormsTest, ADriversSubmitAndExitFromItsTopFormGoesBackToTheTab) {
   Leave();
 }
 
-// The path row names the form, no question: while it has the focus the help line is empty.
-TEST_F(FormsTest, HomeOnADriversFormShowsThePathRowWithoutARowsHelp) {
+// The path row names the form, no setting: Home and Up from the first row stay on the form's rows, and the help
+// line tells of the row that has the focus.
+TEST_F(FormsTest, ThePathRowOfADriversFormTakesNoFocus) {
   EnterOn(board::form::kAdvanced);
   FocusByKeys(u"Kinds test driver");
   firmware.Press(Key::Enter);
   ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  GuiNode* page = CurrentRun().currentFormPage;
+  GuiNode* path = NodeFindByObjectId(page, object::kBackRow);
+  ASSERT_NE(path, nullptr);
+  const String first = Prompts().front();
   FocusByKeys(u"Port");
   EXPECT_EQ(HelpText(), u"Port");
   firmware.Press(Key::Home);
-  EXPECT_EQ(HelpText(), u"");
+  EXPECT_EQ(Focused(), FocusableIn(Row(first)));
+  EXPECT_EQ(HelpText(), first);
+  firmware.Press(Key::Up);
+  ASSERT_NE(Focused(), nullptr);
+  EXPECT_FALSE(path->View()->IsAncestorOf(Focused()));
+  EXPECT_EQ(CurrentRun().currentFormPage, page);
+  Leave();
+}
+
+// A driver that asks to submit its form set from a form that a tab opened: its values are stored, the form set is
+// left for the tab's page, and setup goes on without asking.
+TEST_F(FormsTest, ADriversSubmitStoresItsFormSetAndGoesBackToTheTab) {
+  EnterOn(board::form::kAdvanced);
+  FocusByKeys(u"Kinds test driver");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
+    if (call.questionId == KindsDriver::kPort && call.action == BrowserAction::Changed)
+      *request = BrowserActionRequest::Submit;
+    return EFI_SUCCESS;
+  };
+  FocusByKeys(u"Port");
+  firmware.Press(u'6', Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
+  firmware.RunFor(Milliseconds(300));
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_TRUE(firmware.Running());
+  EXPECT_EQ(driver.store[2], 6);
+  EXPECT_EQ(CallsOf(KindsDriver::kPort, BrowserAction::Submitted), 1u);
   Leave();
 }
 

@@ -952,9 +952,20 @@ TEST_F(PointerSetupTest, ChoosingALanguageShowsThePageAgainOnTheLanguageRowWitho
   Leave();
 }
 
-// A driver's page that it rebuilds loses its rows under the focus; the back row that takes it shows no help, as on
-// any page opened, not the help of a row that is gone.
-TEST_F(SetupTest, ADriversPageBuiltAgainWithTheFocusOnItsBackRowShowsNoRowsHelp) {
+// The row group whose views hold the focus on the form page shown; none when the focus is elsewhere.
+GuiNode* FocusedRow(CView* focused) {
+  GuiNode* found = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (found == nullptr && focused != nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
+        node->View() != nullptr && node->View()->IsAncestorOf(focused))
+      found = node;
+  });
+  return found;
+}
+
+// A driver's page that it rebuilds loses its rows under the focus. The focus goes to a row that is there, never to
+// the path row, and the help line tells of that row, not of one that is gone.
+TEST_F(SetupTest, ADriversPageBuiltAgainUnderTheFocusPutsItOnARowThatIsThere) {
   ValuesDriver driver;
   driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
     if (call.action == BrowserAction::Changed) EXPECT_EQ(driver.RebuildForms(true), EFI_SUCCESS);
@@ -971,7 +982,6 @@ TEST_F(SetupTest, ADriversPageBuiltAgainWithTheFocusOnItsBackRowShowsNoRowsHelp)
   GuiOnItemEvent(entry->item, opened, nullptr);
   GuiNode* page = CurrentRun().currentFormPage;
   ASSERT_NE(NodeFindByObjectId(page, object::kBackRow), nullptr);
-  EXPECT_EQ(HelpText(), u"");  // a page opened with the focus on its back row
 
   GuiNode* number = nullptr;
   ForEachNode(page, [&](GuiNode* node) {
@@ -987,12 +997,16 @@ TEST_F(SetupTest, ADriversPageBuiltAgainWithTheFocusOnItsBackRowShowsNoRowsHelp)
   GuiOnItemEvent(ValueOf(number)->item, changed, &seven);
   ASSERT_TRUE(firmware.RunUntil(
       [&] { return CurrentRun().currentFormPage != nullptr && CurrentRun().currentFormPage != page; }));
-  CView* focused = Focused();
   GuiNode* back = NodeFindByObjectId(CurrentRun().currentFormPage, object::kBackRow);
   ASSERT_NE(back, nullptr);
+  CView* focused = Focused();
   ASSERT_NE(focused, nullptr);
-  EXPECT_TRUE(back->View()->IsAncestorOf(focused));
-  EXPECT_EQ(HelpText(), u"");
+  EXPECT_FALSE(back->View()->IsAncestorOf(focused));
+  GuiNode* row = FocusedRow(focused);
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(row->item->control, nullptr);
+  const ControlRecord& control = *row->item->control;
+  EXPECT_EQ(HelpText(), HiiText(reinterpret_cast<HiiHandle>(control.handle), control.help));
   Leave();
 }
 
@@ -1097,6 +1111,28 @@ TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOpti
   EXPECT_EQ(inner, EFI_SUCCESS);
   EXPECT_EQ(opcodes(), before);
   EXPECT_EQ(BootOptions.Count(), options);
+  Leave();
+}
+
+// A question without storage has nothing to read its value from: it starts at the default its driver declared, and
+// the driver's RETRIEVE, at setup entry, is offered that value.
+TEST_F(SetupTest, AQuestionWithoutStorageStartsAtItsDefault) {
+  constexpr uint16_t kOn = 0x37, kOff = 0x38;
+  ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.Checkbox(1, 1, {.questionId = kOn, .varStore = 0, .offset = 0xFFFF, .flags = question_flag::kCallback}, 0,
+                 [&] { ifr.Default(0, IfrValueType::Boolean, 1); });
+    ifr.Checkbox(1, 1, {.questionId = kOff, .varStore = 0, .offset = 0xFFFF, .flags = question_flag::kCallback});
+  });
+  Enter();
+  const auto retrieved = [&](uint16_t questionId) {
+    std::optional<uint64_t> value;
+    for (const ValuesDriver::Call& call : driver.calls) {
+      if (call.questionId == questionId && call.action == BrowserAction::Retrieve) value = call.value;
+    }
+    return value;
+  };
+  EXPECT_EQ(retrieved(kOn), 1u);
+  EXPECT_EQ(retrieved(kOff), 0u);
   Leave();
 }
 
@@ -1253,20 +1289,23 @@ TEST_F(SetupTest, AnActionThatAsksForTicksHearsItsPromptAndTheRowAboveItShowsWha
   Leave();
 }
 
-TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsConfirmedAndThenDone) {
+// What a driver's callback asks of the browser. A submit or exit is about its own form set: its values are stored
+// or dropped, and the browser that shows only that form set ends without asking. A reset is confirmed first.
+TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsDoneForItsFormSet) {
   const struct {
     BrowserActionRequest request;
-    bool saved, reset;
+    bool confirmed, saved, reset;
   } cases[] = {
-      {BrowserActionRequest::Submit, true, false},
-      {BrowserActionRequest::Exit, false, false},
-      {BrowserActionRequest::Reset, false, true},
+      {BrowserActionRequest::Submit, false, true, false},
+      {BrowserActionRequest::Exit, false, false, false},
+      {BrowserActionRequest::Reset, true, false, true},
   };
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
   for (const auto& each : cases) {
     SCOPED_TRACE(static_cast<int>(each.request));
     driver.store.assign(ValuesDriver::kStoreSize, 0);
+    driver.calls.clear();
     Status result = EFI_NOT_READY;
     firmware.Start([&] { result = SendForm({&handle, 1}); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
@@ -1276,14 +1315,19 @@ TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsConfirmedAndThenDone) {
     };
 
     firmware.Press(u'5', Key::Enter);
-    ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
-    firmware.Press(Key::Enter);  // Ok
+    if (each.confirmed) {
+      ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+      firmware.Press(Key::Enter);  // Ok
+    }
     ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
 
     // A reset ends it before SendForm could return to its caller.
     EXPECT_EQ(result == EFI_SUCCESS, !each.reset);
     EXPECT_EQ(driver.store[0] == 5, each.saved);
     EXPECT_EQ(firmware.WasReset(), each.reset);
+    const bool told = std::any_of(driver.calls.begin(), driver.calls.end(),
+                                  [](const auto& call) { return call.action == BrowserAction::Submitted; });
+    EXPECT_EQ(told, each.saved);
   }
 }
 

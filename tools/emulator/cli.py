@@ -58,7 +58,7 @@ def run(args, qemu_arguments):
     display = "none" if args.script else "window" if has_display else "vnc"
     state = args.state or Path(tempfile.mkdtemp(prefix="foyer-"))
     machine = Machine(state, drivers=args.driver, usb=args.usb, display=display, qemu_arguments=qemu_arguments,
-                      volume=args.volume, keep_state=bool(args.state))
+                      volume=args.volume, keep_state=bool(args.state), tpm=args.tpm)
     with machine:
         if args.script:
             run_script(machine, args.script)
@@ -82,6 +82,7 @@ def main():
     runner.add_argument("--usb", type=Path, help="a folder to attach as a USB drive; changes are copied back")
     runner.add_argument("--volume", type=Path, help="another build of foyer.fv")
     runner.add_argument("--script", type=Path, help="steps to run instead of a person")
+    runner.add_argument("--tpm", action="store_true", help="attach a TPM 2.0 (swtpm)")
     commands.add_parser("vars", help="print the stored variables as JSON").add_argument("--state", type=Path, required=True)
     args = parser.parse_args(arguments)
 

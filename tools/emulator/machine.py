@@ -46,7 +46,7 @@ class Machine:
     """Use it in a `with` block. An error in the block leaves failure.png and the logs in the state folder."""
 
     def __init__(self, state, *, drivers=(), usb=None, display="none", qemu_arguments=(), volume=None, keep_state=True,
-                 host_network=False, beside=()):
+                 host_network=False, beside=(), tpm=False):
         self.state = Path(state).resolve()
         self._drivers, self._usb_folder, self._display = drivers, usb, display
         self._qemu_arguments, self._keep_state = qemu_arguments, keep_state
@@ -56,6 +56,9 @@ class Machine:
         # guest reaches them at 10.0.2.2, and nothing leaves the host. They should end when QEMU ends.
         self._beside = [[str(argument) for argument in program] for program in beside]
         self._volume = Path(volume or BUILD / "foyer.fv")
+        # A TPM 2.0 on the CRB interface, served by swtpm; its state stays in the state folder, like the NVRAM.
+        self._tpm = tpm
+        self._tpm_process = None
         self._log_position = self._resets_seen = 0
         self._process = self._usb = None
 
@@ -70,6 +73,8 @@ class Machine:
         if self._usb_folder:
             self._usb = disks.UsbDrive(self._usb_folder, self._scratch_file("usb.img"))
 
+        if self._tpm:
+            self._start_tpm()
         ours, theirs = socket.socketpair()
         with theirs:
             command = [str(argument) for argument in self._command(theirs.fileno())]
@@ -87,6 +92,9 @@ class Machine:
             self.screen().save(self.state / "failure.png")
         self._process.terminate()
         self._process.wait()
+        if self._tpm_process:
+            self._tpm_process.terminate()
+            self._tpm_process.wait()
         if self._usb:
             self._usb.copy_back()
         self._scratch.cleanup()
@@ -104,6 +112,26 @@ class Machine:
         volume = self._scratch_file("volume.fv")
         volume.write_bytes(firmware_volume.volume(files))
         return volume
+
+    def _start_tpm(self):
+        folder = self.state / "tpm"
+        folder.mkdir(exist_ok=True)
+        self._tpm_socket = self._scratch_file("tpm.sock")
+        self._tpm_process = subprocess.Popen(
+            ["swtpm", "socket", "--tpm2", "--tpmstate", f"dir={folder}",
+             "--ctrl", f"type=unixio,path={self._tpm_socket}", "--log", f"file={self.state / 'tpm.log'}"],
+            stdin=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not self._tpm_socket.exists():
+            if self._tpm_process.poll() is not None or time.monotonic() > deadline:
+                raise MachineError("swtpm did not start")
+            time.sleep(POLL)
+
+    def _tpm_arguments(self):
+        if not self._tpm:
+            return []
+        return ["-chardev", f"socket,id=tpm,path={self._tpm_socket}", "-tpmdev", "emulator,id=tpm,chardev=tpm",
+                "-device", "tpm-crb,tpmdev=tpm"]
 
     def _in_own_network(self, command):
         """QEMU, and the programs beside it started first, in a new network namespace; QEMU keeps the process."""
@@ -130,7 +158,7 @@ class Machine:
             "-device", "virtio-net-pci,netdev=net,romfile=",
             "-serial", "file:serial.log", "-debugcon", "file:debug.log", "-global", "isa-debugcon.iobase=0x402",
             "-chardev", f"socket,id=monitor,fd={monitor_descriptor}", "-mon", "chardev=monitor,mode=control",
-            *self._qemu_arguments,
+            *self._tpm_arguments(), *self._qemu_arguments,
         ]
 
     # What the machine says

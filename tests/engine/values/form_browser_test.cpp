@@ -22,18 +22,19 @@ class FormBrowserTest : public ValuesTest {
     store = IndexOf(u"TestStore");
   }
 
-  // Runs `during` inside the driver's callback of a RETRIEVE, as a driver would call the browser.
-  void InsideCallback(const std::function<void(FormBrowser2Protocol&)>& during) {
+  // Runs `during` inside the driver's callback of a RETRIEVE of the question, as a driver would call the browser.
+  void InsideCallback(const std::function<void(FormBrowser2Protocol&)>& during,
+                      uint16_t questionId = ValuesDriver::kNumber) {
     driver->onCallback = [&](const ValuesDriver::Call&, IfrTypeValue*, BrowserActionRequest*) {
       during(*LocateProtocol<FormBrowser2Protocol>());
       return EFI_SUCCESS;
     };
     const ControlRecord* number = nullptr;
     Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
-      if (control.questionId == ValuesDriver::kNumber && number == nullptr) number = &control;
+      if (control.questionId == questionId && number == nullptr) number = &control;
     });
     ASSERT_NE(number, nullptr);
-    InvokeQuestionCallback(*number, ValuesDriver::kNumber, EngineAction::Retrieve);
+    InvokeQuestionCallback(*number, questionId, EngineAction::Retrieve);
   }
 
   std::optional<ValuesDriver> driver;
@@ -65,6 +66,28 @@ TEST_F(FormBrowserTest, ADriverReadsAndWritesTheBrowsersCopyOnlyFromItsCallback)
   });
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(store, 2), 0x7F);
   EXPECT_TRUE(UnsavedValuesFlag);
+}
+
+// A driver called back for a question that stores nothing (an action, a goto) and asks without a store's name gets
+// its form set's store, as it does for its other questions.
+TEST_F(FormBrowserTest, ADriverAskingWithoutAStoreForAQuestionThatStoresNothingGetsItsFormSetsStore) {
+  SetVariableValueAs<uint8_t>(store, 2, 0x5A);
+  bool asked = false;
+  InsideCallback(
+      [&](FormBrowser2Protocol& inside) {
+        asked = true;
+        size_t size = 0;
+        ASSERT_EQ(inside.BrowserCallback(&inside, &size, nullptr, true, nullptr, nullptr), EFI_BUFFER_TOO_SMALL);
+        String answer(size / sizeof(char16_t), u'\0');
+        ASSERT_EQ(inside.BrowserCallback(&inside, &size, answer.data(), true, nullptr, nullptr), EFI_SUCCESS);
+        EXPECT_TRUE(StringView(answer.c_str()).starts_with(u"OFFSET=0&WIDTH=10&VALUE=")) << ToAscii(answer);
+        String text = u"OFFSET=3&WIDTH=1&VALUE=6B";
+        size = 0;
+        EXPECT_EQ(inside.BrowserCallback(&inside, &size, text.data(), false, nullptr, nullptr), EFI_SUCCESS);
+      },
+      ValuesDriver::kApply);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(store, 3), 0x6B);
 }
 
 TEST_F(FormBrowserTest, ABadTextToStoreIsRefusedWholeAndChangesNothing) {

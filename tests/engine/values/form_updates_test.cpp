@@ -282,16 +282,17 @@ TEST_F(FormUpdatesTest, ARefreshEventWhoseDriverRebuildsItsFormsLeavesTheChangeT
 // it is answered for its own form set, and only while the browser's read is under way.
 TEST_F(FormUpdatesTest, ADriverAskingTheBrowserFromItsExtractConfigIsAnsweredForItsOwnFormSet) {
   FormBrowser2Protocol& browser = EngineFormBrowser();
-  ASSERT_EQ(SetVariableValue(store, 0, 2, ByteVector{0x34, 0x12}.data()), EFI_SUCCESS);
   struct Asked {
     const Guid* guid;
     const char16_t* name;
     Status expected;
   };
   for (const Asked& asked : {Asked{&ValuesDriver::kStoreGuid, u"TestStore", EFI_SUCCESS},
-                             // Without a store: the form set's first variable, which is not the driver's.
-                             Asked{nullptr, nullptr, EFI_NOT_FOUND}}) {
+                             // Without a store: its form set's buffer store, the same one.
+                             Asked{nullptr, nullptr, EFI_SUCCESS}}) {
     SCOPED_TRACE(asked.guid != nullptr ? "its store" : "no store named");
+    // Each refresh reads the driver's own value back into the cache.
+    ASSERT_EQ(SetVariableValue(store, 0, 2, ByteVector{0x34, 0x12}.data()), EFI_SUCCESS);
     std::optional<Status> status;
     String answer;
     driver->onExtract = [&] {
