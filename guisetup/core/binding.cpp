@@ -18,6 +18,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/upcalls.h"
 #include "platform/base/text.h"
+#include "strings/foyer/security.h"
 #include "widgets/containers/flow_container.h"
 #include "widgets/containers/horizontal_list_container.h"
 #include "widgets/containers/page_container.h"
@@ -199,6 +200,14 @@ std::optional<BoundValue> NumberValue(const ControlRecord& control) {
   return value;
 }
 
+// Whether a setup password is set, as the password row says it: only that its stored text is not empty is read.
+std::optional<BoundValue> PasswordState(const ControlRecord& control) {
+  std::optional<BoundValue> stored = StoredBytes(control, false);
+  const bool installed = stored && std::any_of(stored->begin(), stored->end(), [](uint8_t byte) { return byte != 0; });
+  if (stored) std::fill(stored->begin(), stored->end(), uint8_t{0});
+  return OwnTextValue(installed ? str::kPasswordInstalled : str::kPasswordNotInstalled);
+}
+
 std::optional<BoundValue> QuestionValue(GuiItem& item) {
   const ControlRecord& control = *item.control;
   switch (item.kind) {
@@ -217,7 +226,12 @@ std::optional<BoundValue> QuestionValue(GuiItem& item) {
     case ControlType::Checkbox: return StoredBytes(control, false);
     case ControlType::Numeric: return NumberValue(control);
     case ControlType::String: return StoredBytes(control, true);
-    case ControlType::Password: return BoundValue(GetControlStorageWidth(control) + sizeof(char16_t), 0);
+    case ControlType::Password:
+      if (control.variable == kPasswordVariable) return PasswordState(control);
+      return BoundValue(GetControlStorageWidth(control) + sizeof(char16_t), 0);
+    case ControlType::Submenu:
+      if (item.copy != nullptr && !item.copy->rowStatus.empty()) return TextValue(item.copy->rowStatus);
+      return std::nullopt;
     case ControlType::Date:
     case ControlType::Time: {
       Time time{};

@@ -1,4 +1,5 @@
 #include "board/forms/main_form_set.h"
+#include "board/forms/store_layout.h"
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
@@ -19,6 +20,8 @@
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/system_summary.h"
+#include "platform/graphics/theme.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/services/event.h"
 #include "platform/services/ifr_builder.h"
@@ -150,6 +153,43 @@ TEST_F(SetupTest, APageShownAgainWithoutAnItemKeepsTheFocusItHad) {
   ASSERT_EQ(InstallProtocol(device, *LocateProtocol<GraphicsOutputProtocol>()), EFI_SUCCESS);
   firmware.RunFor(Milliseconds(300));
   EXPECT_EQ(Focused(), focused);
+  Leave();
+}
+
+// What a row says in its value column, and where that column starts on the screen.
+struct ShownValue {
+  String text;
+  int32_t x = -1;
+  uint32_t colour = 0;
+};
+ShownValue ShownValueOf(GuiNode* value) {
+  if (value == nullptr || value->widget == nullptr || value->View() == nullptr) return {};
+  const auto* control = static_cast<CControl*>(value->widget);
+  return {control->value ? Ucs2FromBytes(*control->value) : String(), value->View()->ScreenX(), control->textColor};
+}
+
+TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusInTheValueColumn) {
+  ByteVector passwords(81);
+  passwords[board::password::kUser] = 0x5A;  // the administrator's would be asked for on the way in
+  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, passwords);
+  Enter();
+  OpenFormByIndex(FindPageByFormId(board::form::kSecurity)->pageNumber);
+  const ShownValue column = ShownValueOf(ValueOf(Row(u"Secure Boot Mode")));
+  ASSERT_GT(column.x, 0);
+  const ShownValue administrator = ShownValueOf(ValueOf(Row(u"Administrator Password")));
+  const ShownValue user = ShownValueOf(ValueOf(Row(u"User Password")));
+  EXPECT_EQ(administrator.text, u"Not Installed");
+  EXPECT_EQ(user.text, u"Installed");
+  EXPECT_EQ(administrator.x, column.x);
+  EXPECT_EQ(user.x, column.x);
+
+  OpenFormByIndex(FindPageByFormId(board::form::kAdvanced)->pageNumber);
+  GuiNode* health = Row(u"Foyer Health Monitor");
+  ASSERT_NE(health, nullptr);
+  const ShownValue status = ShownValueOf(ValueOf(health));
+  EXPECT_EQ(status.text, u"Repair Required");
+  EXPECT_EQ(status.x, column.x);
+  EXPECT_EQ(status.colour, theme::kAlarm);
   Leave();
 }
 
