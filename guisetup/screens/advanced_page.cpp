@@ -872,16 +872,39 @@ GuiNode* BuildFormPage(uint16_t number) {
     button->hasCallback = true;
   }
   std::vector<RowSource> sources = RowSourcesOf(*record);
+  // A heading over lists that have no entries here heads nothing, and goes: the last heading built, and whether a
+  // list was expanded under it. The rows that mark where a list's entries go are never shown.
+  GuiNode* heading = nullptr;
+  bool listUnderHeading = false;
+  const auto headsNothing = [](const GuiNode* node) {
+    for (const GuiNode* row = node->nextSibling; row != nullptr; row = row->nextSibling) {
+      if (!HasItem(*row) || row->item->conditionState != kStateHidden) return false;
+    }
+    return true;
+  };
+  const auto dropEmptyHeading = [&] {
+    if (heading != nullptr && listUnderHeading && headsNothing(heading)) {
+      NodeRemoveChild(rows, heading);
+      FreeNodeTree(heading);
+    }
+    heading = nullptr;
+    listUnderHeading = false;
+  };
   for (const RowSource& source : sources) {
     const ControlRecord& control = *source.control;
     const SpecialControlRecord* special = nullptr;
     if (IsDynamicQuestion(control, &special)) {
       GuiNode* none = nullptr;
       ExpandDynamicQuestion(rows, none, control, *special, true);
+      listUnderHeading = true;
       continue;
     }
-    BuildQuestionRow(rows, control);
+    const bool subtitle = OpOf(OpcodeOf(control)) == IfrOp::Subtitle;
+    if (subtitle) dropEmptyHeading();
+    GuiNode* row = BuildQuestionRow(rows, control);
+    if (subtitle) heading = row;
   }
+  dropEmptyHeading();
   // The favourites form lists the questions of the shortlist.
   if (record->formId == kShortlistFormId && FindPageByFormId(kShortlistFormId) == record) BuildFavoriteItemRows(rows);
   ApplyPropertyTable(page, kFormTable);

@@ -193,6 +193,20 @@ TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusIn
   Leave();
 }
 
+TEST_F(SetupTest, AHeadingOverListsWithNoEntriesIsLeftOutAndOneWithEntriesStays) {
+  PutBootOptions({{1, 1, u"UEFI Disk"}});
+  firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  Enter();
+  OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+  EXPECT_NE(Row(u"Boot Option #1"), nullptr);
+  // No driver options: their heading would stand over nothing at the end of the page.
+  EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
+  EXPECT_NE(Row(u"Boot Override"), nullptr);
+  EXPECT_NE(Row(u"Boot Order"), nullptr);
+  Leave();
+}
+
 // Setup with the pointer of a tablet.
 class PointerSetupTest : public SetupTest {
  protected:
