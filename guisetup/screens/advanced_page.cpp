@@ -31,6 +31,7 @@
 #include "strings/foyer/engine.h"
 #include "strings/foyer/setup.h"
 #include "widgets/containers/page_container.h"
+#include "widgets/controls/calendar.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/static_text.h"
 #include "widgets/controls/toolkit_pictures.h"
@@ -1488,6 +1489,15 @@ void StartMonitorPanel() {
   if (panel == nullptr || panel->View() == nullptr || monitorTimer >= 0) return;
   monitorPosition = 0;
   monitorTimer = CTimerService::Instance().AddViewTimer(panel->View(), kMonitorTickPeriod, 0);
+  // The page is first drawn with every reading and the clock read, rather than with placeholders that the ticks
+  // replace a moment later.
+  size_t cells = 0;
+  for (const MonitorSection& section : kSections) cells += section.cells.size();
+  for (size_t i = 0; i <= cells; ++i) TickMonitorPanel(nullptr, nullptr);
+  if (GuiNode* clock = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
+      clock != nullptr && clock->kind == kCalendarNode && clock->widget != nullptr) {
+    static_cast<CCalendar*>(clock->widget)->Refresh();
+  }
 }
 
 int64_t TickMonitorPanel(GuiItem*, const void*) {

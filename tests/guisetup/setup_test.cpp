@@ -34,6 +34,7 @@
 #include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
 #include "widgets/containers/page_container.h"
+#include "widgets/controls/calendar.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
@@ -207,6 +208,23 @@ TEST_F(SetupTest, AHeadingOverListsWithNoEntriesIsLeftOutAndOneWithEntriesStays)
   Leave();
 }
 
+TEST_F(SetupTest, TheFirstPageShownHasTheClockAndEveryMonitorReadingRead) {
+  Enter();
+  constexpr uint32_t kClockObject = 30729, kMonitorValueObject = 30766;
+  GuiNode* clock = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
+  ASSERT_TRUE(clock != nullptr && clock->widget != nullptr);
+  EXPECT_NE(static_cast<CCalendar*>(clock->widget)->DateLabel()->Text(), CCalendar::kFirstDate);
+  size_t values = 0;
+  ForEachNode(NodeFindByObjectId(CurrentRun().advancedPage, object::kMonitorPanel), [&](GuiNode* node) {
+    if (node->objectId != kMonitorValueObject || node->widget == nullptr) return;
+    ++values;
+    const auto* control = static_cast<CControl*>(node->widget);
+    EXPECT_NE(control->value ? Ucs2FromBytes(*control->value) : String(), u"N/A");
+  });
+  EXPECT_GT(values, 4u);
+  Leave();
+}
+
 // Setup with the pointer of a tablet.
 class PointerSetupTest : public SetupTest {
  protected:
@@ -235,6 +253,26 @@ class PointerSetupTest : public SetupTest {
     return found;
   }
 };
+
+TEST_F(PointerSetupTest, TheHeadersClockLosesItsHoverLookOnceTheDatePopupIsClosedAndThePointerLeaves) {
+  Enter();
+  constexpr uint32_t kClockObject = 30729;
+  GuiNode* clock = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
+  ASSERT_TRUE(clock != nullptr && clock->widget != nullptr);
+  const auto* control = static_cast<CCalendar*>(clock->widget);
+  ClickOn(control->Button()->GetView());
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  EXPECT_NE(control->hovered, 0);
+  // Over the popup's buttons, and closed from there.
+  firmware.tablet.MoveTo(512, 430);
+  firmware.RunFor(Milliseconds(200));
+  firmware.Press(Key::Esc);
+  ASSERT_FALSE(PopupDialog::AnyOpen());
+  firmware.tablet.MoveTo(300, 400);
+  firmware.RunFor(Milliseconds(200));
+  EXPECT_EQ(control->hovered, 0);
+  Leave();
+}
 
 TEST_F(PointerSetupTest, AClickOnAnActionsTextMovesTheFocusOnToTheNextRowsControl) {
   ValuesDriver driver;
