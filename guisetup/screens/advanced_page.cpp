@@ -120,13 +120,17 @@ constexpr int32_t kFormX = 24, kFormY = 48, kFormWidth = 784, kFormHeight = 472;
 constexpr int32_t kHelpY = 528, kHelpHeight = 96;
 constexpr int32_t kMonitorX = 824, kMonitorY = 72, kMonitorWidth = 184, kMonitorHeight = 632;
 // The rows stop short of the form's right edge, where the scroll thumb runs, so that a focused row never hides it.
-constexpr int32_t kRowWidth = 768, kRowHeight = 40, kPromptWidth = 424, kValueWidth = 336;
+constexpr int32_t kRowWidth = 768, kRowHeight = 40, kValueWidth = 336;
+// A row's cells stand inset from the edges of its highlight, all of one height and so centred on one line; the
+// value column starts the same distance into every row.
+constexpr int32_t kRowInsetX = 8, kRowInsetY = 4, kValueColumn = 424;
+constexpr int32_t kPromptWidth = kValueColumn - kRowInsetX, kCellHeight = kRowHeight - 2 * kRowInsetY;
 // A row that opens a form is marked in front of its prompt.
 constexpr uint32_t kGotoArrowObject = 30792, kGotoArrowImage = 2632;
 constexpr int32_t kGotoArrowWidth = 16;
 // The read-outs of a reading row: a sensor's readings side by side, or one value.
 constexpr uint32_t kFirstReadOutObject = 30785;  // to 30790
-constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 9;
+constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 5;
 // The prompts of reading rows, by the kind of reading: those of one-of questions, then those of others.
 constexpr uint32_t kFirstReadingPrompt = 65555;  // to 65564
 
@@ -470,6 +474,8 @@ constexpr GuiPropertyRecord kFormTable[] = {
 
     Prop(object::kRowGroup, kWidth, kRowWidth),
     Prop(object::kRowGroup, kHeight, kRowHeight),
+    Prop(object::kRowGroup, kFlowLeftMargin, kRowInsetX),
+    Prop(object::kRowGroup, kFlowTopMargin, kRowInsetY),
     Prop(object::kRowGroup, kFocusedBack, kFocusFill),
     Prop(object::kRowGroup, kHoveredBack, kHover),
     Prop(object::kRowGroup, kFill, 0),
@@ -477,6 +483,8 @@ constexpr GuiPropertyRecord kFormTable[] = {
     EndOf(object::kRowGroup),
     Prop(object::kGotoRow, kWidth, kRowWidth),
     Prop(object::kGotoRow, kHeight, kRowHeight),
+    Prop(object::kGotoRow, kFlowLeftMargin, kRowInsetX),
+    Prop(object::kGotoRow, kFlowTopMargin, kRowInsetY),
     Prop(object::kGotoRow, kFocusedBack, kFocusFill),
     Prop(object::kGotoRow, kHoveredBack, kHover),
     Prop(object::kGotoRow, kFill, 0),
@@ -484,16 +492,22 @@ constexpr GuiPropertyRecord kFormTable[] = {
     EndOf(object::kGotoRow),
     Prop(object::kDateTimeRow, kWidth, kRowWidth),
     Prop(object::kDateTimeRow, kHeight, kRowHeight),
+    Prop(object::kDateTimeRow, kFlowLeftMargin, kRowInsetX),
+    Prop(object::kDateTimeRow, kFlowTopMargin, kRowInsetY),
     Prop(object::kDateTimeRow, kFill, 0),
     Prop(object::kDateTimeRow, kBorder, 0),
     EndOf(object::kDateTimeRow),
     Prop(object::kHeadingRow, kWidth, kRowWidth),
     Prop(object::kHeadingRow, kHeight, kRowHeight),
+    Prop(object::kHeadingRow, kFlowLeftMargin, kRowInsetX),
+    Prop(object::kHeadingRow, kFlowTopMargin, kRowInsetY),
     Prop(object::kHeadingRow, kFill, 0),
     Prop(object::kHeadingRow, kBorder, 0),
     EndOf(object::kHeadingRow),
     Prop(object::kBackRow, kWidth, kRowWidth),
     Prop(object::kBackRow, kHeight, kRowHeight),
+    Prop(object::kBackRow, kFlowLeftMargin, kRowInsetX),
+    Prop(object::kBackRow, kFlowTopMargin, kRowInsetY),
     Prop(object::kBackRow, kFocusedBack, kFocusFill),
     Prop(object::kBackRow, kHoveredBack, kHover),
     Prop(object::kBackRow, kFill, 0),
@@ -502,65 +516,65 @@ constexpr GuiPropertyRecord kFormTable[] = {
 
     Prop(object::kPrompt, kX, 16),
     Prop(object::kPrompt, kWidth, kPromptWidth),
-    Prop(object::kPrompt, kHeight, kRowHeight),
+    Prop(object::kPrompt, kHeight, kCellHeight),
     ROW_TEXT(object::kPrompt, kText, kBody),
     EndOf(object::kPrompt),
     Prop(object::kOneOfPrompt, kX, 16),
     Prop(object::kOneOfPrompt, kWidth, kPromptWidth),
-    Prop(object::kOneOfPrompt, kHeight, kRowHeight),
+    Prop(object::kOneOfPrompt, kHeight, kCellHeight),
     ROW_TEXT(object::kOneOfPrompt, kText, kBody),
     EndOf(object::kOneOfPrompt),
     Prop(object::kCheckboxPrompt, kX, 16),
     Prop(object::kCheckboxPrompt, kWidth, kPromptWidth),
-    Prop(object::kCheckboxPrompt, kHeight, kRowHeight),
+    Prop(object::kCheckboxPrompt, kHeight, kCellHeight),
     ROW_TEXT(object::kCheckboxPrompt, kText, kBody),
     EndOf(object::kCheckboxPrompt),
     Prop(object::kTextPrompt, kX, 16),
     Prop(object::kTextPrompt, kWidth, kPromptWidth),
-    Prop(object::kTextPrompt, kHeight, kRowHeight),
+    Prop(object::kTextPrompt, kHeight, kCellHeight),
     ROW_TEXT(object::kTextPrompt, kMutedText, kBody),
     EndOf(object::kTextPrompt),
     Prop(object::kSubtitlePrompt, kX, 16),
     Prop(object::kSubtitlePrompt, kWidth, kRowWidth - 32),
-    Prop(object::kSubtitlePrompt, kHeight, kRowHeight),
+    Prop(object::kSubtitlePrompt, kHeight, kCellHeight),
     ROW_TEXT(object::kSubtitlePrompt, kAccent, kHeading),
     EndOf(object::kSubtitlePrompt),
     Prop(object::kLabelPrompt, kX, 16),
     Prop(object::kLabelPrompt, kWidth, kRowWidth - 32),
-    Prop(object::kLabelPrompt, kHeight, kRowHeight),
+    Prop(object::kLabelPrompt, kHeight, kCellHeight),
     ROW_TEXT(object::kLabelPrompt, kAccent, kHeading),
     EndOf(object::kLabelPrompt),
     Prop(object::kGotoPrompt, kX, 16),
     Prop(object::kGotoPrompt, kWidth, kRowWidth - 32),
-    Prop(object::kGotoPrompt, kHeight, kRowHeight),
+    Prop(object::kGotoPrompt, kHeight, kCellHeight),
     ROW_TEXT(object::kGotoPrompt, kText, kBody),
     FOCUS_LOOK(object::kGotoPrompt),
     EndOf(object::kGotoPrompt),
 
     Prop(object::kNamedGotoPrompt, kWidth, kPromptWidth - kGotoArrowWidth),
-    Prop(object::kNamedGotoPrompt, kHeight, kRowHeight),
+    Prop(object::kNamedGotoPrompt, kHeight, kCellHeight),
     ROW_TEXT(object::kNamedGotoPrompt, kText, kBody),
     FOCUS_LOOK(object::kNamedGotoPrompt),
     EndOf(object::kNamedGotoPrompt),
     Prop(object::kStatusPrompt, kWidth, kPromptWidth),
-    Prop(object::kStatusPrompt, kHeight, kRowHeight),
+    Prop(object::kStatusPrompt, kHeight, kCellHeight),
     ROW_TEXT(object::kStatusPrompt, kText, kBody),
     FOCUS_LOOK(object::kStatusPrompt),
     EndOf(object::kStatusPrompt),
     Prop(object::kStatusValue, kWidth, kValueWidth),
-    Prop(object::kStatusValue, kHeight, kRowHeight),
+    Prop(object::kStatusValue, kHeight, kCellHeight),
     ROW_TEXT(object::kStatusValue, kMutedText, kBody),
     EndOf(object::kStatusValue),
     Prop(object::kAlarmValue, kWidth, kValueWidth),
-    Prop(object::kAlarmValue, kHeight, kRowHeight),
+    Prop(object::kAlarmValue, kHeight, kCellHeight),
     ROW_TEXT(object::kAlarmValue, kAlarm, kBody),
     EndOf(object::kAlarmValue),
     Prop(object::kTextValue, kWidth, kValueWidth),
-    Prop(object::kTextValue, kHeight, kRowHeight),
+    Prop(object::kTextValue, kHeight, kCellHeight),
     ROW_TEXT(object::kTextValue, kText, kBody),
     EndOf(object::kTextValue),
     Prop(object::kChoiceText, kWidth, kValueWidth),
-    Prop(object::kChoiceText, kHeight, kRowHeight),
+    Prop(object::kChoiceText, kHeight, kCellHeight),
     ROW_TEXT(object::kChoiceText, kText, kBody),
     EndOf(object::kChoiceText),
     Prop(object::kOneOfValue, kWidth, kValueWidth),
@@ -588,14 +602,14 @@ constexpr GuiPropertyRecord kFormTable[] = {
     CONTROL_LOOK(object::kPasswordValue),
     EndOf(object::kPasswordValue),
     Prop(object::kDateValue, kWidth, kValueWidth),
-    Prop(object::kDateValue, kHeight, kRowHeight),
+    Prop(object::kDateValue, kHeight, kCellHeight),
     ROW_TEXT(object::kDateValue, kText, kBody),
-    Prop(object::kDateValue, kMarginY, 10),  // the picker's line stands as high as the prompt's
+    Prop(object::kDateValue, kMarginY, 10 - kRowInsetY),  // the picker's line stands as high as the prompt's
     EndOf(object::kDateValue),
     Prop(object::kTimeValue, kWidth, kValueWidth),
-    Prop(object::kTimeValue, kHeight, kRowHeight),
+    Prop(object::kTimeValue, kHeight, kCellHeight),
     ROW_TEXT(object::kTimeValue, kText, kBody),
-    Prop(object::kTimeValue, kMarginY, 10),  // the picker's line stands as high as the prompt's
+    Prop(object::kTimeValue, kMarginY, 10 - kRowInsetY),  // the picker's line stands as high as the prompt's
     EndOf(object::kTimeValue),
     Prop(30791, kX, 16),
     Prop(30791, kWidth, kRowWidth - 32),
@@ -604,11 +618,11 @@ constexpr GuiPropertyRecord kFormTable[] = {
     Prop(30791, kTextColour, kLine),
     EndOf(30791),
     Prop(kGotoArrowObject, kWidth, kGotoArrowWidth),
-    Prop(kGotoArrowObject, kHeight, kRowHeight),
+    Prop(kGotoArrowObject, kHeight, kCellHeight),
     Prop(kGotoArrowObject, kShownImage, kGotoArrowImage),
     EndOf(kGotoArrowObject),
-#define READ_OUT(object)                                                                                  \
-  Prop(object, kWidth, kReadOutWidth), Prop(object, kHeight, kRowHeight), Prop(object, kTextSize, kBody), \
+#define READ_OUT(object)                                                                                   \
+  Prop(object, kWidth, kReadOutWidth), Prop(object, kHeight, kCellHeight), Prop(object, kTextSize, kBody), \
       Prop(object, kImageLabelX, 0), Prop(object, kImageLabelY, kReadOutTextY), Prop(object, kFill, 0), EndOf(object)
     READ_OUT(kFirstReadOutObject),
     READ_OUT(kFirstReadOutObject + 1),
@@ -617,8 +631,8 @@ constexpr GuiPropertyRecord kFormTable[] = {
     READ_OUT(kFirstReadOutObject + 4),
     READ_OUT(kFirstReadOutObject + 5),
 #undef READ_OUT
-#define READING_PROMPT(object)                                                                 \
-  Prop(object, kX, 16), Prop(object, kWidth, kPromptWidth), Prop(object, kHeight, kRowHeight), \
+#define READING_PROMPT(object)                                                                  \
+  Prop(object, kX, 16), Prop(object, kWidth, kPromptWidth), Prop(object, kHeight, kCellHeight), \
       ROW_TEXT(object, kMutedText, kBody), EndOf(object)
     READING_PROMPT(kFirstReadingPrompt),
     READING_PROMPT(kFirstReadingPrompt + 1),
@@ -633,7 +647,7 @@ constexpr GuiPropertyRecord kFormTable[] = {
 #undef READING_PROMPT
     Prop(object::kBackButton, kX, 16),
     Prop(object::kBackButton, kWidth, kRowWidth - 32),
-    Prop(object::kBackButton, kHeight, kRowHeight),
+    Prop(object::kBackButton, kHeight, kCellHeight),
     ROW_TEXT(object::kBackButton, kMutedText, kBody),
     FOCUS_LOOK(object::kBackButton),
     EndOf(object::kBackButton),

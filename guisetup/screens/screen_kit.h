@@ -38,6 +38,8 @@ enum Property : uint32_t {
   kDisabledBack = 339,
   kOrientation = 340,
   kDragThreshold = 341,
+  kFlowLeftMargin = 342,  // where a flow group places its first cell
+  kFlowTopMargin = 343,
   kSpacing = 345,      // of a tree's rows
   kMargin = 346,       // of a list's rows
   kListSpacing = 347,  // between a list's rows

@@ -225,6 +225,30 @@ TEST_F(SetupTest, TheFirstPageShownHasTheClockAndEveryMonitorReadingRead) {
   Leave();
 }
 
+TEST_F(SetupTest, EachRowsCellsStandInsetFromItsHighlightOnOneLineWithTheValuesInOneColumn) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+  constexpr int32_t kInset = 8, kValueColumn = 424;
+  // A number's box, a choice's box and a switch, beside their prompts.
+  for (const StringView name :
+       {StringView(u"Boot Menu Wait (s)"), StringView(u"Quiet Boot"), StringView(u"Beep at Start")}) {
+    SCOPED_TRACE(ToAscii(name));
+    GuiNode* row = Row(name);
+    ASSERT_TRUE(row != nullptr && row->View() != nullptr);
+    GuiNode* value = ValueOf(row);
+    GuiNode* prompt = row->firstChild;
+    ASSERT_TRUE(value != nullptr && value->View() != nullptr && prompt != nullptr && prompt->View() != nullptr);
+    const CView& line = *row->View();
+    const CView& label = *prompt->View();
+    const CView& box = *value->View();
+    EXPECT_EQ(label.ScreenX() - line.ScreenX(), kInset);
+    EXPECT_EQ(box.ScreenX() - line.ScreenX(), kValueColumn);
+    EXPECT_EQ(2 * box.ScreenY() + box.GetHeight(), 2 * label.ScreenY() + label.GetHeight());
+    EXPECT_EQ(2 * box.ScreenY() + box.GetHeight(), 2 * line.ScreenY() + line.GetHeight());
+  }
+  Leave();
+}
+
 // Setup with the pointer of a tablet.
 class PointerSetupTest : public SetupTest {
  protected:
@@ -879,14 +903,15 @@ TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
   firmware.RunFor(Milliseconds(300));
   const CView* row = Row(u"Setting 2")->View();
   ASSERT_FALSE(firmware.display.bltAreas.empty());
-  // The row and at most its neighbours are drawn again, never the page.
+  // The changed box, and at most its row and their neighbours, are drawn again, never the page.
   size_t top = SIZE_MAX, bottom = 0;
   for (const Display::Area& drawn : firmware.display.bltAreas) {
     top = std::min(top, drawn.y);
     bottom = std::max(bottom, drawn.y + drawn.height);
   }
-  EXPECT_LE(top, static_cast<size_t>(row->ScreenY()) + 1);
-  EXPECT_GE(bottom + 1, static_cast<size_t>(row->ScreenY() + row->GetHeight()));
+  const CView* box = ValueOf(Row(u"Setting 2"))->View();
+  EXPECT_LE(top, static_cast<size_t>(box->ScreenY()) + 1);
+  EXPECT_GE(bottom + 1, static_cast<size_t>(box->ScreenY() + box->GetHeight()));
   EXPECT_LE(bottom - top, static_cast<size_t>(3 * row->GetHeight()));
   Leave();
 }
