@@ -1473,8 +1473,10 @@ int64_t ShowRowHelp(GuiItem* item, const void* value) {
     return 0;
   }
   ShowHelpOf(item->control);
-  // The debug log follows the focus by the rows' texts.
-  DebugPrint(u"setup row %s", HiiText(reinterpret_cast<HiiHandle>(item->control->handle), item->control->prompt));
+  // The debug log follows the focus by the rows' texts, a status in the value column after five blanks.
+  String text = HiiText(reinterpret_cast<HiiHandle>(item->control->handle), item->control->prompt);
+  if (item->copy != nullptr && !item->copy->rowStatus.empty()) text += u"     " + item->copy->rowStatus;
+  DebugPrint(u"setup row %s", text);
   GuiRun& run = CurrentRun();
   if (run.currentFormPage != nullptr && HasItem(*run.currentFormPage)) {
     // The rows that one question stands for (the form sets of other drivers, boot options) share its keys: which of
