@@ -208,6 +208,35 @@ std::optional<BoundValue> PasswordState(const ControlRecord& control) {
   return OwnTextValue(installed ? str::kPasswordInstalled : str::kPasswordNotInstalled);
 }
 
+// An ordered list's entries by their option texts, in the stored order: "USB, NVMe, SATA".
+std::optional<BoundValue> OrderText(const GuiItem& item) {
+  const ControlRecord& control = *item.control;
+  constexpr size_t kContainersField = 13;  // of the ORDERED_LIST opcode, after its question header
+  const ByteSpan opcode = OpcodeOf(control);
+  const uint16_t width = GetControlStorageWidth(control);
+  if (item.options == nullptr || opcode.size() <= kContainersField || opcode[kContainersField] == 0 || width == 0) {
+    return std::nullopt;
+  }
+  const size_t containers = opcode[kContainersField];
+  const size_t element = width / containers;
+  if (element == 0 || element > sizeof(uint64_t)) return std::nullopt;
+  const std::optional<BoundValue> stored = StoredBytes(control, false);
+  if (!stored) return std::nullopt;
+  String text;
+  for (size_t i = 0; i < containers && (i + 1) * element <= stored->size(); ++i) {
+    uint64_t value = 0;
+    std::memcpy(&value, stored->data() + i * element, element);
+    if (value == 0) break;  // an order ends at its first empty entry
+    for (const OptionEntry& option : item.options->options) {
+      if (option.value != value) continue;
+      if (!text.empty()) text += u", ";
+      text += HiiText(item.options->strings, option.text);
+      break;
+    }
+  }
+  return TextValue(text);
+}
+
 std::optional<BoundValue> QuestionValue(GuiItem& item) {
   const ControlRecord& control = *item.control;
   switch (item.kind) {
@@ -224,6 +253,7 @@ std::optional<BoundValue> QuestionValue(GuiItem& item) {
     case ControlType::Text: return TextValue(HiiText(reinterpret_cast<HiiHandle>(control.handle), TextTwoOf(control)));
     case ControlType::OneOf: return IsReadOnlyChoice(control) ? ChoiceText(item) : OneOfIndex(item);
     case ControlType::Checkbox: return StoredBytes(control, false);
+    case ControlType::OrderedList: return OrderText(item);
     case ControlType::Numeric: return NumberValue(control);
     case ControlType::String: return StoredBytes(control, true);
     case ControlType::Password:

@@ -318,6 +318,11 @@ void SetNodeTypesForQuestion(GuiNode& node, const ControlRecord& control) {
       if (HasItem(node)) BuildOptionVector(*node.item);
       break;
     case ControlType::Checkbox: set(kValueBool, 0, kSwitchNode, object::kCheckboxValue, true); break;
+    // An order has no control of its own here: its row reads it out, first to last.
+    case ControlType::OrderedList:
+      set(kValueText, 0, kStaticTextNode, object::kChoiceText, false);
+      if (HasItem(node)) BuildOptionVector(*node.item);
+      break;
     case ControlType::Numeric: {
       const bool isSigned = IsSignedNumeric(control);
       switch (GetControlStorageWidth(control)) {

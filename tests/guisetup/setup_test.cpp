@@ -23,6 +23,7 @@
 #include "platform/graphics/theme.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/pointer_device.h"
+#include "platform/protocols/setup_stores.h"
 #include "platform/services/event.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/load_option.h"
@@ -194,13 +195,19 @@ TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusIn
   Leave();
 }
 
-TEST_F(SetupTest, AHeadingOverListsWithNoEntriesIsLeftOutAndOneWithEntriesStays) {
+TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderOfDeviceKinds) {
   PutBootOptions({{1, 1, u"UEFI Disk"}});
   firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0});
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ByteVector settings(kSetupStore.size);
+  const uint8_t order[] = {2, 3, 1, 4};
+  std::copy(std::begin(order), std::end(order), settings.begin() + board::setup::kDeviceClassOrder);
+  firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, settings);
   Enter();
   OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
   EXPECT_NE(Row(u"Boot Option #1"), nullptr);
+  // An order without a control of its own reads itself out in its value column.
+  EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, u"NVMe drives, SATA drives, USB drives, Network");
   // No driver options: their heading would stand over nothing at the end of the page.
   EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
   EXPECT_NE(Row(u"Boot Override"), nullptr);
