@@ -531,8 +531,10 @@ void NodeRefreshSelectable(GuiNode* node) {
         focusable = !IsLocked(control) &&
                     (type == ControlType::Submenu || type == ControlType::Password || type == ControlType::Action);
       } else if (item.kind == item_kind::kValue) {
+        // A goto's or a password's status, and an order read out, only say something: the prompt takes the keys.
         focusable = !IsLocked(control) && type != ControlType::Text && type != ControlType::Subtitle &&
-                    type != ControlType::Action && type != ControlType::Date && type != ControlType::Time;
+                    type != ControlType::Action && type != ControlType::Date && type != ControlType::Time &&
+                    type != ControlType::Submenu && type != ControlType::Password && type != ControlType::OrderedList;
       } else {
         focusable = item.kind == item_kind::kQuestionButton;
       }

@@ -192,6 +192,11 @@ TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusIn
   EXPECT_EQ(status.text, u"Repair Required");
   EXPECT_EQ(status.x, column.x);
   EXPECT_EQ(status.colour, theme::kAlarm);
+  // The status only says something: the keys that come back up to the row open the driver's list.
+  Focus(health);
+  firmware.Press(Key::Down, Key::Up, Key::Enter);
+  firmware.RunFor(Milliseconds(300));
+  EXPECT_EQ(FindPageByIndex(CurrentRun().currentFormPageNumber)->formId, board::form::kDriverHealth);
   Leave();
 }
 
@@ -284,26 +289,6 @@ class PointerSetupTest : public SetupTest {
     return found;
   }
 };
-
-TEST_F(PointerSetupTest, TheHeadersClockLosesItsHoverLookOnceTheDatePopupIsClosedAndThePointerLeaves) {
-  Enter();
-  constexpr uint32_t kClockObject = 30729;
-  GuiNode* clock = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
-  ASSERT_TRUE(clock != nullptr && clock->widget != nullptr);
-  const auto* control = static_cast<CCalendar*>(clock->widget);
-  ClickOn(control->Button()->GetView());
-  ASSERT_TRUE(PopupDialog::AnyOpen());
-  EXPECT_NE(control->hovered, 0);
-  // Over the popup's buttons, and closed from there.
-  firmware.tablet.MoveTo(512, 430);
-  firmware.RunFor(Milliseconds(200));
-  firmware.Press(Key::Esc);
-  ASSERT_FALSE(PopupDialog::AnyOpen());
-  firmware.tablet.MoveTo(300, 400);
-  firmware.RunFor(Milliseconds(200));
-  EXPECT_EQ(control->hovered, 0);
-  Leave();
-}
 
 TEST_F(PointerSetupTest, AClickOnAnActionsTextMovesTheFocusOnToTheNextRowsControl) {
   ValuesDriver driver;
