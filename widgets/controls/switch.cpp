@@ -140,7 +140,7 @@ void CSwitch::FillTexts(bool capitals) {
 }
 
 void CSwitch::FitTexts() {
-  const auto room = static_cast<float>(track_->GetWidth() / 2) - 2 * static_cast<float>(ScaledX(kTextRoom));
+  const float room = static_cast<float>(track_->GetWidth()) / 2 - 2 * static_cast<float>(ScaledX(kTextRoom));
   if (room <= 0) return;
   for (CLabel* label : {first_, second_}) {
     const int32_t size = ScaledY(kTextSize);
