@@ -60,15 +60,6 @@ enum Object : uint32_t {
   kCapacityCellObject = 65540,
 };
 
-// Property ids beyond the control's own names.
-enum Property : uint32_t {
-  kFocusedText = 314,
-  kHoveredText = 316,
-  kHoveredFocusedText = 317,
-  kFocusedBack = 336,
-  kHoveredBack = 337,
-};
-
 constexpr uint32_t kCentre = 1;
 constexpr uint32_t kHover = 0xFF222B37;
 constexpr uint32_t kBody = 14, kHeading = 16, kTitleSize = 24;
@@ -163,17 +154,17 @@ constexpr GuiPropertyRecord kPageTable[] = {
     Prop(kExitObject, kPropTextSize, kHeading),
     Prop(kExitObject, kPropTextAlign, kCentre),
     Prop(kExitObject, kPropVerticalAlign, kCentre),
-    Prop(kExitObject, kFocusedText, kAccent),
-    Prop(kExitObject, kHoveredFocusedText, kAccent),
-    Prop(kExitObject, kHoveredText, kText),
-    Prop(kExitObject, kPropStateBorderColors, kLine),
-    Prop(kExitObject, kPropStateBorderColors + 1, kAccent),
-    Prop(kExitObject, kPropStateBorderColors + 3, kLine),
-    Prop(kExitObject, kPropStateBorderColors + 4, kAccent),
-    Prop(kExitObject, kPropStateFillColors, kPanel),
-    Prop(kExitObject, kPropStateFillColors + 1, kFocusFill),
-    Prop(kExitObject, kPropStateFillColors + 3, kHover),
-    Prop(kExitObject, kPropStateFillColors + 4, kFocusFill),
+    Prop(kExitObject, kPropFocusedTextColor, kAccent),
+    Prop(kExitObject, kPropHoveredFocusedTextColor, kAccent),
+    Prop(kExitObject, kPropHoveredTextColor, kText),
+    Prop(kExitObject, kPropBorderNormal, kLine),
+    Prop(kExitObject, kPropBorderFocused, kAccent),
+    Prop(kExitObject, kPropBorderHovered, kLine),
+    Prop(kExitObject, kPropBorderHoveredFocused, kAccent),
+    Prop(kExitObject, kPropFillNormal, kPanel),
+    Prop(kExitObject, kPropFillFocused, kFocusFill),
+    Prop(kExitObject, kPropFillHovered, kHover),
+    Prop(kExitObject, kPropFillHoveredFocused, kFocusFill),
     Prop(kExitObject, kPropFill, 1),
     Prop(kExitObject, kPropBorder, 1),
     Prop(kExitObject, kPropShadow, 0),
@@ -182,17 +173,17 @@ constexpr GuiPropertyRecord kPageTable[] = {
 };
 
 // The row lights up while one of its cells has the focus; that cell's text takes the accent.
-#define CELL(object, x, width)                                                            \
-  Prop(object, kPropX, x), Prop(object, kPropY, kCellY), Prop(object, kPropWidth, width), \
-      Prop(object, kPropHeight, kRowHeight - 2 * kCellY), TEXT(object, kText, kBody),     \
-      Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText),             \
-      Prop(object, kHoveredFocusedText, kAccent)
+#define CELL(object, x, width)                                                                  \
+  Prop(object, kPropX, x), Prop(object, kPropY, kCellY), Prop(object, kPropWidth, width),       \
+      Prop(object, kPropHeight, kRowHeight - 2 * kCellY), TEXT(object, kText, kBody),           \
+      Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredTextColor, kText), \
+      Prop(object, kPropHoveredFocusedTextColor, kAccent)
 
 constexpr GuiPropertyRecord kRowTable[] = {
     Prop(kRowObject, kPropWidth, kContentWidth),
     Prop(kRowObject, kPropHeight, kRowHeight),
-    Prop(kRowObject, kFocusedBack, kFocusFill),
-    Prop(kRowObject, kHoveredBack, kHover),
+    Prop(kRowObject, kPropFocusedBackColor, kFocusFill),
+    Prop(kRowObject, kPropHoveredBackColor, kHover),
     PLAIN(kRowObject),
     EndOf(kRowObject),
     CELL(kPortCellObject, kPortX, kPortWidth),

@@ -20,8 +20,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kPropRecord = 361, kPropFirstMargin = 362, kPropSecondMargin = 363, kPropGraphX = 364,
-                   kPropGraphY = 365;
 using tools::kFanPlotHeight;
 using tools::kFanPlotWidth;
 constexpr int32_t kPointGap = 5;  // °C between neighbouring points
@@ -205,7 +203,7 @@ void CFanCurveEditor::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
     switch (entry.id) {
-      case kPropRecord:
+      case kPropCurveRecord:
         std::memcpy(&record_, entry.value, std::min<size_t>(entry.size, sizeof(record_)));
         fanOff_ = record_.fanOff != 0;
         break;

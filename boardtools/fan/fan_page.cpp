@@ -181,19 +181,19 @@ constexpr int32_t kProfileWidth = 128, kProfileStep = 132, kButtonWidth = 152, k
 #define PLAIN(object) Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0), Prop(object, kPropShadow, 0)
 #define TEXT(object, colour, size)                                                                                    \
   Prop(object, kPropTextColor, colour), Prop(object, kPropTextSize, size), Prop(object, kPropVerticalAlign, kCentre), \
-      Prop(object, kPropValuesA + 1, kMutedText), PLAIN(object)
+      Prop(object, kPropDisabledTextColor, kMutedText), PLAIN(object)
 // A flat button: a line around a panel-coloured box, the accent and the focus fill when it has the focus, greyed
 // when it cannot be used.
 #define BUTTON(object)                                                                                                 \
   Prop(object, kPropTextColor, kText), Prop(object, kPropBackColor, kPanel), Prop(object, kPropTextSize, kButtonText), \
       Prop(object, kPropTextAlign, kCentre), Prop(object, kPropVerticalAlign, kCentre),                                \
-      Prop(object, kPropValuesA, kAccent), Prop(object, kPropValuesA + 1, kGreyedText),                                \
-      Prop(object, kPropValuesA + 2, kText), Prop(object, kPropValuesA + 3, kAccent),                                  \
-      Prop(object, kPropValuesB, kFocusFill), Prop(object, kPropValuesB + 1, kHoverFill),                              \
-      Prop(object, kPropValuesB + 2, kFocusFill), Prop(object, kPropValuesB + 3, kPanel),                              \
-      Prop(object, kPropExtraColor, kAccent), Prop(object, kPropStateBorderColors, kLine),                             \
-      Prop(object, kPropStateBorderColors + 1, kAccent), Prop(object, kPropStateBorderColors + 2, kLine),              \
-      Prop(object, kPropStateBorderColors + 3, kMutedText), Prop(object, kPropStateBorderColors + 4, kAccent),         \
+      Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropDisabledTextColor, kGreyedText),                 \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),                 \
+      Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHoverFill),                \
+      Prop(object, kPropHoveredFocusedBackColor, kFocusFill), Prop(object, kPropDisabledBackColor, kPanel),            \
+      Prop(object, kPropExtraColor, kAccent), Prop(object, kPropBorderNormal, kLine),                                  \
+      Prop(object, kPropBorderFocused, kAccent), Prop(object, kPropBorderDisabled, kLine),                             \
+      Prop(object, kPropBorderHovered, kMutedText), Prop(object, kPropBorderHoveredFocused, kAccent),                  \
       Prop(object, kPropFill, 0), Prop(object, kPropBorder, 1), Prop(object, kPropShadow, 0)
 #define PICTURE(object, id) Prop(object, kPropStateImageId1, id), PLAIN(object)
 #define BOX(object, colour) Prop(object, kPropBackColor, colour), PLAIN(object)
@@ -224,17 +224,17 @@ constexpr GuiPropertyRecord kTable[] = {
     PLACE(kSpeedValue, kPanelX + 88, kPanelY + 314, 160, 28, TEXT, kText, 20),
     PLACE(kSwitchRow, kGraphX, 176, kGraphWidth, 48, PLAIN),
     AT(kModeSwitch, 0, 4, 120, 40),
-    Prop(kModeSwitch, CSwitch::kPropTextMode, kSwitchPwmDc),
-    Prop(kModeSwitch, CSwitch::kPropNormalOn, pictures::kSwitchNormalOn),
-    Prop(kModeSwitch, CSwitch::kPropNormalOff, pictures::kSwitchNormalOff),
-    Prop(kModeSwitch, CSwitch::kPropFocusedOn, pictures::kSwitchFocusedOn),
-    Prop(kModeSwitch, CSwitch::kPropFocusedOff, pictures::kSwitchFocusedOff),
-    Prop(kModeSwitch, CSwitch::kPropDisabledOn, pictures::kSwitchDisabledOn),
-    Prop(kModeSwitch, CSwitch::kPropDisabledOff, pictures::kSwitchDisabledOff),
-    Prop(kModeSwitch, CSwitch::kPropHoveredOn, pictures::kSwitchHoveredOn),
-    Prop(kModeSwitch, CSwitch::kPropHoveredOff, pictures::kSwitchHoveredOff),
-    Prop(kModeSwitch, CSwitch::kPropHoveredFocusedOn, pictures::kSwitchHoveredFocusedOn),
-    Prop(kModeSwitch, CSwitch::kPropHoveredFocusedOff, pictures::kSwitchHoveredFocusedOff),
+    Prop(kModeSwitch, kPropSwitchTexts, kSwitchPwmDc),
+    Prop(kModeSwitch, kPropSwitchNormalOn, pictures::kSwitchNormalOn),
+    Prop(kModeSwitch, kPropSwitchNormalOff, pictures::kSwitchNormalOff),
+    Prop(kModeSwitch, kPropSwitchFocusedOn, pictures::kSwitchFocusedOn),
+    Prop(kModeSwitch, kPropSwitchFocusedOff, pictures::kSwitchFocusedOff),
+    Prop(kModeSwitch, kPropSwitchDisabledOn, pictures::kSwitchDisabledOn),
+    Prop(kModeSwitch, kPropSwitchDisabledOff, pictures::kSwitchDisabledOff),
+    Prop(kModeSwitch, kPropSwitchHoveredOn, pictures::kSwitchHoveredOn),
+    Prop(kModeSwitch, kPropSwitchHoveredOff, pictures::kSwitchHoveredOff),
+    Prop(kModeSwitch, kPropSwitchHoveredFocusedOn, pictures::kSwitchHoveredFocusedOn),
+    Prop(kModeSwitch, kPropSwitchHoveredFocusedOff, pictures::kSwitchHoveredFocusedOff),
     Prop(kModeSwitch, kPropTextColor, kText),
     Prop(kModeSwitch, kPropTextSize, 13),
     PLAIN(kModeSwitch),
@@ -904,9 +904,9 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
         .Flag(kPropFill, false)
         .Flag(kPropBorder, false)
         .Flag(kPropShadow, false)
-        .Number(364, kPlotOffset)
-        .Number(365, kPlotOffset)
-        .Bytes(361, BytesOf(pixels));
+        .Number(kPropGraphX, kPlotOffset)
+        .Number(kPropGraphY, kPlotOffset)
+        .Bytes(kPropCurveRecord, BytesOf(pixels));
     for (uint32_t point = 0; point < FanCurve::kPoints; ++point) {
       GuiNode* dot = NewNode(editor, NewCustomItem(item_kind::kNoValue));
       NodeAppendChild(editor, dot);

@@ -17,6 +17,7 @@
 #include "engine/forms/records.h"
 #include "platform/base/guid.h"
 #include "widgets/core/bound_value.h"
+#include "widgets/core/property_ids.h"
 #include "widgets/core/property_list.h"
 
 namespace foyer {

@@ -135,13 +135,13 @@ std::unique_ptr<GuiNode> BuildBlankPage() {
   node->objectId = kBlankPageObject;
   node->dirty = kDirtyValue;
   static constexpr GuiPropertyRecord kBlankTable[] = {
-      Prop(kBlankPageObject, 301, 0),
-      Prop(kBlankPageObject, 302, 0),
-      Prop(kBlankPageObject, 303, kLayoutWidth),
-      Prop(kBlankPageObject, 304, kBlankPageHeight),
-      Prop(kBlankPageObject, 306, kBlack),
-      Prop(kBlankPageObject, 393, 0),
-      Prop(kBlankPageObject, 394, 0),
+      Prop(kBlankPageObject, kPropX, 0),
+      Prop(kBlankPageObject, kPropY, 0),
+      Prop(kBlankPageObject, kPropWidth, kLayoutWidth),
+      Prop(kBlankPageObject, kPropHeight, kBlankPageHeight),
+      Prop(kBlankPageObject, kPropBackColor, kBlack),
+      Prop(kBlankPageObject, kPropFill, 0),
+      Prop(kBlankPageObject, kPropBorder, 0),
       EndOf(kBlankPageObject),
       kEndOfTable,
   };

@@ -409,6 +409,35 @@ bool RunToolPageKey() {
   return handler != nullptr && handler(page->item, &key) != 0;
 }
 
+int64_t Activate(GuiItem* item, const void* value) {
+  if (item == nullptr) return 0;
+  if (item->IsQuestion()) {
+    WriteQuestion(item, value);
+    return 0;
+  }
+  return RunCustom(item, value);
+}
+
+int64_t Cancel(GuiItem* item, const void* value) {
+  if (!RunToolPageKey()) Back(item);
+  TookKey(item, value);
+  return 0;
+}
+
+// A key that the widgets left: Esc goes back and Enter activates the item, as their own events do; Left and Right
+// go nowhere; the rest are the board tool's page's or hot keys.
+int64_t TakeOfferedKey(GuiItem* item, ActionCode key, const void* value) {
+  switch (key) {
+    case ActionCode::kLeft:
+    case ActionCode::kRight: return 0;
+    case ActionCode::kEscape: return Cancel(item, value);
+    case ActionCode::kEnter: return Activate(item, value);
+    default:
+      if (RunToolPageKey() || RunHotkeyHandler(CApplication::Instance().LastKey())) TookKey(item, value);
+      return 0;
+  }
+}
+
 }  // namespace
 
 bool GuiItemAction(const ControlRecord& control, GuiItem* item) {
@@ -435,8 +464,6 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
       if (item != nullptr && item->kind == item_kind::kEasySwitch)
         OnEasySwitchPointer(event.code == kEventPointerEntered);
       return 0;
-    case 1:
-    case 2:
     case kEventPartChanged: return 0;
     case kEventNextField:
       if (item != nullptr && item->IsQuestion()) FocusNextField(item);
@@ -474,20 +501,10 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
       if (changed) NodeTreeRefresh(run.currentFormPage);
       return 0;
     }
-    case kEventActivated:
-      if (item == nullptr) return 0;
-      if (item->IsQuestion()) {
-        WriteQuestion(item, value);
-        return 0;
-      }
-      return RunCustom(item, value);
-    case kEventCancelled:
-      if (!RunToolPageKey()) Back(item);
-      TookKey(item, value);
-      return 0;
-    default:
-      if (RunToolPageKey() || RunHotkeyHandler(CApplication::Instance().LastKey())) TookKey(item, value);
-      return 0;
+    case kEventActivated: return Activate(item, value);
+    case kEventCancelled: return Cancel(item, value);
+    case kEventKeyOffered: return TakeOfferedKey(item, event.OfferedKey(), value);
+    default: return 0;
   }
 }
 

@@ -339,8 +339,9 @@ int64_t PopupDialog::OnButton(void* item, const ControlEvent& event, const void*
 }
 
 int64_t PopupDialog::OnRoot(void* item, const ControlEvent& event, const void* value) {
+  if (event.code != kEventKeyOffered) return 0;
   auto& dialog = *static_cast<PopupDialog*>(item);
-  const auto action = static_cast<ActionCode>(event.code);
+  const ActionCode action = event.OfferedKey();
   bool handled = false;
   if (dialog.onKey) handled = dialog.onKey(action);
   // F12 pictures the screen with the popup on it, which stays open and modal afterwards.

@@ -32,8 +32,6 @@ enum Object : uint32_t {
   kListObject = 4164,
 };
 
-using enum style::Property;
-
 using style::kCentre;
 using style::kHover;
 constexpr uint32_t kTitleColour = 0xFFF08040;
@@ -68,12 +66,12 @@ constexpr ElementKind kKinds[] = {
 // A flat button whose frame and text light up with the focus.
 #define BUTTON(object, size)                                                                                         \
   Prop(object, kPropTextColor, kText), Prop(object, kPropTextSize, size), Prop(object, kPropVerticalAlign, kCentre), \
-      Prop(object, kFocusedText, kAccent), Prop(object, kHoveredFocusedText, kAccent),                               \
-      Prop(object, kHoveredText, kText), Prop(object, kPropStateBorderColors, kLine),                                \
-      Prop(object, kPropStateBorderColors + 1, kAccent), Prop(object, kPropStateBorderColors + 3, kLine),            \
-      Prop(object, kPropStateBorderColors + 4, kAccent), Prop(object, kPropStateFillColors, kPanel),                 \
-      Prop(object, kPropStateFillColors + 1, kFocusFill), Prop(object, kPropStateFillColors + 3, kHover),            \
-      Prop(object, kPropStateFillColors + 4, kFocusFill), Prop(object, kPropFill, 1), Prop(object, kPropBorder, 1),  \
+      Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredFocusedTextColor, kAccent),             \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropBorderNormal, kLine),                            \
+      Prop(object, kPropBorderFocused, kAccent), Prop(object, kPropBorderHovered, kLine),                            \
+      Prop(object, kPropBorderHoveredFocused, kAccent), Prop(object, kPropFillNormal, kPanel),                       \
+      Prop(object, kPropFillFocused, kFocusFill), Prop(object, kPropFillHovered, kHover),                            \
+      Prop(object, kPropFillHoveredFocused, kFocusFill), Prop(object, kPropFill, 1), Prop(object, kPropBorder, 1),   \
       Prop(object, kPropShadow, 0)
 
 constexpr GuiPropertyRecord kMenuTable[] = {

@@ -107,19 +107,20 @@ constexpr ElementKind kKinds[] = {
 };
 
 // A row of one kind of device: its picture in each state, the name after the device's mark.
-#define ROW(object, pictures)                                                                                          \
-  Prop(object, kWidth, kRowWidth), Prop(object, kHeight, kRowHeight), SCREEN_PICTURES(object, pictures),               \
-      Prop(object, kTextSize, kRowTextSize), Prop(object, kVerticalAlign, kCentre), Prop(object, kLabelX, kRowLabelX), \
-      Prop(object, kTextColour, kText), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText),        \
-      Prop(object, kHoveredFocusedText, kAccent), SCREEN_PLAIN(object), EndOf(object)
+#define ROW(object, pictures)                                                                                    \
+  Prop(object, kPropWidth, kRowWidth), Prop(object, kPropHeight, kRowHeight), SCREEN_PICTURES(object, pictures), \
+      Prop(object, kPropTextSize, kRowTextSize), Prop(object, kPropVerticalAlign, kCentre),                      \
+      Prop(object, kPropTextX, kRowLabelX), Prop(object, kPropTextColor, kText),                                 \
+      Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredTextColor, kText),                  \
+      Prop(object, kPropHoveredFocusedTextColor, kAccent), SCREEN_PLAIN(object), EndOf(object)
 
 constexpr GuiPropertyRecord kTable[] = {
     SCREEN_BOX(kRootObject, 0, 0, kScreenWidth, kScreenHeight),
-    Prop(kRootObject, kBackColour, kGround),
+    Prop(kRootObject, kPropBackColor, kGround),
     SCREEN_PLAIN(kRootObject),
     EndOf(kRootObject),
     SCREEN_BOX(kBackgroundObject, 0, 0, kScreenWidth, kScreenHeight),
-    PropGuid(kBackgroundObject, kImage, kPanelBackgroundPicture),
+    PropGuid(kBackgroundObject, kPropNormalImageFile, kPanelBackgroundPicture),
     SCREEN_PLAIN(kBackgroundObject),
     EndOf(kBackgroundObject),
     SCREEN_BOX(kExitObject, kExitX, kExitY, kExitSize, kExitSize),
@@ -127,29 +128,29 @@ constexpr GuiPropertyRecord kTable[] = {
     SCREEN_PLAIN(kExitObject),
     EndOf(kExitObject),
     SCREEN_BOX(kTitleObject, kTitleX, kTitleY, kTitleWidth, kTitleHeight),
-    Prop(kTitleObject, kTextSize, kTitleSize),
-    Prop(kTitleObject, kTextColour, kTitleColour),
-    Prop(kTitleObject, kVerticalAlign, kCentre),
+    Prop(kTitleObject, kPropTextSize, kTitleSize),
+    Prop(kTitleObject, kPropTextColor, kTitleColour),
+    Prop(kTitleObject, kPropVerticalAlign, kCentre),
     SCREEN_PLAIN(kTitleObject),
     EndOf(kTitleObject),
     SCREEN_BOX(kSideListObject, 0, kSideY, kSideWidth, kSideHeight),
     SCREEN_PLAIN(kSideListObject),
     EndOf(kSideListObject),
-    Prop(kSideEntryObject, kWidth, kSideWidth),
-    Prop(kSideEntryObject, kHeight, kSideEntryHeight),
-    PropGuid(kSideEntryObject, kImage, kSideEntryPicture),
-    Prop(kSideEntryObject, kTextSize, kSideTextSize),
-    Prop(kSideEntryObject, kVerticalAlign, kCentre),
-    Prop(kSideEntryObject, kLabelX, kSideLabelX),
-    Prop(kSideEntryObject, kTextColour, kText),
+    Prop(kSideEntryObject, kPropWidth, kSideWidth),
+    Prop(kSideEntryObject, kPropHeight, kSideEntryHeight),
+    PropGuid(kSideEntryObject, kPropNormalImageFile, kSideEntryPicture),
+    Prop(kSideEntryObject, kPropTextSize, kSideTextSize),
+    Prop(kSideEntryObject, kPropVerticalAlign, kCentre),
+    Prop(kSideEntryObject, kPropTextX, kSideLabelX),
+    Prop(kSideEntryObject, kPropTextColor, kText),
     Prop(kSideEntryObject, kPropFocusable, kNotFocusable),
     SCREEN_PLAIN(kSideEntryObject),
     EndOf(kSideEntryObject),
     SCREEN_BOX(kListObject, kListX, kListY, kListWidth, kListHeight),
-    Prop(kListObject, kOrientation, kVertical),
-    Prop(kListObject, kDragThreshold, kDragThresholdValue),
-    Prop(kListObject, kMargin, kListMargin),
-    Prop(kListObject, kListSpacing, kListMargin),
+    Prop(kListObject, kPropDirection, kVertical),
+    Prop(kListObject, kPropCrossSize, kDragThresholdValue),
+    Prop(kListObject, kPropListStart, kListMargin),
+    Prop(kListObject, kPropListSpacing, kListMargin),
     SCREEN_PLAIN(kListObject),
     EndOf(kListObject),
     SCREEN_TEXT_LINE(kHintObject, kHintX, kHintY, kHintWidth, kHintSize, kMutedText),

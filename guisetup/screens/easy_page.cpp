@@ -162,8 +162,6 @@ enum Object : uint32_t {
   kClockObject,
 };
 
-using enum style::Property;
-
 using style::kCentre;
 using style::kHover;
 constexpr uint32_t kBodySize = 14, kSmallSize = 12, kHeadingSize = 16, kTitleSize = 24;
@@ -332,36 +330,38 @@ constexpr ElementKind kFrameKinds[] = {
     {kAiroElement, item_kind::kHeaderButton},
 };
 
-#define PANEL(object, x, y, w, h)                                                              \
-  Prop(object, kX, x), Prop(object, kY, y), Prop(object, kWidth, w), Prop(object, kHeight, h), \
-      Prop(object, kBackColour, kPanel), Prop(object, kFill, 0), Prop(object, kBorder, 0), EndOf(object)
-#define TEXT(object, colour, size) \
-  Prop(object, kTextColour, colour), Prop(object, kTextSize, size), Prop(object, kFill, 0), Prop(object, kBorder, 0)
-#define BUTTON_LOOK(object)                                                                                          \
-  Prop(object, kTextColour, kText), Prop(object, kTextSize, kBodySize), Prop(object, kTextAlign, kCentre),           \
-      Prop(object, kVerticalAlign, kCentre), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), \
-      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kDisabledText, kMutedText),                           \
-      Prop(object, kBackColour, kLine), Prop(object, kFocusedBack, kFocusFill), Prop(object, kHoveredBack, kHover),  \
-      Prop(object, kHoveredFocusedBack, kFocusFill), Prop(object, kFill, 0), Prop(object, kBorder, 0)
+#define PANEL(object, x, y, w, h)                                                                              \
+  Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, w), Prop(object, kPropHeight, h), \
+      Prop(object, kPropBackColor, kPanel), Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0), EndOf(object)
+#define TEXT(object, colour, size)                                                                     \
+  Prop(object, kPropTextColor, colour), Prop(object, kPropTextSize, size), Prop(object, kPropFill, 0), \
+      Prop(object, kPropBorder, 0)
+#define BUTTON_LOOK(object)                                                                                           \
+  Prop(object, kPropTextColor, kText), Prop(object, kPropTextSize, kBodySize), Prop(object, kPropTextAlign, kCentre), \
+      Prop(object, kPropVerticalAlign, kCentre), Prop(object, kPropFocusedTextColor, kAccent),                        \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),                \
+      Prop(object, kPropDisabledTextColor, kMutedText), Prop(object, kPropBackColor, kLine),                          \
+      Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHover),                   \
+      Prop(object, kPropHoveredFocusedBackColor, kFocusFill), Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0)
 
 // clang-format off
 constexpr GuiPropertyRecord kFrameTable[] = {
-    Prop(kRootObject, kX, 0), Prop(kRootObject, kY, 0), Prop(kRootObject, kWidth, 1024), Prop(kRootObject, kHeight, 768),
-    Prop(kRootObject, kBackColour, kGround), Prop(kRootObject, kFill, 0), Prop(kRootObject, kBorder, 0),
+    Prop(kRootObject, kPropX, 0), Prop(kRootObject, kPropY, 0), Prop(kRootObject, kPropWidth, 1024), Prop(kRootObject, kPropHeight, 768),
+    Prop(kRootObject, kPropBackColor, kGround), Prop(kRootObject, kPropFill, 0), Prop(kRootObject, kPropBorder, 0),
     EndOf(kRootObject),
 
     PANEL(kHeaderObject, 0, 0, 1024, kHeaderHeight),
-    Prop(kTitleObject, kX, 24), Prop(kTitleObject, kY, 12), Prop(kTitleObject, kWidth, 336),
-    Prop(kTitleObject, kHeight, 40), Prop(kTitleObject, kVerticalAlign, kCentre), TEXT(kTitleObject, kAccent, kTitleSize),
+    Prop(kTitleObject, kPropX, 24), Prop(kTitleObject, kPropY, 12), Prop(kTitleObject, kPropWidth, 336),
+    Prop(kTitleObject, kPropHeight, 40), Prop(kTitleObject, kPropVerticalAlign, kCentre), TEXT(kTitleObject, kAccent, kTitleSize),
     EndOf(kTitleObject),
-    Prop(kClockObject, kX, 360), Prop(kClockObject, kY, 8), Prop(kClockObject, kWidth, 176),
-    Prop(kClockObject, kHeight, 48), Prop(kClockObject, kTextColour, kText), Prop(kClockObject, kFocusedText, kAccent),
-    Prop(kClockObject, kHoveredText, kAccent), Prop(kClockObject, kClockButtonImage, pictures::kCalendarButton),
-    Prop(kClockObject, kFill, 0), Prop(kClockObject, kBorder, 0), EndOf(kClockObject),
-    Prop(kLanguageObject, kX, 544), Prop(kLanguageObject, kY, 16), Prop(kLanguageObject, kWidth, 144),
-    Prop(kLanguageObject, kHeight, 32), Prop(kLanguageObject, kReportPointer, 1), BUTTON_LOOK(kLanguageObject), EndOf(kLanguageObject),
-    Prop(kHeaderButtonObject, kY, 16), Prop(kHeaderButtonObject, kWidth, 152), Prop(kHeaderButtonObject, kHeight, 32),
-    Prop(kHeaderButtonObject, kReportPointer, 1),
+    Prop(kClockObject, kPropX, 360), Prop(kClockObject, kPropY, 8), Prop(kClockObject, kPropWidth, 176),
+    Prop(kClockObject, kPropHeight, 48), Prop(kClockObject, kPropTextColor, kText), Prop(kClockObject, kPropFocusedTextColor, kAccent),
+    Prop(kClockObject, kPropHoveredTextColor, kAccent), Prop(kClockObject, kPropStateImageId6, pictures::kCalendarButton),
+    Prop(kClockObject, kPropFill, 0), Prop(kClockObject, kPropBorder, 0), EndOf(kClockObject),
+    Prop(kLanguageObject, kPropX, 544), Prop(kLanguageObject, kPropY, 16), Prop(kLanguageObject, kPropWidth, 144),
+    Prop(kLanguageObject, kPropHeight, 32), Prop(kLanguageObject, kPropReportPointer, 1), BUTTON_LOOK(kLanguageObject), EndOf(kLanguageObject),
+    Prop(kHeaderButtonObject, kPropY, 16), Prop(kHeaderButtonObject, kPropWidth, 152), Prop(kHeaderButtonObject, kPropHeight, 32),
+    Prop(kHeaderButtonObject, kPropReportPointer, 1),
     BUTTON_LOOK(kHeaderButtonObject), EndOf(kHeaderButtonObject),
 
     PANEL(kInfoPanelObject, kColumn1, kTop, kColumnWidth1, 264),
@@ -372,110 +372,110 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     PANEL(kTuningPanelObject, kColumn3, kTop, kColumnWidth3, kTuningHeight),
     PANEL(kBootPanelObject, kColumn3, kBootY, kColumnWidth3, kBootHeight),
 
-    Prop(kPanelTitleObject, kX, 16), Prop(kPanelTitleObject, kY, 8), Prop(kPanelTitleObject, kWidth, 296),
-    Prop(kPanelTitleObject, kHeight, 28), Prop(kPanelTitleObject, kVerticalAlign, kCentre),
+    Prop(kPanelTitleObject, kPropX, 16), Prop(kPanelTitleObject, kPropY, 8), Prop(kPanelTitleObject, kPropWidth, 296),
+    Prop(kPanelTitleObject, kPropHeight, 28), Prop(kPanelTitleObject, kPropVerticalAlign, kCentre),
     TEXT(kPanelTitleObject, kAccent, kHeadingSize), EndOf(kPanelTitleObject),
-    Prop(kLineObject, kX, 16), Prop(kLineObject, kWidth, 304), Prop(kLineObject, kHeight, 20),
+    Prop(kLineObject, kPropX, 16), Prop(kLineObject, kPropWidth, 304), Prop(kLineObject, kPropHeight, 20),
     TEXT(kLineObject, kText, kBodySize), EndOf(kLineObject),
-    Prop(kMutedLineObject, kX, 16), Prop(kMutedLineObject, kWidth, 304), Prop(kMutedLineObject, kHeight, 20),
+    Prop(kMutedLineObject, kPropX, 16), Prop(kMutedLineObject, kPropWidth, 304), Prop(kMutedLineObject, kPropHeight, 20),
     TEXT(kMutedLineObject, kMutedText, kBodySize), EndOf(kMutedLineObject),
-    Prop(kSmallLabelObject, kWidth, 112), Prop(kSmallLabelObject, kHeight, 34), TEXT(kSmallLabelObject, kMutedText, kSmallSize),
+    Prop(kSmallLabelObject, kPropWidth, 112), Prop(kSmallLabelObject, kPropHeight, 34), TEXT(kSmallLabelObject, kMutedText, kSmallSize),
     EndOf(kSmallLabelObject),
-    Prop(kReadingObject, kWidth, 112), Prop(kReadingObject, kHeight, 20), TEXT(kReadingObject, kText, kBodySize),
+    Prop(kReadingObject, kPropWidth, 112), Prop(kReadingObject, kPropHeight, 20), TEXT(kReadingObject, kText, kBodySize),
     EndOf(kReadingObject),
-    Prop(kGraphObject, kX, 16), Prop(kGraphObject, kY, 168), Prop(kGraphObject, kWidth, kGraphWidth),
-    Prop(kGraphObject, kHeight, kGraphHeight), Prop(kGraphObject, kBackColour, kGround), Prop(kGraphObject, kFill, 0),
-    Prop(kGraphObject, kBorder, 0), EndOf(kGraphObject),
-    Prop(kGraphTextObject, kX, 24), Prop(kGraphTextObject, kY, 174), Prop(kGraphTextObject, kWidth, 96),
-    Prop(kGraphTextObject, kHeight, 24), TEXT(kGraphTextObject, kText, 18), EndOf(kGraphTextObject),
+    Prop(kGraphObject, kPropX, 16), Prop(kGraphObject, kPropY, 168), Prop(kGraphObject, kPropWidth, kGraphWidth),
+    Prop(kGraphObject, kPropHeight, kGraphHeight), Prop(kGraphObject, kPropBackColor, kGround), Prop(kGraphObject, kPropFill, 0),
+    Prop(kGraphObject, kPropBorder, 0), EndOf(kGraphObject),
+    Prop(kGraphTextObject, kPropX, 24), Prop(kGraphTextObject, kPropY, 174), Prop(kGraphTextObject, kPropWidth, 96),
+    Prop(kGraphTextObject, kPropHeight, 24), TEXT(kGraphTextObject, kText, 18), EndOf(kGraphTextObject),
 
-    Prop(kListObject, kX, 16), Prop(kListObject, kY, 44), Prop(kListObject, kWidth, 304), Prop(kListObject, kHeight, 108),
-    Prop(kListObject, kFill, 0), Prop(kListObject, kBorder, 0), EndOf(kListObject),
-    Prop(kStorageListObject, kX, 16), Prop(kStorageListObject, kY, 44), Prop(kStorageListObject, kWidth, 304),
-    Prop(kStorageListObject, kHeight, kBottomBarY - 8 - (kTop + 432) - 52), Prop(kStorageListObject, kFill, 0),
-    Prop(kStorageListObject, kBorder, 0), EndOf(kStorageListObject),
-    Prop(kDramLineObject, kWidth, 304), Prop(kDramLineObject, kHeight, 24), Prop(kDramLineObject, kVerticalAlign, kCentre),
+    Prop(kListObject, kPropX, 16), Prop(kListObject, kPropY, 44), Prop(kListObject, kPropWidth, 304), Prop(kListObject, kPropHeight, 108),
+    Prop(kListObject, kPropFill, 0), Prop(kListObject, kPropBorder, 0), EndOf(kListObject),
+    Prop(kStorageListObject, kPropX, 16), Prop(kStorageListObject, kPropY, 44), Prop(kStorageListObject, kPropWidth, 304),
+    Prop(kStorageListObject, kPropHeight, kBottomBarY - 8 - (kTop + 432) - 52), Prop(kStorageListObject, kPropFill, 0),
+    Prop(kStorageListObject, kPropBorder, 0), EndOf(kStorageListObject),
+    Prop(kDramLineObject, kPropWidth, 304), Prop(kDramLineObject, kPropHeight, 24), Prop(kDramLineObject, kPropVerticalAlign, kCentre),
     TEXT(kDramLineObject, kText, kBodySize), EndOf(kDramLineObject),
-    Prop(kStorageTextObject, kWidth, 304), Prop(kStorageTextObject, kHeight, 20), Prop(kStorageTextObject, 330, 1),
+    Prop(kStorageTextObject, kPropWidth, 304), Prop(kStorageTextObject, kPropHeight, 20), Prop(kStorageTextObject, kPropAutoHeight, 1),
     TEXT(kStorageTextObject, kText, kBodySize), EndOf(kStorageTextObject),
 
-    Prop(kComboObject, kX, 16), Prop(kComboObject, kY, 44), Prop(kComboObject, kWidth, 160), Prop(kComboObject, kHeight, 32),
-    TEXT(kComboObject, kText, kBodySize), Prop(kComboObject, kFocusedText, kText), Prop(kComboObject, kHoveredText, kText),
-    Prop(kComboObject, kHoveredFocusedText, kAccent), Prop(kComboObject, kBorderNormal, kLine),
-    Prop(kComboObject, kBorderFocused, kAccent), Prop(kComboObject, kFillNormal, kGround),
-    Prop(kComboObject, kFillFocused, kFocusFill), Prop(kComboObject, kFillHovered, kGround),
-    Prop(kComboObject, kTextAlign, kCentre), Prop(kComboObject, kVerticalAlign, kCentre), Prop(kComboObject, 333, 12),
-    Prop(kComboObject, 1010, kText), Prop(kComboObject, 1011, kPanel), Prop(kComboObject, 1012, kAccent),
-    Prop(kComboObject, 1013, kFocusFill), Prop(kComboObject, 398, 1), Prop(kComboObject, kFill, 1),
-    Prop(kComboObject, kBorder, 1), EndOf(kComboObject),
-    Prop(kProfileNameObject, kX, 16), Prop(kProfileNameObject, kY, 80), Prop(kProfileNameObject, kWidth, 288),
-    Prop(kProfileNameObject, kHeight, 24), TEXT(kProfileNameObject, kMutedText, kBodySize), EndOf(kProfileNameObject),
-    Prop(kRaidTitleObject, kX, 16), Prop(kRaidTitleObject, kY, 112), Prop(kRaidTitleObject, kWidth, 288),
-    Prop(kRaidTitleObject, kHeight, 24), TEXT(kRaidTitleObject, kAccent, kHeadingSize), EndOf(kRaidTitleObject),
-    Prop(kSwitchObject, kX, 16), Prop(kSwitchObject, kY, 140), Prop(kSwitchObject, kWidth, 96),
-    Prop(kSwitchObject, kHeight, 32), Prop(kSwitchObject, kFill, 0), Prop(kSwitchObject, kBorder, 0),
-    Prop(kSwitchObject, kTextColour, kText), Prop(kSwitchObject, kFocusedText, kAccent),
-    Prop(kSwitchObject, kHoveredText, kText), Prop(kSwitchObject, kHoveredFocusedText, kAccent),
-    Prop(kSwitchObject, kDisabledText, kMutedText),
-    Prop(kSwitchObject, 549, 2600), Prop(kSwitchObject, 550, 2601), Prop(kSwitchObject, 557, 2602),
-    Prop(kSwitchObject, 558, 2603), Prop(kSwitchObject, 551, 2604), Prop(kSwitchObject, 552, 2605),
-    Prop(kSwitchObject, 555, 2606), Prop(kSwitchObject, 556, 2607), Prop(kSwitchObject, 553, 2608),
-    Prop(kSwitchObject, 554, 2609), EndOf(kSwitchObject),
+    Prop(kComboObject, kPropX, 16), Prop(kComboObject, kPropY, 44), Prop(kComboObject, kPropWidth, 160), Prop(kComboObject, kPropHeight, 32),
+    TEXT(kComboObject, kText, kBodySize), Prop(kComboObject, kPropFocusedTextColor, kText), Prop(kComboObject, kPropHoveredTextColor, kText),
+    Prop(kComboObject, kPropHoveredFocusedTextColor, kAccent), Prop(kComboObject, kPropBorderNormal, kLine),
+    Prop(kComboObject, kPropBorderFocused, kAccent), Prop(kComboObject, kPropFillNormal, kGround),
+    Prop(kComboObject, kPropFillFocused, kFocusFill), Prop(kComboObject, kPropFillHovered, kGround),
+    Prop(kComboObject, kPropTextAlign, kCentre), Prop(kComboObject, kPropVerticalAlign, kCentre), Prop(kComboObject, kPropTextX, 12),
+    Prop(kComboObject, kPropListTextColor, kText), Prop(kComboObject, kPropListBackColor, kPanel), Prop(kComboObject, kPropListFocusedTextColor, kAccent),
+    Prop(kComboObject, kPropListFocusedBackColor, kFocusFill), Prop(kComboObject, kPropSwitchTexts, 1), Prop(kComboObject, kPropFill, 1),
+    Prop(kComboObject, kPropBorder, 1), EndOf(kComboObject),
+    Prop(kProfileNameObject, kPropX, 16), Prop(kProfileNameObject, kPropY, 80), Prop(kProfileNameObject, kPropWidth, 288),
+    Prop(kProfileNameObject, kPropHeight, 24), TEXT(kProfileNameObject, kMutedText, kBodySize), EndOf(kProfileNameObject),
+    Prop(kRaidTitleObject, kPropX, 16), Prop(kRaidTitleObject, kPropY, 112), Prop(kRaidTitleObject, kPropWidth, 288),
+    Prop(kRaidTitleObject, kPropHeight, 24), TEXT(kRaidTitleObject, kAccent, kHeadingSize), EndOf(kRaidTitleObject),
+    Prop(kSwitchObject, kPropX, 16), Prop(kSwitchObject, kPropY, 140), Prop(kSwitchObject, kPropWidth, 96),
+    Prop(kSwitchObject, kPropHeight, 32), Prop(kSwitchObject, kPropFill, 0), Prop(kSwitchObject, kPropBorder, 0),
+    Prop(kSwitchObject, kPropTextColor, kText), Prop(kSwitchObject, kPropFocusedTextColor, kAccent),
+    Prop(kSwitchObject, kPropHoveredTextColor, kText), Prop(kSwitchObject, kPropHoveredFocusedTextColor, kAccent),
+    Prop(kSwitchObject, kPropDisabledTextColor, kMutedText),
+    Prop(kSwitchObject, kPropSwitchNormalOn, 2600), Prop(kSwitchObject, kPropSwitchNormalOff, 2601), Prop(kSwitchObject, kPropSwitchFocusedOn, 2602),
+    Prop(kSwitchObject, kPropSwitchFocusedOff, 2603), Prop(kSwitchObject, kPropSwitchDisabledOn, 2604), Prop(kSwitchObject, kPropSwitchDisabledOff, 2605),
+    Prop(kSwitchObject, kPropSwitchHoveredOn, 2606), Prop(kSwitchObject, kPropSwitchHoveredOff, 2607), Prop(kSwitchObject, kPropSwitchHoveredFocusedOn, 2608),
+    Prop(kSwitchObject, kPropSwitchHoveredFocusedOff, 2609), EndOf(kSwitchObject),
 
-    Prop(kFanRowsObject, kX, 16), Prop(kFanRowsObject, kY, 44), Prop(kFanRowsObject, kWidth, 288),
-    Prop(kFanRowsObject, kHeight, 120), Prop(kFanRowsObject, kFill, 0), Prop(kFanRowsObject, kBorder, 0),
+    Prop(kFanRowsObject, kPropX, 16), Prop(kFanRowsObject, kPropY, 44), Prop(kFanRowsObject, kPropWidth, 288),
+    Prop(kFanRowsObject, kPropHeight, 120), Prop(kFanRowsObject, kPropFill, 0), Prop(kFanRowsObject, kPropBorder, 0),
     EndOf(kFanRowsObject),
-    Prop(kFanRowObject, kWidth, 144), Prop(kFanRowObject, kHeight, 40), Prop(kFanRowObject, kFill, 0),
-    Prop(kFanRowObject, kBorder, 0), EndOf(kFanRowObject),
-    Prop(kSpinnerObject, kY, 4), Prop(kSpinnerObject, kWidth, 32), Prop(kSpinnerObject, kHeight, 32),
-    Prop(kSpinnerObject, kFill, 0), Prop(kSpinnerObject, kBorder, 0), EndOf(kSpinnerObject),
-    Prop(kFanNameObject, kX, 40), Prop(kFanNameObject, kY, 2), Prop(kFanNameObject, kWidth, 104),
-    Prop(kFanNameObject, kHeight, 18), TEXT(kFanNameObject, kMutedText, kSmallSize), EndOf(kFanNameObject),
-    Prop(kFanSpeedObject, kX, 40), Prop(kFanSpeedObject, kY, 20), Prop(kFanSpeedObject, kWidth, 104),
-    Prop(kFanSpeedObject, kHeight, 18), TEXT(kFanSpeedObject, kText, kBodySize), EndOf(kFanSpeedObject),
-    Prop(kChartTitleObject, kX, 16), Prop(kChartTitleObject, kY, 176), Prop(kChartTitleObject, kWidth, 140),
-    Prop(kChartTitleObject, kHeight, 32), Prop(kChartTitleObject, kVerticalAlign, kCentre),
+    Prop(kFanRowObject, kPropWidth, 144), Prop(kFanRowObject, kPropHeight, 40), Prop(kFanRowObject, kPropFill, 0),
+    Prop(kFanRowObject, kPropBorder, 0), EndOf(kFanRowObject),
+    Prop(kSpinnerObject, kPropY, 4), Prop(kSpinnerObject, kPropWidth, 32), Prop(kSpinnerObject, kPropHeight, 32),
+    Prop(kSpinnerObject, kPropFill, 0), Prop(kSpinnerObject, kPropBorder, 0), EndOf(kSpinnerObject),
+    Prop(kFanNameObject, kPropX, 40), Prop(kFanNameObject, kPropY, 2), Prop(kFanNameObject, kPropWidth, 104),
+    Prop(kFanNameObject, kPropHeight, 18), TEXT(kFanNameObject, kMutedText, kSmallSize), EndOf(kFanNameObject),
+    Prop(kFanSpeedObject, kPropX, 40), Prop(kFanSpeedObject, kPropY, 20), Prop(kFanSpeedObject, kPropWidth, 104),
+    Prop(kFanSpeedObject, kPropHeight, 18), TEXT(kFanSpeedObject, kText, kBodySize), EndOf(kFanSpeedObject),
+    Prop(kChartTitleObject, kPropX, 16), Prop(kChartTitleObject, kPropY, 176), Prop(kChartTitleObject, kPropWidth, 140),
+    Prop(kChartTitleObject, kPropHeight, 32), Prop(kChartTitleObject, kPropVerticalAlign, kCentre),
     TEXT(kChartTitleObject, kText, kBodySize), EndOf(kChartTitleObject),
-    Prop(kChartObject, kX, 34), Prop(kChartObject, kY, 212), Prop(kChartObject, kWidth, kChartWidth + 2 * kChartInset),
-    Prop(kChartObject, kHeight, kChartHeight + 2 * kChartInset), Prop(kChartObject, 364, kChartInset),
-    Prop(kChartObject, 365, kChartInset), Prop(kChartObject, kBackColour, kGround), Prop(kChartObject, kFill, 0),
-    Prop(kChartObject, kBorder, 0), EndOf(kChartObject),
-    Prop(kAiroObject, kX, 160), Prop(kAiroObject, kY, 176), Prop(kAiroObject, kWidth, 144), Prop(kAiroObject, kHeight, 32),
-    BUTTON_LOOK(kAiroObject), Prop(kAiroObject, kReportPointer, 1), EndOf(kAiroObject),
+    Prop(kChartObject, kPropX, 34), Prop(kChartObject, kPropY, 212), Prop(kChartObject, kPropWidth, kChartWidth + 2 * kChartInset),
+    Prop(kChartObject, kPropHeight, kChartHeight + 2 * kChartInset), Prop(kChartObject, kPropGraphX, kChartInset),
+    Prop(kChartObject, kPropGraphY, kChartInset), Prop(kChartObject, kPropBackColor, kGround), Prop(kChartObject, kPropFill, 0),
+    Prop(kChartObject, kPropBorder, 0), EndOf(kChartObject),
+    Prop(kAiroObject, kPropX, 160), Prop(kAiroObject, kPropY, 176), Prop(kAiroObject, kPropWidth, 144), Prop(kAiroObject, kPropHeight, 32),
+    BUTTON_LOOK(kAiroObject), Prop(kAiroObject, kPropReportPointer, 1), EndOf(kAiroObject),
 
-    Prop(kTuningHelpObject, kX, 16), Prop(kTuningHelpObject, kY, 36), Prop(kTuningHelpObject, kWidth, 296),
-    Prop(kTuningHelpObject, kHeight, 40), Prop(kTuningHelpObject, 330, 1), TEXT(kTuningHelpObject, kMutedText, kSmallSize),
+    Prop(kTuningHelpObject, kPropX, 16), Prop(kTuningHelpObject, kPropY, 36), Prop(kTuningHelpObject, kPropWidth, 296),
+    Prop(kTuningHelpObject, kPropHeight, 40), Prop(kTuningHelpObject, kPropAutoHeight, 1), TEXT(kTuningHelpObject, kMutedText, kSmallSize),
     EndOf(kTuningHelpObject),
-    Prop(kFaderObject, kX, 116), Prop(kFaderObject, kY, 80), Prop(kFaderObject, kWidth, 96),
-    Prop(kFaderObject, kHeight, 96), Prop(kFaderObject, kFill, 0), Prop(kFaderObject, kBorder, 0),
+    Prop(kFaderObject, kPropX, 116), Prop(kFaderObject, kPropY, 80), Prop(kFaderObject, kPropWidth, 96),
+    Prop(kFaderObject, kPropHeight, 96), Prop(kFaderObject, kPropFill, 0), Prop(kFaderObject, kPropBorder, 0),
     EndOf(kFaderObject),
-    Prop(kArrowObject, kY, 184), Prop(kArrowObject, kWidth, 40), Prop(kArrowObject, kHeight, 32),
-    BUTTON_LOOK(kArrowObject), Prop(kArrowObject, kTextSize, 18), EndOf(kArrowObject),
-    Prop(kModeObject, kX, 72), Prop(kModeObject, kY, 184), Prop(kModeObject, kWidth, 184), Prop(kModeObject, kHeight, 32),
+    Prop(kArrowObject, kPropY, 184), Prop(kArrowObject, kPropWidth, 40), Prop(kArrowObject, kPropHeight, 32),
+    BUTTON_LOOK(kArrowObject), Prop(kArrowObject, kPropTextSize, 18), EndOf(kArrowObject),
+    Prop(kModeObject, kPropX, 72), Prop(kModeObject, kPropY, 184), Prop(kModeObject, kPropWidth, 184), Prop(kModeObject, kPropHeight, 32),
     BUTTON_LOOK(kModeObject), EndOf(kModeObject),
 
-    Prop(kBootHintObject, kX, 16), Prop(kBootHintObject, kY, 36), Prop(kBootHintObject, kWidth, 184),
-    Prop(kBootHintObject, kHeight, 40), Prop(kBootHintObject, 330, 1), TEXT(kBootHintObject, kMutedText, kSmallSize),
+    Prop(kBootHintObject, kPropX, 16), Prop(kBootHintObject, kPropY, 36), Prop(kBootHintObject, kPropWidth, 184),
+    Prop(kBootHintObject, kPropHeight, 40), Prop(kBootHintObject, kPropAutoHeight, 1), TEXT(kBootHintObject, kMutedText, kSmallSize),
     EndOf(kBootHintObject),
-    Prop(kSwitchAllObject, kX, 208), Prop(kSwitchAllObject, kY, 40), Prop(kSwitchAllObject, kWidth, 104),
-    Prop(kSwitchAllObject, kHeight, 32), BUTTON_LOOK(kSwitchAllObject), EndOf(kSwitchAllObject),
-    Prop(kBootListObject, kX, 16), Prop(kBootListObject, kY, kBootListY), Prop(kBootListObject, kWidth, 296),
-    Prop(kBootListObject, kHeight, kBootHeight - kBootListY - 8), Prop(kBootListObject, kOrientation, 0),
-    Prop(kBootListObject, kDragThreshold, 100), Prop(kBootListObject, kMargin, 0), Prop(kBootListObject, kListSpacing, 8),
-    Prop(kBootListObject, kFill, 0), Prop(kBootListObject, kBorder, 0), EndOf(kBootListObject),
-    Prop(kBootRowObject, kWidth, 296), Prop(kBootRowObject, kHeight, kRowHeight), Prop(kBootRowObject, kLabelX, 12),
-    Prop(kBootRowObject, kTextColour, kText), Prop(kBootRowObject, kTextSize, kBodySize),
-    Prop(kBootRowObject, kVerticalAlign, kCentre), Prop(kBootRowObject, kFocusedText, kAccent),
-    Prop(kBootRowObject, kHoveredText, kText), Prop(kBootRowObject, kHoveredFocusedText, kAccent),
-    Prop(kBootRowObject, kBackColour, kGround), Prop(kBootRowObject, kFocusedBack, kFocusFill),
-    Prop(kBootRowObject, kHoveredBack, kHover), Prop(kBootRowObject, kHoveredFocusedBack, kFocusFill),
-    Prop(kBootRowObject, kFill, 0), Prop(kBootRowObject, kBorder, 0), Prop(kBootRowObject, 406, 1),
+    Prop(kSwitchAllObject, kPropX, 208), Prop(kSwitchAllObject, kPropY, 40), Prop(kSwitchAllObject, kPropWidth, 104),
+    Prop(kSwitchAllObject, kPropHeight, 32), BUTTON_LOOK(kSwitchAllObject), EndOf(kSwitchAllObject),
+    Prop(kBootListObject, kPropX, 16), Prop(kBootListObject, kPropY, kBootListY), Prop(kBootListObject, kPropWidth, 296),
+    Prop(kBootListObject, kPropHeight, kBootHeight - kBootListY - 8), Prop(kBootListObject, kPropDirection, 0),
+    Prop(kBootListObject, kPropCrossSize, 100), Prop(kBootListObject, kPropListStart, 0), Prop(kBootListObject, kPropListSpacing, 8),
+    Prop(kBootListObject, kPropFill, 0), Prop(kBootListObject, kPropBorder, 0), EndOf(kBootListObject),
+    Prop(kBootRowObject, kPropWidth, 296), Prop(kBootRowObject, kPropHeight, kRowHeight), Prop(kBootRowObject, kPropTextX, 12),
+    Prop(kBootRowObject, kPropTextColor, kText), Prop(kBootRowObject, kPropTextSize, kBodySize),
+    Prop(kBootRowObject, kPropVerticalAlign, kCentre), Prop(kBootRowObject, kPropFocusedTextColor, kAccent),
+    Prop(kBootRowObject, kPropHoveredTextColor, kText), Prop(kBootRowObject, kPropHoveredFocusedTextColor, kAccent),
+    Prop(kBootRowObject, kPropBackColor, kGround), Prop(kBootRowObject, kPropFocusedBackColor, kFocusFill),
+    Prop(kBootRowObject, kPropHoveredBackColor, kHover), Prop(kBootRowObject, kPropHoveredFocusedBackColor, kFocusFill),
+    Prop(kBootRowObject, kPropFill, 0), Prop(kBootRowObject, kPropBorder, 0), Prop(kBootRowObject, kPropLabelGrowsDown, 1),
     EndOf(kBootRowObject),
 
-    Prop(kBottomBarObject, kX, 0), Prop(kBottomBarObject, kY, kBottomBarY), Prop(kBottomBarObject, kWidth, 1024),
-    Prop(kBottomBarObject, kHeight, 112), Prop(kBottomBarObject, kBackColour, kPanel), Prop(kBottomBarObject, kFill, 0),
-    Prop(kBottomBarObject, kBorder, 0), EndOf(kBottomBarObject),
-    Prop(kBottomButtonObject, kY, 24), Prop(kBottomButtonObject, kWidth, 236), Prop(kBottomButtonObject, kHeight, 40),
+    Prop(kBottomBarObject, kPropX, 0), Prop(kBottomBarObject, kPropY, kBottomBarY), Prop(kBottomBarObject, kPropWidth, 1024),
+    Prop(kBottomBarObject, kPropHeight, 112), Prop(kBottomBarObject, kPropBackColor, kPanel), Prop(kBottomBarObject, kPropFill, 0),
+    Prop(kBottomBarObject, kPropBorder, 0), EndOf(kBottomBarObject),
+    Prop(kBottomButtonObject, kPropY, 24), Prop(kBottomButtonObject, kPropWidth, 236), Prop(kBottomButtonObject, kPropHeight, 40),
     BUTTON_LOOK(kBottomButtonObject), EndOf(kBottomButtonObject),
     kEndOfTable,
 };
@@ -719,8 +719,8 @@ void PlaceNodes() {
   for (const Place& place : kPlaces) {
     GuiNode* node = Find(place.element);
     if (node == nullptr || node->properties == nullptr) continue;
-    node->properties->Number(kX, static_cast<uint32_t>(ScaledX(static_cast<float>(place.x))));
-    if (place.y != 0) node->properties->Number(kY, static_cast<uint32_t>(ScaledY(static_cast<float>(place.y))));
+    node->properties->Number(kPropX, static_cast<uint32_t>(ScaledX(static_cast<float>(place.x))));
+    if (place.y != 0) node->properties->Number(kPropY, static_cast<uint32_t>(ScaledY(static_cast<float>(place.y))));
   }
 }
 
@@ -733,13 +733,13 @@ void ConfigureGraphs() {
     constexpr size_t kFullScaleAt = 6;
     const uint16_t fullScale = 100;
     std::memcpy(record.data() + kFullScaleAt, &fullScale, sizeof(fullScale));
-    graph->properties->Bytes(387, record);
+    graph->properties->Bytes(kPropGraph, record);
   }
   if (GuiNode* chart = Find(kChartElement); chart != nullptr && chart->properties != nullptr) {
     std::array<uint8_t, CLineGraph::kGraphRecordSize> record{};
     record[0] = 1;
-    chart->properties->Bytes(387, record);
-    if (state.chartRead) chart->properties->Bytes(361, BytesOf(state.chart));
+    chart->properties->Bytes(kPropGraph, record);
+    if (state.chartRead) chart->properties->Bytes(kPropCurveRecord, BytesOf(state.chart));
   }
 }
 
@@ -1020,7 +1020,7 @@ void RefreshEasyFanChart() {
   auto* chart = WidgetOf<CLineGraph>(kChartElement);
   GuiNode* node = Find(kChartElement);
   if (chart == nullptr || node == nullptr || !state.chartRead) return;
-  node->properties->Bytes(361, BytesOf(state.chart));
+  node->properties->Bytes(kPropCurveRecord, BytesOf(state.chart));
   chart->SetProperties(node->PropertyList());
   chart->GetView()->Invalidate();
 }

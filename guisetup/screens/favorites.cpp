@@ -59,15 +59,6 @@ enum Object : uint32_t {
   kLeafNodeObject = 38943,
 };
 
-enum TreeProperty : uint32_t {
-  kExpandedIcon = 599,
-  kCollapsedIcon = 600,
-  kHoverIcon = 602,
-  kHotHoverIcon = 603,
-  kArrowIcon = 604,
-  kHotArrowIcon = 605,
-};
-
 constexpr uint32_t kTop = 80, kListTop = 124;
 constexpr uint32_t kTabsX = 16, kTabsWidth = 123, kTabHeight = 36;
 constexpr uint32_t kSectionX = 151, kSectionWidth = 400, kSectionHeight = 516;
@@ -75,66 +66,67 @@ constexpr uint32_t kRightX = 575, kRightWidth = 433, kFavoritesHeight = 353;
 constexpr uint32_t kButtonsY = kListTop + kFavoritesHeight + 12;
 
 #define TREE_NODE(object, collapsible)                                                                              \
-  Prop(object, kWidth, kSectionWidth - 24), Prop(object, kAutoHeight, 1), Prop(object, kTextSize, 16),              \
-      Prop(object, kCollapsible, collapsible), Prop(object, kSpacing, 2),                                           \
-      Prop(object, kCollapsedIcon, pictures::kTreeCollapsed), Prop(object, kExpandedIcon, pictures::kTreeExpanded), \
-      Prop(object, kHoverIcon, pictures::kTreeHover), Prop(object, kHotHoverIcon, pictures::kTreeHoverHot),         \
-      Prop(object, kFill, 0), Prop(object, kBorder, 0), EndOf(object)
+  Prop(object, kPropWidth, kSectionWidth - 24), Prop(object, kPropAutoHeight, 1), Prop(object, kPropTextSize, 16),  \
+      Prop(object, kPropCollapsible, collapsible), Prop(object, kPropRowGap, 2),                                    \
+      Prop(object, kPropCollapsedIcon, pictures::kTreeCollapsed),                                                   \
+      Prop(object, kPropExpandedIcon, pictures::kTreeExpanded), Prop(object, kPropHoverIcon, pictures::kTreeHover), \
+      Prop(object, kPropHotHoverIcon, pictures::kTreeHoverHot), Prop(object, kPropFill, 0),                         \
+      Prop(object, kPropBorder, 0), EndOf(object)
 
 // clang-format off
 constexpr GuiPropertyRecord kTable[] = {
-    Prop(kRootObject, kX, 0), Prop(kRootObject, kY, 0), Prop(kRootObject, kWidth, 1024), Prop(kRootObject, kHeight, 768),
-    Prop(kRootObject, kBackColour, kGround), Prop(kRootObject, kRefreshPeriod, 2), Prop(kRootObject, kFill, 0),
-    Prop(kRootObject, kBorder, 0), EndOf(kRootObject),
-    Prop(kBarObject, kX, 0), Prop(kBarObject, kY, 0), Prop(kBarObject, kWidth, 1024), Prop(kBarObject, kHeight, 64),
-    Prop(kBarObject, kBackColour, kPanel), Prop(kBarObject, kFill, 0), Prop(kBarObject, kBorder, 0), EndOf(kBarObject),
-    Prop(kTitleObject, kX, 24), Prop(kTitleObject, kY, 14), Prop(kTitleObject, kWidth, 520), Prop(kTitleObject, kHeight, 36),
-    Prop(kTitleObject, kTextColour, kAccent), Prop(kTitleObject, kTextSize, 24), Prop(kTitleObject, kVerticalAlign, kCentre),
-    Prop(kTitleObject, kFill, 0), Prop(kTitleObject, kBorder, 0), EndOf(kTitleObject),
-    Prop(kHeadingObject, kX, kRightX), Prop(kHeadingObject, kY, kTop), Prop(kHeadingObject, kWidth, kRightWidth),
-    Prop(kHeadingObject, kHeight, 36), Prop(kHeadingObject, kTextColour, kText), Prop(kHeadingObject, kTextSize, 18),
-    Prop(kHeadingObject, kVerticalAlign, kCentre), Prop(kHeadingObject, kFill, 0), Prop(kHeadingObject, kBorder, 0),
+    Prop(kRootObject, kPropX, 0), Prop(kRootObject, kPropY, 0), Prop(kRootObject, kPropWidth, 1024), Prop(kRootObject, kPropHeight, 768),
+    Prop(kRootObject, kPropBackColor, kGround), Prop(kRootObject, kPropRefreshPeriod, 2), Prop(kRootObject, kPropFill, 0),
+    Prop(kRootObject, kPropBorder, 0), EndOf(kRootObject),
+    Prop(kBarObject, kPropX, 0), Prop(kBarObject, kPropY, 0), Prop(kBarObject, kPropWidth, 1024), Prop(kBarObject, kPropHeight, 64),
+    Prop(kBarObject, kPropBackColor, kPanel), Prop(kBarObject, kPropFill, 0), Prop(kBarObject, kPropBorder, 0), EndOf(kBarObject),
+    Prop(kTitleObject, kPropX, 24), Prop(kTitleObject, kPropY, 14), Prop(kTitleObject, kPropWidth, 520), Prop(kTitleObject, kPropHeight, 36),
+    Prop(kTitleObject, kPropTextColor, kAccent), Prop(kTitleObject, kPropTextSize, 24), Prop(kTitleObject, kPropVerticalAlign, kCentre),
+    Prop(kTitleObject, kPropFill, 0), Prop(kTitleObject, kPropBorder, 0), EndOf(kTitleObject),
+    Prop(kHeadingObject, kPropX, kRightX), Prop(kHeadingObject, kPropY, kTop), Prop(kHeadingObject, kPropWidth, kRightWidth),
+    Prop(kHeadingObject, kPropHeight, 36), Prop(kHeadingObject, kPropTextColor, kText), Prop(kHeadingObject, kPropTextSize, 18),
+    Prop(kHeadingObject, kPropVerticalAlign, kCentre), Prop(kHeadingObject, kPropFill, 0), Prop(kHeadingObject, kPropBorder, 0),
     EndOf(kHeadingObject),
-    Prop(kTabListObject, kX, kTabsX), Prop(kTabListObject, kY, kTop), Prop(kTabListObject, kWidth, kTabsWidth),
-    Prop(kTabListObject, kHeight, 560), Prop(kTabListObject, kSpacing, 4), Prop(kTabListObject, kFill, 0),
-    Prop(kTabListObject, kBorder, 0), EndOf(kTabListObject),
-    Prop(kTabObject, kWidth, kTabsWidth), Prop(kTabObject, kHeight, kTabHeight), Prop(kTabObject, kTextColour, kMutedText),
-    Prop(kTabObject, kTextSize, 14), Prop(kTabObject, kVerticalAlign, kCentre), Prop(kTabObject, kLabelX, 12),
-    Prop(kTabObject, kFocusedText, kAccent), Prop(kTabObject, kHoveredText, kText),
-    Prop(kTabObject, kHoveredFocusedText, kAccent), Prop(kTabObject, kBackColour, kPanel),
-    Prop(kTabObject, kFocusedBack, kFocusFill), Prop(kTabObject, kHoveredBack, kHover),
-    Prop(kTabObject, kHoveredFocusedBack, kFocusFill), Prop(kTabObject, kFill, 0), Prop(kTabObject, kBorder, 0),
+    Prop(kTabListObject, kPropX, kTabsX), Prop(kTabListObject, kPropY, kTop), Prop(kTabListObject, kPropWidth, kTabsWidth),
+    Prop(kTabListObject, kPropHeight, 560), Prop(kTabListObject, kPropRowGap, 4), Prop(kTabListObject, kPropFill, 0),
+    Prop(kTabListObject, kPropBorder, 0), EndOf(kTabListObject),
+    Prop(kTabObject, kPropWidth, kTabsWidth), Prop(kTabObject, kPropHeight, kTabHeight), Prop(kTabObject, kPropTextColor, kMutedText),
+    Prop(kTabObject, kPropTextSize, 14), Prop(kTabObject, kPropVerticalAlign, kCentre), Prop(kTabObject, kPropTextX, 12),
+    Prop(kTabObject, kPropFocusedTextColor, kAccent), Prop(kTabObject, kPropHoveredTextColor, kText),
+    Prop(kTabObject, kPropHoveredFocusedTextColor, kAccent), Prop(kTabObject, kPropBackColor, kPanel),
+    Prop(kTabObject, kPropFocusedBackColor, kFocusFill), Prop(kTabObject, kPropHoveredBackColor, kHover),
+    Prop(kTabObject, kPropHoveredFocusedBackColor, kFocusFill), Prop(kTabObject, kPropFill, 0), Prop(kTabObject, kPropBorder, 0),
     EndOf(kTabObject),
     SCREEN_BUTTON(kPageUpObject, kSectionX, kTop, 96),
     SCREEN_BUTTON(kPageDownObject, kSectionX + 104, kTop, 96),
     SCREEN_BUTTON(kExpandObject, kSectionX + 208, kTop, 192),
-    Prop(kSectionAreaObject, kX, kSectionX), Prop(kSectionAreaObject, kY, kListTop),
-    Prop(kSectionAreaObject, kWidth, kSectionWidth), Prop(kSectionAreaObject, kHeight, kSectionHeight),
-    Prop(kSectionAreaObject, kBackColour, kPanel), Prop(kSectionAreaObject, kFill, 0), Prop(kSectionAreaObject, kBorder, 0),
+    Prop(kSectionAreaObject, kPropX, kSectionX), Prop(kSectionAreaObject, kPropY, kListTop),
+    Prop(kSectionAreaObject, kPropWidth, kSectionWidth), Prop(kSectionAreaObject, kPropHeight, kSectionHeight),
+    Prop(kSectionAreaObject, kPropBackColor, kPanel), Prop(kSectionAreaObject, kPropFill, 0), Prop(kSectionAreaObject, kPropBorder, 0),
     EndOf(kSectionAreaObject),
-    Prop(kSectionObject, kX, 8), Prop(kSectionObject, kY, 8), Prop(kSectionObject, kWidth, kSectionWidth - 16),
-    Prop(kSectionObject, kHeight, kSectionHeight - 16), Prop(kSectionObject, kSpacing, 2), Prop(kSectionObject, kFill, 0),
-    Prop(kSectionObject, kBorder, 0), EndOf(kSectionObject),
+    Prop(kSectionObject, kPropX, 8), Prop(kSectionObject, kPropY, 8), Prop(kSectionObject, kPropWidth, kSectionWidth - 16),
+    Prop(kSectionObject, kPropHeight, kSectionHeight - 16), Prop(kSectionObject, kPropRowGap, 2), Prop(kSectionObject, kPropFill, 0),
+    Prop(kSectionObject, kPropBorder, 0), EndOf(kSectionObject),
     TREE_NODE(kGotoNodeObject, 1),
     TREE_NODE(kLeafNodeObject, 0),
-    Prop(kFavoriteListObject, kX, kRightX), Prop(kFavoriteListObject, kY, kListTop),
-    Prop(kFavoriteListObject, kWidth, kRightWidth), Prop(kFavoriteListObject, kHeight, kFavoritesHeight),
-    Prop(kFavoriteListObject, kSpacing, 2), Prop(kFavoriteListObject, kBackColour, kPanel),
-    Prop(kFavoriteListObject, kFill, 0), Prop(kFavoriteListObject, kBorder, 0), EndOf(kFavoriteListObject),
-    Prop(kFavoriteRowObject, kWidth, kRightWidth), Prop(kFavoriteRowObject, kHeight, 32),
-    Prop(kFavoriteRowObject, kTextColour, kText), Prop(kFavoriteRowObject, kTextSize, 16),
-    Prop(kFavoriteRowObject, kVerticalAlign, kCentre), Prop(kFavoriteRowObject, kLabelX, 12),
-    Prop(kFavoriteRowObject, kFocusedText, kAccent), Prop(kFavoriteRowObject, kHoveredText, kText),
-    Prop(kFavoriteRowObject, kHoveredFocusedText, kAccent), Prop(kFavoriteRowObject, kBackColour, kPanel),
-    Prop(kFavoriteRowObject, kFocusedBack, kFocusFill), Prop(kFavoriteRowObject, kHoveredBack, kHover),
-    Prop(kFavoriteRowObject, kHoveredFocusedBack, kFocusFill), Prop(kFavoriteRowObject, kArrowIcon, pictures::kSplitArrow),
-    Prop(kFavoriteRowObject, kHotArrowIcon, pictures::kSplitArrowHot), Prop(kFavoriteRowObject, kFill, 0),
-    Prop(kFavoriteRowObject, kBorder, 0), EndOf(kFavoriteRowObject),
+    Prop(kFavoriteListObject, kPropX, kRightX), Prop(kFavoriteListObject, kPropY, kListTop),
+    Prop(kFavoriteListObject, kPropWidth, kRightWidth), Prop(kFavoriteListObject, kPropHeight, kFavoritesHeight),
+    Prop(kFavoriteListObject, kPropRowGap, 2), Prop(kFavoriteListObject, kPropBackColor, kPanel),
+    Prop(kFavoriteListObject, kPropFill, 0), Prop(kFavoriteListObject, kPropBorder, 0), EndOf(kFavoriteListObject),
+    Prop(kFavoriteRowObject, kPropWidth, kRightWidth), Prop(kFavoriteRowObject, kPropHeight, 32),
+    Prop(kFavoriteRowObject, kPropTextColor, kText), Prop(kFavoriteRowObject, kPropTextSize, 16),
+    Prop(kFavoriteRowObject, kPropVerticalAlign, kCentre), Prop(kFavoriteRowObject, kPropTextX, 12),
+    Prop(kFavoriteRowObject, kPropFocusedTextColor, kAccent), Prop(kFavoriteRowObject, kPropHoveredTextColor, kText),
+    Prop(kFavoriteRowObject, kPropHoveredFocusedTextColor, kAccent), Prop(kFavoriteRowObject, kPropBackColor, kPanel),
+    Prop(kFavoriteRowObject, kPropFocusedBackColor, kFocusFill), Prop(kFavoriteRowObject, kPropHoveredBackColor, kHover),
+    Prop(kFavoriteRowObject, kPropHoveredFocusedBackColor, kFocusFill), Prop(kFavoriteRowObject, kPropArrowIcon, pictures::kSplitArrow),
+    Prop(kFavoriteRowObject, kPropHotArrowIcon, pictures::kSplitArrowHot), Prop(kFavoriteRowObject, kPropFill, 0),
+    Prop(kFavoriteRowObject, kPropBorder, 0), EndOf(kFavoriteRowObject),
     SCREEN_BUTTON(kRecoverObject, kRightX, kButtonsY, 180),
     SCREEN_BUTTON(kDeleteAllObject, kRightX + 188, kButtonsY, 140),
-    Prop(kHelpObject, kX, kRightX), Prop(kHelpObject, kY, kButtonsY + 52), Prop(kHelpObject, kWidth, kRightWidth),
-    Prop(kHelpObject, kHeight, 120), Prop(kHelpObject, kTextColour, kMutedText), Prop(kHelpObject, kTextSize, 14),
-    Prop(kHelpObject, kFill, 0), Prop(kHelpObject, kBorder, 0), EndOf(kHelpObject),
+    Prop(kHelpObject, kPropX, kRightX), Prop(kHelpObject, kPropY, kButtonsY + 52), Prop(kHelpObject, kPropWidth, kRightWidth),
+    Prop(kHelpObject, kPropHeight, 120), Prop(kHelpObject, kPropTextColor, kMutedText), Prop(kHelpObject, kPropTextSize, 14),
+    Prop(kHelpObject, kPropFill, 0), Prop(kHelpObject, kPropBorder, 0), EndOf(kHelpObject),
     SCREEN_BUTTON(kExitObject, 1024 - 16 - 140, 768 - 16 - 36, 140),
     kEndOfTable,
 };

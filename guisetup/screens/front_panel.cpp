@@ -129,27 +129,28 @@ constexpr ElementKind kKinds[] = {
 };
 
 // A panel: its picture in each state, its label under the picture, lit with the focus.
-#define PANEL(object, pictures)                                                                                 \
-  SCREEN_BOX(object, 0, kPanelY, kPanelWidth, kPanelHeight), SCREEN_PICTURES(object, pictures),                 \
-      Prop(object, kTextColour, kText), Prop(object, kFocusedText, kAccent), Prop(object, kHoveredText, kText), \
-      Prop(object, kHoveredFocusedText, kAccent), Prop(object, kTextSize, kPanelTextSize),                      \
-      Prop(object, kTextAlign, kCentre), Prop(object, kVerticalAlign, kAtEnd),                                  \
-      Prop(object, kMarginY, kPanelLabelMargin), SCREEN_PLAIN(object), EndOf(object)
+#define PANEL(object, pictures)                                                                                      \
+  SCREEN_BOX(object, 0, kPanelY, kPanelWidth, kPanelHeight), SCREEN_PICTURES(object, pictures),                      \
+      Prop(object, kPropTextColor, kText), Prop(object, kPropFocusedTextColor, kAccent),                             \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),               \
+      Prop(object, kPropTextSize, kPanelTextSize), Prop(object, kPropTextAlign, kCentre),                            \
+      Prop(object, kPropVerticalAlign, kAtEnd), Prop(object, kPropMarginY, kPanelLabelMargin), SCREEN_PLAIN(object), \
+      EndOf(object)
 
 constexpr GuiPropertyRecord kTable[] = {
     SCREEN_BOX(kRootObject, 0, 0, kScreenWidth, kScreenHeight),
-    Prop(kRootObject, kBackColour, kGround),
+    Prop(kRootObject, kPropBackColor, kGround),
     SCREEN_PLAIN(kRootObject),
     EndOf(kRootObject),
     SCREEN_BOX(kBackgroundObject, 0, 0, kScreenWidth, kScreenHeight),
-    PropGuid(kBackgroundObject, kImage, kPanelBackgroundPicture),
+    PropGuid(kBackgroundObject, kPropNormalImageFile, kPanelBackgroundPicture),
     SCREEN_PLAIN(kBackgroundObject),
     EndOf(kBackgroundObject),
     SCREEN_BOX(kListObject, kLeft, kListY, kContentWidth, kListHeight),
-    Prop(kListObject, kOrientation, kHorizontal),
-    Prop(kListObject, kDragThreshold, kDragThresholdValue),
-    Prop(kListObject, kMargin, 0),
-    Prop(kListObject, kListSpacing, kPanelSpacing),
+    Prop(kListObject, kPropDirection, kHorizontal),
+    Prop(kListObject, kPropCrossSize, kDragThresholdValue),
+    Prop(kListObject, kPropListStart, 0),
+    Prop(kListObject, kPropListSpacing, kPanelSpacing),
     SCREEN_PLAIN(kListObject),
     EndOf(kListObject),
     SCREEN_TEXT_LINE(kNoticeObject, kLeft, kNoticeY, kContentWidth, kNoticeSize, kMutedText),

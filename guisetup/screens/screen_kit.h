@@ -1,7 +1,7 @@
 #pragma once
 
-// What the full-screen pages of their own (search, favourites) share: the property ids of their tables, the look
-// of their buttons, and the builder of their custom nodes.
+// What the full-screen pages of their own (search, favourites) share: the look of their buttons, and the builder
+// of their custom nodes.
 
 #include <memory>
 
@@ -11,56 +11,6 @@
 
 namespace foyer::gui::style {
 
-// The property ids of the setup's own tables, one name each; which widget reads an id decides its meaning.
-enum Property : uint32_t {
-  kX = 301,
-  kY = 302,
-  kWidth = 303,
-  kHeight = 304,
-  kTextColour = 305,
-  kBackColour = 306,
-  kTextSize = 310,
-  kTextAlign = 312,
-  kImage = 313,
-  kFocusedText = 314,
-  kDisabledText = 315,
-  kHoveredText = 316,
-  kHoveredFocusedText = 317,
-  kMarginX = 322,
-  kMarginY = 323,
-  kVerticalAlign = 328,
-  kAutoHeight = 330,
-  kAutoWidth = 331,
-  kLabelX = 333,
-  kFocusedBack = 336,
-  kHoveredBack = 337,
-  kHoveredFocusedBack = 338,
-  kDisabledBack = 339,
-  kOrientation = 340,
-  kDragThreshold = 341,
-  kFlowLeftMargin = 342,  // where a flow group places its first cell
-  kFlowTopMargin = 343,
-  kSpacing = 345,      // of a tree's rows
-  kMargin = 346,       // of a list's rows
-  kListSpacing = 347,  // between a list's rows
-  kCollapsible = 348,
-  kRefreshPeriod = 354,
-  kShownImage = 372,
-  kClockButtonImage = 382,  // the image of the clock's button, which opens the date and time popup
-  kFill = 393,
-  kBorder = 394,
-  kShadow = 395,
-  kReportPointer = 401,  // a button tells its handler when the pointer comes (value 0) and goes (value 1)
-  kImageLabelX = 403,    // where an image box places its text
-  kImageLabelY = 404,
-  kFlowMode = 407,
-  kBorderNormal = 1000,
-  kBorderFocused = 1001,
-  kFillNormal = 1005,
-  kFillFocused = 1006,
-  kFillHovered = 1008,
-};
-
 inline constexpr uint32_t kHover = 0xFF222B37;
 inline constexpr uint32_t kCentre = 1;
 
@@ -69,31 +19,29 @@ struct StatePictures {
   Guid normal, hovered, focused;
 };
 
-#define SCREEN_BOX(object, x, y, width, height)                                               \
-  Prop(object, style::kX, x), Prop(object, style::kY, y), Prop(object, style::kWidth, width), \
-      Prop(object, style::kHeight, height)
+#define SCREEN_BOX(object, x, y, width, height) \
+  Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropHeight, height)
 // Neither fill nor border: the view shows only what is drawn in it.
-#define SCREEN_PLAIN(object) Prop(object, style::kFill, 0), Prop(object, style::kBorder, 0)
-#define SCREEN_PICTURES(object, pictures)                                                                      \
-  PropGuid(object, style::kImage, pictures.normal), PropGuid(object, kPropHoveredImageFile, pictures.hovered), \
-      PropGuid(object, kPropFocusedImageFile, pictures.focused),                                               \
+#define SCREEN_PLAIN(object) Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0)
+#define SCREEN_PICTURES(object, pictures)                                                                             \
+  PropGuid(object, kPropNormalImageFile, pictures.normal), PropGuid(object, kPropHoveredImageFile, pictures.hovered), \
+      PropGuid(object, kPropFocusedImageFile, pictures.focused),                                                      \
       PropGuid(object, kPropHoveredFocusedImageFile, pictures.focused)
 // A line of text as tall as its text needs.
-#define SCREEN_TEXT_LINE(object, x, y, width, size, colour)                                   \
-  Prop(object, style::kX, x), Prop(object, style::kY, y), Prop(object, style::kWidth, width), \
-      Prop(object, style::kAutoHeight, 1), Prop(object, style::kTextSize, size),              \
-      Prop(object, style::kTextColour, colour), SCREEN_PLAIN(object), EndOf(object)
+#define SCREEN_TEXT_LINE(object, x, y, width, size, colour)                                                            \
+  Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropAutoHeight, 1), \
+      Prop(object, kPropTextSize, size), Prop(object, kPropTextColor, colour), SCREEN_PLAIN(object), EndOf(object)
 
 // A button with centred text: the line colour, the focus fill when focused.
-#define SCREEN_BUTTON(object, x, y, width)                                                                           \
-  Prop(object, style::kX, x), Prop(object, style::kY, y), Prop(object, style::kWidth, width),                        \
-      Prop(object, style::kHeight, 36), Prop(object, style::kTextColour, theme::kText),                              \
-      Prop(object, style::kTextSize, 14), Prop(object, style::kTextAlign, style::kCentre),                           \
-      Prop(object, style::kVerticalAlign, style::kCentre), Prop(object, style::kFocusedText, theme::kAccent),        \
-      Prop(object, style::kHoveredText, theme::kText), Prop(object, style::kHoveredFocusedText, theme::kAccent),     \
-      Prop(object, style::kBackColour, theme::kLine), Prop(object, style::kFocusedBack, theme::kFocusFill),          \
-      Prop(object, style::kHoveredBack, style::kHover), Prop(object, style::kHoveredFocusedBack, theme::kFocusFill), \
-      Prop(object, style::kFill, 0), Prop(object, style::kBorder, 0), EndOf(object)
+#define SCREEN_BUTTON(object, x, y, width)                                                                          \
+  Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropHeight, 36), \
+      Prop(object, kPropTextColor, theme::kText), Prop(object, kPropTextSize, 14),                                  \
+      Prop(object, kPropTextAlign, style::kCentre), Prop(object, kPropVerticalAlign, style::kCentre),               \
+      Prop(object, kPropFocusedTextColor, theme::kAccent), Prop(object, kPropHoveredTextColor, theme::kText),       \
+      Prop(object, kPropHoveredFocusedTextColor, theme::kAccent), Prop(object, kPropBackColor, theme::kLine),       \
+      Prop(object, kPropFocusedBackColor, theme::kFocusFill), Prop(object, kPropHoveredBackColor, style::kHover),   \
+      Prop(object, kPropHoveredFocusedBackColor, theme::kFocusFill), Prop(object, kPropFill, 0),                    \
+      Prop(object, kPropBorder, 0), EndOf(object)
 
 }  // namespace foyer::gui::style
 

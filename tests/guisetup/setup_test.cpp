@@ -1327,13 +1327,13 @@ TEST(PropertyRecordsTest, PositionsAndSizesScaleByTheirAxisAndUnknownIdsAreSkipp
   const float x = UiScaleX, y = UiScaleY;
   UiScaleX = 1920.0f / 1024;
   UiScaleY = 1080.0f / 768;
-  constexpr GuiPropertyRecord kRun[] = {Prop(7, 301, 100),
-                                        Prop(7, 304, 786),
-                                        Prop(7, 305, 0xFF123456),
-                                        Prop(7, 308, 1),
-                                        Prop(7, 302, static_cast<uint32_t>(-8)),
+  constexpr GuiPropertyRecord kRun[] = {Prop(7, kPropX, 100),
+                                        Prop(7, kPropHeight, 786),
+                                        Prop(7, kPropTextColor, 0xFF123456),
+                                        Prop(7, kPropText, 1),
+                                        Prop(7, kPropY, static_cast<uint32_t>(-8)),
                                         EndOf(7),
-                                        Prop(7, 303, 5),
+                                        Prop(7, kPropWidth, 5),
                                         kEndOfTable};
   std::unique_ptr<GuiPropertyListBuilder> list;
   ParsePropertyRecords(list, kRun, std::end(kRun));

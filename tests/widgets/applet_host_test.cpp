@@ -96,8 +96,8 @@ TEST_F(AppletHostTest, TheKeypadOpensOverANumberAndTypesIntoIt) {
   Tap(KeyPoint(1, 2));  // 2
   EXPECT_EQ(*box->EditBuffer(), u"72");
   Tap(KeyPoint(2, 3));  // Enter
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), 72u);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 72u);
   EXPECT_EQ(applet->active, 0);  // Enter closes the keypad that the box opened
   EXPECT_FALSE(window->GetView()->GetVisible());
 }

@@ -32,7 +32,11 @@ class ComboBoxTest : public ControlsTest {
     box->SetValueType(kValueOptionIndex);
     box->SetEditorType(kEditorChoices);
     box->SetOptions(record);
-    box->SetProperties(properties_.Set(1010, kRowText).Set(1012, kRowFocusedText).Set(512, 24).Set(513, 24).List());
+    box->SetProperties(properties_.Set(kPropListTextColor, kRowText)
+                           .Set(kPropListFocusedTextColor, kRowFocusedText)
+                           .Set(kPropButtonHeight, 24)
+                           .Set(kPropButtonWidth, 24)
+                           .List());
     box->SetValue(BoundInteger(chosen, sizeof(uint16_t)));
     return box;
   }
@@ -64,14 +68,14 @@ TEST_F(ComboBoxTest, TheKeysOpenChooseAndCancelTheDropDown) {
   Press(Key::Down, Key::Enter);
   EXPECT_FALSE(box->IsOpen());
   EXPECT_EQ(GuiRefreshAllowed, 1);
-  ASSERT_EQ(owner.Codes(), (std::vector<uint32_t>{9}));
-  EXPECT_EQ(owner.Last(9)->Number(), 4u);
+  ASSERT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventActivated}));
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 4u);
 
   for (const Key key : {Key::Esc, Key::Left, Key::Right}) {
     owner.Clear();
     Press(Key::Enter, Key::Down, key);
     EXPECT_FALSE(box->IsOpen());
-    EXPECT_TRUE(owner.Last(9) == nullptr);
+    EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
   }
 
   // A closed box steps with plus and minus at once, around the ends.
@@ -79,20 +83,20 @@ TEST_F(ComboBoxTest, TheKeysOpenChooseAndCancelTheDropDown) {
   owner.Clear();
   Press(u'+');
   EXPECT_FALSE(box->IsOpen());
-  EXPECT_EQ(owner.Last(9)->Number(), 13u);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 13u);
   box->SetValue(BoundInteger(24, sizeof(uint16_t)));
   Press(u'+');
-  EXPECT_EQ(owner.Last(9)->Number(), 0u);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 0u);
   box->SetValue(BoundInteger(0, sizeof(uint16_t)));
   Press(u'-');
-  EXPECT_EQ(owner.Last(9)->Number(), 24u);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 24u);
 
   // Greyed, the box keeps the focus but neither opens nor steps.
   box->SetState(kStateDisabled);
   owner.Clear();
   Press(Key::Enter, u'+');
   EXPECT_FALSE(box->IsOpen());
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
 }
 
 TEST_F(ComboBoxTest, ThePointerChoosesARowAndAClickElsewhereCloses) {
@@ -109,14 +113,14 @@ TEST_F(ComboBoxTest, ThePointerChoosesARowAndAClickElsewhereCloses) {
   const auto [rx, ry] = Centre(box->List()->Row(2)->GetView());
   Click(rx, ry);
   EXPECT_FALSE(box->IsOpen());
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), 2u);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 2u);
 
   Click(bx, by);
   owner.Clear();
   Click(800, 600);
   EXPECT_FALSE(box->IsOpen());
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
 }
 
 TEST_F(ComboBoxTest, NearThePageBottomTheListOpensAboveUnlessToldNotTo) {
@@ -176,11 +180,11 @@ TEST_F(ComboBoxTest, AnOpenListNeverOutlivesTheBoxOrItsFocus) {
 
   // An owner that rebuilds the page on the choice takes the box away from under its own report.
   owner.then = [&](const Owner::Event& event) {
-    if (event.code == 9) PageLayer()->RemoveChild(other->GetView());
+    if (event.code == kEventActivated) PageLayer()->RemoveChild(other->GetView());
   };
   Focus(other);
   Press(Key::Enter, Key::Down, Key::Enter);
-  EXPECT_EQ(owner.Last(9)->Number(), 1u);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 1u);
   EXPECT_EQ(GuiRefreshAllowed, 1);
 }
 

@@ -56,7 +56,7 @@ TEST_F(ContainersTest, NavigationModesWrapOrPassTheArrowsUp) {
   EXPECT_NE(Focused(), leaving[1]->GetView());  // left the panel at once
 }
 
-TEST_F(ContainersTest, KeysThatAContainerDoesNotUseReachItsOwnerByTheirCode) {
+TEST_F(ContainersTest, KeysThatAContainerDoesNotUseAreOfferedToItsOwner) {
   std::vector<CValueButton*> buttons;
   auto* page = WithButtons<CPageContainer>(PageLayer(), 0, 2, buttons);
   CApplication::Instance().SetFocusView(nullptr);
@@ -65,7 +65,8 @@ TEST_F(ContainersTest, KeysThatAContainerDoesNotUseReachItsOwnerByTheirCode) {
   Focus(page);
   owner.Clear();
   Press(Key::Esc);
-  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{13}));
+  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventKeyOffered}));
+  EXPECT_EQ(owner.events.back().key, ActionCode::kEscape);
   Press(Key::Down);
   EXPECT_EQ(Focused(), buttons[0]->GetView());
 }
@@ -83,13 +84,13 @@ TEST_F(ContainersTest, EndFocusesTheLastControlAndOffersTheKeyOnlyToWhatLiesInsi
 
 TEST_F(ContainersTest, ARefreshPeriodTicksTheOwnerAndOneTimerServesEverySetOfProperties) {
   auto* page = Make<CPageContainer>(PageLayer(), 0, 0, 100, 100);
-  page->SetProperties(Properties().Set(354, 10).List());
+  page->SetProperties(Properties().Set(kPropRefreshPeriod, 10).List());
   const uint32_t timer = page->RefreshTimer();
-  page->SetProperties(Properties().Set(354, 10).List());
+  page->SetProperties(Properties().Set(kPropRefreshPeriod, 10).List());
   EXPECT_EQ(page->RefreshTimer(), timer);
   owner.Clear();
   for (int tick = 0; tick < 20; ++tick) CTimerService::Instance().Tick();
-  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{23, 23}));
+  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventTick, kEventTick}));
 
   PageLayer()->RemoveChild(page->GetView());
   EXPECT_FALSE(CTimerService::Instance().CallbackEntry(timer & ~CTimerService::kCallbackTimerBase).active);
@@ -120,7 +121,7 @@ TEST_F(ContainersTest, ASlideComesInFromTheRightOfHomeAndAFadeEndsHidden) {
 
 TEST_F(ContainersTest, APageThatLeavesTheTreeMidSlideStopsItsSlideAndItsTicksAtOnce) {
   auto* page = Make<CPageContainer>(PageLayer(), 40, 0, 300, 100);
-  page->SetProperties(Properties().Set(354, 1).List());
+  page->SetProperties(Properties().Set(kPropRefreshPeriod, 1).List());
   page->StartSlide();
   ASSERT_EQ(GuiRefreshAllowed, 0);
   owner.Clear();
@@ -162,10 +163,10 @@ TEST_F(ContainersTest, ASetupPageReportsNestedFocusAndSteersItsHorizontalList) {
 
   owner.Clear();
   Focus(nested[1]);
-  ASSERT_NE(owner.Last(30), nullptr);
+  ASSERT_NE(owner.Last(kEventFocusMoved), nullptr);
   owner.Clear();
   Focus(direct[0]);
-  EXPECT_TRUE(owner.Last(30) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventFocusMoved) == nullptr);
 
   Focus(tabs[1]);
   Press(Key::Left);
@@ -239,7 +240,7 @@ TEST_F(ContainersTest, AHorizontalListWrapsUnlessItStopsAtItsEnds) {
   list->selectOnMove = true;
   owner.Clear();
   Press(Key::Right);
-  EXPECT_EQ(owner.Last(9) != nullptr, true);
+  EXPECT_EQ(owner.Last(kEventActivated) != nullptr, true);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(ControlTest, PropertiesStyleTheViewAndStateImagesStartInTheToolkitPackage
       .Number(kPropTextColor, 0xFFF2F4F7)
       .Flag(kPropFocusable, true)
       .Number(kPropTextAlign, 2)
-      .Number(kPropStateBorderColors + 1, 0xFF00FF00)
+      .Number(kPropBorderFocused, 0xFF00FF00)
       .Number(kPropStateImageId1, kCursorImageHover)
       .Number(kPropX, 48);
   control->SetProperties(&style.List());

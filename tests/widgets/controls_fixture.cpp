@@ -17,10 +17,10 @@ String Owner::Event::Text() const { return Ucs2FromBytes(value); }
 
 int64_t Owner::Callback(void* item, const ControlEvent& event, const void* value) {
   auto& self = *static_cast<Owner*>(item);
-  Event recorded{event.code, value != nullptr, {}};
+  Event recorded{event.code, value != nullptr, {}, event.OfferedKey()};
   if (value != nullptr) {
     const auto* bytes = static_cast<const uint8_t*>(value);
-    if (event.code == 9 && self.textValues) {
+    if (event.code == kEventActivated && self.textValues) {
       size_t length = 0;
       while (bytes[length] != 0 || bytes[length + 1] != 0) length += 2;
       recorded.value.assign(bytes, bytes + length + 2);

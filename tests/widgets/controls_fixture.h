@@ -20,6 +20,7 @@ struct Owner {
     uint32_t code;
     bool hasValue;
     std::vector<uint8_t> value;
+    ActionCode key = ActionCode::kNone;  // of an offered key
 
     uint64_t Number() const;
     String Text() const;
@@ -32,7 +33,9 @@ struct Owner {
   void Clear() { events.clear(); }
 
   std::vector<Event> events;
-  std::map<uint32_t, size_t> widths{{3, 4}, {23, 4}, {26, 4}, {27, 4}, {28, 4}, {29, 4}, {9, 0}};
+  std::map<uint32_t, size_t> widths{{kEventGroupFocus, 4}, {kEventTick, 4},           {kEventFocusGained, 4},
+                                    {kEventFocusLost, 4},  {kEventPointerEntered, 4}, {kEventPointerLeft, 4},
+                                    {kEventActivated, 0}};
   bool textValues = false;  // event 9 carries a terminated UTF-16 text
   std::function<void(const Event&)> then;
 };

@@ -60,12 +60,12 @@ TEST_F(EditBoxTest, ANumberOutOfRangeGetsTheErrorAndKeepsTheOldValue) {
   EXPECT_EQ(notice.text, str::kInvalidInputRange);
   EXPECT_EQ(box->CurrentText(), u"7");
   EXPECT_EQ(*box->EditBuffer(), u"7");
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
 
   Type(u"255");
   Press(Key::Enter);
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), 255u);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 255u);
   EXPECT_EQ(notice.count, 1);
 
   // Too long a number cannot even be typed: the fourth digit is not taken.
@@ -96,8 +96,8 @@ TEST_F(EditBoxTest, LimitsStepsAndFormatsAreKept) {
     Press(Key::Enter);
     EXPECT_EQ(notice.count, c.accepted ? 0 : 1) << ToAscii(c.typed);
     if (!c.accepted) continue;
-    ASSERT_NE(owner.Last(9), nullptr) << ToAscii(c.typed);
-    EXPECT_EQ(static_cast<int64_t>(owner.Last(9)->Number()), c.reported) << ToAscii(c.typed);
+    ASSERT_NE(owner.Last(kEventActivated), nullptr) << ToAscii(c.typed);
+    EXPECT_EQ(static_cast<int64_t>(owner.Last(kEventActivated)->Number()), c.reported) << ToAscii(c.typed);
   }
   EXPECT_EQ(cases[4].box->CurrentText(), u"A");
 }
@@ -128,14 +128,14 @@ TEST_F(EditBoxTest, ARefusedCharacterStartsNoEditAndCommitOnLeaveCommitsTheFirst
   Type(u"x");
   EXPECT_FALSE(box->IsEditing());
   Press(Key::Down);
-  EXPECT_TRUE(owner.Last(9) == nullptr);  // nothing was committed: the stray letter changed nothing
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);  // nothing was committed: the stray letter changed nothing
 
   Focus(box);
   Type(u"9");
   EXPECT_EQ(*box->EditBuffer(), u"9");  // the first digit replaces the whole number
   Press(Key::Down);
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), 9u);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 9u);
 }
 
 TEST_F(EditBoxTest, APasswordShowsMasksMovesOnAndLeavesNoTrace) {
@@ -196,28 +196,28 @@ TEST_F(EditBoxTest, AnOwnerThatTakesTheFocusOnATextGetsItOnce) {
   text->SetValue(BoundText(u"old"));
   owner.textValues = true;
   owner.then = [&](const Owner::Event& event) {
-    if (event.code == 9) Focus(other);  // as a popup that the owner opens would
+    if (event.code == kEventActivated) Focus(other);  // as a popup that the owner opens would
   };
   Focus(text);
   Type(u"new");
   Press(Key::Enter);
   const std::vector<uint32_t> codes = owner.Codes();
   ASSERT_EQ(std::count(codes.begin(), codes.end(), 9u), 1);
-  EXPECT_EQ(owner.Last(9)->Text(), u"new");
+  EXPECT_EQ(owner.Last(kEventActivated)->Text(), u"new");
 }
 
 TEST_F(EditBoxTest, ABoxSurvivesAnOwnerThatRebuildsThePageOnTheValue) {
   CEditBox* box = Number<uint8_t>(kValueU8, kEditorUnsigned8, 0, 255, 1, kDisplayUnsigned, 1);
   CView* view = box->GetView();
   owner.then = [&](const Owner::Event& event) {
-    if (event.code != 9) return;
+    if (event.code != kEventActivated) return;
     box->SetValue(BoundInteger(event.Number(), 8));  // the value written back, as the setup does
     PageLayer()->RemoveChild(view);                  // and then the page rebuilt
   };
   Focus(box);
   Type(u"12");
   Press(Key::Enter);
-  EXPECT_EQ(owner.Last(9)->Number(), 12u);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 12u);
 }
 
 }  // namespace

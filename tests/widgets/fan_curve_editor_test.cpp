@@ -23,7 +23,7 @@ class FanCurveEditorTest : public ControlsTest {
     auto* editor = Make<CFanCurveEditor>(PageLayer(), kLeft, kTop, 515 * UiScaleX, 266 * UiScaleY);
     for (int i = 0; i < 5; ++i) Adopt(new CValueButton(editor->GetContainerView()));
     GuiPropertyListBuilder properties;
-    properties.Bytes(361, BytesOf(record)).Number(364, kOffset).Number(365, kOffset);
+    properties.Bytes(kPropCurveRecord, BytesOf(record)).Number(kPropGraphX, kOffset).Number(kPropGraphY, kOffset);
     editor->SetProperties(&properties.List());
     editor->SetMode(kManual);
     Settle();
@@ -73,7 +73,7 @@ TEST_F(FanCurveEditorTest, APointDraggedOntoItsNeighbourStopsFiveDegreesShortAnd
   Drag(*editor, 2, 396, 98);  // the 60 °C point onto the 80 °C one
   EXPECT_EQ(Degrees(*editor).temperatures[2], 75u);
   EXPECT_TRUE(editor->Edited());
-  ASSERT_NE(owner.Last(9), nullptr);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
 
   // Raised above its right neighbour, the first inner point lifts it along: the duty never falls.
   Drag(*editor, 1, 198, 20);

@@ -71,7 +71,7 @@ TEST_F(FlowTest, RightToLeftStartsAtTheBottomRightCorner) {
 TEST_F(FlowTest, AGroupReportsTheFocusEnteringAndLeavingAndWrapsOnlyWhenAsked) {
   auto* group = Make<CFlowContainer>(PageLayer(), 0, 0, 600, 60);
   group->GetView()->SetFocusable(false);
-  group->SetProperties(Properties().Set(336, 0xFF2A3A52).List());
+  group->SetProperties(Properties().Set(kPropFocusedBackColor, 0xFF2A3A52).List());
   std::vector<CValueButton*> buttons;
   for (int i = 0; i < 3; ++i) buttons.push_back(Make<CValueButton>(group->ItemView(), 0, 0, 150, 40));
   group->Layout()->PlaceChildren(group->ItemView());
@@ -84,12 +84,12 @@ TEST_F(FlowTest, AGroupReportsTheFocusEnteringAndLeavingAndWrapsOnlyWhenAsked) {
   // Lost, then gained: each control's change passes through the group.
   std::vector<uint32_t> groupEvents;
   for (const Owner::Event& event : owner.events) {
-    if (event.code == 3) groupEvents.push_back(event.hasValue ? 3 : 0);
+    if (event.code == kEventGroupFocus) groupEvents.push_back(event.hasValue ? 3 : 0);
   }
   EXPECT_EQ(groupEvents, (std::vector<uint32_t>{3, 0}));
 
   // In left-to-right mode the arrows leave the group; in right-to-left mode they wrap inside it.
-  group->SetProperties(Properties().Set(407, kFlowRightToLeft).List());
+  group->SetProperties(Properties().Set(kPropFlowMode, kFlowRightToLeft).List());
   Focus(buttons[0]);
   Press(Key::Left);
   EXPECT_EQ(CPointerDispatcher::Instance().FocusManager().CurrentView(), buttons[2]->GetView());

@@ -42,7 +42,7 @@ class IndicatorTest : public ControlsTest {
 TEST_F(IndicatorTest, ASampledGraphPlotsAgainstItsFullScaleAndDrawsOnlyItsBoxWithoutOne) {
   auto* graph = Make<CLineGraph>(PageLayer(), 100, 100, 200, 80);
   GuiPropertyListBuilder style;
-  style.Number(303, 200).Bytes(387, GraphRecord(0, 100));
+  style.Number(kPropWidth, 200).Bytes(kPropGraph, GraphRecord(0, 100));
   graph->SetProperties(&style.List());
   ASSERT_EQ(graph->Samples().size(), 201u);
   graph->Samples()[3] = 50;
@@ -55,7 +55,7 @@ TEST_F(IndicatorTest, ASampledGraphPlotsAgainstItsFullScaleAndDrawsOnlyItsBoxWit
   Settle();  // and it draws
 
   GuiPropertyListBuilder noScale;
-  noScale.Bytes(387, GraphRecord(0, 0));
+  noScale.Bytes(kPropGraph, GraphRecord(0, 0));
   graph->SetProperties(&noScale.List());
   EXPECT_TRUE(graph->SamplePoints().empty());
   graph->GetView()->RequestRender();
@@ -70,7 +70,9 @@ TEST_F(IndicatorTest, APresetCurveFollowsItsProfileAndAnUnknownProfileDrawsNone)
   };
   for (const Case c : {Case{0, 16}, Case{1, 96}, Case{2, 56}, Case{4, 136}}) {
     GuiPropertyListBuilder style;
-    style.Bytes(387, GraphRecord(1, 0)).Bytes(361, CurveRecord(c.profile, c.curveAt)).Number(364, 5);
+    style.Bytes(kPropGraph, GraphRecord(1, 0))
+        .Bytes(kPropCurveRecord, CurveRecord(c.profile, c.curveAt))
+        .Number(kPropGraphX, 5);
     graph->SetProperties(&style.List());
     const auto points = graph->CurvePoints();
     ASSERT_EQ(points.size(), 8u) << c.profile;
@@ -79,11 +81,11 @@ TEST_F(IndicatorTest, APresetCurveFollowsItsProfileAndAnUnknownProfileDrawsNone)
     EXPECT_EQ(points[7].x, 200 - 5) << c.profile;
   }
   GuiPropertyListBuilder flat;
-  flat.Bytes(361, CurveRecord(3, 176));
+  flat.Bytes(kPropCurveRecord, CurveRecord(3, 176));
   graph->SetProperties(&flat.List());
   EXPECT_EQ(graph->CurvePoints()[2].y, 80);  // profile 3 starts at the height of its second point
   GuiPropertyListBuilder unknown;
-  unknown.Bytes(361, CurveRecord(5, 16));
+  unknown.Bytes(kPropCurveRecord, CurveRecord(5, 16));
   graph->SetProperties(&unknown.List());
   EXPECT_TRUE(graph->CurvePoints().empty());
   Settle();
@@ -174,7 +176,7 @@ TEST_F(IndicatorTest, AFaderSlidesTheNewPictureInAndARestartFinishesTheRunningOn
 
 TEST_F(IndicatorTest, AGaugeTurnsItsNeedlesOverItsScale) {
   auto* gauge = Make<CScaleGauge>(PageLayer(), 100, 100, 200, 200);
-  gauge->SetProperties(Properties().Set(517, 0).Set(518, 270).List());
+  gauge->SetProperties(Properties().Set(kPropStartAngle, 0).Set(kPropEndAngle, 270).List());
   gauge->SetValueType(kValueU16);
   struct Case {
     uint16_t value;
@@ -188,11 +190,11 @@ TEST_F(IndicatorTest, AGaugeTurnsItsNeedlesOverItsScale) {
   EXPECT_EQ(gauge->TickNumbers(), (std::vector<int32_t>{100, 200, 300, 400, 500, 600, 700, 800, 900}));
   Settle();
 
-  gauge->SetProperties(Properties().Set(517, static_cast<uint32_t>(-90)).Set(518, 270).List());
+  gauge->SetProperties(Properties().Set(kPropStartAngle, static_cast<uint32_t>(-90)).Set(kPropEndAngle, 270).List());
   const auto full = gauge->TickNumbers();
   ASSERT_FALSE(full.empty());
   EXPECT_EQ(full.size(), 11u);  // thirteen major ticks: the first reads 0, the last lies on the first
-  gauge->SetProperties(Properties().Set(517, 40).Set(518, 40).List());
+  gauge->SetProperties(Properties().Set(kPropStartAngle, 40).Set(kPropEndAngle, 40).List());
   EXPECT_EQ(gauge->TickCount(), 1u);
   EXPECT_TRUE(gauge->TickNumbers().empty());
   Settle();

@@ -38,7 +38,7 @@ TEST_F(OptionListTest, AMarkerOptionIsNoRowAndTheKeysStayOnTheOthers) {
   EXPECT_EQ(list->CurrentIndex(), 1);
   owner.Clear();
   Press(u'+');  // from the second row around to the first, reported at once
-  EXPECT_EQ(owner.Last(9)->Number(), 0u);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 0u);
   EXPECT_TRUE(list->GetView()->GetFocusable());  // a list that took the focus keeps it after plus
 }
 
@@ -52,11 +52,11 @@ TEST_F(OptionListTest, EscapeCancelsAndPutsTheHighlightBackOnTheChosenRow) {
   Press(Key::Down, Key::Down);
   owner.Clear();
   Press(Key::Esc);
-  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{13}));
+  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventCancelled}));
   EXPECT_EQ(list->ChosenIndex(), 12);
   EXPECT_EQ(list->CurrentIndex(), 12);
   Press(Key::Enter);
-  EXPECT_EQ(owner.Last(9)->Number(), 12u);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 12u);
 
   Press(Key::Home, Key::PageDown);
   EXPECT_GT(list->CurrentIndex(), 0);
@@ -75,7 +75,7 @@ TEST_F(OptionListTest, ASelectableItemPassesTabOnAndReportsEnter) {
   Focus(item);
   owner.Clear();
   Press(Key::Enter);
-  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{9}));
+  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventActivated}));
 }
 
 }  // namespace

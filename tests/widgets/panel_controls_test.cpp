@@ -16,7 +16,7 @@ class PanelControlsTest : public ControlsTest {
   CTreeNodeContainer* Node(CView* parent, StringView title, bool collapsible = true) {
     auto* node = Make<CTreeNodeContainer>(parent, 0, 0, 400, CTreeNodeContainer::kRowHeight);
     node->GetView()->SetAutoHeight(true);
-    node->SetProperties(Properties().Set(348, collapsible ? 1 : 0).List());
+    node->SetProperties(Properties().Set(kPropCollapsible, collapsible ? 1 : 0).List());
     node->SetValueType(kValueText);
     node->SetValue(BoundText(title));
     node->SetState(kStateNormal);
@@ -74,8 +74,8 @@ TEST_F(PanelControlsTest, UpAndDownWalkTheShownNodesAndSkipDisabledOnes) {
   EXPECT_FALSE(a2->GetView()->GetVisible());
   owner.widths[9] = 4;
   Press(Key::Enter);
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), 0u);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 0u);
 
   // A removed child leaves the layout's table, so the next relink cannot link it again.
   CView* removed = a2->GetView();
@@ -102,16 +102,16 @@ TEST_F(PanelControlsTest, ClicksOpenACollapsibleNodeAndTheRightZoneReportsIt) {
   Click(left + 8, top + 10);
   EXPECT_FALSE(open->Expanded());
   Click(left + open->ContentView()->GetWidth() - 10, top + 10);
-  ASSERT_NE(owner.Last(9), nullptr);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
   owner.Clear();
   Click(fixed->GetView()->ScreenX() + fixed->ContentView()->GetX() + 8, fixed->GetView()->ScreenY() + 10);
   EXPECT_FALSE(fixed->Expanded());
-  EXPECT_EQ(owner.Last(9), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated), nullptr);
 }
 
 TEST_F(PanelControlsTest, ASplitButtonTellsItsTwoActionsApart) {
   auto* button = Make<CSplitButton>(PageLayer(), 100, 100, 300, 40);
-  button->SetProperties(Properties().Set(604, 2621).Set(605, 2622).List());
+  button->SetProperties(Properties().Set(kPropArrowIcon, 2621).Set(kPropHotArrowIcon, 2622).List());
   button->SetValueType(kValueText);
   button->SetValue(BoundText(u"Boot Priority"));
   owner.widths[9] = 4;
@@ -129,24 +129,24 @@ TEST_F(PanelControlsTest, ASplitButtonTellsItsTwoActionsApart) {
   EXPECT_TRUE(button->Hot());
 
   Click(right - 8, middle);
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), kSplitArrowAction);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), kSplitArrowAction);
 
   Focus(button);
   owner.Clear();
   Press(Key::Enter);
-  EXPECT_EQ(owner.Last(9), nullptr);  // handled, and nothing sent
+  EXPECT_EQ(owner.Last(kEventActivated), nullptr);  // handled, and nothing sent
   Press(Key::F4);
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->Number(), kSplitMainAction);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), kSplitMainAction);
   Press(Key::Del);
-  EXPECT_EQ(owner.Last(9)->Number(), kSplitArrowAction);
+  EXPECT_EQ(owner.Last(kEventActivated)->Number(), kSplitArrowAction);
 }
 
 TEST_F(PanelControlsTest, ADrawerOpensFromItsCornerAndClosesToTheLeft) {
   auto* drawer = Make<CSlideDrawer>(PageLayer(), 500, 100, 300, 300);
   drawer->GetView()->SetFocusable(false);
-  drawer->SetProperties(Properties().Set(340, 0).List());
+  drawer->SetProperties(Properties().Set(kPropDirection, 0).List());
   auto* inside = Make<CValueButton>(drawer->Items(), 0, 0, 200, 40);
   auto* outside = Make<CValueButton>(PageLayer(), 50, 100, 200, 40);
   Settle();

@@ -37,7 +37,8 @@ class PickerTest : public ControlsTest {
   P* MakePicker(int32_t valueType) {
     auto* picker = Make<P>(PageLayer(), 100, 100, 300, 36);
     picker->SetValueType(valueType);
-    picker->SetProperties(Properties().Set(330, 1).Set(527, 80).Set(528, 32).List());
+    picker->SetProperties(
+        Properties().Set(kPropAutoHeight, 1).Set(kPropColumnWidth, 80).Set(kPropColumnHeight, 32).List());
     picker->SetValue(TimeRecord(2024, 1, 31, 0, 7, 59));
     return picker;
   }
@@ -45,7 +46,7 @@ class PickerTest : public ControlsTest {
   std::vector<uint32_t> TickValues() const {
     std::vector<uint32_t> values;
     for (const Owner::Event& event : owner.events) {
-      if (event.code == 23) values.push_back(static_cast<uint32_t>(event.Number()));
+      if (event.code == kEventTick) values.push_back(static_cast<uint32_t>(event.Number()));
     }
     return values;
   }
@@ -71,9 +72,11 @@ TEST_F(PickerTest, EnterOpensTheEditorAndSetWritesTheRecord) {
   owner.Clear();
   Press(Key::Enter);
   EXPECT_FALSE(picker->IsOpen());
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(owner.Last(9)->value[TimeLayout::kMonth], 2);
-  EXPECT_EQ(owner.Last(9)->value[TimeLayout::kYear] | owner.Last(9)->value[TimeLayout::kYear + 1] << 8, 2023);
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(owner.Last(kEventActivated)->value[TimeLayout::kMonth], 2);
+  EXPECT_EQ(owner.Last(kEventActivated)->value[TimeLayout::kYear] |
+                owner.Last(kEventActivated)->value[TimeLayout::kYear + 1] << 8,
+            2023);
   EXPECT_EQ(TickValues(), (std::vector<uint32_t>{kEditorClosed}));
   EXPECT_EQ(picker->ValueLabel()->Text(), u"02/01/2023");
 }
@@ -86,7 +89,7 @@ TEST_F(PickerTest, EscapeAndAClickOutsideCloseWithoutWriting) {
   owner.Clear();
   Press(Key::Esc);
   EXPECT_FALSE(picker->IsOpen());
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
   EXPECT_EQ(TickValues(), (std::vector<uint32_t>{kEditorClosed}));
 
   Press(Key::Enter);
@@ -97,7 +100,7 @@ TEST_F(PickerTest, EscapeAndAClickOutsideCloseWithoutWriting) {
   owner.Clear();
   Click(900, 700);
   EXPECT_FALSE(picker->IsOpen());
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
 
   picker->SetState(kStateDisabled);
   Press(Key::Enter);
@@ -125,7 +128,7 @@ TEST_F(PickerTest, LongerNamesOfOtherLanguagesStayWhole) {
 
 TEST_F(PickerTest, TheCalendarShowsItsFirstDateUntilTheClockIsRead) {
   auto* calendar = Make<CCalendar>(PageLayer(), 100, 100, 180, 64);
-  calendar->SetProperties(Properties().Set(305, 0xFFFFFFFF).List());
+  calendar->SetProperties(Properties().Set(kPropTextColor, 0xFFFFFFFF).List());
   EXPECT_EQ(calendar->DateLabel()->Text(), u"20130101");
   Time now{};
   Runtime().GetTime(&now, nullptr);
@@ -136,7 +139,7 @@ TEST_F(PickerTest, TheCalendarShowsItsFirstDateUntilTheClockIsRead) {
 
 TEST_F(PickerTest, TheCalendarsButtonKeepsItsPictureThroughItsStateChanges) {
   auto* calendar = Make<CCalendar>(PageLayer(), 100, 100, 180, 64);
-  calendar->SetProperties(Properties().Set(305, 0xFFFFFFFF).Set(382, 2627).List());
+  calendar->SetProperties(Properties().Set(kPropTextColor, 0xFFFFFFFF).Set(kPropStateImageId6, 2627).List());
   CValueButton* button = calendar->Button();
   EXPECT_TRUE(button->TextArea()->GetShowImage());
   button->SetState(kStateNormal);
@@ -146,7 +149,7 @@ TEST_F(PickerTest, TheCalendarsButtonKeepsItsPictureThroughItsStateChanges) {
 
 TEST_F(PickerTest, ANumericBarMeasuresInSixtyFourBitsAndAnImageTextCentresItself) {
   auto* bar = Make<CNumericBar>(PageLayer(), 100, 100, 202, 16);
-  bar->SetProperties(Properties().Set(306, 0xFF00FF00).List());
+  bar->SetProperties(Properties().Set(kPropBackColor, 0xFF00FF00).List());
   const struct {
     uint32_t value, scale;
     int32_t width;
@@ -163,20 +166,20 @@ TEST_F(PickerTest, ANumericBarMeasuresInSixtyFourBitsAndAnImageTextCentresItself
   unsized->SetProperties(Properties().List());
   EXPECT_EQ(unsized->Label()->textSize, 13);
   auto* centred = Make<CImageWithText>(PageLayer(), 400, 100, 64, 64);
-  centred->SetProperties(Properties().Set(310, 14).List());
+  centred->SetProperties(Properties().Set(kPropTextSize, 14).List());
   EXPECT_EQ(centred->Label()->textSize, 14);
   UiScaleY = 1.0f;
   centred->SetValue(BoundText(u"42%"));
   const CView* label = centred->Label()->GetView();
   EXPECT_EQ(label->GetX(), (64 - 3) / 2 - label->GetWidth() / 2);
   auto* placed = Make<CImageWithText>(PageLayer(), 500, 100, 64, 64);
-  placed->SetProperties(Properties().Set(403, 10).Set(404, 5).List());
+  placed->SetProperties(Properties().Set(kPropImageLabelX, 10).Set(kPropImageLabelY, 5).List());
   placed->SetValue(BoundText(u"7"));
   EXPECT_EQ(std::pair(placed->Label()->GetView()->GetX(), placed->Label()->GetView()->GetY()), std::pair(10, 5));
 
   // Without a hover picture nothing shows over the picture when the pointer is on it.
   auto* plain = Make<CImageBox>(PageLayer(), 600, 100, 64, 64);
-  plain->SetProperties(Properties().Set(372, 2617).List());
+  plain->SetProperties(Properties().Set(kPropStateImageId1, 2617).List());
   const auto [x, y] = Centre(plain->GetView());
   pointer.MoveTo(x, y);
   Settle();

@@ -15,7 +15,7 @@ class ReorderTest : public ControlsTest {
  protected:
   CReorderList* List(int32_t orientation, size_t items, int32_t length = 40) {
     auto* list = Make<CReorderList>(PageLayer(), 100, 60, orientation == 0 ? 300 : 700, orientation == 0 ? 700 : 100);
-    list->SetProperties(Properties().Set(340, static_cast<uint32_t>(orientation)).List());
+    list->SetProperties(Properties().Set(kPropDirection, static_cast<uint32_t>(orientation)).List());
     for (size_t i = 0; i < items; ++i) {
       rows.push_back(
           Make<CValueButton>(list->ItemView(), 0, 0, orientation == 0 ? 200 : length, orientation == 0 ? length : 40));
@@ -59,8 +59,8 @@ TEST_F(ReorderTest, DraggingPastHalfANeighbourSwapsAndTheDropReportsTheNewOrder)
   EXPECT_EQ(second->GetY(), 80);
   EXPECT_EQ(third->GetY(), 40);
   EXPECT_EQ(second->GetX(), 0);  // a vertical list holds its items in their column
-  ASSERT_NE(owner.Last(9), nullptr);
-  EXPECT_EQ(Ids(owner.Last(9)), (std::vector<uint16_t>{10, 12, 11, 13}));
+  ASSERT_NE(owner.Last(kEventActivated), nullptr);
+  EXPECT_EQ(Ids(owner.Last(kEventActivated)), (std::vector<uint16_t>{10, 12, 11, 13}));
   // The focus chain follows the new order.
   std::vector<CView*> chain = Chain().Views();
   chain.erase(chain.begin());  // the list itself
@@ -70,14 +70,14 @@ TEST_F(ReorderTest, DraggingPastHalfANeighbourSwapsAndTheDropReportsTheNewOrder)
   owner.Clear();
   Drag(second, 0, 15);
   EXPECT_EQ(second->GetY(), 80);
-  EXPECT_EQ(Ids(owner.Last(9)), (std::vector<uint16_t>{10, 12, 11, 13}));
+  EXPECT_EQ(Ids(owner.Last(kEventActivated)), (std::vector<uint16_t>{10, 12, 11, 13}));
 
   // A refresh deals no ids again: the rows keep theirs, so the next drop is still right.
   const std::vector<uint8_t> record{202, 0, 0, 0, 4, 10, 0, 11, 0, 12, 0, 13, 0};
   list->SetValue(record);
   Drag(rows[3]->GetView(), 0, -200);  // beyond the top: held at the margin, and first
   EXPECT_EQ(rows[3]->GetView()->GetY(), 0);
-  EXPECT_EQ(Ids(owner.Last(9)), (std::vector<uint16_t>{13, 10, 12, 11}));
+  EXPECT_EQ(Ids(owner.Last(kEventActivated)), (std::vector<uint16_t>{13, 10, 12, 11}));
 }
 
 TEST_F(ReorderTest, AHorizontalListKeepsItsRowAndAnyNumberOfItems) {
@@ -86,7 +86,7 @@ TEST_F(ReorderTest, AHorizontalListKeepsItsRowAndAnyNumberOfItems) {
   Drag(last, -700, 40);
   EXPECT_EQ(last->GetY(), 0);
   EXPECT_EQ(last->GetX(), 0);
-  const std::vector<uint16_t> ids = Ids(owner.Last(9));
+  const std::vector<uint16_t> ids = Ids(owner.Last(kEventActivated));
   ASSERT_EQ(ids.size(), 12u);
   EXPECT_EQ(ids.front(), 21);
   EXPECT_EQ(ids[1], 10);
@@ -100,7 +100,7 @@ TEST_F(ReorderTest, ARemovedItemLeavesTheOrder) {
   list->ResetScroll();
   owner.widths[9] = 4;
   Drag(rows[1]->GetView(), 0, -30);
-  EXPECT_EQ(Ids(owner.Last(9)), (std::vector<uint16_t>{12, 11}));
+  EXPECT_EQ(Ids(owner.Last(kEventActivated)), (std::vector<uint16_t>{12, 11}));
   EXPECT_EQ(list->Layout()->ViewOrder().size(), 2u);
 }
 
@@ -115,7 +115,7 @@ TEST_F(ReorderTest, UpOnTheFirstItemGoesToTheEnclosingContainer) {
 
 TEST_F(ReorderTest, AGridWrapsItsRowsAndSortsByXAlone) {
   auto* grid = Make<CReorderGrid>(PageLayer(), 100, 100, 330 + 60, 400);
-  grid->SetProperties(Properties().Set(344, 10).Set(345, 10).List());
+  grid->SetProperties(Properties().Set(kPropColumnGap, 10).Set(kPropRowGap, 10).List());
   std::vector<CValueButton*> items;
   for (int i = 0; i < 5; ++i) items.push_back(Make<CValueButton>(grid->ItemView(), 0, 0, 100, 40));
   grid->Layout()->PlaceChildren(grid->ItemView());

@@ -25,27 +25,27 @@ class SheetTest : public ControlsTest {
  protected:
   // The colours that every control of the sheet shares, as a page description would give them.
   Properties& Look(Properties& p) {
-    return p.Set(305, kText)
-        .Set(306, kPanel)
-        .Set(314, kText)
-        .Set(315, kMuted)
-        .Set(316, kText)
-        .Set(317, kText)
-        .Set(336, kFocusFill)
-        .Set(337, kHoverFill)
-        .Set(338, kFocusFill)
-        .Set(339, kPanel)
-        .Set(394, 1)
-        .Set(1000, kLine)
-        .Set(1001, kAccent)
-        .Set(1002, kLine)
-        .Set(1003, kMuted)
-        .Set(1004, kAccent)
-        .Set(1005, kPanel)
-        .Set(1006, kFocusFill)
-        .Set(1007, kPanel)
-        .Set(1008, kHoverFill)
-        .Set(1009, kFocusFill);
+    return p.Set(kPropTextColor, kText)
+        .Set(kPropBackColor, kPanel)
+        .Set(kPropFocusedTextColor, kText)
+        .Set(kPropDisabledTextColor, kMuted)
+        .Set(kPropHoveredTextColor, kText)
+        .Set(kPropHoveredFocusedTextColor, kText)
+        .Set(kPropFocusedBackColor, kFocusFill)
+        .Set(kPropHoveredBackColor, kHoverFill)
+        .Set(kPropHoveredFocusedBackColor, kFocusFill)
+        .Set(kPropDisabledBackColor, kPanel)
+        .Set(kPropBorder, 1)
+        .Set(kPropBorderNormal, kLine)
+        .Set(kPropBorderFocused, kAccent)
+        .Set(kPropBorderDisabled, kLine)
+        .Set(kPropBorderHovered, kMuted)
+        .Set(kPropBorderHoveredFocused, kAccent)
+        .Set(kPropFillNormal, kPanel)
+        .Set(kPropFillFocused, kFocusFill)
+        .Set(kPropFillDisabled, kPanel)
+        .Set(kPropFillHovered, kHoverFill)
+        .Set(kPropFillHoveredFocused, kFocusFill);
   }
 
   // Shows a control in one of the four looks without moving the keyboard focus.
@@ -82,7 +82,7 @@ TEST_F(SheetTest, EveryControlInEveryState) {
   // Value buttons.
   for (int look = 0; look < 4; ++look) {
     auto* button = Make<CValueButton>(PageLayer(), 24 + 244 * look, 32, 220, 40);
-    button->SetProperties(Look(NewList()).Set(303, 220).Set(304, 40).List());
+    button->SetProperties(Look(NewList()).Set(kPropWidth, 220).Set(kPropHeight, 40).List());
     button->Label()->GetView()->SetX(12);
     button->SetText(u"Boot Priority");
     ShowAs(button, look);
@@ -97,17 +97,17 @@ TEST_F(SheetTest, EveryControlInEveryState) {
     box->SetValueType(kValueOptionIndex);
     box->SetOptions(new ChoicesEditor{{kEditorChoices}, 3, entries, nullptr});
     box->SetProperties(Look(NewList())
-                           .Set(306, 0)
-                           .Set(303, 220)
-                           .Set(304, 36)
-                           .Set(333, 12)
-                           .Set(1010, kText)
-                           .Set(1011, kPanel)
-                           .Set(1012, kAccent)
-                           .Set(1013, kFocusFill)
-                           .Set(512, 24)
-                           .Set(513, 24)
-                           .Set(372, pictures::kDropNormal)
+                           .Set(kPropBackColor, 0)
+                           .Set(kPropWidth, 220)
+                           .Set(kPropHeight, 36)
+                           .Set(kPropTextX, 12)
+                           .Set(kPropListTextColor, kText)
+                           .Set(kPropListBackColor, kPanel)
+                           .Set(kPropListFocusedTextColor, kAccent)
+                           .Set(kPropListFocusedBackColor, kFocusFill)
+                           .Set(kPropButtonHeight, 24)
+                           .Set(kPropButtonWidth, 24)
+                           .Set(kPropStateImageId1, pictures::kDropNormal)
                            .List());
     box->DropButton()->stateImages[0].id = pictures::kDropNormal;
     box->DropButton()->stateImages[1].id = pictures::kDropFocused;
@@ -123,8 +123,13 @@ TEST_F(SheetTest, EveryControlInEveryState) {
   // Switches, on and off.
   for (int look = 0; look < 4; ++look) {
     auto* toggle = Make<CSwitch>(PageLayer(), 24 + 244 * look, 240, 120, 40);
-    Properties& p =
-        NewList().Set(398, 1).Set(305, kText).Set(314, kAccent).Set(315, kMuted).Set(316, kText).Set(317, kAccent);
+    Properties& p = NewList()
+                        .Set(kPropSwitchTexts, 1)
+                        .Set(kPropTextColor, kText)
+                        .Set(kPropFocusedTextColor, kAccent)
+                        .Set(kPropDisabledTextColor, kMuted)
+                        .Set(kPropHoveredTextColor, kText)
+                        .Set(kPropHoveredFocusedTextColor, kAccent);
     const uint32_t onIds[] = {549, 557, 551, 555, 553}, offIds[] = {550, 558, 552, 556, 554};
     const uint16_t on[] = {pictures::kSwitchNormalOn, pictures::kSwitchFocusedOn, pictures::kSwitchDisabledOn,
                            pictures::kSwitchHoveredOn, pictures::kSwitchHoveredFocusedOn};
@@ -139,7 +144,7 @@ TEST_F(SheetTest, EveryControlInEveryState) {
   // Edit boxes: a number, a focused one with its caret, a greyed one and a password.
   for (int look = 0; look < 4; ++look) {
     auto* box = Make<CEditBox>(PageLayer(), 24 + 244 * look, 296, 220, 36);
-    box->SetProperties(Look(NewList()).Set(303, 220).Set(304, 36).Set(333, 12).List());
+    box->SetProperties(Look(NewList()).Set(kPropWidth, 220).Set(kPropHeight, 36).Set(kPropTextX, 12).List());
     if (look == 1) {
       box->SetOptions(new TextEditor{{kEditorText}, 0, 12});
       box->SetValueType(kValuePassword);
@@ -159,7 +164,7 @@ TEST_F(SheetTest, EveryControlInEveryState) {
   // A date picker, a time picker with its editor open, and the calendar.
   auto* date = Make<CDatePicker>(PageLayer(), 24, 352, 220, 36);
   date->SetValueType(kValueDate);
-  date->SetProperties(Look(NewList()).Set(303, 220).Set(304, 36).Set(333, 12).List());
+  date->SetProperties(Look(NewList()).Set(kPropWidth, 220).Set(kPropHeight, 36).Set(kPropTextX, 12).List());
   BoundValue day(16, 0);
   day[0] = 2024 & 0xFF;
   day[1] = 2024 >> 8;
@@ -172,42 +177,42 @@ TEST_F(SheetTest, EveryControlInEveryState) {
   auto* time = Make<CTimePicker>(PageLayer(), 268, 352, 300, 36);
   time->SetValueType(kValueTime);
   time->SetProperties(Look(NewList())
-                          .Set(303, 300)
-                          .Set(304, 36)
-                          .Set(330, 1)
-                          .Set(333, 12)
-                          .Set(342, 10)
-                          .Set(343, 6)
-                          .Set(344, 10)
-                          .Set(345, 6)
-                          .Set(527, 80)
-                          .Set(528, 32)
-                          .Set(582, pictures::kSpinUp)
-                          .Set(585, pictures::kSpinUpFocused)
-                          .Set(586, pictures::kSpinDown)
-                          .Set(589, pictures::kSpinDownFocused)
+                          .Set(kPropWidth, 300)
+                          .Set(kPropHeight, 36)
+                          .Set(kPropAutoHeight, 1)
+                          .Set(kPropTextX, 12)
+                          .Set(kPropLeftMargin, 10)
+                          .Set(kPropTopMargin, 6)
+                          .Set(kPropColumnGap, 10)
+                          .Set(kPropRowGap, 6)
+                          .Set(kPropColumnWidth, 80)
+                          .Set(kPropColumnHeight, 32)
+                          .Set(kPropIncreaseNormalId, pictures::kSpinUp)
+                          .Set(kPropIncreaseFocusedId, pictures::kSpinUpFocused)
+                          .Set(kPropDecreaseNormalId, pictures::kSpinDown)
+                          .Set(kPropDecreaseFocusedId, pictures::kSpinDownFocused)
                           .List());
   time->SetValue(day);
 
   auto* calendar = Make<CCalendar>(PageLayer(), 760, 352, 180, 64);
-  calendar->SetProperties(NewList().Set(305, kText).List());
+  calendar->SetProperties(NewList().Set(kPropTextColor, kText).List());
 
   // Image buttons, an image box, an image with text and a numeric bar.
   for (int look = 0; look < 3; ++look) {
     auto* tile = Make<CImageButton>(PageLayer(), 24 + 80 * look, 640, 64, 64);
     tile->selected = look == 2;
     tile->SetProperties(NewList()
-                            .Set(372, pictures::kTileNormal)
-                            .Set(373, pictures::kTileLit)
-                            .Set(375, pictures::kTileSelected)
-                            .Set(376, pictures::kTileSelectedLit)
+                            .Set(kPropStateImageId1, pictures::kTileNormal)
+                            .Set(kPropStateImageId2, pictures::kTileLit)
+                            .Set(kPropStateImageId4, pictures::kTileSelected)
+                            .Set(kPropStateImageId5, pictures::kTileSelectedLit)
                             .List());
     ShowAs(tile, look == 1 ? 2 : 0);
   }
   auto* picture = Make<CImageBox>(PageLayer(), 680, 460, 64, 64);
-  picture->SetProperties(NewList().Set(372, pictures::kTileNormal).List());
+  picture->SetProperties(NewList().Set(kPropStateImageId1, pictures::kTileNormal).List());
   auto* labelled = Make<CImageWithText>(PageLayer(), 760, 460, 64, 64);
-  labelled->SetProperties(NewList().Set(372, pictures::kTileSelected).Set(310, 14).List());
+  labelled->SetProperties(NewList().Set(kPropStateImageId1, pictures::kTileSelected).Set(kPropTextSize, 14).List());
   labelled->SetValue(BoundText(u"42%"));
   auto* bar = Make<CNumericBar>(PageLayer(), 680, 560, 202, 16);
   bar->SetValue(BoundInteger(50, 4), 100);

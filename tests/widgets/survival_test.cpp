@@ -35,7 +35,7 @@ TEST_F(SurvivalTest, EveryControlOutlivesAnOwnerThatDestroysItOnItsReport) {
     CView* view = control->GetView();
     bool gone = false;
     owner.then = [&](const Owner::Event& event) {
-      if (event.code != 9 || gone) return;
+      if (event.code != kEventActivated || gone) return;
       gone = true;
       PageLayer()->RemoveChild(view);
     };

@@ -14,15 +14,15 @@ TEST_F(ValueButtonTest, ReportsFocusActivationAndThePointerOnlyWhereAsked) {
   const auto [x, y] = Centre(button->GetView());
 
   Focus(button);
-  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{26}));
+  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventFocusGained}));
   Press(Key::Enter);
-  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{26, 29, 9}));
+  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventFocusGained, kEventPointerLeft, kEventActivated}));
 
   owner.Clear();
   pointer.MoveTo(x, y);
   Settle();
-  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{28}));
-  EXPECT_EQ(owner.Last(28)->Number(), 0u);
+  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventPointerEntered}));
+  EXPECT_EQ(owner.Last(kEventPointerEntered)->Number(), 0u);
 
   // Losing the focus reports the pointer as gone (1) before the focus (0).
   owner.Clear();
@@ -59,11 +59,11 @@ TEST_F(ValueButtonTest, AGreyedButtonIgnoresClicksAndActivateOnFocusReplacesTheF
   eager->activateOnFocus = true;
   owner.Clear();
   Focus(eager);
-  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{9}));
+  EXPECT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventActivated}));
   owner.Clear();
   const auto [ex, ey] = Centre(eager->GetView());
   Click(ex, ey);
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
 
   // Only a button that may take the focus reports, unless it is told to anyway.
   auto* shy = Make<CValueButton>(PageLayer(), 400, 100, 200, 40);
@@ -71,7 +71,7 @@ TEST_F(ValueButtonTest, AGreyedButtonIgnoresClicksAndActivateOnFocusReplacesTheF
   owner.Clear();
   const auto [sx, sy] = Centre(shy->GetView());
   Click(sx, sy);
-  EXPECT_TRUE(owner.Last(9) == nullptr);
+  EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
   shy->reportWhenNotFocusable = true;
   Click(sx, sy);
   EXPECT_EQ(owner.Codes().back(), 9u);
@@ -96,7 +96,7 @@ TEST_F(ValueButtonTest, AButtonSurvivesItsOwnerDestroyingItOnActivation) {
   auto* button = Make<CValueButton>(PageLayer(), 100, 100, 200, 40);
   CView* view = button->GetView();
   owner.then = [&](const Owner::Event& event) {
-    if (event.code == 9) PageLayer()->RemoveChild(view);
+    if (event.code == kEventActivated) PageLayer()->RemoveChild(view);
   };
   Focus(button);
   Press(Key::Enter);

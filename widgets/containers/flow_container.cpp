@@ -7,11 +7,9 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kPropMode = 407;
 constexpr size_t kLeftMargin = 2, kTopMargin = 3, kHorizontalSpacing = 4, kVerticalSpacing = 5;  // 342 to 345
 constexpr int32_t kBandInset = 3;
 constexpr int32_t kBandMinimum = 5;
-constexpr uint32_t kRelayoutRequest = 3;
 constexpr uint32_t kIgnoredEvent = 0x9001;
 constexpr uint32_t kFocusLeftGroup = 3;
 constexpr uint64_t kRelaidOutMask = kViewRelaidOut;
@@ -54,7 +52,7 @@ void CFlowContainer::OnHeightChanged() {
 void CFlowContainer::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
-    if (entry.id == kPropMode) mode_ = static_cast<int32_t>(entry.Number());
+    if (entry.id == kPropFlowMode) mode_ = static_cast<int32_t>(entry.Number());
   });
   layout_->SetLeftMargin(ScaledX(static_cast<float>(valuesC[kLeftMargin])));
   layout_->SetTopMargin(ScaledY(static_cast<float>(valuesC[kTopMargin])));

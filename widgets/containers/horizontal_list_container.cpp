@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t kAxisHorizontal = 1, kEdgeStart = 1, kEdgeEnd = 2;
 constexpr int32_t kScrollHorizontal = 2;
-constexpr uint32_t kPropSelectOnMove = 388, kPropStopAtEnds = 400;
 constexpr size_t kStartProperty = 6, kSpacingProperty = 7;
 
 int32_t Left(const CView* view) { return view->ScreenX(); }

@@ -11,10 +11,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kPropNavigationMode = 353;
-constexpr uint32_t kPropRefreshPeriod = 354;
-constexpr uint32_t kPropClip = 405;
-constexpr uint32_t kOverlayClosed = 0x10009;
 constexpr double kOpaque = 255.0;
 
 CView* NearestOwnedAncestor(const CView* view) {
@@ -197,9 +193,9 @@ bool CPageContainer::HandleKey(ActionCode action) {
     CApplication::Instance().SetFocusView(found);
     return true;
   }
-  // Whatever the container does not use is the owner's, as an event of the key's own code: Esc becomes event 13.
+  // Whatever the container does not use is offered to the owner.
   uint8_t handled = 0;
-  Report(static_cast<uint32_t>(action), &handled);
+  OfferKey(action, &handled);
   return handled != 0;
 }
 

@@ -14,15 +14,12 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kPropTitleX = 333, kPropCollapsible = 348;
-constexpr uint32_t kPropExpandedIcon = 599, kPropCollapsedIcon = 600, kPropHoverIcon = 602, kPropHotHoverIcon = 603;
 constexpr size_t kLeftMargin = 2, kTopMargin = 3, kRightMargin = 4, kSpacing = 5;  // 342 to 345
 constexpr int32_t kTitleTextSize = 20;
 constexpr uint32_t kTitleColor = 0xFFFFFFFF;
 constexpr uint32_t kFocusBand = 0x55FFFFFF, kHoverBand = 0x33FFFFFF;
 constexpr int32_t kIconCentre = 11, kHoverIconInset = 5;
 constexpr int32_t kHotLeft = 15, kHotRight = 5, kHotTop = 7, kHotBottom = 21;
-constexpr uint32_t kRelayoutRequest = 3;
 constexpr uint64_t kRelaidOutMask = kViewRelaidOut;
 
 CTreeNodeContainer* NodeOf(const CView* view) {
@@ -133,7 +130,7 @@ void CTreeNodeContainer::SetProperties(const GuiPropertyList* list) {
       case kPropTextAlign: titleView->SetHAlign(static_cast<int32_t>(entry.Number())); break;
       case kPropVerticalAlign: titleView->SetVAlign(static_cast<int32_t>(entry.Number())); break;
       case kPropAutoSize: titleView->SetAutoSize(entry.Flag()); break;
-      case kPropTitleX: titleView->SetX(static_cast<int32_t>(entry.Number())); break;
+      case kPropTextX: titleView->SetX(static_cast<int32_t>(entry.Number())); break;
       case kPropCollapsible: collapsible_ = entry.Flag(); break;
       case kPropExpandedIcon: expandedIcon_ = entry.ImageId(); break;
       case kPropCollapsedIcon: collapsedIcon_ = entry.ImageId(); break;

@@ -11,7 +11,6 @@ namespace foyer {
 namespace {
 
 constexpr int32_t kAxisVertical = 0, kEdgeStart = 1, kEdgeEnd = 2;
-constexpr uint32_t kRelayoutRequest = 3;
 constexpr size_t kStartProperty = 6, kSpacingProperty = 7;  // 346 and 347 among properties 340 to 347
 
 int32_t Top(const CView* view) { return view->ScreenY(); }

@@ -21,24 +21,6 @@ constexpr int32_t kLabelWidth = 300;
 constexpr float kListGap = 2;  // between the box and its drop-down, before scaling
 constexpr float kUpwardsGap = 2 * 3;
 constexpr int32_t kListFrame = 8;  // the drop-down's frame around its rows
-constexpr uint32_t kOverlayClosed = 0x10009;
-constexpr uint32_t kRelayoutRequest = 3;
-
-enum ComboProperty : uint32_t {
-  kPropListFont = 309,
-  kPropListTextSize = 310,
-  kPropValueVAlign = 312,
-  kPropButtonImage = 313,
-  kPropListDisabledText = 315,
-  kPropButtonFocusedImage = 324,
-  kPropButtonHoveredImage = 326,
-  kPropValueX = 333,
-  kPropValueRightInset = 334,
-  kPropPartsFocusable = 335,
-  kPropOpenUpwards = 391,
-  kPropButtonHeight = 512,
-  kPropButtonWidth = 513,
-};
 
 CView* NearestOwnedAncestor(CView* view) {
   for (CView* up = view != nullptr ? view->GetParent() : nullptr; up != nullptr; up = up->GetParent()) {
@@ -167,19 +149,19 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
   CView* buttonView = dropButton_->GetView();
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
     switch (entry.id) {
-      case kPropListFont: list_->fontRecord.assign(entry.value, entry.value + entry.size); break;
-      case kPropListTextSize: list_->textSize = entry.Number(); break;
-      case kPropValueVAlign:
+      case kPropFont: list_->fontRecord.assign(entry.value, entry.value + entry.size); break;
+      case kPropTextSize: list_->textSize = entry.Number(); break;
+      case kPropTextAlign:
         valueLabel_->verticalAlign = entry.value[0];
         labelView->SetVAlign(entry.value[0]);
         break;
-      case kPropButtonImage: dropButton_->imageFiles[0] = GuidOf(entry); break;
-      case kPropListDisabledText: list_->valuesA[1] = entry.Number(); break;
-      case kPropButtonFocusedImage: dropButton_->imageFiles[1] = GuidOf(entry); break;
-      case kPropButtonHoveredImage: dropButton_->imageFiles[2] = GuidOf(entry); break;
-      case kPropValueX: labelView->SetX(static_cast<int32_t>(entry.Number())); break;
-      case kPropValueRightInset: valueLabel_->rightInset = static_cast<int32_t>(entry.Number()); break;
-      case kPropPartsFocusable:
+      case kPropNormalImageFile: dropButton_->imageFiles[0] = GuidOf(entry); break;
+      case kPropDisabledTextColor: list_->valuesA[1] = entry.Number(); break;
+      case kPropFocusedImageFile: dropButton_->imageFiles[1] = GuidOf(entry); break;
+      case kPropHoveredImageFile: dropButton_->imageFiles[2] = GuidOf(entry); break;
+      case kPropTextX: labelView->SetX(static_cast<int32_t>(entry.Number())); break;
+      case kPropTextRightInset: valueLabel_->rightInset = static_cast<int32_t>(entry.Number()); break;
+      case kPropFocusable:
         if (entry.Flag()) {
           buttonView->SetFocusable(true);
           list_->GetView()->SetFocusable(true);

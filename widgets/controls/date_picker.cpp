@@ -14,8 +14,6 @@ constexpr float kTextSize = 20;
 constexpr int32_t kValueLabelWidth = 300;
 constexpr uint32_t kDateColor = 0xFFFFFFFF, kTimeColor = 0xFF404040, kColumnColor = 0xFF404040;
 constexpr int32_t kSetLabelX = 30, kCancelLabelX = 15;
-constexpr uint32_t kPropColumnWidth = 527, kPropColumnHeight = 528;
-constexpr uint32_t kPropValueVAlign = 312, kPropValueX = 333, kPropValueRightInset = 334;
 constexpr size_t kLeftMargin = 2, kTopMargin = 3, kHorizontalGap = 4, kVerticalGap = 5;  // 342 to 345
 
 // The image properties of each group of sub-buttons, in the order: normal, hovered and focused file; state image
@@ -23,10 +21,20 @@ constexpr size_t kLeftMargin = 2, kTopMargin = 3, kHorizontalGap = 4, kVerticalG
 struct ImageGroup {
   uint32_t ids[9];
 };
-constexpr ImageGroup kIncreaseImages{{519, 521, 522, 565, 567, 568, 582, 584, 585}};
-constexpr ImageGroup kDecreaseImages{{523, 525, 526, 569, 571, 573, 586, 588, 589}};
-constexpr ImageGroup kSetImages{{529, 531, 532, 574, 576, 577, 590, 592, 593}};
-constexpr ImageGroup kCancelImages{{533, 535, 536, 578, 580, 581, 594, 596, 597}};
+constexpr ImageGroup kIncreaseImages{{kPropIncreaseNormalFile, kPropIncreaseHoveredFile, kPropIncreaseFocusedFile,
+                                      kPropIncreaseNormalPackage, kPropIncreaseHoveredPackage,
+                                      kPropIncreaseFocusedPackage, kPropIncreaseNormalId, kPropIncreaseHoveredId,
+                                      kPropIncreaseFocusedId}};
+constexpr ImageGroup kDecreaseImages{{kPropDecreaseNormalFile, kPropDecreaseHoveredFile, kPropDecreaseFocusedFile,
+                                      kPropDecreaseNormalPackage, kPropDecreaseHoveredPackage,
+                                      kPropDecreaseFocusedPackage, kPropDecreaseNormalId, kPropDecreaseHoveredId,
+                                      kPropDecreaseFocusedId}};
+constexpr ImageGroup kSetImages{{kPropSetNormalFile, kPropSetHoveredFile, kPropSetFocusedFile, kPropSetNormalPackage,
+                                 kPropSetHoveredPackage, kPropSetFocusedPackage, kPropSetNormalId, kPropSetHoveredId,
+                                 kPropSetFocusedId}};
+constexpr ImageGroup kCancelImages{{kPropCancelNormalFile, kPropCancelHoveredFile, kPropCancelFocusedFile,
+                                    kPropCancelNormalPackage, kPropCancelHoveredPackage, kPropCancelFocusedPackage,
+                                    kPropCancelNormalId, kPropCancelHoveredId, kPropCancelFocusedId}};
 
 void ApplyImage(CValueButton& button, size_t kind, const GuiPropertyEntry& entry) {
   constexpr size_t kFiles[] = {0, 2, 1};   // normal, hovered, focused
@@ -317,16 +325,16 @@ void CDatePicker::SetProperties(const GuiPropertyList* list) {
           if (const auto font = FontOf(*button)) button->Label()->SetFont(&*font);
           break;
         case kPropTextSize: button->Label()->textSize = static_cast<int32_t>(number); break;
-        case 314: button->valuesA[0] = number; break;
-        case 315: button->valuesA[1] = number; break;
-        case 316: button->valuesA[2] = number; break;
+        case kPropFocusedTextColor: button->valuesA[0] = number; break;
+        case kPropDisabledTextColor: button->valuesA[1] = number; break;
+        case kPropHoveredTextColor: button->valuesA[2] = number; break;
         default: break;
       }
     }
     switch (id) {
-      case kPropValueVAlign: valueLabel_->verticalAlign = entry.value[0]; break;
-      case kPropValueX: labelView->SetX(static_cast<int32_t>(number)); break;
-      case kPropValueRightInset: valueLabel_->rightInset = static_cast<int32_t>(number); break;
+      case kPropTextAlign: valueLabel_->verticalAlign = entry.value[0]; break;
+      case kPropTextX: labelView->SetX(static_cast<int32_t>(number)); break;
+      case kPropTextRightInset: valueLabel_->rightInset = static_cast<int32_t>(number); break;
       case kPropColumnWidth:
         for (CLabel* column : columns_) column->GetView()->SetWidth(static_cast<int32_t>(number));
         break;

@@ -23,7 +23,6 @@ constexpr float kTextSize = 20;
 constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kRefusedSpace = 0x2000;
-constexpr uint32_t kPropLabelAlign = 312, kPropLabelX = 333, kPropCommitOnLeave = 355;
 
 void AskPostMessageBox(void*, StringId title, StringId text) {
   auto* post = LocateProtocol<PostInterface>();
@@ -301,7 +300,7 @@ bool CEditBox::Type(ActionCode action, char16_t character) {
   if (IsPassword()) {
     // The owner may refuse the key; a refused key changes nothing, like a refused digit.
     char16_t offered = character;
-    Report(static_cast<uint32_t>(action), &offered);
+    OfferKey(action, &offered);
     if (offered == 0 || offered == kRefusedSpace) return false;
     character = offered;
   }
@@ -338,7 +337,7 @@ bool CEditBox::HandleKey(ActionCode action) {
       if (IsPassword()) {
         if (printable && edit_ && edit_->size() < maximumLength_) {
           char16_t offered = GetLastKeyChar();
-          Report(static_cast<uint32_t>(action), &offered);
+          OfferKey(action, &offered);
           if (offered != 0 && offered != kRefusedSpace) {
             edit_->push_back(offered);
             Show();
@@ -368,7 +367,7 @@ bool CEditBox::HandleKey(ActionCode action) {
       editing_ = true;
       if (IsPassword()) {
         char16_t typed = GetLastKeyChar();
-        Report(static_cast<uint32_t>(ActionCode::kBackspace), &typed);
+        OfferKey(ActionCode::kBackspace, &typed);
       }
       Show();
       return true;
@@ -475,11 +474,11 @@ void CEditBox::SetProperties(const GuiPropertyList* list) {
   bool backgroundGiven = false;
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
     switch (entry.id) {
-      case kPropLabelAlign:
+      case kPropTextAlign:
         label_->horizontalAlign = entry.value[0];
         label_->Redraw();
         break;
-      case kPropLabelX: label_->GetView()->SetX(static_cast<int32_t>(entry.Number())); break;
+      case kPropTextX: label_->GetView()->SetX(static_cast<int32_t>(entry.Number())); break;
       case kPropCommitOnLeave: commitOnLeave = true; break;
       case kPropBackColor: backgroundGiven = true; break;
       default: break;

@@ -7,7 +7,6 @@ namespace {
 
 enum : size_t { kFileNormal = 0, kFileHovered = 2 };
 enum : size_t { kImageNormal = 0, kImageDisabled = 2, kImageHovered = 3 };
-constexpr uint32_t kPropLabelX = 403, kPropLabelY = 404;
 constexpr float kDefaultTextSize = 9;
 constexpr int32_t kLabelWidth = 50;
 constexpr uint32_t kLabelColor = 0xFFFFFFFF;
@@ -97,8 +96,8 @@ CImageWithText::CImageWithText(CView* parent) : CImageBox(parent) { label_ = Ado
 void CImageWithText::SetProperties(const GuiPropertyList* list) {
   CImageBox::SetProperties(list);
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
-    if (entry.id == kPropLabelX) labelX = static_cast<int32_t>(entry.Number());
-    if (entry.id == kPropLabelY) labelY = static_cast<int32_t>(entry.Number());
+    if (entry.id == kPropImageLabelX) labelX = static_cast<int32_t>(entry.Number());
+    if (entry.id == kPropImageLabelY) labelY = static_cast<int32_t>(entry.Number());
   });
   CView* labelView = label_->GetView();
   if (backColor != 0) labelView->SetBackgroundColor(backColor);

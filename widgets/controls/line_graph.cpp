@@ -10,7 +10,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kPropCurve = 361, kPropOffsetX = 364, kPropOffsetY = 365, kPropGraph = 387, kPropLine = 389;
 constexpr size_t kProfileOffset = 4, kFullScaleOffset = 6;
 constexpr size_t kCurveBytes = 40;
 // Where each profile's curve lies in the record; profile 3 starts flat.
@@ -44,9 +43,9 @@ void CLineGraph::SetProperties(const GuiPropertyList* list) {
     };
     switch (entry.id) {
       case kPropWidth: samples_.assign(entry.Number() + 1, 0); break;
-      case kPropCurve: copy(curveRecord_); break;
-      case kPropOffsetX: offsetX_ = static_cast<int32_t>(entry.Number()); break;
-      case kPropOffsetY: offsetY_ = static_cast<int32_t>(entry.Number()); break;
+      case kPropCurveRecord: copy(curveRecord_); break;
+      case kPropGraphX: offsetX_ = static_cast<int32_t>(entry.Number()); break;
+      case kPropGraphY: offsetY_ = static_cast<int32_t>(entry.Number()); break;
       case kPropGraph: copy(graphRecord_); break;
       case kPropLine: lineColor_ = entry.Number(); break;
       default: break;

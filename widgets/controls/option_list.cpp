@@ -21,22 +21,15 @@ constexpr int32_t kScrollInsetX = 1;
 constexpr int32_t kScrollNarrower = 4;
 constexpr int32_t kEdgeStart = 1, kEdgeEnd = 2, kAxisVertical = 0;
 
-enum ListProperty : uint32_t {
-  kPropListGrows = 390,
-  kPropCancelOnOutsideClick = 408,
-  kPropListFirst = 1010,  // 1010 to 1015: the list's own colours
-  kPropRowFirst = 1016,   // 1016 to 1023: the rows' colours by state
-};
-
 // Which of the list's properties 1010 to 1015 set.
 uint32_t* ListColour(CControl& control, uint32_t id) {
   switch (id) {
-    case 1010: return &control.textColor;
-    case 1011: return &control.backColor;
-    case 1012: return &control.valuesA[0];
-    case 1013: return &control.valuesB[0];
-    case 1014: return &control.valuesA[2];
-    case 1015: return &control.valuesB[1];
+    case kPropListTextColor: return &control.textColor;
+    case kPropListBackColor: return &control.backColor;
+    case kPropListFocusedTextColor: return &control.valuesA[0];
+    case kPropListFocusedBackColor: return &control.valuesB[0];
+    case kPropListHoveredTextColor: return &control.valuesA[2];
+    case kPropListHoveredBackColor: return &control.valuesB[1];
     default: return nullptr;
   }
 }
@@ -134,8 +127,8 @@ void COptionList::SetProperties(const GuiPropertyList* list) {
 bool COptionList::SetListColour(uint32_t id, uint32_t colour) {
   if (uint32_t* own = ListColour(*this, id)) {
     *own = colour;
-  } else if (id >= kPropRowFirst && id < kPropRowFirst + rowOverrides_.size()) {
-    rowOverrides_[id - kPropRowFirst] = colour;
+  } else if (id >= kPropRowColors && id < kPropRowColors + rowOverrides_.size()) {
+    rowOverrides_[id - kPropRowColors] = colour;
   } else {
     return false;
   }

@@ -10,8 +10,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kPropDial = 514, kPropNeedle = 515, kPropSecondNeedle = 516;
-constexpr uint32_t kPropStartAngle = 517, kPropEndAngle = 518;
 constexpr float kMajorInterval = 30, kStep = 6, kInnerFactor = 0.8f;
 constexpr float kMajorWidth = 3, kMajorLength = 8, kMinorWidth = 2, kMinorLength = 5;
 constexpr float kNumberSize = 10, kNumberGap = 20;

@@ -5,7 +5,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kPropArrowIcon = 604, kPropHotArrowIcon = 605;
 constexpr int32_t kArrowInset = 5;
 constexpr int32_t kHotLeft = 15, kHotRight = 5, kHotAbove = 5, kHotBelow = 10;
 constexpr uint16_t kScanF4 = 0x0E, kScanDelete = 0x08;

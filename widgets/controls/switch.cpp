@@ -14,13 +14,25 @@ constexpr float kTextRoom = 6;  // between a text and the ends of its half
 constexpr int32_t kSmallestText = 8;
 constexpr uint32_t kTextColor = 0xFFF2B700;
 
+// The image files and packages of a state come in pairs, on and off, in this order from 501 and from 539.
+enum SourcePair : uint32_t { kPairNormal, kPairDisabled, kPairHovered, kPairFocused, kPairHoveredFocused };
+constexpr uint32_t kOff = 1;
+constexpr uint32_t FileOf(SourcePair pair) { return kPropSwitchFiles + 2 * pair; }
+constexpr uint32_t PackageOf(SourcePair pair) { return kPropSwitchPackages + 2 * pair; }
+
 // The image sources of each state, as the property ids that set them.
-constexpr uint32_t kNormal[] = {501, 502, 539, 540, CSwitch::kPropNormalOn, CSwitch::kPropNormalOff};
-constexpr uint32_t kFocused[] = {507, 508, 547, 548, CSwitch::kPropFocusedOn, CSwitch::kPropFocusedOff};
-constexpr uint32_t kDisabled[] = {503, 504, 541, 542, CSwitch::kPropDisabledOn, CSwitch::kPropDisabledOff};
-constexpr uint32_t kHovered[] = {505, 506, 543, 544, CSwitch::kPropHoveredOn, CSwitch::kPropHoveredOff};
-constexpr uint32_t kHoveredFocused[] = {
-    509, 510, 545, 546, CSwitch::kPropHoveredFocusedOn, CSwitch::kPropHoveredFocusedOff};
+constexpr uint32_t kNormal[] = {FileOf(kPairNormal),           FileOf(kPairNormal) + kOff, PackageOf(kPairNormal),
+                                PackageOf(kPairNormal) + kOff, kPropSwitchNormalOn,        kPropSwitchNormalOff};
+constexpr uint32_t kFocused[] = {FileOf(kPairFocused),           FileOf(kPairFocused) + kOff, PackageOf(kPairFocused),
+                                 PackageOf(kPairFocused) + kOff, kPropSwitchFocusedOn,        kPropSwitchFocusedOff};
+constexpr uint32_t kDisabled[] = {FileOf(kPairDisabled),    FileOf(kPairDisabled) + kOff,
+                                  PackageOf(kPairDisabled), PackageOf(kPairDisabled) + kOff,
+                                  kPropSwitchDisabledOn,    kPropSwitchDisabledOff};
+constexpr uint32_t kHovered[] = {FileOf(kPairHovered),           FileOf(kPairHovered) + kOff, PackageOf(kPairHovered),
+                                 PackageOf(kPairHovered) + kOff, kPropSwitchHoveredOn,        kPropSwitchHoveredOff};
+constexpr uint32_t kHoveredFocused[] = {FileOf(kPairHoveredFocused),    FileOf(kPairHoveredFocused) + kOff,
+                                        PackageOf(kPairHoveredFocused), PackageOf(kPairHoveredFocused) + kOff,
+                                        kPropSwitchHoveredFocusedOn,    kPropSwitchHoveredFocusedOff};
 
 }  // namespace
 
@@ -163,7 +175,7 @@ void CSwitch::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
     const uint32_t id = entry.id;
-    if (id == kPropTextMode) {
+    if (id == kPropSwitchTexts) {
       textMode = entry.value[0];
     } else if (id >= kFirstFile && id < kFirstFile + kImageSources) {
       files_[id - kFirstFile] = GuidOf(entry);

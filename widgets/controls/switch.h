@@ -21,21 +21,6 @@ class CSwitch : public CControl {
  public:
   static constexpr size_t kImageSources = 10;
 
-  // Property ids: the texts shown (SwitchTexts), and the packaged image of each state, on and off.
-  static constexpr uint32_t kPropTextMode = 398;
-  enum ImageIdProperty : uint32_t {
-    kPropNormalOn = 549,
-    kPropNormalOff,
-    kPropDisabledOn,
-    kPropDisabledOff,
-    kPropHoveredFocusedOn,
-    kPropHoveredFocusedOff,
-    kPropHoveredOn,
-    kPropHoveredOff,
-    kPropFocusedOn,
-    kPropFocusedOff,
-  };
-
   explicit CSwitch(CView* parent);
 
   void OnClick(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
@@ -82,7 +67,8 @@ class CSwitch : public CControl {
   bool ShowFiles(const Sources& sources);
   void ReportRequest(int32_t position);
 
-  static constexpr uint32_t kFirstFile = 501, kFirstGuid = 539, kFirstId = kPropNormalOn;
+  static constexpr uint32_t kFirstFile = kPropSwitchFiles, kFirstGuid = kPropSwitchPackages,
+                            kFirstId = kPropSwitchNormalOn;
 
   CLabel* first_ = nullptr;
   CLabel* second_ = nullptr;

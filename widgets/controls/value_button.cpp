@@ -13,24 +13,6 @@ constexpr int32_t kSizedExtra = 9;  // what an auto-sized button adds to its lab
 constexpr int32_t kTallerBy = 4;    // what a button that grows with its label adds
 constexpr uint32_t kMarkedAlpha = 0x14000000;
 
-enum ButtonProperty : uint32_t {
-  kPropLabelHAlign = 312,
-  kPropLabelVAlign = 328,
-  kPropLabelFixedHeight = 330,
-  kPropLabelAutoSize = 332,
-  kPropLabelX = 333,
-  kPropTextAreaAutoSize = 349,
-  kPropIconSize = 350,
-  kPropTextAreaWidth = 351,
-  kPropIconPlacement = 352,
-  kPropActivateOnFocus = 392,
-  kPropLabelBackground = 396,
-  kPropFocusedLabelBackground = 397,
-  kPropReportWhenNotFocusable = 399,
-  kPropReportPointer = 401,
-  kPropLabelGrowsDown = 406,
-};
-
 // Indexes of the control's image files and state images by state.
 enum : size_t { kFileNormal = 0, kFileFocused = 1, kFileHovered = 2, kFileHoveredFocused = 3 };
 enum : size_t {
@@ -144,14 +126,14 @@ void CValueButton::SetProperties(const GuiPropertyList* list) {
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
     const auto number = static_cast<int32_t>(entry.Number());
     switch (entry.id) {
-      case kPropLabelHAlign: labelView->SetHAlign(entry.value[0]); break;
-      case kPropLabelVAlign: labelView->SetVAlign(entry.value[0]); break;
-      case kPropLabelFixedHeight:
+      case kPropTextAlign: labelView->SetHAlign(entry.value[0]); break;
+      case kPropVerticalAlign: labelView->SetVAlign(entry.value[0]); break;
+      case kPropAutoHeight:
         labelView->SetAutoSize(false);
         textArea_->SetAutoHeight(true);
         break;
-      case kPropLabelAutoSize: labelView->SetAutoSize(entry.Flag()); break;
-      case kPropLabelX: labelView->SetX(number); break;
+      case kPropAutoSize: labelView->SetAutoSize(entry.Flag()); break;
+      case kPropTextX: labelView->SetX(number); break;
       case kPropTextAreaAutoSize: textArea_->SetAutoSize(entry.Flag()); break;
       case kPropIconSize:
         icon_->SetWidth(number);

@@ -28,6 +28,9 @@ enum ControlEventCode : uint32_t {
   kEventFocusMoved = 30,
   kEventPartChanged = 31,
   kEventNextField = 32,
+  // A key that the control and its containers left: the record carries the key's action (ControlEvent::OfferedKey)
+  // and the value is the control's to read back (whether the owner took the key, or the character it accepts).
+  kEventKeyOffered = 33,
 };
 
 // View events that carry navigation up the tree.
@@ -52,6 +55,12 @@ enum FocusEvent : uint32_t {
   kFocusLostBelow = 0x10002,
   kPointerEnteredBelow = 0x10003,
   kPointerLeftBelow = 0x10004,
+};
+
+// View events by which a control asks the containers above it to act on what it changed.
+enum ContainerEvent : uint32_t {
+  kRelayoutRequest = 3,      // its size changed: lay the items out again
+  kOverlayClosed = 0x10009,  // a drop-down it laid over the page has closed: repaint what it covered
 };
 
 enum BoundValueType : int32_t {

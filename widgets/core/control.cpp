@@ -10,8 +10,9 @@ namespace {
 constexpr int32_t kControlBoxInset = 3;
 constexpr size_t kGuidSize = sizeof(Guid);
 // Property ids of state images 1, 2, 4 and 5, which are shown, and of 6 to 10, which are only kept.
-constexpr uint32_t kShownImageGuids[] = {367, 368, 370, 371};
-constexpr uint32_t kShownImageIds[] = {372, 373, 375, 376};
+constexpr uint32_t kShownImageGuids[] = {kPropStateImageGuid1, kPropStateImageGuid2, kPropStateImageGuid4,
+                                         kPropStateImageGuid5};
+constexpr uint32_t kShownImageIds[] = {kPropStateImageId1, kPropStateImageId2, kPropStateImageId4, kPropStateImageId5};
 constexpr size_t kShownImageEntries[] = {0, 1, 3, 4};
 constexpr size_t kKeptImages = 5;
 constexpr size_t kFirstKeptImage = 5;
@@ -263,16 +264,16 @@ void CControl::ApplyProperty(const GuiPropertyEntry& entry) {
     case kPropExtraColor: extraColor = number; return;
     default: break;
   }
-  if (id >= kPropValuesA && id < kPropValuesA + valuesA.size()) {
-    valuesA[id - kPropValuesA] = number;
-  } else if (id >= kPropValuesB && id < kPropValuesB + valuesB.size()) {
-    valuesB[id - kPropValuesB] = number;
-  } else if (id >= kPropValuesC && id < kPropValuesC + valuesC.size()) {
-    valuesC[id - kPropValuesC] = static_cast<int32_t>(number);
-  } else if (id >= kPropStateBorderColors && id < kPropStateBorderColors + kColorCount) {
-    stateBorderColors[id - kPropStateBorderColors] = number;
-  } else if (id >= kPropStateFillColors && id < kPropStateFillColors + kColorCount) {
-    stateFillColors[id - kPropStateFillColors] = number;
+  if (id >= kPropFocusedTextColor && id < kPropFocusedTextColor + valuesA.size()) {
+    valuesA[id - kPropFocusedTextColor] = number;
+  } else if (id >= kPropFocusedBackColor && id < kPropFocusedBackColor + valuesB.size()) {
+    valuesB[id - kPropFocusedBackColor] = number;
+  } else if (id >= kPropDirection && id < kPropDirection + valuesC.size()) {
+    valuesC[id - kPropDirection] = static_cast<int32_t>(number);
+  } else if (id >= kPropBorderNormal && id < kPropBorderNormal + kColorCount) {
+    stateBorderColors[id - kPropBorderNormal] = number;
+  } else if (id >= kPropFillNormal && id < kPropFillNormal + kColorCount) {
+    stateFillColors[id - kPropFillNormal] = number;
   } else if (id >= kPropStateImageGuid6 && id < kPropStateImageGuid6 + kKeptImages) {
     StateImage& image = stateImages[kFirstKeptImage + id - kPropStateImageGuid6];
     image.package = GuidFrom(entry, image.package);
@@ -297,6 +298,14 @@ int64_t CControl::Report(uint32_t code, const void* eventValue) {
   ControlEvent event;
   event.code = code;
   return changeCallback(boundItem, event, eventValue);
+}
+
+int64_t CControl::OfferKey(ActionCode action, void* value) {
+  if (!HasOwner()) return 0;
+  ControlEvent event;
+  event.code = kEventKeyOffered;
+  event.words[0] = static_cast<uint32_t>(action);
+  return changeCallback(boundItem, event, value);
 }
 
 int64_t CControl::SendActivatedEvent() {

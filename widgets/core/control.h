@@ -10,6 +10,7 @@
 
 #include "widgets/core/bound_value.h"
 #include "widgets/core/codes.h"
+#include "widgets/core/property_ids.h"
 #include "widgets/core/property_list.h"
 #include "widgets/core/styled_widget.h"
 #include "widgets/core/timers.h"
@@ -20,6 +21,9 @@ namespace foyer {
 struct ControlEvent {
   uint32_t code = 0;
   uint32_t words[7] = {};
+
+  // The key of a kEventKeyOffered.
+  ActionCode OfferedKey() const { return static_cast<ActionCode>(words[0]); }
 };
 
 // Returns what the control passes back to its own caller.
@@ -27,47 +31,6 @@ using ChangeCallback = int64_t (*)(void* item, const ControlEvent& event, const 
 
 // A bound item of all bits set means none, like null.
 inline void* const kNoBoundItem = reinterpret_cast<void*>(~uintptr_t{0});
-
-enum ControlProperty : uint32_t {
-  kPropX = 301,
-  kPropY = 302,
-  kPropWidth = 303,
-  kPropHeight = 304,
-  kPropTextColor = 305,
-  kPropBackColor = 306,
-  kPropText = 308,
-  kPropFont = 309,
-  kPropTextSize = 310,
-  kPropTextAlign = 312,
-  kPropNormalImageFile = 313,
-  kPropValuesA = 314,
-  kPropMarginX = 322,
-  kPropMarginY = 323,
-  kPropFocusedImageFile = 324,
-  kPropHoveredImageFile = 326,
-  kPropHoveredFocusedImageFile = 327,
-  kPropVerticalAlign = 328,
-  kPropAlpha = 329,
-  kPropAutoHeight = 330,
-  kPropAutoWidth = 331,
-  kPropAutoSize = 332,
-  kPropFocusable = 335,
-  kPropValuesB = 336,
-  kPropValuesC = 340,
-  kPropFocusContainer = 366,
-  kPropStateImageGuid1 = 367,
-  kPropStateImageId1 = 372,
-  kPropStateImageGuid6 = 377,
-  kPropStateImageId6 = 382,
-  kPropFill = 393,
-  kPropBorder = 394,
-  kPropShadow = 395,
-  kPropMinimumHeight = 402,
-  kPropKeysToNextEntry = 409,
-  kPropStateBorderColors = 1000,
-  kPropStateFillColors = 1005,
-  kPropExtraColor = 1024,
-};
 
 // Index of a state's colours in StateBorderColors and StateFillColors.
 enum StateColorIndex : size_t {
@@ -134,6 +97,8 @@ class CControl : public CStyledWidget {
 
   // Calls the owner callback when it is set and an item is bound; gives 0 otherwise.
   int64_t Report(uint32_t code, const void* eventValue = nullptr);
+  // Offers the owner a key that nothing below it used; the owner may write to the value.
+  int64_t OfferKey(ActionCode action, void* value);
   // Event 9 with no value, for a focusable control with a callback and an item.
   int64_t SendActivatedEvent();
   bool HasOwner() const { return changeCallback != nullptr && boundItem != nullptr && boundItem != kNoBoundItem; }

@@ -33,6 +33,8 @@ class CWidget : public GuiObject {
   virtual void Draw(gfx::Canvas& canvas);
   // True when Draw would put no pixel down: such a widget's view then keeps no surface at all.
   virtual bool DrawsNothing() const { return false; }
+  // What a view's OwnerNotify passes on. Nothing in the toolkit sends it or answers it; the slot stays in the
+  // interface.
   virtual void OnNotify(int64_t a, int64_t b, int64_t c, int64_t d);
   virtual void OnPointerDown(int32_t x, int32_t y, uint32_t buttons, CView* hit);
   virtual void OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* hit);
@@ -51,6 +53,8 @@ class CWidget : public GuiObject {
   virtual void OnWidthChanged();
   virtual void OnHeightChanged();
   virtual void OnTimer(uint32_t parameter);
+  // Four open questions that a view may put to its owner: the toolkit gives them no meaning, asks none and answers
+  // none (the first and third answer 0), so they stay in the interface without a name of what they ask.
   virtual int64_t OwnerQuery1(int64_t argument);
   virtual void OwnerQuery2(int64_t argument);
   virtual int64_t OwnerQuery3(int64_t argument);

@@ -144,26 +144,26 @@ void Caption(CView* parent, int32_t x, int32_t y, StringView text, float size = 
 GuiPropertyListBuilder& Look(GuiPropertyListBuilder& style) {
   return style.Number(kPropTextColor, theme::kText)
       .Number(kPropBackColor, theme::kPanel)
-      .Number(kPropValuesA + 0, theme::kText)
-      .Number(kPropValuesA + 1, theme::kMutedText)
-      .Number(kPropValuesA + 2, theme::kText)
-      .Number(kPropValuesA + 3, theme::kText)
-      .Number(kPropValuesB + 0, theme::kFocusFill)
-      .Number(kPropValuesB + 1, kHoverFill)
-      .Number(kPropValuesB + 2, theme::kFocusFill)
-      .Number(kPropValuesB + 3, theme::kPanel)
+      .Number(kPropFocusedTextColor, theme::kText)
+      .Number(kPropDisabledTextColor, theme::kMutedText)
+      .Number(kPropHoveredTextColor, theme::kText)
+      .Number(kPropHoveredFocusedTextColor, theme::kText)
+      .Number(kPropFocusedBackColor, theme::kFocusFill)
+      .Number(kPropHoveredBackColor, kHoverFill)
+      .Number(kPropHoveredFocusedBackColor, theme::kFocusFill)
+      .Number(kPropDisabledBackColor, theme::kPanel)
       .Number(kPropBorder, 1)
-      .Number(kPropStateBorderColors + 0, theme::kLine)
-      .Number(kPropStateBorderColors + 1, theme::kAccent)
-      .Number(kPropStateBorderColors + 2, theme::kLine)
-      .Number(kPropStateBorderColors + 3, theme::kMutedText)
-      .Number(kPropStateBorderColors + 4, theme::kAccent)
-      .Number(kPropStateFillColors + 0, theme::kGround)
-      .Number(kPropStateFillColors + 1, theme::kFocusFill)
-      .Number(kPropStateFillColors + 2, theme::kPanel)
-      .Number(kPropStateFillColors + 3, kHoverFill)
-      .Number(kPropStateFillColors + 4, theme::kFocusFill)
-      .Number(333, 12);
+      .Number(kPropBorderNormal, theme::kLine)
+      .Number(kPropBorderFocused, theme::kAccent)
+      .Number(kPropBorderDisabled, theme::kLine)
+      .Number(kPropBorderHovered, theme::kMutedText)
+      .Number(kPropBorderHoveredFocused, theme::kAccent)
+      .Number(kPropFillNormal, theme::kGround)
+      .Number(kPropFillFocused, theme::kFocusFill)
+      .Number(kPropFillDisabled, theme::kPanel)
+      .Number(kPropFillHovered, kHoverFill)
+      .Number(kPropFillHoveredFocused, theme::kFocusFill)
+      .Number(kPropTextX, 12);
 }
 
 ChoicesEditor* Choices(std::initializer_list<const char16_t*> texts) {
@@ -257,17 +257,28 @@ Status Start() {
   // The property lists live as long as the page: a control keeps the list it was given.
   static GuiPropertyListBuilder plain, combo, list, toggle, tile, picker, bar, gauge;
   Look(plain);
-  Look(combo).Number(512, 24).Number(513, 24).Number(1010, theme::kText).Number(1011, theme::kPanel);
-  combo.Number(1012, theme::kAccent).Number(1013, theme::kFocusFill).Number(1014, theme::kText);
-  combo.Number(1015, kHoverFill).Number(kPropBackColor, 0);
-  Look(list).Number(1010, theme::kText).Number(1011, theme::kPanel).Number(1012, theme::kAccent);
-  list.Number(1013, theme::kFocusFill).Number(1014, theme::kText).Number(1015, kHoverFill);
-  toggle.Number(398, 1)
+  Look(combo)
+      .Number(kPropButtonHeight, 24)
+      .Number(kPropButtonWidth, 24)
+      .Number(kPropListTextColor, theme::kText)
+      .Number(kPropListBackColor, theme::kPanel);
+  combo.Number(kPropListFocusedTextColor, theme::kAccent)
+      .Number(kPropListFocusedBackColor, theme::kFocusFill)
+      .Number(kPropListHoveredTextColor, theme::kText);
+  combo.Number(kPropListHoveredBackColor, kHoverFill).Number(kPropBackColor, 0);
+  Look(list)
+      .Number(kPropListTextColor, theme::kText)
+      .Number(kPropListBackColor, theme::kPanel)
+      .Number(kPropListFocusedTextColor, theme::kAccent);
+  list.Number(kPropListFocusedBackColor, theme::kFocusFill)
+      .Number(kPropListHoveredTextColor, theme::kText)
+      .Number(kPropListHoveredBackColor, kHoverFill);
+  toggle.Number(kPropSwitchTexts, 1)
       .Number(kPropTextColor, theme::kText)
-      .Number(kPropValuesA + 0, theme::kAccent)
-      .Number(kPropValuesA + 1, theme::kMutedText)
-      .Number(kPropValuesA + 2, theme::kText)
-      .Number(kPropValuesA + 3, theme::kAccent);
+      .Number(kPropFocusedTextColor, theme::kAccent)
+      .Number(kPropDisabledTextColor, theme::kMutedText)
+      .Number(kPropHoveredTextColor, theme::kText)
+      .Number(kPropHoveredFocusedTextColor, theme::kAccent);
   const uint32_t onIds[] = {549, 557, 551, 555, 553}, offIds[] = {550, 558, 552, 556, 554};
   const uint16_t onPictures[] = {pictures::kSwitchNormalOn, pictures::kSwitchFocusedOn, pictures::kSwitchDisabledOn,
                                  pictures::kSwitchHoveredOn, pictures::kSwitchHoveredFocusedOn};
@@ -276,15 +287,26 @@ Status Start() {
   for (size_t i = 0; i < std::size(onIds); ++i) {
     toggle.Number(onIds[i], onPictures[i]).Number(offIds[i], offPictures[i]);
   }
-  tile.Number(372, pictures::kTileNormal)
-      .Number(373, pictures::kTileLit)
-      .Number(375, pictures::kTileSelected)
-      .Number(376, pictures::kTileSelectedLit);
-  Look(picker).Number(330, 1).Number(342, 6).Number(343, 6).Number(344, 4).Number(345, 6);
-  picker.Number(kPropBackColor, 0).Number(kPropFill, 1).Number(kPropValuesA + 0, theme::kAccent);
-  picker.Number(527, 80).Number(528, 32).Number(582, pictures::kSpinUp).Number(585, pictures::kSpinUpFocused);
-  picker.Number(586, pictures::kSpinDown).Number(589, pictures::kSpinDownFocused);
-  gauge.Number(372, pictures::kTileSelected).Number(310, 12).Number(403, 20).Number(404, 44);
+  tile.Number(kPropStateImageId1, pictures::kTileNormal)
+      .Number(kPropStateImageId2, pictures::kTileLit)
+      .Number(kPropStateImageId4, pictures::kTileSelected)
+      .Number(kPropStateImageId5, pictures::kTileSelectedLit);
+  Look(picker)
+      .Number(kPropAutoHeight, 1)
+      .Number(kPropLeftMargin, 6)
+      .Number(kPropTopMargin, 6)
+      .Number(kPropColumnGap, 4)
+      .Number(kPropRowGap, 6);
+  picker.Number(kPropBackColor, 0).Number(kPropFill, 1).Number(kPropFocusedTextColor, theme::kAccent);
+  picker.Number(kPropColumnWidth, 80)
+      .Number(kPropColumnHeight, 32)
+      .Number(kPropIncreaseNormalId, pictures::kSpinUp)
+      .Number(kPropIncreaseFocusedId, pictures::kSpinUpFocused);
+  picker.Number(kPropDecreaseNormalId, pictures::kSpinDown).Number(kPropDecreaseFocusedId, pictures::kSpinDownFocused);
+  gauge.Number(kPropStateImageId1, pictures::kTileSelected)
+      .Number(kPropTextSize, 12)
+      .Number(kPropImageLabelX, 20)
+      .Number(kPropImageLabelY, 44);
 
   // The left column: a button, choices, entries, a switch, a greyed choice and the date.
   Caption(inside, kLeftCaption, Row(0), u"Boot Device");
@@ -346,7 +368,7 @@ Status Start() {
   row->SetWidth(3 * kTile + 2 * kTileGap);
   row->SetHeight(kTile);
   static GuiPropertyListBuilder spacing;
-  spacing.Number(347, kTileGap);
+  spacing.Number(kPropListSpacing, kTileGap);
   profiles->SetProperties(&spacing.List());
   for (uint32_t i = 0; i < 3; ++i) {
     auto* button = Adopt(new CImageButton(profiles->GetContainerView()));
@@ -370,7 +392,7 @@ Status Start() {
   fan->SetValue(BoundText(u"42%"));
   auto* still = Adopt(new CImageBox(inside));
   static GuiPropertyListBuilder plainTile;
-  plainTile.Number(372, pictures::kTileNormal);
+  plainTile.Number(kPropStateImageId1, pictures::kTileNormal);
   Place(still, plainTile, kRightControl + kTile + kTileGap, Row(5) - 24, kTile, kTile, 0);
   still->SetFocusable(false);
 

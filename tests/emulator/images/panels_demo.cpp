@@ -64,26 +64,26 @@ int64_t Report(void* item, const ControlEvent& event, const void* value) {
 GuiPropertyListBuilder& Look(GuiPropertyListBuilder& style) {
   return style.Number(kPropTextColor, theme::kText)
       .Number(kPropBackColor, theme::kPanel)
-      .Number(kPropValuesA + 0, theme::kText)
-      .Number(kPropValuesA + 1, theme::kMutedText)
-      .Number(kPropValuesA + 2, theme::kText)
-      .Number(kPropValuesA + 3, theme::kText)
-      .Number(kPropValuesB + 0, theme::kFocusFill)
-      .Number(kPropValuesB + 1, kHoverFill)
-      .Number(kPropValuesB + 2, theme::kFocusFill)
-      .Number(kPropValuesB + 3, theme::kPanel)
+      .Number(kPropFocusedTextColor, theme::kText)
+      .Number(kPropDisabledTextColor, theme::kMutedText)
+      .Number(kPropHoveredTextColor, theme::kText)
+      .Number(kPropHoveredFocusedTextColor, theme::kText)
+      .Number(kPropFocusedBackColor, theme::kFocusFill)
+      .Number(kPropHoveredBackColor, kHoverFill)
+      .Number(kPropHoveredFocusedBackColor, theme::kFocusFill)
+      .Number(kPropDisabledBackColor, theme::kPanel)
       .Number(kPropBorder, 1)
-      .Number(kPropStateBorderColors + 0, theme::kLine)
-      .Number(kPropStateBorderColors + 1, theme::kAccent)
-      .Number(kPropStateBorderColors + 2, theme::kLine)
-      .Number(kPropStateBorderColors + 3, theme::kMutedText)
-      .Number(kPropStateBorderColors + 4, theme::kAccent)
-      .Number(kPropStateFillColors + 0, theme::kGround)
-      .Number(kPropStateFillColors + 1, theme::kFocusFill)
-      .Number(kPropStateFillColors + 2, theme::kPanel)
-      .Number(kPropStateFillColors + 3, kHoverFill)
-      .Number(kPropStateFillColors + 4, theme::kFocusFill)
-      .Number(333, 12);
+      .Number(kPropBorderNormal, theme::kLine)
+      .Number(kPropBorderFocused, theme::kAccent)
+      .Number(kPropBorderDisabled, theme::kLine)
+      .Number(kPropBorderHovered, theme::kMutedText)
+      .Number(kPropBorderHoveredFocused, theme::kAccent)
+      .Number(kPropFillNormal, theme::kGround)
+      .Number(kPropFillFocused, theme::kFocusFill)
+      .Number(kPropFillDisabled, theme::kPanel)
+      .Number(kPropFillHovered, kHoverFill)
+      .Number(kPropFillHoveredFocused, theme::kFocusFill)
+      .Number(kPropTextX, 12);
 }
 
 void Place(CControl* control, const GuiPropertyListBuilder* style, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -171,18 +171,18 @@ Status Start() {
   static GuiPropertyListBuilder plain, row, list, tree, leaf, split, graph, spinner;
   Look(plain);
   Look(row).Number(kPropBackColor, theme::kGround);
-  list.Number(340, 1).Number(347, kBootGap);
+  list.Number(kPropDirection, 1).Number(kPropListSpacing, kBootGap);
   // Sections open and close; their questions show the favourite mark on hover.
   for (GuiPropertyListBuilder* style : {&tree, &leaf}) {
-    style->Number(kPropTextColor, theme::kText).Number(348, style == &tree ? 1 : 0);
-    style->Number(600, pictures::kTreeCollapsed).Number(599, pictures::kTreeExpanded);
-    style->Number(602, pictures::kTreeHover).Number(603, pictures::kTreeHoverHot);
+    style->Number(kPropTextColor, theme::kText).Number(kPropCollapsible, style == &tree ? 1 : 0);
+    style->Number(kPropCollapsedIcon, pictures::kTreeCollapsed).Number(kPropExpandedIcon, pictures::kTreeExpanded);
+    style->Number(kPropHoverIcon, pictures::kTreeHover).Number(kPropHotHoverIcon, pictures::kTreeHoverHot);
     style->Number(kPropBorder, 0).Number(kPropFill, 0);
   }
-  Look(split).Number(604, pictures::kSplitArrow).Number(605, pictures::kSplitArrowHot);
+  Look(split).Number(kPropArrowIcon, pictures::kSplitArrow).Number(kPropHotArrowIcon, pictures::kSplitArrowHot);
   std::vector<uint8_t> scale(16, 0);
   scale[6] = 100;
-  graph.Number(kPropWidth, 264).Bytes(387, scale).Number(kPropBorder, 0).Number(kPropFill, 0);
+  graph.Number(kPropWidth, 264).Bytes(kPropGraph, scale).Number(kPropBorder, 0).Number(kPropFill, 0);
   spinner.Number(kPropBorder, 0).Number(kPropFill, 0);
 
   // The boot order: four options to drag, whose ids are their option numbers.
@@ -206,7 +206,7 @@ Status Start() {
   auto* trees = Adopt(new CVerticalListContainer(inside));
   Place(trees, nullptr, kControlX, kTreeY, kTreeWidth, kTreeHeight, 0, false);
   static GuiPropertyListBuilder listStyle;
-  listStyle.Number(347, 4);
+  listStyle.Number(kPropListSpacing, 4);
   trees->SetProperties(&listStyle.List());
   CTreeNodeContainer* advanced = Node(trees->ItemView(), tree, u"Advanced", kTreeFirst);
   Node(advanced->ItemView(), leaf, u"CPU Configuration", kTreeFirst + 1);
@@ -253,7 +253,7 @@ Status Start() {
   Caption(inside, kRightCaption, kSplitY - 40, u"CPU Fan");
   auto* dial = Adopt(new CScaleGauge(inside));
   static GuiPropertyListBuilder dialStyle;
-  dialStyle.Number(517, 0).Number(518, 270).Number(kPropBorder, 0).Number(kPropFill, 0);
+  dialStyle.Number(kPropStartAngle, 0).Number(kPropEndAngle, 270).Number(kPropBorder, 0).Number(kPropFill, 0);
   Place(dial, &dialStyle, kRightControl, kSplitY - 60, 200, 200, 0, false);
   dial->SetValueType(kValueU16);
   dial->SetValue(BoundInteger(450, 2));

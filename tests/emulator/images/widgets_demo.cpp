@@ -112,12 +112,12 @@ Status Start() {
 
   GuiPropertyListBuilder style;
   style.Number(kPropTextColor, theme::kText)
-      .Number(kPropValuesA + 0, theme::kText)        // focused text
-      .Number(kPropValuesB + 0, theme::kFocusFill)   // focused background
-      .Number(kPropValuesA + 2, theme::kText)        // hovered text
-      .Number(kPropValuesB + 1, kHoverFill)          // hovered background
-      .Number(kPropValuesA + 3, theme::kAccent)      // hovered and focused text
-      .Number(kPropValuesB + 2, theme::kFocusFill);  // hovered and focused background
+      .Number(kPropFocusedTextColor, theme::kText)               // focused text
+      .Number(kPropFocusedBackColor, theme::kFocusFill)          // focused background
+      .Number(kPropHoveredTextColor, theme::kText)               // hovered text
+      .Number(kPropHoveredBackColor, kHoverFill)                 // hovered background
+      .Number(kPropHoveredFocusedTextColor, theme::kAccent)      // hovered and focused text
+      .Number(kPropHoveredFocusedBackColor, theme::kFocusFill);  // hovered and focused background
   for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) AddRow(panel->ContentView(), i, style);
   CApplication::Instance().FocusFirst();
   CCompositor::Instance().Flush();
