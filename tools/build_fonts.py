@@ -1,7 +1,8 @@
 """Subsets the user-interface fonts: build_fonts.py OUT_FOLDER STRINGS_FOLDER
 
 Writes primary.ttf (Latin, Greek, Cyrillic), ideographs.ttf (Han, kana and CJK punctuation), hangul.ttf (Hangul and
-the arrows and shapes), and default.ttf, the small Latin font stored in the driver image. Every character of every
+the arrows and shapes, the arrows drawn as DejaVu Sans draws them), and default.ttf, the small Latin font stored in the
+driver image. Every character of every
 translation must have a glyph in one of the first three, or the build fails and names what is missing.
 """
 
@@ -11,12 +12,16 @@ from pathlib import Path
 
 import polib
 from fontTools import subset
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+from fontTools.pens.transformPen import TransformPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 
 FONTS = Path("/usr/share/fonts/truetype")
 ROBOTO = FONTS / "roboto/unhinted/RobotoTTF/Roboto-Regular.ttf"
 DROID = FONTS / "droid/DroidSansFallbackFull.ttf"
 NANUM = FONTS / "nanum/NanumGothic.ttf"
+DEJAVU = FONTS / "dejavu/DejaVuSans.ttf"
 
 
 def spans(*ranges):
@@ -28,7 +33,8 @@ LATIN = spans((0x20, 0x7E), (0xA0, 0x24F), (0x1E00, 0x1EFF), (0x2000, 0x206F), (
 GREEK_CYRILLIC = spans((0x370, 0x3FF), (0x400, 0x52F), (0x2DE0, 0x2DFF), (0xA640, 0xA69F), (0x1C80, 0x1C8F))
 KANA_AND_PUNCTUATION = spans((0x3000, 0x30FF), (0x31F0, 0x31FF), (0xFF00, 0xFFEF))
 HANGUL = spans((0x1100, 0x11FF), (0x3130, 0x318F), (0xAC00, 0xD7A3))
-SYMBOLS = spans((0x2190, 0x21FF), (0x2200, 0x22FF), (0x2500, 0x25FF), (0x2600, 0x26FF))
+ARROWS = spans((0x2190, 0x21FF))
+SYMBOLS = ARROWS | spans((0x2200, 0x22FF), (0x2500, 0x25FF), (0x2600, 0x26FF))
 DEFAULT = spans((0x20, 0x7E), (0xA0, 0xFF))
 
 
@@ -58,7 +64,28 @@ def translated_characters(folder):
     return characters
 
 
-def write_subset(source, characters, out):
+def redraw_glyphs(font, source, characters):
+    """Replaces the glyphs of these characters with the source font's, scaled to the font's em, keeping their width
+    in proportion: Nanum's arrows are thin and stand off the line that Latin text sits on."""
+    donor = TTFont(str(source))
+    donor_map, own_map = donor.getBestCmap(), font.getBestCmap()
+    donor_glyphs = donor.getGlyphSet()
+    scale = font["head"].unitsPerEm / donor["head"].unitsPerEm
+    for code in sorted(characters):
+        if code not in donor_map or code not in own_map:
+            continue
+        name, donor_name = own_map[code], donor_map[code]
+        outline = DecomposingRecordingPen(donor_glyphs)
+        donor_glyphs[donor_name].draw(outline)
+        pen = TTGlyphPen(None)
+        outline.replay(TransformPen(pen, (scale, 0, 0, scale, 0, 0)))
+        font["glyf"][name] = pen.glyph()
+        advance, _ = donor["hmtx"][donor_name]
+        font["glyf"][name].recalcBounds(font["glyf"])
+        font["hmtx"][name] = (round(advance * scale), font["glyf"][name].xMin)
+
+
+def write_subset(source, characters, out, redrawn=None):
     options = subset.Options()
     options.layout_features = []
     options.name_IDs = ["*"]
@@ -70,6 +97,8 @@ def write_subset(source, characters, out):
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=sorted(covered))
     subsetter.subset(font)
+    if redrawn is not None:
+        redraw_glyphs(font, *redrawn)
     font.save(str(out))
     return covered
 
@@ -85,7 +114,8 @@ def main():
     covered |= write_subset(DROID, (KANA_AND_PUNCTUATION | common_han() | used) - covered,
                             arguments.out / "ideographs.ttf")
     # Text set in this font has no fallback, so it keeps its own basic Latin too.
-    covered |= write_subset(NANUM, HANGUL | SYMBOLS | DEFAULT | (used - covered), arguments.out / "hangul.ttf")
+    covered |= write_subset(NANUM, HANGUL | SYMBOLS | DEFAULT | (used - covered), arguments.out / "hangul.ttf",
+                            redrawn=(DEJAVU, ARROWS))
     write_subset(ROBOTO, DEFAULT, arguments.out / "default.ttf")
     missing = sorted(used - covered)
     if missing:

@@ -18,6 +18,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/upcalls.h"
 #include "platform/base/text.h"
+#include "strings/foyer/security.h"
 #include "widgets/containers/flow_container.h"
 #include "widgets/containers/horizontal_list_container.h"
 #include "widgets/containers/page_container.h"
@@ -199,6 +200,43 @@ std::optional<BoundValue> NumberValue(const ControlRecord& control) {
   return value;
 }
 
+// Whether a setup password is set, as the password row says it: only that its stored text is not empty is read.
+std::optional<BoundValue> PasswordState(const ControlRecord& control) {
+  std::optional<BoundValue> stored = StoredBytes(control, false);
+  const bool installed = stored && std::any_of(stored->begin(), stored->end(), [](uint8_t byte) { return byte != 0; });
+  if (stored) std::fill(stored->begin(), stored->end(), uint8_t{0});
+  return OwnTextValue(installed ? str::kPasswordInstalled : str::kPasswordNotInstalled);
+}
+
+// An ordered list's entries by their option texts, in the stored order: "USB, NVMe, SATA".
+std::optional<BoundValue> OrderText(const GuiItem& item) {
+  const ControlRecord& control = *item.control;
+  constexpr size_t kContainersField = 13;  // of the ORDERED_LIST opcode, after its question header
+  const ByteSpan opcode = OpcodeOf(control);
+  const uint16_t width = GetControlStorageWidth(control);
+  if (item.options == nullptr || opcode.size() <= kContainersField || opcode[kContainersField] == 0 || width == 0) {
+    return std::nullopt;
+  }
+  const size_t containers = opcode[kContainersField];
+  const size_t element = width / containers;
+  if (element == 0 || element > sizeof(uint64_t)) return std::nullopt;
+  const std::optional<BoundValue> stored = StoredBytes(control, false);
+  if (!stored) return std::nullopt;
+  String text;
+  for (size_t i = 0; i < containers && (i + 1) * element <= stored->size(); ++i) {
+    uint64_t value = 0;
+    std::memcpy(&value, stored->data() + i * element, element);
+    if (value == 0) break;  // an order ends at its first empty entry
+    for (const OptionEntry& option : item.options->options) {
+      if (option.value != value) continue;
+      if (!text.empty()) text += u", ";
+      text += HiiText(item.options->strings, option.text);
+      break;
+    }
+  }
+  return TextValue(text);
+}
+
 std::optional<BoundValue> QuestionValue(GuiItem& item) {
   const ControlRecord& control = *item.control;
   switch (item.kind) {
@@ -215,9 +253,15 @@ std::optional<BoundValue> QuestionValue(GuiItem& item) {
     case ControlType::Text: return TextValue(HiiText(reinterpret_cast<HiiHandle>(control.handle), TextTwoOf(control)));
     case ControlType::OneOf: return IsReadOnlyChoice(control) ? ChoiceText(item) : OneOfIndex(item);
     case ControlType::Checkbox: return StoredBytes(control, false);
+    case ControlType::OrderedList: return OrderText(item);
     case ControlType::Numeric: return NumberValue(control);
     case ControlType::String: return StoredBytes(control, true);
-    case ControlType::Password: return BoundValue(GetControlStorageWidth(control) + sizeof(char16_t), 0);
+    case ControlType::Password:
+      if (control.variable == kPasswordVariable) return PasswordState(control);
+      return BoundValue(GetControlStorageWidth(control) + sizeof(char16_t), 0);
+    case ControlType::Submenu:
+      if (item.copy != nullptr && !item.copy->rowStatus.empty()) return TextValue(item.copy->rowStatus);
+      return std::nullopt;
     case ControlType::Date:
     case ControlType::Time: {
       Time time{};
@@ -491,8 +535,10 @@ void NodeRefreshSelectable(GuiNode* node) {
         focusable = !IsLocked(control) &&
                     (type == ControlType::Submenu || type == ControlType::Password || type == ControlType::Action);
       } else if (item.kind == item_kind::kValue) {
+        // A goto's or a password's status, and an order read out, only say something: the prompt takes the keys.
         focusable = !IsLocked(control) && type != ControlType::Text && type != ControlType::Subtitle &&
-                    type != ControlType::Action && type != ControlType::Date && type != ControlType::Time;
+                    type != ControlType::Action && type != ControlType::Date && type != ControlType::Time &&
+                    type != ControlType::Submenu && type != ControlType::Password && type != ControlType::OrderedList;
       } else {
         focusable = item.kind == item_kind::kQuestionButton;
       }

@@ -126,6 +126,9 @@ struct QuestionCopy {
   // A row named by what it stands for: the special kind (a drive, a driver, a controller) and which one.
   uint32_t rowKind = 0;
   uint16_t rowEntry = 0;
+  // What the row says of it in the value column (a driver's health), and whether that calls for the user's attention.
+  String rowStatus;
+  bool rowAlarm = false;
   ControlRecord& Control() { return *reinterpret_cast<ControlRecord*>(record.data()); }
 };
 

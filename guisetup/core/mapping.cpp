@@ -151,6 +151,19 @@ StringId NamedRowPrompt(HiiHandle handle, uint32_t kind, uint16_t entry, StringV
   return known->made;
 }
 
+// A health line is the name, five blanks and the status: the row shows the name as its prompt and the status in its
+// value column, alarmed unless the driver or controller is healthy.
+String SplitHealthLine(const String& line, QuestionCopy& copy) {
+  constexpr StringView kSeparator = u"     ";
+  const size_t at = line.rfind(kSeparator);
+  if (at == String::npos) return line;
+  copy.rowStatus = line.substr(at + kSeparator.size());
+  copy.rowAlarm = copy.rowStatus != HealthStatusText(kHealthy);
+  String name = line.substr(0, at);
+  while (!name.empty() && name.back() == u' ') name.pop_back();
+  return name;
+}
+
 std::shared_ptr<QuestionCopy> CopyQuestion(const ControlRecord& control, size_t optionRoom) {
   auto copy = std::make_shared<QuestionCopy>();
   const auto* bytes = reinterpret_cast<const uint8_t*>(&control);
@@ -302,6 +315,11 @@ void SetNodeTypesForQuestion(GuiNode& node, const ControlRecord& control) {
       if (HasItem(node)) BuildOptionVector(*node.item);
       break;
     case ControlType::Checkbox: set(kValueBool, 0, kSwitchNode, object::kCheckboxValue, true); break;
+    // An order has no control of its own here: its row reads it out, first to last.
+    case ControlType::OrderedList:
+      set(kValueText, 0, kStaticTextNode, object::kChoiceText, false);
+      if (HasItem(node)) BuildOptionVector(*node.item);
+      break;
     case ControlType::Numeric: {
       const bool isSigned = IsSignedNumeric(control);
       switch (GetControlStorageWidth(control)) {
@@ -397,6 +415,18 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
     }
   }
 
+  // A setup password says whether one is set, and a health row how its driver is, in the value column.
+  const bool statusShown = (type == ControlType::Password && control.variable == kPasswordVariable) ||
+                           (type == ControlType::Submenu && copy != nullptr && !copy->rowStatus.empty());
+  if (statusShown) {
+    prompt->objectId = type == ControlType::Submenu ? object::kNamedGotoPrompt : object::kStatusPrompt;
+    GuiNode* status = AddChild(group, question(item_kind::kValue));
+    status->kind = kStaticTextNode;
+    status->valueType = kValueText;
+    status->editorType = kEditorText;
+    status->objectId = copy != nullptr && copy->rowAlarm ? object::kAlarmValue : object::kStatusValue;
+    return group;
+  }
   const bool readOuts = !subtitle && AddSensorReadOuts(group, prompt, control, copy);
   if (subtitle || separator || type == ControlType::Submenu || type == ControlType::Password) return group;
   // A reading that no one can change is shown by its read-outs alone.
@@ -470,12 +500,12 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
       break;
     case kDriverHealth:
       if (const std::optional<String> line = GetDriverHealthText(entry)) {
-        prompt = NamedRowPrompt(handle, special.kind, entry, *line);
+        prompt = NamedRowPrompt(handle, special.kind, entry, SplitHealthLine(*line, copy));
       }
       break;
     case kControllerHealth:
       if (const std::optional<String> line = GetControllerHealthText(entry)) {
-        prompt = NamedRowPrompt(handle, special.kind, entry, *line);
+        prompt = NamedRowPrompt(handle, special.kind, entry, SplitHealthLine(*line, copy));
       }
       break;
     default: return;

@@ -32,6 +32,11 @@ inline constexpr uint32_t kEditValue = 65554;
 inline constexpr uint32_t kHeadingRow = 65568;
 inline constexpr uint32_t kDateTimeRow = 65569;
 inline constexpr uint32_t kGotoRow = 65570;
+// A prompt that leaves the value column to a status, after a goto's arrow or on its own; the status, plain and alarmed.
+inline constexpr uint32_t kNamedGotoPrompt = 65580;
+inline constexpr uint32_t kStatusPrompt = 65581;
+inline constexpr uint32_t kStatusValue = 65582;
+inline constexpr uint32_t kAlarmValue = 65583;
 }  // namespace object
 
 Status BuildOptionVector(GuiItem& item);

@@ -31,6 +31,7 @@
 #include "strings/foyer/engine.h"
 #include "strings/foyer/setup.h"
 #include "widgets/containers/page_container.h"
+#include "widgets/controls/calendar.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/static_text.h"
 #include "widgets/controls/toolkit_pictures.h"
@@ -119,13 +120,17 @@ constexpr int32_t kFormX = 24, kFormY = 48, kFormWidth = 784, kFormHeight = 472;
 constexpr int32_t kHelpY = 528, kHelpHeight = 96;
 constexpr int32_t kMonitorX = 824, kMonitorY = 72, kMonitorWidth = 184, kMonitorHeight = 632;
 // The rows stop short of the form's right edge, where the scroll thumb runs, so that a focused row never hides it.
-constexpr int32_t kRowWidth = 768, kRowHeight = 40, kPromptWidth = 424, kValueWidth = 336;
+constexpr int32_t kRowWidth = 768, kRowHeight = 40, kValueWidth = 336;
+// A row's cells stand inset from the edges of its highlight, all of one height and so centred on one line; the
+// value column starts the same distance into every row.
+constexpr int32_t kRowInsetX = 8, kRowInsetY = 4, kValueColumn = 424;
+constexpr int32_t kPromptWidth = kValueColumn - kRowInsetX, kCellHeight = kRowHeight - 2 * kRowInsetY;
 // A row that opens a form is marked in front of its prompt.
 constexpr uint32_t kGotoArrowObject = 30792, kGotoArrowImage = 2632;
 constexpr int32_t kGotoArrowWidth = 16;
 // The read-outs of a reading row: a sensor's readings side by side, or one value.
 constexpr uint32_t kFirstReadOutObject = 30785;  // to 30790
-constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 9;
+constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 5;
 // The prompts of reading rows, by the kind of reading: those of one-of questions, then those of others.
 constexpr uint32_t kFirstReadingPrompt = 65555;  // to 65564
 
@@ -481,6 +486,8 @@ constexpr GuiPropertyRecord kFormTable[] = {
 
     Prop(object::kRowGroup, kPropWidth, kRowWidth),
     Prop(object::kRowGroup, kPropHeight, kRowHeight),
+    Prop(object::kRowGroup, kPropLeftMargin, kRowInsetX),
+    Prop(object::kRowGroup, kPropTopMargin, kRowInsetY),
     Prop(object::kRowGroup, kPropFocusedBackColor, kFocusFill),
     Prop(object::kRowGroup, kPropHoveredBackColor, kHover),
     Prop(object::kRowGroup, kPropFill, 0),
@@ -488,6 +495,8 @@ constexpr GuiPropertyRecord kFormTable[] = {
     EndOf(object::kRowGroup),
     Prop(object::kGotoRow, kPropWidth, kRowWidth),
     Prop(object::kGotoRow, kPropHeight, kRowHeight),
+    Prop(object::kGotoRow, kPropLeftMargin, kRowInsetX),
+    Prop(object::kGotoRow, kPropTopMargin, kRowInsetY),
     Prop(object::kGotoRow, kPropFocusedBackColor, kFocusFill),
     Prop(object::kGotoRow, kPropHoveredBackColor, kHover),
     Prop(object::kGotoRow, kPropFill, 0),
@@ -495,16 +504,22 @@ constexpr GuiPropertyRecord kFormTable[] = {
     EndOf(object::kGotoRow),
     Prop(object::kDateTimeRow, kPropWidth, kRowWidth),
     Prop(object::kDateTimeRow, kPropHeight, kRowHeight),
+    Prop(object::kDateTimeRow, kPropLeftMargin, kRowInsetX),
+    Prop(object::kDateTimeRow, kPropTopMargin, kRowInsetY),
     Prop(object::kDateTimeRow, kPropFill, 0),
     Prop(object::kDateTimeRow, kPropBorder, 0),
     EndOf(object::kDateTimeRow),
     Prop(object::kHeadingRow, kPropWidth, kRowWidth),
     Prop(object::kHeadingRow, kPropHeight, kRowHeight),
+    Prop(object::kHeadingRow, kPropLeftMargin, kRowInsetX),
+    Prop(object::kHeadingRow, kPropTopMargin, kRowInsetY),
     Prop(object::kHeadingRow, kPropFill, 0),
     Prop(object::kHeadingRow, kPropBorder, 0),
     EndOf(object::kHeadingRow),
     Prop(object::kBackRow, kPropWidth, kRowWidth),
     Prop(object::kBackRow, kPropHeight, kRowHeight),
+    Prop(object::kBackRow, kPropLeftMargin, kRowInsetX),
+    Prop(object::kBackRow, kPropTopMargin, kRowInsetY),
     Prop(object::kBackRow, kPropFocusedBackColor, kFocusFill),
     Prop(object::kBackRow, kPropHoveredBackColor, kHover),
     Prop(object::kBackRow, kPropFill, 0),
@@ -513,47 +528,65 @@ constexpr GuiPropertyRecord kFormTable[] = {
 
     Prop(object::kPrompt, kPropX, 16),
     Prop(object::kPrompt, kPropWidth, kPromptWidth),
-    Prop(object::kPrompt, kPropHeight, kRowHeight),
+    Prop(object::kPrompt, kPropHeight, kCellHeight),
     ROW_TEXT(object::kPrompt, kText, kBody),
     EndOf(object::kPrompt),
     Prop(object::kOneOfPrompt, kPropX, 16),
     Prop(object::kOneOfPrompt, kPropWidth, kPromptWidth),
-    Prop(object::kOneOfPrompt, kPropHeight, kRowHeight),
+    Prop(object::kOneOfPrompt, kPropHeight, kCellHeight),
     ROW_TEXT(object::kOneOfPrompt, kText, kBody),
     EndOf(object::kOneOfPrompt),
     Prop(object::kCheckboxPrompt, kPropX, 16),
     Prop(object::kCheckboxPrompt, kPropWidth, kPromptWidth),
-    Prop(object::kCheckboxPrompt, kPropHeight, kRowHeight),
+    Prop(object::kCheckboxPrompt, kPropHeight, kCellHeight),
     ROW_TEXT(object::kCheckboxPrompt, kText, kBody),
     EndOf(object::kCheckboxPrompt),
     Prop(object::kTextPrompt, kPropX, 16),
     Prop(object::kTextPrompt, kPropWidth, kPromptWidth),
-    Prop(object::kTextPrompt, kPropHeight, kRowHeight),
+    Prop(object::kTextPrompt, kPropHeight, kCellHeight),
     ROW_TEXT(object::kTextPrompt, kMutedText, kBody),
     EndOf(object::kTextPrompt),
     Prop(object::kSubtitlePrompt, kPropX, 16),
     Prop(object::kSubtitlePrompt, kPropWidth, kRowWidth - 32),
-    Prop(object::kSubtitlePrompt, kPropHeight, kRowHeight),
+    Prop(object::kSubtitlePrompt, kPropHeight, kCellHeight),
     ROW_TEXT(object::kSubtitlePrompt, kAccent, kHeading),
     EndOf(object::kSubtitlePrompt),
     Prop(object::kLabelPrompt, kPropX, 16),
     Prop(object::kLabelPrompt, kPropWidth, kRowWidth - 32),
-    Prop(object::kLabelPrompt, kPropHeight, kRowHeight),
+    Prop(object::kLabelPrompt, kPropHeight, kCellHeight),
     ROW_TEXT(object::kLabelPrompt, kAccent, kHeading),
     EndOf(object::kLabelPrompt),
     Prop(object::kGotoPrompt, kPropX, 16),
     Prop(object::kGotoPrompt, kPropWidth, kRowWidth - 32),
-    Prop(object::kGotoPrompt, kPropHeight, kRowHeight),
+    Prop(object::kGotoPrompt, kPropHeight, kCellHeight),
     ROW_TEXT(object::kGotoPrompt, kText, kBody),
     FOCUS_LOOK(object::kGotoPrompt),
     EndOf(object::kGotoPrompt),
 
+    Prop(object::kNamedGotoPrompt, kPropWidth, kPromptWidth - kGotoArrowWidth),
+    Prop(object::kNamedGotoPrompt, kPropHeight, kCellHeight),
+    ROW_TEXT(object::kNamedGotoPrompt, kText, kBody),
+    FOCUS_LOOK(object::kNamedGotoPrompt),
+    EndOf(object::kNamedGotoPrompt),
+    Prop(object::kStatusPrompt, kPropWidth, kPromptWidth),
+    Prop(object::kStatusPrompt, kPropHeight, kCellHeight),
+    ROW_TEXT(object::kStatusPrompt, kText, kBody),
+    FOCUS_LOOK(object::kStatusPrompt),
+    EndOf(object::kStatusPrompt),
+    Prop(object::kStatusValue, kPropWidth, kValueWidth),
+    Prop(object::kStatusValue, kPropHeight, kCellHeight),
+    ROW_TEXT(object::kStatusValue, kMutedText, kBody),
+    EndOf(object::kStatusValue),
+    Prop(object::kAlarmValue, kPropWidth, kValueWidth),
+    Prop(object::kAlarmValue, kPropHeight, kCellHeight),
+    ROW_TEXT(object::kAlarmValue, kAlarm, kBody),
+    EndOf(object::kAlarmValue),
     Prop(object::kTextValue, kPropWidth, kValueWidth),
-    Prop(object::kTextValue, kPropHeight, kRowHeight),
+    Prop(object::kTextValue, kPropHeight, kCellHeight),
     ROW_TEXT(object::kTextValue, kText, kBody),
     EndOf(object::kTextValue),
     Prop(object::kChoiceText, kPropWidth, kValueWidth),
-    Prop(object::kChoiceText, kPropHeight, kRowHeight),
+    Prop(object::kChoiceText, kPropHeight, kCellHeight),
     ROW_TEXT(object::kChoiceText, kText, kBody),
     EndOf(object::kChoiceText),
     Prop(object::kOneOfValue, kPropWidth, kValueWidth),
@@ -581,14 +614,14 @@ constexpr GuiPropertyRecord kFormTable[] = {
     CONTROL_LOOK(object::kPasswordValue),
     EndOf(object::kPasswordValue),
     Prop(object::kDateValue, kPropWidth, kValueWidth),
-    Prop(object::kDateValue, kPropHeight, kRowHeight),
+    Prop(object::kDateValue, kPropHeight, kCellHeight),
     ROW_TEXT(object::kDateValue, kText, kBody),
-    Prop(object::kDateValue, kPropMarginY, 10),  // the picker's line stands as high as the prompt's
+    Prop(object::kDateValue, kPropMarginY, 10 - kRowInsetY),  // the picker's line stands as high as the prompt's
     EndOf(object::kDateValue),
     Prop(object::kTimeValue, kPropWidth, kValueWidth),
-    Prop(object::kTimeValue, kPropHeight, kRowHeight),
+    Prop(object::kTimeValue, kPropHeight, kCellHeight),
     ROW_TEXT(object::kTimeValue, kText, kBody),
-    Prop(object::kTimeValue, kPropMarginY, 10),  // the picker's line stands as high as the prompt's
+    Prop(object::kTimeValue, kPropMarginY, 10 - kRowInsetY),  // the picker's line stands as high as the prompt's
     EndOf(object::kTimeValue),
     Prop(30791, kPropX, 16),
     Prop(30791, kPropWidth, kRowWidth - 32),
@@ -597,12 +630,12 @@ constexpr GuiPropertyRecord kFormTable[] = {
     Prop(30791, kPropTextColor, kLine),
     EndOf(30791),
     Prop(kGotoArrowObject, kPropWidth, kGotoArrowWidth),
-    Prop(kGotoArrowObject, kPropHeight, kRowHeight),
+    Prop(kGotoArrowObject, kPropHeight, kCellHeight),
     Prop(kGotoArrowObject, kPropStateImageId1, kGotoArrowImage),
     EndOf(kGotoArrowObject),
-#define READ_OUT(object)                                                                                              \
-  Prop(object, kPropWidth, kReadOutWidth), Prop(object, kPropHeight, kRowHeight), Prop(object, kPropTextSize, kBody), \
-      Prop(object, kPropImageLabelX, 0), Prop(object, kPropImageLabelY, kReadOutTextY), Prop(object, kPropFill, 0),   \
+#define READ_OUT(object)                                                                                               \
+  Prop(object, kPropWidth, kReadOutWidth), Prop(object, kPropHeight, kCellHeight), Prop(object, kPropTextSize, kBody), \
+      Prop(object, kPropImageLabelX, 0), Prop(object, kPropImageLabelY, kReadOutTextY), Prop(object, kPropFill, 0),    \
       EndOf(object)
     READ_OUT(kFirstReadOutObject),
     READ_OUT(kFirstReadOutObject + 1),
@@ -611,8 +644,8 @@ constexpr GuiPropertyRecord kFormTable[] = {
     READ_OUT(kFirstReadOutObject + 4),
     READ_OUT(kFirstReadOutObject + 5),
 #undef READ_OUT
-#define READING_PROMPT(object)                                                                             \
-  Prop(object, kPropX, 16), Prop(object, kPropWidth, kPromptWidth), Prop(object, kPropHeight, kRowHeight), \
+#define READING_PROMPT(object)                                                                              \
+  Prop(object, kPropX, 16), Prop(object, kPropWidth, kPromptWidth), Prop(object, kPropHeight, kCellHeight), \
       ROW_TEXT(object, kMutedText, kBody), EndOf(object)
     READING_PROMPT(kFirstReadingPrompt),
     READING_PROMPT(kFirstReadingPrompt + 1),
@@ -627,7 +660,7 @@ constexpr GuiPropertyRecord kFormTable[] = {
 #undef READING_PROMPT
     Prop(object::kBackButton, kPropX, 16),
     Prop(object::kBackButton, kPropWidth, kRowWidth - 32),
-    Prop(object::kBackButton, kPropHeight, kRowHeight),
+    Prop(object::kBackButton, kPropHeight, kCellHeight),
     ROW_TEXT(object::kBackButton, kMutedText, kBody),
     FOCUS_LOOK(object::kBackButton),
     EndOf(object::kBackButton),
@@ -867,16 +900,39 @@ GuiNode* BuildFormPage(uint16_t number) {
     button->hasCallback = true;
   }
   std::vector<RowSource> sources = RowSourcesOf(*record);
+  // A heading over lists that have no entries here heads nothing, and goes: the last heading built, and whether a
+  // list was expanded under it. The rows that mark where a list's entries go are never shown.
+  GuiNode* heading = nullptr;
+  bool listUnderHeading = false;
+  const auto headsNothing = [](const GuiNode* node) {
+    for (const GuiNode* row = node->nextSibling; row != nullptr; row = row->nextSibling) {
+      if (!HasItem(*row) || row->item->conditionState != kStateHidden) return false;
+    }
+    return true;
+  };
+  const auto dropEmptyHeading = [&] {
+    if (heading != nullptr && listUnderHeading && headsNothing(heading)) {
+      NodeRemoveChild(rows, heading);
+      FreeNodeTree(heading);
+    }
+    heading = nullptr;
+    listUnderHeading = false;
+  };
   for (const RowSource& source : sources) {
     const ControlRecord& control = *source.control;
     const SpecialControlRecord* special = nullptr;
     if (IsDynamicQuestion(control, &special)) {
       GuiNode* none = nullptr;
       ExpandDynamicQuestion(rows, none, control, *special, true);
+      listUnderHeading = true;
       continue;
     }
-    BuildQuestionRow(rows, control);
+    const bool subtitle = OpOf(OpcodeOf(control)) == IfrOp::Subtitle;
+    if (subtitle) dropEmptyHeading();
+    GuiNode* row = BuildQuestionRow(rows, control);
+    if (subtitle) heading = row;
   }
+  dropEmptyHeading();
   // The favourites form lists the questions of the shortlist.
   if (record->formId == kShortlistFormId && FindPageByFormId(kShortlistFormId) == record) BuildFavoriteItemRows(rows);
   ApplyPropertyTable(page, kFormTable);
@@ -1516,8 +1572,10 @@ int64_t ShowRowHelp(GuiItem* item, const void* value) {
     return 0;
   }
   ShowHelpOf(item->control);
-  // The debug log follows the focus by the rows' texts.
-  DebugPrint(u"setup row %s", HiiText(reinterpret_cast<HiiHandle>(item->control->handle), item->control->prompt));
+  // The debug log follows the focus by the rows' texts, a status in the value column after five blanks.
+  String text = HiiText(reinterpret_cast<HiiHandle>(item->control->handle), item->control->prompt);
+  if (item->copy != nullptr && !item->copy->rowStatus.empty()) text += u"     " + item->copy->rowStatus;
+  DebugPrint(u"setup row %s", text);
   GuiRun& run = CurrentRun();
   if (run.currentFormPage != nullptr && HasItem(*run.currentFormPage)) {
     // The rows that one question stands for (the form sets of other drivers, boot options) share its keys: which of
@@ -1546,6 +1604,15 @@ void StartMonitorPanel() {
   if (panel == nullptr || panel->View() == nullptr || monitorTimer >= 0) return;
   monitorPosition = 0;
   monitorTimer = CTimerService::Instance().AddViewTimer(panel->View(), kMonitorTickPeriod, 0);
+  // The page is first drawn with every reading and the clock read, rather than with placeholders that the ticks
+  // replace a moment later.
+  size_t cells = 0;
+  for (const MonitorSection& section : kSections) cells += section.cells.size();
+  for (size_t i = 0; i <= cells; ++i) TickMonitorPanel(nullptr, nullptr);
+  if (GuiNode* clock = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
+      clock != nullptr && clock->kind == kCalendarNode && clock->widget != nullptr) {
+    static_cast<CCalendar*>(clock->widget)->Refresh();
+  }
 }
 
 int64_t TickMonitorPanel(GuiItem*, const void*) {

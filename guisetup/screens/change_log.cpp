@@ -299,6 +299,8 @@ namespace {
 
 constexpr int32_t kListRowHeight = 30;
 constexpr size_t kListShownRows = 8;
+// Moves the rows down from the list's top edge, so that the room above the first line matches that below the last.
+constexpr int32_t kListPadding = 3;
 constexpr int32_t kChangePanelWidth = 720;
 
 int64_t OnChangeList(void* item, const ControlEvent& event, const void*) {
@@ -326,6 +328,8 @@ void BuildSaveResetPopup(PopupDialog& dialog, const std::vector<String>& rows, b
   list->valuesA = {theme::kText, theme::kMutedText, theme::kText, theme::kText};
   list->valuesB = {theme::kFocusFill, theme::kLine, theme::kFocusFill, 0};
   list->textSize = static_cast<uint32_t>(theme::kBody * UiScaleY);
+  list->contentPaddingY = static_cast<int32_t>(static_cast<float>(kListPadding) * UiScaleY);
+  list->ContentView()->SetY(list->contentPaddingY);
   CView* view = list->GetView();
   view->SetX(dialog.ContentX());
   view->SetY(dialog.ContentY());

@@ -51,11 +51,13 @@ String Limit(String text) {
 
 // ----- storage
 
-// Drivers pad their fields with blanks: one blank between words, none at the end.
+// Drivers pad their fields with blanks: one blank between words, none at the end, and none left of the hyphen that
+// joins two padded fields ("SERIAL    -MODEL    -1"), so that the name reads as the boot list shows it.
 String TrimmedName(const String& name) {
   String tidy;
   for (const char16_t c : name) {
     if (c >= 1 && c <= 5) continue;
+    if (c == u'-' && !tidy.empty() && tidy.back() == u' ') tidy.pop_back();
     if (c != u' ' || (!tidy.empty() && tidy.back() != u' ')) tidy.push_back(c);
   }
   while (!tidy.empty() && tidy.back() == u' ') tidy.pop_back();

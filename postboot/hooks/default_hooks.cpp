@@ -1,6 +1,7 @@
 #include "postboot/hooks/default_hooks.h"
 
 #include <array>
+#include <optional>
 
 #include "engine/entry/shared_globals.h"
 #include "engine/forms/form_parser.h"
@@ -10,8 +11,10 @@
 #include "platform/protocols/console.h"
 #include "platform/protocols/shared_globals.h"
 #include "platform/services/event.h"
+#include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
+#include "platform/uefi/graphics_output.h"
 #include "postboot/boot/boot_flow.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/handshake/boot_flows.h"
@@ -227,6 +230,49 @@ uint8_t PostPasswordGate() {
   return true;
 }
 
+// The text console lays its grid out for the display mode it chose itself, which the graphical setup has changed by
+// the time it asks for its password. For as long as this lasts the display takes the mode of the console's grid
+// again, as at POST, so that the box stands in the middle of the screen; then the setup's mode comes back.
+class ConsoleSizedDisplay {
+ public:
+  ConsoleSizedDisplay() {
+    constexpr size_t kGlyphWidth = 8, kGlyphHeight = 19;  // the console's narrow glyphs
+    display_ = LocateProtocol<GraphicsOutputProtocol>();
+    SimpleTextOutputProtocol* console = System().conOut;
+    if (display_ == nullptr || display_->mode == nullptr || display_->mode->info == nullptr || console == nullptr ||
+        console->mode == nullptr) {
+      return;
+    }
+    size_t columns = 0, rows = 0;
+    if (Failed(console->QueryMode(console, console->mode->mode, &columns, &rows))) return;
+    const size_t width = columns * kGlyphWidth, height = rows * kGlyphHeight;
+    const auto fits = [&](const GraphicsModeInfo& info) {
+      return info.width == width && info.height >= height && info.height < height + kGlyphHeight;
+    };
+    if (fits(*display_->mode->info)) return;
+    for (uint32_t mode = 0; mode < display_->mode->maxMode; ++mode) {
+      size_t size = 0;
+      GraphicsModeInfo* info = nullptr;
+      if (Failed(display_->QueryMode(display_, mode, &size, &info)) || info == nullptr) continue;
+      const bool wanted = fits(*info);
+      FreePool(info);
+      if (!wanted) continue;
+      const uint32_t before = display_->mode->mode;
+      if (Succeeded(display_->SetMode(display_, mode))) saved_ = before;
+      return;
+    }
+  }
+  ConsoleSizedDisplay(const ConsoleSizedDisplay&) = delete;
+  ConsoleSizedDisplay& operator=(const ConsoleSizedDisplay&) = delete;
+  ~ConsoleSizedDisplay() {
+    if (saved_) display_->SetMode(display_, *saved_);
+  }
+
+ private:
+  GraphicsOutputProtocol* display_ = nullptr;
+  std::optional<uint32_t> saved_;
+};
+
 void SetupEntryPasswordGate() {
   if (SystemAccessLevel != AccessLevel::kUndecided) return;
   const uint8_t installed = SetupPasswordWaived() ? 0 : GetPasswordInstalledState();
@@ -235,6 +281,7 @@ void SetupEntryPasswordGate() {
     return;
   }
   DropSavedGraphics();
+  const ConsoleSizedDisplay sized;
   const AccessLevel level = AskPassword(kSetupPasswordMode);
   if (level == AccessLevel::kUndecided) StayAtGate();
   SetSystemAccess(level);

@@ -107,6 +107,27 @@ def test_a_setup_password_is_asked_after_the_reset_and_nothing_gets_past_three_w
         assert "progress 03050007" not in vm.log()  # no setup either
 
 
+def test_the_password_asked_on_the_way_into_setup_stands_in_the_middle_of_the_screen(machine, tmp_path):
+    arrange(machine, "password second Secret7")
+    with machine("post_scenario") as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"progress 03051006")
+        vm.settle()
+        prompt = vm.screen()
+        prompt.save(tmp_path / "prompt.png")
+        vm.type("Secret7")
+        vm.key("ret")
+        vm.await_stage("setup")
+        assert vm.screen().size == (1024, 768)  # the setup's own mode is back
+    # The box's blue, with as much black on its left as on its right, and above as below.
+    blue = prompt.convert("RGB").point(lambda v: 255 if v > 120 else 0).split()[2]
+    left, top, right, bottom = blue.getbbox()
+    width, height = prompt.size
+    assert abs(left - (width - right)) <= 16, (left, right, width)
+    assert abs(top - (height - bottom)) <= 40, (top, bottom, height)
+
+
 def test_the_right_password_lets_the_machine_boot(machine):
     arrange(machine, "password first Secret7")
     with machine("post_scenario") as vm:

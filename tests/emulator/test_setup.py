@@ -4,6 +4,7 @@ value of another driver's form is chosen from its list."""
 TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
 MUTED = (0x9F, 0xA0, 0xA0)
+ALARM = (0xFF, 0x5A, 0x5F)
 TABS = (16, 72, 816, 112)
 ROWS = (24, 120, 808, 592)
 HELP = (24, 600, 808, 696)
@@ -90,7 +91,9 @@ def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_sho
         repaired = vm.screen()
         repaired.save(vm.state / "repaired.png")
     first_row = (24, 164, 808, 196)
-    assert ink(listed, ROWS) > 2000
+    # The names in the text colour, and the statuses that ask for something in the alarm colour in the value column.
+    assert ink(listed, ROWS) > 1000
+    assert ink(listed, (440, 120, 808, 592), ALARM) > 300
     # "Sensor hub     Repair Required" becomes the shorter "Sensor hub     Healthy".
     assert text_end(repaired, first_row) < text_end(listed, first_row) - 30
     assert ink(repaired, (24, 204, 808, 392)) > 1000, "the other controllers are still listed"

@@ -5,6 +5,7 @@
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
+#include "platform/graphics/theme.h"
 #include "platform/services/ifr_builder.h"
 #include "strings/foyer.h"
 #include "strings/foyer/popups.h"
@@ -161,6 +162,38 @@ TEST_F(ChangeLogTest, TheSaveAndResetPopupListsTheChangesAndCancelKeepsThemForTh
   EXPECT_TRUE(ResetRequiredFlag);
   EXPECT_TRUE(firmware.runtime.Find(kBiosEventLogVariable) != nullptr);
   CApplication::Instance().SetQuitFlag(false);
+}
+
+TEST_F(ChangeLogTest, TheChangeListLeavesTheSameRoomAboveItsFirstLineAsBelowItsLast) {
+  SetVariableValueAs<uint8_t>(setup, kChoiceAt, 1);
+  firmware.Start([] { ConfirmSaveAndReset(&Snapshot); });
+  ASSERT_TRUE(firmware.Running());
+  // The list is the one well of the ground colour on the popup; its text is the only light ink inside it.
+  const Display& screen = firmware.display;
+  size_t top = screen.Height(), bottom = 0, left = screen.Width(), right = 0;
+  for (size_t y = 0; y < screen.Height(); ++y) {
+    for (size_t x = 0; x < screen.Width(); ++x) {
+      if (screen.PixelAt(x, y) != (theme::kGround & 0xFFFFFF)) continue;
+      top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+    }
+  }
+  ASSERT_LT(top, bottom);
+  size_t firstInk = 0, lastInk = 0;
+  for (size_t y = top; y <= bottom; ++y) {
+    // The left half: the pointer rests in the middle of the screen.
+    for (size_t x = left; x <= (left + right) / 2 - 40; ++x) {
+      const uint32_t pixel = screen.PixelAt(x, y);
+      if ((pixel >> 16 & 0xFF) < 0x80) continue;
+      if (firstInk == 0) firstInk = y;
+      lastInk = y;
+    }
+  }
+  ASSERT_NE(firstInk, 0u);
+  const auto above = static_cast<int>(firstInk - top), below = static_cast<int>(bottom - lastInk);
+  EXPECT_GE(above, 4);
+  EXPECT_LE(std::abs(above - below), 3) << above << " above, " << below << " below";
+  firmware.Press(Key::Right, Key::Enter);
+  ASSERT_FALSE(firmware.Running());
 }
 
 }  // namespace

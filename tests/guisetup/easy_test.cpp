@@ -699,7 +699,8 @@ TEST_F(StorageTest, TheChipsetsSataPortsAreLabelledOnBusZeroOnlyAndEachLineIsCut
   const String longName(200, u'W');
   Add({{DevicePath(kChipset).Append(SataNode{0, 0xFFFF, 0}), u"Chipset Disk"},
        {DevicePath(kBridged).Append(SataNode{1, 0xFFFF, 0}), u"Card Disk"},
-       {DevicePath(kChipset).Append(SataNode{2, 0xFFFF, 0}), longName}});
+       {DevicePath(kChipset).Append(SataNode{2, 0xFFFF, 0}), longName},
+       {DevicePath(kChipset).Append(SataNode{3, 0xFFFF, 0}), u"SER01     -Disk  Model    -0   "}});
   Enter();
   firmware.Press(Key::F7);
   ASSERT_TRUE(EasyPageShown());
@@ -714,6 +715,8 @@ TEST_F(StorageTest, TheChipsetsSataPortsAreLabelledOnBusZeroOnlyAndEachLineIsCut
   // The line of 142 characters, its line end and colour escapes counted, keeps the label and loses the name's end.
   const String cut = u"SATA6G_3: " + String(142 - 1 - 10 - 14, u'W');
   EXPECT_TRUE(has(cut)) << ToAscii(lines.back());
+  // Padded fields lose their blanks, also those left of the hyphens that join them.
+  EXPECT_TRUE(has(u"SATA6G_4: SER01-Disk Model-0 (1000.2GB)"));
   Leave();
 }
 

@@ -1,4 +1,5 @@
 #include "board/forms/main_form_set.h"
+#include "board/forms/store_layout.h"
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
@@ -19,7 +20,10 @@
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/system_summary.h"
+#include "platform/graphics/theme.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/protocols/pointer_device.h"
+#include "platform/protocols/setup_stores.h"
 #include "platform/services/event.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/load_option.h"
@@ -31,6 +35,7 @@
 #include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
 #include "widgets/containers/page_container.h"
+#include "widgets/controls/calendar.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
@@ -151,6 +156,109 @@ TEST_F(SetupTest, APageShownAgainWithoutAnItemKeepsTheFocusItHad) {
   ASSERT_EQ(InstallProtocol(device, *LocateProtocol<GraphicsOutputProtocol>()), EFI_SUCCESS);
   firmware.RunFor(Milliseconds(300));
   EXPECT_EQ(Focused(), focused);
+  Leave();
+}
+
+// What a row says in its value column, and where that column starts on the screen.
+struct ShownValue {
+  String text;
+  int32_t x = -1;
+  uint32_t colour = 0;
+};
+ShownValue ShownValueOf(GuiNode* value) {
+  if (value == nullptr || value->widget == nullptr || value->View() == nullptr) return {};
+  const auto* control = static_cast<CControl*>(value->widget);
+  return {control->value ? Ucs2FromBytes(*control->value) : String(), value->View()->ScreenX(), control->textColor};
+}
+
+TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusInTheValueColumn) {
+  ByteVector passwords(81);
+  passwords[board::password::kUser] = 0x5A;  // the administrator's would be asked for on the way in
+  firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, passwords);
+  Enter();
+  OpenFormByIndex(FindPageByFormId(board::form::kSecurity)->pageNumber);
+  const ShownValue column = ShownValueOf(ValueOf(Row(u"Secure Boot Mode")));
+  ASSERT_GT(column.x, 0);
+  const ShownValue administrator = ShownValueOf(ValueOf(Row(u"Administrator Password")));
+  const ShownValue user = ShownValueOf(ValueOf(Row(u"User Password")));
+  EXPECT_EQ(administrator.text, u"Not Installed");
+  EXPECT_EQ(user.text, u"Installed");
+  EXPECT_EQ(administrator.x, column.x);
+  EXPECT_EQ(user.x, column.x);
+
+  OpenFormByIndex(FindPageByFormId(board::form::kAdvanced)->pageNumber);
+  GuiNode* health = Row(u"Foyer Health Monitor");
+  ASSERT_NE(health, nullptr);
+  const ShownValue status = ShownValueOf(ValueOf(health));
+  EXPECT_EQ(status.text, u"Repair Required");
+  EXPECT_EQ(status.x, column.x);
+  EXPECT_EQ(status.colour, theme::kAlarm);
+  // The status only says something: the keys that come back up to the row open the driver's list.
+  Focus(health);
+  firmware.Press(Key::Down, Key::Up, Key::Enter);
+  firmware.RunFor(Milliseconds(300));
+  EXPECT_EQ(FindPageByIndex(CurrentRun().currentFormPageNumber)->formId, board::form::kDriverHealth);
+  Leave();
+}
+
+TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderOfDeviceKinds) {
+  PutBootOptions({{1, 1, u"UEFI Disk"}});
+  firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ByteVector settings(kSetupStore.size);
+  const uint8_t order[] = {2, 3, 1, 4};
+  std::copy(std::begin(order), std::end(order), settings.begin() + board::setup::kDeviceClassOrder);
+  firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, settings);
+  Enter();
+  OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+  EXPECT_NE(Row(u"Boot Option #1"), nullptr);
+  // An order without a control of its own reads itself out in its value column.
+  EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, u"NVMe drives, SATA drives, USB drives, Network");
+  // No driver options: their heading would stand over nothing at the end of the page.
+  EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
+  EXPECT_NE(Row(u"Boot Override"), nullptr);
+  EXPECT_NE(Row(u"Boot Order"), nullptr);
+  Leave();
+}
+
+TEST_F(SetupTest, TheFirstPageShownHasTheClockAndEveryMonitorReadingRead) {
+  Enter();
+  constexpr uint32_t kClockObject = 30729, kMonitorValueObject = 30766;
+  GuiNode* clock = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
+  ASSERT_TRUE(clock != nullptr && clock->widget != nullptr);
+  EXPECT_NE(static_cast<CCalendar*>(clock->widget)->DateLabel()->Text(), CCalendar::kFirstDate);
+  size_t values = 0;
+  ForEachNode(NodeFindByObjectId(CurrentRun().advancedPage, object::kMonitorPanel), [&](GuiNode* node) {
+    if (node->objectId != kMonitorValueObject || node->widget == nullptr) return;
+    ++values;
+    const auto* control = static_cast<CControl*>(node->widget);
+    EXPECT_NE(control->value ? Ucs2FromBytes(*control->value) : String(), u"N/A");
+  });
+  EXPECT_GT(values, 4u);
+  Leave();
+}
+
+TEST_F(SetupTest, EachRowsCellsStandInsetFromItsHighlightOnOneLineWithTheValuesInOneColumn) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+  constexpr int32_t kInset = 8, kValueColumn = 424;
+  // A number's box, a choice's box and a switch, beside their prompts.
+  for (const StringView name :
+       {StringView(u"Boot Menu Wait (s)"), StringView(u"Quiet Boot"), StringView(u"Beep at Start")}) {
+    SCOPED_TRACE(ToAscii(name));
+    GuiNode* row = Row(name);
+    ASSERT_TRUE(row != nullptr && row->View() != nullptr);
+    GuiNode* value = ValueOf(row);
+    GuiNode* prompt = row->firstChild;
+    ASSERT_TRUE(value != nullptr && value->View() != nullptr && prompt != nullptr && prompt->View() != nullptr);
+    const CView& line = *row->View();
+    const CView& label = *prompt->View();
+    const CView& box = *value->View();
+    EXPECT_EQ(label.ScreenX() - line.ScreenX(), kInset);
+    EXPECT_EQ(box.ScreenX() - line.ScreenX(), kValueColumn);
+    EXPECT_EQ(2 * box.ScreenY() + box.GetHeight(), 2 * label.ScreenY() + label.GetHeight());
+    EXPECT_EQ(2 * box.ScreenY() + box.GetHeight(), 2 * line.ScreenY() + line.GetHeight());
+  }
   Leave();
 }
 
@@ -802,14 +910,15 @@ TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
   firmware.RunFor(Milliseconds(300));
   const CView* row = Row(u"Setting 2")->View();
   ASSERT_FALSE(firmware.display.bltAreas.empty());
-  // The row and at most its neighbours are drawn again, never the page.
+  // The changed box, and at most its row and their neighbours, are drawn again, never the page.
   size_t top = SIZE_MAX, bottom = 0;
   for (const Display::Area& drawn : firmware.display.bltAreas) {
     top = std::min(top, drawn.y);
     bottom = std::max(bottom, drawn.y + drawn.height);
   }
-  EXPECT_LE(top, static_cast<size_t>(row->ScreenY()) + 1);
-  EXPECT_GE(bottom + 1, static_cast<size_t>(row->ScreenY() + row->GetHeight()));
+  const CView* box = ValueOf(Row(u"Setting 2"))->View();
+  EXPECT_LE(top, static_cast<size_t>(box->ScreenY()) + 1);
+  EXPECT_GE(bottom + 1, static_cast<size_t>(box->ScreenY() + box->GetHeight()));
   EXPECT_LE(bottom - top, static_cast<size_t>(3 * row->GetHeight()));
   Leave();
 }

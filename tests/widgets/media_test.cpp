@@ -229,6 +229,17 @@ TEST_F(TextBoxTest, WordsBreakAtBlanksLineFeedsAndInsideTooLongWords) {
   EXPECT_EQ(CTextBox::WordBreak(word.data(), word.data() + word.size(), paint, 1), 1u);
   EXPECT_EQ(CTextBox::CharBreak(word.data(), word.data() + word.size(), paint, width), 4u);
   EXPECT_EQ(Lines(u"one two three four", width + 1), 4u);
+  // A hyphenated word breaks after its hyphen, also when it is not the line's first; a leading hyphen is no break.
+  const struct {
+    StringView text;
+    StringView fits;
+    size_t line;
+  } hyphenated[] = {{u"abcd-efgh", u"abcd-ef", 5}, {u"ab abcd-efgh", u"ab abcd-ef", 8}, {u"-abcdefgh", u"-abcd", 5}};
+  for (const auto& row : hyphenated) {
+    const auto room = static_cast<float>(Width(row.fits));
+    EXPECT_EQ(CTextBox::WordBreak(row.text.data(), row.text.data() + row.text.size(), paint, room), row.line)
+        << ToAscii(String(row.text));
+  }
 }
 
 TEST_F(TextBoxTest, EscapesChangeTheColourAndAreNeverDrawn) {

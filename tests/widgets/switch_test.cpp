@@ -71,6 +71,22 @@ TEST_F(SwitchTest, TheTextsFollowTheModeAndTheTrackItsState) {
   EXPECT_EQ(hovered->FirstLabel()->GetView()->GetColor(), 0xFF00FF00u);
 }
 
+TEST_F(SwitchTest, ATextTooWideForItsHalfShrinksUntilItKeepsClearOfTheKnob) {
+  const struct {
+    int32_t width;
+    bool shrinks;
+  } switches[] = {{120, false}, {72, true}};
+  int32_t y = 100;
+  for (const auto& shown : switches) {
+    auto* pwm = Make<CSwitch>(PageLayer(), 100, y += 60, shown.width, 40);
+    pwm->SetProperties(Properties().Set(kPropSwitchTexts, 2).List());
+    // Each text keeps 6 pixels from both ends of its half of the track.
+    const auto room = static_cast<float>(pwm->Track()->GetWidth() / 2 - 12);
+    EXPECT_LE(pwm->FirstLabel()->MeasureWidth(), room) << shown.width;
+    EXPECT_EQ(pwm->FirstLabel()->textSize < 14, shown.shrinks) << shown.width;
+  }
+}
+
 TEST_F(SwitchTest, AnImageButtonReportsAndMarksItsSelectedFocus) {
   auto* button = Make<CImageButton>(PageLayer(), 100, 100, 64, 64);
   button->SetProperties(Properties()

@@ -1,5 +1,7 @@
 #include "widgets/controls/switch.h"
 
+#include <algorithm>
+
 #include "engine/strings/strings.h"
 #include "strings/foyer/controls.h"
 #include "widgets/controls/control_support.h"
@@ -8,6 +10,8 @@ namespace foyer {
 namespace {
 
 constexpr float kTextSize = 14;
+constexpr float kTextRoom = 6;  // between a text and the ends of its half
+constexpr int32_t kSmallestText = 8;
 constexpr uint32_t kTextColor = 0xFFF2B700;
 
 // The image files and packages of a state come in pairs, on and off, in this order from 501 and from 539.
@@ -115,6 +119,7 @@ void CSwitch::OnWidthChanged() {
   if (textMode == kSwitchNoTexts) return;
   first_->GetView()->SetWidth(track_->GetWidth() / 2);
   second_->GetView()->SetWidth(track_->GetWidth() / 2);
+  FitTexts();
   OnXChanged();  // a switch resized after its properties keeps its texts on their halves
 }
 
@@ -140,8 +145,29 @@ void CSwitch::FillTexts(bool capitals) {
   secondText_ = onOff ? OwnText(capitals ? str::kSwitchOffCaps : str::kSwitchOff) : OwnText(str::kSwitchDc);
   first_->SetText(firstText_);
   second_->SetText(secondText_);
+  FitTexts();
   OnXChanged();
   OnYChanged();
+}
+
+void CSwitch::FitTexts() {
+  const float room = static_cast<float>(track_->GetWidth()) / 2 - 2 * static_cast<float>(ScaledX(kTextRoom));
+  if (room <= 0) return;
+  for (CLabel* label : {first_, second_}) {
+    const int32_t size = ScaledY(kTextSize);
+    if (label->textSize != size) {
+      label->textSize = size;
+      label->Redraw();
+    }
+    // Glyphs do not narrow quite in proportion to their size: the size steps down until the text fits.
+    for (float width = label->MeasureWidth(); width > room && label->textSize > kSmallestText;
+         width = label->MeasureWidth()) {
+      label->textSize = std::max(
+          kSmallestText,
+          std::min(label->textSize - 1, static_cast<int32_t>(static_cast<float>(label->textSize) * room / width)));
+      label->Redraw();
+    }
+  }
 }
 
 void CSwitch::SetProperties(const GuiPropertyList* list) {

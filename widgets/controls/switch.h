@@ -57,6 +57,8 @@ class CSwitch : public CControl {
   };
 
   void FillTexts(bool capitals);
+  // Shrinks a text that would reach the knob on its half, as a long word of another language does.
+  void FitTexts();
   bool HasFile(uint32_t id) const { return files_[id - kFirstFile].has_value(); }
   uint16_t IdOf(uint32_t id) const { return ids_[id - kFirstId]; }
   void ShowFile(uint32_t id);

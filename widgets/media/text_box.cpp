@@ -109,6 +109,8 @@ size_t CTextBox::WordBreak(const char16_t* text, const char16_t* end, const gfx:
   const int64_t limit = Limit(width);
   int64_t running = 0;
   size_t wordStart = 0;
+  // A word joined by a hyphen may also end its line after the hyphen ("Mainboard-" / "Temperatur").
+  size_t afterHyphen = 0;
   bool previousBlank = true;
   size_t result = static_cast<size_t>(textEnd - text);
   for (const char16_t* at = text; at < textEnd;) {
@@ -123,6 +125,8 @@ size_t CTextBox::WordBreak(const char16_t* text, const char16_t* end, const gfx:
         const char16_t* after = at;
         while (after < textEnd && IsBlank(*after)) ++after;
         result = static_cast<size_t>(after - text);
+      } else if (afterHyphen > wordStart) {
+        result = afterHyphen;
       } else if (wordStart > 0) {
         result = wordStart;
       } else {
@@ -130,6 +134,7 @@ size_t CTextBox::WordBreak(const char16_t* text, const char16_t* end, const gfx:
       }
       break;
     }
+    if (*at == u'-' && index > wordStart && !blank) afterHyphen = index + units;
     at += units;
   }
   return std::min(result, cap);
