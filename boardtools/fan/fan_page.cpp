@@ -860,8 +860,8 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
   std::unique_ptr<GuiNode> root = BuildTreeFromTemplates({.templates = kPage, .properties = kTable, .kinds = kKinds});
   if (root == nullptr) return nullptr;
   root->hasCallback = true;
-  root->item->Payload().handlers[1] = &CloseAiroPage;
-  root->item->Payload().handlers[2] = &TickFanPage;
+  root->item->Payload().handlers[kSecondHandler] = &CloseAiroPage;
+  root->item->Payload().handlers[kThirdHandler] = &TickFanPage;
   for (const ProfileButton& button : kProfileButtons) {
     if (GuiNode* node = NodeFindByObjectId(root.get(), button.object)) node->item->Payload().number = button.profile;
   }
@@ -873,7 +873,7 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
     auto payload = std::make_unique<GuiItemPayload>();
     payload->text = fan.name;
     payload->number = fan.fanId;
-    payload->handlers[2] = &OnFanRowEvent;
+    payload->handlers[kThirdHandler] = &OnFanRowEvent;
     GuiNode* row = NewNode(list, NewCustomItem(item_kind::kFanRow, std::move(payload)));
     NodeAppendChild(list, row);
     row->kind = kValueButtonNode;
@@ -889,7 +889,7 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
     auto payload = std::make_unique<GuiItemPayload>();
     payload->text = fan.name;
     payload->number = fan.fanId;
-    payload->handlers[0] = &OnFanCurveReleased;
+    payload->handlers[kFirstHandler] = &OnFanCurveReleased;
     GuiNode* editor = NewNode(area, NewCustomItem(item_kind::kFanCurve, std::move(payload)));
     NodeAppendChild(area, editor);
     editor->kind = kFanCurveNode;

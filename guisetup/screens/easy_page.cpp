@@ -1104,7 +1104,7 @@ void BuildEasyPage() {
   }
   state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
   if (GuiNode* graph = Find(kGraphElement); graph != nullptr && HasItem(*graph)) {
-    graph->item->Payload().handlers[1] = &TickEasyPage;
+    graph->item->Payload().handlers[kSecondHandler] = &TickEasyPage;
     graph->hasCallback = true;
   }
   BuildEasyFanRows();
