@@ -105,7 +105,7 @@ std::vector<uint16_t> refreshedPages;
 
 // Forms that drivers changed while setup runs are taken in here, where no handler of a row is running.
 void TakeFormUpdates(GuiRun& run) {
-  if (!run.modals.empty() || CallbackActive || ConfigCallActive) return;
+  if (CallbackActive || ConfigCallActive) return;
   if (HiiNotificationsPending()) ProcessHiiNotifications();
   if (HasRetiredFormPages()) DestroyRetiredFormPages();
   const std::vector<uint16_t> pages = std::exchange(refreshedPages, {});
@@ -126,7 +126,7 @@ void SetupPass() {
     GuiShowPage(run.advancedPage, nullptr);
     run.advancedRefreshRequest = false;
   }
-  if (CApplication::Instance().QuitFlag() && run.modals.empty()) CApplication::Instance().SetModalDone();
+  if (CApplication::Instance().QuitFlag()) CApplication::Instance().SetModalDone();
 }
 
 std::unique_ptr<GuiNode> BuildBlankPage() {
@@ -277,17 +277,7 @@ GuiNode* BlankPageNode() { return CurrentRun().blankPage; }
 void QuitSetup(bool reset) {
   if (reset) ResetRequiredFlag = true;
   CApplication::Instance().SetQuitFlag(true);
-  GuiRun& run = CurrentRun();
-  while (!run.modals.empty()) EndModal(0);
 }
-
-void EndModal(int64_t answer) {
-  if (!InsideRun() || CurrentRun().modals.empty()) return;
-  CurrentRun().modals.back().answer = answer;
-  CApplication::Instance().SetModalDone();
-}
-
-bool ModalOpen() { return InsideRun() && !CurrentRun().modals.empty(); }
 
 void GuiBootOverridePopup() {
   // The booted program may leave another mode; setup's comes back before its screen does.

@@ -368,10 +368,6 @@ ItemHandler HandlerOf(const GuiItem* item, HandlerSlot slot) {
 
 void Back(GuiItem* item) {
   GuiRun& run = CurrentRun();
-  if (ModalOpen()) {
-    EndModal(0);
-    return;
-  }
   if (GuiNode* shown = run.shownPage;
       shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kBbsMenuRoot) {
     ConfirmBbsMenuExit();
