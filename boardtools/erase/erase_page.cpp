@@ -61,7 +61,6 @@ enum Object : uint32_t {
 };
 
 constexpr uint32_t kCentre = 1;
-constexpr uint32_t kHover = 0xFF222B37;
 constexpr uint32_t kBody = 14, kHeading = 16, kTitleSize = 24;
 // The 1024 x 768 layout, on the 8-pixel grid.
 constexpr int32_t kMargin = 24, kContentWidth = 976;

@@ -189,7 +189,7 @@ constexpr int32_t kProfileWidth = 128, kProfileStep = 132, kButtonWidth = 152, k
       Prop(object, kPropTextAlign, kCentre), Prop(object, kPropVerticalAlign, kCentre),                                \
       Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropDisabledTextColor, kGreyedText),                 \
       Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),                 \
-      Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHoverFill),                \
+      Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHover),                    \
       Prop(object, kPropHoveredFocusedBackColor, kFocusFill), Prop(object, kPropDisabledBackColor, kPanel),            \
       Prop(object, kPropExtraColor, kAccent), Prop(object, kPropBorderNormal, kLine),                                  \
       Prop(object, kPropBorderFocused, kAccent), Prop(object, kPropBorderDisabled, kLine),                             \
@@ -202,7 +202,6 @@ constexpr int32_t kProfileWidth = 128, kProfileStep = 132, kButtonWidth = 152, k
   AT(object, x, y, w, h), look(object __VA_OPT__(, ) __VA_ARGS__), EndOf(object)
 
 constexpr uint32_t kGreyedText = 0xFF5C6470;
-constexpr uint32_t kHoverFill = 0xFF222B37;
 
 constexpr GuiPropertyRecord kTable[] = {
     PLACE(kRoot, 0, 0, 1024, 768, BOX, kGround),

@@ -103,7 +103,6 @@ enum Object : uint32_t {
   kQikModeObject = 30774,
 };
 
-using style::kHover;
 // Greyed text: darker than muted text, which prompts of read-only lines use.
 constexpr uint32_t kGreyed = 0xFF5C6470;
 using style::kCentre;

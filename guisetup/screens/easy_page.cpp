@@ -163,7 +163,6 @@ enum Object : uint32_t {
 };
 
 using style::kCentre;
-using style::kHover;
 constexpr uint32_t kBodySize = 14, kSmallSize = 12, kHeadingSize = 16, kTitleSize = 24;
 
 // The 1024 x 768 layout, on the 8-pixel grid: a header, three columns of panels, and a bar of buttons.

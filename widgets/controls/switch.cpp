@@ -1,6 +1,7 @@
 #include "widgets/controls/switch.h"
 
 #include "engine/strings/strings.h"
+#include "platform/graphics/theme.h"
 #include "strings/foyer/controls.h"
 #include "widgets/controls/control_support.h"
 
@@ -8,7 +9,7 @@ namespace foyer {
 namespace {
 
 constexpr float kTextSize = 14;
-constexpr uint32_t kTextColor = 0xFFF2B700;
+constexpr uint32_t kTextColor = theme::kAccent;
 
 // The image files and packages of a state come in pairs, on and off, in this order from 501 and from 539.
 enum SourcePair : uint32_t { kPairNormal, kPairDisabled, kPairHovered, kPairFocused, kPairHoveredFocused };
