@@ -110,8 +110,7 @@ void CSwitch::OnYChanged() {
   }
 }
 
-void CSwitch::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CSwitch::OnContentWidthChanged() {
   track_->SetWidth(contentView->GetWidth());
   if (textMode == kSwitchNoTexts) return;
   first_->GetView()->SetWidth(track_->GetWidth() / 2);
@@ -119,8 +118,7 @@ void CSwitch::OnWidthChanged() {
   OnXChanged();  // a switch resized after its properties keeps its texts on their halves
 }
 
-void CSwitch::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CSwitch::OnContentHeightChanged() {
   track_->SetHeight(contentView->GetHeight());
   OnYChanged();
 }
