@@ -29,7 +29,6 @@ constexpr uint8_t kNetworkClass = 2;
 constexpr uint32_t kSubclassOffset = 0x0A, kBaseClassOffset = 0x0B;
 constexpr StringView kNetworkPrefix = u"UEFI: ";
 
-
 String TrimRight(StringView text) {
   while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
   return String(text);
