@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/boot/variables.h"
+#include "platform/services/controller_name.h"
 #include "platform/services/event.h"
 #include "platform/services/file.h"
 #include "platform/services/load_option.h"
@@ -48,15 +49,6 @@ StringView KindOf(const DevicePath& path) {
   return u"disk";
 }
 
-DevicePath WithoutLastNode(const DevicePath& path) {
-  auto nodes = path.Nodes();
-  DevicePath shorter;
-  if (nodes.empty()) return shorter;
-  nodes.pop_back();
-  for (const DevicePathNode& node : nodes) shorter = AppendDevicePathNodeCopy(std::move(shorter), node);
-  return shorter;
-}
-
 // The whole disk that holds a volume: the nearest Block I/O on its path that is not a partition.
 Handle WholeDiskOf(const DevicePath& volumePath) {
   for (DevicePath path = volumePath; !path.empty(); path = WithoutLastNode(path)) {
@@ -67,52 +59,6 @@ Handle WholeDiskOf(const DevicePath& volumePath) {
     path = DevicePathOf(found->handle);
   }
   return nullptr;
-}
-
-std::optional<String> AskDriver(Handle agent, Handle controller, Handle child) {
-  struct Try {
-    const Guid* guid;
-    const char* language;
-  };
-  constexpr Try kTries[] = {{&ComponentName2Protocol::kGuid, "en-US"},
-                            {&ComponentName2Protocol::kGuid, "en"},
-                            {&ComponentName2Protocol::kFirstVersionGuid, "eng"}};
-  for (const Try& attempt : kTries) {
-    auto* naming = HandleProtocol<ComponentName2Protocol>(agent, *attempt.guid);
-    char16_t* name = nullptr;
-    if (naming != nullptr && Succeeded(naming->GetControllerName(naming, controller, child, attempt.language, &name)) &&
-        name != nullptr) {
-      return String(name);
-    }
-  }
-  return std::nullopt;
-}
-
-// The name that a driver managing the controller (or, with a child, the driver that made that child) gives it.
-std::optional<String> ControllerName(Handle controller, Handle child, bool* childFound) {
-  Guid** protocols = nullptr;
-  size_t protocolCount = 0;
-  if (Failed(Boot().ProtocolsPerHandle(controller, &protocols, &protocolCount))) return std::nullopt;
-  std::optional<String> name;
-  for (size_t p = 0; p < protocolCount && !name; ++p) {
-    if (*protocols[p] == DiskIoProtocol::kGuid) continue;
-    OpenProtocolInformationEntry* entries = nullptr;
-    size_t count = 0;
-    if (Failed(Boot().OpenProtocolInformation(controller, protocols[p], &entries, &count))) continue;
-    for (size_t e = 0; e < count && !name; ++e) {
-      const OpenProtocolInformationEntry& entry = entries[e];
-      const bool fits = child == nullptr
-                            ? entry.attributes == static_cast<uint32_t>(OpenAttribute::ByDriver)
-                            : entry.attributes == static_cast<uint32_t>(OpenAttribute::ByChildController) &&
-                                  entry.controller == child;
-      if (!fits) continue;
-      if (childFound != nullptr) *childFound = true;
-      name = AskDriver(entry.agent, controller, child);
-    }
-    FreePool(entries);
-  }
-  FreePool(protocols);
-  return name;
 }
 
 // Drivers pad fixed-width fields (serial number, model) with spaces: a run of them reads as one space, or as
@@ -137,14 +83,7 @@ String WithoutPadding(StringView text) {
 std::optional<String> DiskName(const DevicePath& volumePath) {
   const Handle disk = WholeDiskOf(volumePath);
   if (disk == nullptr) return std::nullopt;
-  std::optional<String> name = ControllerName(disk, nullptr, nullptr);
-  for (DevicePath path = WithoutLastNode(DevicePathOf(disk)); !name && !path.empty(); path = WithoutLastNode(path)) {
-    const auto parent = LocateDevice(DevicePathProtocol::kGuid, path);
-    if (!parent) break;
-    bool childFound = false;
-    name = ControllerName(parent->handle, disk, &childFound);
-    if (childFound) break;
-  }
+  const std::optional<String> name = AskDeviceName(disk);
   if (!name) return std::nullopt;
   String plain = WithoutPadding(*name);
   if (plain.empty()) return std::nullopt;

@@ -61,7 +61,6 @@ enum Object : uint32_t {
 };
 
 constexpr uint32_t kCentre = 1;
-constexpr uint32_t kHover = 0xFF222B37;
 constexpr uint32_t kBody = 14, kHeading = 16, kTitleSize = 24;
 // The 1024 x 768 layout, on the 8-pixel grid.
 constexpr int32_t kMargin = 24, kContentWidth = 976;
@@ -244,7 +243,7 @@ GuiNode* Cell(GuiNode* row, uint32_t object, StringId text, uint32_t number) {
   auto payload = std::make_unique<GuiItemPayload>();
   payload->text = text;
   payload->number = number;
-  payload->handlers[0] = &OnSecureEraseRowSelected;
+  payload->handlers[kFirstHandler] = &OnSecureEraseRowSelected;
   GuiNode* cell = NewNode(row, NewCustomItem(item_kind::kPopupText, std::move(payload)));
   cell->kind = kListItemNode;
   cell->valueType = kValueText;
@@ -411,7 +410,7 @@ void BuildSecureErasePage() {
       BuildTreeFromTemplates({.templates = kTemplates, .properties = kPageTable, .kinds = kKinds});
   if (tree == nullptr) return;
   tree->hasCallback = true;
-  tree->item->Payload().handlers[1] = &OnPageKey;
+  tree->item->Payload().handlers[kSecondHandler] = &OnPageKey;
   if (GuiNode* list = NodeFindByObjectId(tree.get(), kListObject)) BuildSecureEraseRows(list);
   run.secureErasePage = run.Keep(std::move(tree));
 }

@@ -232,14 +232,6 @@ void CFanCurveEditor::SetProperties(const GuiPropertyList* list) {
   PlacePoints(record_.manual);
 }
 
-void CFanCurveEditor::OnWidthChanged() {
-  if (contentView != nullptr) contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
-}
-
-void CFanCurveEditor::OnHeightChanged() {
-  if (contentView != nullptr) contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
-}
-
 void CFanCurveEditor::HandleEvent(uint32_t event) {
   // The editor takes no event of its own: its page does.
   for (CView* up = view_->GetParent(); up != nullptr; up = up->GetParent()) {

@@ -87,8 +87,6 @@ class CFanCurveEditor final : public CControl {
   void Draw(gfx::Canvas& canvas) override;
   bool DrawsNothing() const override { return false; }
   void OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
   void HandleEvent(uint32_t event) override;
   void SetProperties(const GuiPropertyList* list) override;
   CView* GetContainerView() override { return pointLayer_; }

@@ -191,7 +191,7 @@ constexpr int32_t kButtonTextInset = 16;  // the least room on either side of a 
       Prop(object, kPropTextAlign, kCentre), Prop(object, kPropVerticalAlign, kCentre),                                \
       Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropDisabledTextColor, kGreyedText),                 \
       Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),                 \
-      Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHoverFill),                \
+      Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHover),                    \
       Prop(object, kPropHoveredFocusedBackColor, kFocusFill), Prop(object, kPropDisabledBackColor, kPanel),            \
       Prop(object, kPropExtraColor, kAccent), Prop(object, kPropBorderNormal, kLine),                                  \
       Prop(object, kPropBorderFocused, kAccent), Prop(object, kPropBorderDisabled, kLine),                             \
@@ -204,7 +204,6 @@ constexpr int32_t kButtonTextInset = 16;  // the least room on either side of a 
   AT(object, x, y, w, h), look(object __VA_OPT__(, ) __VA_ARGS__), EndOf(object)
 
 constexpr uint32_t kGreyedText = 0xFF5C6470;
-constexpr uint32_t kHoverFill = 0xFF222B37;
 
 constexpr GuiPropertyRecord kTable[] = {
     PLACE(kRoot, 0, 0, 1024, 768, BOX, kGround),
@@ -881,8 +880,8 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
   std::unique_ptr<GuiNode> root = BuildTreeFromTemplates({.templates = kPage, .properties = kTable, .kinds = kKinds});
   if (root == nullptr) return nullptr;
   root->hasCallback = true;
-  root->item->Payload().handlers[1] = &CloseAiroPage;
-  root->item->Payload().handlers[2] = &TickFanPage;
+  root->item->Payload().handlers[kSecondHandler] = &CloseAiroPage;
+  root->item->Payload().handlers[kThirdHandler] = &TickFanPage;
   for (const ProfileButton& button : kProfileButtons) {
     if (GuiNode* node = NodeFindByObjectId(root.get(), button.object)) node->item->Payload().number = button.profile;
   }
@@ -894,7 +893,7 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
     auto payload = std::make_unique<GuiItemPayload>();
     payload->text = fan.name;
     payload->number = fan.fanId;
-    payload->handlers[2] = &OnFanRowEvent;
+    payload->handlers[kThirdHandler] = &OnFanRowEvent;
     GuiNode* row = NewNode(list, NewCustomItem(item_kind::kFanRow, std::move(payload)));
     NodeAppendChild(list, row);
     row->kind = kValueButtonNode;
@@ -910,7 +909,7 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
     auto payload = std::make_unique<GuiItemPayload>();
     payload->text = fan.name;
     payload->number = fan.fanId;
-    payload->handlers[0] = &OnFanCurveReleased;
+    payload->handlers[kFirstHandler] = &OnFanCurveReleased;
     GuiNode* editor = NewNode(area, NewCustomItem(item_kind::kFanCurve, std::move(payload)));
     NodeAppendChild(area, editor);
     editor->kind = kFanCurveNode;

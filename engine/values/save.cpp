@@ -291,7 +291,6 @@ Status DiscardChanges(bool confirm, uint8_t* refusedAnswer) {
 
 bool DiscardChangesConfirmed() {
   if (AskConfirmation(kQuitWithoutSaving) != kYes) return false;
-  if (!ChangesSavedFlag) ResetRequiredFlag = false;
   DiscardChanges(false);
   ChangesSavedFlag = false;
   return true;

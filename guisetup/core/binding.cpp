@@ -290,21 +290,22 @@ std::optional<BoundValue> CustomValue(GuiItem& item) {
     case item_kind::kHeaderButton:
     case item_kind::kPopupText:
     case item_kind::kBbsMenuExit:
-    case 65575:
-    case 65651: return payload != nullptr ? OwnTextValue(static_cast<StringId>(payload->text)) : std::nullopt;
+    case item_kind::kFanRow:
+    case item_kind::kBootNowEntry:
+      return payload != nullptr ? OwnTextValue(static_cast<StringId>(payload->text)) : std::nullopt;
     case item_kind::kNoValue:
     case item_kind::kNoValueItem:
     // The boot-order list's record belongs to the panel that shows it, which lists the numbers of its own rows.
     case item_kind::kBootOrderList: return std::nullopt;
     case item_kind::kPagePath:
       return payload != nullptr ? std::optional(TextValue(BuildPagePathText(payload->pageNumber))) : std::nullopt;
-    case 65566:
-    case 65577: return TextValue(u"");
-    case 65664: return TextValue(u"Setup");
-    case 65665: return TextValue(u"Boot ");
-    case 65666: return TextValue(u"Boot Order");
-    case 65667: return TextValue(u"BBS Priorities");
-    case 266241:
+    case item_kind::kSelectionList:
+    case item_kind::kEditBoxList: return TextValue(u"");
+    case item_kind::kSetupText: return TextValue(u"Setup");
+    case item_kind::kBootText: return TextValue(u"Boot ");
+    case item_kind::kBootOrderText: return TextValue(u"Boot Order");
+    case item_kind::kBbsPrioritiesText: return TextValue(u"BBS Priorities");
+    case item_kind::kQuestionEntry:
       if (payload != nullptr && payload->record != nullptr) {
         return TextValue(StripColorCodes(static_cast<const char16_t*>(payload->record)));
       }
@@ -599,7 +600,7 @@ uint8_t ItemGetConditionState(GuiItem* item) {
   if (item == nullptr || item == kNoItem) return kStateNormal;
   const ControlRecord* control = nullptr;
   if (item->IsQuestion() && IsRowState(item->kind)) control = item->control;
-  if (item->source == kSourceCustom && item->kind == 266241 && item->payload != nullptr) {
+  if (item->source == kSourceCustom && item->kind == item_kind::kQuestionEntry && item->payload != nullptr) {
     control = static_cast<const ControlRecord*>(item->payload->record);
   }
   if (control == nullptr) return kStateNormal;

@@ -38,8 +38,11 @@ namespace item_kind {
 inline constexpr uint32_t kPrompt = 65536;
 inline constexpr uint32_t kHelp = 65537;
 inline constexpr uint32_t kValue = 65538;
+inline constexpr uint32_t kActionRow = 65539;
 inline constexpr uint32_t kMenuTab = 65540;
 inline constexpr uint32_t kListedQuestion = 65541;
+inline constexpr uint32_t kFirstActionRow = 65546;  // to kLastActionRow: more rows that activate
+inline constexpr uint32_t kLastActionRow = 65549;
 inline constexpr uint32_t kTabBar = 65551;
 inline constexpr uint32_t kTabPage = 65552;
 inline constexpr uint32_t kSubPage = 65553;
@@ -52,22 +55,39 @@ inline constexpr uint32_t kPagePath = 65560;
 inline constexpr uint32_t kMonitorPanel = 65561;
 inline constexpr uint32_t kEasyPanel = 65562;
 inline constexpr uint32_t kEscapeRoot = 65563;  // a page that Esc leaves: its second handler closes it, its third ticks
+inline constexpr uint32_t kSelectionList = 65566;      // the selection popup's list
+inline constexpr uint32_t kSelectionEditText = 65567;  // its value text goes into the selection popup's edit buffer
 inline constexpr uint32_t kPlainText = 65574;
 inline constexpr uint32_t kFanRow = 65575;  // its third handler hears focus, loss of focus and activation
 inline constexpr uint32_t kHeaderButton = 65576;
+inline constexpr uint32_t kEditBoxList = 65577;  // Esc gives its second handler -2
+inline constexpr uint32_t kEditBoxPart = 65578;
 inline constexpr uint32_t kPopupText = 65584;
+inline constexpr uint32_t kFrontPanelList = 65585;   // the front panel's reorder list
+inline constexpr uint32_t kFirstFrontPanel = 65586;  // its five movable panels, to 65590
+inline constexpr uint32_t kFrontPanelRoot = 65591;
 inline constexpr uint32_t kFanCurve = 65592;
 inline constexpr uint32_t kFirstDateTimeField = 65568;  // year, month, day, hour, minute, second
 inline constexpr uint32_t kLastDateTimeField = 65573;
-inline constexpr uint32_t kFirstAddressOctet = 65595;  // the octets of the network addresses
+inline constexpr uint32_t kFirstAddressOctet = 65595;  // the octets of the network addresses, four to a row
+inline constexpr uint32_t kIpAddressOctets = kFirstAddressOctet;
+inline constexpr uint32_t kSubnetMaskOctets = 65599;
+inline constexpr uint32_t kGatewayOctets = 65603;
+inline constexpr uint32_t kDnsServerOctets = 65607;
 inline constexpr uint32_t kLastAddressOctet = 65610;
 inline constexpr uint32_t kBootOrderRoot = 65616;
+inline constexpr uint32_t kBootOrderExit = 65617;
+inline constexpr uint32_t kBootOrderSideList = 65618;
 inline constexpr uint32_t kBootOrderList = 65619;
 inline constexpr uint32_t kBootPriorityRow = 65620;
 inline constexpr uint32_t kBbsMenuExit = 65648;
 inline constexpr uint32_t kBbsMenuRoot = 65649;
 inline constexpr uint32_t kBbsMenuList = 65650;
 inline constexpr uint32_t kBootNowEntry = 65651;
+inline constexpr uint32_t kSetupText = 65664;  // fixed texts: "Setup", "Boot ", "Boot Order", "BBS Priorities"
+inline constexpr uint32_t kBootText = 65665;
+inline constexpr uint32_t kBootOrderText = 65666;
+inline constexpr uint32_t kBbsPrioritiesText = 65667;
 inline constexpr uint32_t kNoValueItem = 65668;
 inline constexpr uint32_t kConfirmRoot = 65792;
 inline constexpr uint32_t kDateTimeRoot = 65824;
@@ -76,6 +96,9 @@ inline constexpr uint32_t kEscapePopupRoot = 65856;
 inline constexpr uint32_t kSharedItem = 65857;  // FreeNodeTree leaves it alone
 inline constexpr uint32_t kSelectionRoot = 65888;
 inline constexpr uint32_t kQuestionButton = 0x40001;
+// A tree node or row of favourites: the payload's record is the question, and its second handler takes the
+// widget's action.
+inline constexpr uint32_t kQuestionEntry = 266241;
 inline constexpr uint32_t kEasyCombo = 266242;
 inline constexpr uint32_t kEasySwitch = 266244;
 // An item whose widget ticks on a timer of its own: each tick runs the payload's second handler.
@@ -94,12 +117,16 @@ inline constexpr uint32_t kSelectionListElement = 21;
 // Handlers of custom items take the item and a value where the kind has one, and return 0.
 using ItemHandler = int64_t (*)(GuiItem* item, const void* value);
 
+// The payload's handler slots. Templates put their callback in the first (the edit box in the third); what each
+// slot serves is given by the item kind, in the tables of item_events.cpp.
+enum HandlerSlot : size_t { kFirstHandler, kSecondHandler, kThirdHandler, kHandlerSlots };
+
 // The payload of a custom item. Builders fill the fields their items use; which handler slot serves which event is
 // given by the item kind (item_events.h).
 struct GuiItemPayload {
   uint64_t text = 0;  // string id of the item's text, in our own package
   Guid formSet{};
-  std::array<ItemHandler, 3> handlers{};
+  std::array<ItemHandler, kHandlerSlots> handlers{};
   uint32_t number = 0;  // an item number, a remembered page, an entry index
   uint16_t pageNumber = 0, formId = 0, parentPage = 0;
   const PageRecord* page = nullptr;

@@ -6,7 +6,7 @@
 //
 //   core/gui_node.h     nodes, items, payloads, templates and property records; the common tree builder
 //   core/binding.h      the widget factory, binding a node to its widget, dirty levels, GuiShowPage
-//   core/gui_setup.h    this file: one run of the setup (GuiRun), GuiStart and the main loop, modal popups
+//   core/gui_setup.h    this file: one run of the setup (GuiRun), GuiStart and the main loop
 //   core/entry.h        EnterGraphicalSetup, page lookups, opening form pages, dynamic rows, refresh timers
 //   core/mapping.h      how a question becomes a row: value types, editors, widget classes, dynamic questions
 //   core/special_options.h  the option lists of the language, boot-order and driver-order questions
@@ -97,16 +97,6 @@ struct GuiRun {
   std::vector<Bytes> snapshot;
   bool snapshotTaken = false;
 
-  // The modal popups open now, innermost last.
-  struct Modal {
-    GuiNode* popup;
-    GuiNode* pageBelow;
-    CView* focusBelow;
-    CView* dim;
-    int64_t answer;
-  };
-  std::vector<Modal> modals;
-
   GuiRun* outer = nullptr;
 
   // Adds a tree to the run and gives its root.
@@ -126,10 +116,6 @@ bool PointerHoldsRefreshes();
 // The one door into the graphical setup. EFI_NOT_FOUND without a display or a pointer device; resets the system
 // itself when a reset was asked for.
 Status GuiStart();
-
-// Ends the innermost modal popup with an answer.
-void EndModal(int64_t answer);
-bool ModalOpen();
 
 // Ends the run at the end of this pass: the way out of every exit and save dialog.
 void QuitSetup(bool reset);

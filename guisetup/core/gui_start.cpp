@@ -134,7 +134,7 @@ void SetupPass() {
     GuiShowPage(run.advancedPage, std::exchange(run.advancedRefreshFocus, nullptr));
   }
   TakeFormUpdates(run);
-  if (CApplication::Instance().QuitFlag() && run.modals.empty()) CApplication::Instance().SetModalDone();
+  if (CApplication::Instance().QuitFlag()) CApplication::Instance().SetModalDone();
 }
 
 std::unique_ptr<GuiNode> BuildBlankPage() {
@@ -285,17 +285,7 @@ GuiNode* BlankPageNode() { return CurrentRun().blankPage; }
 void QuitSetup(bool reset) {
   if (reset) ResetRequiredFlag = true;
   CApplication::Instance().SetQuitFlag(true);
-  GuiRun& run = CurrentRun();
-  while (!run.modals.empty()) EndModal(0);
 }
-
-void EndModal(int64_t answer) {
-  if (!InsideRun() || CurrentRun().modals.empty()) return;
-  CurrentRun().modals.back().answer = answer;
-  CApplication::Instance().SetModalDone();
-}
-
-bool ModalOpen() { return InsideRun() && !CurrentRun().modals.empty(); }
 
 void GuiBootOverridePopup() {
   // The booted program may leave another mode; setup's comes back before its screen does.

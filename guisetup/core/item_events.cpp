@@ -281,36 +281,63 @@ void WriteQuestion(GuiItem* item, const void* value) {
 }
 
 // The handler of the slot that the kind uses, or the first that the screen gave where that slot is empty.
-ItemHandler HandlerOf(const GuiItem& item, size_t slot) {
+ItemHandler HandlerOf(const GuiItem& item, HandlerSlot slot) {
   const auto& handlers = item.payload->handlers;
   if (handlers[slot] != nullptr) return handlers[slot];
-  for (const ItemHandler handler : {handlers[0], handlers[2], handlers[1]}) {
+  for (const ItemHandler handler : {handlers[kFirstHandler], handlers[kThirdHandler], handlers[kSecondHandler]}) {
     if (handler != nullptr) return handler;
   }
   return nullptr;
 }
 
-bool KindIn(uint32_t kind, std::initializer_list<uint32_t> kinds) {
-  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+// Which handler event 9 runs on a custom item of a kind, and whether the value goes with it. Kinds that are not
+// listed, and have no step of their own below, run the first handler with the value.
+struct Activation {
+  uint32_t first, last;  // a range of kinds
+  HandlerSlot slot;
+  bool withValue;
+};
+constexpr Activation kActivations[] = {
+    {item_kind::kBootPriorityRow, item_kind::kBootPriorityRow, kThirdHandler, false},
+    {item_kind::kActionRow, item_kind::kMenuTab, kThirdHandler, false},
+    {item_kind::kFirstActionRow, item_kind::kLastActionRow, kThirdHandler, false},
+    {item_kind::kActivatable, item_kind::kActivatable, kThirdHandler, false},
+    {item_kind::kPagePath, item_kind::kPagePath, kThirdHandler, false},
+    {item_kind::kPlainText, item_kind::kPlainText, kThirdHandler, false},
+    {item_kind::kFanCurve, item_kind::kFanCurve, kThirdHandler, false},
+    {item_kind::kSelectionList, item_kind::kSelectionList, kSecondHandler, true},
+    {item_kind::kEditBoxList, item_kind::kEditBoxPart, kSecondHandler, true},
+    {item_kind::kQuestionEntry, item_kind::kQuestionEntry, kSecondHandler, true},
+    {item_kind::kSelectionEditText, item_kind::kSelectionEditText, kThirdHandler, true},
+    {item_kind::kFanRow, item_kind::kHeaderButton, kThirdHandler, true},
+    {item_kind::kSearchQuery, item_kind::kSearchQuery, kThirdHandler, true},
+};
+
+const Activation* ActivationOf(uint32_t kind) {
+  for (const Activation& activation : kActivations) {
+    if (kind >= activation.first && kind <= activation.last) return &activation;
+  }
+  return nullptr;
 }
 
-constexpr size_t kFirstHandler = 0, kSecondHandler = 1, kThirdHandler = 2;
+// The first octet of an IP address, a gateway or a DNS server stays within the unicast classes.
+bool IsUnicastFirstOctet(uint32_t kind) {
+  return kind == item_kind::kIpAddressOctets || kind == item_kind::kGatewayOctets ||
+         kind == item_kind::kDnsServerOctets;
+}
 
 // Event 9 on a custom item: which handler runs, and what the kind does with the value before it.
 int64_t RunCustom(GuiItem* item, const void* value) {
   if (item->payload == nullptr) return 0;
   GuiItemPayload& payload = *item->payload;
   const uint32_t kind = item->kind;
-  const auto call = [&](size_t slot, const void* argument) -> int64_t {
+  const auto call = [&](HandlerSlot slot, const void* argument) -> int64_t {
     const ItemHandler handler = HandlerOf(*item, slot);
     return handler != nullptr ? handler(item, argument) : 0;
   };
-  if (KindIn(kind, {item_kind::kBootPriorityRow, 65539, item_kind::kMenuTab, 65546, 65547, 65548, 65549,
-                    item_kind::kActivatable, item_kind::kPagePath, item_kind::kPlainText, 65592})) {
-    return call(kThirdHandler, nullptr);
+  if (const Activation* activation = ActivationOf(kind)) {
+    return call(activation->slot, activation->withValue ? value : nullptr);
   }
-  if (KindIn(kind, {65566, 65577, 65578, 266241})) return call(kSecondHandler, value);
-  if (KindIn(kind, {65567, 65575, item_kind::kHeaderButton, 65611})) return call(kThirdHandler, value);
   if (kind >= item_kind::kFirstDateTimeField && kind <= item_kind::kLastDateTimeField) {
     // A field of a date and time: the value, brought within what a clock holds, goes into the shared record.
     if (value != nullptr && payload.record != nullptr) {
@@ -322,9 +349,8 @@ int64_t RunCustom(GuiItem* item, const void* value) {
     return call(kThirdHandler, nullptr);
   }
   if (kind >= item_kind::kFirstAddressOctet && kind <= item_kind::kLastAddressOctet) {
-    // The first octet of an address stays within the unicast classes.
     constexpr uint32_t kFirstOctetMost = 223, kOctetMost = 255;
-    const bool first = kind == 65595 || kind == 65603 || kind == 65607;
+    const bool first = IsUnicastFirstOctet(kind);
     uint16_t typed = 0;
     if (value != nullptr) std::memcpy(&typed, value, sizeof(typed));
     payload.number = std::min<uint32_t>(typed, first ? kFirstOctetMost : kOctetMost);
@@ -339,16 +365,12 @@ int64_t RunCustom(GuiItem* item, const void* value) {
   return call(kFirstHandler, value);
 }
 
-ItemHandler HandlerOf(const GuiItem* item, size_t slot) {
+ItemHandler HandlerOf(const GuiItem* item, HandlerSlot slot) {
   return item != nullptr && item->payload != nullptr ? item->payload->handlers[slot] : nullptr;
 }
 
 void Back(GuiItem* item) {
   GuiRun& run = CurrentRun();
-  if (ModalOpen()) {
-    EndModal(0);
-    return;
-  }
   if (GuiNode* shown = run.shownPage;
       shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kBbsMenuRoot) {
     ConfirmBbsMenuExit();
@@ -361,7 +383,7 @@ void Back(GuiItem* item) {
   }
   if (GuiNode* shown = run.shownPage;
       shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kEscapeRoot) {
-    if (const ItemHandler close = HandlerOf(shown->item, 1)) close(shown->item, nullptr);
+    if (const ItemHandler close = HandlerOf(shown->item, kSecondHandler)) close(shown->item, nullptr);
     return;
   }
   (void)item;
@@ -407,7 +429,7 @@ bool RunToolPageKey() {
   GuiNode* page = CurrentRun().shownPage;
   if (page == nullptr || !HasItem(*page) || page->item->payload == nullptr) return false;
   if (page->item->kind != item_kind::kSecureEraseRoot && page->item->kind != item_kind::kProfileRoot) return false;
-  const ItemHandler handler = page->item->payload->handlers[1];
+  const ItemHandler handler = page->item->payload->handlers[kSecondHandler];
   const KeyRecord key = CApplication::Instance().LastKey();
   return handler != nullptr && handler(page->item, &key) != 0;
 }
@@ -457,7 +479,7 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
     case kEventFocusGained:
     case kEventFocusLost:
       if (item != nullptr && item->kind == item_kind::kFanRow) {
-        if (const ItemHandler handler = HandlerOf(item, 2)) handler(item, value);
+        if (const ItemHandler handler = HandlerOf(item, kThirdHandler)) handler(item, value);
       }
       return 0;
     case kEventPointerEntered:
@@ -489,12 +511,12 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
       if (item == nullptr) return 0;
       if (item->kind == item_kind::kMonitorPanel) return TickMonitorPanel(item, value);
       if (item->kind == item_kind::kTickingItem) {
-        return item->payload != nullptr && item->payload->handlers[1] != nullptr
-                   ? item->payload->handlers[1](item, value)
+        return item->payload != nullptr && item->payload->handlers[kSecondHandler] != nullptr
+                   ? item->payload->handlers[kSecondHandler](item, value)
                    : 0;
       }
       if (item->kind == item_kind::kEscapeRoot) {
-        if (const ItemHandler tick = HandlerOf(item, 2)) tick(item, value);
+        if (const ItemHandler tick = HandlerOf(item, kThirdHandler)) tick(item, value);
         return 0;
       }
       GuiRun& run = CurrentRun();

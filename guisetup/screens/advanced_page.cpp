@@ -106,7 +106,6 @@ enum Object : uint32_t {
   kQikModeObject = 30774,
 };
 
-using style::kHover;
 // Greyed text: darker than muted text, which prompts of read-only lines use.
 constexpr uint32_t kGreyed = 0xFF5C6470;
 using style::kCentre;
@@ -829,7 +828,7 @@ void BuildMenuTabs(GuiNode* page) {
     payload->pageNumber = record.pageNumber;
     payload->parentPage = record.parentPage;
     payload->number = record.pageNumber;
-    payload->handlers[2] = handler;
+    payload->handlers[kThirdHandler] = handler;
     if (const FormSetGuidEntry* entry = Forms().formSets.Entry(record.formSetIndex)) payload->formSet = entry->guid;
     GuiNode* tab =
         Child(bar, kValueButtonNode, object::kMenuTab, NewCustomItem(item_kind::kMenuTab, std::move(payload)));
@@ -893,7 +892,7 @@ GuiNode* BuildFormPage(uint16_t number) {
     payload->pageNumber = number;
     payload->formId = record->formId;
     payload->parentPage = record->parentPage;
-    payload->handlers[2] = &OnBackButton;
+    payload->handlers[kThirdHandler] = &OnBackButton;
     GuiNode* button =
         Child(back, kValueButtonNode, object::kBackButton, NewCustomItem(item_kind::kPagePath, std::move(payload)));
     button->valueType = kValueText;

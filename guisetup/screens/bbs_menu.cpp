@@ -33,7 +33,6 @@ enum Object : uint32_t {
 };
 
 using style::kCentre;
-using style::kHover;
 constexpr uint32_t kTitleColour = 0xFFF08040;
 constexpr uint32_t kTitleSize = 40, kEntryTextSize = 16, kExitTextSize = 24;
 // The 1024 x 768 layout.

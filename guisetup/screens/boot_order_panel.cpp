@@ -47,7 +47,6 @@ enum Object : uint32_t {
   kFloppyRowObject = 65547,
   kHintObject = 65548,
 };
-constexpr uint32_t kExitKind = 65617, kSideListKind = 65618;
 
 constexpr VariableName kBootOrderName{u"BootOrder", kGlobalVariableGuid};
 
@@ -100,8 +99,8 @@ constexpr GuiNodeTemplate kTemplates[] = {
 int64_t TakeBootOrder(GuiItem* item, const void* value);
 
 constexpr ElementKind kKinds[] = {
-    {kRootElement, item_kind::kBootOrderRoot},  {kExitElement, kExitKind},
-    {kTitleElement, item_kind::kPopupText},     {kSideListElement, kSideListKind},
+    {kRootElement, item_kind::kBootOrderRoot},  {kExitElement, item_kind::kBootOrderExit},
+    {kTitleElement, item_kind::kPopupText},     {kSideListElement, item_kind::kBootOrderSideList},
     {kSideEntryElement, item_kind::kPopupText}, {kListElement, item_kind::kBootOrderList},
     {kHintElement, item_kind::kPopupText},
 };
@@ -239,7 +238,7 @@ void BuildBootOrderPanel() {
   GuiNode* list = NodeFindByObjectId(run.popups.bootOrderPanel, kListObject);
   if (list != nullptr) {
     list->item->Payload().valueOf = &BootListValue;
-    list->item->Payload().handlers[0] = &TakeBootOrder;
+    list->item->Payload().handlers[kFirstHandler] = &TakeBootOrder;
     list->hasCallback = true;
   }
   BuildBootOrderRows();

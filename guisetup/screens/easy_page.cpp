@@ -163,7 +163,6 @@ enum Object : uint32_t {
 };
 
 using style::kCentre;
-using style::kHover;
 constexpr uint32_t kBodySize = 14, kSmallSize = 12, kHeadingSize = 16, kTitleSize = 24;
 
 // The 1024 x 768 layout, on the 8-pixel grid: a header, three columns of panels, and a bar of buttons.
@@ -1104,7 +1103,7 @@ void BuildEasyPage() {
   }
   state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
   if (GuiNode* graph = Find(kGraphElement); graph != nullptr && HasItem(*graph)) {
-    graph->item->Payload().handlers[1] = &TickEasyPage;
+    graph->item->Payload().handlers[kSecondHandler] = &TickEasyPage;
     graph->hasCallback = true;
   }
   BuildEasyFanRows();

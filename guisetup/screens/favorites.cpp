@@ -32,9 +32,6 @@ namespace {
 using namespace theme;
 using namespace style;
 
-// The item kind of tree nodes and favourite rows: the payload's record is the question, and its second handler
-// takes the widget's action.
-constexpr uint32_t kQuestionEntryKind = 266241;
 constexpr uint32_t kHelpAction = 3;  // on a tree node: show the question's help; on a row: go to the question
 
 enum Object : uint32_t {
@@ -189,7 +186,7 @@ String PromptOf(const ControlRecord& control) {
 }
 
 const ControlRecord* ControlOf(const GuiItem* item) {
-  if (item == nullptr || item->payload == nullptr || item->kind != kQuestionEntryKind) return nullptr;
+  if (item == nullptr || item->payload == nullptr || item->kind != item_kind::kQuestionEntry) return nullptr;
   return static_cast<const ControlRecord*>(item->payload->record);
 }
 
@@ -224,13 +221,13 @@ void WriteDeleteAllFlag(uint8_t value) { (void)WriteVariableAs(kCheckFavDelAllVa
 
 GuiNode* AddQuestionEntry(GuiNode* parent, int32_t kind, uint32_t object, const ControlRecord& control,
                           const PageRecord& page, ItemHandler handler) {
-  GuiNode* node = AddCustomNode(parent, kind, object, kQuestionEntryKind);
+  GuiNode* node = AddCustomNode(parent, kind, object, item_kind::kQuestionEntry);
   GuiItemPayload& payload = node->item->Payload();
   payload.record = const_cast<ControlRecord*>(&control);
   payload.page = &page;
   payload.pageNumber = page.pageNumber;
   payload.formId = page.formId;
-  payload.handlers[1] = handler;
+  payload.handlers[kSecondHandler] = handler;
   payload.valueOf = &EntryText;
   node->valueType = kValueText;
   node->hasCallback = true;
@@ -382,8 +379,8 @@ void ShowHelpOf(const GuiItem* item) {
 }
 
 bool IsTreeNodeItem(const GuiItem* item) {
-  return item != nullptr && item->kind == kQuestionEntryKind && item->payload != nullptr &&
-         item->payload->handlers[1] == &OnTreeMapItemEvent;
+  return item != nullptr && item->kind == item_kind::kQuestionEntry && item->payload != nullptr &&
+         item->payload->handlers[kSecondHandler] == &OnTreeMapItemEvent;
 }
 
 // The help follows the focused tree node.
@@ -507,8 +504,8 @@ int64_t PageDownTreeMap(GuiItem*, const void*) {
 
 void BuildTreeMapPage() {
   auto rootPayload = std::make_unique<GuiItemPayload>();
-  rootPayload->handlers[1] = &OnTreeMapPageEvent;
-  rootPayload->handlers[2] = &OnTreeMapTick;
+  rootPayload->handlers[kSecondHandler] = &OnTreeMapPageEvent;
+  rootPayload->handlers[kThirdHandler] = &OnTreeMapTick;
   auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot, std::move(rootPayload)));
   root->kind = kPageNode;
   root->objectId = kRootObject;
@@ -550,7 +547,7 @@ void BuildTreeMapPage() {
     payload.formId = record->formId;
     payload.pageNumber = record->pageNumber;
     payload.number = record->pageNumber;
-    payload.handlers[2] = &OnTreeMapTabSelected;
+    payload.handlers[kThirdHandler] = &OnTreeMapTabSelected;
     tab->valueType = kValueText;
     tab->hasCallback = true;
   }

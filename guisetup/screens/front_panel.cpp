@@ -90,7 +90,6 @@ constexpr int32_t kPanelLabelMargin = 20, kPanelTextSize = 16;
 constexpr int32_t kNoticeY = kPanelNoticeY, kNoticeSize = 14;
 constexpr int32_t kDragThresholdValue = 100;
 constexpr uint32_t kHorizontal = 1, kAtEnd = 2;
-constexpr uint32_t kRootKind = 65591, kListKind = 65585, kFirstPanelKind = 65586;  // the panels: 65586 to 65590
 
 int64_t TakePanelOrder(GuiItem* item, const void* value);
 
@@ -117,15 +116,15 @@ constexpr GuiNodeTemplate kTemplates[] = {
 constexpr size_t kTemplateCount = std::size(kTemplates);
 
 constexpr ElementKind kKinds[] = {
-    {kRootElement, kRootKind},
-    {kListElement, kListKind},
+    {kRootElement, item_kind::kFrontPanelRoot},
+    {kListElement, item_kind::kFrontPanelList},
     {kNoticeElement, item_kind::kPopupText},
     {kTitleElement, item_kind::kPopupText},
-    {kSetupElement, kFirstPanelKind},
-    {kExitElement, kFirstPanelKind + 1},
-    {kShellElement, kFirstPanelKind + 2},
-    {kBootOrderElement, kFirstPanelKind + 3},
-    {kBbsMenuElement, kFirstPanelKind + 4},
+    {kSetupElement, item_kind::kFirstFrontPanel},
+    {kExitElement, item_kind::kFirstFrontPanel + 1},
+    {kShellElement, item_kind::kFirstFrontPanel + 2},
+    {kBootOrderElement, item_kind::kFirstFrontPanel + 3},
+    {kBbsMenuElement, item_kind::kFirstFrontPanel + 4},
 };
 
 // A panel: its picture in each state, its label under the picture, lit with the focus.

@@ -11,7 +11,6 @@
 
 namespace foyer::gui::style {
 
-inline constexpr uint32_t kHover = 0xFF222B37;
 inline constexpr uint32_t kCentre = 1;
 
 // The pictures of a control in its states, files of the firmware volume; focused and hovered also shows focused.
@@ -39,7 +38,7 @@ struct StatePictures {
       Prop(object, kPropTextAlign, style::kCentre), Prop(object, kPropVerticalAlign, style::kCentre),               \
       Prop(object, kPropFocusedTextColor, theme::kAccent), Prop(object, kPropHoveredTextColor, theme::kText),       \
       Prop(object, kPropHoveredFocusedTextColor, theme::kAccent), Prop(object, kPropBackColor, theme::kLine),       \
-      Prop(object, kPropFocusedBackColor, theme::kFocusFill), Prop(object, kPropHoveredBackColor, style::kHover),   \
+      Prop(object, kPropFocusedBackColor, theme::kFocusFill), Prop(object, kPropHoveredBackColor, theme::kHover),   \
       Prop(object, kPropHoveredFocusedBackColor, theme::kFocusFill), Prop(object, kPropFill, 0),                    \
       Prop(object, kPropBorder, 0), EndOf(object)
 
@@ -53,7 +52,7 @@ inline GuiNode* AddCustomNode(GuiNode* parent, int32_t kind, uint32_t object, ui
                               ItemHandler handler = nullptr) {
   auto payload = std::make_unique<GuiItemPayload>();
   payload->text = text;
-  payload->handlers[0] = handler;
+  payload->handlers[kFirstHandler] = handler;
   GuiNode* node = NewNode(parent, NewCustomItem(itemKind, std::move(payload)));
   NodeAppendChild(parent, node);
   node->kind = kind;

@@ -278,7 +278,7 @@ void ShowSearchNotFound() {
 
 void BuildSearchPopup() {
   auto rootPayload = std::make_unique<GuiItemPayload>();
-  rootPayload->handlers[1] = &OnSearchPopupEvent;
+  rootPayload->handlers[kSecondHandler] = &OnSearchPopupEvent;
   auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot, std::move(rootPayload)));
   root->kind = kPageNode;
   root->objectId = kRootObject;

@@ -11,6 +11,7 @@ inline constexpr gfx::Color kGround = 0xFF12161C;     // behind everything
 inline constexpr gfx::Color kPanel = 0xFF1B222C;      // panels, dialogs, lists
 inline constexpr gfx::Color kLine = 0xFF2C3644;       // separators and frames
 inline constexpr gfx::Color kFocusFill = 0xFF2A3A52;  // behind the focused row or control
+inline constexpr gfx::Color kHover = 0xFF222B37;      // behind the row or control under the pointer
 inline constexpr gfx::Color kText = 0xFFF2F4F7;
 inline constexpr gfx::Color kMutedText = 0xFF9FA0A0;  // help, units, greyed controls
 inline constexpr gfx::Color kAccent = 0xFFF2B700;     // the focus mark, the chosen value

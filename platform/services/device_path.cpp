@@ -110,6 +110,15 @@ DevicePath AppendDevicePathNodeCopy(DevicePath path, const DevicePathNode& node)
   return path;
 }
 
+DevicePath WithoutLastNode(const DevicePath& path) {
+  auto nodes = path.Nodes();
+  DevicePath shorter;
+  if (nodes.empty()) return shorter;
+  nodes.pop_back();
+  for (const DevicePathNode& node : nodes) shorter = AppendDevicePathNodeCopy(std::move(shorter), node);
+  return shorter;
+}
+
 const DevicePathProtocol* GetHandleDevicePath(Handle handle) { return HandleProtocol<DevicePathProtocol>(handle); }
 
 DevicePath BuildFileDevicePath(Handle device, StringView fileName) {

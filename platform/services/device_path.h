@@ -70,6 +70,8 @@ DevicePath CloneDevicePath(const DevicePathProtocol* path);
 
 DevicePath ConcatDevicePaths(DevicePath first, const DevicePath& second);
 DevicePath AppendDevicePathNodeCopy(DevicePath path, const DevicePathNode& node);
+// The path of the device one step up: all nodes but the last. Empty from an empty path.
+DevicePath WithoutLastNode(const DevicePath& path);
 
 // The handle's own path, or null.
 const DevicePathProtocol* GetHandleDevicePath(Handle handle);

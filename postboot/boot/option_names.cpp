@@ -4,6 +4,7 @@
 
 #include "engine/strings/strings.h"
 #include "platform/base/format.h"
+#include "platform/services/controller_name.h"
 #include "platform/services/pool.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/storage.h"
@@ -27,9 +28,6 @@ constexpr size_t kDriverNameLength = 100;
 constexpr uint8_t kNetworkClass = 2;
 constexpr uint32_t kSubclassOffset = 0x0A, kBaseClassOffset = 0x0B;
 constexpr StringView kNetworkPrefix = u"UEFI: ";
-
-constexpr OpenAttribute kByDriver = OpenAttribute::ByDriver;
-constexpr OpenAttribute kByChild = OpenAttribute::ByChildController;
 
 String TrimRight(StringView text) {
   while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
@@ -60,15 +58,6 @@ bool IsWholeDisk(Handle handle) {
   return blockIo != nullptr && blockIo->media != nullptr && !blockIo->media->logicalPartition;
 }
 
-DevicePath WithoutLastNode(const DevicePath& path) {
-  auto nodes = path.Nodes();
-  DevicePath shorter;
-  if (nodes.empty()) return shorter;
-  nodes.pop_back();
-  for (const DevicePathNode& node : nodes) shorter = AppendDevicePathNodeCopy(std::move(shorter), node);
-  return shorter;
-}
-
 struct PortLabel {
   String text;
   PortKind kind = PortKind::kNone;
@@ -81,25 +70,6 @@ std::optional<PortLabel> LabelOf(Handle device) {
   if (Failed(GetDevicePortLabel(device, buffer, &label.kind))) return std::nullopt;
   label.text = String(ViewOf(buffer.data()));
   return label;
-}
-
-Result<String> AskAgent(Handle agent, Handle controller, Handle child) {
-  struct Try {
-    const Guid* guid;
-    const char* language;
-  };
-  constexpr Try kTries[] = {{&ComponentName2Protocol::kGuid, "en-US"},
-                            {&ComponentName2Protocol::kGuid, "en"},
-                            {&ComponentName2Protocol::kFirstVersionGuid, "eng"}};
-  for (const Try& attempt : kTries) {
-    auto* naming = HandleProtocol<ComponentName2Protocol>(agent, *attempt.guid);
-    char16_t* name = nullptr;
-    if (naming != nullptr && Succeeded(naming->GetControllerName(naming, controller, child, attempt.language, &name)) &&
-        name != nullptr) {
-      return String(name);
-    }
-  }
-  return EFI_NOT_FOUND;
 }
 
 void NameUefiOption(BootOptionRecord& record) {
@@ -188,40 +158,12 @@ Result<String> GetMacAddressText(const DevicePath& path) {
 }
 
 Result<String> GetControllerNameFromDrivers(Handle controller, Handle child, bool* isChild) {
-  if (isChild != nullptr) *isChild = false;
-  Guid** protocols = nullptr;
-  size_t protocolCount = 0;
-  if (Failed(Boot().ProtocolsPerHandle(controller, &protocols, &protocolCount))) return EFI_NOT_FOUND;
-  Result<String> name = EFI_NOT_FOUND;
-  for (size_t p = 0; p < protocolCount && !name; ++p) {
-    if (*protocols[p] == DiskIoProtocol::kGuid) continue;
-    OpenProtocolInformationEntry* entries = nullptr;
-    size_t count = 0;
-    if (Failed(Boot().OpenProtocolInformation(controller, protocols[p], &entries, &count))) continue;
-    for (size_t e = 0; e < count && !name; ++e) {
-      const OpenProtocolInformationEntry& entry = entries[e];
-      const bool fits = child == nullptr
-                            ? entry.attributes == static_cast<uint32_t>(kByDriver)
-                            : entry.attributes == static_cast<uint32_t>(kByChild) && entry.controller == child;
-      if (!fits) continue;
-      if (child != nullptr && isChild != nullptr) *isChild = true;
-      name = AskAgent(entry.agent, controller, child);
-    }
-    FreePool(entries);
-  }
-  FreePool(protocols);
-  return name;
+  if (auto name = AskControllerName(controller, child, isChild)) return *name;
+  return EFI_NOT_FOUND;
 }
 
 Result<String> GetDeviceNameFromDrivers(Handle handle) {
-  if (auto name = GetControllerNameFromDrivers(handle, nullptr)) return name;
-  for (DevicePath path = WithoutLastNode(DevicePathOf(handle)); !path.empty(); path = WithoutLastNode(path)) {
-    const auto parent = LocateDevice(DevicePathProtocol::kGuid, path);
-    if (!parent) break;
-    bool isChild = false;
-    auto name = GetControllerNameFromDrivers(parent->handle, handle, &isChild);
-    if (isChild) return name;
-  }
+  if (auto name = AskDeviceName(handle)) return *name;
   return EFI_NOT_FOUND;
 }
 

@@ -253,7 +253,8 @@ TEST_F(FanPagePointerTest, DraggingAPointShowsItsReadingInATipOfAtLeast140By25Un
 // The node whose item opens the fan page, anywhere below `node`.
 GuiNode* FindAiroEntry(GuiNode* node) {
   for (; node != nullptr; node = node->nextSibling) {
-    if (HasItem(*node) && node->item->payload != nullptr && node->item->Payload().handlers[0] == &OpenAiroPage)
+    if (HasItem(*node) && node->item->payload != nullptr &&
+        node->item->Payload().handlers[kFirstHandler] == &OpenAiroPage)
       return node;
     if (GuiNode* found = FindAiroEntry(node->firstChild)) return found;
   }

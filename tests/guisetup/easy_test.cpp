@@ -417,7 +417,7 @@ TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHi
   firmware.tablet.Press(x, y);
   firmware.RunFor(Milliseconds(200));
   firmware.tablet.Release(x, y);
-  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen() || ModalOpen(); }));
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
   firmware.Press(Key::Esc);
   firmware.RunFor(Milliseconds(200));
   EXPECT_TRUE(EasyPageShown());

@@ -134,6 +134,23 @@ class SetupTest : public DriverTest {
     return focused;
   }
 
+  // Picks an option of a question as the user does: the question's box takes the focus, Enter opens its list, Home
+  // and the arrows walk to the option and Enter takes it.
+  void Choose(GuiNode* value, StringView option) {
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(value->item->options, nullptr);
+    const auto& options = value->item->options->options;
+    size_t index = 0;
+    while (index < options.size() && HiiText(value->item->options->strings, options[index].text) != option) ++index;
+    ASSERT_LT(index, options.size()) << "no option " << ToAscii(option);
+    Focus(value->parent);
+    ASSERT_EQ(Focused(), value->View());
+    firmware.Press(Key::Enter, Key::Home);
+    for (size_t step = 0; step < index; ++step) firmware.Press(Key::Down);
+    firmware.Press(Key::Enter);
+  }
+  void Choose(StringView prompt, StringView option) { Choose(ValueOf(Row(prompt)), option); }
+
   static GuiNode* ValueOf(GuiNode* row) {
     for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
       if (HasItem(*child) && child->item->kind == item_kind::kValue) return child;
@@ -428,9 +445,7 @@ TEST_F(SetupTest, TheBoardsTopFormsAreTabsAndAChoiceGoesToTheCacheAndRedraws) {
   GuiNode* value = ValueOf(Row(u"Setup Opens In"));
   ASSERT_NE(value, nullptr);
   const ControlRecord& control = *value->item->control;
-  const uint16_t second = 1;
-  ControlEvent changed{kEventActivated, {}};
-  GuiOnItemEvent(value->item, changed, &second);
+  Choose(u"Setup Opens In", u"Easy Mode");
   uint8_t stored = 0xFF;
   ASSERT_EQ(GetVariableValue(control.variable, GetQuestionStorageOffset(control), 1, &stored), EFI_SUCCESS);
   EXPECT_EQ(stored, 1);
@@ -681,9 +696,7 @@ TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAn
   ASSERT_NE(value, nullptr);
   EXPECT_THAT(choices, testing::ElementsAre(u"None", u"First Disk", u"Third Disk", u"Second Disk"));
 
-  const uint16_t third = 2;
-  ControlEvent chosen{kEventActivated, {}};
-  GuiOnItemEvent(value->item, chosen, &third);
+  Choose(value, u"Third Disk");
   EXPECT_THAT(shown, testing::ElementsAre(u"Boot Option Deleted Successfully"));
   EXPECT_THAT(CurrentValues()->Value(kBootOrderVariable), testing::ElementsAre(1, 0, 2, 0, 4, 0));
   EXPECT_THAT(firmware.runtime.Get(bootOrder), testing::ElementsAre(1, 0, 3, 0, 2, 0, 4, 0));
@@ -693,8 +706,7 @@ TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAn
   EXPECT_THAT(choices, testing::ElementsAre(u"None", u"First Disk", u"Second Disk"));
 
   // "None" deletes nothing.
-  const uint16_t none = 0;
-  GuiOnItemEvent(value->item, chosen, &none);
+  Choose(value, u"None");
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(BootOptions.Count(), 3u);
 

@@ -28,8 +28,7 @@ CFlowContainer::CFlowContainer(CView* parent) : CControl(parent) {
 
 void CFlowContainer::OnYChanged() { band_->SetY(contentView->GetY() + kBandInset); }
 
-void CFlowContainer::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CFlowContainer::OnContentWidthChanged() {
   itemView_->SetWidth(contentView->GetWidth());
   band_->SetWidth(contentView->GetWidth());
 }

@@ -17,7 +17,7 @@ class CFlowContainer : public CControl {
 
   bool HandleKey(ActionCode) override { return false; }
   void OnYChanged() override;
-  void OnWidthChanged() override;
+  void OnContentWidthChanged() override;
   void OnHeightChanged() override;
   void HandleEvent(uint32_t event) override;
   void SetProperties(const GuiPropertyList* list) override;

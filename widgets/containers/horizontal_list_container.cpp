@@ -33,14 +33,12 @@ CHorizontalListContainer::CHorizontalListContainer(CView* parent) : CControl(par
 
 int32_t CHorizontalListContainer::Margin() const { return ScaledX(static_cast<float>(valuesC[kSpacingProperty])); }
 
-void CHorizontalListContainer::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CHorizontalListContainer::OnContentWidthChanged() {
   if (!itemView_->GetAutoWidth()) itemView_->SetWidth(contentView->GetWidth());
   scroll_->GetView()->SetWidth(contentView->GetWidth());
 }
 
-void CHorizontalListContainer::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CHorizontalListContainer::OnContentHeightChanged() {
   if (!itemView_->GetAutoHeight()) itemView_->SetHeight(contentView->GetHeight());
   scroll_->GetView()->SetHeight(contentView->GetHeight());
 }

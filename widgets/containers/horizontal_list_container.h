@@ -17,8 +17,8 @@ class CHorizontalListContainer : public CControl {
   explicit CHorizontalListContainer(CView* parent);
 
   bool HandleKey(ActionCode action) override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void HandleEvent(uint32_t event) override;
   void SetProperties(const GuiPropertyList* list) override;
   CView* GetContainerView() override { return itemView_; }

@@ -96,15 +96,9 @@ CReorderGrid::CReorderGrid(CView* parent) : CControl(parent) {
   layout_->Release();
 }
 
-void CReorderGrid::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
-  itemView_->SetWidth(contentView->GetWidth());
-}
+void CReorderGrid::OnContentWidthChanged() { itemView_->SetWidth(contentView->GetWidth()); }
 
-void CReorderGrid::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
-  itemView_->SetHeight(contentView->GetHeight());
-}
+void CReorderGrid::OnContentHeightChanged() { itemView_->SetHeight(contentView->GetHeight()); }
 
 void CReorderGrid::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);

@@ -51,8 +51,8 @@ class CReorderGrid : public CControl {
 
   void OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   bool HandleKey(ActionCode action) override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   CView* GetContainerView() override { return itemView_; }
 

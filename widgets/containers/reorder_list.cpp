@@ -59,8 +59,7 @@ CReorderList::CReorderList(CView* parent) : CControl(parent) {
   scroll_->SetContent(itemView_);
 }
 
-void CReorderList::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CReorderList::OnContentWidthChanged() {
   if (!Vertical() && layout_->ContentWidth() != appliedWidth_) {
     appliedWidth_ = layout_->ContentWidth();
     itemView_->SetWidth(std::max(appliedWidth_, 0));
@@ -68,8 +67,7 @@ void CReorderList::OnWidthChanged() {
   scroll_->GetView()->SetWidth(contentView->GetWidth());
 }
 
-void CReorderList::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CReorderList::OnContentHeightChanged() {
   if (Vertical() && layout_->ContentHeight() != appliedHeight_) {
     appliedHeight_ = layout_->ContentHeight();
     itemView_->SetHeight(std::max(appliedHeight_, 0));

@@ -32,8 +32,8 @@ class CReorderList : public CControl {
   void OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   bool HandleKey(ActionCode action) override;
   void HandleEvent(uint32_t event) override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;
   CView* GetContainerView() override { return itemView_; }

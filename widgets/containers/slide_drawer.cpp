@@ -27,15 +27,9 @@ CSlideDrawer::CSlideDrawer(CView* parent) : CControl(parent) {
 
 CSlideDrawer::~CSlideDrawer() { delete slide_; }
 
-void CSlideDrawer::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
-  items_->SetWidth(contentView->GetWidth());
-}
+void CSlideDrawer::OnContentWidthChanged() { items_->SetWidth(contentView->GetWidth()); }
 
-void CSlideDrawer::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
-  items_->SetHeight(contentView->GetHeight());
-}
+void CSlideDrawer::OnContentHeightChanged() { items_->SetHeight(contentView->GetHeight()); }
 
 void CSlideDrawer::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);

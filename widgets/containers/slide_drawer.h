@@ -24,8 +24,8 @@ class CSlideDrawer : public CControl {
   void OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   bool HandleKey(ActionCode action) override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void HandleEvent(uint32_t event) override;
   void SetProperties(const GuiPropertyList* list) override;
   CView* GetContainerView() override { return items_; }

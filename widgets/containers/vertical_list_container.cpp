@@ -34,14 +34,12 @@ int32_t CVerticalListContainer::Margin() const { return ScaledY(static_cast<floa
 
 void CVerticalListContainer::Focus(CView* target) { CApplication::Instance().SetFocusView(target); }
 
-void CVerticalListContainer::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CVerticalListContainer::OnContentWidthChanged() {
   if (!itemView_->GetAutoWidth()) itemView_->SetWidth(contentView->GetWidth());
   scroll_->GetView()->SetWidth(contentView->GetWidth());
 }
 
-void CVerticalListContainer::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CVerticalListContainer::OnContentHeightChanged() {
   if (!itemView_->GetAutoHeight()) itemView_->SetHeight(contentView->GetHeight());
   scroll_->GetView()->SetHeight(contentView->GetHeight());
 }

@@ -19,8 +19,8 @@ class CVerticalListContainer : public CControl {
   explicit CVerticalListContainer(CView* parent);
 
   bool HandleKey(ActionCode action) override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void HandleEvent(uint32_t event) override;
   void SetProperties(const GuiPropertyList* list) override;
   CView* GetContainerView() override { return itemView_; }

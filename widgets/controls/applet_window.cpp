@@ -54,13 +54,9 @@ void CAppletWindow::OnXChanged() { picture_->SetX(contentView->GetX() + kPicture
 
 void CAppletWindow::OnYChanged() { picture_->SetY(contentView->GetY() + titleHeight); }
 
-void CAppletWindow::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
-  picture_->SetWidth(contentView->GetWidth() - 2 * kPictureInset);
-}
+void CAppletWindow::OnContentWidthChanged() { picture_->SetWidth(contentView->GetWidth() - 2 * kPictureInset); }
 
-void CAppletWindow::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CAppletWindow::OnContentHeightChanged() {
   picture_->SetHeight(contentView->GetHeight() - titleHeight - kPictureInset);
 }
 

@@ -21,8 +21,8 @@ class CAppletWindow : public CControl {
   void OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void OnXChanged() override;
   void OnYChanged() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   CView* GetContainerView() override { return picture_; }
 
   CView* Picture() const { return picture_; }

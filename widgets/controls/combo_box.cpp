@@ -133,13 +133,11 @@ void CComboBox::KillFocus() {
   UpdateStateColors();
 }
 
-void CComboBox::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CComboBox::OnContentWidthChanged() {
   if (!valueLabel_->GetView()->GetAutoWidth()) valueLabel_->GetView()->SetWidth(contentView->GetWidth());
 }
 
-void CComboBox::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CComboBox::OnContentHeightChanged() {
   if (!valueLabel_->GetView()->GetAutoHeight()) valueLabel_->GetView()->SetHeight(contentView->GetHeight());
 }
 

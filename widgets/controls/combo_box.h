@@ -27,8 +27,8 @@ class CComboBox : public CControl {
   void OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void SetFocus() override;
   void KillFocus() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValueType(int32_t type) override;
   void SetEditorType(int32_t type) override;

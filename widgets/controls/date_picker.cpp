@@ -283,8 +283,7 @@ void CDatePicker::KillFocus() {
   UpdateStateColors();
 }
 
-void CDatePicker::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CDatePicker::OnContentWidthChanged() {
   if (!valueLabel_->GetView()->GetAutoWidth()) {
     valueLabel_->GetView()->SetWidth(contentView->GetWidth());
     panel_->SetWidth(contentView->GetWidth());

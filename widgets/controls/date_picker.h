@@ -32,7 +32,7 @@ class CDatePicker : public CControl {
   bool HandleKey(ActionCode action) override;
   void SetFocus() override;
   void KillFocus() override;
-  void OnWidthChanged() override;
+  void OnContentWidthChanged() override;
   void OnHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;

@@ -459,13 +459,11 @@ void CEditBox::KillFocus() {
   DeactivateApplet();
 }
 
-void CEditBox::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CEditBox::OnContentWidthChanged() {
   if (!label_->GetView()->GetAutoWidth()) label_->GetView()->SetWidth(contentView->GetWidth());
 }
 
-void CEditBox::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CEditBox::OnContentHeightChanged() {
   if (!label_->GetView()->GetAutoHeight()) label_->GetView()->SetHeight(contentView->GetHeight());
 }
 

@@ -36,8 +36,8 @@ class CEditBox : public CControl {
   bool HandleKey(ActionCode action) override;
   void SetFocus() override;
   void KillFocus() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValueType(int32_t type) override;
   void SetOptions(EditorRecord* record) override;

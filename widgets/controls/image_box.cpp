@@ -34,14 +34,12 @@ void CImageBox::OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hi
   UpdateStateColors();
 }
 
-void CImageBox::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CImageBox::OnContentWidthChanged() {
   image_->SetWidth(contentView->GetWidth());
   hover_->SetWidth(contentView->GetWidth());
 }
 
-void CImageBox::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CImageBox::OnContentHeightChanged() {
   image_->SetHeight(contentView->GetHeight());
   hover_->SetHeight(contentView->GetHeight());
 }

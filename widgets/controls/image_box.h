@@ -17,8 +17,8 @@ class CImageBox : public CControl {
 
   void OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override { return image_; }

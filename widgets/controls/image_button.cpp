@@ -53,14 +53,12 @@ void CImageButton::KillFocus() {
   UpdateStateColors();
 }
 
-void CImageButton::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CImageButton::OnContentWidthChanged() {
   base_->SetWidth(contentView->GetWidth());
   overlay_->SetWidth(contentView->GetWidth());
 }
 
-void CImageButton::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CImageButton::OnContentHeightChanged() {
   base_->SetHeight(contentView->GetHeight());
   overlay_->SetHeight(contentView->GetHeight());
 }

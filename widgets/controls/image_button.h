@@ -20,8 +20,8 @@ class CImageButton : public CControl {
   bool HandleKey(ActionCode action) override;
   void SetFocus() override;
   void KillFocus() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void OnActivate() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetState(int32_t newState) override;

@@ -41,14 +41,12 @@ void CImageFader::OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* 
   UpdateStateColors();
 }
 
-void CImageFader::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CImageFader::OnContentWidthChanged() {
   front_->SetWidth(contentView->GetWidth());
   back_->SetWidth(contentView->GetWidth());
 }
 
-void CImageFader::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CImageFader::OnContentHeightChanged() {
   front_->SetHeight(contentView->GetHeight());
   back_->SetHeight(contentView->GetHeight());
 }

@@ -36,15 +36,9 @@ CNumericBar::CNumericBar(CView* parent) : CControl(parent) {
   view_->SetBackgroundColor(kBoxColor);
 }
 
-void CNumericBar::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
-  bar_->SetWidth(contentView->GetWidth() - kBarInset);
-}
+void CNumericBar::OnContentWidthChanged() { bar_->SetWidth(contentView->GetWidth() - kBarInset); }
 
-void CNumericBar::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
-  bar_->SetHeight(contentView->GetHeight() - 2 * kBarInset);
-}
+void CNumericBar::OnContentHeightChanged() { bar_->SetHeight(contentView->GetHeight() - 2 * kBarInset); }
 
 void CNumericBar::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);

@@ -14,8 +14,8 @@ class CNumericBar : public CControl {
 
   explicit CNumericBar(CView* parent);
 
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValueType(int32_t type) override;
   void SetValue(std::optional<BoundValue> newValue) override { SetValue(std::move(newValue), kDefaultScale); }

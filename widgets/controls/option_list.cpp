@@ -88,8 +88,7 @@ void COptionList::OnYChanged() {
   scroll_->GetView()->SetY(contentView->GetY() + boxInset);
 }
 
-void COptionList::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void COptionList::OnContentWidthChanged() {
   const int32_t width = contentView->GetWidth() - kScrollNarrower;
   if (!listView_->GetAutoWidth()) listView_->SetWidth(width);
   scroll_->GetView()->SetWidth(width);
@@ -104,8 +103,7 @@ void COptionList::FitRow(CListItem* row) const {
   if (row->value) row->SetValue(row->value);  // lays the text out again at the new width
 }
 
-void COptionList::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void COptionList::OnContentHeightChanged() {
   if (!listView_->GetAutoHeight()) listView_->SetHeight(contentView->GetHeight());
   scroll_->GetView()->SetHeight(contentView->GetHeight() - 2 * boxInset);
 }

@@ -33,8 +33,8 @@ class COptionList : public CControl {
   void KillFocus() override;
   void OnXChanged() override;
   void OnYChanged() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;
   void SetOptions(EditorRecord* record) override;

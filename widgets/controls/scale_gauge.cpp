@@ -57,8 +57,7 @@ CScaleGauge::CScaleGauge(CView* parent) : CControl(parent) {
   label_->SetText(u"0");
 }
 
-void CScaleGauge::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CScaleGauge::OnContentWidthChanged() {
   for (CView* needle : {needle_, secondNeedle_}) {
     needle->SetWidth(contentView->GetWidth());
     needle->SetPivotX(kPivot);
@@ -66,8 +65,7 @@ void CScaleGauge::OnWidthChanged() {
   label_->GetView()->SetX(static_cast<int32_t>(static_cast<float>(contentView->GetWidth()) * kLabelPlace));
 }
 
-void CScaleGauge::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CScaleGauge::OnContentHeightChanged() {
   for (CView* needle : {needle_, secondNeedle_}) {
     needle->SetHeight(contentView->GetHeight());
     needle->SetPivotY(kPivot);

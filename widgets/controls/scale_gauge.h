@@ -24,8 +24,8 @@ class CScaleGauge : public CControl {
 
   void Draw(gfx::Canvas& canvas) override;
   bool DrawsNothing() const override { return false; }
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;
   void SetOptions(EditorRecord* record) override;

@@ -39,13 +39,11 @@ void CSeparator::OnYChanged() {
   if (bar_ != nullptr) bar_->GetView()->SetY(contentView->GetHeight() / 2);
 }
 
-void CSeparator::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CSeparator::OnContentWidthChanged() {
   if (bar_ != nullptr) bar_->GetView()->SetWidth(contentView->GetWidth());
 }
 
-void CSeparator::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CSeparator::OnContentHeightChanged() {
   if (bar_ != nullptr) bar_->GetView()->SetHeight(kBarHeight);
 }
 

@@ -29,8 +29,8 @@ class CSeparator : public CControl {
 
   void OnXChanged() override;
   void OnYChanged() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   CSeparatorShape* Bar() const { return bar_; }
 

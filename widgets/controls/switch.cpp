@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/strings/strings.h"
+#include "platform/graphics/theme.h"
 #include "strings/foyer/controls.h"
 #include "widgets/controls/control_support.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr float kTextSize = 14;
 constexpr float kTextRoom = 6;  // between a text and the ends of its half
 constexpr int32_t kSmallestText = 8;
-constexpr uint32_t kTextColor = 0xFFF2B700;
+constexpr uint32_t kTextColor = theme::kAccent;
 
 // The image files and packages of a state come in pairs, on and off, in this order from 501 and from 539.
 enum SourcePair : uint32_t { kPairNormal, kPairDisabled, kPairHovered, kPairFocused, kPairHoveredFocused };
@@ -113,8 +114,7 @@ void CSwitch::OnYChanged() {
   }
 }
 
-void CSwitch::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+void CSwitch::OnContentWidthChanged() {
   track_->SetWidth(contentView->GetWidth());
   if (textMode == kSwitchNoTexts) return;
   first_->GetView()->SetWidth(track_->GetWidth() / 2);
@@ -123,8 +123,7 @@ void CSwitch::OnWidthChanged() {
   OnXChanged();  // a switch resized after its properties keeps its texts on their halves
 }
 
-void CSwitch::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+void CSwitch::OnContentHeightChanged() {
   track_->SetHeight(contentView->GetHeight());
   OnYChanged();
 }

@@ -31,8 +31,8 @@ class CSwitch : public CControl {
   void KillFocus() override;
   void OnXChanged() override;
   void OnYChanged() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void OnActivate() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;

@@ -95,15 +95,9 @@ void CValueButton::KillFocus() {
   UpdateStateColors();
 }
 
-void CValueButton::OnWidthChanged() {
-  contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
-  textArea_->SetWidth(contentView->GetWidth());
-}
+void CValueButton::OnContentWidthChanged() { textArea_->SetWidth(contentView->GetWidth()); }
 
-void CValueButton::OnHeightChanged() {
-  contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
-  textArea_->SetHeight(contentView->GetHeight());
-}
+void CValueButton::OnContentHeightChanged() { textArea_->SetHeight(contentView->GetHeight()); }
 
 void CValueButton::SyncFocusedFlag() {
   CControl::SyncFocusedFlag();

@@ -24,8 +24,8 @@ class CValueButton : public CControl {
   bool HandleKey(ActionCode action) override;
   void SetFocus() override;
   void KillFocus() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SyncFocusedFlag() override;
   void OnActivate() override;
   void SetProperties(const GuiPropertyList* list) override;

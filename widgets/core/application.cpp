@@ -93,28 +93,20 @@ void CApplication::Run() {
   modalDone_ = outer;
 }
 
-void CApplication::DrawPass() {
-  if (std::exchange(renderPending_, false)) FireCallbacks(kCallbackRender);
-  if (std::exchange(composePending_, false)) {
+bool CApplication::DrawPass() {
+  // Compose follows render in the same pass: a repaint invalidates the view it painted.
+  const bool rendered = std::exchange(renderPending_, false);
+  if (rendered) FireCallbacks(kCallbackRender);
+  const bool composed = std::exchange(composePending_, false);
+  if (composed) {
     FireCallbacks(kCallbackCompose);
     composeTime_ = NowMicroseconds();
   }
+  return rendered || composed;
 }
 
 void CApplication::RunOnePass() {
-  bool busy = false;
-  // Compose follows render in the same pass: a repaint invalidates the view it painted.
-  if (renderPending_) {
-    renderPending_ = false;
-    busy = true;
-    FireCallbacks(kCallbackRender);
-  }
-  if (composePending_) {
-    composePending_ = false;
-    busy = true;
-    FireCallbacks(kCallbackCompose);
-    composeTime_ = NowMicroseconds();
-  }
+  bool busy = DrawPass();
   if (tickPending_) {
     tickPending_ = false;
     busy = true;

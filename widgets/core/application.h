@@ -155,8 +155,8 @@ class CApplication {
   void SetPassHook(void (*hook)()) { passHook_ = hook; }
 
   // Renders and composes what was asked for, and nothing else: no input is read and no timer fires. For code that
-  // draws from a timer's notify function while a pass may be under way below it.
-  void DrawPass();
+  // draws from a timer's notify function while a pass may be under way below it. True when it drew.
+  bool DrawPass();
 
   void RequestRenderPass() { renderPending_ = true; }
   void RequestComposePass() { composePending_ = true; }

@@ -92,10 +92,12 @@ void CStyledWidget::OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* h
 
 void CStyledWidget::OnWidthChanged() {
   if (contentView != nullptr) contentView->SetWidth(view_->GetWidth() - 2 * contentPaddingX);
+  OnContentWidthChanged();
 }
 
 void CStyledWidget::OnHeightChanged() {
   if (contentView != nullptr) contentView->SetHeight(view_->GetHeight() - 2 * contentPaddingY);
+  OnContentHeightChanged();
 }
 
 }  // namespace foyer

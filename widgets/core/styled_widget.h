@@ -18,8 +18,11 @@ class CStyledWidget : public CWidget {
   bool DrawsNothing() const override;
   void OnPointerDown(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void OnPointerUp(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
+  // The content view follows the view, inside the padding; then the parts inside it follow in these hooks.
   void OnWidthChanged() override;
   void OnHeightChanged() override;
+  virtual void OnContentWidthChanged() {}
+  virtual void OnContentHeightChanged() {}
   CDragMover& GetDragMover(CDragMover& out) const {
     out = mover;
     return out;

@@ -33,7 +33,6 @@ constexpr const char16_t* kRows[] = {
 };
 constexpr int32_t kPanelX = 152, kPanelY = 96, kPanelWidth = 720, kPanelHeight = 576;
 // Under the pointer, a row lightens a little; the focused row keeps the stronger focus fill.
-constexpr uint32_t kHoverFill = 0xFF222B37;
 constexpr int32_t kRowX = 32, kRowTop = 72, kRowWidth = 656, kRowHeight = 48, kRowGap = 4;
 
 // The panel: it moves the focus along its rows when a row passes Up or Down on.
@@ -115,7 +114,7 @@ Status Start() {
       .Number(kPropFocusedTextColor, theme::kText)               // focused text
       .Number(kPropFocusedBackColor, theme::kFocusFill)          // focused background
       .Number(kPropHoveredTextColor, theme::kText)               // hovered text
-      .Number(kPropHoveredBackColor, kHoverFill)                 // hovered background
+      .Number(kPropHoveredBackColor, theme::kHover)              // hovered background
       .Number(kPropHoveredFocusedTextColor, theme::kAccent)      // hovered and focused text
       .Number(kPropHoveredFocusedBackColor, theme::kFocusFill);  // hovered and focused background
   for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) AddRow(panel->ContentView(), i, style);
