@@ -1480,14 +1480,41 @@ void ShowHeaderHint(const CView* button, StringId text, HintPlace place) {
   box->BringToFront();
 }
 
+// The hinted button last clicked: its hint waits until the pointer has left the button and comes back, since
+// closing its popup may tell the button again that the pointer is on it.
+const CView* hintHeldBack = nullptr;
+
+bool PointerOn(const CView* view) {
+  const CApplication& app = CApplication::Instance();
+  const int32_t x = app.PointerX() - view->ScreenX(), y = app.PointerY() - view->ScreenY();
+  return x >= 0 && y >= 0 && x < view->GetWidth() && y < view->GetHeight();
+}
+
+void HoldHintBack(const CView* button) { hintHeldBack = button; }
+
+bool HintHeldBack(const CView* button) { return button != nullptr && button == hintHeldBack && PointerOn(button); }
+
+void LetHintBack(const CView* button) {
+  if (button == hintHeldBack && (button == nullptr || !PointerOn(button))) hintHeldBack = nullptr;
+}
+
 int64_t HintedButton(const void* value, uint32_t button, StringId hint, HintPlace place, void (*action)()) {
   switch (EventOf(value)) {
     case ButtonEvent::kClick:
+      // The popup covers what the hint speaks of; once it has closed, the hint would only hang over the page, so it
+      // waits until the pointer has left the button and come back.
       HideButtonHint();
+      HoldHintBack(HeaderButton(button));
       action();
+      HideButtonHint();
       break;
-    case ButtonEvent::kPointerIn: ShowHeaderHint(HeaderButton(button), hint, place); break;
-    case ButtonEvent::kPointerOut: HideButtonHint(); break;
+    case ButtonEvent::kPointerIn:
+      if (!HintHeldBack(HeaderButton(button))) ShowHeaderHint(HeaderButton(button), hint, place);
+      break;
+    case ButtonEvent::kPointerOut:
+      LetHintBack(HeaderButton(button));
+      HideButtonHint();
+      break;
   }
   return 0;
 }
@@ -1526,11 +1553,20 @@ void ShowHintBeside(const CView* view, StringId text) {
 int64_t RunHintedButton(const void* value, const CView* button, StringId hint, void (*action)()) {
   switch (EventOf(value)) {
     case ButtonEvent::kClick:
+      // The popup covers what the hint speaks of; once it has closed, the hint would only hang over the page, so it
+      // waits until the pointer has left the button and come back.
       HideButtonHint();
+      HoldHintBack(button);
       action();
+      HideButtonHint();
       break;
-    case ButtonEvent::kPointerIn: ShowHintBeside(button, hint); break;
-    case ButtonEvent::kPointerOut: HideButtonHint(); break;
+    case ButtonEvent::kPointerIn:
+      if (!HintHeldBack(button)) ShowHintBeside(button, hint);
+      break;
+    case ButtonEvent::kPointerOut:
+      LetHintBack(button);
+      HideButtonHint();
+      break;
   }
   return 0;
 }

@@ -166,6 +166,32 @@ TEST_F(FlashUtilityTest, ThePageCoversTheScreenAndItsFileRowNamesTheChosenFile) 
   EXPECT_GE(chosen->ScreenX(), heading->ScreenX() + heading->GetWidth());
 }
 
+// Esc, as the help line offers, and a click on Exit at the foot both ask before leaving; No stays in the utility and
+// Yes, the default, closes it.
+TEST_F(FlashUtilityTest, EscAndAClickOnExitAskAndThenLeaveTheUtility) {
+  firmware.tablet.Plug();
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  PopupDialog* utility = PopupDialog::Innermost();
+  firmware.Press(Key::Esc);
+  ASSERT_NE(PopupDialog::Innermost(), utility) << "Esc asks first";
+  firmware.Press(Key::Esc);  // No
+  EXPECT_EQ(PopupDialog::Innermost(), utility);
+
+  const CView* exit = utility->Button(utility->ButtonCount() - 1)->GetView();
+  const int32_t x = exit->ScreenX() + exit->GetWidth() / 2, y = exit->ScreenY() + exit->GetHeight() / 2;
+  firmware.tablet.MoveTo(x, y);
+  firmware.RunFor(Milliseconds(200));
+  firmware.tablet.Press(x, y);
+  firmware.RunFor(Milliseconds(200));
+  firmware.tablet.Release(x, y);
+  firmware.RunFor(Milliseconds(200));
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  ASSERT_NE(PopupDialog::Innermost(), utility) << "Exit asks first";
+  firmware.Press(Key::Enter);  // Yes
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+}
+
 // The stick is pulled and F12 finds no drive, which leaves no volume list; put back, its file can still be chosen.
 TEST_F(FlashUtilityTest, AFileChosenAfterACaptureFoundNoDriveReadsTheDrivesAgain) {
   FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));

@@ -406,5 +406,40 @@ TEST_F(SecureErasePageTest, TheFormatsAreToldApartAndEnterAloneEndsTheWarnings) 
                            [](const NvmeCommand& command) { return (command.cdw0 & 0xFF) == 0x80; }));
 }
 
+// Esc answers the topmost popup as Cancel: the format list, each warning, then the leave question; from the list of
+// drives it asks whether to leave the page.
+TEST_F(SecureErasePageTest, EscCancelsTheTopmostPopupAndLeavesThePage) {
+  gui::GuiRun& run = gui::CurrentRun();
+  firmware.Press(Key::Enter);  // the drive: its formats
+  ASSERT_TRUE(gui::PopupDialog::AnyOpen());
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(gui::PopupDialog::AnyOpen());
+  EXPECT_EQ(run.shownPage, run.secureErasePage);
+
+  firmware.Press(Key::Enter, Key::Enter);  // a format, then the first warning
+  ASSERT_TRUE(gui::PopupDialog::AnyOpen());
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(gui::PopupDialog::AnyOpen());
+  firmware.Press(Key::Enter, Key::Enter, Key::Left, Key::Enter);  // on to the last warning
+  ASSERT_TRUE(gui::PopupDialog::AnyOpen());
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(gui::PopupDialog::AnyOpen());
+  // Enter after Esc picks the drive again rather than confirming a warning.
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(gui::PopupDialog::AnyOpen());
+  firmware.Press(Key::Esc);
+  EXPECT_TRUE(std::none_of(nvme.commands.begin(), nvme.commands.end(),
+                           [](const NvmeCommand& command) { return (command.cdw0 & 0xFF) == 0x80; }));
+
+  firmware.Press(Key::Esc);  // the page: do you want to leave?
+  ASSERT_TRUE(gui::PopupDialog::AnyOpen());
+  firmware.Press(Key::Esc);  // No
+  EXPECT_FALSE(gui::PopupDialog::AnyOpen());
+  EXPECT_EQ(run.shownPage, run.secureErasePage);
+  firmware.Press(Key::Esc, Key::Enter);  // Yes is the default
+  EXPECT_FALSE(gui::PopupDialog::AnyOpen());
+  EXPECT_NE(run.shownPage, run.secureErasePage);
+}
+
 }  // namespace
 }  // namespace foyer::test

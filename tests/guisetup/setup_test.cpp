@@ -1073,6 +1073,27 @@ TEST_F(PointerSetupTest, ChoosingALanguageShowsThePageAgainOnTheLanguageRowWitho
   Leave();
 }
 
+// A header button's hint goes when its popup opens and stays away once the popup has closed, the pointer still on
+// the button.
+TEST_F(PointerSetupTest, AHeaderButtonsHintIsGoneWhileItsPopupIsOpenAndAfterItCloses) {
+  Enter();
+  GuiNode* language = NodeFindByObjectId(CurrentRun().advancedPage, 30738);
+  ASSERT_NE(language, nullptr);
+  const CView* button = language->View();
+  firmware.tablet.MoveTo(button->ScreenX() + button->GetWidth() / 2, button->ScreenY() + button->GetHeight() / 2);
+  firmware.RunFor(Milliseconds(300));
+  const CView* tip = CGuiRoot::Instance().tooltipWidget->GetView();
+  ASSERT_TRUE(tip->GetVisible());
+  ClickOn(button);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  EXPECT_FALSE(tip->GetVisible());
+  firmware.Press(Key::Esc);
+  firmware.RunFor(Milliseconds(300));
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_FALSE(tip->GetVisible());
+  Leave();
+}
+
 // The row group whose views hold the focus on the form page shown; none when the focus is elsewhere.
 GuiNode* FocusedRow(CView* focused) {
   GuiNode* found = nullptr;
