@@ -104,12 +104,27 @@ INSTANTIATE_TEST_SUITE_P(Items, HeaderPictureTest,
                          testing::Values(BoardItems{std::nullopt, true}, BoardItems{8, true}, BoardItems{10, true},
                                          BoardItems{9, false}));
 
-TEST_F(FlashUtilityTest, ARequestThatAnOperatingSystemCouldWriteOpensNothing) {
-  Start(kPersistentBoot | EFI_VARIABLE_RUNTIME_ACCESS);
-  EXPECT_FALSE(PopupDialog::AnyOpen());
-  EXPECT_FALSE(Logged("update: the utility opens"));
-  EXPECT_EQ(Request(), 1);
+// A request kept by the firmware opens the utility, which clears it with the attributes it was stored with; one that
+// an operating system could have written, with runtime access, opens nothing and stays.
+struct StoredRequest {
+  uint32_t attributes;
+  bool opens;
+};
+
+class QuickUpdateRequestTest : public FlashUtilityTest, public testing::WithParamInterface<StoredRequest> {};
+
+TEST_P(QuickUpdateRequestTest, TheUtilityOpensForAFirmwareRequestAndClearsItWithItsOwnAttributes) {
+  Start(GetParam().attributes);
+  EXPECT_EQ(PopupDialog::AnyOpen(), GetParam().opens);
+  EXPECT_EQ(Logged("update: the utility opens"), GetParam().opens);
+  uint32_t attributes = 0;
+  EXPECT_EQ(ReadVariableAs<uint8_t>(kQuickUpdate, &attributes).ValueOr(0xFF), GetParam().opens ? 0 : 1);
+  EXPECT_EQ(attributes, GetParam().attributes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Attributes, QuickUpdateRequestTest,
+                         testing::Values(StoredRequest{kPersistentBoot, true}, StoredRequest{kVolatileBoot, true},
+                                         StoredRequest{kPersistentBoot | EFI_VARIABLE_RUNTIME_ACCESS, false}));
 
 // The focus on the file list comes back to the row it was on after a question over the utility, and after F12.
 TEST_F(FlashUtilityTest, TheFocusComesBackToTheFileAfterAPopupOverTheUtility) {
