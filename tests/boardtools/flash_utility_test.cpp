@@ -5,12 +5,14 @@
 #include "guisetup/popups/dialog.h"
 #include "platform/protocols/board_flash.h"
 #include "platform/protocols/board_settings.h"
+#include "platform/protocols/console.h"
 #include "platform/protocols/platform_hooks.h"
 #include "platform/protocols/shared_globals.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
 #include "strings/foyer/update.h"
+#include "tests/boardtools/firmware_builder.h"
 #include "tests/support/firmware_test.h"
 #include "textui/passwords/password_variable.h"
 #include "widgets/controls/label.h"
@@ -102,12 +104,27 @@ INSTANTIATE_TEST_SUITE_P(Items, HeaderPictureTest,
                          testing::Values(BoardItems{std::nullopt, true}, BoardItems{8, true}, BoardItems{10, true},
                                          BoardItems{9, false}));
 
-TEST_F(FlashUtilityTest, ARequestThatAnOperatingSystemCouldWriteOpensNothing) {
-  Start(kPersistentBoot | EFI_VARIABLE_RUNTIME_ACCESS);
-  EXPECT_FALSE(PopupDialog::AnyOpen());
-  EXPECT_FALSE(Logged("update: the utility opens"));
-  EXPECT_EQ(Request(), 1);
+// A request kept by the firmware opens the utility, which clears it with the attributes it was stored with; one that
+// an operating system could have written, with runtime access, opens nothing and stays.
+struct StoredRequest {
+  uint32_t attributes;
+  bool opens;
+};
+
+class QuickUpdateRequestTest : public FlashUtilityTest, public testing::WithParamInterface<StoredRequest> {};
+
+TEST_P(QuickUpdateRequestTest, TheUtilityOpensForAFirmwareRequestAndClearsItWithItsOwnAttributes) {
+  Start(GetParam().attributes);
+  EXPECT_EQ(PopupDialog::AnyOpen(), GetParam().opens);
+  EXPECT_EQ(Logged("update: the utility opens"), GetParam().opens);
+  uint32_t attributes = 0;
+  EXPECT_EQ(ReadVariableAs<uint8_t>(kQuickUpdate, &attributes).ValueOr(0xFF), GetParam().opens ? 0 : 1);
+  EXPECT_EQ(attributes, GetParam().attributes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Attributes, QuickUpdateRequestTest,
+                         testing::Values(StoredRequest{kPersistentBoot, true}, StoredRequest{kVolatileBoot, true},
+                                         StoredRequest{kPersistentBoot | EFI_VARIABLE_RUNTIME_ACCESS, false}));
 
 // The focus on the file list comes back to the row it was on after a question over the utility, and after F12.
 TEST_F(FlashUtilityTest, TheFocusComesBackToTheFileAfterAPopupOverTheUtility) {
@@ -211,6 +228,96 @@ TEST_F(FlashUtilityTest, AFileChosenAfterACaptureFoundNoDriveReadsTheDrivesAgain
   EXPECT_EQ(PopupDialog::Innermost()->Title()->Text(), OwnText(str::kQikFlashTitle));
   firmware.Press(Key::Tab, Key::Enter);  // No
   EXPECT_EQ(PopupDialog::Innermost(), utility);
+}
+
+using namespace bios;
+
+// A flash driver that accepts every image and programs it at once; the image's own driver puts it back in place.
+struct AcceptingFlashDriver {
+  static inline BoardFlashProtocol protocol{};
+  static inline FlashImageInfo info{};
+  static inline uint32_t control = 0, remaining = 0;
+  static inline int updates = 0;
+  static inline bool lockedWhileProgramming = false;
+
+  static void Install() {
+    info = {};
+    info.versionMajor = "31";
+    info.versionMinor = "01";
+    info.buildDate = "02/19/2024";
+    info.model = "Lumen-K90-STX";
+    info.control = &control;
+    info.remaining = &remaining;
+    info.errorText = "";
+    protocol = {0, &info, Update, Validate};
+    updates = 0;
+    lockedWhileProgramming = false;
+    Handle handle = nullptr;
+    ASSERT_EQ(InstallProtocol(handle, protocol), EFI_SUCCESS);
+  }
+  static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t, BoardFlashProtocol*) { return 0; }
+  static uint64_t EFIAPI Update(const void*, FlashProgressFunction, uint64_t) {
+    ++updates;
+    auto* console = LocateProtocol<ConsoleControlProtocol>();
+    ConsoleScreenMode mode{};
+    Boolean locked = 0;
+    lockedWhileProgramming =
+        console != nullptr && Succeeded(console->GetMode(console, &mode, nullptr, &locked)) && locked != 0;
+    return 0;
+  }
+};
+
+// A file from the stick is programmed: from there to the reset nothing typed reaches setup, and the reset waits its
+// time even when the box that tells of the success is answered at once.
+TEST_F(FlashUtilityTest, AProgrammedFileLocksTheKeysAndTheResetWaitsForItsTimer) {
+  firmware.tablet.Plug();
+  for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
+    void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
+    ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
+  }
+  AcceptingFlashDriver::Install();
+  const ByteVector driver = firmware.images.Define("next flash driver", [](Handle) {
+    Handle handle = nullptr;
+    return InstallProtocol(handle, AcceptingFlashDriver::protocol);
+  });
+  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+  stick.Put(u"\\K90.CAP", Capsule(VolumeOf({File(kFlashDriverFileGuid, FirmwareFileType::Driver,
+                                                 Sections({Section(SectionType::Pe32, driver)}))})));
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  auto* console = LocateProtocol<ConsoleControlProtocol>();
+  ASSERT_NE(console, nullptr);
+  const auto locked = [console] {
+    ConsoleScreenMode mode{};
+    Boolean textLocked = 0;
+    return Succeeded(console->GetMode(console, &mode, nullptr, &textLocked)) && textLocked != 0;
+  };
+  EXPECT_FALSE(locked());
+  firmware.Press(Key::Enter, Key::Enter);  // the file, then Yes on "Do you want to read this file?"
+  ASSERT_TRUE(Logged("update: the image of BIOS 3101 passed its checks"));
+  firmware.Press(Key::Enter);  // Yes on the update question
+  ASSERT_TRUE(firmware.RunUntil([this] { return Logged("update: programmed"); }));
+  EXPECT_EQ(AcceptingFlashDriver::updates, 1);
+  EXPECT_TRUE(AcceptingFlashDriver::lockedWhileProgramming);
+  EXPECT_TRUE(locked());
+
+  // Enter is taken by the lock, so the box stays; its OK button is clicked, and still no reset comes before the
+  // timer's five seconds.
+  PopupDialog* box = PopupDialog::Innermost();
+  ASSERT_NE(box, nullptr);
+  firmware.Press(Key::Enter);
+  ASSERT_EQ(PopupDialog::Innermost(), box);
+  const CView* ok = box->Button(0)->GetView();
+  const int32_t x = ok->ScreenX() + ok->GetWidth() / 2, y = ok->ScreenY() + ok->GetHeight() / 2;
+  firmware.tablet.Press(x, y);
+  firmware.RunFor(Milliseconds(100));
+  firmware.tablet.Release(x, y);
+  firmware.RunFor(Milliseconds(100));
+  EXPECT_NE(PopupDialog::Innermost(), box);
+  firmware.RunFor(Seconds(4));
+  EXPECT_FALSE(firmware.WasReset());
+  firmware.RunFor(Seconds(2));
+  EXPECT_TRUE(firmware.WasReset());
 }
 
 // A flash-update start on a machine with a setup password: the password is asked before the utility opens.

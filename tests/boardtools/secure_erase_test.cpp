@@ -8,6 +8,7 @@
 #include "guisetup/popups/dialog.h"
 #include "platform/services/device_path.h"
 #include "platform/services/protocol.h"
+#include "platform/services/variable.h"
 #include "platform/uefi/device_path.h"
 #include "platform/uefi/usb.h"
 #include "tests/support/firmware_test.h"
@@ -139,6 +140,39 @@ TEST_F(SecureEraseTest, NoFailureLeavesThePasswordThatTheEraseSet) {
     EXPECT_EQ(tools::SecureEraseSelected(device), c.result) << c.what;
     EXPECT_EQ(drive.commands, c.commands) << c.what;
     EXPECT_FALSE(drive.enabled) << c.what;
+  }
+}
+
+// The password the machine keeps for erases is used only when the firmware stored it: one with runtime access, which
+// an operating system could have written to choose the drive's password, gives way to a new one.
+TEST_F(SecureEraseTest, AKeptErasePasswordWithRuntimeAccessIsReplacedByANewOne) {
+  constexpr VariableName kKept{u"SecureErasePassword", "3F0B6E2A-91C4-4D57-A8E3-6C15B29D07F4"_guid};
+  const std::array<uint8_t, 7> planted = {'P', 'L', 'A', 'N', 'T', 'E', 'D'};
+  const ByteVector plantedField = [&] {
+    ByteVector field(planted.begin(), planted.end());
+    field.resize(ata::kPasswordBytes, 0);
+    return field;
+  }();
+  const struct {
+    uint32_t attributes;
+    bool kept;
+  } cases[] = {{kPersistentBoot, true}, {kPersistentBoot | EFI_VARIABLE_RUNTIME_ACCESS, false}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(WriteVariableAs(kKept, c.attributes, planted), EFI_SUCCESS);
+    FakeAtaDrive drive;
+    SecureEraseDevice device = Entry(drive);
+    EXPECT_EQ(tools::SecureEraseSelected(device), tools::kErased);
+    ASSERT_EQ(drive.passwords.size(), 2u);
+    EXPECT_EQ(drive.passwords[0] == plantedField, c.kept) << c.attributes;
+    EXPECT_EQ(drive.passwords[1], drive.passwords[0]);
+    // The password used is the one kept now, and the firmware's own.
+    uint32_t attributes = 0;
+    const auto stored = ReadVariableAs<std::array<uint8_t, 7>>(kKept, &attributes);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(ByteVector(drive.passwords[0].begin(), drive.passwords[0].begin() + planted.size()),
+              ByteVector(stored->begin(), stored->end()));
+    EXPECT_EQ(attributes, kPersistentBoot);
+    ASSERT_EQ(DeleteVariable(kKept), EFI_SUCCESS);
   }
 }
 
