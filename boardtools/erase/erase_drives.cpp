@@ -30,7 +30,7 @@ constexpr size_t kAdminCommandsAt = 256, kFormatAttributesAt = 524;
 constexpr uint16_t kFormatSupported = 1u << 1;
 constexpr uint8_t kCryptoEraseSupported = 1u << 2;
 constexpr size_t kSizeAt = 0, kCapacityAt = 8, kFormatCountAt = 25, kFormatInUseAt = 26, kFormatTableAt = 128;
-constexpr size_t kFormatEntryBytes = 4, kDataSizeInEntry = 2;
+constexpr size_t kFormatEntryBytes = 4, kMetadataSizeInEntry = 0, kDataSizeInEntry = 2;
 constexpr uint8_t kFormatInUseMask = 0xF;
 
 // The controller whose format must not erase cryptographically, by its PCI ids and subsystems.
@@ -45,6 +45,7 @@ constexpr uint16_t kLba48 = 1u << 10;
 constexpr uint16_t kSectorSizeMask = 0xD000, kLongSectors = 0x5000;
 constexpr uint16_t kNotRotating = 1;
 constexpr uint64_t kBytesPerGigabyte = 1'000'000'000, kBytesPerTenth = 100'000'000;
+constexpr unsigned kMebibyteShift = 20;
 
 // The estimate: two minutes per unit of the drive's own erase time, eight minutes when it gives none.
 constexpr uint32_t kSecondsPerEraseUnit = 120, kDefaultEraseSeconds = 480;
@@ -61,6 +62,7 @@ uint64_t Bytes(ByteSpan data, size_t at, size_t count) { return LoadLittleEndian
 void SetCapacity(SecureEraseDevice& device, uint64_t bytes) {
   device.gigabytes = static_cast<uint32_t>(bytes / kBytesPerGigabyte);
   device.tenths = static_cast<uint32_t>(bytes % kBytesPerGigabyte / kBytesPerTenth);
+  device.megabytes = static_cast<uint32_t>(bytes >> kMebibyteShift);
 }
 
 String PaddedModel(String model) {
@@ -205,7 +207,10 @@ void AddAtaDrives(SecureEraseList& drives) {
 
 }  // namespace
 
-String SecureEraseDevice::CapacityText() const { return Format(u"%d.%dGB", gigabytes, tenths); }
+// Below a gigabyte the tenths would read 0.0GB: such a drive tells its megabytes.
+String SecureEraseDevice::CapacityText() const {
+  return gigabytes == 0 ? Format(u"%dMB", megabytes) : Format(u"%d.%dGB", gigabytes, tenths);
+}
 
 Result<std::vector<uint8_t>> NvmeIdentify(NvmePassThruProtocol* passThru, uint32_t namespaceId, uint32_t cns) {
   std::vector<uint8_t> data(kIdentifyBytes, 0);
@@ -253,7 +258,9 @@ bool FillNvmeDeviceEntry(SecureEraseDevice& device, ByteSpan controller, ByteSpa
   // The count is kept from zero; the table has room for sixteen.
   device.formatCount = static_cast<uint8_t>(std::min<size_t>(space[kFormatCountAt] + size_t{1}, kMaximumLbaFormats));
   for (size_t i = 0; i < device.formatCount; ++i) {
-    device.dataSizes[i] = space[kFormatTableAt + kFormatEntryBytes * i + kDataSizeInEntry];
+    const size_t entry = kFormatTableAt + kFormatEntryBytes * i;
+    device.dataSizes[i] = space[entry + kDataSizeInEntry];
+    device.metadataSizes[i] = static_cast<uint16_t>(Bytes(space, entry + kMetadataSizeInEntry, sizeof(uint16_t)));
   }
   const uint8_t inUse = space[kFormatInUseAt] & kFormatInUseMask;
   const uint8_t dataSize = space[kFormatTableAt + kFormatEntryBytes * inUse + kDataSizeInEntry];
@@ -346,6 +353,11 @@ String LbaFormatText(uint8_t dataSizeLog2, StringView fourKilobytes) {
   }
   if (unit == 0 && size == kFourKilobytes) return Format(fourKilobytes, size);
   return Format(u"%d %s", size, units[unit]);
+}
+
+String LbaFormatText(uint8_t dataSizeLog2, uint16_t metadataBytes, StringView fourKilobytes, StringView withMetadata) {
+  String text = LbaFormatText(dataSizeLog2, fourKilobytes);
+  return metadataBytes == 0 ? text : Format(withMetadata, text, metadataBytes);
 }
 
 uint32_t EstimatedEraseSeconds(const SecureEraseDevice& device) {

@@ -39,6 +39,7 @@ struct SecureEraseDevice {
   String model;      // 40 characters, blank-padded
   DriveStatus status = DriveStatus::kNotSupported;
   uint32_t gigabytes = 0, tenths = 0;
+  uint32_t megabytes = 0;  // in MiB, told instead for a drive of less than a gigabyte
   // From the ATA security word.
   bool enhancedErase = false, countExpired = false, frozen = false, locked = false, enabled = false, supported = false;
   uint16_t eraseTime = 0;  // IDENTIFY word 89
@@ -49,7 +50,8 @@ struct SecureEraseDevice {
   EraseKind kind = EraseKind::kNone;
   uint32_t namespaceId = 0;
   uint8_t formatCount = 0;
-  std::array<uint8_t, kMaximumLbaFormats> dataSizes{};  // log2 of each format's sector size
+  std::array<uint8_t, kMaximumLbaFormats> dataSizes{};       // log2 of each format's sector size
+  std::array<uint16_t, kMaximumLbaFormats> metadataSizes{};  // bytes of metadata beside each sector
   uint8_t chosenFormat = 0;
   NvmePassThruProtocol* passThru = nullptr;
 
@@ -76,6 +78,9 @@ EraseResult SecureEraseSelected(SecureEraseDevice& device);
 // "512 B", "4 KB (...)", "64 KB" ... for a format's data size; exactly 4 KB takes `fourKilobytes`, a format with
 // one %d, which tells that such sectors rule out RAID mode.
 String LbaFormatText(uint8_t dataSizeLog2, StringView fourKilobytes);
+// The same for a format with metadata beside its sectors, which `withMetadata` ("%s" the size, "%d" the metadata's
+// bytes) adds, so that formats of one sector size are told apart.
+String LbaFormatText(uint8_t dataSizeLog2, uint16_t metadataBytes, StringView fourKilobytes, StringView withMetadata);
 
 // How long the erase is expected to take, in seconds.
 uint32_t EstimatedEraseSeconds(const SecureEraseDevice& device);

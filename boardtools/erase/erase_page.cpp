@@ -65,7 +65,9 @@ constexpr uint32_t kHover = 0xFF222B37;
 constexpr uint32_t kBody = 14, kHeading = 16, kTitleSize = 24;
 // The 1024 x 768 layout, on the 8-pixel grid.
 constexpr int32_t kMargin = 24, kContentWidth = 976;
-constexpr int32_t kColumnsY = 88, kListY = 128, kListHeight = 320, kRowHeight = 40, kCellY = 11;
+constexpr int32_t kColumnsY = 88, kListY = 128, kListHeight = 320, kRowHeight = 40;
+// A row places its cells in a flow from its top margin; a line of body text is this tall, so the margin centres it.
+constexpr int32_t kCellHeight = 22, kCellTop = (kRowHeight - kCellHeight) / 2;
 constexpr int32_t kPortX = 0, kPortWidth = 128, kNameX = 128, kNameWidth = 408, kStatusX = 536, kStatusWidth = 208,
                   kCapacityX = 744, kCapacityWidth = 232;
 constexpr int32_t kNoteY = 464, kNoteHeight = 96;
@@ -173,15 +175,15 @@ constexpr GuiPropertyRecord kPageTable[] = {
 };
 
 // The row lights up while one of its cells has the focus; that cell's text takes the accent.
-#define CELL(object, x, width)                                                                  \
-  Prop(object, kPropX, x), Prop(object, kPropY, kCellY), Prop(object, kPropWidth, width),       \
-      Prop(object, kPropHeight, kRowHeight - 2 * kCellY), TEXT(object, kText, kBody),           \
-      Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredTextColor, kText), \
-      Prop(object, kPropHoveredFocusedTextColor, kAccent)
+#define CELL(object, x, width)                                                                      \
+  Prop(object, kPropX, x), Prop(object, kPropWidth, width), Prop(object, kPropHeight, kCellHeight), \
+      TEXT(object, kText, kBody), Prop(object, kPropFocusedTextColor, kAccent),                     \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent)
 
 constexpr GuiPropertyRecord kRowTable[] = {
     Prop(kRowObject, kPropWidth, kContentWidth),
     Prop(kRowObject, kPropHeight, kRowHeight),
+    Prop(kRowObject, kPropTopMargin, kCellTop),
     Prop(kRowObject, kPropFocusedBackColor, kFocusFill),
     Prop(kRowObject, kPropHoveredBackColor, kHover),
     PLAIN(kRowObject),
@@ -304,10 +306,10 @@ void ShowSecureEraseStateMessage() {
 // The LBA formats of an NVMe drive; false when the menu gave no answer.
 bool ChooseLbaFormat(SecureEraseDevice& drive) {
   std::vector<PostMenuItem> items(drive.formatCount);
-  const String fourKilobytes = OwnText(str::kEraseFourKilobytes);
+  const String fourKilobytes = OwnText(str::kEraseFourKilobytes), withMetadata = OwnText(str::kEraseWithMetadata);
   for (size_t i = 0; i < drive.formatCount; ++i) {
-    page.formatTexts[i] =
-        SetStringAllLanguages(EngineHiiHandle, page.formatTexts[i], LbaFormatText(drive.dataSizes[i], fourKilobytes));
+    const String text = LbaFormatText(drive.dataSizes[i], drive.metadataSizes[i], fourKilobytes, withMetadata);
+    page.formatTexts[i] = SetStringAllLanguages(EngineHiiHandle, page.formatTexts[i], text);
     items[i] = PostMenuItem{};
     items[i].text = page.formatTexts[i];
   }

@@ -14,6 +14,7 @@
 #include "guisetup/upcalls.h"
 #include "platform/base/format.h"
 #include "platform/graphics/theme.h"
+#include "platform/services/hii_strings.h"
 #include "platform/services/protocol.h"
 #include "strings/foyer/boardtools.h"
 #include "strings/foyer/textconsole.h"
@@ -175,6 +176,7 @@ constexpr int32_t kPanelX = 24, kPanelY = 120, kPanelWidth = 256, kPanelHeight =
 constexpr int32_t kRowHeight = 48;
 constexpr int32_t kBottomX = 304, kBottomY = 538, kBottomWidth = 696, kBottomHeight = 182;
 constexpr int32_t kProfileWidth = 128, kProfileStep = 132, kButtonWidth = 152, kButtonStep = 168, kButtonHeight = 40;
+constexpr int32_t kButtonTextInset = 16;  // the least room on either side of a button's text
 
 #define AT(object, x, y, w, h) \
   Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, w), Prop(object, kPropHeight, h)
@@ -362,13 +364,32 @@ void SetText(uint32_t object, StringView text) {
   }
 }
 
-void ShowHelp() { SetText(kHelp, OwnText(IsManual() ? str::kFanHelpManual : str::kFanHelp)); }
+// The help line shows string 265, which takes the text that suits the profile in every language.
+void ShowHelp() {
+  const String text = OwnText(IsManual() ? str::kFanHelpManual : str::kFanHelp);
+  HiiWriteStringAllLanguages(EngineHiiHandle, str::kFanPageHelp, text);
+  if (GuiNode* help = Node(kHelp)) NodeRefreshText(help);
+}
 
 void ShowSpeed() {
   const CFanCurveEditor* editor = Editor();
   if (editor == nullptr) return;
   const uint64_t rpm = GetCpuInfoValue(kFirstFanRpm + editor->FanId() - kFirstFanId);
-  SetText(kSpeedValue, Format(u"%d RPM", rpm));
+  SetText(kSpeedValue, Format(OwnText(str::kFanSpeedRpm), rpm));
+}
+
+// "Optimize All" keeps its place at the header's right end and grows to the left when its text needs more room than
+// the button has, as in some languages.
+void FitOptimizeButton() {
+  auto* button = static_cast<CValueButton*>(Widget(kOptimize));
+  if (button == nullptr) return;
+  CView* view = button->GetView();
+  const auto needed = static_cast<int32_t>(std::ceil(button->Label()->MeasureWidth())) +
+                      static_cast<int32_t>(2 * kButtonTextInset * UiScaleX);
+  if (needed <= view->GetWidth()) return;
+  const int32_t right = view->GetX() + view->GetWidth();
+  view->SetWidth(needed);
+  view->SetX(right - needed);
 }
 
 void SetFanGraphLook(bool normal) {
@@ -938,10 +959,11 @@ int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
       const int32_t px = application.PointerX(), py = application.PointerY();
       if (px + CFanCurveEditor::kTipRoomX < gui::ScreenWidth() &&
           py + CFanCurveEditor::kTipRoomY < gui::ScreenHeight()) {
-        view->SetX(px);
         view->SetY(py + CFanCurveEditor::kTipBelow);
         tip->SetText(OwnText(str::kFanEntryTip));
         CFanCurveEditor::SizeTip(*tip, CFanCurveEditor::kEntryTipWidth, CFanCurveEditor::kTipHeight);
+        // A text longer than the room kept for it still ends inside the screen.
+        view->SetX(std::max(0, std::min(px, gui::ScreenWidth() - view->GetWidth())));
         view->SetVisible(true);
         view->BringToFront();
       }
@@ -969,6 +991,7 @@ int64_t OpenAiroPage(gui::GuiItem* item, const void* value) {
   if (tree == nullptr) return 0;
   page.root = run.Keep(std::move(tree));
   GuiShowPage(page.root);
+  FitOptimizeButton();
   HideFanCurveEditors();
   GuiNode* area = Node(kEditorArea);
   for (GuiNode* node = area != nullptr ? area->firstChild : nullptr; node != nullptr; node = node->nextSibling) {

@@ -37,8 +37,9 @@ constexpr uint8_t kMessageAnswerOk = 0;
 // The running BIOS, as the page tells it.
 constexpr StringView kModelName = u"Lumen K90-STX", kVersion = u"3001", kBuildDate = u"02/19/2024";
 
+// The page covers the screen, with its Exit button at the foot.
 namespace layout {
-constexpr int32_t kPanelWidth = 992, kContentHeight = 560;
+constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kFactsY = 0, kPathY = 36, kHeadsY = 72, kListsY = 96, kListsHeight = 300;
 constexpr int32_t kDriveWidth = 232, kFolderX = 248;
 constexpr int32_t kHelpY = 420, kFactWidth = 300, kHeadingWidth = 96;
@@ -82,13 +83,12 @@ CLabel* ProfilePage::Text(int32_t x, int32_t y, int32_t width, float size, gfx::
 
 void ProfilePage::OpenProfileBrowser() {
   using namespace layout;
-  dialog_.Open(OwnText(str::kProfileTitle), OwnText(str::kProfileIntro), {OwnText(str::kProfileExit)}, 0,
-               ScaledY(kContentHeight), kPanelWidth);
+  dialog_.OpenFullScreen(OwnText(str::kProfileTitle), OwnText(str::kProfileIntro), {OwnText(str::kProfileExit)});
   const float body = theme::kBody + 1;
   Text(0, kFactsY, kFactWidth, body, theme::kText, OwnText(str::kModelLabel) + String(kModelName));
   Text(kFactWidth + 16, kFactsY, kFactWidth, body, theme::kText, OwnText(str::kVersionLabel) + String(kVersion));
   Text(2 * (kFactWidth + 16), kFactsY, kFactWidth, body, theme::kText, OwnText(str::kDateLabel) + String(kBuildDate));
-  const int32_t width = kPanelWidth - 2 * gui::PopupDialog::kPadding;
+  const int32_t width = kScreenWidth - 2 * gui::PopupDialog::kPadding;
   pathLine_ = Text(0, kPathY, width, body, theme::kMutedText);
   Text(0, kHeadsY, kDriveWidth, theme::kBody, theme::kAccent, OwnText(str::kProfileDriveColumn));
   Text(kFolderX, kHeadsY, width - kFolderX, theme::kBody, theme::kAccent, OwnText(str::kProfileFolderColumn));

@@ -40,19 +40,21 @@ constexpr uint8_t kMessageAnswerOk = 0;
 constexpr char kBuildVersionMajor[] = "30", kBuildVersionMinor[] = "01", kBuildDate[] = "02/19/2024";
 constexpr char16_t kImageFilter[] = u".cap", kOtherImageFilter[] = u".CAP";
 
-// The page's layout, in the 1024 x 768 grid, from the top left of the content room.
+// The page's layout, in the 1024 x 768 grid, from the top left of the content room: the page covers the screen, and
+// its Exit button stands at the foot.
 namespace layout {
-constexpr int32_t kPanelWidth = 992, kContentHeight = 560;
-constexpr int32_t kFactsY = 0, kPathY = 36, kHeadsY = 72, kListsY = 96, kListsHeight = 266;
+constexpr int32_t kScreenWidth = 1024;
+constexpr int32_t kFactsY = 0, kPathY = 36, kHeadsY = 72, kListsY = 96, kListsHeight = 320;
 constexpr int32_t kDriveWidth = 232, kFolderX = 248;
-constexpr int32_t kFileInfoY = 378, kHelpY = 430, kStatusY = 486, kBarY = 516, kBarHeight = 16;
+constexpr int32_t kFileInfoY = 432, kFileFactsY = 458, kHelpY = 498, kStatusY = 546, kBarY = 576, kBarHeight = 16;
 constexpr int32_t kFactWidth = 300, kHeadingWidth = 96;
 constexpr int32_t kHeaderPictureSize = 40, kHeaderPictureY = 14;
 }  // namespace layout
 
-// The header picture, and the view id it is found by.
+// The header picture, and the view ids that the page's parts are found by.
 constexpr uint16_t kHeaderPicture = 2633;
 constexpr uint32_t kHeaderPictureObject = 702466;
+constexpr uint32_t kFileHeadingObject = 702489, kFirstFileFactObject = 702490, kChosenFileObject = 702503;
 
 // The board takes the header picture off with byte 9 of its item switches, read each time the utility opens; an
 // unreadable variable keeps the picture.
@@ -92,6 +94,7 @@ class FlashUtility final : public UpdatePage {
   CLabel* status_ = nullptr;
   CLabel* helpHeading_ = nullptr;
   CLabel* help_ = nullptr;
+  CLabel* chosenFile_ = nullptr;
   CLabel* fileFacts_[3] = {};
   CNumericBar* bar_ = nullptr;
   bool leaving_ = false;
@@ -132,7 +135,7 @@ void FlashUtility::Build() {
   if (settings::kInternetUpdateEnabled) buttons.push_back(OwnText(str::kInternetOffline));
   buttons.push_back(OwnText(str::kFlashExit));
   const bool headerHidden = HeaderPictureHidden();
-  dialog_.Open(OwnText(str::kFlashUtilityTitle), String(), buttons, 0, ScaledY(kContentHeight), kPanelWidth);
+  dialog_.OpenFullScreen(OwnText(str::kFlashUtilityTitle), String(), buttons, 0);
   if (!headerHidden) {
     // At the right end of the title line.
     static GuiPropertyListBuilder picture;
@@ -141,7 +144,7 @@ void FlashUtility::Build() {
     auto* header = Adopt(new CImageBox(dialog_.Panel()));
     CView* view = header->GetView();
     view->SetId(kHeaderPictureObject);
-    view->SetX(ScaledX(kPanelWidth - gui::PopupDialog::kPadding - kHeaderPictureSize));
+    view->SetX(ScaledX(kScreenWidth - gui::PopupDialog::kPadding - kHeaderPictureSize));
     view->SetY(ScaledY(kHeaderPictureY));
     view->SetWidth(ScaledX(kHeaderPictureSize));
     view->SetHeight(ScaledY(kHeaderPictureSize));
@@ -150,11 +153,16 @@ void FlashUtility::Build() {
     header->SetState(kStateNormal);
   }
   ShowCurrentBiosInfo();
-  const int32_t width = kPanelWidth - 2 * gui::PopupDialog::kPadding;
+  const int32_t width = kScreenWidth - 2 * gui::PopupDialog::kPadding;
   pathLine_ = Text(0, kPathY, width, theme::kBody + 1, theme::kMutedText);
   Text(0, kHeadsY, kDriveWidth, theme::kBody, theme::kAccent, OwnText(str::kDriveColumn));
   Text(kFolderX, kHeadsY, width - kFolderX, theme::kBody, theme::kAccent, OwnText(str::kFolderColumn));
 
+  browser_.onEntryChosen = [] {
+    ReportStatusCodeSimple(kDebugCodeType, kFileChosenCode);
+    // The list may have been emptied since the page was built: a screenshot taken with no drive in leaves none.
+    if (tools::UsbVolumes().VolumeCount() == 0) (void)tools::BuildUsbVolumeList(tools::UsbVolumes());
+  };
   browser_.onFile = [this](const String& path) { OnFlashFileSelected(path); };
   browser_.onCancel = [this] {
     if (LeaveFlashUtility()) dialog_.Answer(0);
@@ -171,10 +179,16 @@ void FlashUtility::Build() {
     Text(0, kListsY, width, theme::kBody + 1, theme::kMutedText, OwnText(str::kNoStorageDevice));
   }
 
-  Text(0, kFileInfoY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kFileInfoHeading));
+  // The file chosen last, and what its image says of itself once it passed the checks.
+  Text(0, kFileInfoY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kFileInfoHeading))
+      ->GetView()
+      ->SetId(kFileHeadingObject);
+  chosenFile_ = Text(kHeadingWidth, kFileInfoY, width - kHeadingWidth, theme::kBody, theme::kText);
+  chosenFile_->GetView()->SetId(kChosenFileObject);
   for (int32_t i = 0; i < 3; ++i) {
     fileFacts_[i] =
-        Text(kHeadingWidth + i * (kFactWidth - 24), kFileInfoY, kFactWidth - 40, theme::kBody, theme::kText);
+        Text(kHeadingWidth + i * (kFactWidth - 24), kFileFactsY, kFactWidth - 40, theme::kBody, theme::kMutedText);
+    fileFacts_[i]->GetView()->SetId(kFirstFileFactObject + static_cast<uint32_t>(i));
   }
   helpHeading_ = Text(0, kHelpY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kHelpHeading));
   help_ = Text(kHeadingWidth, kHelpY, width - kHeadingWidth, theme::kBody, theme::kMutedText, OwnText(str::kFlashHelp));
@@ -261,9 +275,8 @@ bool FlashUtility::BitlockerNoticeCancelled() {
 }
 
 void FlashUtility::OnFlashFileSelected(const String& path) {
-  ReportStatusCodeSimple(kDebugCodeType, kFileChosenCode);
-  // The list may have been emptied since the page was built (a screenshot without a drive frees it).
-  if (tools::UsbVolumes().VolumeCount() == 0) (void)tools::BuildUsbVolumeList(tools::UsbVolumes());
+  chosenFile_->SetText(path);
+  for (CLabel* fact : fileFacts_) fact->SetText({});
   if (BitlockerNoticeCancelled()) return;
   if (ShowEngineMessageBox(OwnText(str::kQikFlashTitle), OwnText(str::kReadFileQuestion), kYesNoButtons) !=
       kMessageAnswerOk) {

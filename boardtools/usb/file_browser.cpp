@@ -137,6 +137,7 @@ void FileBrowser::ChooseDrive(size_t index) {
 }
 
 void FileBrowser::ChooseEntry(size_t index) {
+  if (onEntryChosen) onEntryChosen();
   // The folder is read again, so that the entry is the one the folder holds now; the whole index counts.
   auto listed = ListDirectory(UsbVolumes(), path_.Text(), filter_, otherFilter_);
   if (!listed || index >= listed->size()) return;

@@ -50,6 +50,8 @@ class FileBrowser {
   // What the page does when the user takes a file (its full name) or cancels a list. Set before Build.
   std::function<void(const String& path)> onFile;
   std::function<void()> onCancel;
+  // When an entry of the folder is taken, before the folder is read again.
+  std::function<void()> onEntryChosen;
   // After every listing, for the page's path line.
   std::function<void(const String& path)> onFolderListed;
   // Only the USB drives are listed, by their names alone. Set before Build.

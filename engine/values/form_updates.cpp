@@ -414,6 +414,8 @@ void UnregisterFormPackageNotify() {
 
 bool HiiNotificationsPending() { return !queue.empty(); }
 
+bool HiiNotificationPassActive() { return processing; }
+
 Status ProcessHiiNotifications() {
   if (processing) return EFI_NOT_READY;
   if (!ParseExists()) {

@@ -33,6 +33,9 @@ extern bool HiiNotificationsProcessed;
 // never from inside an event. While SendForm shows forms only the shown form sets' notifications are taken.
 // EFI_NOT_FOUND when nothing queued changed the lists.
 Status ProcessHiiNotifications();
+// True while ProcessHiiNotifications runs: the lists are half rebuilt, and a configuration call made from inside the
+// pass must not start another.
+bool HiiNotificationPassActive();
 
 // Folds the queue so that each handle's nodes say only what the HII database holds now.
 Status CoalesceHiiNotifications();

@@ -705,6 +705,12 @@ void GuiSyncAllPages() {
   }
   SyncMainPageTrees(run.advancedPage);
   if (run.easyPage != nullptr && run.easyPage->View() != nullptr) NodeTreeSyncValues(run.easyPage);
+  // A switch's value stays when the language changes, but its own texts are read again.
+  if (run.languageChanged) {
+    ForEachNode(run.easyPage, [](GuiNode* node) {
+      if (node->kind == kSwitchNode) node->dirty = std::max<uint8_t>(node->dirty, kDirtyValue);
+    });
+  }
 }
 
 void RefreshCurrentPage() {

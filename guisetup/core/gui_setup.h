@@ -83,8 +83,9 @@ struct GuiRun {
   bool setupDataLoaded = false;  // EnterGraphicalSetup parsed the engine's data in this run
   bool entryFailed = false;      // the parse, the defaults or the cache could not be built
   bool loading = false;          // the engine's data are being parsed and their drivers called
+  // The advanced page is shown again by the next pass, with this item focused (none: the focus it has).
   bool advancedRefreshRequest = false;
-  uint32_t advancedRefreshArgument = 0;
+  GuiItem* advancedRefreshFocus = nullptr;
   bool languageChanged = false;
   bool writeInProgress = false;
   bool tickEnabled = true;

@@ -17,6 +17,7 @@
 #include "guisetup/core/binding.h"
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popups.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/easy_page.h"
@@ -103,10 +104,17 @@ void NoteKeyToPixels() {
 // Pages whose questions a driver's refresh event read again, since the last pass.
 std::vector<uint16_t> refreshedPages;
 
-// Forms that drivers changed while setup runs are taken in here, where no handler of a row is running.
+// Forms that drivers changed while setup runs are taken in on every pass, with a popup open or inside a driver's
+// callback too; only a configuration call made from inside a notification pass leaves them, since it finds the
+// lists half rebuilt. The engine takes them at the application's level only, never inside an event.
 void TakeFormUpdates(GuiRun& run) {
-  if (!run.modals.empty() || CallbackActive || ConfigCallActive) return;
-  if (HiiNotificationsPending()) ProcessHiiNotifications();
+  if (HiiNotificationsPending() && !(ConfigCallActive && HiiNotificationPassActive()) &&
+      CurrentTpl() == TPL_APPLICATION) {
+    ProcessHiiNotifications();
+  }
+  // The pages of forms that went are destroyed, and the form shown read again, only where no popup and no handler
+  // of a row runs: the widget that opened a popup, or called a driver, is still on the way back.
+  if (PopupDialog::AnyOpen() || CallbackActive || ConfigCallActive) return;
   if (HasRetiredFormPages()) DestroyRetiredFormPages();
   const std::vector<uint16_t> pages = std::exchange(refreshedPages, {});
   if (run.currentFormPage != nullptr &&
@@ -121,11 +129,11 @@ void SetupPass() {
   NoteKeyToPixels();
   if (current == nullptr) return;
   GuiRun& run = *current;
-  TakeFormUpdates(run);
   if (run.advancedRefreshRequest) {
-    GuiShowPage(run.advancedPage, nullptr);
     run.advancedRefreshRequest = false;
+    GuiShowPage(run.advancedPage, std::exchange(run.advancedRefreshFocus, nullptr));
   }
+  TakeFormUpdates(run);
   if (CApplication::Instance().QuitFlag() && run.modals.empty()) CApplication::Instance().SetModalDone();
 }
 

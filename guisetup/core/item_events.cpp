@@ -93,6 +93,11 @@ void AfterWrite(GuiItem* item, bool failed) {
     NodeTreeRefresh(run.basePage);
     SelectTabByFormId(run.currentTopFormId);
     ShowRowHelp(item, nullptr);  // the help of the row that changed the language, in the new one
+    // Every text of the page changed: the next pass shows it again whole, on the row that changed it.
+    if (run.basePage == run.advancedPage) {
+      run.advancedRefreshRequest = true;
+      run.advancedRefreshFocus = item;
+    }
     return;
   }
   NodeTreeSyncValues(run.currentFormPage);

@@ -134,6 +134,16 @@ void PopupDialog::StyleField(CEditBox* field, float textSize) {
 
 void PopupDialog::Open(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
                        int32_t contentHeight, int32_t panelWidth) {
+  OpenPanel(title, message, buttons, focus, contentHeight, panelWidth, false);
+}
+
+void PopupDialog::OpenFullScreen(StringView title, StringView message, const std::vector<String>& buttons,
+                                 size_t focus) {
+  OpenPanel(title, message, buttons, focus, 0, 0, true);
+}
+
+void PopupDialog::OpenPanel(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
+                            int32_t contentHeight, int32_t panelWidth, bool fullScreen) {
   Close();
   // The keyboard's focus in the dialog below, before this one takes it; FocusedView may name only a container.
   CView* const focusBelow = CPointerDispatcher::Instance().FocusManager().CurrentView();
@@ -159,7 +169,7 @@ void PopupDialog::Open(StringView title, StringView message, const std::vector<S
   dim->SetInteractive(true);
 
   padding_ = Sx(kPadding);
-  const int32_t width = std::min(Sx(panelWidth), screenWidth - 2 * padding_);
+  const int32_t width = fullScreen ? screenWidth : std::min(Sx(panelWidth), screenWidth - 2 * padding_);
   contentWidth_ = width - 2 * padding_;
   panel_ = new CView(root_->ContentView());
   panel_->SetWidth(width);
@@ -184,6 +194,7 @@ void PopupDialog::Open(StringView title, StringView message, const std::vector<S
 
   // The buttons stand right-aligned in one row, the first on the left.
   const int32_t buttonHeight = Sy(kButtonHeight);
+  if (fullScreen) y = std::max(y, screenHeight - padding_ - buttonHeight);
   std::vector<int32_t> widths(buttons.size());
   int32_t total = 0;
   buttons_.clear();

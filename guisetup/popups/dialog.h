@@ -36,6 +36,9 @@ class PopupDialog {
   // button `focus`. An open popup is closed first.
   void Open(StringView title, StringView message, const std::vector<String>& buttons, size_t focus = 0,
             int32_t contentHeight = 0, int32_t panelWidth = kPanelWidth);
+  // As Open, for a tool that is a page of its own: the panel covers the whole screen, with the content under the
+  // message and the buttons at its foot.
+  void OpenFullScreen(StringView title, StringView message, const std::vector<String>& buttons, size_t focus = 0);
   void Close();
   bool IsOpen() const { return root_ != nullptr; }
 
@@ -91,6 +94,8 @@ class PopupDialog {
 
   static int64_t OnButton(void* item, const ControlEvent& event, const void* value);
   static int64_t OnRoot(void* item, const ControlEvent& event, const void* value);
+  void OpenPanel(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
+                 int32_t contentHeight, int32_t panelWidth, bool fullScreen);
   void RegisterFocusOrder();
   // Gives the keyboard and the pointer back to this popup, after one opened over it closed.
   void Reactivate();

@@ -58,6 +58,7 @@ enum Element : uint32_t {
   kShortlistElement = 28687,
   kSearchElement = 28686,
   kLanguageElement = 28690,
+  kAiroElement = 28691,
   kResizeBarElement = 28696,
   kContainerElement = 28697,
   kTabBarElement = 28698,
@@ -85,6 +86,7 @@ enum Object : uint32_t {
   kSearchObject = 30734,
   kShortlistObject = 30735,
   kLanguageObject = 30738,
+  kAiroObject = 30739,
   kResizeBarObject = 30744,
   kHelpPanelObject = 30753,
   kMonitorContentObject = 30757,
@@ -147,13 +149,14 @@ constexpr GuiNodeTemplate kFrame[] = {
     {nullptr, 0, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject},
     {nullptr, str::kSetupHeading, 0, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject},
     {&OnHeaderClock, 0, 0, 0, kCalendarNode, kHeaderElement, kClockElement, kClockObject},
+    {&OnLanguageButton, str::kLanguageName, 0, kValueText, kValueButtonNode, kHeaderElement, kLanguageElement,
+     kLanguageObject},
     {&OnShortlistButton, str::kShortlistButton, 0, kValueText, kValueButtonNode, kHeaderElement, kShortlistElement,
      kShortlistObject},
+    {&OpenAiroPage, str::kAiroButton, 0, kValueText, kValueButtonNode, kHeaderElement, kAiroElement, kAiroObject},
     {&OnSearchButton, str::kEasySearch, 0, kValueText, kValueButtonNode, kHeaderElement, kSearchElement, kSearchObject},
     {&OnResizeBarButton, str::kEasyResizeBar, 0, kValueText, kValueButtonNode, kHeaderElement, kResizeBarElement,
      kResizeBarObject},
-    {&OnLanguageButton, str::kLanguageName, 0, kValueText, kValueButtonNode, kHeaderElement, kLanguageElement,
-     kLanguageObject},
     {nullptr, 0, 0, 0, kSetupPageNode, kRootElement, kContainerElement, object::kSetupContainer},
     {nullptr, 0, 0, 0, kHorizontalListNode, kContainerElement, kTabBarElement, object::kTabBar},
     {nullptr, 0, 0, 0, kPageNode, kContainerElement, kFormAreaElement, object::kFormArea},
@@ -175,13 +178,13 @@ constexpr GuiNodeTemplate kFrame[] = {
 };
 
 constexpr ElementKind kFrameKinds[] = {
-    {kClockElement, item_kind::kActivatable},      {kRootElement, item_kind::kFormPageRoot},
-    {kContainerElement, item_kind::kTabPage},      {kTabBarElement, item_kind::kTabBar},
-    {kFormAreaElement, item_kind::kTabPage},       {kMonitorElement, item_kind::kMonitorPanel},
-    {kShortlistElement, item_kind::kHeaderButton}, {kSearchElement, item_kind::kHeaderButton},
-    {kResizeBarElement, item_kind::kHeaderButton}, {kLanguageElement, item_kind::kHeaderButton},
-    {kHotKeysElement, item_kind::kHeaderButton},   {kLastModifiedElement, item_kind::kActivatable},
-    {kQikModeElement, item_kind::kActivatable},
+    {kClockElement, item_kind::kActivatable},        {kRootElement, item_kind::kFormPageRoot},
+    {kContainerElement, item_kind::kTabPage},        {kTabBarElement, item_kind::kTabBar},
+    {kFormAreaElement, item_kind::kTabPage},         {kMonitorElement, item_kind::kMonitorPanel},
+    {kShortlistElement, item_kind::kHeaderButton},   {kSearchElement, item_kind::kHeaderButton},
+    {kAiroElement, item_kind::kHeaderButton},        {kResizeBarElement, item_kind::kHeaderButton},
+    {kLanguageElement, item_kind::kHeaderButton},    {kHotKeysElement, item_kind::kHeaderButton},
+    {kLastModifiedElement, item_kind::kActivatable}, {kQikModeElement, item_kind::kActivatable},
 };
 
 // The buttons of the header and of the bottom row.
@@ -217,7 +220,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
 
     Prop(kTitleObject, kPropX, 24),
     Prop(kTitleObject, kPropY, 12),
-    Prop(kTitleObject, kPropWidth, 256),
+    Prop(kTitleObject, kPropWidth, 248),
     Prop(kTitleObject, kPropHeight, 40),
     Prop(kTitleObject, kPropTextColor, kAccent),
     Prop(kTitleObject, kPropTextSize, kTitleSize),
@@ -227,9 +230,9 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     EndOf(kTitleObject),
 
     // The clock: Enter or a click opens the popup that sets it.
-    Prop(kClockObject, kPropX, 456),
+    Prop(kClockObject, kPropX, 280),
     Prop(kClockObject, kPropY, 8),
-    Prop(kClockObject, kPropWidth, 176),
+    Prop(kClockObject, kPropWidth, 168),
     Prop(kClockObject, kPropHeight, 48),
     Prop(kClockObject, kPropTextColor, kText),
     Prop(kClockObject, kPropFocusedTextColor, kAccent),
@@ -239,18 +242,21 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kClockObject, kPropBorder, 0),
     EndOf(kClockObject),
 
-    // The header's buttons; those with a hint hear the pointer.
-    FRAME_BUTTON(kShortlistObject, 296, kHeaderButtonY, 144, kHeaderButtonHeight),
-    Prop(kShortlistObject, kPropReportPointer, 1),
-    EndOf(kShortlistObject),
-    FRAME_BUTTON(kSearchObject, 648, kHeaderButtonY, 120, kHeaderButtonHeight),
-    EndOf(kSearchObject),
-    FRAME_BUTTON(kResizeBarObject, 776, kHeaderButtonY, 112, kHeaderButtonHeight),
-    Prop(kResizeBarObject, kPropReportPointer, 1),
-    EndOf(kResizeBarObject),
-    FRAME_BUTTON(kLanguageObject, 896, kHeaderButtonY, 112, kHeaderButtonHeight),
+    // The header's buttons, each as wide as its longest text; those with a hint hear the pointer.
+    FRAME_BUTTON(kLanguageObject, 456, kHeaderButtonY, 92, kHeaderButtonHeight),
     Prop(kLanguageObject, kPropReportPointer, 1),
     EndOf(kLanguageObject),
+    FRAME_BUTTON(kShortlistObject, 554, kHeaderButtonY, 116, kHeaderButtonHeight),
+    Prop(kShortlistObject, kPropReportPointer, 1),
+    EndOf(kShortlistObject),
+    FRAME_BUTTON(kAiroObject, 676, kHeaderButtonY, 116, kHeaderButtonHeight),
+    Prop(kAiroObject, kPropReportPointer, 1),
+    EndOf(kAiroObject),
+    FRAME_BUTTON(kSearchObject, 798, kHeaderButtonY, 116, kHeaderButtonHeight),
+    EndOf(kSearchObject),
+    FRAME_BUTTON(kResizeBarObject, 920, kHeaderButtonY, 88, kHeaderButtonHeight),
+    Prop(kResizeBarObject, kPropReportPointer, 1),
+    EndOf(kResizeBarObject),
 
     Prop(object::kSetupContainer, kPropX, 0),
     Prop(object::kSetupContainer, kPropY, kContainerY),
@@ -1019,6 +1025,8 @@ void BuildAdvancedPage() {
   if (page == nullptr) return;
   page->hasCallback = true;
   run.advancedPage = run.Keep(std::move(page));
+  // An image without the fan tools has no fan page to open.
+  if (&OpenAiroPage == nullptr) DestroyNode(NodeFindByObjectId(run.advancedPage, kAiroObject));
   BuildMenuTabs(run.advancedPage);
   BuildMonitorPanel(run.advancedPage);
   ApplyPropertyTable(run.advancedPage, kFrameTable);
@@ -1212,7 +1220,24 @@ bool FocusLastActivatedTab() {
 
 void RetitleAdvancedPage() {
   if (lastTab != nullptr && lastTab->payload != nullptr) SelectTabByFormId(lastTab->payload->formId);
-  const GuiItem* item = CurrentRun().currentItem;
+  // The help line is that of the row with the keyboard focus, or of the row that had it last when a header button
+  // has it now, read again in the language shown now.
+  GuiRun& run = CurrentRun();
+  CView* focused = nullptr;
+  if (IKeyListener* keys = CApplication::Instance().KeyListener(0)) keys->Query(kFocusCurrent, &focused);
+  const auto rowHolding = [&](const CView* view) {
+    const GuiItem* row = nullptr;
+    ForEachNode(run.currentFormPage, [&](GuiNode* each) {
+      if (row == nullptr && view != nullptr && HasItem(*each) && each->item->kind == item_kind::kRowGroup &&
+          each->View() != nullptr && each->View()->IsAncestorOf(view)) {
+        row = each->item;
+      }
+    });
+    return row;
+  };
+  const GuiItem* row = rowHolding(focused);
+  if (row == nullptr) row = rowHolding(FindRememberedFocusControl(run.currentFormPage));
+  const GuiItem* item = row != nullptr ? row : run.currentItem;
   if (item != nullptr && item->IsQuestion()) ShowHelpOf(item->control);
 }
 
@@ -1341,8 +1366,75 @@ const CView* HeaderButton(uint32_t button) {
   return node != nullptr ? node->View() : nullptr;
 }
 
-int64_t HintedButton(const void* value, uint32_t button, StringId hint, void (*action)()) {
-  return RunHintedButton(value, HeaderButton(button), hint, action);
+// Where a header button's hint goes. The box is at least 115 x 25 and grows to its text; it always stays on the
+// screen.
+enum class HintPlace : uint8_t {
+  kBelowWhenRoom,   // 32 below the button's top, and only where the screen has room for it there
+  kBelowOrAtRight,  // the same, at the screen's right edge where the box would reach it, and above the button
+                    // where the screen ends below it (the bottom row)
+  kLeftBelow,       // 300 to the left of the button, 3 under it, 295 wide: a long text by the screen's right edge
+};
+constexpr int32_t kHintBelow = 32, kHintRoomX = 115, kHintRoomY = 57, kHintAtRight = 125;
+constexpr int32_t kHintLeastWidth = 115, kHintLeastHeight = 25;
+constexpr int32_t kWideHintLeft = 300, kWideHintGap = 3, kWideHintWidth = 295, kWideHintMostHeight = 200;
+
+int32_t ScaledX(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleX); }
+int32_t ScaledY(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleY); }
+
+void ShowHeaderHint(const CView* button, StringId text, HintPlace place) {
+  CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
+  if (tip == nullptr || button == nullptr) return;
+  const int32_t screenWidth = ScreenWidth(), screenHeight = ScreenHeight();
+  int32_t x = button->ScreenX(), y = button->ScreenY() + ScaledY(kHintBelow);
+  const bool roomRight = x + ScaledX(kHintRoomX) < screenWidth;
+  const bool roomBelow = button->ScreenY() + ScaledY(kHintRoomY) < screenHeight;
+  int32_t wrap = ScaledX(kHintWidth);
+  switch (place) {
+    case HintPlace::kBelowWhenRoom:
+      if (!roomRight || !roomBelow) return;
+      break;
+    case HintPlace::kBelowOrAtRight:
+      if (!roomRight) x = screenWidth - ScaledX(kHintAtRight);
+      break;
+    case HintPlace::kLeftBelow:
+      x = button->ScreenX() - ScaledX(kWideHintLeft);
+      y = button->ScreenY() + button->GetHeight() + ScaledY(kWideHintGap);
+      wrap = ScaledX(kWideHintWidth) - 2 * CToolTip::kInset;
+      break;
+  }
+  CView* box = tip->GetView();
+  const String hint = OwnText(text);
+  box->SetWidth(wrap + 2 * CToolTip::kInset);
+  tip->SetText(hint);
+  if (place != HintPlace::kLeftBelow) {
+    // As wide as its one line, where that is narrower than the widest hint.
+    if (const auto line = static_cast<int32_t>(tip->Label()->MeasureWidth()) + 2; line < wrap) {
+      box->SetWidth(line + 2 * CToolTip::kInset);
+      tip->SetText(hint);
+    }
+    box->SetWidth(std::max(box->GetWidth(), ScaledX(kHintLeastWidth)));
+    box->SetHeight(std::max(box->GetHeight(), ScaledY(kHintLeastHeight)));
+  } else {
+    box->SetHeight(std::min(box->GetHeight(), ScaledY(kWideHintMostHeight)));
+  }
+  if (place == HintPlace::kBelowOrAtRight && !roomBelow)
+    y = button->ScreenY() - box->GetHeight() - ScaledY(kWideHintGap);
+  box->SetX(std::clamp(x, 0, std::max(0, screenWidth - box->GetWidth())));
+  box->SetY(std::clamp(y, 0, std::max(0, screenHeight - box->GetHeight())));
+  box->SetVisible(true);
+  box->BringToFront();
+}
+
+int64_t HintedButton(const void* value, uint32_t button, StringId hint, HintPlace place, void (*action)()) {
+  switch (EventOf(value)) {
+    case ButtonEvent::kClick:
+      HideButtonHint();
+      action();
+      break;
+    case ButtonEvent::kPointerIn: ShowHeaderHint(HeaderButton(button), hint, place); break;
+    case ButtonEvent::kPointerOut: HideButtonHint(); break;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -1389,20 +1481,20 @@ int64_t RunHintedButton(const void* value, const CView* button, StringId hint, v
 }
 
 int64_t OnHotKeysButton(GuiItem*, const void* value) {
-  return HintedButton(value, kHotKeysObject, str::kHotKeysTip, &OnHotkeyHelp);
+  return HintedButton(value, kHotKeysObject, str::kHotKeysTip, HintPlace::kBelowOrAtRight, &OnHotkeyHelp);
 }
 
 int64_t OnShortlistButton(GuiItem*, const void* value) {
-  return HintedButton(value, kShortlistObject, str::kShortlistTip, &OnHotkeyShortlist);
+  return HintedButton(value, kShortlistObject, str::kShortlistTip, HintPlace::kBelowWhenRoom, &OnHotkeyShortlist);
 }
 
 int64_t OnLanguageButton(GuiItem*, const void* value) {
-  return HintedButton(value, kLanguageObject, str::kLanguageTip,
+  return HintedButton(value, kLanguageObject, str::kLanguageTip, HintPlace::kBelowWhenRoom,
                       [] { OpenLanguagePopup(HeaderButton(kLanguageObject)); });
 }
 
 int64_t OnResizeBarButton(GuiItem*, const void* value) {
-  return HintedButton(value, kResizeBarObject, str::kResizeBarTip,
+  return HintedButton(value, kResizeBarObject, str::kResizeBarTip, HintPlace::kLeftBelow,
                       [] { OpenResizeBarPopup(HeaderButton(kResizeBarObject)); });
 }
 
@@ -1459,6 +1551,8 @@ void StartMonitorPanel() {
 int64_t TickMonitorPanel(GuiItem*, const void*) {
   GuiNode* panel = NodeFindByObjectId(CurrentRun().advancedPage, object::kMonitorPanel);
   if (panel == nullptr || &GetSummaryText == nullptr) return 0;
+  // While the user works the pointer the readings wait, so that nothing moves under it.
+  if (PointerHoldsRefreshes()) return 0;
   size_t cells = 0;
   for (const MonitorSection& section : kSections) cells += section.cells.size();
   if (monitorPosition >= cells) {

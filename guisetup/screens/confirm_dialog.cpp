@@ -35,6 +35,8 @@ struct DialogTexts {
   StringId title;
   StringId message;
   bool okOnly;
+  // The question leads to what cannot be undone: Enter alone must not answer it.
+  bool cancelByDefault = false;
 };
 
 constexpr DialogTexts kDialogTexts[] = {
@@ -57,8 +59,8 @@ constexpr DialogTexts kDialogTexts[] = {
     {ConfirmDialogType::kBbsMenuExit, str::kSaveExitTitle, str::kSaveExitText, false},
     {ConfirmDialogType::kSecureEraseMessage, str::kEraseTitle, 0, true},
     {ConfirmDialogType::kSecureEraseBlockedWarning, str::kEraseTitle, str::kEraseFrozenWarning, false},
-    {ConfirmDialogType::kSecureEraseWarning, str::kEraseTitle, str::kEraseWarning, false},
-    {ConfirmDialogType::kSecureEraseLastWarning, str::kEraseTitle, str::kEraseLastWarning, false},
+    {ConfirmDialogType::kSecureEraseWarning, str::kEraseTitle, str::kEraseWarning, false, true},
+    {ConfirmDialogType::kSecureEraseLastWarning, str::kEraseTitle, str::kEraseLastWarning, false, true},
     {ConfirmDialogType::kSecureEraseRestart, str::kEraseTitle, str::kEraseFrozenRestart, false},
 };
 
@@ -139,7 +141,7 @@ bool BuildConfirmDialog(PopupDialog& dialog, ConfirmDialogType type, StringView 
   const String shownMessage = message.empty() && texts->message != 0 ? OwnText(texts->message) : String(message);
   std::vector<String> buttons{OwnText(str::kOk)};
   if (!texts->okOnly) buttons.push_back(OwnText(str::kCancel));
-  dialog.Open(OwnText(texts->title), shownMessage, buttons, 0);
+  dialog.Open(OwnText(texts->title), shownMessage, buttons, texts->cancelByDefault ? buttons.size() - 1 : 0);
   return true;
 }
 

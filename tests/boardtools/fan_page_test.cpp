@@ -4,13 +4,18 @@
 #include "boardtools/fan/curve_editor.h"
 #include "boardtools/fan/fan_data.h"
 #include "boardtools/hardware/cached_store.h"
+#include "engine/strings/strings.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/upcalls.h"
+#include "platform/services/hii_strings.h"
+#include "platform/services/variable.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/image_button.h"
+#include "widgets/controls/line_graph.h"
+#include "widgets/controls/static_text.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
@@ -90,6 +95,42 @@ TEST_F(FanPageTest, AProfileReachesTheChipAtOnceAndTheSetupOnlyInItsCache) {
   EXPECT_EQ(cached[56], kSilent);
   EXPECT_EQ(StateOf(kUndo), kStateDisabled);
   EXPECT_EQ(StateOf(kApply), kStateDisabled);
+}
+
+// The focused view's node on the fan page, if any.
+GuiNode* FocusedNode() {
+  const CView* focused = CPointerDispatcher::Instance().FocusManager().CurrentView();
+  for (const uint32_t object : {43025u, 43026u, 43027u, 43028u, 43029u}) {
+    GuiNode* node = NodeFindByObjectId(tools::FanPageRoot(), object);
+    if (node != nullptr && node->View() == focused) return node;
+  }
+  return nullptr;
+}
+
+TEST_F(FanPageTest, TheHelpLineTakesTheTextOfTheChosenProfileInEveryLanguage) {
+  const std::string languages = HiiGetSupportedLanguages(EngineHiiHandle);
+  const auto helpInEveryLanguage = [&] {
+    std::vector<String> texts;
+    for (std::string_view list = languages; !list.empty();) {
+      texts.push_back(HiiReadStringExactly(EngineHiiHandle, 265, NextLanguageCode(list)).ValueOr(u"(none)"));
+    }
+    return texts;
+  };
+  const auto shown = [] { return static_cast<CStaticText*>(Node(43093)->widget)->ValueText(); };
+  const String fixed = OwnText(266), manual = OwnText(267);
+  ASSERT_NE(fixed, manual);
+  ASSERT_EQ(std::count(languages.begin(), languages.end(), ';') + 1, 9);
+
+  for (int i = 0; i < 5 && FocusedNode() != Node(kManualButton); ++i) firmware.Press(Key::Right);
+  ASSERT_EQ(FocusedNode(), Node(kManualButton));
+  firmware.Press(Key::Enter);
+  EXPECT_THAT(helpInEveryLanguage(), testing::Each(manual));
+  EXPECT_EQ(shown(), manual);
+
+  firmware.Press(Key::Left);
+  firmware.Press(Key::Enter);
+  EXPECT_THAT(helpInEveryLanguage(), testing::Each(fixed));
+  EXPECT_EQ(shown(), fixed);
 }
 
 TEST_F(FanPageTest, TheManualPointsStartWhereTheTruncatedQuotientsPutThem) {
@@ -184,6 +225,31 @@ TEST_F(FanPagePointerTest, EnterAnswersTheApplyAllPopupThatAClickOpenedWithItsOk
   EXPECT_FALSE(PopupDialog::AnyOpen());
 }
 
+TEST_F(FanPagePointerTest, DraggingAPointShowsItsReadingInATipOfAtLeast140By25UntilTheButtonIsLetGo) {
+  ChooseFan(16);
+  Activate(Node(kManualButton));
+  firmware.RunFor(Milliseconds(200));
+  CView* point = EditorOf(16)->PointLayout().Points()[2];
+  ASSERT_TRUE(point->GetVisible());
+  CView* tip = CGuiRoot::Instance().tooltipWidget->GetView();
+  const int32_t x = point->ScreenX() + point->GetWidth() / 2, y = point->ScreenY() + point->GetHeight() / 2;
+  firmware.tablet.MoveTo(x, y);
+  firmware.RunFor(Milliseconds(100));
+  firmware.tablet.Press(x, y);
+  firmware.RunFor(Milliseconds(100));
+  firmware.tablet.MoveTo(x, y - 30);
+  firmware.RunFor(Milliseconds(100));
+  EXPECT_TRUE(tip->GetVisible());
+  EXPECT_NE(CGuiRoot::Instance().tooltipWidget->Label()->Text().find(u"\u00B0C\n"), String::npos);
+  // Two lines of reading in a box no smaller than 140 x 25.
+  EXPECT_GE(tip->GetWidth(), 140);
+  EXPECT_GE(tip->GetHeight(), 25);
+  firmware.tablet.Release(x, y - 30);
+  firmware.RunFor(Milliseconds(100));
+  EXPECT_FALSE(tip->GetVisible());
+  EXPECT_EQ(StateOf(kApply), kStateNormal);
+}
+
 // The node whose item opens the fan page, anywhere below `node`.
 GuiNode* FindAiroEntry(GuiNode* node) {
   for (; node != nullptr; node = node->nextSibling) {
@@ -215,6 +281,63 @@ TEST_F(FanPageTest, TheEasyPagesFanEntryGivesAHintUnderThePointerAndOpensThePage
   EXPECT_EQ(tools::FanPageRoot(), CurrentRun().shownPage);
 }
 
+// The easy page's fan chart (its graph of the preset curves), anywhere below `node`.
+CLineGraph* FindChart(GuiNode* node) {
+  for (; node != nullptr; node = node->nextSibling) {
+    auto* graph = node->kind == kLineGraphNode ? static_cast<CLineGraph*>(node->widget) : nullptr;
+    if (graph != nullptr && graph->PresetMode()) return graph;
+    if (CLineGraph* found = FindChart(node->firstChild)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(FanPageTest, TheEasyPagesChartTakesTheCpuFansNewProfileWhileTheFanPageIsStillOpen) {
+  SwitchToEasyMode();
+  CLineGraph* chart = FindChart(CurrentRun().easyPage);
+  ASSERT_NE(chart, nullptr);
+  const std::vector<gfx::Point> before = chart->CurvePoints();
+  ASSERT_FALSE(before.empty());
+  const int32_t profile = chart->Profile();
+
+  firmware.Press(Key::F6);
+  ASSERT_EQ(tools::FanPageRoot(), CurrentRun().shownPage);
+  firmware.Press(Key::Right);  // the CPU fan's next profile
+  firmware.Press(Key::Enter);
+  ASSERT_EQ(tools::FanPageRoot(), CurrentRun().shownPage);
+  EXPECT_NE(chart->Profile(), profile);
+  EXPECT_NE(chart->CurvePoints(), before);
+}
+
+// The fan page in each language of the string package: "Optimize All" holds its text with room on both sides.
+class FanPageLanguageTest : public DriverTest, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(GetParam())));
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    firmware.Press(Key::F6);
+    ASSERT_NE(tools::FanPageRoot(), nullptr);
+  }
+  void TearDown() override {
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+};
+
+TEST_P(FanPageLanguageTest, OptimizeAllFitsItsText) {
+  ASSERT_EQ(CachedPlatformLang(), GetParam());
+  auto* button = static_cast<CValueButton*>(NodeFindByObjectId(tools::FanPageRoot(), 43015)->widget);
+  const CView* view = button->GetView();
+  EXPECT_EQ(button->Label()->Text(), OwnText(276));
+  EXPECT_LE(button->Label()->MeasureWidth() + 2 * 16, static_cast<float>(view->GetWidth()));
+  EXPECT_EQ(view->ScreenX() + view->GetWidth(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FanPageLanguageTest,
+                         testing::Values("en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP", "de-DE", "es-ES", "ru-RU",
+                                         "ko-KR"));
+
 // A board without fan records: the page does not open, by F6 or by the entry's callback.
 class NoFanRecordsTest : public DriverTest {
  protected:
@@ -236,6 +359,23 @@ TEST_F(NoFanRecordsTest, TheFanPageDoesNotOpen) {
   OpenAiroPage(nullptr, nullptr);
   EXPECT_EQ(tools::FanPageRoot(), nullptr);
   EXPECT_EQ(CurrentRun().shownPage, shown);
+}
+
+// The fan page in French: the speed reads in the unit that a French reader expects.
+class FrenchFanPageTest : public FanPageTest {
+ protected:
+  void SetUp() override {
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("fr-FR")));
+    FanPageTest::SetUp();
+  }
+};
+
+TEST_F(FrenchFanPageTest, TheSpeedReadsInTheLanguagesOwnUnit) {
+  constexpr uint32_t kSpeedValue = 43095;
+  const auto* speed = static_cast<const CControl*>(Node(kSpeedValue)->widget);
+  ASSERT_TRUE(speed->value.has_value());
+  const String text(reinterpret_cast<const char16_t*>(speed->value->data()));
+  EXPECT_TRUE(text.ends_with(u" tr/min"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/strings/strings.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "platform/protocols/board_flash.h"
@@ -9,9 +10,12 @@
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
 #include "platform/services/variable.h"
+#include "strings/foyer/update.h"
 #include "tests/support/firmware_test.h"
 #include "textui/passwords/password_variable.h"
+#include "widgets/controls/label.h"
 #include "widgets/core/focus_manager.h"
+#include "widgets/core/gui_root.h"
 #include "widgets/core/pointer_dispatcher.h"
 
 namespace foyer::test {
@@ -121,6 +125,66 @@ TEST_F(FlashUtilityTest, TheFocusComesBackToTheFileAfterAPopupOverTheUtility) {
   firmware.Press(Key::F12, Key::Enter, Key::Enter);  // the stick, then OK on where the picture went
   EXPECT_EQ(stick.Files().size(), 2u);
   EXPECT_EQ(focused(), row);
+}
+
+CView* FindView(CView* view, uint32_t id) {
+  for (; view != nullptr; view = view->GetNext()) {
+    if (view->GetId() == id) return view;
+    if (CView* found = FindView(view->GetFirstChild(), id)) return found;
+  }
+  return nullptr;
+}
+
+// The utility is a page of its own: nothing of setup's header or footer shows around it, and the file last chosen
+// stands in its File row, whatever its check said.
+TEST_F(FlashUtilityTest, ThePageCoversTheScreenAndItsFileRowNamesTheChosenFile) {
+  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+  stick.Put(u"\\A.CAP", ByteVector(64, 0x5A));
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  PopupDialog* utility = PopupDialog::Innermost();
+  const CView* panel = utility->Panel();
+  const CGuiRoot& gui = CGuiRoot::Instance();
+  EXPECT_EQ(panel->ScreenX(), 0);
+  EXPECT_EQ(panel->ScreenY(), 0);
+  EXPECT_EQ(panel->GetWidth(), gui.screenWidth);
+  EXPECT_EQ(panel->GetHeight(), gui.screenHeight);
+  const CView* exit = utility->Button(utility->ButtonCount() - 1)->GetView();
+  EXPECT_LE(exit->ScreenY() + exit->GetHeight(), gui.screenHeight);
+  EXPECT_GT(exit->ScreenY(), gui.screenHeight * 3 / 4) << "Exit stands at the foot";
+
+  CView* chosen = FindView(utility->Panel(), 702503);
+  ASSERT_NE(chosen, nullptr);
+  const auto* name = static_cast<const CLabel*>(chosen->GetOwner());
+  EXPECT_TRUE(name->Text().empty());
+  firmware.Press(Key::Enter);            // the file: "Do you want to read this file?"
+  firmware.Press(Key::Tab, Key::Enter);  // No
+  EXPECT_EQ(name->Text(), u"fs0:\\A.CAP");
+  const CView* heading = FindView(utility->Panel(), 702489);
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(chosen->ScreenY(), heading->ScreenY());
+  EXPECT_GE(chosen->ScreenX(), heading->ScreenX() + heading->GetWidth());
+}
+
+// The stick is pulled and F12 finds no drive, which leaves no volume list; put back, its file can still be chosen.
+TEST_F(FlashUtilityTest, AFileChosenAfterACaptureFoundNoDriveReadsTheDrivesAgain) {
+  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+  stick.Put(u"\\A.CAP", ByteVector(64, 0x5A));
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  PopupDialog* utility = PopupDialog::Innermost();
+  Handle handle = stick.DeviceHandle();
+  void* volume = HandleInterface(handle, SimpleFileSystemProtocol::kGuid).ValueOr(nullptr);
+  ASSERT_EQ(UninstallInterface(handle, SimpleFileSystemProtocol::kGuid, volume), EFI_SUCCESS);
+  firmware.Press(Key::F12, Key::Enter);  // OK on "no drive"
+  ASSERT_EQ(PopupDialog::Innermost(), utility);
+  ASSERT_EQ(InstallInterface(handle, SimpleFileSystemProtocol::kGuid, volume), EFI_SUCCESS);
+
+  firmware.Press(Key::Enter);  // the file
+  ASSERT_NE(PopupDialog::Innermost(), utility);
+  EXPECT_EQ(PopupDialog::Innermost()->Title()->Text(), OwnText(str::kQikFlashTitle));
+  firmware.Press(Key::Tab, Key::Enter);  // No
+  EXPECT_EQ(PopupDialog::Innermost(), utility);
 }
 
 // A flash-update start on a machine with a setup password: the password is asked before the utility opens.

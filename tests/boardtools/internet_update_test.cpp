@@ -8,6 +8,7 @@
 #include "engine/strings/strings.h"
 #include "guisetup/popups/progress_box.h"
 #include "platform/base/byte_writer.h"
+#include "platform/protocols/ip_configuration.h"
 #include "platform/protocols/rest.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
@@ -251,6 +252,47 @@ TEST_F(InternetDownloadTest, TheDownloadGoesThroughTheUpdatesOwnClientsAndItsTim
   EXPECT_EQ(lookups.size(), 1u);
   EXPECT_EQ(connections, 1);
   EXPECT_FALSE(firmware.Running());
+}
+
+// What the update hands the board for the firmware's transfers, once connected: this station's addresses and an empty
+// resolver list, which leaves the board to pick one; never the resolver that the update's own lookup used.
+TEST_F(InternetDownloadTest, TheBoardsIpConfigurationTakesTheStationsAddressesAndNoResolver) {
+  struct Applied {
+    std::vector<String> texts;
+    ByteVector resolvers;
+    bool keep = true;
+  };
+  static std::vector<Applied> applied;
+  applied.clear();
+  for (Handle handle : LocateHandles(BoardIpConfigurationProtocol::kGuid)) {
+    void* board = HandleInterface(handle, BoardIpConfigurationProtocol::kGuid).ValueOr(nullptr);
+    ASSERT_EQ(UninstallInterface(handle, BoardIpConfigurationProtocol::kGuid, board), EFI_SUCCESS);
+  }
+  static BoardIpConfigurationProtocol board{
+      Efi([](BoardIpConfigurationProtocol::Action action, const uint64_t* index, const char16_t* station,
+             const char16_t* mask, const char16_t* gateway, Boolean keep,
+             const BoardIpConfigurationProtocol::Resolvers* resolvers) {
+        if (action != BoardIpConfigurationProtocol::kApply) return EFI_SUCCESS;
+        EXPECT_EQ(*index, BoardIpConfigurationProtocol::kAllInterfaces);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(resolvers);
+        applied.push_back({{station, mask, gateway}, ByteVector(bytes, bytes + sizeof(*resolvers)), keep != 0});
+        return EFI_SUCCESS;
+      })};
+  ASSERT_EQ(InstallProtocol(board), EFI_SUCCESS);
+
+  Open();
+  firmware.Press(Key::Tab, Key::Enter, Key::Enter);  // Fixed IP, pressed twice
+  TypeRow({u"192", u"168", u"5", u"20"});
+  TypeRow({u"255", u"255", u"255", u"0"});
+  TypeRow({u"192", u"168", u"5", u"1"});
+  TypeRow({u"192", u"168", u"5", u"9"});
+  firmware.Press(Key::Tab, Key::Enter);
+  ASSERT_TRUE(internet.Online());
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_THAT(applied[0].texts, testing::ElementsAre(u"192.168.5.20", u"255.255.255.0", u"192.168.5.1"));
+  EXPECT_EQ(applied[0].resolvers, ByteVector(sizeof(BoardIpConfigurationProtocol::Resolvers), 0));
+  EXPECT_FALSE(applied[0].keep);
+  firmware.Press(Key::Esc);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #include <cstring>
 
 #include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/dialog.h"
 #include "platform/hardware/cpu_signature.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/core/gui_root.h"
+#include "widgets/core/view.h"
 
 namespace foyer::test {
 namespace {
@@ -39,6 +42,19 @@ class ProfileSaveTest : public DriverTest {
 
   FileSystem* stick = nullptr;
 };
+
+// The page is one of its own: it covers setup's header and footer whole, and its Exit button stands at its foot.
+TEST_F(ProfileSaveTest, ThePageCoversTheScreen) {
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  const PopupDialog& page = *PopupDialog::Innermost();
+  const CGuiRoot& gui = CGuiRoot::Instance();
+  EXPECT_EQ(page.Panel()->ScreenY(), 0);
+  EXPECT_EQ(page.Panel()->GetWidth(), gui.screenWidth);
+  EXPECT_EQ(page.Panel()->GetHeight(), gui.screenHeight);
+  const CView* exit = page.Button(0)->GetView();
+  EXPECT_GT(exit->ScreenY(), gui.screenHeight * 3 / 4);
+  EXPECT_LE(exit->ScreenY() + exit->GetHeight(), gui.screenHeight);
+}
 
 TEST_F(ProfileSaveTest, ASaveThatDoesNotFitKeepsTheOldProfileWhole) {
   const ByteVector old = ToVector(ElementBytes(std::string_view("the profile saved before")));

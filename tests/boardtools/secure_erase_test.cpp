@@ -4,11 +4,18 @@
 
 #include "boardtools/erase/erase_drives.h"
 #include "boardtools/erase/erase_page.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/popups/dialog.h"
 #include "platform/services/device_path.h"
 #include "platform/services/protocol.h"
 #include "platform/uefi/device_path.h"
 #include "platform/uefi/usb.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/controls/option_list.h"
+#include "widgets/controls/static_text.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/pointer_dispatcher.h"
+#include "widgets/core/view.h"
 
 namespace foyer::test {
 namespace {
@@ -239,7 +246,7 @@ TEST_F(SecureEraseTest, TheListHoldsTheLiveNamespacesAndTheSsdsInPortOrder) {
   EXPECT_EQ(drives[2].portLabel, u"SATA6");
   const SecureEraseDevice& namespaceOne = drives[1];
   EXPECT_EQ(namespaceOne.formatCount, 2);
-  EXPECT_EQ(namespaceOne.CapacityText(), u"0.0GB");  // 4096 blocks of 4 KiB
+  EXPECT_EQ(namespaceOne.CapacityText(), u"16MB");  // 4096 blocks of 4 KiB
   // Without PCI I/O there is nothing to tell that the controller may format.
   EXPECT_EQ(namespaceOne.status, tools::DriveStatus::kNotSupported);
   EXPECT_EQ(nvme.commands[0].cdw0, 6u);
@@ -318,6 +325,85 @@ TEST_F(SecureEraseTest, FormatSizesAndProgressRead) {
   EXPECT_EQ(tools::ErasePercent(480, 480), 0u);
   EXPECT_EQ(tools::ErasePercent(480, 240), 50u);
   EXPECT_EQ(tools::ErasePercent(480, -48), 110u);
+}
+
+// Setup over one NVMe drive of 64 MiB whose namespace offers four formats: 512-byte and 4 KiB sectors, each bare and
+// with 8 bytes of metadata.
+class SecureErasePageTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    nvme.space[25] = 3;  // four formats
+    nvme.space[26] = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      nvme.space[128 + 4 * i] = i % 2 == 0 ? 0 : 8;
+      nvme.space[128 + 4 * i + 2] = i < 2 ? 9 : 12;
+    }
+    nvme.space[8] = 0x00;
+    nvme.space[9] = 0x00;
+    nvme.space[10] = 0x02;  // 2^17 blocks of 512 bytes
+    nvme.controller[524] = 1u << 2;
+    path = DevicePath().Append(PciNode{0, 4});
+    InstallInterface(controller, DevicePathProtocol::kGuid, path.get());
+    InstallInterface(controller, PciIoProtocol::kGuid, &pci.protocol);
+    InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
+    InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun() && gui::CurrentRun().currentFormPage != nullptr; }));
+    firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
+    firmware.Press(Key::Down, Key::Enter);
+    ASSERT_EQ(gui::CurrentRun().shownPage, gui::CurrentRun().secureErasePage);
+  }
+  void TearDown() override {
+    gui::QuitSetup(false);
+    firmware.RunUntil([this] { return !firmware.Running(); });
+  }
+
+  FakeNvme nvme;
+  FakePci pci{0x144D, 0xA808, 0x0001};
+  DevicePath path;
+  Handle controller = nullptr;
+};
+
+TEST_F(SecureErasePageTest, ARowTellsASmallDriveInMegabytesWithItsTextInTheMiddleOfTheRow) {
+  gui::GuiNode* capacity = gui::NodeFindByObjectId(gui::CurrentRun().secureErasePage, 65540);
+  ASSERT_NE(capacity, nullptr);
+  auto* cell = static_cast<CStaticText*>(capacity->widget);
+  EXPECT_EQ(cell->Label()->Text(), u"64MB");
+  const CView* row = capacity->parent->View();
+  const CView* text = cell->Label()->GetView();
+  EXPECT_NEAR(text->ScreenY() + text->GetHeight() / 2.0, row->ScreenY() + row->GetHeight() / 2.0, 1.0);
+}
+
+// The formats of one sector size differ in their metadata, and say so; the warnings before an erase answer Enter
+// alone with Cancel.
+TEST_F(SecureErasePageTest, TheFormatsAreToldApartAndEnterAloneEndsTheWarnings) {
+  const auto focused = [] { return CPointerDispatcher::Instance().FocusManager().CurrentView(); };
+  firmware.Press(Key::Enter);  // the drive
+  ASSERT_TRUE(gui::PopupDialog::AnyOpen());
+  const auto* formats = static_cast<const COptionList*>(focused()->GetOwner());
+  std::vector<String> rows;
+  for (int32_t i = 0; i < formats->RowCount(); ++i) rows.push_back(formats->Row(i)->Label()->Text());
+  EXPECT_THAT(rows, ElementsAre(u"512 B", u"512 B, 8 B metadata", u"4 KB (RAID mode can not be supported)",
+                                u"4 KB (RAID mode can not be supported), 8 B metadata"));
+
+  firmware.Press(Key::Down, Key::Down, Key::Enter);  // 4 KB
+  const gui::PopupDialog* warning = gui::PopupDialog::Innermost();
+  ASSERT_NE(warning, nullptr);
+  ASSERT_EQ(warning->ButtonCount(), 2u);
+  EXPECT_EQ(focused(), warning->Button(1)->GetView());
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(gui::PopupDialog::AnyOpen());
+
+  // Past the first warning by its OK, the last one waits on Cancel too.
+  firmware.Press(Key::Enter, Key::Enter, Key::Left, Key::Enter);
+  warning = gui::PopupDialog::Innermost();
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(focused(), warning->Button(1)->GetView());
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(gui::PopupDialog::AnyOpen());
+  EXPECT_TRUE(std::none_of(nvme.commands.begin(), nvme.commands.end(),
+                           [](const NvmeCommand& command) { return (command.cdw0 & 0xFF) == 0x80; }));
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ def test_erasing_the_nvme_disk_leaves_nothing_of_it_and_spares_the_other_disk(ma
         vm.key("down", "ret")
         vm.screen().save(vm.state / "lba-formats.png")
         vm.key("ret")  # 512 B
-        vm.key("ret")  # first warning: Ok
-        vm.key("ret")  # last warning: Ok
+        vm.key("left", "ret")  # first warning: Ok, beside Cancel that Enter alone would take
+        vm.key("left", "ret")  # last warning: Ok
         vm.await_log(r"secure erase of QEMU NVMe Ctrl\s+started")
         vm.await_log(r"secure erase ended with 0")
         vm.screen().save(vm.state / "erased.png")
@@ -54,11 +54,11 @@ def test_backing_out_at_each_prompt_erases_nothing(machine):
         vm.key("down", "ret")
         vm.key("esc")  # the sector-format menu
         vm.key("ret", "ret")
-        vm.key("right", "ret")  # first warning: Cancel
-        vm.key("ret", "ret", "ret")
-        vm.key("right", "ret")  # last warning: Cancel
+        vm.key("ret")  # first warning: Cancel, the default
+        vm.key("ret", "ret", "left", "ret")
+        vm.key("ret")  # last warning: Cancel
         vm.key("up", "ret")
-        vm.key("right", "ret")  # the SATA drive's warning: Cancel
+        vm.key("ret")  # the SATA drive's warning: Cancel
         vm.key("esc")
         vm.screen().save(vm.state / "leave.png")
         vm.key("ret")  # yes, leave
@@ -73,8 +73,8 @@ def test_the_sata_ssd_is_erased_with_a_password_that_it_no_longer_holds_afterwar
         nvme_before = digest(nvme)
         open_erase_page(vm)
         vm.key("ret")  # the SATA drive, first in the list
-        vm.key("ret")  # first warning: Ok
-        vm.key("ret")  # last warning: Ok
+        vm.key("left", "ret")  # first warning: Ok
+        vm.key("left", "ret")  # last warning: Ok
         vm.await_log(r"secure erase of QEMU HARDDISK\s+started")
         vm.await_log(r"secure erase ended with 0", timeout=600)
         vm.key("ret")

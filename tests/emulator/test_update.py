@@ -10,7 +10,7 @@ from emulator import BUILD
 TOOL = Path(__file__).resolve().parents[2] / "tools" / "update_capsule.py"
 SERVER = Path(__file__).resolve().parent / "update_server.py"
 ONLINE = BUILD / "foyer_online.fv"
-NETWORK_BUTTON = (769, 690)
+NETWORK_BUTTON = (793, 725)
 KEY = BUILD / "update_signing_key.pem"
 
 
@@ -90,6 +90,24 @@ def test_a_signed_capsule_on_usb_is_programmed_and_junk_or_tampered_files_are_re
     written = [int(done) for done, total in re.findall(r"update: (\d+) of (\d+) written", vm.log())]
     assert written == sorted(written) and written[0] < written[-1] == max(written)
     assert len(set(written)) > 3
+
+
+def test_with_the_switch_on_the_way_by_storage_starts_at_the_drive_list(machine, tmp_path):
+    usb = tmp_path / "usb"
+    usb.mkdir()
+    (usb / "A.CAP").write_bytes(b"not a BIOS at all " * 300)
+    with machine("update_request", usb=usb, volume=ONLINE) as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"update: the utility opens")
+        vm.settle()
+        # "via Storage Devices(s)" has the focus: chosen by its first press, taken by its second.
+        vm.press_until_logged("ret", r"update: choice 0 chosen")
+        vm.press_until_logged("ret", r"update: choice 0 taken")
+        vm.settle()
+        # Enter on the drive list lists the drive's root again, where Enter on the file list would ask about A.CAP.
+        vm.key("ret")
+        vm.await_log(r"browse: fs\d+:\\ row 0 A\.CAP", timeout=20)
 
 
 def fixed_addresses(vm, *rows):

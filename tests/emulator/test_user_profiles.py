@@ -10,7 +10,7 @@ CHECKSUM_AT, PLATFORM_AT, STORE_COUNT_AT, PAYLOAD_SIZE_AT = 40, 16, 12, 36
 # The first store is "Setup": its length, its name, its GUID and its size come before its bytes. Byte 4 is the page
 # setup opens on.
 START_MODE_AT = HEADER_SIZE + 2 + 10 + 16 + 4 + 4
-CHANGE = "Setup Opens In [Advanced mode]->[Easy mode]"
+CHANGE = "Setup Opens In [Advanced Mode]->[Easy Mode]"
 
 
 def open_profiles(vm):
@@ -95,7 +95,7 @@ def test_a_saved_profile_brings_its_settings_back_and_a_damaged_or_foreign_one_i
     assert text.startswith(b"\xff\xfe")
     lines = text[2:].decode("utf-16-le").split("\r\n")
     assert lines[0].startswith("[20") and lines[0].endswith("]")
-    assert "Setup Opens In [Advanced mode]" in lines
+    assert "Setup Opens In [Advanced Mode]" in lines
     assert lines[-1] == ""  # every line is ended
 
     saved = (usb / "A.CMO").read_bytes()

@@ -32,6 +32,7 @@
 #include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
@@ -144,7 +145,7 @@ TEST_F(EasyTest, AQueryTypedInTheSearchBoxIsSearchedWhole) {
 class FrameButtonTest : public EasyTest {
  protected:
   static constexpr uint32_t kHotKeysButton = 30733, kShortlistButton = 30735, kLanguageButton = 30738,
-                            kResizeBarButton = 30744, kQikModeButton = 30774;
+                            kAiroButton = 30739, kResizeBarButton = 30744, kQikModeButton = 30774;
 
   void SetUp() override {
     firmware.tablet.Plug();
@@ -173,20 +174,49 @@ class FrameButtonTest : public EasyTest {
 TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointer) {
   Enter();
   const int32_t width = ScreenWidth(), height = ScreenHeight();
-  // A header button has room below it, the bottom row's only above.
-  for (const uint32_t button : {kShortlistButton, kLanguageButton, kHotKeysButton}) {
-    PointAt(button);
-    ASSERT_TRUE(Hint()->GetVisible()) << button;
-    const CView* view = ButtonView(button);
+  // Below a header button at its left edge; the long ReSize BAR text to its left; the Airo hint below the pointer;
+  // the bottom row's above its button.
+  enum class Place { kBelow, kLeftBelow, kBelowPointer, kAbove };
+  const struct {
+    uint32_t button;
+    Place place;
+  } cases[] = {
+      {kShortlistButton, Place::kBelow},   {kLanguageButton, Place::kBelow}, {kResizeBarButton, Place::kLeftBelow},
+      {kAiroButton, Place::kBelowPointer}, {kHotKeysButton, Place::kAbove},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.button);
+    PointAt(each.button);
+    ASSERT_TRUE(Hint()->GetVisible());
+    const CView* view = ButtonView(each.button);
     EXPECT_GE(Hint()->GetX(), 0);
     EXPECT_LE(Hint()->GetX() + Hint()->GetWidth(), width);
     EXPECT_LE(Hint()->GetY() + Hint()->GetHeight(), height);
-    const bool below = Hint()->GetY() >= view->ScreenY() + view->GetHeight();
-    const bool above = Hint()->GetY() + Hint()->GetHeight() <= view->ScreenY();
-    EXPECT_TRUE(button == kHotKeysButton ? above : below) << button;
+    EXPECT_GE(Hint()->GetWidth(), 115);
+    EXPECT_GE(Hint()->GetHeight(), 25);
+    const int32_t pointerX = view->ScreenX() + view->GetWidth() / 2, pointerY = view->ScreenY() + view->GetHeight() / 2;
+    switch (each.place) {
+      case Place::kBelow:
+        EXPECT_EQ(Hint()->GetX(), view->ScreenX());
+        EXPECT_EQ(Hint()->GetY(), view->ScreenY() + 32);
+        break;
+      case Place::kLeftBelow:
+        EXPECT_EQ(Hint()->GetX(), view->ScreenX() - 300);
+        EXPECT_EQ(Hint()->GetY(), view->ScreenY() + view->GetHeight() + 3);
+        EXPECT_EQ(Hint()->GetWidth(), 295);
+        break;
+      case Place::kBelowPointer:
+        EXPECT_EQ(Hint()->GetX(), std::min(pointerX, width - Hint()->GetWidth()));
+        EXPECT_EQ(Hint()->GetY(), pointerY + 32);
+        break;
+      case Place::kAbove:
+        EXPECT_EQ(Hint()->GetX(), view->ScreenX());
+        EXPECT_LE(Hint()->GetY() + Hint()->GetHeight(), view->ScreenY());
+        break;
+    }
     firmware.tablet.MoveTo(width / 3, height / 2);
     firmware.RunFor(Milliseconds(200));
-    EXPECT_FALSE(Hint()->GetVisible()) << button;
+    EXPECT_FALSE(Hint()->GetVisible());
   }
   // A key puts the hint away, though the pointer stays on the button: the key may open something over it.
   PointAt(kLanguageButton);
@@ -195,9 +225,20 @@ TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointe
   EXPECT_FALSE(Hint()->GetVisible());
   firmware.tablet.MoveTo(width / 3, height / 2);
   firmware.RunFor(Milliseconds(200));
-  // A click runs the button: the favourites page, the general help, and the easy page.
+  // A click runs the button: the favourites page, the fan page, the general help, and the easy page.
   PointAt(kShortlistButton, true);
   EXPECT_TRUE(FavoritesPageShown());
+  firmware.Press(Key::Esc);
+  ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+  PointAt(kAiroButton, true);
+  ASSERT_NE(CurrentRun().shownPage, CurrentRun().advancedPage);
+  const uint32_t fans = CurrentRun().shownPage->item->kind;
+  EXPECT_FALSE(Hint()->GetVisible());
+  firmware.Press(Key::Esc);
+  ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+  firmware.Press(Key::F6);  // the button's key
+  ASSERT_NE(CurrentRun().shownPage, CurrentRun().advancedPage);
+  EXPECT_EQ(CurrentRun().shownPage->item->kind, fans);
   firmware.Press(Key::Esc);
   ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
   PointAt(kHotKeysButton, true);
@@ -235,6 +276,84 @@ TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheL
     firmware.Press(Key::Esc);
     EXPECT_FALSE(PopupDialog::AnyOpen());
   }
+  LanguageList = languages;
+  Leave();
+}
+
+TEST_F(FrameButtonTest, TheRstSwitchSpeaksTheLanguageChosenAfterItWasBuilt) {
+  Enter();
+  const std::vector<LanguageRecord> languages = LanguageList;
+  LanguageList = {{"en-US", u"English"}, {"de-DE", u"Deutsch"}};
+  const auto texts = [] {
+    CSwitch* rst = nullptr;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (rst == nullptr && node->kind == kSwitchNode && node->widget != nullptr)
+        rst = static_cast<CSwitch*>(node->widget);
+    });
+    return rst != nullptr ? rst->FirstLabel()->Text() + u"/" + rst->SecondLabel()->Text() : u"(none)";
+  };
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  EXPECT_EQ(texts(), u"On/Off");
+  firmware.Press(Key::F7);
+  PointAt(kLanguageButton, true);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(Key::Down, Key::Enter);
+  ASSERT_FALSE(PopupDialog::AnyOpen());
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  EXPECT_EQ(texts(), u"Ein/Aus");
+  // Back to English through the first page's language question.
+  firmware.Press(Key::F7);
+  GuiNode* language = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (language != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
+    const ControlRecord* control = node->item->control;
+    if (control != nullptr && control->variable == kLanguageVariable) language = node;
+  });
+  ASSERT_NE(language, nullptr);
+  for (GuiNode* child = language->firstChild; child != nullptr; child = child->nextSibling) {
+    if (child->View() != nullptr && child->View()->GetFocusable() && child->widget != nullptr) {
+      CApplication::Instance().SetFocusView(child->View());
+      break;
+    }
+  }
+  firmware.Press(Key::Enter, Key::Up, Key::Enter);
+  ASSERT_EQ(CachedPlatformLang(), "en-US");
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  EXPECT_EQ(texts(), u"On/Off");
+  LanguageList = languages;
+  Leave();
+}
+
+TEST_F(FrameButtonTest, TheHelpLineSpeaksTheLanguageChosenInTheHeader) {
+  Enter();
+  const std::vector<LanguageRecord> languages = LanguageList;
+  LanguageList = {{"en-US", u"English"}, {"fr-FR", u"Fran\u00E7ais"}, {"de-DE", u"Deutsch"}};
+  const auto help = [] {
+    GuiNode* line = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
+    const auto* control = line != nullptr ? static_cast<CControl*>(line->widget) : nullptr;
+    if (control == nullptr || !control->value) return String(u"(none)");
+    return String(reinterpret_cast<const char16_t*>(control->value->data()));
+  };
+  for (int row = 0; row < 10 && help().empty(); ++row) firmware.Press(Key::Down);
+  const String english = help();
+  ASSERT_FALSE(english.empty());
+  const auto choose = [&](int downs) {
+    PointAt(kLanguageButton, true);
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    for (int i = 0; i < downs; ++i) firmware.Press(Key::Down);
+    firmware.Press(Key::Enter);
+    ASSERT_FALSE(PopupDialog::AnyOpen());
+  };
+  choose(1);
+  const String french = help();
+  EXPECT_NE(french, english);
+  firmware.Press(Key::F7, Key::F7);
+  choose(1);
+  EXPECT_NE(help(), french);
+  EXPECT_NE(help(), english);
   LanguageList = languages;
   Leave();
 }

@@ -93,10 +93,10 @@ class FavoritesTest : public DriverTest {
 
 TEST_F(FavoritesTest, AMachineWithoutAListStartsWithTheBoardsDefaultsOnBothPages) {
   Enter();
-  EXPECT_THAT(Listed(), UnorderedElementsAre(u"Core Ratio", u"Memory Profile", u"Resizable BAR", u"Low Standby Power",
+  EXPECT_THAT(Listed(), UnorderedElementsAre(u"Core Ratio", u"Memory Profile", u"ReSize BAR", u"Low Standby Power",
                                              u"Fast Boot"));
   SelectFavoritesTab();
-  EXPECT_THAT(FavoritesFormRows(), UnorderedElementsAre(u"Core Ratio", u"Memory Profile", u"Resizable BAR",
+  EXPECT_THAT(FavoritesFormRows(), UnorderedElementsAre(u"Core Ratio", u"Memory Profile", u"ReSize BAR",
                                                         u"Low Standby Power", u"Fast Boot"));
   OnHotkeyShortlist();
   ASSERT_TRUE(FavoritesPageShown());

@@ -37,6 +37,8 @@ using namespace gui;
 
 class FormsTest : public DriverTest {
  protected:
+  explicit FormsTest(bool browserGotos = false) : driver(browserGotos) {}
+
   void Open() {
     forms_ = driver.Forms();
     firmware.Start([this] { result = SendForm({&forms_, 1}); });
@@ -518,6 +520,98 @@ TEST_F(FormsTest, ABootOverrideRowBootsItsOptionAndSetupComesBackInItsMode) {
   EXPECT_EQ(CurrentRun().currentFormPage, page);
   EXPECT_TRUE(firmware.Running());
   Leave();
+}
+
+// A driver that refuses a switched checkbox keeps the value it had, as the browser contract has it; the row reads
+// it again and shows it, and a change the driver takes is stored and shown.
+TEST_F(FormsTest, ARefusedCheckboxShowsTheValueItKeeps) {
+  Open();
+  bool refuse = true;
+  driver.onCallback = [&](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    return call.questionId == KindsDriver::kSwitch && refuse ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+  };
+  FocusByKeys(u"Switch");
+  const auto shown = [] {
+    for (GuiNode* child = Row(u"Switch")->firstChild; child != nullptr; child = child->nextSibling) {
+      if (HasItem(*child) && child->item->kind == item_kind::kValue && child->widget != nullptr &&
+          child->widget->value && !child->widget->value->empty())
+        return static_cast<int>((*child->widget->value)[0]);
+    }
+    return -1;
+  };
+  const auto cached = [] {
+    const ControlRecord& control = *Row(u"Switch")->item->control;
+    return GetVariableValueAs<uint8_t>(control.variable, KindsDriver::kSwitchOffset).ValueOr(0xFF);
+  };
+  ASSERT_EQ(shown(), 0);
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "taken");
+    refuse = refused;
+    firmware.Press(Key::Enter);
+    const uint8_t expected = refused ? 0 : 1;
+    EXPECT_EQ(cached(), expected);
+    EXPECT_EQ(shown(), expected);
+  }
+  EXPECT_EQ(CallsOf(KindsDriver::kSwitch, BrowserAction::Changing), 2u);
+  EXPECT_EQ(Focused(), FocusableIn(Row(u"Switch")));
+  Leave();
+}
+
+// The driver's form with the gotos that the browser acts on by their stores' GUIDs.
+class BrowserGotosTest : public FormsTest {
+ protected:
+  BrowserGotosTest() : FormsTest(true) {}
+};
+
+// A goto that asks for its driver to be called back hands the driver the number it names, as question and value.
+TEST_F(BrowserGotosTest, ACallBackGotoHandsItsDriverTheNumberItNames) {
+  Open();
+  FocusByKeys(u"Call back");
+  driver.calls.clear();
+  firmware.Press(Key::Enter);
+  ASSERT_EQ(driver.calls.size(), 1u);
+  EXPECT_EQ(driver.calls[0].questionId, KindsDriver::kCallBackNumber);
+  EXPECT_EQ(driver.calls[0].value, KindsDriver::kCallBackNumber);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  Leave();
+}
+
+// Saving the values, or saving them as the user's defaults, makes the language then in use the one that leaving
+// without saving goes back to.
+TEST_F(BrowserGotosTest, ASaveMakesTheLanguageInUseTheOneLeavingWithoutSavingKeeps) {
+  for (const StringView save : {u"Save values", u"Save as defaults"}) {
+    SCOPED_TRACE(testing::PrintToString(String(save)));
+    driver.onCallback = {};
+    Open();
+    // The driver's texts are English only: its rows are found before the language changes.
+    CView* port = FocusableIn(Row(u"Port"));
+    ASSERT_NE(port, nullptr);
+    FocusByKeys(save);
+    const std::string entry = CachedPlatformLang();
+    // Another language of the list, written as the language question writes it: its place in the list.
+    for (uint16_t place = 0; place < 3 && CachedPlatformLang() == entry; ++place) {
+      ASSERT_EQ(SetVariableValue(kLanguageVariable, 0, sizeof(place), &place), EFI_SUCCESS);
+    }
+    const std::string chosen = CachedPlatformLang();
+    ASSERT_NE(chosen, entry);
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    firmware.Press(Key::Enter);  // Ok
+    ASSERT_FALSE(PopupDialog::AnyOpen());
+    // The driver asks to leave its form without saving; setup asks first.
+    driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
+      if (call.questionId == KindsDriver::kPort && call.action == BrowserAction::Changed)
+        *request = BrowserActionRequest::FormDiscardExit;
+      return EFI_SUCCESS;
+    };
+    for (int presses = 0; presses < 20 && Focused() != port; ++presses) firmware.Press(Key::Up);
+    ASSERT_EQ(Focused(), port);
+    firmware.Press(u'3', Key::Enter);
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    firmware.Press(Key::Enter);  // Ok: quit without saving
+    EXPECT_EQ(CachedPlatformLang(), chosen);
+    if (firmware.Running()) Leave();
+  }
 }
 
 }  // namespace

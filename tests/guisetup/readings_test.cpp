@@ -14,6 +14,7 @@
 #include "platform/services/hii_strings.h"
 #include "platform/services/protocol.h"
 #include "strings/board/forms.h"
+#include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/core/control.h"
 
@@ -106,11 +107,14 @@ TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen
   firmware.tablet.Press(x, y);
   firmware.RunFor(Milliseconds(300));
   ASSERT_EQ(HiiWriteStringAllLanguages(forms, board::str::kReadingValue1, u"stale"), EFI_SUCCESS);
+  ASSERT_EQ(HiiWriteStringAllLanguages(EngineHiiHandle, str::kMonitorValue2, u"stale"), EFI_SUCCESS);  // the panel's
   firmware.RunFor(Seconds(3));
   EXPECT_EQ(HiiReadStringExactly(forms, board::str::kReadingValue1, "en-US").ValueOr({}), u"stale");
+  EXPECT_EQ(OwnText(str::kMonitorValue2), u"stale");
   firmware.tablet.Release(x, y);
   firmware.RunFor(Seconds(3));
   EXPECT_EQ(Shown(Child(Row(u"Processor Temperature"), item_kind::kValue)), u"48 \u00B0C");
+  EXPECT_NE(OwnText(str::kMonitorValue2), u"stale");
   Leave();
 }
 

@@ -31,6 +31,7 @@
 #include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
 #include "widgets/containers/page_container.h"
+#include "widgets/controls/tooltip.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
@@ -889,6 +890,65 @@ TEST_F(SetupTest, FormsThatADriverReplacesFromATimerAreTakenInByTheSetupLoopOnTh
   EXPECT_EQ(CurrentRun().currentFormPageNumber, number);
   EXPECT_FALSE(HiiNotificationsPending());
   EXPECT_EQ(reservedFlags(), page_flag::kTopLevel);  // still one of the engine's own, not another driver's
+  Leave();
+}
+
+// Another driver's forms change while a popup is open over its form: they are taken in at once, also while the
+// driver's own callback shows the popup, and the form shows them once the popup closes, the widget that opened it
+// still whole on the way back.
+TEST_F(SetupTest, FormsThatADriverChangesWhileAPopupIsOpenAreTakenInAndShownOnceItCloses) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.questionId == ValuesDriver::kNumber && call.action == BrowserAction::Changed) {
+      uint8_t answer = 0;
+      LocateProtocol<PostInterface>()->MessageBox(u"Values test driver", u"Stored.", 0, &answer);
+    }
+    return EFI_SUCCESS;
+  };
+  for (const bool fromCallback : {false, true}) {
+    SCOPED_TRACE(fromCallback ? "a message box of the driver's callback" : "the help popup");
+    ASSERT_EQ(driver.RebuildForms(false), EFI_SUCCESS);
+    firmware.Start([&] { SendForm({&handle, 1}); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    ASSERT_FALSE(ExtraRowShown());
+    if (fromCallback) {
+      firmware.Press(u'5', Key::Enter);
+    } else {
+      firmware.Press(Key::F1);
+    }
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    const uint64_t generation = ListGeneration;
+    ASSERT_EQ(driver.RebuildForms(true), EFI_SUCCESS);
+    firmware.RunFor(Milliseconds(300));
+    EXPECT_EQ(ListGeneration, generation + 1);  // taken in under the popup
+    EXPECT_TRUE(PopupDialog::AnyOpen());
+    firmware.Press(Key::Enter);
+    EXPECT_FALSE(PopupDialog::AnyOpen());
+    ASSERT_TRUE(firmware.RunUntil(ExtraRowShown));
+    firmware.Press(Key::Down, Key::Up);
+    Leave();
+  }
+}
+
+// A new language re-reads every text: the page is shown again whole, with the focus on the row that chose it, and
+// no hint in the old language is left over it.
+TEST_F(PointerSetupTest, ChoosingALanguageShowsThePageAgainOnTheLanguageRowWithoutAnOldHint) {
+  Enter();
+  GuiNode* row = Row(u"Language");
+  ASSERT_NE(row, nullptr);
+  Focus(row);
+  GuiNode* shortlist = NodeFindByObjectId(CurrentRun().advancedPage, 30735);
+  ASSERT_NE(shortlist, nullptr);
+  const CView* button = shortlist->View();
+  firmware.tablet.MoveTo(button->ScreenX() + button->GetWidth() / 2, button->ScreenY() + button->GetHeight() / 2);
+  firmware.RunFor(Milliseconds(300));
+  const CView* tip = CGuiRoot::Instance().tooltipWidget->GetView();
+  ASSERT_TRUE(tip->GetVisible());
+  firmware.Press(Key::Enter, Key::Down, Key::Enter);
+  EXPECT_EQ(Row(u"Language"), nullptr);  // the row reads in the new language
+  EXPECT_EQ(Focused(), ValueOf(row)->View());
+  EXPECT_FALSE(tip->GetVisible());
   Leave();
 }
 

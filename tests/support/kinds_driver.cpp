@@ -27,7 +27,16 @@ enum : StringId {
   kListTitle,
   kFirstEntry,
   kDescriptionPrompt = kFirstEntry + KindsDriver::kMostEntries,
+  kSwitchPrompt,
+  kSaveValuesPrompt,
+  kSaveUserDefaultsPrompt,
+  kCallBackPrompt,
 };
+
+// Stores whose GUID the browser knows: a question that compares one of their questions acts as the browser says.
+constexpr Guid kCommandStoreGuid = "D5E1A8C2-5B47-4C0E-9F3A-6E21B7C40D19"_guid;
+constexpr Guid kCallBackStoreGuid = "2F4B7E90-63A1-4C58-B9D2-08E5C1A7F364"_guid;
+constexpr uint16_t kCommandMarker = 0x60, kCallBackMarker = 0x61;
 
 ByteVector Strings(StringView configuration) {
   constexpr uint8_t kUcs2Block = 0x14, kEndBlock = 0x00;
@@ -44,14 +53,22 @@ ByteVector Strings(StringView configuration) {
   text(u"Entries");
   for (size_t i = 1; i <= KindsDriver::kMostEntries; ++i) text(u"Entry " + String(1, static_cast<char16_t>(u'0' + i)));
   text(u"Description");
+  text(u"Switch");
+  text(u"Save values");
+  text(u"Save as defaults");
+  text(u"Call back");
   body.Write(kEndBlock);
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
 
-ByteVector FormsPackage(size_t entries) {
+ByteVector FormsPackage(size_t entries, bool browserGotos) {
   IfrBuilder ifr;
   ifr.FormSet(KindsDriver::kFormSet, kTitle, kTitle, {PlatformSetupClassGuid}, [&] {
     ifr.VarStore(1, KindsDriver::kStoreGuid, kStoreName, KindsDriver::kStoreSize);
+    if (browserGotos) {
+      ifr.VarStore(2, kCommandStoreGuid, "SetupCommand", 2);
+      ifr.VarStore(3, kCallBackStoreGuid, "DynamicItems", 2);
+    }
     ifr.Form(1, kTitle, [&] {
       StringId prompt = kFirstNumberPrompt;
       for (const KindsDriver::Number& number : KindsDriver::Numbers()) {
@@ -71,6 +88,35 @@ ByteVector FormsPackage(size_t entries) {
                  kShortest, kLongest);
       ifr.Action(kApplyPrompt, kApplyPrompt, {.questionId = KindsDriver::kApply, .flags = question_flag::kCallback},
                  kApplyConfiguration);
+      ifr.Checkbox(kSwitchPrompt, kSwitchPrompt,
+                   {.questionId = KindsDriver::kSwitch,
+                    .varStore = 1,
+                    .offset = KindsDriver::kSwitchOffset,
+                    .flags = question_flag::kCallback});
+      if (browserGotos) {
+        // The markers the special gotos compare: never shown.
+        struct Marker {
+          uint16_t question, store;
+        };
+        for (const Marker marker : {Marker{kCommandMarker, 2}, Marker{kCallBackMarker, 3}}) {
+          ifr.SuppressIf([&] { ifr.Operator(IfrOp::True); },
+                         [&] {
+                           ifr.Numeric(kTitle, kTitle, {.questionId = marker.question, .varStore = marker.store},
+                                       kSize2 | kUnsigned, 0, 0xFFFF, 1);
+                         });
+        }
+        struct Special {
+          uint16_t marker, number;
+          StringId prompt;
+        };
+        for (const Special special :
+             {Special{kCommandMarker, KindsDriver::kSaveValuesCommand, kSaveValuesPrompt},
+              Special{kCommandMarker, KindsDriver::kSaveUserDefaultsCommand, kSaveUserDefaultsPrompt},
+              Special{kCallBackMarker, KindsDriver::kCallBackNumber, kCallBackPrompt}}) {
+          ifr.SuppressIf([&] { ifr.EqIdVal(special.marker, special.number); },
+                         [&] { ifr.Goto(1, special.prompt, special.prompt); });
+        }
+      }
     });
     ifr.Form(KindsDriver::kListForm, kListTitle, [&] {
       for (size_t i = 0; i < entries; ++i) ifr.Text(static_cast<StringId>(kFirstEntry + i));
@@ -95,7 +141,7 @@ const std::vector<KindsDriver::Number>& KindsDriver::Numbers() {
 
 KindsDriver* KindsDriver::current_ = nullptr;
 
-KindsDriver::KindsDriver() {
+KindsDriver::KindsDriver(bool browserGotos) : browserGotos_(browserGotos) {
   current_ = this;
   access_.ExtractConfig = Efi(
       [](HiiConfigAccessProtocol*, const char16_t* request, const char16_t** progress, char16_t** results) -> Status {
@@ -117,7 +163,9 @@ KindsDriver::KindsDriver() {
   access_.Callback = Efi([](HiiConfigAccessProtocol*, BrowserAction action, uint16_t questionId, uint8_t,
                             IfrTypeValue* value, BrowserActionRequest* request) -> Status {
     KindsDriver& self = *current_;
-    self.calls.push_back({action, questionId});
+    uint64_t number = 0;
+    if (value != nullptr) std::memcpy(&number, value, sizeof(number));
+    self.calls.push_back({action, questionId, number});
     // The list form is written when its goto is chosen, before the browser opens it.
     if (questionId == kOpenList && action == BrowserAction::Changing) {
       if (const Status status = self.FillList(); Failed(status)) return status;
@@ -132,7 +180,7 @@ KindsDriver::KindsDriver() {
   const String configuration = u"GUID=" + BytesToHexConfig(BytesOf(kStoreGuid)) + u"&NAME=" +
                                StringToHexConfig(u"KindsStore") + u"&PATH=" + BytesToHexConfig(path_.View()) +
                                u"&OFFSET=0014&WIDTH=0001&VALUE=01";
-  const ByteVector forms = FormsPackage(0), strings = Strings(configuration);
+  const ByteVector forms = FormsPackage(0, browserGotos_), strings = Strings(configuration);
   hii_ = AddHiiPackageList(MakeHiiPackageList(kListGuid, {forms, strings}), handle_).ValueOr(nullptr);
 }
 
@@ -145,7 +193,7 @@ Status KindsDriver::RemoveForms() {
 
 Status KindsDriver::FillList() {
   auto* database = TRY(RequireProtocol<HiiDatabaseProtocol>());
-  const ByteVector list = MakeHiiPackageList(kListGuid, {FormsPackage(std::min(entries, kMostEntries))});
+  const ByteVector list = MakeHiiPackageList(kListGuid, {FormsPackage(std::min(entries, kMostEntries), browserGotos_)});
   return database->UpdatePackageList(database, hii_, reinterpret_cast<const HiiPackageListHeader*>(list.data()));
 }
 

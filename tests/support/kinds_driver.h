@@ -2,8 +2,9 @@
 
 // A driver whose forms hold the question kinds that the platform's own drivers use: hexadecimal and unsigned
 // numbers of every width, a goto that fills the form it opens in its callback, an ACTION with a configuration
-// string, and an INCONSISTENT_IF. Its Callback answers as a test chooses; it records every call and every
-// configuration routed to it.
+// string, an INCONSISTENT_IF, an interactive checkbox, and gotos that the browser acts on by a store's GUID (a
+// command of the browser's own, a call back with a number). Its Callback answers as a test chooses; it records every
+// call and every configuration routed to it.
 
 #include <functional>
 #include <vector>
@@ -37,8 +38,14 @@ class KindsDriver {
   static constexpr uint16_t kListForm = 2;
   static constexpr uint16_t kDescription = 0x52;  // a STRING of 3 to 12 characters at kDescriptionOffset
   static constexpr uint16_t kDescriptionOffset = 32;
+  static constexpr uint16_t kSwitch = 0x53;  // an interactive checkbox at kSwitchOffset
+  static constexpr uint16_t kSwitchOffset = 24;
+  // Gotos that ask the browser to save the values (command 3) or to save them as the user's defaults (command 6),
+  // and one that has the browser call this driver back with kCallBackNumber.
+  static constexpr uint16_t kSaveValuesCommand = 3, kSaveUserDefaultsCommand = 6, kCallBackNumber = 7;
 
-  KindsDriver();
+  // With `browserGotos` the form has the gotos that the browser acts on; their stores take the GUIDs of the board's.
+  explicit KindsDriver(bool browserGotos = false);
   ~KindsDriver();
 
   HiiHandle Forms() const { return hii_; }
@@ -50,6 +57,7 @@ class KindsDriver {
   struct Call {
     BrowserAction action;
     uint16_t questionId;
+    uint64_t value;  // the callback's value, read as 64 bits
   };
   std::vector<Call> calls;
   std::vector<String> routed;  // every configuration RouteConfig got
@@ -69,6 +77,7 @@ class KindsDriver {
   DevicePath path_;
   HiiConfigAccessProtocol access_{};
   HiiHandle hii_ = nullptr;
+  bool browserGotos_ = false;
 };
 
 }  // namespace foyer::test

@@ -11,6 +11,7 @@
 namespace foyer {
 
 CLabel::CLabel(CView* parent) {
+  SetClassInfo(kLabelClass);
   auto* view = new CView(parent);
   view->SetOwner(this);
   view->SetHasContent(true);

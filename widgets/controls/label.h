@@ -16,6 +16,9 @@ namespace foyer {
 
 enum LabelAlign : int32_t { kLabelStart = 0, kLabelCenter = 1, kLabelEnd = 2 };
 
+// The name that IsKindOf knows a label by, so that a walk of the views can find every text on screen.
+inline constexpr char16_t kLabelClass[] = u"CLabel";
+
 class CLabel : public CWidget {
  public:
   static constexpr int32_t kDefaultTextSize = 18;

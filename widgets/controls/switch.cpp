@@ -133,12 +133,11 @@ void CSwitch::ReportRequest(int32_t position) {
 
 void CSwitch::FillTexts(bool capitals) {
   const bool onOff = textMode == kSwitchOnOff;
-  if (firstText_.empty()) {
-    firstText_ = onOff ? OwnText(capitals ? str::kSwitchOnCaps : str::kSwitchOn) : OwnText(str::kSwitchPwm);
-  }
-  if (secondText_.empty()) {
-    secondText_ = onOff ? OwnText(capitals ? str::kSwitchOffCaps : str::kSwitchOff) : OwnText(str::kSwitchDc);
-  }
+  // The first fill chooses the texts; later ones read the same strings again, in the language shown now.
+  if (!capitalTexts_) capitalTexts_ = capitals;
+  capitals = *capitalTexts_;
+  firstText_ = onOff ? OwnText(capitals ? str::kSwitchOnCaps : str::kSwitchOn) : OwnText(str::kSwitchPwm);
+  secondText_ = onOff ? OwnText(capitals ? str::kSwitchOffCaps : str::kSwitchOff) : OwnText(str::kSwitchDc);
   first_->SetText(firstText_);
   second_->SetText(secondText_);
   OnXChanged();

@@ -71,6 +71,8 @@ class CSwitch : public CControl {
   CLabel* first_ = nullptr;
   CLabel* second_ = nullptr;
   String firstText_, secondText_;
+  // Whether the texts are the capital ones; set by the first fill, which chooses them.
+  std::optional<bool> capitalTexts_;
   CView* track_ = nullptr;
   std::array<std::optional<Guid>, kImageSources> files_;
   std::array<uint16_t, kImageSources> ids_{};

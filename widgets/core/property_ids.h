@@ -40,7 +40,7 @@ enum PropertyId : uint32_t {
   kPropHoveredBackColor = 337,
   kPropHoveredFocusedBackColor = 338,
   kPropDisabledBackColor = 339,
-  kPropDirection = 340,  // 340 to 347: layout words, which each container reads as its Part says
+  kPropDirection = 340,  // 340 to 347: layout words, which each container reads in its own way
   kPropCrossSize = 341,
   kPropLeftMargin = 342,
   kPropTopMargin = 343,

@@ -1,0 +1,280 @@
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/forms/records.h"
+#include "engine/strings/string_table.h"
+#include "engine/strings/strings.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
+#include "guisetup/core/gui_setup.h"
+#include "guisetup/core/item_events.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/screens/advanced_page.h"
+#include "platform/graphics/text.h"
+#include "platform/services/hii_packages.h"
+#include "platform/services/variable.h"
+#include "strings/board.h"
+#include "strings/foyer.h"
+#include "strings/health.h"
+#include "tests/support/firmware_test.h"
+#include "widgets/controls/label.h"
+#include "widgets/controls/switch.h"
+#include "widgets/core/gui_root.h"
+#include "widgets/core/view.h"
+#include "widgets/media/text_box.h"
+#include "widgets/media/ui_fonts.h"
+
+namespace foyer::test {
+namespace {
+
+using namespace gui;
+
+constexpr const char* kLanguages[] = {"en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP",
+                                      "de-DE", "es-ES", "ru-RU",  "ko-KR"};
+// Half a pixel of rounding either way.
+constexpr float kSlack = 1;
+// The least room beside a centred text, as on a button.
+constexpr int32_t kCentredInset = 8;
+
+std::string Narrow(StringView text) {
+  std::string out;
+  for (const char16_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6), out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | c >> 12), out += static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+          out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Every label on screen whose text runs out of its box: wider than a one-line box, taller than a wrapped one, or
+// with a word wider than the box, which the wrap would break inside the word.
+class Misfits {
+ public:
+  // Only the texts under the view.
+  void CheckUnder(CView* view, const std::string& where) {
+    where_ = where;
+    Walk(view);
+  }
+  void Check(const std::string& where) {
+    where_ = where;
+    Walk(CGuiRoot::Instance().screenView);
+    // A switch's two texts each stand on their own half of the track, clear of the knob.
+    ForEachNode(CurrentRun().basePage, [this](GuiNode* node) {
+      if (node->kind != kSwitchNode || node->widget == nullptr || !node->View()->IsOnScreen()) return;
+      const auto* control = static_cast<CSwitch*>(node->widget);
+      for (CLabel* label : {control->FirstLabel(), control->SecondLabel()}) {
+        const CView* half = label->GetView();
+        const int32_t room = half->GetParent()->GetWidth() / 2 - kCentredInset;
+        if (half->GetVisible() && label->MeasureWidth() > static_cast<float>(room) + kSlack) {
+          Report(label->Text(), "is " + std::to_string(int(label->MeasureWidth())) + " wide on a switch's half of",
+                 static_cast<float>(room));
+        }
+      }
+    });
+  }
+  const std::vector<std::string>& Found() const { return found_; }
+
+ private:
+  void Walk(CView* view) {
+    for (CView* child = view != nullptr ? view->GetFirstChild() : nullptr; child != nullptr; child = child->GetNext()) {
+      if (!child->GetVisible()) continue;
+      if (child->GetOwner() != nullptr && child->GetOwner()->IsKindOf(kLabelClass)) {
+        Label(*static_cast<CLabel*>(child->GetOwner()), *child);
+      }
+      Walk(child);
+    }
+  }
+
+  void Label(CLabel& label, const CView& view) {
+    const String& text = label.Text();
+    if (text.empty() || view.GetWidth() <= 0 || view.GetHeight() <= 0) return;
+    // A label sized by its text fits itself, so it is its parent, a button or a field, that must hold it.
+    const CView* parent = view.GetParent();
+    if ((view.GetAutoWidth() || view.GetAutoSize()) && parent != nullptr && parent->GetWidth() > 0 &&
+        (view.GetX() < 0 || view.GetX() + view.GetWidth() > parent->GetWidth())) {
+      Report(text,
+             "runs from " + std::to_string(view.GetX()) + " to " + std::to_string(view.GetX() + view.GetWidth()) +
+                 " in a box of",
+             static_cast<float>(parent->GetWidth()));
+      return;
+    }
+    // A text centred in its parent, as on a button, keeps clear of the parent's edges.
+    const int32_t leftGap = view.GetX(),
+                  rightGap = parent != nullptr ? parent->GetWidth() - view.GetX() - view.GetWidth() : 0;
+    if ((view.GetAutoWidth() || view.GetAutoSize()) && parent != nullptr && std::abs(leftGap - rightGap) <= 2 &&
+        std::min(leftGap, rightGap) < kCentredInset) {
+      Report(text, "leaves " + std::to_string(std::min(leftGap, rightGap)) + " beside it in a box of",
+             static_cast<float>(parent->GetWidth()));
+      return;
+    }
+    const auto room = static_cast<float>(view.GetWidth() - 2 * label.marginX - label.rightInset - label.leftIndent);
+    const auto height = static_cast<float>(view.GetHeight() - 2 * label.marginY);
+    gfx::Paint paint;
+    paint.textSize = static_cast<float>(label.textSize);
+    paint.typeface = gfx::RefPtr<gfx::Typeface>(FindUiFont(label.Font() ? &*label.Font() : nullptr));
+    if (!label.multiLine) {
+      const float width = label.MeasureWidth();
+      if (width > room + kSlack) Report(text, "is " + std::to_string(int(width)) + " wide in", room);
+      return;
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = start;
+      while (end < text.size() && text[end] != u' ' && text[end] != u'\n' && text[end] != u'\r') ++end;
+      const float word = static_cast<float>(CTextBox::MeasureText(text.data() + start, text.data() + end, paint));
+      // Ideographic text breaks anywhere, so only a Latin, Cyrillic or Hangul word counts.
+      const bool breaksAnywhere = end > start && text[start] >= 0x2E80 && text[start] < 0xAC00;
+      if (!breaksAnywhere && word > room + kSlack) {
+        Report(text,
+               "has the word \"" + Narrow(StringView(text).substr(start, end - start)) + "\" " +
+                   std::to_string(int(word)) + " wide in",
+               room);
+        return;
+      }
+      start = end + 1;
+    }
+    const float needed = label.TextHeight(room, label.WrapMode());
+    if (needed > height + kSlack) {
+      Report(text, "is " + std::to_string(int(needed)) + " high at a width of " + std::to_string(int(room)) + " in",
+             height);
+    }
+  }
+
+  void Report(StringView text, const std::string& what, float room) {
+    found_.push_back(where_ + ": \"" + Narrow(text) + "\" " + what + " " + std::to_string(int(room)));
+  }
+
+  std::string where_;
+  std::vector<std::string> found_;
+};
+
+class TextsTest : public DriverTest {
+ protected:
+  void SetUp() override {}
+
+  void Start(const char* language, bool first) {
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
+    if (first) {
+      DriverTest::SetUp();
+    } else {
+      Reboot();
+    }
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+};
+
+// Each screen with the most text, in each language, goes through the product's own layout and font.
+TEST_F(TextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
+  Misfits misfits;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    Start(language, language == kLanguages[0]);
+    const std::string in = std::string(language) + " ";
+    for (int tab = 0; tab < 6; ++tab) {
+      misfits.Check(in + "tab " + std::to_string(tab));
+      firmware.Press(Key::Right);
+    }
+    // Every form page, opened as a goto or the back row opens it, and the help of each of its rows in the help line.
+    GuiNode* helpLine = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
+    ASSERT_NE(helpLine, nullptr);
+    for (uint16_t number = 0; number < Forms().pages.Count(); ++number) {
+      const PageRecord* page = FindPageByIndex(number);
+      if (page == nullptr || !page->ServesForm()) continue;
+      GuiOpenFormPageByNumber(number);
+      firmware.RunFor(Milliseconds(50));
+      const std::string form = in + "form " + std::to_string(page->formId);
+      misfits.Check(form);
+      ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+        if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->rowHandler == nullptr) return;
+        node->item->rowHandler(node->item, nullptr);
+        misfits.CheckUnder(helpLine->View(), form + " help");
+      });
+    }
+    GuiOpenFormPageByNumber(FindPageByFormId(kRootFormId) != nullptr ? FindPageByFormId(kRootFormId)->pageNumber : 0);
+    firmware.Press(Key::F1);
+    misfits.Check(in + "help");
+    firmware.Press(Key::Esc, Key::F10);
+    misfits.Check(in + "save");
+    firmware.Press(Key::Esc, Key::F5);
+    misfits.Check(in + "defaults");
+    firmware.Press(Key::Esc, Key::Esc);
+    misfits.Check(in + "exit");
+    firmware.Press(Key::Esc, Key::F3);
+    misfits.Check(in + "shortlist");
+    firmware.Press(Key::Esc, Key::F9);
+    misfits.Check(in + "search");
+    firmware.Press(Key::Esc, Key::F7);
+    misfits.Check(in + "easy page");
+    firmware.Press(Key::F8);
+    misfits.Check(in + "boot menu");
+    firmware.Press(Key::Esc);
+    firmware.Press(Key::F6);
+    misfits.Check(in + "fan page");
+    firmware.Press(Key::Esc);
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
+// The update utility, which setup opens at once when it was asked for before the reset.
+TEST_F(TextsTest, EveryTextOfTheUpdateUtilityFitsItsBoxInEveryLanguage) {
+  constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+  Misfits misfits;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    ASSERT_EQ(WriteVariableAs(kQuickUpdate, kPersistentBoot, uint8_t{1}), EFI_SUCCESS);
+    Start(language, language == kLanguages[0]);
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    misfits.Check(std::string(language) + " update utility");
+    firmware.Press(Key::Esc);
+    misfits.Check(std::string(language) + " leaving the update utility");
+    firmware.Press(Key::Enter);
+    QuitSetup(false);
+    ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
+// Every character of every text of the three string packages, in every language, has a glyph in the fonts.
+TEST_F(TextsTest, EveryCharacterOfEveryTextHasAGlyph) {
+  LoadAssets(firmware);
+  ASSERT_EQ(LoadUiFonts(), EFI_SUCCESS);
+  gfx::Paint paint;
+  paint.typeface = gfx::RefPtr<gfx::Typeface>(FindUiFont(nullptr));
+  paint.textSize = CLabel::kDefaultTextSize;
+  ASSERT_NE(paint.typeface.get(), nullptr);
+  // A character of no font is seen as missing.
+  ASSERT_EQ(gfx::GetGlyphAdvance(U'\uE000', paint).typefaceId, 0u);
+  const ByteSpan packages[] = {str::PackageList(), board::str::PackageList(), board::health_str::PackageList()};
+  std::vector<std::string> missing;
+  for (const ByteSpan list : packages) {
+    const auto handle = AddHiiPackageList(list);
+    ASSERT_TRUE(handle);
+    for (const char* language : kLanguages) {
+      const auto table = ReadStringTable(*handle, language);
+      ASSERT_TRUE(table) << language;
+      ASSERT_GT(table->size(), 1u) << language;
+      for (const String& text : *table) {
+        for (const char16_t c : text) {
+          if (c >= u' ' && gfx::GetGlyphAdvance(c, paint).typefaceId == 0) {
+            missing.push_back(std::string(language) + ": U+" + std::to_string(c) + " in \"" + Narrow(text) + "\"");
+          }
+        }
+      }
+    }
+  }
+  ReleaseUiFonts();
+  EXPECT_THAT(missing, ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace foyer::test
