@@ -10,7 +10,6 @@
 namespace foyer {
 namespace {
 
-constexpr size_t kContainerCountField = 13;
 constexpr size_t kOptionTypeField = 5;  // ONE_OF_OPTION: option string, flags, type
 constexpr uint8_t kOptionTypeMask = 0x03;
 constexpr size_t kCompareQuestionField = 2;
@@ -153,7 +152,7 @@ uint16_t GetControlStorageWidth(const ControlRecord& control) {
     case ControlType::Numeric:
     case ControlType::Password:
     case ControlType::String: return GetQuestionStorageWidth(OpcodeOf(control));
-    case ControlType::OrderedList: return FieldOf<uint8_t>(OpcodeOf(control), kContainerCountField);
+    case ControlType::OrderedList: return OpcodeFields<IfrOrderedListOp>(OpcodeOf(control)).maxContainers;
     default: return 0;
   }
 }
