@@ -354,6 +354,83 @@ struct [[gnu::packed]] IfrRuleOp {
 };
 static_assert(sizeof(IfrRuleOp) == 3);
 
+// A WARNING_IF adds the seconds its warning stays up.
+struct [[gnu::packed]] IfrWarningIfOp {
+  IfrCheckIfOp check;
+  uint8_t timeOut;
+};
+static_assert(sizeof(IfrWarningIfOp) == 5);
+
+// The opcodes that compare a question's value start with the question: QUESTION_REF1, EQ_ID_VAL, EQ_ID_ID and
+// EQ_ID_VAL_LIST.
+struct [[gnu::packed]] IfrQuestionRef1Op {
+  IfrOpHeader header;
+  uint16_t questionId;
+};
+static_assert(sizeof(IfrQuestionRef1Op) == 4);
+
+struct [[gnu::packed]] IfrEqIdIdOp {
+  IfrOpHeader header;
+  uint16_t questionId1;
+  uint16_t questionId2;
+};
+static_assert(sizeof(IfrEqIdIdOp) == 6);
+
+// EQ_ID_VAL_LIST: the question and how many u16 values follow.
+struct [[gnu::packed]] IfrEqIdValListOp {
+  IfrOpHeader header;
+  uint16_t questionId;
+  uint16_t listLength;
+};
+static_assert(sizeof(IfrEqIdValListOp) == 6);
+
+// QUESTION_REF3 comes in three lengths: the bare opcode, then with a device path, then with a form set as well.
+struct [[gnu::packed]] IfrQuestionRef3WithPathOp {
+  IfrOpHeader header;
+  StringId devicePath;
+};
+static_assert(sizeof(IfrQuestionRef3WithPathOp) == 4);
+
+struct [[gnu::packed]] IfrQuestionRef3WithFormSetOp {
+  IfrQuestionRef3WithPathOp withPath;
+  Guid formSet;
+};
+static_assert(sizeof(IfrQuestionRef3WithFormSetOp) == 20);
+
+struct [[gnu::packed]] IfrRuleRefOp {
+  IfrOpHeader header;
+  uint8_t ruleId;
+};
+static_assert(sizeof(IfrRuleRefOp) == 3);
+
+struct [[gnu::packed]] IfrStringRef1Op {
+  IfrOpHeader header;
+  StringId stringId;
+};
+static_assert(sizeof(IfrStringRef1Op) == 4);
+
+// TO_STRING, FIND and SPAN carry one byte of format or flags.
+struct [[gnu::packed]] IfrFormatOp {
+  IfrOpHeader header;
+  uint8_t format;
+};
+static_assert(sizeof(IfrFormatOp) == 3);
+
+struct [[gnu::packed]] IfrMatch2Op {
+  IfrOpHeader header;
+  Guid syntaxType;
+};
+static_assert(sizeof(IfrMatch2Op) == 18);
+
+// GET and SET: which store, where in it, and the value's type.
+struct [[gnu::packed]] IfrGetSetOp {
+  IfrOpHeader header;
+  uint16_t varStoreId;
+  uint16_t varStoreInfo;
+  uint8_t varStoreType;
+};
+static_assert(sizeof(IfrGetSetOp) == 7);
+
 struct [[gnu::packed]] IfrEqIdValOp {
   IfrOpHeader header;
   uint16_t questionId;
