@@ -18,9 +18,6 @@ uint8_t AccessLevel = kAccessNotDecided;
 
 namespace {
 
-constexpr size_t kCheckTextField = 2;
-constexpr size_t kWarningTimeoutField = 4;
-
 HiiHandle HandleOf(uint64_t handle) { return reinterpret_cast<HiiHandle>(handle); }
 
 uint8_t AccessBits(const ControlRecord& control) {
@@ -197,7 +194,8 @@ String CheckText(const ControlRecord& check) {
   if (!ifr) return {};
   const Result<IfrOpcode> opcode = ReadIfrOpcode(*ifr, static_cast<size_t>(check.Condition() - ifr->data()));
   if (!opcode) return {};
-  const StringId id = opcode->Field<StringId>(kCheckTextField).ValueOr(kInvalidStringId);
+  const Result<IfrCheckIfOp> fields = opcode->Fields<IfrCheckIfOp>();
+  const StringId id = fields ? fields->error : kInvalidStringId;
   if (id == kInvalidStringId) return {};
   return HiiText(HandleOf(check.handle), id);
 }
@@ -206,7 +204,7 @@ uint8_t WarningTimeout(const ControlRecord& check) {
   const Result<ByteSpan> ifr = ExpressionBytesHolding(check.Condition());
   if (!ifr) return 0;
   const Result<IfrOpcode> opcode = ReadIfrOpcode(*ifr, static_cast<size_t>(check.Condition() - ifr->data()));
-  return opcode ? opcode->Field<uint8_t>(kWarningTimeoutField).ValueOr(0) : 0;
+  return opcode ? opcode->Fields<IfrWarningIfOp>().ValueOr({}).timeOut : 0;
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ Status Evaluation::Carry(const IfrOpcode& opcode, size_t& next) {
       return Push(Uint64Value(~value.Number()));
     }
     case IfrOp::RuleRef: return Push(TRY(RuleRef(opcode)));
-    case IfrOp::QuestionRef1: return Push(TRY(Question(TRY(opcode.Field<uint16_t>(2)), site_.page)));
+    case IfrOp::QuestionRef1:
+      return Push(TRY(Question(TRY(opcode.Fields<IfrQuestionRef1Op>()).questionId, site_.page)));
     case IfrOp::QuestionRef2: return Push(TRY(Question(TRY(PopQuestionId()), site_.page)));
     case IfrOp::QuestionRef3: return Push(TRY(QuestionRef3(opcode, TRY(PopQuestionId()))));
     case IfrOp::This: return Push(TRY(Question(site_.questionId, site_.page)));

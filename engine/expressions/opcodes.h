@@ -22,10 +22,15 @@ struct IfrOpcode {
   size_t Next() const { return at + bytes.size(); }
   bool Is(IfrOp other) const { return op == other; }
 
-  // A field after the header; a field that the opcode is too short for fails.
+  // The opcode's fixed fields as their layout; an opcode too short for the layout fails.
   template <typename T>
-  Result<T> Field(size_t offset) const {
-    return ReadAt<T>(bytes, offset);
+  Result<T> Fields() const {
+    return ReadAt<T>(bytes, 0);
+  }
+  // What follows the layout `T`, read as a `V`.
+  template <typename T, typename V>
+  Result<V> After() const {
+    return ReadAt<V>(bytes, sizeof(T));
   }
 };
 

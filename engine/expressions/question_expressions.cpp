@@ -10,12 +10,7 @@
 namespace foyer {
 namespace {
 
-constexpr size_t kContainerCountField = 13;
-constexpr size_t kOptionTypeField = 5;  // ONE_OF_OPTION: option string, flags, type
 constexpr uint8_t kOptionTypeMask = 0x03;
-constexpr size_t kCompareQuestionField = 2;
-constexpr size_t kCompareValueField = 4;
-constexpr size_t kFirstListValueField = 6;
 
 // Private copies keep room for a small header of their own past the question opcode.
 constexpr size_t kIfrCopyEntrySize = 28;
@@ -104,7 +99,7 @@ uint32_t VariableOfQuestion(const ControlRecord& control, uint16_t questionId) {
 uint32_t ConditionQuestionVariableAt(const ControlRecord& control, ByteSpan ifr, size_t condition) {
   const std::optional<IfrOpcode> comparison = DirectComparison(ifr, condition);
   if (!comparison) return 0;
-  return VariableOfQuestion(control, comparison->Field<uint16_t>(kCompareQuestionField).ValueOr(0));
+  return VariableOfQuestion(control, comparison->Fields<IfrQuestionRef1Op>().ValueOr({}).questionId);
 }
 
 const SpecialControlRecord* SpecialRecordFor(uint32_t variable) {
@@ -153,7 +148,7 @@ uint16_t GetControlStorageWidth(const ControlRecord& control) {
     case ControlType::Numeric:
     case ControlType::Password:
     case ControlType::String: return GetQuestionStorageWidth(OpcodeOf(control));
-    case ControlType::OrderedList: return FieldOf<uint8_t>(OpcodeOf(control), kContainerCountField);
+    case ControlType::OrderedList: return OpcodeFields<IfrOrderedListOp>(OpcodeOf(control)).maxContainers;
     default: return 0;
   }
 }
@@ -186,7 +181,7 @@ uint16_t EvaluateValueExpression(const ControlRecord& control, MutableByteSpan v
   uint16_t width = 0;
   if (control.Is(ControlType::OrderedList)) {
     if (!firstOption) return 0;
-    width = static_cast<uint16_t>(1u << (firstOption->Field<uint8_t>(kOptionTypeField).ValueOr(0) & kOptionTypeMask));
+    width = static_cast<uint16_t>(1u << (firstOption->Fields<IfrOneOfOptionOp>().ValueOr({}).type & kOptionTypeMask));
   } else {
     width = GetControlStorageWidth(control);
   }
@@ -291,8 +286,11 @@ uint16_t GetConditionCompareValue(const ControlRecord& control, const SpecialCon
   if (!compare) return kNotSpecial;
   const Result<IfrOpcode> opcode = ReadIfrOpcode(compare->ifr, compare->at);
   if (!opcode) return kNotSpecial;
-  if (opcode->Is(IfrOp::EqIdVal)) return opcode->Field<uint16_t>(kCompareValueField).ValueOr(kNotSpecial);
-  if (opcode->Is(IfrOp::EqIdValList)) return opcode->Field<uint16_t>(kFirstListValueField).ValueOr(kNotSpecial);
+  if (opcode->Is(IfrOp::EqIdVal)) {
+    const Result<IfrEqIdValOp> fields = opcode->Fields<IfrEqIdValOp>();
+    return fields ? fields->value : kNotSpecial;
+  }
+  if (opcode->Is(IfrOp::EqIdValList)) return opcode->After<IfrEqIdValListOp, uint16_t>().ValueOr(kNotSpecial);
   return kNotSpecial;
 }
 

@@ -62,7 +62,8 @@ Status Evaluation::CarryReadWrite(const IfrOpcode& opcode, size_t& next, bool& s
       return Push(TRY(Set(opcode, value, true)));
     }
     case IfrOp::RuleRef: return Push(TRY(RuleRef(opcode)));
-    case IfrOp::QuestionRef1: return Push(TRY(Question(TRY(opcode.Field<uint16_t>(2)), site_.page)));
+    case IfrOp::QuestionRef1:
+      return Push(TRY(Question(TRY(opcode.Fields<IfrQuestionRef1Op>()).questionId, site_.page)));
     case IfrOp::This: return Push(TRY(Question(site_.questionId, site_.page)));
     case IfrOp::True:
     case IfrOp::False: return Push(ExpressionValue::OfBoolean(op == IfrOp::True));

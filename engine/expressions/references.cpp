@@ -11,8 +11,6 @@ constexpr uint32_t kUefiVariableStore = 0x1000;
 constexpr uint16_t kLargestQuestionId = 0xFFFF;
 
 // The QUESTION_REF3 variants are told apart by their length.
-constexpr size_t kQuestionRef3WithPath = 4;
-constexpr size_t kQuestionRef3WithFormSet = 20;
 
 enum class StoreKind { Typed, NameValue, Refused };
 
@@ -29,8 +27,8 @@ struct StoreField {
 };
 
 Result<StoreField> ReadStoreField(const IfrOpcode& opcode) {
-  return StoreField{TRY(opcode.Field<uint16_t>(2)), TRY(opcode.Field<uint16_t>(4)),
-                    static_cast<IfrType>(TRY(opcode.Field<uint8_t>(6)))};
+  const IfrGetSetOp fields = TRY(opcode.Fields<IfrGetSetOp>());
+  return StoreField{fields.varStoreId, fields.varStoreInfo, static_cast<IfrType>(fields.varStoreType)};
 }
 
 const uint8_t* Origin(const ExpressionSite& site) { return site.ifr.data() + site.start; }
@@ -48,23 +46,26 @@ Result<uint16_t> Evaluation::PopQuestionId() {
 }
 
 Result<ExpressionValue> Evaluation::EqIdVal(const IfrOpcode& opcode) {
-  const ExpressionValue value = TRY(Question(TRY(opcode.Field<uint16_t>(2)), site_.page));
+  const IfrEqIdValOp fields = TRY(opcode.Fields<IfrEqIdValOp>());
+  const ExpressionValue value = TRY(Question(fields.questionId, site_.page));
   if (!value.IsComparable()) return EFI_INVALID_PARAMETER;
-  return ExpressionValue::OfBoolean(value.Number() == TRY(opcode.Field<uint16_t>(4)));
+  return ExpressionValue::OfBoolean(value.Number() == fields.value);
 }
 
 Result<ExpressionValue> Evaluation::EqIdId(const IfrOpcode& opcode) {
-  const ExpressionValue first = TRY(Question(TRY(opcode.Field<uint16_t>(2)), site_.page));
-  const ExpressionValue second = TRY(Question(TRY(opcode.Field<uint16_t>(4)), site_.page));
+  const IfrEqIdIdOp fields = TRY(opcode.Fields<IfrEqIdIdOp>());
+  const ExpressionValue first = TRY(Question(fields.questionId1, site_.page));
+  const ExpressionValue second = TRY(Question(fields.questionId2, site_.page));
   if (!first.IsComparable()) return EFI_INVALID_PARAMETER;
   return ExpressionValue::OfBoolean(TRY(CompareValues(first, second, site_.handle)) == 0);
 }
 
 Result<ExpressionValue> Evaluation::EqIdValList(const IfrOpcode& opcode) {
-  const ExpressionValue value = TRY(Question(TRY(opcode.Field<uint16_t>(2)), site_.page));
+  const IfrEqIdValListOp fields = TRY(opcode.Fields<IfrEqIdValListOp>());
+  const ExpressionValue value = TRY(Question(fields.questionId, site_.page));
   ByteReader list(opcode.bytes);
-  TRY(list.Skip(4));
-  const auto count = TRY(list.Read<uint16_t>());
+  TRY(list.Skip(sizeof(IfrEqIdValListOp)));
+  const uint16_t count = fields.listLength;
   const auto wanted = static_cast<uint16_t>(value.Number());
   bool found = false;
   for (uint16_t i = 0; i < count; ++i) found |= TRY(list.Read<uint16_t>()) == wanted;
@@ -72,16 +73,16 @@ Result<ExpressionValue> Evaluation::EqIdValList(const IfrOpcode& opcode) {
 }
 
 Result<ExpressionValue> Evaluation::QuestionRef3(const IfrOpcode& opcode, uint16_t questionId) {
-  if (opcode.Length() < kQuestionRef3WithPath) return Question(questionId, site_.page);
-  if (opcode.Length() >= kQuestionRef3WithFormSet) {
-    const Guid formSet = TRY(opcode.Field<Guid>(4));
+  if (opcode.Length() < sizeof(IfrQuestionRef3WithPathOp)) return Question(questionId, site_.page);
+  if (opcode.Length() >= sizeof(IfrQuestionRef3WithFormSetOp)) {
+    const Guid formSet = TRY(opcode.Fields<IfrQuestionRef3WithFormSetOp>()).formSet;
     if (!(formSet == Guid{})) {
       if (const std::optional<uint16_t> page = environment_.FindPageByFormSetGuid(formSet)) {
         return Question(questionId, *page);
       }
     }
   }
-  const auto devicePathId = TRY(opcode.Field<StringId>(2));
+  const StringId devicePathId = TRY(opcode.Fields<IfrQuestionRef3WithPathOp>()).devicePath;
   if (devicePathId == 0) return Question(questionId, site_.page);
   const Result<String> devicePath = GetHiiString(site_.handle, devicePathId);
   if (!devicePath) return EFI_INVALID_PARAMETER;
@@ -91,7 +92,7 @@ Result<ExpressionValue> Evaluation::QuestionRef3(const IfrOpcode& opcode, uint16
 }
 
 Result<ExpressionValue> Evaluation::RuleRef(const IfrOpcode& opcode) {
-  const auto ruleId = TRY(opcode.Field<uint8_t>(2));
+  const uint8_t ruleId = TRY(opcode.Fields<IfrRuleRefOp>()).ruleId;
   const Result<ExpressionSite> rule = environment_.FindRule(ruleId, site_.page);
   if (!rule) return EFI_INVALID_PARAMETER;
   // A rule that refers to itself, however indirectly, would never end.

@@ -184,7 +184,7 @@ Status Evaluation::CarryString(const IfrOpcode& opcode) {
       return Push(ExpressionValue::OfBoolean(collation->MetaiMatch(collation, a.c_str(), b.c_str()) != 0));
     }
     case IfrOp::ToString: {
-      const auto format = TRY(opcode.Field<uint8_t>(2));
+      const uint8_t format = TRY(opcode.Fields<IfrFormatOp>()).format;
       const ExpressionValue value = TRY(Pop());
       if (value.type == IfrType::String) return Push(value);
       if (value.type == IfrType::Boolean) return Push(TRY(NewText(value.IsTrue() ? u"True" : u"False")));
@@ -200,7 +200,7 @@ Status Evaluation::CarryString(const IfrOpcode& opcode) {
       return Push(TRY(NewText(StringView(text).substr(start, length))));
     }
     case IfrOp::Find: {
-      const auto format = static_cast<FindFormat>(TRY(opcode.Field<uint8_t>(2)));
+      const auto format = static_cast<FindFormat>(TRY(opcode.Fields<IfrFormatOp>()).format);
       if (format != FindFormat::CaseSensitive && format != FindFormat::CaseInsensitive) return EFI_UNSUPPORTED;
       const uint64_t start = TRY(PopIndex());
       String wanted = TRY(PopText()), text = TRY(PopText());
@@ -216,7 +216,7 @@ Status Evaluation::CarryString(const IfrOpcode& opcode) {
       const String delimiter = TRY(PopText()), source = TRY(PopText());
       return Push(TRY(NewText(Token(source, delimiter, index))));
     }
-    case IfrOp::StringRef1: return Push(ExpressionValue::OfString(TRY(opcode.Field<StringId>(2))));
+    case IfrOp::StringRef1: return Push(ExpressionValue::OfString(TRY(opcode.Fields<IfrStringRef1Op>()).stringId));
     case IfrOp::StringRef2: {
       const uint16_t id = TRY(PopQuestionId());
       if (GetHiiString(site_.handle, id)) return Push(ExpressionValue::OfString(id));
@@ -229,7 +229,7 @@ Status Evaluation::CarryString(const IfrOpcode& opcode) {
       return Push(ExpressionValue::OfNumber(IfrType::Uint64, text->size()));
     }
     case IfrOp::Span: {
-      const auto flags = TRY(opcode.Field<uint8_t>(2));
+      const uint8_t flags = TRY(opcode.Fields<IfrFormatOp>()).format;
       const uint64_t start = TRY(PopIndex());
       const String ranges = TRY(PopText()), text = TRY(PopText());
       if (text.empty() || start >= text.size()) return EFI_UNSUPPORTED;
@@ -244,7 +244,7 @@ Status Evaluation::CarryString(const IfrOpcode& opcode) {
       return Push(TRY(NewText(TRY(Text(first)) + TRY(Text(last)))));
     }
     case IfrOp::Match2: {
-      const Guid syntax = TRY(opcode.Field<Guid>(2));
+      const Guid syntax = TRY(opcode.Fields<IfrMatch2Op>()).syntaxType;
       const ExpressionValue text = TRY(Pop()), pattern = TRY(Pop());
       if (text.type != IfrType::String || pattern.type != IfrType::String) {
         return Push(ExpressionValue::OfType(IfrType::Undefined));

@@ -131,10 +131,10 @@ std::optional<std::pair<uint16_t, uint64_t>> OtherConstant(ByteSpan package, siz
   // Only a VALUE that is one constant and nothing more is known before run time.
   if (OpOf(walk.Next()) != End) return std::nullopt;
   switch (OpOf(constant)) {
-    case Uint8: return std::pair<uint16_t, uint64_t>{1, FieldOf<uint8_t>(constant, 2)};
-    case Uint16: return std::pair<uint16_t, uint64_t>{2, FieldOf<uint16_t>(constant, 2)};
-    case Uint32: return std::pair<uint16_t, uint64_t>{4, FieldOf<uint32_t>(constant, 2)};
-    case Uint64: return std::pair<uint16_t, uint64_t>{8, FieldOf<uint64_t>(constant, 2)};
+    case Uint8: return std::pair<uint16_t, uint64_t>{1, OpcodeFields<IfrUint8Op>(constant).value};
+    case Uint16: return std::pair<uint16_t, uint64_t>{2, OpcodeFields<IfrUint16Op>(constant).value};
+    case Uint32: return std::pair<uint16_t, uint64_t>{4, OpcodeFields<IfrUint32Op>(constant).value};
+    case Uint64: return std::pair<uint16_t, uint64_t>{8, OpcodeFields<IfrUint64Op>(constant).value};
     default: return std::nullopt;
   }
 }
@@ -173,9 +173,10 @@ void StoreOrderWhenUnset(const QuestionScope& q, ByteSpan order) {
 }
 
 void ReadDefault(FormSetParse& formSet, QuestionScope& q, ByteSpan op, size_t at) {
-  const uint16_t id = FieldOf<uint16_t>(op, 2);
-  const auto type = static_cast<IfrValueType>(FieldOf<uint8_t>(op, 4));
-  const ByteSpan value = op.size() > 5 ? op.subspan(5) : ByteSpan();
+  const IfrDefaultOp fields = OpcodeFields<IfrDefaultOp>(op);
+  const uint16_t id = fields.defaultId;
+  const auto type = static_cast<IfrValueType>(fields.type);
+  const ByteSpan value = op.size() > sizeof(IfrDefaultOp) ? op.subspan(sizeof(IfrDefaultOp)) : ByteSpan();
   uint16_t width = 0;
   if (type == IfrValueType::Buffer) width = static_cast<uint16_t>(value.size());
   if (type == IfrValueType::Ref) width = kRefDefaultWidth;
@@ -242,22 +243,24 @@ QuestionScope ParseQuestionScope(FormSetParse& formSet, size_t at, const uint8_t
   const ByteSpan question = walk.Next();
   const IfrOp kind = OpOf(question);
   const auto storage = [&] {
-    q.variable = ResolveQuestionVariable(formSet, FieldOf<uint16_t>(question, ifr_field::kVarStoreId), question);
-    q.offset = FieldOf<uint16_t>(question, ifr_field::kVarStoreInfo);
-    q.questionFlags = FieldOf<uint8_t>(question, ifr_field::kQuestionFlags);
+    const IfrQuestionHeader header = OpcodeFields<IfrQuestionOp>(question).question;
+    q.variable = ResolveQuestionVariable(formSet, header.varStoreId, question);
+    q.offset = header.varStoreInfo;
+    q.questionFlags = header.flags;
   };
   switch (kind) {
     case OneOf:
     case Numeric:
       storage();
       // Sizes above 8 bytes do not exist; the top bits are display flags.
-      q.questionWidth = static_cast<uint16_t>(1u << (FieldOf<uint8_t>(question, 13) & numeric_flag::kSizeMask));
+      q.questionWidth =
+          static_cast<uint16_t>(1u << (OpcodeFields<IfrNumericOp>(question).flags & numeric_flag::kSizeMask));
       if (kind == Numeric) SetRefresh(q, 0);
       break;
     case Checkbox: {
       storage();
       q.questionWidth = 1;
-      const uint8_t flags = FieldOf<uint8_t>(question, 13);
+      const uint8_t flags = OpcodeFields<IfrCheckboxOp>(question).flags;
       if ((flags & (checkbox_flag::kDefault | checkbox_flag::kManufacturingDefault)) != 0) {
         q.optimal[0] = (flags & checkbox_flag::kDefault) != 0;
         q.failSafe[0] = (flags & checkbox_flag::kManufacturingDefault) != 0;
@@ -273,13 +276,14 @@ QuestionScope ParseQuestionScope(FormSetParse& formSet, size_t at, const uint8_t
     case Date:
     case IfrOp::Time:
       storage();
-      if ((FieldOf<uint8_t>(question, 13) & date_time_flag::kStorageMask) == date_time_flag::kStorageRealTimeClock) {
+      if ((OpcodeFields<IfrDateTimeOp>(question).flags & date_time_flag::kStorageMask) ==
+          date_time_flag::kStorageRealTimeClock) {
         SetRefresh(q, 5);
       }
       break;
     case OrderedList:
       storage();
-      q.containers = FieldOf<uint8_t>(question, 13);
+      q.containers = OpcodeFields<IfrOrderedListOp>(question).maxContainers;
       q.questionWidth = q.containers;
       break;
     case Action:
@@ -292,7 +296,7 @@ QuestionScope ParseQuestionScope(FormSetParse& formSet, size_t at, const uint8_t
         }
       }
       break;
-    case Ref: q.questionFlags = FieldOf<uint8_t>(question, ifr_field::kQuestionFlags); break;
+    case Ref: q.questionFlags = OpcodeFields<IfrRefOp>(question).question.flags; break;
     default: break;
   }
 
@@ -301,10 +305,11 @@ QuestionScope ParseQuestionScope(FormSetParse& formSet, size_t at, const uint8_t
       const size_t opAt = walk.Offset();
       switch (OpOf(op)) {
         case OneOfOption: {
-          const uint8_t flags = FieldOf<uint8_t>(op, 4);
-          const auto type = static_cast<IfrValueType>(FieldOf<uint8_t>(op, 5));
+          const IfrOneOfOptionOp option = OpcodeFields<IfrOneOfOptionOp>(op);
+          const uint8_t flags = option.flags;
+          const auto type = static_cast<IfrValueType>(option.type);
           const uint8_t size = static_cast<uint8_t>(1u << (static_cast<uint8_t>(type) & 3));
-          const Result<ByteSpan> value = Slice(op, 6, size);
+          const Result<ByteSpan> value = Slice(op, sizeof(IfrOneOfOptionOp), size);
           const uint64_t number = value ? LoadLittleEndian(*value) : 0;
           if (kind == OrderedList) {
             q.elementSize = size;
@@ -332,12 +337,12 @@ QuestionScope ParseQuestionScope(FormSetParse& formSet, size_t at, const uint8_t
           if (!checkPass) q.checks = true;
           break;
         case Refresh: {
-          const uint8_t interval = FieldOf<uint8_t>(op, 2);
+          const uint8_t interval = OpcodeFields<IfrRefreshOp>(op).interval;
           SetRefresh(q, interval < kRefreshSeconds ? interval * 5u : kRefreshLongest);
           break;
         }
         case RefreshId: q.flags |= control_flag::kRefreshEvent; break;
-        case VarStoreDevice: q.devicePath = FieldOf<uint16_t>(op, 2); break;
+        case VarStoreDevice: q.devicePath = OpcodeFields<IfrVarStoreDeviceOp>(op).devicePath; break;
         case Read:
         case Write:
         case Map: q.readWrite = true; break;
@@ -441,28 +446,31 @@ Status MakeControl(FormSetParse& formSet, BodyState& state, GrowableBuffer& page
   record.condition = reinterpret_cast<uint64_t>(chain);
   if (IsCheckControl(type)) {
     record.condition = reinterpret_cast<uint64_t>(formSet.Address(at));
-    record.prompt = FieldOf<uint16_t>(op, 2);
+    record.prompt = OpcodeFields<IfrCheckIfOp>(op).error;
   }
 
   QuestionScope q;
   q.flags = control_flag::kActive;
   bool haveScope = false;
   if (HasQuestionHeader(kind) || kind == ResetButton || kind == Text || kind == Subtitle) {
-    record.prompt = FieldOf<uint16_t>(op, ifr_field::kPrompt);
-    if (kind != Subtitle) record.help = FieldOf<uint16_t>(op, ifr_field::kHelp);
+    const IfrStatementHeader statement = OpcodeFields<IfrStatementOp>(op).statement;
+    record.prompt = statement.prompt;
+    if (kind != Subtitle) record.help = statement.help;
   }
-  if (HasQuestionHeader(kind) || kind == ResetButton) record.questionId = FieldOf<uint16_t>(op, ifr_field::kQuestionId);
+  if (HasQuestionHeader(kind)) record.questionId = OpcodeFields<IfrQuestionOp>(op).question.questionId;
+  // A reset button keeps its default id where a question keeps its id.
+  if (kind == ResetButton) record.questionId = OpcodeFields<IfrResetButtonOp>(op).defaultId;
   if (kind == Rule) {
-    record.questionId = FieldOf<uint8_t>(op, 2);
-    record.condition = reinterpret_cast<uint64_t>(formSet.Address(at + 3));
+    record.questionId = OpcodeFields<IfrRuleOp>(op).ruleId;
+    record.condition = reinterpret_cast<uint64_t>(formSet.Address(at + sizeof(IfrRuleOp)));
   }
   if (kind == Ref) {
-    if (op.size() >= 15) {
-      record.destinationPage = LookupFormMapPage(formSet, FieldOf<uint16_t>(op, 13));
+    if (op.size() >= sizeof(IfrRefOp)) {
+      record.destinationPage = LookupFormMapPage(formSet, OpcodeFields<IfrRefOp>(op).formId);
     } else {
       record.destinationPage = state.pageNumber;  // a REF5 leads where its value says, once that is resolved
     }
-    if (op.size() > 16) record.destinationQuestion = FieldOf<uint16_t>(op, 15);
+    if (op.size() >= sizeof(IfrRef2Op)) record.destinationQuestion = OpcodeFields<IfrRef2Op>(op).questionId;
   }
   if (!IsCheckControl(type) && type != ControlType::Locked) {
     q = ParseQuestionScope(formSet, at, chain, checkPass);
@@ -507,7 +515,8 @@ ControlType GetSelectionControlType(ByteSpan package, size_t checkbox) {
   IfrWalker walk(package, checkbox);
   if (!HasScope(walk.Next())) return ControlType::Checkbox;
   for (ByteSpan op = walk.Next(); !op.empty() && walk.Depth() > 0; op = walk.Next()) {
-    if (OpOf(op) == IfrOp::Guid && FieldOf<Guid>(op, 2) == CheckboxStyleGuid) return ControlType::GuidCheckbox;
+    if (OpOf(op) == IfrOp::Guid && OpcodeFields<IfrGuidOp>(op).guid == CheckboxStyleGuid)
+      return ControlType::GuidCheckbox;
   }
   return ControlType::OneOf;
 }

@@ -16,7 +16,6 @@ namespace foyer {
 namespace {
 
 constexpr uint16_t kNoOffset = 0xFFFF;
-constexpr size_t kContainersAt = 13;
 
 // Variables whose cache entries are not plain bytes of their stored value: a language position, orders with
 // markers, the legacy groups. The whole-setup save and discard handle them.
@@ -35,7 +34,7 @@ Placement PlacementOf(const ControlRecord& control) {
   uint16_t width = GetQuestionStorageWidth(opcode);
   if (OpOf(opcode) == IfrOp::OrderedList) {
     const auto type = GetOptionValueType(control);
-    width = static_cast<uint16_t>((type ? type->width : 1) * FieldOf<uint8_t>(opcode, kContainersAt));
+    width = static_cast<uint16_t>((type ? type->width : 1) * OpcodeFields<IfrOrderedListOp>(opcode).maxContainers);
   }
   return {GetQuestionStorageOffset(control), width};
 }

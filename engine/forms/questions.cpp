@@ -17,21 +17,22 @@ bool IsOneOf(IfrOp op, std::initializer_list<IfrOp> ops) {
   return false;
 }
 
-uint8_t NumericSize(ByteSpan opcode) { return FieldOf<uint8_t>(opcode, 13) & numeric_flag::kSizeMask; }
+uint8_t NumericSize(ByteSpan opcode) { return OpcodeFields<IfrNumericOp>(opcode).flags & numeric_flag::kSizeMask; }
 
 // Minimum, maximum or step of a NUMERIC, by its size flags.
 uint64_t NumericField(ByteSpan opcode, size_t which) {
   const size_t width = size_t{1} << NumericSize(opcode);
-  const Result<ByteSpan> bytes = Slice(opcode, 14 + which * width, width);
+  const Result<ByteSpan> bytes = Slice(opcode, sizeof(IfrNumericOp) + which * width, width);
   return bytes ? LoadLittleEndian(*bytes) : 0;
 }
 
 uint64_t OptionValue(ByteSpan option) {
-  switch (static_cast<IfrValueType>(FieldOf<uint8_t>(option, 5))) {
-    case IfrValueType::Uint16: return FieldOf<uint16_t>(option, 6);
-    case IfrValueType::Uint32: return FieldOf<uint32_t>(option, 6);
-    case IfrValueType::Uint64: return FieldOf<uint64_t>(option, 6);
-    default: return FieldOf<uint8_t>(option, 6);
+  constexpr size_t kValueAt = sizeof(IfrOneOfOptionOp);
+  switch (static_cast<IfrValueType>(OpcodeFields<IfrOneOfOptionOp>(option).type)) {
+    case IfrValueType::Uint16: return FieldOf<uint16_t>(option, kValueAt);
+    case IfrValueType::Uint32: return FieldOf<uint32_t>(option, kValueAt);
+    case IfrValueType::Uint64: return FieldOf<uint64_t>(option, kValueAt);
+    default: return FieldOf<uint8_t>(option, kValueAt);
   }
 }
 
@@ -70,7 +71,7 @@ StringId GetQuestionHelpId(ByteSpan opcode) {
                               IfrOp::String, OrderedList})) {
     return 0;
   }
-  return FieldOf<uint16_t>(opcode, ifr_field::kHelp);
+  return OpcodeFields<IfrStatementOp>(opcode).statement.help;
 }
 
 StringId GetQuestionPromptId(ByteSpan opcode) {
@@ -78,23 +79,23 @@ StringId GetQuestionPromptId(ByteSpan opcode) {
                               IfrOp::String, OrderedList})) {
     return 0;
   }
-  return FieldOf<uint16_t>(opcode, ifr_field::kPrompt);
+  return OpcodeFields<IfrStatementOp>(opcode).statement.prompt;
 }
 
 StringId GetHeaderTitleId(ByteSpan opcode) {
   switch (OpOf(opcode)) {
-    case Form: return FieldOf<uint16_t>(opcode, 4);
-    case Subtitle: return FieldOf<uint16_t>(opcode, 2);
-    case FormSet: return FieldOf<uint16_t>(opcode, 18);
+    case Form: return OpcodeFields<IfrFormOp>(opcode).title;
+    case Subtitle: return OpcodeFields<IfrSubtitleOp>(opcode).statement.prompt;
+    case FormSet: return OpcodeFields<IfrFormSetOp>(opcode).title;
     default: return 0;
   }
 }
 
 uint8_t GetQuestionOpFlags(ByteSpan opcode) {
   switch (OpOf(opcode)) {
-    case Ref: return FieldOf<uint8_t>(opcode, ifr_field::kQuestionFlags);
+    case Ref: return OpcodeFields<IfrRefOp>(opcode).question.flags;
     case Date:
-    case IfrOp::Time: return FieldOf<uint8_t>(opcode, 13);
+    case IfrOp::Time: return OpcodeFields<IfrDateTimeOp>(opcode).flags;
     default: return 0;
   }
 }
@@ -105,14 +106,15 @@ void SetQuestionHelpId(const ControlRecord& control, StringId help) {
                {Text, OneOf, Numeric, Password, Action, ResetButton, Ref, Date, IfrOp::Time, IfrOp::String})) {
     return;
   }
-  WriteAt(MutableByteSpan(const_cast<uint8_t*>(opcode.data()), opcode.size()), ifr_field::kHelp, help);
+  constexpr size_t kHelpAt = offsetof(IfrStatementOp, statement) + offsetof(IfrStatementHeader, help);
+  WriteAt(MutableByteSpan(const_cast<uint8_t*>(opcode.data()), opcode.size()), kHelpAt, help);
 }
 
 uint64_t GetQuestionMinimum(ByteSpan opcode) {
   switch (OpOf(opcode)) {
     case Numeric: return NumericField(opcode, 0);
-    case Password: return FieldOf<uint16_t>(opcode, 13);
-    case IfrOp::String: return FieldOf<uint8_t>(opcode, 13);
+    case Password: return OpcodeFields<IfrPasswordOp>(opcode).minSize;
+    case IfrOp::String: return OpcodeFields<IfrStringOp>(opcode).minSize;
     default: return 0;
   }
 }
@@ -120,8 +122,8 @@ uint64_t GetQuestionMinimum(ByteSpan opcode) {
 uint64_t GetQuestionMaximum(ByteSpan opcode) {
   switch (OpOf(opcode)) {
     case Numeric: return NumericField(opcode, 1);
-    case Password: return FieldOf<uint16_t>(opcode, 15);
-    case IfrOp::String: return FieldOf<uint8_t>(opcode, 14);
+    case Password: return OpcodeFields<IfrPasswordOp>(opcode).maxSize;
+    case IfrOp::String: return OpcodeFields<IfrStringOp>(opcode).maxSize;
     default: return 0;
   }
 }
@@ -133,8 +135,8 @@ uint16_t GetQuestionStorageWidth(ByteSpan opcode) {
     case OneOf:
     case Numeric: return static_cast<uint16_t>(1u << NumericSize(opcode));
     case Checkbox: return 1;
-    case Password: return static_cast<uint16_t>(2 * FieldOf<uint16_t>(opcode, 15));
-    case IfrOp::String: return static_cast<uint16_t>(2 * FieldOf<uint8_t>(opcode, 14));
+    case Password: return static_cast<uint16_t>(2 * OpcodeFields<IfrPasswordOp>(opcode).maxSize);
+    case IfrOp::String: return static_cast<uint16_t>(2 * OpcodeFields<IfrStringOp>(opcode).maxSize);
     case Date: return 4;
     case IfrOp::Time: return 3;
     default: return 0;
@@ -147,9 +149,10 @@ uint16_t GetQuestionStorageOffset(const ControlRecord& control) {
                               IfrOp::String, OrderedList})) {
     return 0;
   }
-  const uint16_t offset = FieldOf<uint16_t>(opcode, ifr_field::kVarStoreInfo);
+  const IfrQuestionHeader header = OpcodeFields<IfrQuestionOp>(opcode).question;
+  const uint16_t offset = header.varStoreInfo;
   const VariableList& variables = Forms().variables;
-  const uint16_t store = FieldOf<uint16_t>(opcode, ifr_field::kVarStoreId);
+  const uint16_t store = header.varStoreId;
   for (uint32_t i = 0; i < variables.Count(); ++i) {
     const VariableRecord* variable = variables.Variable(i);
     // The store of the form set that owns the question, whichever page is shown.
@@ -165,9 +168,10 @@ Result<OptionList> BuildOptionList(const ControlRecord& control) {
   const ByteSpan opcode = OpcodeOf(control);
   OptionList list;
   list.strings = reinterpret_cast<HiiHandle>(control.handle);
-  if ((FieldOf<uint8_t>(opcode, ifr_field::kQuestionFlags) & question_flag::kCallback) != 0) {
+  const IfrQuestionHeader header = OpcodeFields<IfrQuestionOp>(opcode).question;
+  if ((header.flags & question_flag::kCallback) != 0) {
     list.callback = true;
-    list.questionId = FieldOf<uint16_t>(opcode, ifr_field::kQuestionId);
+    list.questionId = header.questionId;
   }
   if (OpOf(opcode) == Checkbox) {
     list.strings = EngineHiiHandle;
@@ -178,7 +182,7 @@ Result<OptionList> BuildOptionList(const ControlRecord& control) {
   const ByteSpan package = PackageHolding(control.Opcode());
   CollectOptions(control, package, static_cast<size_t>(opcode.data() - package.data()), false,
                  [&](ByteSpan option, ConditionResult) {
-                   list.texts.push_back(FieldOf<uint16_t>(option, 2));
+                   list.texts.push_back(OpcodeFields<IfrOneOfOptionOp>(option).option);
                    list.values.push_back(OptionValue(option));
                    return false;
                  });
@@ -208,7 +212,7 @@ std::optional<OptionValueType> GetOptionValueType(const ControlRecord& control) 
   std::optional<OptionValueType> found;
   CollectOptions(control, package, static_cast<size_t>(opcode.data() - package.data()), false,
                  [&](ByteSpan option, ConditionResult) {
-                   const uint8_t type = FieldOf<uint8_t>(option, 5);
+                   const uint8_t type = OpcodeFields<IfrOneOfOptionOp>(option).type;
                    switch (static_cast<IfrValueType>(type)) {
                      case IfrValueType::Uint16: found = OptionValueType{1, 2}; break;
                      case IfrValueType::Uint32: found = OptionValueType{2, 4}; break;
@@ -230,7 +234,7 @@ Status BuildOptionRecords(const ControlRecord& control, std::span<OptionRecord> 
                  [&](ByteSpan option, ConditionResult result) {
                    if (next == records.size()) return true;
                    OptionRecord& record = records[next++];
-                   record.text = FieldOf<uint16_t>(option, 2);
+                   record.text = OpcodeFields<IfrOneOfOptionOp>(option).option;
                    if (result == ConditionResult::GreyedOut) {
                      record.grayedOut = 1;
                      grayed = true;
@@ -252,7 +256,7 @@ uint16_t FindSuppressIfCompareValue(ByteSpan package, size_t chainStart, size_t 
   }
   IfrWalker search(package, lastSuppress);
   for (ByteSpan opcode = search.Next(); !opcode.empty(); opcode = search.Next()) {
-    if (OpOf(opcode) == EqIdVal) return FieldOf<uint16_t>(opcode, 4);
+    if (OpOf(opcode) == EqIdVal) return OpcodeFields<IfrEqIdValOp>(opcode).value;
   }
   return kNoCompareValue;
 }

@@ -62,11 +62,12 @@ Status AddEvent(const Guid& group, EventNotify notify, RefreshEvent entry) {
 }  // namespace
 
 std::optional<Guid> FindRefreshGroup(ByteSpan package, size_t at) {
-  constexpr size_t kGroupAt = 2;
   IfrWalker walk(package, at);
   if (!HasScope(walk.Next())) return std::nullopt;
   for (ByteSpan op = walk.Next(); !op.empty() && walk.Depth() > 0; op = walk.Next()) {
-    if (OpOf(op) == IfrOp::RefreshId && op.size() >= kGroupAt + sizeof(Guid)) return FieldOf<Guid>(op, kGroupAt);
+    if (OpOf(op) == IfrOp::RefreshId && op.size() >= sizeof(IfrRefreshIdOp)) {
+      return OpcodeFields<IfrRefreshIdOp>(op).group;
+    }
   }
   return std::nullopt;
 }
@@ -89,7 +90,8 @@ Status CreateStaticPageRefreshEvent(const PageRecord& page, size_t formSetRecord
   const ByteSpan package(records[formSetRecord].package.data(), records[formSetRecord].package.size());
   IfrWalker walk(package, sizeof(HiiPackageHeader));
   for (ByteSpan op = walk.Next(); !op.empty(); op = walk.Next()) {
-    if ((OpOf(op) == IfrOp::Form || OpOf(op) == IfrOp::FormMap) && FieldOf<uint16_t>(op, 2) == page.formId) {
+    if ((OpOf(op) == IfrOp::Form || OpOf(op) == IfrOp::FormMap) &&
+        OpcodeFields<IfrFormMapOp>(op).formId == page.formId) {
       const std::optional<Guid> group = FindRefreshGroup(package, walk.Offset());
       return group ? CreatePageRefreshEvent(page, *group) : EFI_NOT_FOUND;
     }

@@ -136,7 +136,7 @@ uint32_t AddNonStorageVariable(FormSetParse& formSet, ByteSpan question) {
   record.storageFlags = storage_flag::kReadOnly | storage_flag::kNoStorage;
   record.handle = formSet.handle;
   uint16_t width = GetQuestionStorageWidth(question);
-  if (OpOf(question) == OrderedList) width = FieldOf<uint8_t>(question, 13);
+  if (OpOf(question) == OrderedList) width = OpcodeFields<IfrOrderedListOp>(question).maxContainers;
   record.size = width;
   // The database keeps the records of its own form set's questions: when that form set is parsed again, its
   // questions take them back, so their indices do not move.
@@ -163,7 +163,7 @@ uint32_t ResolveQuestionVariable(FormSetParse& formSet, uint16_t storeId, ByteSp
   VariableRecord* record = BuildingVariable(entry->variable);
   if (record == nullptr || (record->storageFlags & storage_flag::kNameValue) == 0) return entry->variable;
 
-  const StringId nameId = FieldOf<uint16_t>(question, ifr_field::kVarStoreInfo);
+  const StringId nameId = OpcodeFields<IfrQuestionOp>(question).question.varStoreInfo;
   if (nameId == 0xFFFF) return entry->variable;
   const Result<String> name = GetHiiString(formSet.Hii(), nameId);
   if (!name) return entry->variable;

@@ -132,6 +132,27 @@ struct [[gnu::packed]] IfrQuestionHeader {
 };
 static_assert(sizeof(IfrQuestionHeader) == 11);
 
+// The prompt and help that statements which are not questions start with.
+struct [[gnu::packed]] IfrStatementHeader {
+  StringId prompt;
+  StringId help;
+};
+static_assert(sizeof(IfrStatementHeader) == 4);
+
+// Any statement or question opcode, as far as its prompt and help: a question header starts with them too.
+struct [[gnu::packed]] IfrStatementOp {
+  IfrOpHeader header;
+  IfrStatementHeader statement;
+};
+static_assert(sizeof(IfrStatementOp) == 6);
+
+// Any question opcode, up to the end of its question header.
+struct [[gnu::packed]] IfrQuestionOp {
+  IfrOpHeader header;
+  IfrQuestionHeader question;
+};
+static_assert(sizeof(IfrQuestionOp) == 13);
+
 // The fixed parts of the opcodes whose fields the engine reads. Whatever follows them is read after the struct.
 struct [[gnu::packed]] IfrFormSetOp {
   IfrOpHeader header;
@@ -229,6 +250,232 @@ struct [[gnu::packed]] IfrGuidClassOp {
   uint16_t value;
 };
 static_assert(sizeof(IfrGuidClassOp) == 21);
+
+struct [[gnu::packed]] IfrSubtitleOp {
+  IfrOpHeader header;
+  IfrStatementHeader statement;
+  uint8_t flags;
+};
+static_assert(sizeof(IfrSubtitleOp) == 7);
+
+struct [[gnu::packed]] IfrTextOp {
+  IfrOpHeader header;
+  IfrStatementHeader statement;
+  StringId textTwo;
+};
+static_assert(sizeof(IfrTextOp) == 8);
+
+struct [[gnu::packed]] IfrResetButtonOp {
+  IfrOpHeader header;
+  IfrStatementHeader statement;
+  uint16_t defaultId;
+};
+static_assert(sizeof(IfrResetButtonOp) == 8);
+
+// ONE_OF and NUMERIC share their fixed part: the size and display flags. A NUMERIC's minimum, maximum and step
+// follow it, each as wide as the flags say.
+struct [[gnu::packed]] IfrNumericOp {
+  IfrOpHeader header;
+  IfrQuestionHeader question;
+  uint8_t flags;
+};
+static_assert(sizeof(IfrNumericOp) == 14);
+using IfrOneOfOp = IfrNumericOp;
+
+struct [[gnu::packed]] IfrCheckboxOp {
+  IfrOpHeader header;
+  IfrQuestionHeader question;
+  uint8_t flags;
+};
+static_assert(sizeof(IfrCheckboxOp) == 14);
+
+// DATE and TIME: the flags say where the value is kept.
+struct [[gnu::packed]] IfrDateTimeOp {
+  IfrOpHeader header;
+  IfrQuestionHeader question;
+  uint8_t flags;
+};
+static_assert(sizeof(IfrDateTimeOp) == 14);
+
+// PASSWORD counts its sizes in characters.
+struct [[gnu::packed]] IfrPasswordOp {
+  IfrOpHeader header;
+  IfrQuestionHeader question;
+  uint16_t minSize;
+  uint16_t maxSize;
+};
+static_assert(sizeof(IfrPasswordOp) == 17);
+
+struct [[gnu::packed]] IfrStringOp {
+  IfrOpHeader header;
+  IfrQuestionHeader question;
+  uint8_t minSize;
+  uint8_t maxSize;
+  uint8_t flags;
+};
+static_assert(sizeof(IfrStringOp) == 16);
+
+struct [[gnu::packed]] IfrOrderedListOp {
+  IfrOpHeader header;
+  IfrQuestionHeader question;
+  uint8_t maxContainers;
+  uint8_t flags;
+};
+static_assert(sizeof(IfrOrderedListOp) == 15);
+
+// A ONE_OF_OPTION: its text, flags and value type; the value follows, as wide as its type.
+struct [[gnu::packed]] IfrOneOfOptionOp {
+  IfrOpHeader header;
+  StringId option;
+  uint8_t flags;
+  uint8_t type;
+};
+static_assert(sizeof(IfrOneOfOptionOp) == 6);
+
+// A DEFAULT: which default store and the value's type; the value follows, or a VALUE in its scope gives it.
+struct [[gnu::packed]] IfrDefaultOp {
+  IfrOpHeader header;
+  uint16_t defaultId;
+  uint8_t type;
+};
+static_assert(sizeof(IfrDefaultOp) == 5);
+
+// NO_SUBMIT_IF, INCONSISTENT_IF and WARNING_IF start with the text they show; WARNING_IF's time-out follows.
+struct [[gnu::packed]] IfrCheckIfOp {
+  IfrOpHeader header;
+  StringId error;
+};
+static_assert(sizeof(IfrCheckIfOp) == 4);
+
+// A RULE: its id; the expression follows in its scope.
+struct [[gnu::packed]] IfrRuleOp {
+  IfrOpHeader header;
+  uint8_t ruleId;
+};
+static_assert(sizeof(IfrRuleOp) == 3);
+
+// A WARNING_IF adds the seconds its warning stays up.
+struct [[gnu::packed]] IfrWarningIfOp {
+  IfrCheckIfOp check;
+  uint8_t timeOut;
+};
+static_assert(sizeof(IfrWarningIfOp) == 5);
+
+// The opcodes that compare a question's value start with the question: QUESTION_REF1, EQ_ID_VAL, EQ_ID_ID and
+// EQ_ID_VAL_LIST.
+struct [[gnu::packed]] IfrQuestionRef1Op {
+  IfrOpHeader header;
+  uint16_t questionId;
+};
+static_assert(sizeof(IfrQuestionRef1Op) == 4);
+
+struct [[gnu::packed]] IfrEqIdIdOp {
+  IfrOpHeader header;
+  uint16_t questionId1;
+  uint16_t questionId2;
+};
+static_assert(sizeof(IfrEqIdIdOp) == 6);
+
+// EQ_ID_VAL_LIST: the question and how many u16 values follow.
+struct [[gnu::packed]] IfrEqIdValListOp {
+  IfrOpHeader header;
+  uint16_t questionId;
+  uint16_t listLength;
+};
+static_assert(sizeof(IfrEqIdValListOp) == 6);
+
+// QUESTION_REF3 comes in three lengths: the bare opcode, then with a device path, then with a form set as well.
+struct [[gnu::packed]] IfrQuestionRef3WithPathOp {
+  IfrOpHeader header;
+  StringId devicePath;
+};
+static_assert(sizeof(IfrQuestionRef3WithPathOp) == 4);
+
+struct [[gnu::packed]] IfrQuestionRef3WithFormSetOp {
+  IfrQuestionRef3WithPathOp withPath;
+  Guid formSet;
+};
+static_assert(sizeof(IfrQuestionRef3WithFormSetOp) == 20);
+
+struct [[gnu::packed]] IfrRuleRefOp {
+  IfrOpHeader header;
+  uint8_t ruleId;
+};
+static_assert(sizeof(IfrRuleRefOp) == 3);
+
+struct [[gnu::packed]] IfrStringRef1Op {
+  IfrOpHeader header;
+  StringId stringId;
+};
+static_assert(sizeof(IfrStringRef1Op) == 4);
+
+// TO_STRING, FIND and SPAN carry one byte of format or flags.
+struct [[gnu::packed]] IfrFormatOp {
+  IfrOpHeader header;
+  uint8_t format;
+};
+static_assert(sizeof(IfrFormatOp) == 3);
+
+struct [[gnu::packed]] IfrMatch2Op {
+  IfrOpHeader header;
+  Guid syntaxType;
+};
+static_assert(sizeof(IfrMatch2Op) == 18);
+
+// GET and SET: which store, where in it, and the value's type.
+struct [[gnu::packed]] IfrGetSetOp {
+  IfrOpHeader header;
+  uint16_t varStoreId;
+  uint16_t varStoreInfo;
+  uint8_t varStoreType;
+};
+static_assert(sizeof(IfrGetSetOp) == 7);
+
+struct [[gnu::packed]] IfrEqIdValOp {
+  IfrOpHeader header;
+  uint16_t questionId;
+  uint16_t value;
+};
+static_assert(sizeof(IfrEqIdValOp) == 6);
+
+// The constants of expressions.
+template <typename T>
+struct [[gnu::packed]] IfrConstantOp {
+  IfrOpHeader header;
+  T value;
+};
+using IfrUint8Op = IfrConstantOp<uint8_t>;
+using IfrUint16Op = IfrConstantOp<uint16_t>;
+using IfrUint32Op = IfrConstantOp<uint32_t>;
+using IfrUint64Op = IfrConstantOp<uint64_t>;
+static_assert(sizeof(IfrUint8Op) == 3 && sizeof(IfrUint16Op) == 4 && sizeof(IfrUint32Op) == 6 &&
+              sizeof(IfrUint64Op) == 10);
+
+// REFRESH counts its interval in seconds.
+struct [[gnu::packed]] IfrRefreshOp {
+  IfrOpHeader header;
+  uint8_t interval;
+};
+static_assert(sizeof(IfrRefreshOp) == 3);
+
+struct [[gnu::packed]] IfrRefreshIdOp {
+  IfrOpHeader header;
+  Guid group;
+};
+static_assert(sizeof(IfrRefreshIdOp) == 18);
+
+struct [[gnu::packed]] IfrVarStoreDeviceOp {
+  IfrOpHeader header;
+  StringId devicePath;
+};
+static_assert(sizeof(IfrVarStoreDeviceOp) == 4);
+
+// A GUID opcode: which extension; what it carries follows.
+struct [[gnu::packed]] IfrGuidOp {
+  IfrOpHeader header;
+  Guid guid;
+};
+static_assert(sizeof(IfrGuidOp) == 18);
 
 // Byte offsets of the question header that every question opcode starts with.
 namespace ifr_field {
