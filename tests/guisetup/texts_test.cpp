@@ -309,6 +309,7 @@ TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     EXPECT_TRUE(PopupDialog::AnyOpen()) << "the user-profile page";
     misfits.Check(in + "user profiles");
     firmware.Press(Key::Esc);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "leaving user profiles";
     misfits.Check(in + "leaving user profiles");
     firmware.Press(Key::Enter);
     leave();
@@ -330,13 +331,14 @@ TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     EXPECT_TRUE(PopupDialog::AnyOpen()) << "the formats";
     misfits.Check(in + "secure erase formats");
     firmware.Press(Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "secure erase warning";
     misfits.Check(in + "secure erase warning");
     firmware.Press(Key::Left, Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "secure erase last warning";
     misfits.Check(in + "secure erase last warning");
     leave();
 
     Start(language, false);
-
     EXPECT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
     // The header's buttons: hot keys, language and ReSize BAR, and its clock.
     for (const uint32_t button : {30733u, 30738u, 30744u}) {
@@ -373,6 +375,7 @@ TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     firmware.Press(Key::Enter);
     firmware.Type(u"abd");
     firmware.Press(Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "passwords that differ";
     misfits.Check(in + "passwords that differ");
     closeAll(Key::Esc);
     firmware.Press(Key::Enter);
@@ -383,9 +386,11 @@ TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     misfits.Check(in + "password set");
     closeAll(Key::Enter);
     firmware.Press(Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "current password";
     misfits.Check(in + "current password");
     firmware.Type(u"zzz");
     firmware.Press(Key::Enter, Key::Enter, Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "wrong password";
     misfits.Check(in + "wrong password");
     closeAll(Key::Esc);
 
@@ -394,6 +399,7 @@ TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     Start(language, false);
     firmware.Press(Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter, Key::Down, Key::Enter);
     firmware.Press(Key::F10);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "save with changes";
     misfits.Check(in + "save with changes");
     leave();
   }
