@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "board/forms/main_form_set.h"
 #include "engine/forms/records.h"
 #include "engine/strings/string_table.h"
 #include "engine/strings/strings.h"
@@ -13,8 +16,12 @@
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
 #include "platform/graphics/text.h"
+#include "platform/protocols/storage_commands.h"
+#include "platform/services/device_path.h"
 #include "platform/services/hii_packages.h"
+#include "platform/services/protocol.h"
 #include "platform/services/variable.h"
+#include "platform/uefi/device_path.h"
 #include "strings/board.h"
 #include "strings/foyer.h"
 #include "strings/health.h"
@@ -22,6 +29,7 @@
 #include "widgets/controls/label.h"
 #include "widgets/controls/switch.h"
 #include "widgets/core/gui_root.h"
+#include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
 #include "widgets/media/text_box.h"
 #include "widgets/media/ui_fonts.h"
@@ -155,17 +163,54 @@ class Misfits {
   std::vector<std::string> found_;
 };
 
+// An NVMe drive of 64 MiB behind its controller, whose namespace offers two formats.
+struct FakeNvme {
+  NvmePassThruProtocol protocol{nullptr, PassThru, NextNamespace, nullptr, nullptr};
+  ByteVector controller = ByteVector(4096), space = ByteVector(4096);
+  PciIoProtocol pci{};
+
+  FakeNvme() {
+    std::memcpy(controller.data() + 24, "NVMe Drive", 10);
+    controller[256] = 1u << 1;  // Format NVM
+    controller[524] = 1u << 2;  // crypto erase
+    space[0] = 1;
+    space[10] = 0x02;  // 2^17 blocks of 512 bytes
+    space[25] = 1;     // two formats: 512-byte and 4 KiB sectors
+    space[128 + 2] = 9;
+    space[132 + 2] = 12;
+    pci.PciRead = PciRead;
+  }
+  // A controller of a vendor whose drives the erase knows.
+  static Status EFIAPI PciRead(PciIoProtocol*, uint32_t, uint32_t offset, size_t, void* buffer) {
+    *static_cast<uint16_t*>(buffer) = offset < 4 ? 0x144D : 0;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI PassThru(NvmePassThruProtocol* self, uint32_t id, NvmeCommandPacket* packet, EventHandle) {
+    const auto& nvme = *reinterpret_cast<FakeNvme*>(self);
+    if ((packet->command->cdw0 & 0xFF) == 0x80) return EFI_DEVICE_ERROR;  // never erased here
+    const ByteVector data = packet->command->cdw10 == 1 ? nvme.controller : id == 1 ? nvme.space : ByteVector(4096);
+    std::memcpy(packet->transferBuffer, data.data(), packet->transferLength);
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI NextNamespace(NvmePassThruProtocol*, uint32_t* id) {
+    if (*id != NvmePassThruProtocol::kFirstNamespace) return EFI_NOT_FOUND;
+    *id = 1;
+    return EFI_SUCCESS;
+  }
+};
+
 class TextsTest : public DriverTest {
  protected:
   void SetUp() override {}
 
-  void Start(const char* language, bool first) {
+  void Start(const char* language, bool first, const std::function<void()>& before = {}) {
     firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
     if (first) {
       DriverTest::SetUp();
     } else {
       Reboot();
     }
+    if (before) before();
     firmware.Start([] { gui::GuiStart(); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
   }
@@ -221,6 +266,142 @@ TEST_F(TextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
     firmware.Press(Key::Esc);
     QuitSetup(false);
     ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
+// The tools' pages, the header's popups and the dialogs that a change or a password brings, in each language.
+TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
+  const auto click = [this](const CView* view, int32_t x) {
+    const int32_t y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(view->ScreenX() + x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Press(view->ScreenX() + x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(view->ScreenX() + x, y);
+    firmware.RunFor(Milliseconds(200));
+  };
+  const auto toolsRow = [this](int downs) {
+    firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
+    for (int i = 0; i < downs; ++i) firmware.Press(Key::Down);
+    firmware.Press(Key::Enter);
+    firmware.RunFor(Milliseconds(50));
+  };
+  // Answers whatever is open with the key, a few times at most.
+  const auto closeAll = [this](Key key) {
+    for (int i = 0; i < 4 && (PopupDialog::AnyOpen() || ModalOpen()); ++i) firmware.Press(key);
+  };
+  // Quits setup, answering what stands in the way.
+  const auto leave = [&] {
+    QuitSetup(false);
+    for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i) firmware.Press(Key::Esc);
+    ASSERT_FALSE(firmware.Running());
+  };
+
+  Misfits misfits;
+  firmware.tablet.Plug();
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    Start(language, language == kLanguages[0]);
+    const std::string in = std::string(language) + " ";
+    firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+    toolsRow(4);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "the user-profile page";
+    misfits.Check(in + "user profiles");
+    firmware.Press(Key::Esc);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "leaving user profiles";
+    misfits.Check(in + "leaving user profiles");
+    firmware.Press(Key::Enter);
+    leave();
+
+    // Secure erase, over one NVMe drive: its list, its formats and the warnings before an erase.
+    FakeNvme nvme;
+    const DevicePath path = DevicePath().Append(PciNode{0, 4});
+    Start(language, false, [&] {
+      Handle controller = nullptr;
+      InstallInterface(controller, DevicePathProtocol::kGuid, path.get());
+      InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
+      InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
+      InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
+    });
+    toolsRow(1);
+    EXPECT_EQ(CurrentRun().shownPage, CurrentRun().secureErasePage);
+    misfits.Check(in + "secure erase");
+    firmware.Press(Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "the formats";
+    misfits.Check(in + "secure erase formats");
+    firmware.Press(Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "secure erase warning";
+    misfits.Check(in + "secure erase warning");
+    firmware.Press(Key::Left, Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "secure erase last warning";
+    misfits.Check(in + "secure erase last warning");
+    leave();
+
+    Start(language, false);
+    EXPECT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+    // The header's buttons: hot keys, language and ReSize BAR, and its clock.
+    for (const uint32_t button : {30733u, 30738u, 30744u}) {
+      GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, button);
+      ASSERT_NE(node, nullptr) << button;
+      click(node->View(), node->View()->GetWidth() / 2);
+      EXPECT_TRUE(PopupDialog::AnyOpen()) << button;
+      misfits.Check(in + "header button " + std::to_string(button));
+      closeAll(Key::Esc);
+    }
+    GuiNode* clock = nullptr;
+    ForEachNode(CurrentRun().advancedPage, [&](GuiNode* node) {
+      if (clock == nullptr && node->kind == kCalendarNode && node->widget != nullptr) clock = node;
+    });
+    ASSERT_NE(clock, nullptr);
+    click(clock->View(), static_cast<int32_t>(161 * UiScaleX));
+    EXPECT_TRUE(PopupDialog::AnyOpen() || ModalOpen()) << "the date and time";
+    misfits.Check(in + "date and time");
+    firmware.Press(Key::Esc);
+    firmware.RunFor(Milliseconds(200));
+
+    // A password set on the Security page, then asked for again, then given wrong.
+    const PageRecord* security = FindPageByFormId(board::form::kSecurity);
+    ASSERT_NE(security, nullptr);
+    GuiOpenFormPageByNumber(security->pageNumber);
+    firmware.RunFor(Milliseconds(50));
+    for (int i = 0; i < 4 && !PopupDialog::AnyOpen(); ++i) {
+      firmware.Press(Key::Enter);
+      if (!PopupDialog::AnyOpen()) firmware.Press(Key::Down);
+    }
+    ASSERT_TRUE(PopupDialog::AnyOpen()) << "the password popup";
+    misfits.Check(in + "new password");
+    firmware.Type(u"abc");
+    firmware.Press(Key::Enter);
+    firmware.Type(u"abd");
+    firmware.Press(Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "passwords that differ";
+    misfits.Check(in + "passwords that differ");
+    closeAll(Key::Esc);
+    firmware.Press(Key::Enter);
+    firmware.Type(u"abc");
+    firmware.Press(Key::Enter);
+    firmware.Type(u"abc");
+    firmware.Press(Key::Enter);
+    misfits.Check(in + "password set");
+    closeAll(Key::Enter);
+    firmware.Press(Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "current password";
+    misfits.Check(in + "current password");
+    firmware.Type(u"zzz");
+    firmware.Press(Key::Enter, Key::Enter, Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "wrong password";
+    misfits.Check(in + "wrong password");
+    closeAll(Key::Esc);
+
+    // A change, so that the save dialog lists it: the last row of the Main tab, which setup opens in.
+    leave();
+    Start(language, false);
+    firmware.Press(Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter, Key::Down, Key::Enter);
+    firmware.Press(Key::F10);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "save with changes";
+    misfits.Check(in + "save with changes");
+    leave();
   }
   for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
