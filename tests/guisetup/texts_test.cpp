@@ -289,7 +289,7 @@ TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
   };
   // Answers whatever is open with the key, a few times at most.
   const auto closeAll = [this](Key key) {
-    for (int i = 0; i < 4 && (PopupDialog::AnyOpen() || ModalOpen()); ++i) firmware.Press(key);
+    for (int i = 0; i < 4 && (PopupDialog::AnyOpen()); ++i) firmware.Press(key);
   };
   // Quits setup, answering what stands in the way.
   const auto leave = [&] {
@@ -355,7 +355,7 @@ TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     });
     ASSERT_NE(clock, nullptr);
     click(clock->View(), static_cast<int32_t>(161 * UiScaleX));
-    EXPECT_TRUE(PopupDialog::AnyOpen() || ModalOpen()) << "the date and time";
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "the date and time";
     misfits.Check(in + "date and time");
     firmware.Press(Key::Esc);
     firmware.RunFor(Milliseconds(200));
