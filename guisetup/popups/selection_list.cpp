@@ -73,7 +73,7 @@ void SelectionList::PlaceBelow(const CView* button) {
   CView* panel = dialog_->Panel();
   const CView* frame = panel->GetParent();
   const int32_t frameX = frame != nullptr ? frame->ScreenX() : 0, frameY = frame != nullptr ? frame->ScreenY() : 0;
-  const auto gap = static_cast<int32_t>(4 * UiScaleY);
+  const auto gap = static_cast<int32_t>(3 * UiScaleY);
   const auto margin = static_cast<int32_t>(16 * UiScaleX);
   // From the button's left edge, or, where that runs off the screen, ending at its right edge.
   int32_t x = button->ScreenX();

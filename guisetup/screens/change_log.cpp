@@ -253,11 +253,11 @@ std::vector<String> BuildChangeLog(SnapshotReader snapshot) {
 bool OtherStoresChanged(SnapshotReader snapshot) {
   const VariableCache* values = FindCache(CacheKind::Current);
   if (values == nullptr || snapshot == nullptr) return false;
-  // The stores of form sets come after the engine's own variables; an entry read only after setup opened has no
-  // bytes of its own to compare.
+  // The stores of form sets come after the engine's own variables. A store that had no bytes when setup opened
+  // (its form set came later, or its variable did not exist yet) and holds some now has changed.
   for (uint32_t index = kLastSystemVariable + 1; index < values->Count(); ++index) {
     const ByteSpan before = snapshot(index), now = values->Value(index);
-    if (before.empty() || now.empty()) continue;
+    if (now.empty()) continue;
     if (before.size() != now.size() || !std::equal(before.begin(), before.end(), now.begin())) return true;
   }
   return false;

@@ -32,7 +32,7 @@ std::optional<std::pair<CachedStore, CachedStore>> ResizeBarStores() {
   return std::pair{setup, sa};
 }
 
-// The page is shown again with every value read anew.
+// The page is shown again with every value read anew; on the advanced page the user is back on the tab last chosen.
 void BackToPage() {
   GuiRun& run = CurrentRun();
   GuiSyncAllPages();
@@ -40,6 +40,7 @@ void BackToPage() {
     NodeTreeSyncValues(run.basePage);
     NodeTreeRefresh(run.basePage);
     GuiShowPage(run.basePage, run.currentItem);
+    if (run.basePage == run.advancedPage) FocusLastActivatedTab();
   }
 }
 

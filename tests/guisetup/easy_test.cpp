@@ -262,7 +262,7 @@ TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheL
     ASSERT_NE(popup, nullptr) << button;
     const CView* view = ButtonView(button);
     const CView* panel = popup->Panel();
-    EXPECT_GE(panel->ScreenY(), view->ScreenY() + view->GetHeight()) << button;
+    EXPECT_EQ(panel->ScreenY(), view->ScreenY() + view->GetHeight() + static_cast<int32_t>(3 * UiScaleY)) << button;
     EXPECT_LE(panel->ScreenX() + panel->GetWidth(), ScreenWidth()) << button;
     EXPECT_LE(panel->ScreenY() + panel->GetHeight(), ScreenHeight()) << button;
     if (button == kLanguageButton) {
@@ -277,6 +277,39 @@ TEST_F(FrameButtonTest, TheLanguageListOpensBelowItsButtonOnTheFirstRecordOfTheL
     EXPECT_FALSE(PopupDialog::AnyOpen());
   }
   LanguageList = languages;
+  Leave();
+}
+
+TEST_F(FrameButtonTest, AChoiceInAHeaderPopupBringsTheUserBackToTheTabLastChosen) {
+  Enter();
+  GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
+  ASSERT_NE(bar, nullptr);
+  CView* boot = nullptr;
+  for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
+    const auto value = ItemGetValueForWidget(tab->item);
+    if (value && reinterpret_cast<const char16_t*>(value->data()) == StringView(u"Boot")) boot = tab->View();
+  }
+  ASSERT_NE(boot, nullptr);
+  CApplication::Instance().SetFocusView(boot);
+  firmware.Press(Key::Enter);
+  firmware.RunFor(Milliseconds(600));
+  const auto focused = [] {
+    CView* view = nullptr;
+    CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &view);
+    return view;
+  };
+  // Down into the Boot form, so that the current item is one of its rows.
+  firmware.Press(Key::Down);
+  firmware.Press(Key::Down);
+  ASSERT_NE(focused(), boot);
+  const uint8_t before = Byte(kSetupStore, 1916);
+  PointAt(kResizeBarButton, true);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  firmware.Press(before == 0 ? Key::Down : Key::Up);
+  firmware.Press(Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_NE(Byte(kSetupStore, 1916), before);
+  EXPECT_EQ(focused(), boot);
   Leave();
 }
 

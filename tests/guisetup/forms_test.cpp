@@ -26,6 +26,7 @@
 #include "tests/support/kinds_driver.h"
 #include "tests/support/values_driver.h"
 #include "widgets/controls/edit_box.h"
+#include "widgets/controls/label.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/view.h"
@@ -329,19 +330,68 @@ TEST_F(FormsTest, SearchResultsStayUsableWhenADriverRebuildsItsForms) {
   Leave();
 }
 
-// The change list logs the board's forms only; an edit of another driver's form is not "no change".
+// Every text the innermost popup shows.
+std::vector<String> PopupTexts() {
+  std::vector<String> texts;
+  const PopupDialog* popup = PopupDialog::Innermost();
+  const auto walk = [&](auto& self, const CView* view) -> void {
+    for (const CView* child = view->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+      if (!child->GetVisible()) continue;
+      if (child->GetOwner() != nullptr && child->GetOwner()->IsKindOf(kLabelClass))
+        texts.push_back(static_cast<const CLabel*>(child->GetOwner())->Text());
+      self(self, child);
+    }
+  };
+  if (popup != nullptr) walk(walk, popup->Panel());
+  return texts;
+}
+
+// The change list logs the board's forms only; an edit of another driver's form, or a driver's store that came
+// after setup opened, is not "no change". Asked by F10 and by the Exit tab's save row alike.
 TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
-  EnterOn(board::form::kAdvanced);
-  EXPECT_EQ(ProvideChangeListRows(&SetupEntrySnapshot), std::vector<String>{OwnText(str::kNoChangesText)});
-  FocusByKeys(u"Kinds test driver");
-  firmware.Press(Key::Enter);
-  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
-  FocusByKeys(u"Port");
-  firmware.Press(u'8', Key::Enter);
-  ASSERT_EQ(Cached(NumberOf(KindsDriver::kPort)), 8u);
-  EXPECT_EQ(ProvideChangeListRows(&SetupEntrySnapshot), std::vector<String>{OwnText(str::kOtherChangesText)});
-  EXPECT_TRUE(ChangeLogText.empty());  // nothing of it is logged
-  Leave();
+  enum class Edit { kNone, kVisitOnly, kOtherDriversForm, kStoreAfterEntry };
+  // A driver stays installed once it is: the one that comes after entry is the last case.
+  std::optional<ValuesDriver> late;
+  for (const bool fromExitTab : {true, false}) {
+    for (const auto& [edit, said] :
+         std::initializer_list<std::pair<Edit, uint16_t>>{{Edit::kNone, str::kNoChangesText},
+                                                          {Edit::kVisitOnly, str::kNoChangesText},
+                                                          {Edit::kOtherDriversForm, str::kOtherChangesText},
+                                                          {Edit::kStoreAfterEntry, str::kOtherChangesText}}) {
+      SCOPED_TRACE(testing::Message() << "edit " << int(edit) << (fromExitTab ? " from the Exit tab" : " by F10"));
+      if (edit == Edit::kStoreAfterEntry && fromExitTab) continue;
+      EnterOn(board::form::kAdvanced);
+      if (edit == Edit::kVisitOnly || edit == Edit::kOtherDriversForm) {
+        FocusByKeys(u"Kinds test driver");
+        firmware.Press(Key::Enter);
+        ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+        if (edit == Edit::kOtherDriversForm) {
+          FocusByKeys(u"Port");
+          firmware.Press(u'8', Key::Enter);
+          ASSERT_EQ(Cached(NumberOf(KindsDriver::kPort)), 8u);
+        }
+        firmware.Press(Key::Esc);
+      }
+      if (edit == Edit::kStoreAfterEntry) {
+        late.emplace();
+        firmware.RunFor(Milliseconds(300));
+      }
+      if (fromExitTab) {
+        OpenFormByIndex(FindPageByFormId(board::form::kExit)->pageNumber);
+        FocusByKeys(u"Save Changes & Reset");
+        firmware.Press(Key::Enter);
+      } else {
+        firmware.Press(Key::F10);
+      }
+      ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+      const std::vector<String> texts = PopupTexts();
+      EXPECT_NE(std::find(texts.begin(), texts.end(), OwnText(said)), texts.end()) << testing::PrintToString(texts);
+      EXPECT_TRUE(ChangeLogText.empty());  // nothing of another driver's form is logged
+      firmware.Press(Key::Esc);
+      ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+      Leave();
+    }
+  }
 }
 
 // Leaving another driver's form set focuses its own row again, not the first of the rows that list the drivers.

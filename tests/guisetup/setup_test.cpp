@@ -1377,6 +1377,51 @@ INSTANTIATE_TEST_SUITE_P(Stores, SaveRoutingTest,
                          testing::Values(SaveRoutingCase{ValuesDriver::kCount, false},
                                          SaveRoutingCase{ValuesDriver::kNumber, true}));
 
+// A row that a value of its own hides gives up the keyboard focus: no key goes on to a row nobody sees, and the page
+// hands the next arrow key to a row that is shown.
+TEST_F(SetupTest, ARowHiddenWhileItHasTheFocusGivesItUp) {
+  constexpr uint16_t kSelfHiding = 0x39;
+  constexpr StringId kPrompt = ValuesDriver::kCountName + 1;
+  ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.SuppressIf([&] { ifr.EqIdVal(kSelfHiding, 5); },
+                   [&] {
+                     ifr.Numeric(kPrompt, kPrompt, {.questionId = kSelfHiding, .varStore = 1, .offset = 8},
+                                 numeric_flag::kSize1, 0, 100, 1);
+                   });
+  });
+  Enter();
+  const PageRecord* page = FindPageByForm(driver.Forms(), 1);
+  ASSERT_NE(page, nullptr);
+  OpenFormByIndex(page->pageNumber);
+  GuiNode* row = Row(u"-");
+  ASSERT_NE(row, nullptr);
+  const auto focusableIn = [](auto& self, CView* view) -> CView* {
+    if (view == nullptr || view->GetFocusable()) return view;
+    for (CView* child = view->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+      if (CView* found = self(self, child)) return found;
+    }
+    return nullptr;
+  };
+  CView* field = focusableIn(focusableIn, row->View());
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(CApplication::Instance().SetFocusView(field));
+  const auto focused = [] {
+    CView* view = nullptr;
+    CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &view);
+    return view;
+  };
+  firmware.Press(u'5', Key::Enter);
+  firmware.RunFor(Milliseconds(300));
+  ASSERT_FALSE(row->View() != nullptr && row->View()->GetVisible() && field->GetVisible()) << "the row stays shown";
+  EXPECT_NE(focused(), field);
+  EXPECT_FALSE(field->GetOwner() != nullptr && static_cast<CControl*>(field->GetOwner())->focused);
+  firmware.Press(Key::Down);
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_NE(focused(), field);
+  EXPECT_TRUE(focused()->IsOnScreen());
+  Leave();
+}
+
 TEST_F(SetupTest, AnActionThatAsksForTicksHearsItsPromptAndTheRowAboveItShowsWhatTheDriverWrote) {
   constexpr uint16_t kTicking = 0x37, kOtherwise = 0x38;
   constexpr StringId kPrompt = 1, kStatus = ValuesDriver::kApplyConfiguration;

@@ -229,7 +229,7 @@ TEST_F(SheetTest, EveryControlInEveryState) {
   Settle();
   firmware.RunFor(Milliseconds(300));
   Settle();
-  firmware.display.SavePng("controls_sheet.png");
+  firmware.display.SavePng(FOYER_BUILD_FOLDER "/controls_sheet.png");
   // The open drop-down is on the screen: its chosen row shows the focus fill.
   const CView* row = opened->List()->Row(2)->GetView();
   EXPECT_EQ(firmware.display.PixelAt(row->ScreenX() + row->GetWidth() - 20, row->ScreenY() + row->GetHeight() / 2),

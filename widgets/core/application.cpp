@@ -319,6 +319,12 @@ void CApplication::EnsureFocus() {
   }
 }
 
+void CApplication::DropFocusIf(CView* view) {
+  for (IKeyListener* listener : keyListeners_) {
+    if (listener != nullptr) listener->DropFocusIf(view);
+  }
+}
+
 void CApplication::ClearFocusChain() {
   for (IKeyListener* listener : keyListeners_) {
     if (listener != nullptr) listener->Clear();

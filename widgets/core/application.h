@@ -27,6 +27,8 @@ class IKeyListener {
   virtual void Remove(CView* view, CView* const* views, size_t count) = 0;
   // The focused view when it may have the focus; else the first entry that may takes it.
   virtual CView* EnsureFocus() = 0;
+  // The view gives up the focus when it has it; nothing else moves.
+  virtual void DropFocusIf(CView* view) = 0;
 
  protected:
   ~IKeyListener() = default;
@@ -133,6 +135,7 @@ class CApplication {
   void FocusFirst();
   // Every key listener keeps the focus it has, and one without any focuses its first entry.
   void EnsureFocus();
+  void DropFocusIf(CView* view);
   void ClearFocusChain();
   bool SetFocusView(CView* view);
   void ResetPointerHover();

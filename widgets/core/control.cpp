@@ -122,6 +122,8 @@ void CControl::SetState(int32_t newState) {
   state = newState;
   view_->SetVisible(newState != kStateHidden);
   view_->SetEnabled(newState == kStateNormal);
+  // A control that is no longer shown keeps no focus that keys would reach unseen; the page takes the keys then.
+  if (newState == kStateHidden) CApplication::Instance().DropFocusIf(view_);
 }
 
 void CControl::SetFocusable(bool on) { view_->SetFocusable(on); }

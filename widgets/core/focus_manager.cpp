@@ -55,8 +55,6 @@ std::vector<CView*> CFocusManager::Views() const {
   return views;
 }
 
-bool CFocusManager::CurrentEnabled() const { return current_ != nullptr && current_->enabled; }
-
 void CFocusManager::DispatchKey(ActionCode action) {
   const DispatchScope scope;
   if (current_ == nullptr) {

@@ -45,14 +45,13 @@ class CFocusManager : public IKeyListener {
   void DispatchKey(ActionCode action);
   void AddEntry(CView* view, bool enabled);
   CView* EnsureFocus() override;
-  void DropFocusIf(CView* view);
+  void DropFocusIf(CView* view) override;
   // A dying view leaves the chain without hearing of it.
   void Forget(CView* view);
 
   CView* CurrentView() const;
   // The views of the chain in order.
   std::vector<CView*> Views() const;
-  bool CurrentEnabled() const;
   size_t Count() const { return count_; }
   int32_t listenerIndex = -1;
 
