@@ -7,6 +7,7 @@ from test_boot import STARTED, first_boot, scenario
 
 ACCENT = (0xF2, 0xB7, 0x00)  # the open door of the logo
 BGRT = r"post: bgrt (.*)\n"
+LANGUAGE_BUTTON = (502, 31)  # the setup header's language button
 
 
 def post(*steps):
@@ -71,7 +72,7 @@ def test_the_post_hints_are_in_the_language_chosen_in_setup(machine):
         vm.await_stage("post")
         vm.press_until_logged("delete", r"setup shown")
         vm.settle()
-        vm.click(951, 28)  # the header's language button: English, then Français
+        vm.click(*LANGUAGE_BUTTON)  # English, then Français
         vm.key("home", "down", "ret")
         vm.await_log(r"setup language fr-FR")
         vm.key("f10", "ret")
