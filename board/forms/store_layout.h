@@ -51,7 +51,7 @@ inline constexpr StoreLayout kDynamicItemsVarStore{"DynamicItems", "2F4B7E90-63A
 inline constexpr StoreLayout kDriveSecurityVarStore{"IDESecDev", "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid, 146, 16};
 inline constexpr StoreLayout kLegacyOrderVarStore{"LegacyDevOrder", "A56074DB-65FE-45F7-BD21-2D2BDD8E9652"_guid, 2, 17};
 inline constexpr StoreLayout kBootNowVarStore{"BootNowCount", "052E6EB0-F240-42C5-8309-45874545C6B4"_guid, 2, 18};
-inline constexpr StoreLayout kLegacyDevVarStore{"LegacyDev", "E1C8A5D3-9F26-4B7A-8C04-6D2B19F5E380"_guid, 2, 19};
+inline constexpr StoreLayout kLegacyDevVarStore{"LegacyDev", kLegacyOrderVarStore.guid, 2, 19};
 // The legacy groups' two variables share their GUID, and so their special kind.
 inline constexpr StoreLayout kLegacyGroupVarStore{"LegacyGroup", kLegacyDevVarStore.guid, 2, 20};
 inline constexpr StoreLayout kDriverHealthVarStore{"DriverHealthCount", "7459A7D4-6533-4480-BBA7-79E25A4443C9"_guid, 8,

@@ -3,6 +3,7 @@
 
 #include "postboot/hooks/platform_members.h"
 
+#include "board/forms/main_form_set.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
@@ -11,8 +12,14 @@
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "guisetup/core/binding.h"
+#include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
+#include "guisetup/core/item_events.h"
+#include "guisetup/core/mapping.h"
 #include "guisetup/core/special_options.h"
+#include "guisetup/popups/dialog.h"
+#include "guisetup/screens/advanced_page.h"
 #include "platform/base/hex.h"
 #include "platform/protocols/boot_events.h"
 #include "platform/protocols/drive_security.h"
@@ -35,6 +42,9 @@
 #include "postboot/post/post_screen.h"
 #include "tests/support/firmware_test.h"
 #include "textui/screen/screen.h"
+#include "widgets/core/focus_manager.h"
+#include "widgets/core/gui_root.h"
+#include "widgets/core/view.h"
 
 namespace foyer::test {
 namespace {
@@ -529,6 +539,91 @@ TEST_F(LegacyGroupsTest, TheBoardsDefaultOrderIsTheOptimalOneAndADiscardKeepsThe
   ASSERT_EQ(DiscardChanges(false), EFI_SUCCESS);
   EXPECT_EQ(SelectedLegacyOption(), FindBootOption(2));
   EXPECT_EQ(*GetVariableValueAs<uint16_t>(kLegacyGroupSizeVariable, 0), 2);
+}
+
+// The same through setup's keys: the user opens the second legacy option's devices from the Boot page and changes
+// its first device. "Load Previous Values" (F2) takes the change back and keeps the option chosen with its group's
+// size; "Load Optimized Defaults" (F5) brings the board's default order, its groups put in the order of the boot
+// options, and F10 stores it.
+TEST_F(LegacyGroupsTest, SetupsKeysTakeBackAndLoadTheDefaultLegacyOrderForTheChosenOption) {
+  for (uint16_t index : {4, 7}) AddDevice(index, 2);
+  AddDevice(5, 3);
+  PutLegacyOption(1, 3);
+  PutLegacyOption(2, 2);
+  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  const ByteVector stored = Joined({Group(3, {5}), Group(2, {4, 7})});
+  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, stored);
+  firmware.runtime.Set({u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid}, kPersistentBoot,
+                       Joined({Group(2, {7, 4}), Group(3, {5})}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
+  firmware.Start([] { gui::GuiStart(); });
+  ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun() && gui::CurrentRun().currentFormPage != nullptr; }));
+  const PageRecord* boot = gui::FindPageByFormId(board::form::kBoot);
+  ASSERT_NE(boot, nullptr);
+  gui::OpenFormByIndex(boot->pageNumber);
+  ASSERT_TRUE(firmware.RunUntil([&] { return gui::CurrentRun().currentFormPageNumber == boot->pageNumber; }));
+  // The Boot page's rows that lead to the devices of each legacy option: the second is Boot0002's.
+  const PageRecord* devices = gui::FindPageByFormId(board::form::kLegacyGroup);
+  ASSERT_NE(devices, nullptr);
+  std::vector<gui::GuiNode*> entries;
+  gui::ForEachNode(gui::CurrentRun().currentFormPage, [&](gui::GuiNode* node) {
+    if (gui::HasItem(*node) && node->item->kind == gui::item_kind::kRowGroup && node->item->control != nullptr &&
+        node->item->control->destinationPage == devices->pageNumber)
+      entries.push_back(node);
+  });
+  ASSERT_EQ(entries.size(), 2u);
+  gui::GuiNode* entry = entries[1];
+  const auto press = [&](gui::GuiNode* row, auto... keys) {
+    for (gui::GuiNode* child = row->firstChild; child != nullptr; child = child->nextSibling) {
+      if (child->View() != nullptr && child->View()->GetFocusable() && child->widget != nullptr) {
+        CApplication::Instance().SetFocusView(child->View());
+        break;
+      }
+    }
+    (firmware.Press(keys), ...);
+  };
+  press(entry, Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([&] { return gui::CurrentRun().currentFormPageNumber == devices->pageNumber; }));
+  ASSERT_EQ(SelectedLegacyOption(), FindBootOption(2));
+  const auto groupSize = [] { return GetVariableValueAs<uint16_t>(kLegacyGroupSizeVariable, 0).ValueOr(0); };
+  EXPECT_EQ(groupSize(), 2);
+  const auto cached = [] {
+    const ByteSpan value = CurrentValues()->Value(kLegacyDevOrderVariable);
+    return ByteVector(value.begin(), value.end());
+  };
+  const auto hotKey = [&](Key key) {
+    firmware.Press(key);
+    ASSERT_TRUE(firmware.RunUntil([] { return gui::PopupDialog::AnyOpen(); }));
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(firmware.RunUntil([] { return !gui::PopupDialog::AnyOpen(); }));
+  };
+
+  // The group's first place takes its second device from the list: the devices swap.
+  gui::GuiNode* firstPlace = nullptr;
+  gui::ForEachNode(gui::CurrentRun().currentFormPage, [&](gui::GuiNode* node) {
+    if (firstPlace == nullptr && gui::HasItem(*node) && node->item->kind == gui::item_kind::kRowGroup &&
+        node->item->control != nullptr && node->item->control->variable == kLegacyDevOrderVariable)
+      firstPlace = node;
+  });
+  ASSERT_NE(firstPlace, nullptr);
+  press(firstPlace, Key::Enter, Key::Home, Key::Down, Key::Enter);
+  ASSERT_EQ(cached(), Joined({Group(3, {5}), Group(2, {7, 4})}));
+  hotKey(Key::F2);
+  EXPECT_EQ(cached(), stored);
+  EXPECT_EQ(SelectedLegacyOption(), FindBootOption(2));
+  EXPECT_EQ(groupSize(), 2);
+
+  hotKey(Key::F5);
+  EXPECT_EQ(cached(), Joined({Group(3, {5}), Group(2, {7, 4})}));
+  EXPECT_EQ(SelectedLegacyOption(), FindBootOption(2));
+  EXPECT_EQ(groupSize(), 2);
+
+  firmware.Press(Key::F10);
+  ASSERT_TRUE(firmware.RunUntil([] { return gui::PopupDialog::AnyOpen(); }));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), Joined({Group(3, {5}), Group(2, {7, 4})}));
 }
 
 TEST_F(LegacyGroupsTest, SetupEditsAGroupAndSavesItInTheNewBootOrderWithTheDisabledDevices) {

@@ -1,6 +1,7 @@
 #include "engine/values/first_boot.h"
 
 #include "board/forms/main_form_set.h"
+#include "driver/driver.h"
 #include "engine/forms/form_parser.h"
 #include "engine/values/defaults.h"
 #include "engine/values/form_browser.h"
@@ -14,7 +15,7 @@ namespace {
 // A question of the board's "Setup" store whose default only an expression gives.
 class FirstBootTest : public ValuesTest {
  protected:
-  static constexpr uint16_t kComputed = 300;
+  static constexpr uint16_t kComputed = 300, kDerived = 301;
 
   FirstBootTest() {
     EXPECT_EQ(RemoveHiiPackageList(board::MainFormSetHiiHandle()), EFI_SUCCESS);
@@ -38,13 +39,24 @@ class FirstBootTest : public ValuesTest {
                         ifr.Operator(IfrOp::Conditional);
                       });
                     });
+        // default value = the first question's value + 10, of no type of its own: the question's width gives it.
+        ifr.Numeric(5, 6, {.questionId = 0x42, .varStore = 1, .offset = kDerived}, numeric_flag::kSize1, 0, 200, 1,
+                    [&] {
+                      ifr.DefaultExpression(kStandardDefaultId, IfrValueType::Other, [&] {
+                        ifr.QuestionRef(0x40);
+                        ifr.Constant(IfrValueType::Uint8, 10);
+                        ifr.Operator(IfrOp::Add);
+                      });
+                    });
       });
     });
     EXPECT_TRUE(AddHiiPackageList(MakeHiiPackageList("5C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D6F"_guid, {ifr.FormsPackage()}),
                                   board::SetupStoresHandle()));
   }
 
-  uint8_t Stored() const { return firmware.runtime.Get({u"Setup", kSetupStore.guid}).at(kComputed); }
+  uint8_t Stored(uint16_t offset = kComputed) const {
+    return firmware.runtime.Get({u"Setup", kSetupStore.guid}).at(offset);
+  }
 };
 
 TEST_F(FirstBootTest, AnExpressionDefaultIsStoredOnceAndAsksForOneReset) {
@@ -85,6 +97,19 @@ TEST_F(FirstBootTest, TheTriggerEvaluatesWithoutSetupAndResetsOnlyWhenTheMarkerS
   ASSERT_EQ(InstallInterface(handle, kFirstBootTriggerProtocol, nullptr), EFI_SUCCESS);
   EXPECT_EQ(Stored(), 42);
   EXPECT_FALSE(firmware.WasReset());  // the marker could not be stored: a reset would come back every boot
+}
+
+// Foyer's own start listens for the platform's word; the first boot then stores every expression default, a sized
+// question's untyped one too, and resets once.
+TEST_F(FirstBootTest, TheDriversStartEvaluatesTheExpressionDefaultsWhenThePlatformSaysSo) {
+  ASSERT_EQ(firmware.StartImage(StartFoyer), EFI_SUCCESS);
+  EXPECT_FALSE(VariableExists(kFirstBootEvaluatedMarker));
+  Handle handle = nullptr;
+  ASSERT_EQ(InstallInterface(handle, kFirstBootTriggerProtocol, nullptr), EFI_SUCCESS);
+  EXPECT_EQ(Stored(), 42);
+  EXPECT_EQ(Stored(kDerived), 42 + 10);
+  EXPECT_TRUE(VariableExists(kFirstBootEvaluatedMarker));
+  EXPECT_TRUE(firmware.WasReset());
 }
 
 // A page of the board's "Setup" with a number, a text and a reset button.
