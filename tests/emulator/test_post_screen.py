@@ -216,7 +216,7 @@ def test_a_drive_password_set_in_setup_locks_the_drive_until_it_is_given_at_post
         vm.click(100, 299)  # the drive's row, named by its port and model
         vm.await_log(r"setup form 10109 of 10003")
         vm.settle()
-        vm.key("down", "ret")  # its user password: a new one, typed twice
+        vm.key("ret")  # its user password, where the form opens: a new one, typed twice
         vm.settle()
         vm.type("Open4me")
         vm.key("tab")

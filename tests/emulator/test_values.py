@@ -132,8 +132,8 @@ def test_a_stock_drivers_setting_is_saved_by_f10_and_shown_again_after_the_reset
     with machine() as vm:
         first = open_platform_form(vm)
         assert "PlatformConfig" not in vm.variables()
-        # The resolution list takes its next entry, F10 saves it and resets.
-        vm.key("down", "ret")
+        # The form opens on the resolution list, which takes its next entry; F10 saves it and resets.
+        vm.key("ret")
         vm.settle()
         vm.key("down", "ret")
         vm.settle()
