@@ -1,6 +1,7 @@
 #include "engine/values/callbacks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,10 @@
 #include "platform/services/system.h"
 
 namespace foyer {
+
+namespace {
+constexpr uint8_t kLargestNumberType = 3;  // UINT8 to UINT64 are types 0 to 3
+}  // namespace
 
 bool CallbackActive = false;
 bool FormDiscardRequested = false;
@@ -193,6 +198,11 @@ Status CallConfigAccessCallback(HiiHandle handle, uint16_t questionId, uint8_t t
     status = access->Callback(access, action, questionId, type, static_cast<IfrTypeValue*>(value), &request);
     CallbackActive = wasActive;
   }
+  // The debug log names each call with the typed value as the driver left it (a number, or a string's id).
+  uint64_t shown = 0;
+  if (value != nullptr && type <= kLargestNumberType) std::memcpy(&shown, value, size_t{1} << type);
+  DebugPrint(u"setup callback %d of question %d type %d value %x -> %r", static_cast<uint32_t>(action), questionId,
+             type, shown, status);
   // The debug log names what drivers ask of the browser.
   if (request != BrowserActionRequest::None)
     DebugPrint(u"setup request %d of question %d", static_cast<uint32_t>(request), questionId);

@@ -12,6 +12,7 @@
 #include "platform/services/device_path.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
+#include "platform/services/status_code.h"
 
 namespace foyer {
 
@@ -207,6 +208,8 @@ Result<Bytes> ExtractVarStoreData(const VariableRecord& variable, uint32_t offse
       status = direct->access->ExtractConfig(direct->access, own.c_str(), &progress, &result.text);
     }
   }
+  // The debug log tells what was asked of whom, not the bytes, which may hold secrets.
+  DebugPrint(u"setup extract of %s %s -> %r", variable.Name(), request.substr(EndOfPath(request)), status);
   TRY(status);
   if (result.text == nullptr) return EFI_NOT_FOUND;
   TRY(ValidateConfigResult(result.View(), nameValue));
@@ -230,6 +233,7 @@ Status RouteVarStoreData(const VariableRecord& variable, ByteSpan data, uint32_t
     const ConfigCallScope call;
     status = routing->RouteConfig(routing, configuration.c_str(), &progress);
   }
+  DebugPrint(u"setup route of %s at %d, %d bytes -> %r", variable.Name(), offset, data.size(), status);
   if (status != EFI_NOT_FOUND || IsNameValue(variable)) return status;
   Result<DirectRoute> direct = DriverOwnRoute(variable);
   if (!direct) return status;

@@ -400,11 +400,17 @@ Status BrowserCallback(size_t* size, char16_t* results, bool retrieve, const Gui
   if (cached.empty()) return EFI_SUCCESS;
   if (retrieve) {
     const String header = TRY(GetConfigHeader(*variable));
-    return Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
+    const Status status = Retrieve(*variable, ByteSpan(cached.data(), cached.size()), header, size, results);
+    DebugPrint(u"setup browser data read of %s -> %r", variable->Name(), status);
+    return status;
   }
   // A store reads only the driver's blocks, so the engine's own variables, which no package list declares, take one.
   // A driver's text to store is terminated; a size, when it gives one, bounds the reading too.
-  return Store(*index, *variable, cached.size(), *size != 0 ? GivenText(results, *size) : ViewOf(results));
+  const StringView text = *size != 0 ? GivenText(results, *size) : ViewOf(results);
+  const Status status = Store(*index, *variable, cached.size(), text);
+  // Only where the blocks lie: a store's bytes may hold secrets.
+  DebugPrint(u"setup browser data set of %s %s -> %r", variable->Name(), text.substr(0, text.find(kValueKey)), status);
+  return status;
 }
 
 void SetScreenStringIds() {

@@ -200,3 +200,24 @@ def test_an_http_boot_uri_is_stored_as_a_boot_option_and_a_short_description_is_
         vm.await_stage("reset")
         options = [value for name, value in vm.variables().items() if re.fullmatch(r"Boot[0-9A-F]{4}", name)]
     assert any(uri.encode() in value and "UEFI HTTP".encode("utf-16-le") in value for value in options)
+
+
+
+SECURE_BOOT_MODE = 4097  # the stock form's mode question: no storage, one byte, Standard 0 and Custom 1
+
+
+def test_the_secure_boot_mode_reaches_its_driver_as_the_typed_value_of_the_option_chosen(machine):
+    with machine() as vm:
+        open_setup(vm)
+        vm.open_tab(10005)
+        vm.focus_row(r"^Secure Boot Configuration", start="home", step="down")
+        vm.key("ret")
+        vm.focus_row(r"^Secure Boot Mode", start="home", step="down")
+        seen = len(vm.log())
+        vm.key("ret", "down", "ret")
+        # The question has no storage: its driver hears the change as a one-byte number, then sees its option.
+        vm.await_log(rf"setup callback 1 of question {SECURE_BOOT_MODE} type 0 value 1 ")
+        vm.focus_row(r"^Custom Secure Boot Options$", start="home", step="down")
+        vm.screen().save(vm.state / "custom_mode.png")
+        calls = re.findall(rf"setup callback (\d) of question {SECURE_BOOT_MODE} type (\d+) value (\w+)", vm.log()[seen:])
+    assert calls[:2] == [("0", "0", "1"), ("1", "0", "1")]
