@@ -1,5 +1,6 @@
 import struct
 
+from test_boot import first_boot
 from test_setup import TEXT, ink
 
 
@@ -151,6 +152,7 @@ def test_a_stock_drivers_setting_is_saved_by_f10_and_shown_again_after_the_reset
 
 def test_a_save_without_changes_leaves_every_stock_drivers_store_as_it_was(machine):
     # The platform driver stores whatever is routed to it, even the bytes it gave: nothing unchanged goes to it.
+    first_boot(machine)
     with machine() as vm:
         vm.await_stage("post")
         before = vm.variables()
@@ -163,4 +165,10 @@ def test_a_save_without_changes_leaves_every_stock_drivers_store_as_it_was(machi
         vm.await_stage("post")
         after = vm.variables()
     assert "PlatformConfig" not in before
+    # The monotonic counter goes up at every start. The board's own stores are written by the save, and the
+    # Language question stores the language it shows in its full form; no store of another driver may differ.
+    ours = {"MTC", "BoardBootSettings", "FPLayoutOrder", "Shortlist", "VornHardwareSignatureSetupUpdateCountVar",
+            "PlatformLang"}
+    changed = sorted(name for name in before.keys() | after.keys() if before.get(name) != after.get(name))
+    assert not set(changed) - ours, changed
     assert "PlatformConfig" not in after
