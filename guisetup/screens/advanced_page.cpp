@@ -662,6 +662,7 @@ constexpr GuiPropertyRecord kFormTable[] = {
     Prop(object::kBackButton, kPropHeight, kCellHeight),
     ROW_TEXT(object::kBackButton, kMutedText, kBody),
     FOCUS_LOOK(object::kBackButton),
+    Prop(object::kBackButton, kPropReportWhenNotFocusable, 1),  // a click goes back though the keys pass it
     EndOf(object::kBackButton),
     kEndOfTable,
 };

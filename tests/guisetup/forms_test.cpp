@@ -463,7 +463,8 @@ TEST_F(FormsTest, ADriversSubmitAndExitFromItsTopFormGoesBackToTheTab) {
 
 // The path row names the form, no setting: Home and Up from the first row stay on the form's rows, and the help
 // line tells of the row that has the focus.
-TEST_F(FormsTest, ThePathRowOfADriversFormTakesNoFocus) {
+TEST_F(FormsTest, ThePathRowOfADriversFormTakesNoFocusButAClickOnItGoesBack) {
+  firmware.tablet.Plug();
   EnterOn(board::form::kAdvanced);
   FocusByKeys(u"Kinds test driver");
   firmware.Press(Key::Enter);
@@ -481,6 +482,16 @@ TEST_F(FormsTest, ThePathRowOfADriversFormTakesNoFocus) {
   ASSERT_NE(Focused(), nullptr);
   EXPECT_FALSE(path->View()->IsAncestorOf(Focused()));
   EXPECT_EQ(CurrentRun().currentFormPage, page);
+  const GuiNode* back = NodeFindByObjectId(page, object::kBackButton);
+  ASSERT_TRUE(back != nullptr && back->View() != nullptr);
+  const int32_t x = back->View()->ScreenX() + back->View()->GetWidth() / 2;
+  const int32_t y = back->View()->ScreenY() + back->View()->GetHeight() / 2;
+  firmware.tablet.MoveTo(x, y);
+  firmware.RunFor(Milliseconds(200));
+  firmware.tablet.Press(x, y);
+  firmware.RunFor(Milliseconds(200));
+  firmware.tablet.Release(x, y);
+  EXPECT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
   Leave();
 }
 
