@@ -142,8 +142,6 @@ Status BuildVariableCache(const VariableCache* defaults) {
 
 void FreeVariableCache() { FreeCache(CacheKind::Current); }
 
-const VariableCache* StoredValueSnapshot() { return snapshot ? &*snapshot : nullptr; }
-
 void FreeVariableSnapshot() { snapshot.reset(); }
 
 std::optional<VariableCache> TakeStoredValueSnapshot() { return std::exchange(snapshot, std::nullopt); }

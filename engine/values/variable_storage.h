@@ -31,8 +31,8 @@ Status WriteVariableByIndex(uint32_t index, ByteSpan value);
 Status BuildVariableCache(const VariableCache* defaults = nullptr);
 void FreeVariableCache();
 
-// The values read from storage by the last build, kept up to date by each save: what "changed" is measured against.
-const VariableCache* StoredValueSnapshot();
+// Frees the values read from storage by the last build, which each save keeps up to date and "changed" is measured
+// against.
 void FreeVariableSnapshot();
 ByteSpan StoredValue(uint32_t index);
 void RememberStoredValue(uint32_t index, ByteSpan value);

@@ -380,8 +380,6 @@ Status LaunchLegacy(const DevicePath& path) {
 
 }  // namespace
 
-bool BootWatchdogArmed() { return watchdogArmed; }
-
 bool HasUriNode(const DevicePath& path) { return path.Contains(kUriNode); }
 bool HasFilePathNode(const DevicePath& path) { return path.Contains(kFilePathNode); }
 

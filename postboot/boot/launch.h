@@ -38,7 +38,4 @@ inline constexpr uint16_t kWaitForKey = 0xFFFF;
 inline constexpr uint16_t kTimeoutOutOfRange = 0xFFFE;
 uint16_t GetBootTimeout();
 
-// Whether the 300-second boot watchdog is armed; it runs only while a boot option's image runs.
-bool BootWatchdogArmed();
-
 }  // namespace foyer
