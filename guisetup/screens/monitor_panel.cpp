@@ -45,6 +45,31 @@ int32_t monitorTimer = -1;
 size_t monitorPosition = 0;
 constexpr uint32_t kMonitorTickPeriod = 1;  // ticks of 100 ms
 
+// Sets the text of a string id in every language from a format.
+Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...) {
+  // The texts of read-outs take "%s" and "%d"; everything else is copied as it stands. At most 1024 characters.
+  constexpr size_t kLimit = 1024;
+  String text;
+  va_list arguments;
+  va_start(arguments, format);
+  for (const char16_t* at = format; *at != 0 && text.size() < kLimit; ++at) {
+    if (at[0] == u'%' && at[1] == u's') {
+      for (const char16_t* from = va_arg(arguments, const char16_t*); from != nullptr && *from != 0; ++from) {
+        text.push_back(*from);
+      }
+      ++at;
+    } else if (at[0] == u'%' && at[1] == u'd') {
+      text += FormatDecimal(va_arg(arguments, int));
+      ++at;
+    } else {
+      text.push_back(*at);
+    }
+  }
+  va_end(arguments);
+  if (text.size() > kLimit) text.resize(kLimit);
+  return HiiWriteStringAllLanguages(ResolveHiiHandle(handle), id, text);
+}
+
 }  // namespace
 
 namespace advanced {
@@ -128,30 +153,6 @@ int64_t TickMonitorPanel(GuiItem*, const void*) {
     break;
   }
   return 0;
-}
-
-Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...) {
-  // The texts of read-outs take "%s" and "%d"; everything else is copied as it stands. At most 1024 characters.
-  constexpr size_t kLimit = 1024;
-  String text;
-  va_list arguments;
-  va_start(arguments, format);
-  for (const char16_t* at = format; *at != 0 && text.size() < kLimit; ++at) {
-    if (at[0] == u'%' && at[1] == u's') {
-      for (const char16_t* from = va_arg(arguments, const char16_t*); from != nullptr && *from != 0; ++from) {
-        text.push_back(*from);
-      }
-      ++at;
-    } else if (at[0] == u'%' && at[1] == u'd') {
-      text += FormatDecimal(va_arg(arguments, int));
-      ++at;
-    } else {
-      text.push_back(*at);
-    }
-  }
-  va_end(arguments);
-  if (text.size() > kLimit) text.resize(kLimit);
-  return HiiWriteStringAllLanguages(ResolveHiiHandle(handle), id, text);
 }
 
 }  // namespace foyer::gui
