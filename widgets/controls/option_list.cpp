@@ -179,35 +179,50 @@ void COptionList::SetOptions(EditorRecord* record) {
   CControl::SetOptions(record);
   const ChoicesEditor* choices = Choices();
   if (choices == nullptr || choices->count == 0 || choices->entries == nullptr) return;
+  const bool hasMarker = choices->count == 3 && IsDisplayMarker(ViewOf(choices->entries[2].text));
+  std::vector<OptionRow> rows(hasMarker ? 2 : choices->count);
+  for (size_t j = 0; j < rows.size(); ++j) {
+    const StringView text = ViewOf(choices->entries[j].text);
+    if (const auto prefix = ParseColourPrefix(text)) {
+      rows[j] = {prefix->text, OptionRow::Colours{prefix->textColour, prefix->backgroundColour}};
+    } else {
+      rows[j].text = String(text);
+    }
+  }
+  BuildRows(std::move(rows), hasMarker);
+}
 
-  hasMarker_ = choices->count == 3 && IsDisplayMarker(ViewOf(choices->entries[2].text));
-  rowCount_ = hasMarker_ ? 2 : choices->count;
+void COptionList::SetRows(std::vector<OptionRow> rows) { BuildRows(std::move(rows), false); }
+
+void COptionList::BuildRows(std::vector<OptionRow> rows, bool hasMarker) {
+  hasMarker_ = hasMarker;
+  rowCount_ = static_cast<int32_t>(rows.size());
   visibleRows_ = static_cast<int16_t>(std::min<int32_t>(kVisibleRows, rowCount_));
   int32_t total = 0;
   for (int32_t j = 0; j < rowCount_; ++j) {
     if (static_cast<size_t>(j) == rows_.size()) rows_.push_back(MakeRow(j));
     CListItem* row = rows_[j];
     row->SetState(kStateNormal);
-    const ChoiceEntry& entry = choices->entries[j];
-    row->SetValueType(entry.valueType);
+    row->SetValueType(kValueText);
     CView* labelView = row->Label()->GetView();
     labelView->SetAutoHeight(true);
     FitRow(row);
-    if (const auto prefix = ParseColourPrefix(ViewOf(entry.text))) {
-      row->textColor = prefix->textColour;
-      row->backColor = prefix->backgroundColour;
-      row->SetValue(BoundText(prefix->text));
+    const OptionRow& entry = rows[j];
+    if (entry.colours) {
+      row->textColor = entry.colours->textColour;
+      row->backColor = entry.colours->backgroundColour;
+      row->SetValue(BoundText(entry.text));
       row->UpdateStateColors();
     } else {
-      row->SetValue(BoundText(ViewOf(entry.text)));
+      row->SetValue(BoundText(entry.text));
     }
     if (j < visibleRows_) total += labelView->GetHeight();
     labelView->SetX(kRowIndent);
   }
   // Rows of an earlier, longer list stay for later use, out of sight and out of reach.
   for (size_t j = rowCount_; j < rows_.size(); ++j) rows_[j]->SetState(kStateHidden);
-  chosen_ = static_cast<int16_t>(std::clamp<int32_t>(chosen_, 0, rowCount_ - 1));
-  current_ = static_cast<int16_t>(std::clamp<int32_t>(current_, 0, rowCount_ - 1));
+  chosen_ = static_cast<int16_t>(std::clamp<int32_t>(chosen_, 0, std::max(rowCount_ - 1, 0)));
+  current_ = static_cast<int16_t>(std::clamp<int32_t>(current_, 0, std::max(rowCount_ - 1, 0)));
 
   if (listView_->GetAutoHeight() && total > 0) {
     view_->SetHeight(total + kFrameExtra);
@@ -305,7 +320,7 @@ bool COptionList::HandleKey(ActionCode action) {
     }
     return true;
   }
-  if (Choices() == nullptr || rowCount_ == 0) return true;
+  if (rowCount_ == 0) return true;
   const int32_t last = rowCount_ - 1;
   switch (action) {
     case ActionCode::kEnter:

@@ -4,6 +4,7 @@
 // through the rows; the chosen row's index goes to the owner. A combo box keeps one as its drop-down.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "widgets/controls/list_item.h"
@@ -15,6 +16,16 @@ class CLinearLayout;
 class CScrollView;
 
 inline constexpr int32_t kOptionListType = 1004;
+
+// A row as the list shows it: its text, and its own colours where its option gives it some.
+struct OptionRow {
+  struct Colours {
+    uint32_t textColour;
+    uint32_t backgroundColour;
+  };
+  String text;
+  std::optional<Colours> colours;
+};
 
 // While a selection popup waits for its answer, it takes the chosen row here in place of the owner callback;
 // null otherwise.
@@ -37,7 +48,10 @@ class COptionList : public CControl {
   void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;
+  // The record's texts become rows, their colour prefixes and a display marker read as the option texts have them.
   void SetOptions(EditorRecord* record) override;
+  // Rows that the owner has made itself; without rows the list shows none.
+  void SetRows(std::vector<OptionRow> rows);
   CView* GetContainerView() override { return listView_; }
 
   // The target of every row's delegate.
@@ -68,6 +82,7 @@ class COptionList : public CControl {
   bool RowBelow(int32_t index) const;
   void ScrollToRow(int32_t index, int32_t edge);
   void Step(bool forward);
+  void BuildRows(std::vector<OptionRow> rows, bool hasMarker);
   CListItem* MakeRow(int32_t index);
   void FitRow(CListItem* row) const;
   void ColourRow(CListItem* row) const;
