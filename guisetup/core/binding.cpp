@@ -497,8 +497,11 @@ void NodeRefreshValue(GuiNode* node) {
   if (node->editorType != 0) {
     widget->SetEditorType(node->editorType);
     EditorRecord* record = WidgetOptionsFromItem(node);
+    // The escapes of option texts are the setup's to read: the two option controls are given what they show.
     if (node->kind == kComboBoxNode) {
       static_cast<CComboBox*>(widget)->SetOptions(ComboModelFrom(record));
+    } else if (node->kind == kOptionListNode) {
+      static_cast<COptionList*>(widget)->SetRows(ComboModelFrom(record).rows);
     } else {
       widget->SetOptions(record);
     }

@@ -1,6 +1,6 @@
 #include "guisetup/core/combo_model.h"
 
-#include "widgets/controls/option_text.h"
+#include "guisetup/core/option_text.h"
 
 namespace foyer::gui {
 

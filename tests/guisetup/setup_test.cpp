@@ -1197,13 +1197,13 @@ TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOute
   EXPECT_TRUE(firmware.WasReset());
 }
 
-// Another driver's form of two one-ofs whose option texts carry the escapes of such texts: a colour prefix on an
-// option, and a display marker as the third of three.
+// Another driver's form of one-ofs whose option texts carry the escapes of such texts: a colour prefix on an
+// option, and a display marker as the third of three, once for a display and once leaving the box as it is.
 HiiHandle AddEscapedOptionsFormSet() {
   constexpr Guid kGuid = "7A41C3E2-5B6D-4E8F-9A0B-1C2D3E4F5A90"_guid;
   IfrBuilder ifr;
   ifr.FormSet(kGuid, 1, 1, {PlatformSetupClassGuid}, [&] {
-    ifr.VarStoreEfi(1, kGuid, kPersistentBoot, 2, "Escapes");
+    ifr.VarStoreEfi(1, kGuid, kPersistentBoot, 3, "Escapes");
     ifr.Form(1, 1, [&] {
       ifr.OneOf(2, 1, {.questionId = 0x50, .varStore = 1, .offset = 0}, numeric_flag::kSize1, [&] {
         ifr.Option(3, 0);
@@ -1214,6 +1214,11 @@ HiiHandle AddEscapedOptionsFormSet() {
         ifr.Option(7, 1);
         ifr.Option(8, 2);
       });
+      ifr.OneOf(9, 1, {.questionId = 0x52, .varStore = 1, .offset = 2}, numeric_flag::kSize1, [&] {
+        ifr.Option(6, 0);
+        ifr.Option(7, 1);
+        ifr.Option(10, 2);
+      });
     });
   });
   constexpr uint8_t kUcs2Block = 0x14, kEndBlock = 0x00;
@@ -1221,7 +1226,7 @@ HiiHandle AddEscapedOptionsFormSet() {
   const uint32_t headerSize = 4 + 4 + 4 + 32 + 2 + 6;
   body.Write(headerSize).Write(headerSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
   for (const StringView text : {u"Escapes", u"Colour", u"[:C,05,FFFF0000,FF000000]Hello world", u"Plain", u"Voltage",
-                                u"Low", u"High", u"[:D,04,R,---]1.20 V"}) {
+                                u"Low", u"High", u"[:D,04,R,---]1.20 V", u"Mode", u"[:N,04,R,---]1.20"}) {
     body.Write(kUcs2Block).WriteUcs2String(text);
   }
   body.Write(kEndBlock);
@@ -1260,6 +1265,23 @@ TEST_F(SetupTest, ADriversOptionTextsColourItsBoxAndAMarkerMakesOneAReadOnlyDisp
   EXPECT_EQ(display->ValueLabel()->GetView()->GetColor(), 0xFFFF0037u);
   EXPECT_FALSE(display->DropButton()->GetView()->GetVisible());
   EXPECT_EQ(display->List()->RowCount(), 2);
+
+  // A marker that leaves the box normal is no row either: the keys stay on the other two.
+  GuiNode* mode = ValueOf(Row(u"Mode"));
+  auto* normal = static_cast<CComboBox*>(mode->widget);
+  EXPECT_FALSE(normal->IsDisplayOnly());
+  EXPECT_EQ(normal->ValueLabel()->Text(), u"Low");
+  Focus(mode->parent);
+  firmware.Press(Key::Enter, Key::Down, Key::Down);
+  EXPECT_EQ(normal->List()->RowCount(), 2);
+  EXPECT_EQ(normal->List()->CurrentIndex(), 1);
+  firmware.Press(Key::PageUp, Key::PageDown);
+  EXPECT_EQ(normal->List()->CurrentIndex(), 1);
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(ItemGetValueForWidget(mode->item), BoundInteger(1, sizeof(uint64_t)));
+  firmware.Press(u'+');  // from the second row around to the first, chosen at once
+  EXPECT_EQ(ItemGetValueForWidget(mode->item), BoundInteger(0, sizeof(uint64_t)));
+  EXPECT_EQ(normal->ValueLabel()->Text(), u"Low");
   Leave();
 }
 

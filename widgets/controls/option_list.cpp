@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "widgets/controls/control_support.h"
-#include "widgets/controls/option_text.h"
 #include "widgets/core/listener.h"
 #include "widgets/core/scroll_view.h"
 
@@ -179,23 +178,12 @@ void COptionList::SetOptions(EditorRecord* record) {
   CControl::SetOptions(record);
   const ChoicesEditor* choices = Choices();
   if (choices == nullptr || choices->count == 0 || choices->entries == nullptr) return;
-  const bool hasMarker = choices->count == 3 && IsDisplayMarker(ViewOf(choices->entries[2].text));
-  std::vector<OptionRow> rows(hasMarker ? 2 : choices->count);
-  for (size_t j = 0; j < rows.size(); ++j) {
-    const StringView text = ViewOf(choices->entries[j].text);
-    if (const auto prefix = ParseColourPrefix(text)) {
-      rows[j] = {prefix->text, OptionRow::Colours{prefix->textColour, prefix->backgroundColour}};
-    } else {
-      rows[j].text = String(text);
-    }
-  }
-  BuildRows(std::move(rows), hasMarker);
+  std::vector<OptionRow> rows(choices->count);
+  for (size_t j = 0; j < rows.size(); ++j) rows[j].text = String(ViewOf(choices->entries[j].text));
+  SetRows(std::move(rows));
 }
 
-void COptionList::SetRows(std::vector<OptionRow> rows) { BuildRows(std::move(rows), false); }
-
-void COptionList::BuildRows(std::vector<OptionRow> rows, bool hasMarker) {
-  hasMarker_ = hasMarker;
+void COptionList::SetRows(std::vector<OptionRow> rows) {
   rowCount_ = static_cast<int32_t>(rows.size());
   visibleRows_ = static_cast<int16_t>(std::min<int32_t>(kVisibleRows, rowCount_));
   int32_t total = 0;
@@ -329,7 +317,6 @@ bool COptionList::HandleKey(ActionCode action) {
     case ActionCode::kUp: MoveTo(std::max(current_ - 1, 0), kEdgeStart); break;
     case ActionCode::kDown: MoveTo(std::min<int32_t>(current_ + 1, last), kEdgeEnd); break;
     case ActionCode::kPageUp:
-      if (hasMarker_) break;
       for (int32_t i = current_; i >= 0; --i) {
         if (!RowAbove(i)) continue;
         MoveTo(std::max(i - visibleRows_ + 1, 0), kEdgeStart);
@@ -338,7 +325,6 @@ bool COptionList::HandleKey(ActionCode action) {
       }
       break;
     case ActionCode::kPageDown:
-      if (hasMarker_) break;
       for (int32_t i = current_; i <= last; ++i) {
         if (!RowBelow(i)) continue;
         MoveTo(std::min(i + visibleRows_ - 1, last), kEdgeEnd);

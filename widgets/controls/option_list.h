@@ -48,7 +48,7 @@ class COptionList : public CControl {
   void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;
-  // The record's texts become rows, their colour prefixes and a display marker read as the option texts have them.
+  // The record's texts become the rows, as they stand.
   void SetOptions(EditorRecord* record) override;
   // Rows that the owner has made itself; without rows the list shows none.
   void SetRows(std::vector<OptionRow> rows);
@@ -82,7 +82,6 @@ class COptionList : public CControl {
   bool RowBelow(int32_t index) const;
   void ScrollToRow(int32_t index, int32_t edge);
   void Step(bool forward);
-  void BuildRows(std::vector<OptionRow> rows, bool hasMarker);
   CListItem* MakeRow(int32_t index);
   void FitRow(CListItem* row) const;
   void ColourRow(CListItem* row) const;
@@ -91,7 +90,6 @@ class COptionList : public CControl {
   int16_t current_ = 0;
   int16_t visibleRows_ = kVisibleRows;
   int32_t rowCount_ = 0;
-  bool hasMarker_ = false;
   CView* listView_ = nullptr;
   CScrollView* scroll_ = nullptr;
   std::vector<CListItem*> rows_;
