@@ -7,9 +7,6 @@
 #include "widgets/core/scroll_view.h"
 
 namespace foyer {
-
-void (*OptionListModalChoice)(int32_t index) = nullptr;
-
 namespace {
 
 constexpr uint32_t kListBorderColor = 0xFFFFFFFF;
@@ -343,10 +340,6 @@ bool COptionList::HandleKey(ActionCode action) {
 
 void COptionList::OnItemSelected(int32_t index) {
   if (changeCallback == nullptr || !view_->GetFocusable()) return;
-  if (OptionListModalChoice != nullptr) {
-    OptionListModalChoice(index);
-    return;
-  }
   const uint16_t chosen = static_cast<uint16_t>(index);
   Report(kEventActivated, &chosen);
 }

@@ -27,10 +27,6 @@ struct OptionRow {
   std::optional<Colours> colours;
 };
 
-// While a selection popup waits for its answer, it takes the chosen row here in place of the owner callback;
-// null otherwise.
-extern void (*OptionListModalChoice)(int32_t index);
-
 class COptionList : public CControl {
  public:
   static constexpr int16_t kVisibleRows = 10;
