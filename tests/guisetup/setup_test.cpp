@@ -1225,8 +1225,9 @@ HiiHandle AddEscapedOptionsFormSet() {
   ByteWriter body;
   const uint32_t headerSize = 4 + 4 + 4 + 32 + 2 + 6;
   body.Write(headerSize).Write(headerSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
-  for (const StringView text : {u"Escapes", u"Colour", u"[:C,05,FFFF0000,FF000000]Hello world", u"Plain", u"Voltage",
-                                u"Low", u"High", u"[:D,04,R,---]1.20 V", u"Mode", u"[:N,04,R,---]1.20"}) {
+  for (const StringView text :
+       {u"Escapes", u"Colour", u"[:C,05,FFFF0000,FF000000]Hello world", u"Plain", u"Voltage",
+        u"[:C,03,FF00FF00,FF000000]Low", u"High", u"[:D,04,R,---]1.20 V", u"Mode", u"[:N,04,R,---]1.20"}) {
     body.Write(kUcs2Block).WriteUcs2String(text);
   }
   body.Write(kEndBlock);
@@ -1270,7 +1271,9 @@ TEST_F(SetupTest, ADriversOptionTextsColourItsBoxAndAMarkerMakesOneAReadOnlyDisp
   GuiNode* mode = ValueOf(Row(u"Mode"));
   auto* normal = static_cast<CComboBox*>(mode->widget);
   EXPECT_FALSE(normal->IsDisplayOnly());
+  // Of three options the chosen one's escape is read too, though the box keeps the colours of its style.
   EXPECT_EQ(normal->ValueLabel()->Text(), u"Low");
+  EXPECT_NE(normal->ValueLabel()->GetView()->GetColor(), 0xFF00FF00u);
   Focus(mode->parent);
   firmware.Press(Key::Enter, Key::Down, Key::Down);
   EXPECT_EQ(normal->List()->RowCount(), 2);
