@@ -42,8 +42,16 @@ void StylePoint(CControl& point) {
   point.contentPaddingX = point.contentPaddingY = 0;
   point.boxInset = 0;
   point.cornerRadius = Round(static_cast<float>(CFanCurveEditor::kPointSize) * UiScaleX / 2.0f);
-  point.stateFillColors = {kPointColor, kPointLit, kPointColor, kPointLit, kPointLit};
-  point.stateBorderColors = {kPointRing, kPointRing, kPointRing, kPointRing, kPointRing};
+  point.colors.fill = {.normal = kPointColor,
+                       .focused = kPointLit,
+                       .disabled = kPointColor,
+                       .hovered = kPointLit,
+                       .hoveredFocused = kPointLit};
+  point.colors.border = {.normal = kPointRing,
+                         .focused = kPointRing,
+                         .disabled = kPointRing,
+                         .hovered = kPointRing,
+                         .hoveredFocused = kPointRing};
   point.fillColor = kPointColor;
   point.borderColor = kPointRing;
   CView* view = point.GetView();

@@ -799,8 +799,8 @@ void UpdateTuningPanel() {
     if (modeButton == nullptr || modeButton->widget == nullptr) return;
     const uint32_t c = kTuningModesTable[mode].colour;
     auto* button = static_cast<CValueButton*>(modeButton->widget);
-    button->textColor = c;
-    button->valuesA[0] = button->valuesA[2] = button->valuesA[3] = c;
+    button->colors.text.normal = c;
+    button->colors.text.focused = button->colors.text.hovered = button->colors.text.hoveredFocused = c;
     button->UpdateStateColors();
   };
   const auto image = [](CView* view, uint8_t mode) {

@@ -37,7 +37,6 @@ class CComboBox : public CControl {
   // The drop-down frees the record; the box only looks at it.
   void SetOptions(EditorRecord* record) override;
   CView* GetContainerView() override { return valueLabel_->GetView(); }
-  void UpdateStateColors() override;
 
   void OpenList();
   void CloseList();
@@ -51,6 +50,8 @@ class CComboBox : public CControl {
   bool openUpwards = true;
 
  protected:
+  // The value is a label of its own, so its colour follows the look here.
+  void ShowLook(ControlLook look) override;
   ~CComboBox() override;
 
  private:

@@ -49,7 +49,7 @@ void CSeparator::OnContentHeightChanged() {
 
 void CSeparator::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
-  bar_->GetView()->SetColor(textColor != 0 ? textColor : kDefaultColor);
+  bar_->GetView()->SetColor(colors.text.normal != 0 ? colors.text.normal : kDefaultColor);
 }
 
 CCursorWidget* InitCursorWidget(CView* parent) {
