@@ -21,7 +21,9 @@ inline constexpr gfx::Color kAlarm = 0xFFFF5A5F;      // readings out of range, 
 inline constexpr gfx::Color kDim = 0xB012161C;
 
 // Text sizes in pixels at 1024 x 768.
+inline constexpr float kSmall = 12;  // units, hints, the names beside a reading
 inline constexpr float kBody = 14;
+inline constexpr float kSubheading = 16;  // a panel's title within a page
 inline constexpr float kHeading = 18;
 inline constexpr float kTitle = 24;
 
