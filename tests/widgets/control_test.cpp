@@ -93,16 +93,19 @@ TEST_F(ControlTest, StateColoursFollowDisabledThenHoverAndFocusThenNormal) {
 // refines (hovered and focused the hovered one, then the focused one; the others the normal one), whatever the
 // control showed before.
 TEST_F(ControlTest, EveryControlColoursItsTextTheSameWayForEachState) {
-  constexpr uint32_t kNormal = 0xFF000010, kFocused = 0xFF000020, kDisabled = 0xFF000030, kHovered = 0xFF000040;
+  constexpr uint32_t kNormal = 0xFF000010, kFocused = 0xFF000020, kDisabled = 0xFF000030, kHovered = 0xFF000040,
+                     kBoth = 0xFF000050;
+  enum Given { kEvery, kAllButHoveredFocused, kFocusedOnly };
   struct Shown {
     CControl* control;
     CView* text;
   };
-  const auto make = [&](bool full) {
+  const auto make = [&](Given given) {
     GuiPropertyListBuilder& style = *styles_.emplace_back(std::make_unique<GuiPropertyListBuilder>());
     style.Number(kPropWidth, 200).Number(kPropHeight, 30).Number(kPropTextColor, kNormal);
     style.Number(kPropFocusedTextColor, kFocused);
-    if (full) style.Number(kPropDisabledTextColor, kDisabled).Number(kPropHoveredTextColor, kHovered);
+    if (given != kFocusedOnly) style.Number(kPropDisabledTextColor, kDisabled).Number(kPropHoveredTextColor, kHovered);
+    if (given == kEvery) style.Number(kPropHoveredFocusedTextColor, kBoth);
     std::vector<Shown> all;
     auto* text = Make<CStaticText>(0, 0, 200, 30);
     all.push_back({text, text->Label()->GetView()});
@@ -121,25 +124,29 @@ TEST_F(ControlTest, EveryControlColoursItsTextTheSameWayForEachState) {
     int32_t state;
     int32_t hovered;
     bool focused;
-    uint32_t full, sparse;  // the text colour with every state's colour given, and with the focused one only
+    uint32_t colour[3];  // by what the style gives: Given
   };
   // Each row starts from the one above it, so a colour that stayed behind would show.
   const Case cases[] = {
-      {kStateNormal, 0, false, kNormal, kNormal},     {kStateNormal, 0, true, kFocused, kFocused},
-      {kStateNormal, 1, true, kHovered, kFocused},    {kStateNormal, 1, false, kHovered, kNormal},
-      {kStateNormal, 0, true, kFocused, kFocused},    {kStateDisabled, 0, true, kDisabled, kNormal},
-      {kStateDisabled, 1, false, kDisabled, kNormal}, {kStateNormal, 0, false, kNormal, kNormal},
+      {kStateNormal, 0, false, {kNormal, kNormal, kNormal}},
+      {kStateNormal, 0, true, {kFocused, kFocused, kFocused}},
+      {kStateNormal, 1, true, {kBoth, kHovered, kFocused}},
+      {kStateNormal, 1, false, {kHovered, kHovered, kNormal}},
+      {kStateNormal, 0, true, {kFocused, kFocused, kFocused}},
+      {kStateDisabled, 0, true, {kDisabled, kDisabled, kNormal}},
+      {kStateDisabled, 1, false, {kDisabled, kDisabled, kNormal}},
+      {kStateNormal, 0, false, {kNormal, kNormal, kNormal}},
   };
-  for (const bool full : {true, false}) {
-    for (const Shown& shown : make(full)) {
+  for (const Given given : {kEvery, kAllButHoveredFocused, kFocusedOnly}) {
+    for (const Shown& shown : make(given)) {
       for (const Case& c : cases) {
         shown.control->SetState(c.state);
         shown.control->hovered = c.hovered;
         shown.control->focused = c.focused;
         shown.control->UpdateStateColors();
-        EXPECT_EQ(shown.text->GetColor(), full ? c.full : c.sparse)
-            << "control at y " << shown.control->GetView()->GetY() << ", state " << c.state << ", hovered " << c.hovered
-            << ", focused " << c.focused;
+        EXPECT_EQ(shown.text->GetColor(), c.colour[given])
+            << "control at y " << shown.control->GetView()->GetY() << ", style " << given << ", state " << c.state
+            << ", hovered " << c.hovered << ", focused " << c.focused;
       }
     }
   }
