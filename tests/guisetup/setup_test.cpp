@@ -188,7 +188,8 @@ struct ShownValue {
 ShownValue ShownValueOf(GuiNode* value) {
   if (value == nullptr || value->widget == nullptr || value->View() == nullptr) return {};
   const auto* control = static_cast<CControl*>(value->widget);
-  return {control->value ? Ucs2FromBytes(*control->value) : String(), value->View()->ScreenX(), control->textColor};
+  return {control->value ? Ucs2FromBytes(*control->value) : String(), value->View()->ScreenX(),
+          control->colors.text.normal};
 }
 
 TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusInTheValueColumn) {

@@ -144,7 +144,7 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
         labelView->SetVAlign(entry.value[0]);
         break;
       case kPropNormalImageFile: dropButton_->imageFiles[0] = GuidOf(entry); break;
-      case kPropDisabledTextColor: list_->valuesA[1] = entry.Number(); break;
+      case kPropDisabledTextColor: list_->colors.text.disabled = entry.Number(); break;
       case kPropFocusedImageFile: dropButton_->imageFiles[1] = GuidOf(entry); break;
       case kPropHoveredImageFile: dropButton_->imageFiles[2] = GuidOf(entry); break;
       case kPropTextX: labelView->SetX(static_cast<int32_t>(entry.Number())); break;
@@ -163,7 +163,7 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
   });
   if (const auto font = FontOf(*this)) valueLabel_->SetFont(&*font);
   if (textSize != 0) valueLabel_->textSize = static_cast<int32_t>(textSize);
-  if (backColor != 0) labelView->SetBackgroundColor(backColor);
+  if (colors.back.normal != 0) labelView->SetBackgroundColor(colors.back.normal);
 
   const int32_t width = view_->GetWidth(), height = view_->GetHeight();
   const int32_t marginX = view_->GetMarginX(), marginY = view_->GetMarginY();
@@ -188,13 +188,15 @@ void CComboBox::ShowValueText() {
   valueLabel_->SetTextWithin(valueText_, static_cast<float>(room));
 }
 
-void CComboBox::SaveColours() { savedColours_ = {textColor, valuesA[0], valuesA[1], valuesA[2]}; }
+void CComboBox::SaveColours() {
+  savedColours_ = {colors.text.normal, colors.text.focused, colors.text.disabled, colors.text.hovered};
+}
 
 void CComboBox::RestoreColours() {
-  textColor = savedColours_[0];
-  valuesA[0] = savedColours_[1];
-  valuesA[1] = savedColours_[2];
-  valuesA[2] = savedColours_[3];
+  colors.text.normal = savedColours_[0];
+  colors.text.focused = savedColours_[1];
+  colors.text.disabled = savedColours_[2];
+  colors.text.hovered = savedColours_[3];
 }
 
 void CComboBox::SetValueType(int32_t type) {
@@ -232,7 +234,7 @@ void CComboBox::SetValue(std::optional<BoundValue> newValue) {
   if (const auto& marker = model_.display) {
     // A display shows its own text, whichever option the value names.
     valueText_ = marker->text;
-    textColor = valuesA[0] = valuesA[2] = marker->colour;
+    colors.text.normal = colors.text.focused = colors.text.hovered = marker->colour;
     view_->SetShadow(false);
     view_->SetBorder(false);
     dropButton_->GetView()->SetVisible(false);
@@ -244,9 +246,8 @@ void CComboBox::SetValue(std::optional<BoundValue> newValue) {
     if (model_.styleColours || displayOnly_) EndDisplay();
     if (const auto& prefix = row.colours; prefix && !model_.styleColours) {
       valueText_ = row.text;
-      textColor = valuesA[0] = valuesA[2] = valuesA[3] = prefix->textColour;
-      stateFillColors[kColorsNormal] = stateFillColors[kColorsFocused] = stateFillColors[kColorsHoveredFocused] =
-          prefix->backgroundColour;
+      colors.text.normal = colors.text.focused = colors.text.hovered = colors.text.hoveredFocused = prefix->textColour;
+      colors.fill.normal = colors.fill.focused = colors.fill.hoveredFocused = prefix->backgroundColour;
     }
   }
   ShowValueText();
@@ -281,34 +282,7 @@ void CComboBox::SetState(int32_t newState) {
   }
 }
 
-void CComboBox::UpdateStateColors() {
-  uint32_t label = textColor;
-  size_t k = kColorsNormal;
-  if (state == kStateDisabled && valuesA[1] != 0) {
-    label = valuesA[1];
-    k = kColorsDisabled;
-  } else if (hovered != 0 && valuesA[2] != 0 && !focused) {
-    label = valuesA[2];
-    k = kColorsHovered;
-  } else if (hovered != 0 && valuesA[2] != 0) {
-    label = valuesA[3] != 0 ? valuesA[3] : valuesA[2];
-    k = kColorsHoveredFocused;
-  } else if (focused && valuesA[0] != 0) {
-    label = valuesA[0];
-    k = kColorsFocused;
-  }
-  ApplyColor(valueLabel_->GetView(), label);
-  bool changed = false;
-  if (stateBorderColors[k] != 0 && stateBorderColors[k] != borderColor) {
-    borderColor = stateBorderColors[k];
-    changed = true;
-  }
-  if (stateFillColors[k] != 0 && stateFillColors[k] != fillColor) {
-    fillColor = stateFillColors[k];
-    changed = true;
-  }
-  if (changed) view_->RequestRender();
-}
+void CComboBox::ShowLook(ControlLook look) { ApplyColor(valueLabel_->GetView(), colors.text.For(look)); }
 
 void CComboBox::OpenList() {
   CView* listView = list_->GetView();

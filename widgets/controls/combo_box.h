@@ -57,7 +57,6 @@ class CComboBox : public CControl {
   // The box reads no editor record: its owner decodes the options into a model. A record given here is freed.
   void SetOptions(EditorRecord* record) override;
   CView* GetContainerView() override { return valueLabel_->GetView(); }
-  void UpdateStateColors() override;
 
   void OpenList();
   void CloseList();
@@ -73,6 +72,8 @@ class CComboBox : public CControl {
   void (*onListShown)(bool shown) = nullptr;
 
  protected:
+  // The value is a label of its own, so its colour follows the look here.
+  void ShowLook(ControlLook look) override;
   ~CComboBox() override;
 
  private:

@@ -20,12 +20,12 @@ constexpr int32_t kEdgeStart = 1, kEdgeEnd = 2, kAxisVertical = 0;
 // Which of the list's properties 1010 to 1015 set.
 uint32_t* ListColour(CControl& control, uint32_t id) {
   switch (id) {
-    case kPropListTextColor: return &control.textColor;
-    case kPropListBackColor: return &control.backColor;
-    case kPropListFocusedTextColor: return &control.valuesA[0];
-    case kPropListFocusedBackColor: return &control.valuesB[0];
-    case kPropListHoveredTextColor: return &control.valuesA[2];
-    case kPropListHoveredBackColor: return &control.valuesB[1];
+    case kPropListTextColor: return &control.colors.text.normal;
+    case kPropListBackColor: return &control.colors.back.normal;
+    case kPropListFocusedTextColor: return &control.colors.text.focused;
+    case kPropListFocusedBackColor: return &control.colors.back.focused;
+    case kPropListHoveredTextColor: return &control.colors.text.hovered;
+    case kPropListHoveredBackColor: return &control.colors.back.hovered;
     default: return nullptr;
   }
 }
@@ -33,8 +33,9 @@ uint32_t* ListColour(CControl& control, uint32_t id) {
 // A row's colours in the order of the overrides 1016 to 1023: text and background, normal, focused, hovered,
 // hovered and focused.
 std::array<uint32_t*, 8> RowColours(CControl& row) {
-  return {&row.textColor,  &row.backColor,  &row.valuesA[0], &row.valuesB[0],
-          &row.valuesA[2], &row.valuesB[1], &row.valuesA[3], &row.valuesB[2]};
+  return {&row.colors.text.normal,         &row.colors.back.normal,        &row.colors.text.focused,
+          &row.colors.back.focused,        &row.colors.text.hovered,       &row.colors.back.hovered,
+          &row.colors.text.hoveredFocused, &row.colors.back.hoveredFocused};
 }
 
 }  // namespace
@@ -134,15 +135,16 @@ bool COptionList::SetListColour(uint32_t id, uint32_t colour) {
 }
 
 void COptionList::HighlightChosen() {
-  if (rowCount_ == 0 || valuesA[0] == 0) return;
+  if (rowCount_ == 0 || colors.text.focused == 0) return;
   Unhighlight(current_);
   current_ = chosen_;
   Highlight(current_);
 }
 
 void COptionList::ColourRow(CListItem* row) const {
-  const std::array<uint32_t, 8> own = {textColor,  backColor,  valuesA[0], valuesB[0],
-                                       valuesA[2], valuesB[1], valuesA[3], valuesB[2]};
+  const std::array<uint32_t, 8> own = {colors.text.normal,         colors.back.normal,        colors.text.focused,
+                                       colors.back.focused,        colors.text.hovered,       colors.back.hovered,
+                                       colors.text.hoveredFocused, colors.back.hoveredFocused};
   const std::array<uint32_t*, 8> colours = RowColours(*row);
   for (size_t i = 0; i < colours.size(); ++i) {
     if (rowOverrides_[i] != 0) {
@@ -151,7 +153,7 @@ void COptionList::ColourRow(CListItem* row) const {
       *colours[i] = own[i];
     }
   }
-  row->valuesA[1] = valuesA[1];
+  row->colors.text.disabled = colors.text.disabled;
   if (textSize != 0) {
     row->textSize = textSize;
     row->Label()->textSize = static_cast<int32_t>(textSize);
@@ -194,8 +196,8 @@ void COptionList::SetRows(std::vector<OptionRow> rows) {
     FitRow(row);
     const OptionRow& entry = rows[j];
     if (entry.colours) {
-      row->textColor = entry.colours->textColour;
-      row->backColor = entry.colours->backgroundColour;
+      row->colors.text.normal = entry.colours->textColour;
+      row->colors.back.normal = entry.colours->backgroundColour;
       row->SetValue(BoundText(entry.text));
       row->UpdateStateColors();
     } else {
