@@ -288,7 +288,10 @@ class PointerSetupTest : public SetupTest {
   }
 
   void ClickOn(const CView* view) {
-    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    ClickAt(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
+  }
+
+  void ClickAt(int32_t x, int32_t y) {
     firmware.tablet.MoveTo(x, y);
     firmware.RunFor(Milliseconds(200));
     firmware.tablet.Press(x, y);
@@ -1092,6 +1095,67 @@ TEST_F(PointerSetupTest, AHeaderButtonsHintIsGoneWhileItsPopupIsOpenAndAfterItCl
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_FALSE(tip->GetVisible());
   Leave();
+}
+
+// The header's date and weekday show the hover colour only while the pointer rests on them: not while the popup that
+// they open is up, nor after it or the fan page has closed however the user closed it.
+TEST_F(PointerSetupTest, TheHeaderClockLeavesItsHoverColourWhenItsPopupOpensAndOnceItHasClosed) {
+  constexpr uint32_t kClockObject = 30729;
+  const struct {
+    const char* how;
+    bool withPointer;  // else Esc closes the popup
+    bool thenFans;     // the fan page is opened and closed after it
+  } ways[] = {{"Esc", false, false}, {"the pointer", true, false}, {"Esc, then the fan page", false, true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    Enter();
+    GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
+    ASSERT_TRUE(node != nullptr && node->widget != nullptr);
+    auto* clock = static_cast<CCalendar*>(node->widget);
+    const auto shownColour = [clock] {
+      const uint32_t date = clock->DateLabel()->GetView()->GetColor();
+      EXPECT_EQ(clock->WeekdayLabel()->GetView()->GetColor(), date);
+      return date;
+    };
+    const CView* date = clock->DateLabel()->GetView();
+    firmware.tablet.MoveTo(date->ScreenX() + date->GetWidth() / 2, date->ScreenY() + date->GetHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+    ASSERT_EQ(shownColour(), theme::kAccent);  // hovered
+    ClickOn(clock->Button()->GetView());       // the calendar mark beside the time
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    EXPECT_EQ(clock->hovered, 0);
+    EXPECT_EQ(shownColour(), theme::kText);
+    if (way.withPointer) {
+      // A click beside the popup leaves it open; its Cancel button closes it, and the pointer stays there.
+      ClickAt(16, ScreenHeight() - 16);
+      ASSERT_TRUE(PopupDialog::AnyOpen());
+      EXPECT_EQ(shownColour(), theme::kText);
+      ClickOn(PopupDialog::Innermost()->Button(1)->GetView());
+    } else {
+      firmware.Press(Key::Esc);
+      firmware.RunFor(Milliseconds(300));
+      firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
+    }
+    firmware.RunFor(Milliseconds(300));
+    ASSERT_FALSE(PopupDialog::AnyOpen());
+    EXPECT_EQ(shownColour(), theme::kText);
+    if (way.thenFans) {
+      // The fan page is built again on each opening after the first.
+      firmware.Press(Key::F6, Key::Esc);
+      firmware.tablet.MoveTo(date->ScreenX() + date->GetWidth() / 2, date->ScreenY() + date->GetHeight() / 2);
+      firmware.RunFor(Milliseconds(200));
+      firmware.Press(Key::F6);
+      ASSERT_NE(CurrentRun().shownPage, CurrentRun().advancedPage);
+      firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
+      firmware.RunFor(Milliseconds(200));
+      firmware.Press(Key::Esc);
+      ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+      firmware.RunFor(Milliseconds(200));
+      EXPECT_EQ(clock->hovered, 0);
+      EXPECT_EQ(shownColour(), theme::kText);
+    }
+    Leave();
+  }
 }
 
 // The row group whose views hold the focus on the form page shown; none when the focus is elsewhere.
