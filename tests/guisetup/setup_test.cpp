@@ -222,20 +222,31 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
   PutBootOptions({{1, 1, u"UEFI Disk"}});
   firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0});
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
-  ByteVector settings(kSetupStore.size);
-  const uint8_t order[] = {2, 3, 1, 4};
-  std::copy(std::begin(order), std::end(order), settings.begin() + board::setup::kDeviceClassOrder);
-  firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, settings);
-  Enter();
-  OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
-  EXPECT_NE(Row(u"Boot Option #1"), nullptr);
-  // An order without a control of its own reads itself out in its value column.
-  EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, u"NVMe drives, SATA drives, USB drives, Network");
-  // No driver options: their heading would stand over nothing at the end of the page.
-  EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
-  EXPECT_NE(Row(u"Boot Override"), nullptr);
-  EXPECT_NE(Row(u"Boot Order"), nullptr);
-  Leave();
+  // A new board's settings, and settings that the user reordered.
+  const struct {
+    const char* board;
+    std::optional<std::array<uint8_t, board::setup::kDeviceClassCount>> stored;
+    StringView shown;
+  } boards[] = {{"new", std::nullopt, u"NVMe drives, SATA drives, USB drives, Network"},
+                {"reordered", std::array<uint8_t, 4>{4, 1, 3, 2}, u"Network, USB drives, SATA drives, NVMe drives"}};
+  for (const auto& board : boards) {
+    SCOPED_TRACE(board.board);
+    if (board.stored) {
+      ByteVector settings = firmware.runtime.Find({u"Setup", kSetupStore.guid})->value;
+      std::copy(board.stored->begin(), board.stored->end(), settings.begin() + board::setup::kDeviceClassOrder);
+      firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, settings);
+    }
+    Enter();
+    OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+    EXPECT_NE(Row(u"Boot Option #1"), nullptr);
+    // An order without a control of its own reads itself out in its value column.
+    EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, board.shown);
+    // No driver options: their heading would stand over nothing at the end of the page.
+    EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
+    EXPECT_NE(Row(u"Boot Override"), nullptr);
+    EXPECT_NE(Row(u"Boot Order"), nullptr);
+    Leave();
+  }
 }
 
 TEST_F(SetupTest, TheFirstPageShownHasTheClockAndEveryMonitorReadingRead) {
