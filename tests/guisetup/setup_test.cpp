@@ -36,6 +36,7 @@
 #include "tests/support/values_driver.h"
 #include "widgets/containers/page_container.h"
 #include "widgets/controls/calendar.h"
+#include "widgets/controls/combo_box.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
@@ -247,6 +248,35 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
     EXPECT_NE(Row(u"Boot Order"), nullptr);
     Leave();
   }
+}
+
+// A boot option's name longer than its box gives way in the middle: its kind at the start and its device and size at
+// the end stay readable, in the value column of every row.
+TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
+  constexpr StringView kLong = u"UEFI: NVMe disk FOYER0001-QEMU NVMe Ctrl-0 (64MB)";
+  PutBootOptions({{1, 1, kLong.data()}, {2, 1, u"UEFI: SATA disk"}});
+  firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  Enter();
+  OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+  const auto shown = [](StringView prompt) -> CLabel* {
+    GuiNode* value = ValueOf(Row(prompt));
+    return value != nullptr && value->widget != nullptr ? static_cast<CComboBox*>(value->widget)->ValueLabel()
+                                                        : nullptr;
+  };
+  CLabel* first = shown(u"Boot Option #1");
+  CLabel* second = shown(u"Boot Option #2");
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  EXPECT_EQ(second->Text(), u"UEFI: SATA disk");
+  const String& text = first->Text();
+  const size_t mark = text.find(u'\u2026');
+  ASSERT_NE(mark, String::npos) << ToAscii(text);
+  EXPECT_TRUE(kLong.starts_with(StringView(text).substr(0, mark)));
+  EXPECT_TRUE(StringView(text).ends_with(u"Ctrl-0 (64MB)")) << ToAscii(text);
+  EXPECT_GE(mark, StringView(u"UEFI: NVMe disk").size()) << ToAscii(text);
+  EXPECT_LE(first->MeasureWidth(), static_cast<float>(first->GetView()->GetWidth()));
+  EXPECT_EQ(first->GetView()->ScreenX(), second->GetView()->ScreenX());
+  Leave();
 }
 
 TEST_F(SetupTest, TheFirstPageShownHasTheClockAndEveryMonitorReadingRead) {
