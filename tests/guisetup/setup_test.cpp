@@ -259,14 +259,13 @@ TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   Enter();
   OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
-  const auto shown = [](StringView prompt) -> CLabel* {
+  const auto box = [](StringView prompt) -> CComboBox* {
     GuiNode* value = ValueOf(Row(prompt));
-    return value != nullptr && value->widget != nullptr ? static_cast<CComboBox*>(value->widget)->ValueLabel()
-                                                        : nullptr;
+    return value != nullptr ? static_cast<CComboBox*>(value->widget) : nullptr;
   };
-  CLabel* first = shown(u"Boot Option #1");
-  CLabel* second = shown(u"Boot Option #2");
-  ASSERT_TRUE(first != nullptr && second != nullptr);
+  ASSERT_TRUE(box(u"Boot Option #1") != nullptr && box(u"Boot Option #2") != nullptr);
+  CLabel* first = box(u"Boot Option #1")->ValueLabel();
+  CLabel* second = box(u"Boot Option #2")->ValueLabel();
   EXPECT_EQ(second->Text(), u"UEFI: SATA disk");
   const String& text = first->Text();
   const size_t mark = text.find(u'\u2026');
@@ -274,7 +273,10 @@ TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
   EXPECT_TRUE(kLong.starts_with(StringView(text).substr(0, mark)));
   EXPECT_TRUE(StringView(text).ends_with(u"Ctrl-0 (64MB)")) << ToAscii(text);
   EXPECT_GE(mark, StringView(u"UEFI: NVMe disk").size()) << ToAscii(text);
-  EXPECT_LE(first->MeasureWidth(), static_cast<float>(first->GetView()->GetWidth()));
+  // The text ends before the drop button, with room between them.
+  const CView* button = box(u"Boot Option #1")->DropButton()->GetView();
+  EXPECT_LT(static_cast<float>(first->GetView()->ScreenX() + first->marginX) + first->MeasureWidth(),
+            static_cast<float>(button->ScreenX() - 4));
   EXPECT_EQ(first->GetView()->ScreenX(), second->GetView()->ScreenX());
   Leave();
 }
