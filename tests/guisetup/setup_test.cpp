@@ -1155,6 +1155,8 @@ TEST_F(PointerSetupTest, TheHeaderClockLeavesItsHoverColourWhenItsPopupOpensAndO
     GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
     ASSERT_TRUE(node != nullptr && node->widget != nullptr);
     auto* clock = static_cast<CCalendar*>(node->widget);
+    CView* const rowFocus = Focused();
+    ASSERT_FALSE(clock->GetView()->IsAncestorOf(rowFocus));
     const auto shownColour = [clock] {
       const uint32_t date = clock->DateLabel()->GetView()->GetColor();
       EXPECT_EQ(clock->WeekdayLabel()->GetView()->GetColor(), date);
@@ -1185,6 +1187,7 @@ TEST_F(PointerSetupTest, TheHeaderClockLeavesItsHoverColourWhenItsPopupOpensAndO
     if (way.thenFans) {
       // The fan page is built again on each opening after the first.
       firmware.Press(Key::F6, Key::Esc);
+      EXPECT_EQ(Focused(), rowFocus);
       firmware.tablet.MoveTo(date->ScreenX() + date->GetWidth() / 2, date->ScreenY() + date->GetHeight() / 2);
       firmware.RunFor(Milliseconds(200));
       firmware.Press(Key::F6);
@@ -1195,6 +1198,9 @@ TEST_F(PointerSetupTest, TheHeaderClockLeavesItsHoverColourWhenItsPopupOpensAndO
       ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
       firmware.RunFor(Milliseconds(200));
       EXPECT_EQ(clock->hovered, 0);
+      // The keys are back on the row they left, not on the clock, which would show the same colour a tick later.
+      EXPECT_EQ(Focused(), rowFocus);
+      firmware.RunFor(Milliseconds(1500));
       EXPECT_EQ(shownColour(), theme::kText);
     }
     Leave();
