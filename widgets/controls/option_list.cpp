@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "widgets/controls/control_support.h"
-#include "widgets/controls/option_text.h"
 #include "widgets/core/listener.h"
 #include "widgets/core/scroll_view.h"
 
 namespace foyer {
-
-void (*OptionListModalChoice)(int32_t index) = nullptr;
-
 namespace {
 
 constexpr uint32_t kListBorderColor = 0xFFFFFFFF;
@@ -179,35 +175,39 @@ void COptionList::SetOptions(EditorRecord* record) {
   CControl::SetOptions(record);
   const ChoicesEditor* choices = Choices();
   if (choices == nullptr || choices->count == 0 || choices->entries == nullptr) return;
+  std::vector<OptionRow> rows(choices->count);
+  for (size_t j = 0; j < rows.size(); ++j) rows[j].text = String(ViewOf(choices->entries[j].text));
+  SetRows(std::move(rows));
+}
 
-  hasMarker_ = choices->count == 3 && IsDisplayMarker(ViewOf(choices->entries[2].text));
-  rowCount_ = hasMarker_ ? 2 : choices->count;
+void COptionList::SetRows(std::vector<OptionRow> rows) {
+  rowCount_ = static_cast<int32_t>(rows.size());
   visibleRows_ = static_cast<int16_t>(std::min<int32_t>(kVisibleRows, rowCount_));
   int32_t total = 0;
   for (int32_t j = 0; j < rowCount_; ++j) {
     if (static_cast<size_t>(j) == rows_.size()) rows_.push_back(MakeRow(j));
     CListItem* row = rows_[j];
     row->SetState(kStateNormal);
-    const ChoiceEntry& entry = choices->entries[j];
-    row->SetValueType(entry.valueType);
+    row->SetValueType(kValueText);
     CView* labelView = row->Label()->GetView();
     labelView->SetAutoHeight(true);
     FitRow(row);
-    if (const auto prefix = ParseColourPrefix(ViewOf(entry.text))) {
-      row->textColor = prefix->textColour;
-      row->backColor = prefix->backgroundColour;
-      row->SetValue(BoundText(prefix->text));
+    const OptionRow& entry = rows[j];
+    if (entry.colours) {
+      row->textColor = entry.colours->textColour;
+      row->backColor = entry.colours->backgroundColour;
+      row->SetValue(BoundText(entry.text));
       row->UpdateStateColors();
     } else {
-      row->SetValue(BoundText(ViewOf(entry.text)));
+      row->SetValue(BoundText(entry.text));
     }
     if (j < visibleRows_) total += labelView->GetHeight();
     labelView->SetX(kRowIndent);
   }
   // Rows of an earlier, longer list stay for later use, out of sight and out of reach.
   for (size_t j = rowCount_; j < rows_.size(); ++j) rows_[j]->SetState(kStateHidden);
-  chosen_ = static_cast<int16_t>(std::clamp<int32_t>(chosen_, 0, rowCount_ - 1));
-  current_ = static_cast<int16_t>(std::clamp<int32_t>(current_, 0, rowCount_ - 1));
+  chosen_ = static_cast<int16_t>(std::clamp<int32_t>(chosen_, 0, std::max(rowCount_ - 1, 0)));
+  current_ = static_cast<int16_t>(std::clamp<int32_t>(current_, 0, std::max(rowCount_ - 1, 0)));
 
   if (listView_->GetAutoHeight() && total > 0) {
     view_->SetHeight(total + kFrameExtra);
@@ -305,7 +305,7 @@ bool COptionList::HandleKey(ActionCode action) {
     }
     return true;
   }
-  if (Choices() == nullptr || rowCount_ == 0) return true;
+  if (rowCount_ == 0) return true;
   const int32_t last = rowCount_ - 1;
   switch (action) {
     case ActionCode::kEnter:
@@ -314,7 +314,6 @@ bool COptionList::HandleKey(ActionCode action) {
     case ActionCode::kUp: MoveTo(std::max(current_ - 1, 0), kEdgeStart); break;
     case ActionCode::kDown: MoveTo(std::min<int32_t>(current_ + 1, last), kEdgeEnd); break;
     case ActionCode::kPageUp:
-      if (hasMarker_) break;
       for (int32_t i = current_; i >= 0; --i) {
         if (!RowAbove(i)) continue;
         MoveTo(std::max(i - visibleRows_ + 1, 0), kEdgeStart);
@@ -323,7 +322,6 @@ bool COptionList::HandleKey(ActionCode action) {
       }
       break;
     case ActionCode::kPageDown:
-      if (hasMarker_) break;
       for (int32_t i = current_; i <= last; ++i) {
         if (!RowBelow(i)) continue;
         MoveTo(std::min(i + visibleRows_ - 1, last), kEdgeEnd);
@@ -342,10 +340,6 @@ bool COptionList::HandleKey(ActionCode action) {
 
 void COptionList::OnItemSelected(int32_t index) {
   if (changeCallback == nullptr || !view_->GetFocusable()) return;
-  if (OptionListModalChoice != nullptr) {
-    OptionListModalChoice(index);
-    return;
-  }
   const uint16_t chosen = static_cast<uint16_t>(index);
   Report(kEventActivated, &chosen);
 }
