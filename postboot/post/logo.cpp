@@ -110,7 +110,6 @@ bool LogoScalingEnabled = true;
 
 void StartLogoTracking() { Tracking = {.on = true}; }
 void StopLogoTracking() { Tracking.on = false; }
-bool LogoTrackingOn() { return Tracking.on; }
 
 void TrackLogoRect(int64_t left, int64_t top, int64_t width, int64_t height) {
   if (!Tracking.on) return;
@@ -535,8 +534,6 @@ void UninstallBgrtTable() {
   if (InstalledTable == nullptr) return;
   if (auto* acpi = LocateProtocol<AcpiTableProtocol>()) acpi->UninstallAcpiTable(acpi, TableKey);
 }
-
-const BgrtTable* InstalledBgrtTable() { return InstalledTable; }
 
 void BindBootLogoSharedValues() {
   BindSharedValue({SharedValueId::BootLogoTable, nullptr, &InstalledTable});

@@ -331,7 +331,8 @@ struct FreezableDrive {
 };
 struct CountingAcpi {
   AcpiTableProtocol protocol{
-      Efi([](AcpiTableProtocol*, const void*, size_t, size_t* key) -> Status {
+      Efi([](AcpiTableProtocol*, const void* table, size_t, size_t* key) -> Status {
+        LastStatus = static_cast<const BgrtTable*>(table)->status;
         *key = ++Installed;
         return EFI_SUCCESS;
       }),
@@ -341,6 +342,7 @@ struct CountingAcpi {
       }),
   };
   static inline int Installed = 0;
+  static inline uint8_t LastStatus = 0xFF;  // of the last table installed
 };
 
 TEST_F(LegacyGroupsTest, ALegacyBootStartsWithTheDrivesFrozenAndWithoutTheLogoTable) {
@@ -370,8 +372,7 @@ TEST_F(LegacyGroupsTest, ALegacyBootStartsWithTheDrivesFrozenAndWithoutTheLogoTa
   EXPECT_EQ(freezesAtBoot, 1);
   EXPECT_EQ(tablesAtBoot, 0);
   EXPECT_EQ(CountingAcpi::Installed, 1) << "back after the attempt";
-  ASSERT_NE(InstalledBgrtTable(), nullptr);
-  EXPECT_EQ(InstalledBgrtTable()->status, 0);
+  EXPECT_EQ(CountingAcpi::LastStatus, 0) << "and no longer marked displayed";
 }
 
 TEST_F(LegacyGroupsTest, TheHandshakePassesOverALegacyOptionWhoseFirstDeviceIsDisabled) {
