@@ -831,10 +831,4 @@ void ForgetTreeMapQuestions() {
 
 void ResetFavoritesPageState() { state = TreeMapState{}; }
 
-void ResetFavoritesForTest() {
-  ResetFavoritesPageState();
-  list = FavoriteList{};
-  FavoritesChanged = true;
-}
-
 }  // namespace foyer::gui

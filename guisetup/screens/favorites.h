@@ -79,8 +79,7 @@ void SaveFavorites();
 // The engine rebuilt its lists: nothing on the favourites page may keep pointing at the old records.
 void ForgetTreeMapQuestions();
 
-// A run's pages go with the run; the list stays. The second forgets the list too, as a new driver life would.
+// A run's pages go with the run; the list stays.
 void ResetFavoritesPageState();
-void ResetFavoritesForTest();
 
 }  // namespace foyer::gui

@@ -21,11 +21,6 @@ constexpr uint32_t kGoToQuestion = 3, kRemove = 0;
 
 class FavoritesTest : public DriverTest {
  protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    ResetFavoritesForTest();
-  }
-
   void Enter() {
     firmware.Start([] { gui::GuiStart(); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
@@ -37,10 +32,7 @@ class FavoritesTest : public DriverTest {
   }
 
   // Power off and on: a new life of the driver, which loads the list again.
-  void PowerCycle() {
-    Reboot();
-    ResetFavoritesForTest();
-  }
+  void PowerCycle() { Reboot(); }
 
   static String PromptOf(const ControlRecord& control) {
     return HiiText(reinterpret_cast<HiiHandle>(control.handle), control.prompt);
