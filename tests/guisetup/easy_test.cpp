@@ -586,7 +586,6 @@ struct TwoDiskLegacyBios {
 };
 
 TEST_F(EasyBootTest, TheBootMenuOfTheEasyPageBootsTheLegacyDiskChosenFirstThroughTheLegacyBios) {
-  ForgetLegacyBios();
   TwoDiskLegacyBios bios;
   bios.AddDisks();
   ASSERT_EQ(InstallProtocol(bios.protocol), EFI_SUCCESS);
@@ -611,7 +610,6 @@ TEST_F(EasyBootTest, TheBootMenuOfTheEasyPageBootsTheLegacyDiskChosenFirstThroug
   EXPECT_EQ(first[3], 1);
   EXPECT_TRUE(InsideRun()) << "a boot that returns leaves the user in setup";
   Leave();
-  ForgetLegacyBios();
 }
 
 // The memory modules' answer, and the codes the easy page applied.
