@@ -13,7 +13,6 @@ class Path {
 
   Path& MoveTo(float x, float y);
   Path& LineTo(float x, float y);
-  Path& QuadTo(float cx, float cy, float x, float y);
   Path& CubicTo(float c1x, float c1y, float c2x, float c2y, float x, float y);
   Path& Close();
 
