@@ -562,8 +562,6 @@ void BuildTreeMapPage() {
 
 }  // namespace
 
-std::span<const FavoriteRecord> Favorites() { return list.records; }
-
 std::optional<FavoriteRecord> FavoriteOf(const ControlRecord& control, uint16_t formId) {
   if (IsCheckControl(control.Type())) return std::nullopt;
   return FavoriteRecord{control.sequence, control.formSetIndex, formId};

@@ -34,9 +34,6 @@ struct [[gnu::packed]] FavoriteRecord {
 };
 static_assert(sizeof(FavoriteRecord) == 6);
 
-// The list in memory.
-std::span<const FavoriteRecord> Favorites();
-
 // At setup entry, while "CheckFavDelAll" is 0 or absent: the board's default questions, unless the machine already
 // has a list.
 void BuildDefaultFavorites();
