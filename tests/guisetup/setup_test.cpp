@@ -785,14 +785,13 @@ TEST_F(SetupTest, ABootOrderChoiceStillShowsAfterTheUserLeavesTheTabAndComesBack
   firmware.RunFor(Milliseconds(200));
   Choose(u"Boot Option #1", u"Third Disk");
   firmware.RunFor(Milliseconds(200));
-  GuiNode* first = nullptr;
 
   for (int visit = 0; visit < 2; ++visit) {
     OpenFormByIndex(other);
     firmware.RunFor(Milliseconds(200));
     OpenFormByIndex(boot->pageNumber);
     firmware.RunFor(Milliseconds(200));
-    first = ValueOf(Row(u"Boot Option #1"));
+    GuiNode* first = ValueOf(Row(u"Boot Option #1"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->widget, nullptr);
     EXPECT_EQ(first->widget->value, BoundInteger(2, sizeof(uint64_t)));
