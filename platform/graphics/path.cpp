@@ -57,8 +57,6 @@ Path& Path::AddRoundRect(const Rect& rect, float rx, float ry) {
   return Close();
 }
 
-Path& Path::AddOval(const Rect& bounds) { return AddRoundRect(bounds, bounds.Width() / 2, bounds.Height() / 2); }
-
 Path& Path::AddPolygon(const Point* points, size_t count, bool close) {
   if (count == 0) return *this;
   MoveTo(points[0].x, points[0].y);

@@ -19,7 +19,6 @@ class Path {
   Path& AddRect(const Rect& rect);
   // Corners of radius rx by ry, each at most half the side.
   Path& AddRoundRect(const Rect& rect, float rx, float ry);
-  Path& AddOval(const Rect& bounds);
   Path& AddPolygon(const Point* points, size_t count, bool close);
 
   bool IsEmpty() const { return verbs_.empty(); }

@@ -679,6 +679,32 @@ void CView::SetVisible(bool on) {
   if (parent_ != nullptr) parent_->Relayout();
 }
 
+void CView::SetAnchor(CView* view) {
+  anchor_ = view;
+  RequestRender();
+  SetX(x_);
+  SetY(y_);
+}
+
+void CView::SetGlow(bool on) {
+  Invalidate();
+  glow_ = on;
+  Invalidate();
+  InvalidateAncestorSnapshots(parent_);
+}
+
+void CView::SetGlowSize(int32_t size) {
+  Invalidate();
+  glowSize_ = size;
+  Invalidate();
+  InvalidateAncestorSnapshots(parent_);
+}
+
+void CView::SetAuxFactor(float factor) {
+  auxFactor_ = factor;
+  RequestRender();
+}
+
 void CView::SetShowImage(bool on) {
   showImage_ = on;
   if (on) hasContent_ = true;
@@ -693,6 +719,11 @@ void CView::SetColorMatrix(const ColorMatrix& matrix) {
 void CView::SetColorMatrixEnabled(bool on) {
   if (on != colorMatrixEnabled_) InvalidateSubtree();
   colorMatrixEnabled_ = on;
+}
+
+void CView::SetScale(float scale) {
+  scale_ = scale;
+  RequestRender();
 }
 
 }  // namespace foyer

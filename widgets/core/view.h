@@ -162,6 +162,7 @@ class CView : public GuiObject {
   void SetImageFromPixels(const uint32_t* pixels, size_t byteLength, const Guid& key);
   void SetImageBitmap(const gfx::Bitmap* image);
   const gfx::Bitmap* GetImage() const { return image_; }
+  void SetImagePath(const char16_t* path);
   const char16_t* GetImagePath() const { return nullptr; }
 
   // Properties.
@@ -216,15 +217,19 @@ class CView : public GuiObject {
   CView* GetChildAnchor() const { return childAnchor_; }
   void SetChildAnchor(CView* view) { childAnchor_ = view; }
   CView* GetAnchor() const { return anchor_; }
+  void SetAnchor(CView* view);
   bool GetGlow() const { return glow_; }
+  void SetGlow(bool on);
   int32_t GetBlurStyle() const { return blurStyle_; }
   void SetBlurStyle(int32_t style) { blurStyle_ = style; }
   int32_t GetGlowSize() const { return glowSize_; }
+  void SetGlowSize(int32_t size);
   int32_t GetMarginX() const { return marginX_; }
   void SetMarginX(int32_t margin) { marginX_ = margin; }
   int32_t GetMarginY() const { return marginY_; }
   void SetMarginY(int32_t margin) { marginY_ = margin; }
   float GetAuxFactor() const { return auxFactor_; }
+  void SetAuxFactor(float factor);
   bool GetInteractive() const { return interactive_; }
   void SetInteractive(bool on) { interactive_ = on; }
   bool GetBlurBehind() const { return blurBehind_; }
@@ -254,6 +259,7 @@ class CView : public GuiObject {
   bool GetColorMatrixEnabled() const { return colorMatrixEnabled_; }
   void SetColorMatrixEnabled(bool on);
   float GetScale() const { return scale_; }
+  void SetScale(float scale);
   bool GetKeepSurface() const { return keepSurface_; }
   void SetKeepSurface(bool on) { keepSurface_ = on; }
   // A view hidden by its own flag keeps its subtree's pixels, so that showing it again composes without painting.

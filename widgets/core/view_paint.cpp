@@ -319,4 +319,9 @@ void CView::SetImageFromPixels(const uint32_t* pixels, size_t byteLength, const 
   SetImageBitmap(CImageCache::Instance().FromPixels(pixels, byteLength, width_, height_, key));
 }
 
+void CView::SetImagePath(const char16_t* path) {
+  if (path == nullptr) return SetImageBitmap(nullptr);
+  SetImageBitmap(CImageCache::Instance().LoadPath(ToAscii(path).c_str()));
+}
+
 }  // namespace foyer
