@@ -3,11 +3,13 @@
 import re
 import time
 
+from setup_screen import BOOT_FORM, DRIVE_SECURITY_FORM, MAIN_FORM, SECURITY_FORM, SECURITY_ROW, form_shown
 from test_boot import STARTED, first_boot, scenario
 
 ACCENT = (0xF2, 0xB7, 0x00)  # the open door of the logo
 BGRT = r"post: bgrt (.*)\n"
 LANGUAGE_BUTTON = (502, 31)  # the setup header's language button
+DRIVE_ROW = (100, 299)  # the Security form's row of the one drive, named by its port and model
 
 
 def post(*steps):
@@ -184,7 +186,7 @@ def test_the_quiet_boot_chosen_in_setup_is_what_the_next_post_shows(machine, tmp
         vm.key("delete")
         vm.await_log(r"setup shown")
         vm.settle()
-        while "setup form 10008 of 10008" not in vm.log():
+        while not re.search(form_shown(BOOT_FORM), vm.log()):
             vm.key("right")
             vm.settle()
         # Quiet Boot, the row below the timeout: its list goes from Disabled to Enabled.
@@ -210,11 +212,11 @@ def test_a_drive_password_set_in_setup_locks_the_drive_until_it_is_given_at_post
         vm.key("delete")
         vm.await_log(r"setup shown")
         vm.settle()
-        vm.click(200, 539)  # Security
-        vm.await_log(r"setup form 10107 of 10003")
+        vm.click(*SECURITY_ROW)
+        vm.await_log(form_shown(SECURITY_FORM, MAIN_FORM))
         vm.settle()
-        vm.click(100, 299)  # the drive's row, named by its port and model
-        vm.await_log(r"setup form 10109 of 10003")
+        vm.click(*DRIVE_ROW)
+        vm.await_log(form_shown(DRIVE_SECURITY_FORM, MAIN_FORM))
         vm.settle()
         vm.key("ret")  # its user password, where the form opens: a new one, typed twice
         vm.settle()
