@@ -46,7 +46,8 @@ class Tour {
     firmware_.RunFor(kRest);
   }
 
-  // A click where the emulator's 1024 x 768 screen has it, on the same place of this larger one.
+  // A click where the emulator's 1024 x 768 screen has it, on the same place of this larger one; then the pointer
+  // goes out of the way.
   void Click(int32_t x, int32_t y) {
     x = x * static_cast<int32_t>(firmware_.display.Width()) / 1024;
     y = y * static_cast<int32_t>(firmware_.display.Height()) / 768;
@@ -56,14 +57,18 @@ class Tour {
     firmware_.RunFor(Milliseconds(200));
     firmware_.tablet.Release(x, y);
     firmware_.RunFor(Milliseconds(200));
+    PointerAway();
   }
   void ClickPopup(const std::string& name, int32_t x, int32_t y) {
     Click(x, y);
     Shot(name);
     firmware_.Press(Key::Esc);
+    firmware_.RunFor(kRest);
+  }
+  // The pointer rests in the bottom right corner, on no button.
+  void PointerAway() {
     firmware_.tablet.MoveTo(static_cast<int32_t>(firmware_.display.Width()) - 1,
                             static_cast<int32_t>(firmware_.display.Height()) - 1);
-    firmware_.RunFor(kRest);
   }
 
   // A board tool opened from the Tools tab's row, the steps inside it, and the question on leaving it, which Yes
@@ -107,6 +112,7 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out) {
     gui::GuiStart();
   });
   Tour tour(firmware, out / language);
+  tour.PointerAway();
   tour.Shot("main");
   for (size_t tab = 1; tab < std::size(kTabs); ++tab) {
     firmware.Press(Key::Right);
