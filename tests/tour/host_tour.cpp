@@ -24,6 +24,7 @@ struct Place {
   int32_t x, y;
 };
 constexpr Place kMainTab{147, 91}, kToolsTab{588, 91}, kExitTab{675, 91};
+constexpr int kHealthRow = 7;  // on the Advanced tab
 
 class Tour {
  public:
@@ -121,6 +122,14 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out) {
   firmware.Press(Key::Right, Key::Right, Key::Right);  // the Advanced tab
   firmware.Press(Key::Home, Key::Enter);
   tour.Shot("advanced-first-form");
+  firmware.Press(Key::Esc);
+  // The controllers that a driver reports the health of, the last of the tab's forms, and a row after its repair.
+  firmware.Press(Key::Home);
+  for (int i = 0; i < kHealthRow; ++i) firmware.Press(Key::Down);
+  firmware.Press(Key::Enter);
+  tour.Shot("driver-health");
+  firmware.Press(Key::Enter);
+  tour.Shot("driver-health-repaired");
   firmware.Press(Key::Esc);
   tour.Popup("help", Key::F1);
   tour.Popup("shortlist", Key::F3);
