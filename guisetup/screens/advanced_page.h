@@ -88,9 +88,6 @@ int64_t OnShortlistButton(GuiItem* item, const void* value);
 int64_t OnResizeBarButton(GuiItem* item, const void* value);
 int64_t OnQikModeButton(GuiItem* item, const void* value);
 
-// Sets the text of a string id in every language from a format.
-Status SetHiiStringPrintf(HiiHandle handle, StringId id, const char16_t* format, ...);
-
 // Gives rows of a form page, built again, the look of form rows.
 void ApplyFormRowProperties(GuiNode* rows);
 

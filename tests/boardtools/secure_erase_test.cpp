@@ -365,8 +365,14 @@ TEST_F(SecureEraseTest, FormatSizesAndProgressRead) {
 // with 8 bytes of metadata.
 class SecureErasePageTest : public DriverTest {
  protected:
+  // The language setup starts in; empty leaves the firmware's own.
+  virtual std::string Language() const { return {}; }
+
   void SetUp() override {
     DriverTest::SetUp();
+    if (!Language().empty()) {
+      firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(Language()));
+    }
     nvme.space[25] = 3;  // four formats
     nvme.space[26] = 0;
     for (size_t i = 0; i < 4; ++i) {
@@ -439,6 +445,28 @@ TEST_F(SecureErasePageTest, TheFormatsAreToldApartAndEnterAloneEndsTheWarnings) 
   EXPECT_TRUE(std::none_of(nvme.commands.begin(), nvme.commands.end(),
                            [](const NvmeCommand& command) { return (command.cdw0 & 0xFF) == 0x80; }));
 }
+
+// The format list in each language: a size reads in the one unit style of the list, whichever row says more.
+class SecureEraseLanguageTest : public SecureErasePageTest, public testing::WithParamInterface<const char*> {
+ protected:
+  std::string Language() const override { return GetParam(); }
+};
+
+TEST_P(SecureEraseLanguageTest, TheFormatSizesReadInOneUnitStyle) {
+  firmware.Press(Key::Enter);  // the drive
+  ASSERT_TRUE(gui::PopupDialog::AnyOpen());
+  const auto* formats =
+      static_cast<const COptionList*>(CPointerDispatcher::Instance().FocusManager().CurrentView()->GetOwner());
+  ASSERT_EQ(formats->RowCount(), 4);
+  for (int32_t i = 0; i < formats->RowCount(); ++i) {
+    const String row = formats->Row(i)->Label()->Text();
+    EXPECT_TRUE(row.starts_with(i < 2 ? u"512 B" : u"4 KB")) << "row " << i << " in " << GetParam();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SecureEraseLanguageTest,
+                         testing::Values("en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP", "de-DE", "es-ES", "ru-RU",
+                                         "ko-KR"));
 
 // Esc answers the topmost popup as Cancel: the format list, each warning, then the leave question; from the list of
 // drives it asks whether to leave the page.

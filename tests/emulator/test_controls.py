@@ -28,8 +28,9 @@ def test_every_control_of_a_page_answers_the_keys_and_the_tablet(machine):
         vm.screen().save(vm.state / "controls.png")
 
         # Keys: the button reports Enter, the combo box opens below itself and chooses the next option.
-        vm.key("enter")
-        vm.await_log(r"control 1 event 9\b")
+        # The first key meets a page that has only just started to read the keyboard: pressed again if it is lost.
+        vm.press_until_logged("enter", r"control 1 event 9\b")
+        vm.settle()
         vm.key("down", "enter")
         opened = vm.screen()
         opened.save(vm.state / "combo_open.png")

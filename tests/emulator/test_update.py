@@ -139,6 +139,12 @@ def offer(files, path):
     index.write_bytes(f"<version> 3101\r\n<release-date> 01/03/2025\r\n<path> {path}\r\n".encode())
 
 
+def choose_certificate(files, name):
+    """Tells the server which certificate to show; the file is replaced whole, so a handshake never reads half of it."""
+    (files / ".certificate.new").write_text(name)
+    (files / ".certificate.new").replace(files / ".certificate")
+
+
 def connect_by_dhcp(vm):
     vm.click(*NETWORK_BUTTON)
     vm.settle()
@@ -153,7 +159,7 @@ def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_n
     (files / "pub/bios/K90S3101.zip").write_bytes(archive("K90S3101.CAP", good))
     (files / "pub/bios/K90SBAD.zip").write_bytes(archive("K90S3101.CAP", good, bad_crc=True))
     offer(files, "/pub/bios/K90S3101.zip")
-    (files / ".certificate").write_text("other")
+    choose_certificate(files, "other")
     server = [sys.executable, "-B", SERVER, served, files, BUILD / "update_server_ca_key.pem",
               BUILD / "update_server_ca.der"]
     with machine("update_request", "update_resolver", volume=ONLINE, beside=[server]) as vm:
@@ -182,7 +188,7 @@ def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_n
         vm.press_until_logged("ret", r"update: choice 1 taken")
         vm.settle()
         for number, certificate in enumerate(("other", "misnamed")):
-            (files / ".certificate").write_text(certificate)
+            choose_certificate(files, certificate)
             if number == 0:
                 vm.press_until_logged("ret", r"update: choice 0 chosen")  # DHCP
                 vm.press_until_logged("ret", r"update: choice 0 taken")

@@ -93,8 +93,10 @@ def https_server(files, ca_key, ca_cert, log):
 
         def get_request(self):
             connection, peer = self.socket.accept()
-            choice = files / ".certificate"
-            context = contexts.get(choice.read_text().strip(), trusted) if choice.exists() else trusted
+            try:
+                context = contexts.get((files / ".certificate").read_text().strip(), trusted)
+            except FileNotFoundError:
+                context = trusted
             connection.settimeout(HANDSHAKE_SECONDS)
             try:
                 return context.wrap_socket(connection, server_side=True), peer

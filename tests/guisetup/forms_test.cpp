@@ -195,6 +195,21 @@ TEST_F(FormsTest, NumbersAreTypedInTheBaseAndRangeTheirOpcodeGives) {
   Leave();
 }
 
+// Keys that come in faster than the page draws: each typed digit is taken, while a held arrow moves the focus once.
+TEST_F(FormsTest, KeysQueuedBehindASlowFrameAreTypedButAHeldArrowDoesNotRunOn) {
+  Open();
+  FocusByKeys(u"Port");
+  for (const Key key : {Key(u'4'), Key(u'2')}) firmware.keyboard.Queue(key);
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(Cached(NumberOf(KindsDriver::kPort)), 42u);
+  FocusByKeys(u"Port");
+  CView* port = Focused();
+  for (int repeat = 0; repeat < 4; ++repeat) firmware.keyboard.Queue(Key::Up);
+  firmware.Press(Key::Down);
+  EXPECT_EQ(Focused(), port);  // one step up, and the Down after the held Up brings it back
+  Leave();
+}
+
 TEST_F(FormsTest, EscWhileTypingANumberGivesUpTheTypingAndTheNextEscLeaves) {
   Open();
   GuiNode* page = CurrentRun().currentFormPage;

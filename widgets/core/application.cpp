@@ -124,11 +124,20 @@ int CApplication::PollKeys() {
   if (!inputAttached_) AttachConsoleInput();
   if (keyCodeInput_ != nullptr) {
     KeyRecord key{};
-    if (Failed(keyCodeInput_->ReadKeyStrokeEx(keyCodeInput_, &key)) || key.IsBareModifier()) return -1;
+    if (nextKey_) {
+      key = *std::exchange(nextKey_, std::nullopt);
+    } else if (Failed(keyCodeInput_->ReadKeyStrokeEx(keyCodeInput_, &key)) || key.IsBareModifier()) {
+      return -1;
+    }
     keyRecord_ = key;
-    // Keys that queued up behind a slow frame are dropped, so that a held key does not run on.
-    for (KeyRecord extra{};
-         Succeeded(keyCodeInput_->ReadKeyStrokeEx(keyCodeInput_, &extra)) && !extra.IsBareModifier();) {
+    // Repeats of the key that queued up behind a slow frame are dropped, so that a held key does not run on; the
+    // first other key is kept for the next pass, so that nothing typed is lost.
+    for (KeyRecord extra{}; Succeeded(keyCodeInput_->ReadKeyStrokeEx(keyCodeInput_, &extra));) {
+      if (extra.IsBareModifier()) continue;
+      if (extra.scanCode != key.scanCode || extra.character != key.character || extra.shiftState != key.shiftState) {
+        nextKey_ = extra;
+        break;
+      }
     }
   } else if (keyInputEx_ != nullptr) {
     KeyData key{};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/protocols/console.h"
 #include "platform/uefi/console.h"
@@ -186,6 +187,8 @@ class CApplication {
   KeyCodeInputProtocol* keyCodeInput_ = nullptr;
   bool inputAttached_ = false;
   KeyRecord keyRecord_{};
+  // A different key that came in behind the one read, kept for the next pass.
+  std::optional<KeyRecord> nextKey_;
   uint64_t keyTime_ = 0, composeTime_ = 0;
   bool renderPending_ = false, composePending_ = false, tickPending_ = false;
   int32_t pointerX_ = 0, pointerY_ = 0;
