@@ -61,7 +61,6 @@ enum Object : uint32_t {
 };
 
 constexpr uint32_t kCentre = 1;
-constexpr uint32_t kBody = 14, kHeading = 16, kTitleSize = 24;
 // The 1024 x 768 layout, on the 8-pixel grid.
 constexpr int32_t kMargin = 24, kContentWidth = 976;
 constexpr int32_t kColumnsY = 88, kListY = 128, kListHeight = 320, kRowHeight = 40;
@@ -119,7 +118,7 @@ constexpr GuiPropertyRecord kPageTable[] = {
     EndOf(kHeaderObject),
     BOX(kTitleObject, kMargin, 12, 600, 40),
     Prop(kTitleObject, kPropTextColor, kAccent),
-    Prop(kTitleObject, kPropTextSize, kTitleSize),
+    Prop(kTitleObject, kPropTextSize, kTitle),
     Prop(kTitleObject, kPropVerticalAlign, kCentre),
     PLAIN(kTitleObject),
     EndOf(kTitleObject),
@@ -152,7 +151,7 @@ constexpr GuiPropertyRecord kPageTable[] = {
     EndOf(kNoteObject),
     BOX(kExitObject, kMargin, kExitY, kExitWidth, kExitHeight),
     Prop(kExitObject, kPropTextColor, kText),
-    Prop(kExitObject, kPropTextSize, kHeading),
+    Prop(kExitObject, kPropTextSize, kSubheading),
     Prop(kExitObject, kPropTextAlign, kCentre),
     Prop(kExitObject, kPropVerticalAlign, kCentre),
     Prop(kExitObject, kPropFocusedTextColor, kAccent),

@@ -24,7 +24,7 @@ using tools::kFanPlotHeight;
 using tools::kFanPlotWidth;
 constexpr int32_t kPointGap = 5;  // °C between neighbouring points
 constexpr float kLineWidth = 2.0f;
-constexpr uint32_t kPointColor = 0xFFF2B700, kPointLit = 0xFFFFD24D, kPointRing = 0xFF12161C;
+constexpr uint32_t kPointColor = theme::kAccent, kPointLit = 0xFFFFD24D, kPointRing = theme::kGround;
 
 int32_t Round(float value) { return static_cast<int32_t>(std::floor(value + 0.5f)); }
 // A plot x as a temperature, and back.
@@ -42,8 +42,16 @@ void StylePoint(CControl& point) {
   point.contentPaddingX = point.contentPaddingY = 0;
   point.boxInset = 0;
   point.cornerRadius = Round(static_cast<float>(CFanCurveEditor::kPointSize) * UiScaleX / 2.0f);
-  point.stateFillColors = {kPointColor, kPointLit, kPointColor, kPointLit, kPointLit};
-  point.stateBorderColors = {kPointRing, kPointRing, kPointRing, kPointRing, kPointRing};
+  point.colors.fill = {.normal = kPointColor,
+                       .focused = kPointLit,
+                       .disabled = kPointColor,
+                       .hovered = kPointLit,
+                       .hoveredFocused = kPointLit};
+  point.colors.border = {.normal = kPointRing,
+                         .focused = kPointRing,
+                         .disabled = kPointRing,
+                         .hovered = kPointRing,
+                         .hoveredFocused = kPointRing};
   point.fillColor = kPointColor;
   point.borderColor = kPointRing;
   CView* view = point.GetView();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/theme.h"
 #include "platform/protocols/fan_control.h"
 #include "widgets/core/control.h"
 #include "widgets/core/listener.h"
@@ -72,7 +73,7 @@ class CFanPointLayout final : public ILayout {
 class CFanCurveEditor final : public CControl {
  public:
   static constexpr size_t kRecordSize = sizeof(FanCurveRecord);
-  static constexpr uint32_t kProfileColor = 0xFFF2B700;
+  static constexpr uint32_t kProfileColor = theme::kAccent;
   static constexpr uint32_t kStoredColor = 0xFFCCCCCC;
   static constexpr uint32_t kLiveColor = 0xFFFF0000;
   static constexpr int32_t kPointSize = 21;

@@ -167,7 +167,7 @@ constexpr ElementKind kKinds[] = {
 
 using namespace theme;
 constexpr uint32_t kCentre = 1;
-constexpr uint32_t kBody = 14, kTitleSize = 24, kButtonText = 15;
+constexpr float kButtonText = kBody + 1;
 
 // The layout, on the 1024 x 768 grid. The plot picture's axes meet the 495 x 246 plot of the editors.
 constexpr int32_t kGraphX = 304, kGraphY = 233, kGraphWidth = 546, kGraphHeight = 289;
@@ -203,12 +203,10 @@ constexpr int32_t kButtonTextInset = 16;  // the least room on either side of a 
 #define PLACE(object, x, y, w, h, look, ...) \
   AT(object, x, y, w, h), look(object __VA_OPT__(, ) __VA_ARGS__), EndOf(object)
 
-constexpr uint32_t kGreyedText = 0xFF5C6470;
-
 constexpr GuiPropertyRecord kTable[] = {
     PLACE(kRoot, 0, 0, 1024, 768, BOX, kGround),
     PLACE(kHeaderBand, 0, 0, 1024, 64, BOX, kPanel),
-    PLACE(kTitle, 24, 12, 560, 40, TEXT, kAccent, kTitleSize),
+    PLACE(kTitle, 24, 12, 560, 40, TEXT, kAccent, theme::kTitle),
     PLACE(kOptimize, 848, 14, kButtonWidth, 36, BUTTON),
     PLACE(kHelp, 24, 72, 976, 40, TEXT, kMutedText, kBody),
     PLACE(kListPanel, kPanelX, kPanelY, kPanelWidth, kPanelHeight, BOX, kPanel),
@@ -811,7 +809,7 @@ void BuildApplyAllPopup(ApplyAllPopup& popup, uint32_t fanId) {
     box->UpdateStateColors();
     auto* text = Adopt(new CLabel(panel));
     text->GetView()->SetColor(kText);
-    text->textSize = static_cast<int32_t>(static_cast<float>(kBody) * UiScaleY);
+    text->textSize = static_cast<int32_t>(kBody * UiScaleY);
     text->SetText(OwnText(label));
     text->GetView()->SetX(popup.dialog.ContentX() + static_cast<int32_t>(40 * UiScaleX));
     text->GetView()->SetY(y);

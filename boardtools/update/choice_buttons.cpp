@@ -45,8 +45,8 @@ void ChoiceButtons::Choose(int32_t index) {
   for (size_t i = 0; i < buttons_.size(); ++i) {
     CValueButton* button = buttons_[i];
     const bool chosen = static_cast<int32_t>(i) == chosen_;
-    button->textColor = chosen ? theme::kAccent : theme::kText;
-    button->valuesA[2] = chosen ? theme::kAccent : theme::kText;
+    button->colors.text.normal = chosen ? theme::kAccent : theme::kText;
+    button->colors.text.hovered = chosen ? theme::kAccent : theme::kText;
     button->UpdateStateColors();
     marks_[i]->SetVisible(chosen);
   }

@@ -11,6 +11,7 @@
 #include "engine/values/control_values.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "guisetup/core/combo_model.h"
 #include "guisetup/core/entry.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/core/item_events.h"
@@ -57,6 +58,9 @@
 #include "widgets/core/view.h"
 
 namespace foyer::gui {
+
+uint8_t GuiRefreshAllowed = 1;
+
 namespace {
 
 // Pages are told apart among the page layer's children by a number of their own; views start with id 0.
@@ -348,6 +352,14 @@ EditorRecord* NumericRecord(int32_t editorType, const ControlRecord& control) {
   }
 }
 
+// Live values are not read again under an open drop-down, nor while a page slides in.
+void HoldItemRefreshes(bool held) { GuiRefreshAllowed = held ? 0 : 1; }
+
+CPageContainer* Sliding(CPageContainer* page) {
+  page->onSlide = &HoldItemRefreshes;
+  return page;
+}
+
 EditorRecord* ChoicesFrom(GuiItem& item) {
   if (item.options == nullptr) BuildOptionVector(item);
   if (item.options == nullptr) return nullptr;
@@ -385,7 +397,11 @@ CControl* WidgetCreateForNode(GuiNode* node, CView* parent) {
     case kOptionListNode: return new COptionList(parent);
     case kImageBoxNode: return new CImageBox(parent);
     case kEditBoxNode: return new CEditBox(parent);
-    case kComboBoxNode: return new CComboBox(parent);
+    case kComboBoxNode: {
+      auto* box = new CComboBox(parent);
+      box->onListShown = &HoldItemRefreshes;
+      return box;
+    }
     case kDatePickerNode: return new CDatePicker(parent);
     case kTimePickerNode: return new CTimePicker(parent);
     case kNumericBarNode: return new CNumericBar(parent);
@@ -407,12 +423,12 @@ CControl* WidgetCreateForNode(GuiNode* node, CView* parent) {
     case kReorderGridNode: return new CReorderGrid(parent);
     case kReorderListNode: return new CReorderList(parent);
     case kTreeNode: return new CTreeNodeContainer(parent);
-    case kPageNode: return new CPageContainer(parent);
+    case kPageNode: return Sliding(new CPageContainer(parent));
     case kVerticalListNode: return new CVerticalListContainer(parent);
     case kHorizontalListNode: return new CHorizontalListContainer(parent);
     case kFlowNode: return new CFlowContainer(parent);
-    case kPopupNode: return new CPopupContainer(parent);
-    case kSetupPageNode: return new CZeloSetupPageContainer(parent);
+    case kPopupNode: return Sliding(new CPopupContainer(parent));
+    case kSetupPageNode: return Sliding(new CZeloSetupPageContainer(parent));
     case kFanCurveNode: return &CreateFanCurveEditor != nullptr ? CreateFanCurveEditor(parent) : nullptr;
     default: return nullptr;
   }
@@ -480,7 +496,15 @@ void NodeRefreshValue(GuiNode* node) {
   if (widget == nullptr) return;
   if (node->editorType != 0) {
     widget->SetEditorType(node->editorType);
-    widget->SetOptions(WidgetOptionsFromItem(node));
+    EditorRecord* record = WidgetOptionsFromItem(node);
+    // The escapes of option texts are the setup's to read: the two option controls are given what they show.
+    if (node->kind == kComboBoxNode) {
+      static_cast<CComboBox*>(widget)->SetOptions(ComboModelFrom(record));
+    } else if (node->kind == kOptionListNode) {
+      static_cast<COptionList*>(widget)->SetRows(ComboModelFrom(record).rows);
+    } else {
+      widget->SetOptions(record);
+    }
   }
   NodeRefreshText(node);
   NodeRefreshSelectable(node);

@@ -52,6 +52,9 @@ enum WidgetTypeCode : int32_t {
   kSetupPageNode = 2011,
 };
 
+// 1 while the setup may refresh its live values; an open drop-down or a page that slides in holds it at 0.
+extern uint8_t GuiRefreshAllowed;
+
 // Page kinds can be raised by GuiShowPage.
 constexpr bool IsPageKind(int32_t kind) { return kind == kPageNode || kind == kPopupNode || kind == kSetupPageNode; }
 

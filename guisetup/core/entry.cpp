@@ -28,7 +28,6 @@
 #include "guisetup/upcalls.h"
 #include "platform/services/variable.h"
 #include "postboot/health/driver_health.h"
-#include "widgets/controls/refresh_gate.h"
 #include "widgets/core/application.h"
 #include "widgets/core/view.h"
 

@@ -61,12 +61,24 @@ void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t wid
   CView* view = button->GetView();
   button->contentPaddingX = button->contentPaddingY = 0;
   button->Label()->textSize = TextSize(theme::kBody + 1);
-  button->backColor = theme::kLine;
-  button->textColor = theme::kText;
-  button->valuesB = {theme::kFocusFill, theme::kFocusFill, theme::kFocusFill, theme::kPanel};
-  button->valuesA = {theme::kAccent, theme::kMutedText, theme::kText, theme::kAccent};
-  button->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kMutedText, theme::kAccent};
-  button->stateFillColors = {0, 0, 0, 0, 0};
+  button->colors = {
+      .text = {.normal = theme::kText,
+               .focused = theme::kAccent,
+               .disabled = theme::kMutedText,
+               .hovered = theme::kText,
+               .hoveredFocused = theme::kAccent},
+      .back = {.normal = theme::kLine,
+               .focused = theme::kFocusFill,
+               .disabled = theme::kPanel,
+               .hovered = theme::kFocusFill,
+               .hoveredFocused = theme::kFocusFill},
+      .border = {.normal = theme::kLine,
+                 .focused = theme::kAccent,
+                 .disabled = theme::kLine,
+                 .hovered = theme::kMutedText,
+                 .hoveredFocused = theme::kAccent},
+      .fill = {},
+  };
   button->boxInset = 0;
   button->cornerRadius = 0;
   view->SetBorder(true);
@@ -96,14 +108,29 @@ CLabel* PopupDialog::AddText(int32_t x, int32_t y, int32_t width, float size, gf
 void PopupDialog::StyleList(COptionList* list, float textSize) {
   list->borderColor = theme::kLine;
   list->fillColor = theme::kGround;
-  list->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kLine, theme::kAccent};
-  list->stateFillColors = {theme::kGround, theme::kGround, theme::kGround, theme::kGround, theme::kGround};
+  list->colors = {
+      .text = {.normal = theme::kText,
+               .focused = theme::kAccent,
+               .disabled = theme::kMutedText,
+               .hovered = theme::kText,
+               .hoveredFocused = theme::kAccent},
+      .back = {.normal = theme::kGround,
+               .focused = theme::kFocusFill,
+               .hovered = theme::kLine,
+               .hoveredFocused = theme::kFocusFill},
+      .border = {.normal = theme::kLine,
+                 .focused = theme::kAccent,
+                 .disabled = theme::kLine,
+                 .hovered = theme::kLine,
+                 .hoveredFocused = theme::kAccent},
+      .fill = {.normal = theme::kGround,
+               .focused = theme::kGround,
+               .disabled = theme::kGround,
+               .hovered = theme::kGround,
+               .hoveredFocused = theme::kGround},
+  };
   list->boxInset = 0;
   list->GetView()->SetShadow(false);
-  list->textColor = theme::kText;
-  list->backColor = theme::kGround;
-  list->valuesA = {theme::kAccent, theme::kMutedText, theme::kText, theme::kAccent};
-  list->valuesB = {theme::kFocusFill, theme::kLine, theme::kFocusFill, 0};
   list->textSize = static_cast<uint32_t>(textSize * UiScaleY);
 }
 
@@ -115,13 +142,20 @@ void PopupDialog::StyleField(CEditBox* field, float textSize) {
   view->SetBorder(true);
   field->boxInset = 1;
   field->cornerRadius = 0;
-  field->backColor = theme::kGround;
-  field->textColor = theme::kText;
-  field->valuesA = {theme::kText, theme::kMutedText, theme::kText, 0};
-  field->valuesB = {theme::kGround, theme::kGround, 0, theme::kPanel};
+  field->colors = {
+      .text = {.normal = theme::kText, .focused = theme::kText, .disabled = theme::kMutedText, .hovered = theme::kText},
+      .back = {.normal = theme::kGround,
+               .focused = theme::kGround,
+               .disabled = theme::kPanel,
+               .hovered = theme::kGround},
+      .border = {.normal = theme::kLine,
+                 .focused = theme::kAccent,
+                 .disabled = theme::kLine,
+                 .hovered = theme::kMutedText,
+                 .hoveredFocused = theme::kAccent},
+      .fill = {},
+  };
   field->borderColor = theme::kLine;
-  field->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kMutedText, theme::kAccent};
-  field->stateFillColors = {0, 0, 0, 0, 0};
   field->contentPaddingX = Sx(kTextInset);
   field->ContentView()->SetX(field->contentPaddingX);
   field->Label()->textSize = TextSize(textSize);

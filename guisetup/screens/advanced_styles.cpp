@@ -12,10 +12,7 @@ namespace {
 
 using namespace theme;
 
-// Greyed text: darker than muted text, which prompts of read-only lines use.
-constexpr uint32_t kGreyed = 0xFF5C6470;
 using style::kCentre;
-constexpr uint32_t kBody = 14, kHeading = 18, kTitleSize = 24, kSmall = 12;
 
 // The 1024 x 768 layout, on the 8-pixel grid.
 constexpr int32_t kHeaderHeight = 64;
@@ -75,7 +72,7 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
     Prop(kTitleObject, kPropWidth, 248),
     Prop(kTitleObject, kPropHeight, 40),
     Prop(kTitleObject, kPropTextColor, kAccent),
-    Prop(kTitleObject, kPropTextSize, kTitleSize),
+    Prop(kTitleObject, kPropTextSize, kTitle),
     Prop(kTitleObject, kPropVerticalAlign, kCentre),
     Prop(kTitleObject, kPropFill, 0),
     Prop(kTitleObject, kPropBorder, 0),
@@ -291,13 +288,13 @@ constexpr GuiPropertyRecord kTabRecords[] = {
 // Rows of a form page.
 #define ROW_TEXT(object, colour, size)                                                                                \
   Prop(object, kPropTextColor, colour), Prop(object, kPropTextSize, size), Prop(object, kPropVerticalAlign, kCentre), \
-      Prop(object, kPropDisabledTextColor, kGreyed), Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0)
+      Prop(object, kPropDisabledTextColor, kGreyedText), Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0)
 #define FOCUS_LOOK(object)                                                                  \
   Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredTextColor, kText), \
       Prop(object, kPropHoveredFocusedTextColor, kAccent)
 // The boxes of value controls: a dark well with a line, the accent when focused.
 #define CONTROL_LOOK(object)                                                                                      \
-  Prop(object, kPropFocusedTextColor, kText), Prop(object, kPropDisabledTextColor, kGreyed),                      \
+  Prop(object, kPropFocusedTextColor, kText), Prop(object, kPropDisabledTextColor, kGreyedText),                  \
       Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),            \
       Prop(object, kPropBorderNormal, kLine), Prop(object, kPropBorderFocused, kAccent),                          \
       Prop(object, kPropBorderDisabled, kLine), Prop(object, kPropBorderHovered, kMutedText),                     \

@@ -33,8 +33,7 @@ enum Object : uint32_t {
 };
 
 using style::kCentre;
-constexpr uint32_t kTitleColour = 0xFFF08040;
-constexpr uint32_t kTitleSize = 40, kEntryTextSize = 16, kExitTextSize = 24;
+constexpr uint32_t kTitleSize = 40;
 // The 1024 x 768 layout.
 constexpr int32_t kExitX = 40, kExitY = 80, kExitSize = 48;
 constexpr int32_t kTitleX = 100, kTitleY = 80, kTitleWidth = 600, kTitleHeight = 48;
@@ -83,11 +82,11 @@ constexpr GuiPropertyRecord kMenuTable[] = {
     SCREEN_PLAIN(kBackgroundObject),
     EndOf(kBackgroundObject),
     SCREEN_BOX(kExitObject, kExitX, kExitY, kExitSize, kExitSize),
-    BUTTON(kExitObject, kExitTextSize),
+    BUTTON(kExitObject, kTitle),
     Prop(kExitObject, kPropTextAlign, kCentre),
     EndOf(kExitObject),
     SCREEN_BOX(kTitleObject, kTitleX, kTitleY, kTitleWidth, kTitleHeight),
-    Prop(kTitleObject, kPropTextColor, kTitleColour),
+    Prop(kTitleObject, kPropTextColor, kMenuTitle),
     Prop(kTitleObject, kPropTextSize, kTitleSize),
     Prop(kTitleObject, kPropVerticalAlign, kCentre),
     SCREEN_PLAIN(kTitleObject),
@@ -98,7 +97,7 @@ constexpr GuiPropertyRecord kMenuTable[] = {
     Prop(kEntryObject, kPropWidth, kEntryWidth),
     Prop(kEntryObject, kPropHeight, kEntryHeight),
     Prop(kEntryObject, kPropMarginX, 16),
-    BUTTON(kEntryObject, kEntryTextSize),
+    BUTTON(kEntryObject, kSubheading),
     EndOf(kEntryObject),
     kEndOfTable,
 };

@@ -72,12 +72,11 @@ constexpr style::StatePictures kFloppyPictures{"B5C47E09-28D6-4A3B-9F71-0E8A3D6C
 constexpr int32_t kScreenWidth = 1024, kScreenHeight = 768;
 constexpr int32_t kExitX = 40, kExitY = 80, kExitSize = 48;
 constexpr int32_t kTitleX = 100, kTitleY = 80, kTitleWidth = 600, kTitleHeight = 48, kTitleSize = 40;
-constexpr uint32_t kTitleColour = 0xFFF08040;
 constexpr int32_t kSideY = 140, kSideWidth = 320, kSideHeight = 568, kSideEntryHeight = 40, kSideLabelX = 100;
 constexpr int32_t kListX = 340, kListY = 130, kListWidth = 580, kListHeight = 568, kListMargin = 10;
-constexpr int32_t kRowWidth = 530, kRowHeight = 50, kRowLabelX = 64, kRowTextSize = 16, kSideTextSize = 20;
+constexpr int32_t kRowWidth = 530, kRowHeight = 50, kRowLabelX = 64, kSideTextSize = 20;
 // The hint stands in the background's bottom band, where the front panel has its notice.
-constexpr int32_t kHintX = 90, kHintY = kPanelNoticeY, kHintWidth = 844, kHintSize = 14;
+constexpr int32_t kHintX = 90, kHintY = kPanelNoticeY, kHintWidth = 844;
 constexpr int32_t kDragThresholdValue = 100;
 constexpr uint32_t kVertical = 0, kNotFocusable = 0;
 
@@ -108,7 +107,7 @@ constexpr ElementKind kKinds[] = {
 // A row of one kind of device: its picture in each state, the name after the device's mark.
 #define ROW(object, pictures)                                                                                    \
   Prop(object, kPropWidth, kRowWidth), Prop(object, kPropHeight, kRowHeight), SCREEN_PICTURES(object, pictures), \
-      Prop(object, kPropTextSize, kRowTextSize), Prop(object, kPropVerticalAlign, kCentre),                      \
+      Prop(object, kPropTextSize, kSubheading), Prop(object, kPropVerticalAlign, kCentre),                       \
       Prop(object, kPropTextX, kRowLabelX), Prop(object, kPropTextColor, kText),                                 \
       Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredTextColor, kText),                  \
       Prop(object, kPropHoveredFocusedTextColor, kAccent), SCREEN_PLAIN(object), EndOf(object)
@@ -128,7 +127,7 @@ constexpr GuiPropertyRecord kTable[] = {
     EndOf(kExitObject),
     SCREEN_BOX(kTitleObject, kTitleX, kTitleY, kTitleWidth, kTitleHeight),
     Prop(kTitleObject, kPropTextSize, kTitleSize),
-    Prop(kTitleObject, kPropTextColor, kTitleColour),
+    Prop(kTitleObject, kPropTextColor, kMenuTitle),
     Prop(kTitleObject, kPropVerticalAlign, kCentre),
     SCREEN_PLAIN(kTitleObject),
     EndOf(kTitleObject),
@@ -152,7 +151,7 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kListObject, kPropListSpacing, kListMargin),
     SCREEN_PLAIN(kListObject),
     EndOf(kListObject),
-    SCREEN_TEXT_LINE(kHintObject, kHintX, kHintY, kHintWidth, kHintSize, kMutedText),
+    SCREEN_TEXT_LINE(kHintObject, kHintX, kHintY, kHintWidth, kBody, kMutedText),
     ROW(kDiskRowObject, kDiskPictures),
     ROW(kUsbRowObject, kUsbPictures),
     ROW(kCdRowObject, kCdPictures),

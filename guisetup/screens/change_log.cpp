@@ -319,14 +319,29 @@ void BuildSaveResetPopup(PopupDialog& dialog, const std::vector<String>& rows, b
   auto* list = Adopt(new COptionList(dialog.Panel()));
   list->borderColor = theme::kLine;
   list->fillColor = theme::kGround;
-  list->stateBorderColors = {theme::kLine, theme::kAccent, theme::kLine, theme::kLine, theme::kAccent};
-  list->stateFillColors = {theme::kGround, theme::kGround, theme::kGround, theme::kGround, theme::kGround};
+  list->colors = {
+      .text = {.normal = noChanges ? theme::kMutedText : theme::kText,
+               .focused = theme::kText,
+               .disabled = theme::kMutedText,
+               .hovered = theme::kText,
+               .hoveredFocused = theme::kText},
+      .back = {.normal = theme::kGround,
+               .focused = theme::kFocusFill,
+               .hovered = theme::kLine,
+               .hoveredFocused = theme::kFocusFill},
+      .border = {.normal = theme::kLine,
+                 .focused = theme::kAccent,
+                 .disabled = theme::kLine,
+                 .hovered = theme::kLine,
+                 .hoveredFocused = theme::kAccent},
+      .fill = {.normal = theme::kGround,
+               .focused = theme::kGround,
+               .disabled = theme::kGround,
+               .hovered = theme::kGround,
+               .hoveredFocused = theme::kGround},
+  };
   list->boxInset = 0;
   list->GetView()->SetShadow(false);
-  list->textColor = noChanges ? theme::kMutedText : theme::kText;
-  list->backColor = theme::kGround;
-  list->valuesA = {theme::kText, theme::kMutedText, theme::kText, theme::kText};
-  list->valuesB = {theme::kFocusFill, theme::kLine, theme::kFocusFill, 0};
   list->textSize = static_cast<uint32_t>(theme::kBody * UiScaleY);
   list->contentPaddingY = static_cast<int32_t>(static_cast<float>(kListPadding) * UiScaleY);
   list->ContentView()->SetY(list->contentPaddingY);

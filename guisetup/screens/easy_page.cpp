@@ -163,7 +163,6 @@ enum Object : uint32_t {
 };
 
 using style::kCentre;
-constexpr uint32_t kBodySize = 14, kSmallSize = 12, kHeadingSize = 16, kTitleSize = 24;
 
 // The 1024 x 768 layout, on the 8-pixel grid: a header, three columns of panels, and a bar of buttons.
 constexpr int32_t kHeaderHeight = 64;
@@ -335,12 +334,12 @@ constexpr ElementKind kFrameKinds[] = {
 #define TEXT(object, colour, size)                                                                     \
   Prop(object, kPropTextColor, colour), Prop(object, kPropTextSize, size), Prop(object, kPropFill, 0), \
       Prop(object, kPropBorder, 0)
-#define BUTTON_LOOK(object)                                                                                           \
-  Prop(object, kPropTextColor, kText), Prop(object, kPropTextSize, kBodySize), Prop(object, kPropTextAlign, kCentre), \
-      Prop(object, kPropVerticalAlign, kCentre), Prop(object, kPropFocusedTextColor, kAccent),                        \
-      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),                \
-      Prop(object, kPropDisabledTextColor, kMutedText), Prop(object, kPropBackColor, kLine),                          \
-      Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHover),                   \
+#define BUTTON_LOOK(object)                                                                                       \
+  Prop(object, kPropTextColor, kText), Prop(object, kPropTextSize, kBody), Prop(object, kPropTextAlign, kCentre), \
+      Prop(object, kPropVerticalAlign, kCentre), Prop(object, kPropFocusedTextColor, kAccent),                    \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),            \
+      Prop(object, kPropDisabledTextColor, kMutedText), Prop(object, kPropBackColor, kLine),                      \
+      Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHover),               \
       Prop(object, kPropHoveredFocusedBackColor, kFocusFill), Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0)
 
 // clang-format off
@@ -351,7 +350,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
 
     PANEL(kHeaderObject, 0, 0, 1024, kHeaderHeight),
     Prop(kTitleObject, kPropX, 24), Prop(kTitleObject, kPropY, 12), Prop(kTitleObject, kPropWidth, 336),
-    Prop(kTitleObject, kPropHeight, 40), Prop(kTitleObject, kPropVerticalAlign, kCentre), TEXT(kTitleObject, kAccent, kTitleSize),
+    Prop(kTitleObject, kPropHeight, 40), Prop(kTitleObject, kPropVerticalAlign, kCentre), TEXT(kTitleObject, kAccent, kTitle),
     EndOf(kTitleObject),
     Prop(kClockObject, kPropX, 360), Prop(kClockObject, kPropY, 8), Prop(kClockObject, kPropWidth, 176),
     Prop(kClockObject, kPropHeight, 48), Prop(kClockObject, kPropTextColor, kText), Prop(kClockObject, kPropFocusedTextColor, kAccent),
@@ -373,14 +372,14 @@ constexpr GuiPropertyRecord kFrameTable[] = {
 
     Prop(kPanelTitleObject, kPropX, 16), Prop(kPanelTitleObject, kPropY, 8), Prop(kPanelTitleObject, kPropWidth, 296),
     Prop(kPanelTitleObject, kPropHeight, 28), Prop(kPanelTitleObject, kPropVerticalAlign, kCentre),
-    TEXT(kPanelTitleObject, kAccent, kHeadingSize), EndOf(kPanelTitleObject),
+    TEXT(kPanelTitleObject, kAccent, kSubheading), EndOf(kPanelTitleObject),
     Prop(kLineObject, kPropX, 16), Prop(kLineObject, kPropWidth, 304), Prop(kLineObject, kPropHeight, 20),
-    TEXT(kLineObject, kText, kBodySize), EndOf(kLineObject),
+    TEXT(kLineObject, kText, kBody), EndOf(kLineObject),
     Prop(kMutedLineObject, kPropX, 16), Prop(kMutedLineObject, kPropWidth, 304), Prop(kMutedLineObject, kPropHeight, 20),
-    TEXT(kMutedLineObject, kMutedText, kBodySize), EndOf(kMutedLineObject),
-    Prop(kSmallLabelObject, kPropWidth, 112), Prop(kSmallLabelObject, kPropHeight, 34), TEXT(kSmallLabelObject, kMutedText, kSmallSize),
+    TEXT(kMutedLineObject, kMutedText, kBody), EndOf(kMutedLineObject),
+    Prop(kSmallLabelObject, kPropWidth, 112), Prop(kSmallLabelObject, kPropHeight, 34), TEXT(kSmallLabelObject, kMutedText, kSmall),
     EndOf(kSmallLabelObject),
-    Prop(kReadingObject, kPropWidth, 112), Prop(kReadingObject, kPropHeight, 20), TEXT(kReadingObject, kText, kBodySize),
+    Prop(kReadingObject, kPropWidth, 112), Prop(kReadingObject, kPropHeight, 20), TEXT(kReadingObject, kText, kBody),
     EndOf(kReadingObject),
     Prop(kGraphObject, kPropX, 16), Prop(kGraphObject, kPropY, 168), Prop(kGraphObject, kPropWidth, kGraphWidth),
     Prop(kGraphObject, kPropHeight, kGraphHeight), Prop(kGraphObject, kPropBackColor, kGround), Prop(kGraphObject, kPropFill, 0),
@@ -394,12 +393,12 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kStorageListObject, kPropHeight, kBottomBarY - 8 - (kTop + 432) - 52), Prop(kStorageListObject, kPropFill, 0),
     Prop(kStorageListObject, kPropBorder, 0), EndOf(kStorageListObject),
     Prop(kDramLineObject, kPropWidth, 304), Prop(kDramLineObject, kPropHeight, 24), Prop(kDramLineObject, kPropVerticalAlign, kCentre),
-    TEXT(kDramLineObject, kText, kBodySize), EndOf(kDramLineObject),
+    TEXT(kDramLineObject, kText, kBody), EndOf(kDramLineObject),
     Prop(kStorageTextObject, kPropWidth, 304), Prop(kStorageTextObject, kPropHeight, 20), Prop(kStorageTextObject, kPropAutoHeight, 1),
-    TEXT(kStorageTextObject, kText, kBodySize), EndOf(kStorageTextObject),
+    TEXT(kStorageTextObject, kText, kBody), EndOf(kStorageTextObject),
 
     Prop(kComboObject, kPropX, 16), Prop(kComboObject, kPropY, 44), Prop(kComboObject, kPropWidth, 160), Prop(kComboObject, kPropHeight, 32),
-    TEXT(kComboObject, kText, kBodySize), Prop(kComboObject, kPropFocusedTextColor, kText), Prop(kComboObject, kPropHoveredTextColor, kText),
+    TEXT(kComboObject, kText, kBody), Prop(kComboObject, kPropFocusedTextColor, kText), Prop(kComboObject, kPropHoveredTextColor, kText),
     Prop(kComboObject, kPropHoveredFocusedTextColor, kAccent), Prop(kComboObject, kPropBorderNormal, kLine),
     Prop(kComboObject, kPropBorderFocused, kAccent), Prop(kComboObject, kPropFillNormal, kGround),
     Prop(kComboObject, kPropFillFocused, kFocusFill), Prop(kComboObject, kPropFillHovered, kGround),
@@ -408,9 +407,9 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kComboObject, kPropListFocusedBackColor, kFocusFill), Prop(kComboObject, kPropSwitchTexts, 1), Prop(kComboObject, kPropFill, 1),
     Prop(kComboObject, kPropBorder, 1), EndOf(kComboObject),
     Prop(kProfileNameObject, kPropX, 16), Prop(kProfileNameObject, kPropY, 80), Prop(kProfileNameObject, kPropWidth, 288),
-    Prop(kProfileNameObject, kPropHeight, 24), TEXT(kProfileNameObject, kMutedText, kBodySize), EndOf(kProfileNameObject),
+    Prop(kProfileNameObject, kPropHeight, 24), TEXT(kProfileNameObject, kMutedText, kBody), EndOf(kProfileNameObject),
     Prop(kRaidTitleObject, kPropX, 16), Prop(kRaidTitleObject, kPropY, 112), Prop(kRaidTitleObject, kPropWidth, 288),
-    Prop(kRaidTitleObject, kPropHeight, 24), TEXT(kRaidTitleObject, kAccent, kHeadingSize), EndOf(kRaidTitleObject),
+    Prop(kRaidTitleObject, kPropHeight, 24), TEXT(kRaidTitleObject, kAccent, kSubheading), EndOf(kRaidTitleObject),
     Prop(kSwitchObject, kPropX, 16), Prop(kSwitchObject, kPropY, 140), Prop(kSwitchObject, kPropWidth, 96),
     Prop(kSwitchObject, kPropHeight, 32), Prop(kSwitchObject, kPropFill, 0), Prop(kSwitchObject, kPropBorder, 0),
     Prop(kSwitchObject, kPropTextColor, kText), Prop(kSwitchObject, kPropFocusedTextColor, kAccent),
@@ -429,12 +428,12 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kSpinnerObject, kPropY, 4), Prop(kSpinnerObject, kPropWidth, 32), Prop(kSpinnerObject, kPropHeight, 32),
     Prop(kSpinnerObject, kPropFill, 0), Prop(kSpinnerObject, kPropBorder, 0), EndOf(kSpinnerObject),
     Prop(kFanNameObject, kPropX, 40), Prop(kFanNameObject, kPropY, 2), Prop(kFanNameObject, kPropWidth, 104),
-    Prop(kFanNameObject, kPropHeight, 18), TEXT(kFanNameObject, kMutedText, kSmallSize), EndOf(kFanNameObject),
+    Prop(kFanNameObject, kPropHeight, 18), TEXT(kFanNameObject, kMutedText, kSmall), EndOf(kFanNameObject),
     Prop(kFanSpeedObject, kPropX, 40), Prop(kFanSpeedObject, kPropY, 20), Prop(kFanSpeedObject, kPropWidth, 104),
-    Prop(kFanSpeedObject, kPropHeight, 18), TEXT(kFanSpeedObject, kText, kBodySize), EndOf(kFanSpeedObject),
+    Prop(kFanSpeedObject, kPropHeight, 18), TEXT(kFanSpeedObject, kText, kBody), EndOf(kFanSpeedObject),
     Prop(kChartTitleObject, kPropX, 16), Prop(kChartTitleObject, kPropY, 176), Prop(kChartTitleObject, kPropWidth, 140),
     Prop(kChartTitleObject, kPropHeight, 32), Prop(kChartTitleObject, kPropVerticalAlign, kCentre),
-    TEXT(kChartTitleObject, kText, kBodySize), EndOf(kChartTitleObject),
+    TEXT(kChartTitleObject, kText, kBody), EndOf(kChartTitleObject),
     Prop(kChartObject, kPropX, 34), Prop(kChartObject, kPropY, 212), Prop(kChartObject, kPropWidth, kChartWidth + 2 * kChartInset),
     Prop(kChartObject, kPropHeight, kChartHeight + 2 * kChartInset), Prop(kChartObject, kPropGraphX, kChartInset),
     Prop(kChartObject, kPropGraphY, kChartInset), Prop(kChartObject, kPropBackColor, kGround), Prop(kChartObject, kPropFill, 0),
@@ -443,7 +442,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     BUTTON_LOOK(kAiroObject), Prop(kAiroObject, kPropReportPointer, 1), EndOf(kAiroObject),
 
     Prop(kTuningHelpObject, kPropX, 16), Prop(kTuningHelpObject, kPropY, 36), Prop(kTuningHelpObject, kPropWidth, 296),
-    Prop(kTuningHelpObject, kPropHeight, 40), Prop(kTuningHelpObject, kPropAutoHeight, 1), TEXT(kTuningHelpObject, kMutedText, kSmallSize),
+    Prop(kTuningHelpObject, kPropHeight, 40), Prop(kTuningHelpObject, kPropAutoHeight, 1), TEXT(kTuningHelpObject, kMutedText, kSmall),
     EndOf(kTuningHelpObject),
     Prop(kFaderObject, kPropX, 116), Prop(kFaderObject, kPropY, 80), Prop(kFaderObject, kPropWidth, 96),
     Prop(kFaderObject, kPropHeight, 96), Prop(kFaderObject, kPropFill, 0), Prop(kFaderObject, kPropBorder, 0),
@@ -454,7 +453,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     BUTTON_LOOK(kModeObject), EndOf(kModeObject),
 
     Prop(kBootHintObject, kPropX, 16), Prop(kBootHintObject, kPropY, 36), Prop(kBootHintObject, kPropWidth, 184),
-    Prop(kBootHintObject, kPropHeight, 40), Prop(kBootHintObject, kPropAutoHeight, 1), TEXT(kBootHintObject, kMutedText, kSmallSize),
+    Prop(kBootHintObject, kPropHeight, 40), Prop(kBootHintObject, kPropAutoHeight, 1), TEXT(kBootHintObject, kMutedText, kSmall),
     EndOf(kBootHintObject),
     Prop(kSwitchAllObject, kPropX, 208), Prop(kSwitchAllObject, kPropY, 40), Prop(kSwitchAllObject, kPropWidth, 104),
     Prop(kSwitchAllObject, kPropHeight, 32), BUTTON_LOOK(kSwitchAllObject), EndOf(kSwitchAllObject),
@@ -463,7 +462,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kBootListObject, kPropCrossSize, 100), Prop(kBootListObject, kPropListStart, 0), Prop(kBootListObject, kPropListSpacing, 8),
     Prop(kBootListObject, kPropFill, 0), Prop(kBootListObject, kPropBorder, 0), EndOf(kBootListObject),
     Prop(kBootRowObject, kPropWidth, 296), Prop(kBootRowObject, kPropHeight, kRowHeight), Prop(kBootRowObject, kPropTextX, 12),
-    Prop(kBootRowObject, kPropTextColor, kText), Prop(kBootRowObject, kPropTextSize, kBodySize),
+    Prop(kBootRowObject, kPropTextColor, kText), Prop(kBootRowObject, kPropTextSize, kBody),
     Prop(kBootRowObject, kPropVerticalAlign, kCentre), Prop(kBootRowObject, kPropFocusedTextColor, kAccent),
     Prop(kBootRowObject, kPropHoveredTextColor, kText), Prop(kBootRowObject, kPropHoveredFocusedTextColor, kAccent),
     Prop(kBootRowObject, kPropBackColor, kGround), Prop(kBootRowObject, kPropFocusedBackColor, kFocusFill),
@@ -799,8 +798,8 @@ void UpdateTuningPanel() {
     if (modeButton == nullptr || modeButton->widget == nullptr) return;
     const uint32_t c = kTuningModesTable[mode].colour;
     auto* button = static_cast<CValueButton*>(modeButton->widget);
-    button->textColor = c;
-    button->valuesA[0] = button->valuesA[2] = button->valuesA[3] = c;
+    button->colors.text.normal = c;
+    button->colors.text.focused = button->colors.text.hovered = button->colors.text.hoveredFocused = c;
     button->UpdateStateColors();
   };
   const auto image = [](CView* view, uint8_t mode) {

@@ -86,8 +86,8 @@ constexpr int32_t kTitleY = 50, kTitleWidth = 600, kTitleSize = 50;
 constexpr int32_t kListY = 105, kListHeight = 508;
 constexpr int32_t kPanelWidth = 156, kPanelHeight = 200, kPanelSpacing = 16;
 constexpr int32_t kPanelY = (kListHeight - kPanelHeight) / 2;
-constexpr int32_t kPanelLabelMargin = 20, kPanelTextSize = 16;
-constexpr int32_t kNoticeY = kPanelNoticeY, kNoticeSize = 14;
+constexpr int32_t kPanelLabelMargin = 20;
+constexpr int32_t kNoticeY = kPanelNoticeY;
 constexpr int32_t kDragThresholdValue = 100;
 constexpr uint32_t kHorizontal = 1, kAtEnd = 2;
 
@@ -132,7 +132,7 @@ constexpr ElementKind kKinds[] = {
   SCREEN_BOX(object, 0, kPanelY, kPanelWidth, kPanelHeight), SCREEN_PICTURES(object, pictures),                      \
       Prop(object, kPropTextColor, kText), Prop(object, kPropFocusedTextColor, kAccent),                             \
       Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),               \
-      Prop(object, kPropTextSize, kPanelTextSize), Prop(object, kPropTextAlign, kCentre),                            \
+      Prop(object, kPropTextSize, kSubheading), Prop(object, kPropTextAlign, kCentre),                               \
       Prop(object, kPropVerticalAlign, kAtEnd), Prop(object, kPropMarginY, kPanelLabelMargin), SCREEN_PLAIN(object), \
       EndOf(object)
 
@@ -152,7 +152,7 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kListObject, kPropListSpacing, kPanelSpacing),
     SCREEN_PLAIN(kListObject),
     EndOf(kListObject),
-    SCREEN_TEXT_LINE(kNoticeObject, kLeft, kNoticeY, kContentWidth, kNoticeSize, kMutedText),
+    SCREEN_TEXT_LINE(kNoticeObject, kLeft, kNoticeY, kContentWidth, kBody, kMutedText),
     SCREEN_TEXT_LINE(kTitleObject, kLeft, kTitleY, kTitleWidth, kTitleSize, kText),
     PANEL(kSetupObject, kSetupPictures),
     PANEL(kExitObject, kExitPictures),

@@ -13,15 +13,19 @@ inline constexpr gfx::Color kLine = 0xFF2C3644;       // separators and frames
 inline constexpr gfx::Color kFocusFill = 0xFF2A3A52;  // behind the focused row or control
 inline constexpr gfx::Color kHover = 0xFF222B37;      // behind the row or control under the pointer
 inline constexpr gfx::Color kText = 0xFFF2F4F7;
-inline constexpr gfx::Color kMutedText = 0xFF9FA0A0;  // help, units, greyed controls
-inline constexpr gfx::Color kAccent = 0xFFF2B700;     // the focus mark, the chosen value
-inline constexpr gfx::Color kAlarm = 0xFFFF5A5F;      // readings out of range, destructive actions
+inline constexpr gfx::Color kMutedText = 0xFF9FA0A0;   // help, units, greyed controls
+inline constexpr gfx::Color kGreyedText = 0xFF5C6470;  // darker still: the prompts of lines that cannot be changed
+inline constexpr gfx::Color kAccent = 0xFFF2B700;      // the focus mark, the chosen value
+inline constexpr gfx::Color kAlarm = 0xFFFF5A5F;       // readings out of range, destructive actions
+inline constexpr gfx::Color kMenuTitle = 0xFFF08040;   // the title of the boot-order panel and of the boot menu
 
 // What dims the page under a dialog.
 inline constexpr gfx::Color kDim = 0xB012161C;
 
 // Text sizes in pixels at 1024 x 768.
+inline constexpr float kSmall = 12;  // units, hints, the names beside a reading
 inline constexpr float kBody = 14;
+inline constexpr float kSubheading = 16;  // a panel's title within a page
 inline constexpr float kHeading = 18;
 inline constexpr float kTitle = 24;
 

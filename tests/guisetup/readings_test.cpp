@@ -16,6 +16,8 @@
 #include "strings/board/forms.h"
 #include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/controls/combo_box.h"
+#include "widgets/core/application.h"
 #include "widgets/core/control.h"
 
 namespace foyer::test {
@@ -158,6 +160,35 @@ TEST_F(ReadingsTest, ReadOutsOfTheTuningFormsFollowTheSensorsWhileTheirTabIsOpen
   });
   ASSERT_NE(voltage, nullptr);
   EXPECT_EQ(ItemGetValueForWidget(voltage->item), std::nullopt);
+  Leave();
+}
+
+TEST_F(ReadingsTest, ReadOutsHoldStillUnderAnOpenDropDownAndFollowOnceItCloses) {
+  Enter();
+  Open(board::form::kTuning);
+  firmware.RunFor(Seconds(1));
+  const auto temperature = [] {
+    GuiNode* row = Row(u"CPU Temperature (°C)");
+    return Shown(Child(row, item_kind::kListedQuestion));
+  };
+  ASSERT_EQ(temperature(), u"48");
+  GuiNode* mode = Child(Row(u"Tuning Mode"), item_kind::kValue);
+  ASSERT_NE(mode, nullptr);
+  CApplication::Instance().SetFocusView(mode->View());
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(static_cast<CComboBox*>(mode->widget)->IsOpen());
+
+  auto* sensors = LocateProtocol<SensorDataProtocol>();
+  ASSERT_NE(sensors, nullptr);
+  const uint32_t hotter = 55;
+  std::memcpy(sensors->bytes, &hotter, sizeof(hotter));
+  firmware.RunFor(Seconds(4));
+  EXPECT_EQ(temperature(), u"48");
+
+  firmware.Press(Key::Esc);
+  ASSERT_FALSE(static_cast<CComboBox*>(mode->widget)->IsOpen());
+  firmware.RunFor(Seconds(4));
+  EXPECT_EQ(temperature(), u"55");
   Leave();
 }
 

@@ -20,11 +20,13 @@
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/screens/system_summary.h"
+#include "platform/base/byte_writer.h"
 #include "platform/graphics/theme.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/protocols/setup_stores.h"
 #include "platform/services/event.h"
+#include "platform/services/hii_packages.h"
 #include "platform/services/ifr_builder.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
@@ -36,6 +38,7 @@
 #include "tests/support/values_driver.h"
 #include "widgets/containers/page_container.h"
 #include "widgets/controls/calendar.h"
+#include "widgets/controls/combo_box.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
@@ -185,7 +188,8 @@ struct ShownValue {
 ShownValue ShownValueOf(GuiNode* value) {
   if (value == nullptr || value->widget == nullptr || value->View() == nullptr) return {};
   const auto* control = static_cast<CControl*>(value->widget);
-  return {control->value ? Ucs2FromBytes(*control->value) : String(), value->View()->ScreenX(), control->textColor};
+  return {control->value ? Ucs2FromBytes(*control->value) : String(), value->View()->ScreenX(),
+          control->colors.text.normal};
 }
 
 TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusInTheValueColumn) {
@@ -1192,6 +1196,97 @@ TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOute
   EXPECT_FALSE(firmware.WasReset());
   Leave();
   EXPECT_TRUE(firmware.WasReset());
+}
+
+// Another driver's form of one-ofs whose option texts carry the escapes of such texts: a colour prefix on an
+// option, and a display marker as the third of three, once for a display and once leaving the box as it is.
+HiiHandle AddEscapedOptionsFormSet() {
+  constexpr Guid kGuid = "7A41C3E2-5B6D-4E8F-9A0B-1C2D3E4F5A90"_guid;
+  IfrBuilder ifr;
+  ifr.FormSet(kGuid, 1, 1, {PlatformSetupClassGuid}, [&] {
+    ifr.VarStoreEfi(1, kGuid, kPersistentBoot, 3, "Escapes");
+    ifr.Form(1, 1, [&] {
+      ifr.OneOf(2, 1, {.questionId = 0x50, .varStore = 1, .offset = 0}, numeric_flag::kSize1, [&] {
+        ifr.Option(3, 0);
+        ifr.Option(4, 1);
+      });
+      ifr.OneOf(5, 1, {.questionId = 0x51, .varStore = 1, .offset = 1}, numeric_flag::kSize1, [&] {
+        ifr.Option(6, 0);
+        ifr.Option(7, 1);
+        ifr.Option(8, 2);
+      });
+      ifr.OneOf(9, 1, {.questionId = 0x52, .varStore = 1, .offset = 2}, numeric_flag::kSize1, [&] {
+        ifr.Option(6, 0);
+        ifr.Option(7, 1);
+        ifr.Option(10, 2);
+      });
+    });
+  });
+  constexpr uint8_t kUcs2Block = 0x14, kEndBlock = 0x00;
+  ByteWriter body;
+  const uint32_t headerSize = 4 + 4 + 4 + 32 + 2 + 6;
+  body.Write(headerSize).Write(headerSize).Zeros(32).Write(StringId{1}).WriteAsciiString("en-US");
+  for (const StringView text :
+       {u"Escapes", u"Colour", u"[:C,05,FFFF0000,FF000000]Hello world", u"Plain", u"Voltage",
+        u"[:C,03,FF00FF00,FF000000]Low", u"High", u"[:D,04,R,---]1.20 V", u"Mode", u"[:N,04,R,---]1.20"}) {
+    body.Write(kUcs2Block).WriteUcs2String(text);
+  }
+  body.Write(kEndBlock);
+  const ByteVector strings = MakeHiiPackage(HiiPackageType::Strings, body.View());
+  return AddHiiPackageList(
+             MakeHiiPackageList("7A41C3E2-5B6D-4E8F-9A0B-1C2D3E4F5A91"_guid, {ifr.FormsPackage(), strings}))
+      .ValueOr(nullptr);
+}
+
+TEST_F(SetupTest, ADriversOptionTextsColourItsBoxAndAMarkerMakesOneAReadOnlyDisplay) {
+  const HiiHandle handle = AddEscapedOptionsFormSet();
+  ASSERT_NE(handle, nullptr);
+  Enter();
+  const PageRecord* page = FindPageByForm(handle, 1);
+  ASSERT_NE(page, nullptr);
+  OpenFormByIndex(page->pageNumber);
+  ASSERT_TRUE(firmware.RunUntil([&] { return CurrentRun().currentFormPageNumber == page->pageNumber; }));
+
+  GuiNode* colour = ValueOf(Row(u"Colour"));
+  ASSERT_NE(colour, nullptr);
+  auto* box = static_cast<CComboBox*>(colour->widget);
+  EXPECT_EQ(box->ValueLabel()->Text(), u"Hello");
+  EXPECT_EQ(box->ValueLabel()->GetView()->GetColor(), 0xFFFF0000u);
+  // The keys open its list, where the option shows without its escape too.
+  Focus(colour->parent);
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(box->IsOpen());
+  EXPECT_EQ(box->List()->Row(0)->Label()->Text(), u"Hello");
+  EXPECT_EQ(box->List()->Row(1)->Label()->Text(), u"Plain");
+  firmware.Press(Key::Esc);
+  EXPECT_FALSE(box->IsOpen());
+
+  auto* display = static_cast<CComboBox*>(ValueOf(Row(u"Voltage"))->widget);
+  EXPECT_TRUE(display->IsDisplayOnly());
+  EXPECT_EQ(display->ValueLabel()->Text(), u"1.20");
+  EXPECT_EQ(display->ValueLabel()->GetView()->GetColor(), 0xFFFF0037u);
+  EXPECT_FALSE(display->DropButton()->GetView()->GetVisible());
+  EXPECT_EQ(display->List()->RowCount(), 2);
+
+  // A marker that leaves the box normal is no row either: the keys stay on the other two.
+  GuiNode* mode = ValueOf(Row(u"Mode"));
+  auto* normal = static_cast<CComboBox*>(mode->widget);
+  EXPECT_FALSE(normal->IsDisplayOnly());
+  // Of three options the chosen one's escape is read too, though the box keeps the colours of its style.
+  EXPECT_EQ(normal->ValueLabel()->Text(), u"Low");
+  EXPECT_NE(normal->ValueLabel()->GetView()->GetColor(), 0xFF00FF00u);
+  Focus(mode->parent);
+  firmware.Press(Key::Enter, Key::Down, Key::Down);
+  EXPECT_EQ(normal->List()->RowCount(), 2);
+  EXPECT_EQ(normal->List()->CurrentIndex(), 1);
+  firmware.Press(Key::PageUp, Key::PageDown);
+  EXPECT_EQ(normal->List()->CurrentIndex(), 1);
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(ItemGetValueForWidget(mode->item), BoundInteger(1, sizeof(uint64_t)));
+  firmware.Press(u'+');  // from the second row around to the first, chosen at once
+  EXPECT_EQ(ItemGetValueForWidget(mode->item), BoundInteger(0, sizeof(uint64_t)));
+  EXPECT_EQ(normal->ValueLabel()->Text(), u"Low");
+  Leave();
 }
 
 TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOptionsWhole) {

@@ -2,13 +2,14 @@
 
 #include "tests/widgets/controls_fixture.h"
 #include "widgets/containers/page_container.h"
-#include "widgets/controls/option_text.h"
-#include "widgets/controls/refresh_gate.h"
 
 namespace foyer::test {
 namespace {
 
 constexpr uint32_t kRowText = 0xFFF2F4F7, kRowFocusedText = 0xFFF2B700;
+
+// Whether the last box that said so has its drop-down shown.
+bool listShown = false;
 
 class ComboBoxTest : public ControlsTest {
  protected:
@@ -17,21 +18,15 @@ class ComboBoxTest : public ControlsTest {
     owner.widths[9] = sizeof(uint16_t);
   }
 
-  // A one-of question of these option texts, showing the given one.
-  CComboBox* MakeBox(std::vector<String> texts, uint16_t chosen, int32_t y = 100, const char16_t* title = nullptr,
+  // A box of these rows, showing the given one.
+  CComboBox* MakeBox(std::vector<String> texts, uint16_t chosen, int32_t y = 100, ComboModel model = {},
                      CView* parent = nullptr) {
-    texts_.push_back(std::move(texts));
-    const std::vector<String>& kept = texts_.back();
-    auto* entries = new ChoiceEntry[kept.size()];
-    for (size_t i = 0; i < kept.size(); ++i) {
-      entries[i].type = kEditorChoice;
-      entries[i].text = kept[i].c_str();
-    }
-    auto* record = new ChoicesEditor{{kEditorChoices}, static_cast<uint16_t>(kept.size()), entries, title};
+    for (String& text : texts) model.rows.push_back({std::move(text), std::nullopt});
     auto* box = Make<CComboBox>(parent != nullptr ? parent : PageLayer(), 100, y, 300, 32);
+    box->onListShown = [](bool shown) { listShown = shown; };
     box->SetValueType(kValueOptionIndex);
     box->SetEditorType(kEditorChoices);
-    box->SetOptions(record);
+    box->SetOptions(std::move(model));
     box->SetProperties(properties_.Set(kPropListTextColor, kRowText)
                            .Set(kPropListFocusedTextColor, kRowFocusedText)
                            .Set(kPropButtonHeight, 24)
@@ -47,7 +42,6 @@ class ComboBoxTest : public ControlsTest {
     return texts;
   }
 
-  std::vector<std::vector<String>> texts_;
   Properties properties_;
 };
 
@@ -58,7 +52,7 @@ TEST_F(ComboBoxTest, TheKeysOpenChooseAndCancelTheDropDown) {
 
   Press(Key::Enter);
   ASSERT_TRUE(box->IsOpen());
-  EXPECT_EQ(GuiRefreshAllowed, 0);
+  EXPECT_TRUE(listShown);
   CView* list = box->List()->GetView();
   EXPECT_EQ(list->GetY(), box->GetView()->GetHeight() + 2);
   EXPECT_EQ(list->GetHeight(), 10 * box->ValueLabel()->GetView()->GetHeight() + 8);
@@ -67,7 +61,7 @@ TEST_F(ComboBoxTest, TheKeysOpenChooseAndCancelTheDropDown) {
 
   Press(Key::Down, Key::Enter);
   EXPECT_FALSE(box->IsOpen());
-  EXPECT_EQ(GuiRefreshAllowed, 1);
+  EXPECT_FALSE(listShown);
   ASSERT_EQ(owner.Codes(), (std::vector<uint32_t>{kEventActivated}));
   EXPECT_EQ(owner.Last(kEventActivated)->Number(), 4u);
 
@@ -125,7 +119,7 @@ TEST_F(ComboBoxTest, ThePointerChoosesARowAndAClickElsewhereCloses) {
 
 TEST_F(ComboBoxTest, NearThePageBottomTheListOpensAboveUnlessToldNotTo) {
   auto* panel = Make<CPageContainer>(PageLayer(), 0, 0, 1024, 768);
-  CComboBox* low = MakeBox(Numbered(25), 0, 600, nullptr, panel->GetView());
+  CComboBox* low = MakeBox(Numbered(25), 0, 600, {}, panel->GetView());
   Focus(low);
   Press(Key::Enter);
   EXPECT_LT(low->List()->GetView()->GetY(), 0);
@@ -135,25 +129,29 @@ TEST_F(ComboBoxTest, NearThePageBottomTheListOpensAboveUnlessToldNotTo) {
   EXPECT_GT(low->List()->GetView()->GetY(), 0);
 }
 
-TEST_F(ComboBoxTest, EscapesInTheOptionTextsColourTheBoxOrMakeItADisplay) {
-  CComboBox* prefixed = MakeBox({u"[:C,05,FFFF0000,FF000000]Hello world", u"[:C,02,FF00FF00,FF000000]No"}, 0);
+TEST_F(ComboBoxTest, TheModelColoursTheBoxByItsRowOrMakesItADisplay) {
+  ComboModel coloured;
+  coloured.rows = {{u"Hello", OptionRow::Colours{0xFFFF0000, 0xFF000000}}, {u"No", std::nullopt}};
+  CComboBox* prefixed = MakeBox({}, 0, 100, coloured);
   EXPECT_EQ(prefixed->ValueLabel()->Text(), u"Hello");
   EXPECT_EQ(prefixed->ValueLabel()->GetView()->GetColor(), 0xFFFF0000u);
 
-  CComboBox* display = MakeBox({u"Low", u"High", u"[:D,04,R,---]1.20 V"}, 1, 200);
+  CComboBox* display = MakeBox({u"Low", u"High"}, 1, 200, {.display = ComboModel::Display{u"1.20", 0xFFFF0037}});
   EXPECT_TRUE(display->IsDisplayOnly());
   EXPECT_EQ(display->ValueLabel()->Text(), u"1.20");
-  EXPECT_EQ(display->ValueLabel()->GetView()->GetColor(), kMarkerAlarmColour);
+  EXPECT_EQ(display->ValueLabel()->GetView()->GetColor(), 0xFFFF0037u);
   EXPECT_FALSE(display->GetView()->GetBorder());
   EXPECT_FALSE(display->DropButton()->GetView()->GetVisible());
   EXPECT_EQ(display->List()->RowCount(), 2);
+  // The same box given rows of its own is a box again.
+  display->SetOptions(ComboModel{.rows = {{u"Low", std::nullopt}, {u"High", std::nullopt}}, .styleColours = true});
+  display->SetValue(BoundInteger(1, sizeof(uint16_t)));
+  EXPECT_FALSE(display->IsDisplayOnly());
+  EXPECT_EQ(display->ValueLabel()->Text(), u"High");
+  EXPECT_TRUE(display->GetView()->GetBorder());
+  EXPECT_TRUE(display->DropButton()->GetView()->GetVisible());
 
-  CComboBox* normal = MakeBox({u"Low", u"High", u"[:N,04,R,---]1.20"}, 1, 300);
-  EXPECT_FALSE(normal->IsDisplayOnly());
-  EXPECT_EQ(normal->ValueLabel()->Text(), u"High");
-  EXPECT_EQ(normal->List()->RowCount(), 2);
-
-  CComboBox* titled = MakeBox({u"One", u"Two"}, 1, 400, u"Always this");
+  CComboBox* titled = MakeBox({u"One", u"Two"}, 1, 400, {.title = u"Always this"});
   EXPECT_EQ(titled->ValueLabel()->Text(), u"Always this");
 }
 
@@ -169,14 +167,14 @@ TEST_F(ComboBoxTest, AnOpenListNeverOutlivesTheBoxOrItsFocus) {
   Press(Key::Enter);
   box->SetState(kStateHidden);
   EXPECT_FALSE(box->IsOpen());
-  EXPECT_EQ(GuiRefreshAllowed, 1);
+  EXPECT_FALSE(listShown);
 
   box->SetState(kStateNormal);
   Focus(box);
   Press(Key::Enter);
-  ASSERT_EQ(GuiRefreshAllowed, 0);
+  ASSERT_TRUE(listShown);
   PageLayer()->RemoveChild(box->GetView());
-  EXPECT_EQ(GuiRefreshAllowed, 1);
+  EXPECT_FALSE(listShown);
 
   // An owner that rebuilds the page on the choice takes the box away from under its own report.
   owner.then = [&](const Owner::Event& event) {
@@ -185,7 +183,7 @@ TEST_F(ComboBoxTest, AnOpenListNeverOutlivesTheBoxOrItsFocus) {
   Focus(other);
   Press(Key::Enter, Key::Down, Key::Enter);
   EXPECT_EQ(owner.Last(kEventActivated)->Number(), 1u);
-  EXPECT_EQ(GuiRefreshAllowed, 1);
+  EXPECT_FALSE(listShown);
 }
 
 TEST_F(ComboBoxTest, AShorterOptionListLeavesNoRowToReachPastItsEnd) {
@@ -193,10 +191,9 @@ TEST_F(ComboBoxTest, AShorterOptionListLeavesNoRowToReachPastItsEnd) {
   COptionList* list = box->List();
   EXPECT_EQ(list->CurrentIndex(), 11);  // a chosen row past the tenth is where the keys start
 
-  texts_.push_back(Numbered(3));
-  auto* entries = new ChoiceEntry[3];
-  for (size_t i = 0; i < 3; ++i) entries[i] = {{kEditorChoice}, 0, kValueText, texts_.back()[i].c_str()};
-  box->SetOptions(new ChoicesEditor{{kEditorChoices}, 3, entries, nullptr});
+  ComboModel shorter;
+  for (String& text : Numbered(3)) shorter.rows.push_back({std::move(text), std::nullopt});
+  box->SetOptions(std::move(shorter));
   EXPECT_EQ(list->RowCount(), 3);
   EXPECT_LE(list->CurrentIndex(), 2);
   EXPECT_LE(list->ChosenIndex(), 2);

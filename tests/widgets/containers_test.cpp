@@ -4,7 +4,6 @@
 #include "widgets/containers/popup_container.h"
 #include "widgets/containers/setup_page_container.h"
 #include "widgets/containers/vertical_list_container.h"
-#include "widgets/controls/refresh_gate.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_object.h"
@@ -96,14 +95,18 @@ TEST_F(ContainersTest, ARefreshPeriodTicksTheOwnerAndOneTimerServesEverySetOfPro
   EXPECT_FALSE(CTimerService::Instance().CallbackEntry(timer & ~CTimerService::kCallbackTimerBase).active);
 }
 
+// Whether the last page that said so is sliding.
+bool pageSliding = false;
+
 TEST_F(ContainersTest, ASlideComesInFromTheRightOfHomeAndAFadeEndsHidden) {
   auto* page = Make<CPageContainer>(PageLayer(), 40, 0, 300, 100);
+  page->onSlide = [](bool sliding) { pageSliding = sliding; };
   page->StartSlide();
-  EXPECT_EQ(GuiRefreshAllowed, 0);
+  EXPECT_TRUE(pageSliding);
   firmware.RunFor(Milliseconds(500));
   for (int pass = 0; pass < 5; ++pass) Pass();
   EXPECT_EQ(page->GetView()->GetX(), 40);
-  EXPECT_EQ(GuiRefreshAllowed, 1);
+  EXPECT_FALSE(pageSliding);
 
   page->GetView()->SetX(500);
   page->StartSlide();
@@ -122,13 +125,14 @@ TEST_F(ContainersTest, ASlideComesInFromTheRightOfHomeAndAFadeEndsHidden) {
 TEST_F(ContainersTest, APageThatLeavesTheTreeMidSlideStopsItsSlideAndItsTicksAtOnce) {
   auto* page = Make<CPageContainer>(PageLayer(), 40, 0, 300, 100);
   page->SetProperties(Properties().Set(kPropRefreshPeriod, 1).List());
+  page->onSlide = [](bool sliding) { pageSliding = sliding; };
   page->StartSlide();
-  ASSERT_EQ(GuiRefreshAllowed, 0);
+  ASSERT_TRUE(pageSliding);
   owner.Clear();
   {
     DispatchScope dispatch;  // a handler closes the page; it dies when the handler returns
     PageLayer()->RemoveChild(page->GetView());
-    EXPECT_EQ(GuiRefreshAllowed, 1);
+    EXPECT_FALSE(pageSliding);
     for (int tick = 0; tick < 5; ++tick) CTimerService::Instance().Tick();
     EXPECT_THAT(owner.Codes(), testing::IsEmpty());
   }

@@ -1,7 +1,11 @@
 #include "board/board.h"
 #include "tests/widgets/screen.h"
+#include "widgets/controls/combo_box.h"
+#include "widgets/controls/date_picker.h"
+#include "widgets/controls/edit_box.h"
 #include "widgets/controls/separator.h"
 #include "widgets/controls/static_text.h"
+#include "widgets/controls/value_button.h"
 #include "widgets/core/compositor.h"
 #include "widgets/media/image_cache.h"
 #include "widgets/media/ui_fonts.h"
@@ -42,37 +46,110 @@ class ControlTest : public ScreenTest {
 
   Reported log;
   int item = 0;
+  std::vector<std::unique_ptr<GuiPropertyListBuilder>> styles_;
 };
 
 TEST_F(ControlTest, StateColoursFollowDisabledThenHoverAndFocusThenNormal) {
   CControl* control = Make<CControl>(10, 10, 100, 30);
+  GuiPropertyListBuilder style;
+  style.Number(kPropBorderNormal, 0xFF000001)
+      .Number(kPropBorderFocused, 0xFF000002)
+      .Number(kPropBorderDisabled, 0xFF000003)
+      .Number(kPropBorderHovered, 0xFF000004)
+      .Number(kPropBorderHoveredFocused, 0xFF000005);
+  control->SetProperties(&style.List());
   struct Case {
     int32_t state;
     int32_t hovered;
     bool focused;
-    size_t colors;
+    bool shownAsDisabled;
+    ControlLook look;
+    uint32_t border;
   };
-  for (const Case& c :
-       {Case{kStateNormal, 0, false, kColorsNormal}, Case{kStateNormal, 0, true, kColorsFocused},
-        Case{kStateNormal, 1, false, kColorsHovered}, Case{kStateNormal, 1, true, kColorsHoveredFocused},
-        Case{kStateDisabled, 1, true, kColorsDisabled}}) {
+  for (const Case& c : {Case{kStateNormal, 0, false, false, ControlLook::kNormal, 0xFF000001},
+                        Case{kStateNormal, 0, true, false, ControlLook::kFocused, 0xFF000002},
+                        Case{kStateNormal, 1, false, false, ControlLook::kHovered, 0xFF000004},
+                        Case{kStateNormal, 1, true, false, ControlLook::kHoveredFocused, 0xFF000005},
+                        Case{kStateDisabled, 1, true, false, ControlLook::kDisabled, 0xFF000003},
+                        Case{kStateNormal, 1, true, true, ControlLook::kDisabled, 0xFF000003}}) {
     control->SetState(c.state);
     control->hovered = c.hovered;
     control->focused = c.focused;
+    control->shownAsDisabled = c.shownAsDisabled;
     control->UpdateStateColors();
-    // A colour of 0 keeps what was there.
-    if (control->stateBorderColors[c.colors] != 0)
-      EXPECT_EQ(control->borderColor, control->stateBorderColors[c.colors]);
-    if (control->stateFillColors[c.colors] != 0) EXPECT_EQ(control->fillColor, control->stateFillColors[c.colors]);
+    EXPECT_EQ(control->CurrentLook(), c.look);
+    EXPECT_EQ(control->borderColor, c.border);
   }
-  EXPECT_EQ(control->borderColor, 0xFFF2B700u);  // the hovered-and-focused border stayed; disabled has none
-  EXPECT_EQ(control->fillColor, 0x0CFFFFFFu);
+  control->shownAsDisabled = false;
 
   control->SetState(kStateHidden);
   EXPECT_FALSE(control->GetView()->GetVisible());
   EXPECT_EQ(PageLayer()->HitTest(20, 20, true), PageLayer());
   control->SetState(kStateNormal);
   EXPECT_TRUE(control->GetView()->GetVisible() && control->GetView()->GetEnabled());
+}
+
+// Every control with a text part colours it by the same rule: a look the style gives no colour takes the one it
+// refines (hovered and focused the hovered one, then the focused one; the others the normal one), whatever the
+// control showed before.
+TEST_F(ControlTest, EveryControlColoursItsTextTheSameWayForEachState) {
+  constexpr uint32_t kNormal = 0xFF000010, kFocused = 0xFF000020, kDisabled = 0xFF000030, kHovered = 0xFF000040,
+                     kBoth = 0xFF000050;
+  enum Given { kEvery, kAllButHoveredFocused, kFocusedOnly };
+  struct Shown {
+    CControl* control;
+    CView* text;
+  };
+  const auto make = [&](Given given) {
+    GuiPropertyListBuilder& style = *styles_.emplace_back(std::make_unique<GuiPropertyListBuilder>());
+    style.Number(kPropWidth, 200).Number(kPropHeight, 30).Number(kPropTextColor, kNormal);
+    style.Number(kPropFocusedTextColor, kFocused);
+    if (given != kFocusedOnly) style.Number(kPropDisabledTextColor, kDisabled).Number(kPropHoveredTextColor, kHovered);
+    if (given == kEvery) style.Number(kPropHoveredFocusedTextColor, kBoth);
+    std::vector<Shown> all;
+    auto* text = Make<CStaticText>(0, 0, 200, 30);
+    all.push_back({text, text->Label()->GetView()});
+    auto* field = Make<CEditBox>(0, 40, 200, 30);
+    all.push_back({field, field->GetContainerView()});
+    auto* box = Make<CComboBox>(0, 80, 200, 30);
+    all.push_back({box, box->GetContainerView()});
+    auto* picker = Make<CDatePicker>(0, 120, 200, 30);
+    all.push_back({picker, picker->GetContainerView()});
+    auto* button = Make<CValueButton>(0, 160, 200, 30);
+    all.push_back({button, button->Label()->GetView()});
+    for (const Shown& shown : all) shown.control->SetProperties(&style.List());
+    return all;
+  };
+  struct Case {
+    int32_t state;
+    int32_t hovered;
+    bool focused;
+    uint32_t colour[3];  // by what the style gives: Given
+  };
+  // Each row starts from the one above it, so a colour that stayed behind would show.
+  const Case cases[] = {
+      {kStateNormal, 0, false, {kNormal, kNormal, kNormal}},
+      {kStateNormal, 0, true, {kFocused, kFocused, kFocused}},
+      {kStateNormal, 1, true, {kBoth, kHovered, kFocused}},
+      {kStateNormal, 1, false, {kHovered, kHovered, kNormal}},
+      {kStateNormal, 0, true, {kFocused, kFocused, kFocused}},
+      {kStateDisabled, 0, true, {kDisabled, kDisabled, kNormal}},
+      {kStateDisabled, 1, false, {kDisabled, kDisabled, kNormal}},
+      {kStateNormal, 0, false, {kNormal, kNormal, kNormal}},
+  };
+  for (const Given given : {kEvery, kAllButHoveredFocused, kFocusedOnly}) {
+    for (const Shown& shown : make(given)) {
+      for (const Case& c : cases) {
+        shown.control->SetState(c.state);
+        shown.control->hovered = c.hovered;
+        shown.control->focused = c.focused;
+        shown.control->UpdateStateColors();
+        EXPECT_EQ(shown.text->GetColor(), c.colour[given])
+            << "control at y " << shown.control->GetView()->GetY() << ", style " << given << ", state " << c.state
+            << ", hovered " << c.hovered << ", focused " << c.focused;
+      }
+    }
+  }
 }
 
 TEST_F(ControlTest, PropertiesStyleTheViewAndStateImagesStartInTheToolkitPackage) {
@@ -93,7 +170,7 @@ TEST_F(ControlTest, PropertiesStyleTheViewAndStateImagesStartInTheToolkitPackage
   EXPECT_EQ(view->GetColor(), 0xFFF2F4F7u);
   EXPECT_TRUE(view->GetFocusable());
   EXPECT_EQ(control->textAlign, 2u);
-  EXPECT_EQ(control->stateBorderColors[kColorsFocused], 0xFF00FF00u);
+  EXPECT_EQ(control->colors.border.focused, 0xFF00FF00u);
   ASSERT_NE(view->GetImage(), nullptr);
   EXPECT_EQ(view->GetImage(), CImageCache::Instance().LoadById(ToolkitImagePackageGuid, kCursorImageHover));
 }

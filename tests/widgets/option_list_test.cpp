@@ -28,20 +28,6 @@ class OptionListTest : public ControlsTest {
   std::vector<std::vector<String>> texts_;
 };
 
-TEST_F(OptionListTest, AMarkerOptionIsNoRowAndTheKeysStayOnTheOthers) {
-  COptionList* list = MakeList({u"Low", u"High", u"[:D,04,R,---]1.20"}, 0);
-  EXPECT_EQ(list->RowCount(), 2);
-  Focus(list);
-  Press(Key::Down, Key::Down);
-  EXPECT_EQ(list->CurrentIndex(), 1);
-  Press(Key::PageUp, Key::PageDown);
-  EXPECT_EQ(list->CurrentIndex(), 1);
-  owner.Clear();
-  Press(u'+');  // from the second row around to the first, reported at once
-  EXPECT_EQ(owner.Last(kEventActivated)->Number(), 0u);
-  EXPECT_TRUE(list->GetView()->GetFocusable());  // a list that took the focus keeps it after plus
-}
-
 TEST_F(OptionListTest, EscapeCancelsAndPutsTheHighlightBackOnTheChosenRow) {
   std::vector<String> texts;
   for (int i = 0; i < 25; ++i) texts.push_back(Format(u"Option %d", i));

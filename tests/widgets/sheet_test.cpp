@@ -68,7 +68,6 @@ class SheetTest : public ControlsTest {
     return label->GetView();
   }
 
-  std::vector<std::vector<String>> texts_;
   std::vector<std::unique_ptr<Properties>> lists_;
   Properties& NewList() { return *lists_.emplace_back(std::make_unique<Properties>()); }
 };
@@ -90,12 +89,11 @@ TEST_F(SheetTest, EveryControlInEveryState) {
 
   // Combo boxes, the last of them open.
   for (int look = 0; look < 4; ++look) {
-    texts_.push_back({u"Enabled", u"Disabled", u"Auto"});
-    auto* entries = new ChoiceEntry[3];
-    for (size_t i = 0; i < 3; ++i) entries[i] = {{kEditorChoice}, 0, kValueText, texts_.back()[i].c_str()};
     auto* box = Make<CComboBox>(PageLayer(), 24 + 244 * look, 88, 220, 36);
     box->SetValueType(kValueOptionIndex);
-    box->SetOptions(new ChoicesEditor{{kEditorChoices}, 3, entries, nullptr});
+    box->SetOptions(
+        ComboModel{.rows = {{u"Enabled", std::nullopt}, {u"Disabled", std::nullopt}, {u"Auto", std::nullopt}},
+                   .styleColours = true});
     box->SetProperties(Look(NewList())
                            .Set(kPropBackColor, 0)
                            .Set(kPropWidth, 220)

@@ -7,7 +7,6 @@
 namespace foyer {
 namespace {
 
-constexpr size_t kLeftMargin = 2, kTopMargin = 3, kHorizontalSpacing = 4, kVerticalSpacing = 5;  // 342 to 345
 constexpr int32_t kBandInset = 3;
 constexpr int32_t kBandMinimum = 5;
 constexpr uint32_t kIgnoredEvent = 0x9001;
@@ -53,10 +52,10 @@ void CFlowContainer::SetProperties(const GuiPropertyList* list) {
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
     if (entry.id == kPropFlowMode) mode_ = static_cast<int32_t>(entry.Number());
   });
-  layout_->SetLeftMargin(ScaledX(static_cast<float>(valuesC[kLeftMargin])));
-  layout_->SetTopMargin(ScaledY(static_cast<float>(valuesC[kTopMargin])));
-  layout_->SetHorizontalSpacing(ScaledX(static_cast<float>(valuesC[kHorizontalSpacing])));
-  layout_->SetVerticalSpacing(ScaledY(static_cast<float>(valuesC[kVerticalSpacing])));
+  layout_->SetLeftMargin(ScaledX(static_cast<float>(layoutWords.leftMargin)));
+  layout_->SetTopMargin(ScaledY(static_cast<float>(layoutWords.topMargin)));
+  layout_->SetHorizontalSpacing(ScaledX(static_cast<float>(layoutWords.columnGap)));
+  layout_->SetVerticalSpacing(ScaledY(static_cast<float>(layoutWords.rowGap)));
   layout_->mode = mode_;
   layout_->PlaceChildren(itemView_);
   if (view_->GetAutoHeight()) {
@@ -95,7 +94,7 @@ void CFlowContainer::ShowHighlight(bool hover) {
     view_->SetImage(stateImages[kImageFocused].package, stateImages[kImageFocused].id);
     return;
   }
-  const uint32_t focusedColour = valuesB[0], hoverColour = valuesB[1];
+  const uint32_t focusedColour = colors.back.focused, hoverColour = colors.back.hovered;
   uint32_t colour = focusedColour;
   if (hover && !focused_) colour = hoverColour != 0 ? hoverColour : focusedColour;
   if (colour != 0) band_->SetBackgroundColor(colour);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t kAxisHorizontal = 1, kEdgeStart = 1, kEdgeEnd = 2;
 constexpr int32_t kScrollHorizontal = 2;
-constexpr size_t kStartProperty = 6, kSpacingProperty = 7;
 
 int32_t Left(const CView* view) { return view->ScreenX(); }
 int32_t Right(const CView* view) { return view->ScreenX() + view->GetWidth(); }
@@ -31,7 +30,7 @@ CHorizontalListContainer::CHorizontalListContainer(CView* parent) : CControl(par
   layout_->Release();
 }
 
-int32_t CHorizontalListContainer::Margin() const { return ScaledX(static_cast<float>(valuesC[kSpacingProperty])); }
+int32_t CHorizontalListContainer::Margin() const { return ScaledX(static_cast<float>(layoutWords.listSpacing)); }
 
 void CHorizontalListContainer::OnContentWidthChanged() {
   if (!itemView_->GetAutoWidth()) itemView_->SetWidth(contentView->GetWidth());
@@ -49,8 +48,8 @@ void CHorizontalListContainer::SetProperties(const GuiPropertyList* list) {
     if (entry.id == kPropSelectOnMove) selectOnMove = entry.Flag();
     if (entry.id == kPropStopAtEnds) stopAtEnds = entry.Flag();
   });
-  layout_->SetStart(ScaledX(static_cast<float>(valuesC[kStartProperty])));
-  layout_->SetSpacing(ScaledX(static_cast<float>(valuesC[kSpacingProperty])));
+  layout_->SetStart(ScaledX(static_cast<float>(layoutWords.listStart)));
+  layout_->SetSpacing(ScaledX(static_cast<float>(layoutWords.listSpacing)));
   itemView_->Relayout();
 }
 

@@ -2,7 +2,6 @@
 
 #include "widgets/containers/class_identity.h"
 #include "widgets/controls/control_support.h"
-#include "widgets/controls/refresh_gate.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
@@ -38,7 +37,7 @@ void CPageContainer::StopSlideAndTimer() {
   // A slide that will never finish must not keep the periodic refreshes of every other page stopped.
   if (slide_ != nullptr && slide_->running) {
     slide_->Stop();
-    GuiRefreshAllowed = 1;
+    if (onSlide != nullptr) onSlide(false);
   }
   // Only a timer of its own is given back: handle 0 is no timer, and the page tick is not ours to stop.
   if (refreshTimer_ != 0 && refreshTimer_ != CTimerService::kNoTimer) {
@@ -213,7 +212,7 @@ void CPageContainer::StartSlide() {
   slideEndY_ = slideTargetY_;
   if (fadeOut) view_->SetVisible(true);
   slide_->Start();
-  GuiRefreshAllowed = 0;
+  if (onSlide != nullptr) onSlide(true);
 }
 
 void CPageContainer::OnSlideStep(double progress) {
@@ -234,7 +233,7 @@ void CPageContainer::OnSlideFinished() {
     view_->SetX(slideTargetX_);
     view_->SetY(slideTargetY_);
   }
-  GuiRefreshAllowed = 1;
+  if (onSlide != nullptr) onSlide(false);
 }
 
 }  // namespace foyer

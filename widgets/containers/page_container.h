@@ -47,6 +47,8 @@ class CPageContainer : public CControl {
 
   int32_t navigationMode = kNavigateWrapOnTopLevel;
   bool fadeOut = false;
+  // Told when a slide starts (true) and when it ends (false), also when it is cut short.
+  void (*onSlide)(bool sliding) = nullptr;
 
  protected:
   ~CPageContainer() override;

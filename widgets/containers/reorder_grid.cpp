@@ -7,11 +7,7 @@
 #include "widgets/core/focus_manager.h"
 
 namespace foyer {
-namespace {
-
-constexpr size_t kLeftMargin = 2, kTopMargin = 3, kHorizontalSpacing = 4, kVerticalSpacing = 5;  // 342 to 345
-
-}  // namespace
+namespace {}  // namespace
 
 void CReorderGridLayout::OnChildAdded(CView* view, CView* child) {
   MakeDraggable(child);
@@ -102,10 +98,10 @@ void CReorderGrid::OnContentHeightChanged() { itemView_->SetHeight(contentView->
 
 void CReorderGrid::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
-  layout_->SetLeftMargin(ScaledX(static_cast<float>(valuesC[kLeftMargin])));
-  layout_->SetTopMargin(ScaledY(static_cast<float>(valuesC[kTopMargin])));
-  layout_->SetHorizontalSpacing(ScaledX(static_cast<float>(valuesC[kHorizontalSpacing])));
-  layout_->SetVerticalSpacing(ScaledY(static_cast<float>(valuesC[kVerticalSpacing])));
+  layout_->SetLeftMargin(ScaledX(static_cast<float>(layoutWords.leftMargin)));
+  layout_->SetTopMargin(ScaledY(static_cast<float>(layoutWords.topMargin)));
+  layout_->SetHorizontalSpacing(ScaledX(static_cast<float>(layoutWords.columnGap)));
+  layout_->SetVerticalSpacing(ScaledY(static_cast<float>(layoutWords.rowGap)));
   layout_->PlaceChildren(itemView_);
 }
 

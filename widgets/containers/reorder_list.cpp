@@ -11,7 +11,6 @@
 namespace foyer {
 namespace {
 
-constexpr size_t kOrientation = 0, kCrossSize = 1, kMargin = 6, kSpacing = 7;  // properties 340, 341, 346, 347
 constexpr int32_t kVerticalProperty = 0, kHorizontalProperty = 1;
 constexpr uint64_t kResizedMask = 0x12;
 constexpr int32_t kAlignToStart = 1, kAlignToEnd = 2;
@@ -77,9 +76,9 @@ void CReorderList::OnContentHeightChanged() {
 
 void CReorderList::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
-  const int32_t orientation = valuesC[kOrientation];
-  const auto margin = static_cast<float>(valuesC[kMargin]), spacing = static_cast<float>(valuesC[kSpacing]);
-  const int32_t cross = valuesC[kCrossSize];
+  const int32_t orientation = layoutWords.direction;
+  const auto margin = static_cast<float>(layoutWords.listStart), spacing = static_cast<float>(layoutWords.listSpacing);
+  const int32_t cross = layoutWords.crossSize;
   if (orientation == kVerticalProperty) {
     layout_->SetOrientation(kReorderVertical);
     layout_->SetMargin(ScaledY(margin));
@@ -183,8 +182,8 @@ bool CReorderList::MoveFocus(bool forward) {
     if (passEndsUp) view_->PostEventUp(forward ? kNavigateDown : kNavigateUp);
     return true;
   }
-  const int32_t margin =
-      Vertical() ? ScaledY(static_cast<float>(valuesC[kSpacing])) : ScaledX(static_cast<float>(valuesC[kSpacing]));
+  const int32_t margin = Vertical() ? ScaledY(static_cast<float>(layoutWords.listSpacing))
+                                    : ScaledX(static_cast<float>(layoutWords.listSpacing));
   const int32_t axis = Vertical() ? 0 : 1;  // 1 scrolls along x
   if (itemView_->IsAncestorOf(target)) {
     if (!forward && StartsBefore(target, contentView, Vertical())) {

@@ -8,7 +8,6 @@
 namespace foyer {
 namespace {
 
-constexpr size_t kDirection = 0, kStart = 6, kSpacing = 7;  // properties 340, 346, 347
 constexpr int32_t kStackVertically = 0, kStackHorizontally = 1;
 enum : size_t { kFileNormal = 0, kImageNormal = 0 };
 
@@ -33,12 +32,12 @@ void CSlideDrawer::OnContentHeightChanged() { items_->SetHeight(contentView->Get
 
 void CSlideDrawer::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
-  const auto start = static_cast<float>(valuesC[kStart]), spacing = static_cast<float>(valuesC[kSpacing]);
-  if (valuesC[kDirection] == kStackVertically) {
+  const auto start = static_cast<float>(layoutWords.listStart), spacing = static_cast<float>(layoutWords.listSpacing);
+  if (layoutWords.direction == kStackVertically) {
     layout_->SetVertical(true);
     layout_->SetStart(ScaledY(start));
     layout_->SetSpacing(ScaledY(spacing));
-  } else if (valuesC[kDirection] == kStackHorizontally) {
+  } else if (layoutWords.direction == kStackHorizontally) {
     layout_->SetVertical(false);
     layout_->SetStart(ScaledX(start));
     layout_->SetSpacing(ScaledX(spacing));

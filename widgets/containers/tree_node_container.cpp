@@ -14,7 +14,6 @@
 namespace foyer {
 namespace {
 
-constexpr size_t kLeftMargin = 2, kTopMargin = 3, kRightMargin = 4, kSpacing = 5;  // 342 to 345
 constexpr int32_t kTitleTextSize = 20;
 constexpr uint32_t kTitleColor = 0xFFFFFFFF;
 constexpr uint32_t kFocusBand = 0x55FFFFFF, kHoverBand = 0x33FFFFFF;
@@ -139,10 +138,10 @@ void CTreeNodeContainer::SetProperties(const GuiPropertyList* list) {
       default: break;
     }
   });
-  layout_->SetLeftMargin(ScaledX(static_cast<float>(valuesC[kLeftMargin])));
-  layout_->SetTopMargin(ScaledY(static_cast<float>(valuesC[kTopMargin])));
-  layout_->SetRightMargin(ScaledX(static_cast<float>(valuesC[kRightMargin])));
-  layout_->SetSpacing(ScaledY(static_cast<float>(valuesC[kSpacing])));
+  layout_->SetLeftMargin(ScaledX(static_cast<float>(layoutWords.leftMargin)));
+  layout_->SetTopMargin(ScaledY(static_cast<float>(layoutWords.topMargin)));
+  layout_->SetRightMargin(ScaledX(static_cast<float>(layoutWords.columnGap)));
+  layout_->SetSpacing(ScaledY(static_cast<float>(layoutWords.rowGap)));
   if (const auto font = FontOf(*this)) title_->SetFont(&*font);
   if (textSize != 0) {
     title_->textSize = static_cast<int32_t>(textSize);

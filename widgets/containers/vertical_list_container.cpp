@@ -11,7 +11,6 @@ namespace foyer {
 namespace {
 
 constexpr int32_t kAxisVertical = 0, kEdgeStart = 1, kEdgeEnd = 2;
-constexpr size_t kStartProperty = 6, kSpacingProperty = 7;  // 346 and 347 among properties 340 to 347
 
 int32_t Top(const CView* view) { return view->ScreenY(); }
 int32_t Bottom(const CView* view) { return view->ScreenY() + view->GetHeight(); }
@@ -30,7 +29,7 @@ CVerticalListContainer::CVerticalListContainer(CView* parent) : CControl(parent)
   layout_->Release();
 }
 
-int32_t CVerticalListContainer::Margin() const { return ScaledY(static_cast<float>(valuesC[kSpacingProperty])); }
+int32_t CVerticalListContainer::Margin() const { return ScaledY(static_cast<float>(layoutWords.listSpacing)); }
 
 void CVerticalListContainer::Focus(CView* target) { CApplication::Instance().SetFocusView(target); }
 
@@ -46,8 +45,8 @@ void CVerticalListContainer::OnContentHeightChanged() {
 
 void CVerticalListContainer::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
-  layout_->SetStart(ScaledX(static_cast<float>(valuesC[kStartProperty])));
-  layout_->SetSpacing(ScaledX(static_cast<float>(valuesC[kSpacingProperty])));
+  layout_->SetStart(ScaledX(static_cast<float>(layoutWords.listStart)));
+  layout_->SetSpacing(ScaledX(static_cast<float>(layoutWords.listSpacing)));
   itemView_->Relayout();
 }
 
@@ -118,7 +117,7 @@ void CVerticalListContainer::ShowEnd(bool focus) {
   CView* last = LastVisibleChild();
   if (last == nullptr) return;
   if (itemView_->GetHeight() > contentView->GetHeight()) {
-    AnimateScrollTo(itemView_, last, contentView, ScaledX(static_cast<float>(valuesC[kSpacingProperty])), kAxisVertical,
+    AnimateScrollTo(itemView_, last, contentView, ScaledX(static_cast<float>(layoutWords.listSpacing)), kAxisVertical,
                     kEdgeEnd);
   }
   CView* target = itemView_->PreviousFocusable(last);
@@ -170,7 +169,7 @@ bool CVerticalListContainer::HandleKey(ActionCode action) {
       CView* first = FirstVisibleChild();
       if (first == nullptr) return true;
       if (itemView_->GetHeight() > contentView->GetHeight()) {
-        AnimateScrollTo(itemView_, first, contentView, ScaledX(static_cast<float>(valuesC[kSpacingProperty])),
+        AnimateScrollTo(itemView_, first, contentView, ScaledX(static_cast<float>(layoutWords.listSpacing)),
                         kAxisVertical, kEdgeStart);
       }
       if (CView* target = itemView_->NextFocusable(first)) Focus(target);

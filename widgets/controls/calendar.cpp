@@ -156,15 +156,8 @@ void CCalendar::SetState(int32_t newState) {
   button_->SetState(newState);
 }
 
-void CCalendar::UpdateStateColors() {
-  uint32_t colour = 0;
-  if (hovered != 0 && valuesA[2] != 0) {
-    colour = valuesA[2];
-  } else if (focused && valuesA[0] != 0) {
-    colour = valuesA[0];
-  } else {
-    colour = textColor;
-  }
+void CCalendar::ShowLook(ControlLook look) {
+  const uint32_t colour = colors.text.For(look);
   for (CLabel* label : {date_, time_, weekday_}) ApplyColor(label->GetView(), colour);
   view_->RequestRender();
 }

@@ -26,7 +26,6 @@ class CCalendar : public CControl {
   void SetProperties(const GuiPropertyList* list) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override { return date_->GetView(); }
-  void UpdateStateColors() override;
 
   // Reads the clock and shows what it says.
   void Refresh();
@@ -37,6 +36,8 @@ class CCalendar : public CControl {
   CValueButton* Button() const { return button_; }
 
  protected:
+  // The date, the time and the weekday are labels of their own.
+  void ShowLook(ControlLook look) override;
   ~CCalendar() override;
 
  private:

@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "widgets/controls/control_support.h"
-#include "widgets/controls/option_text.h"
-#include "widgets/controls/refresh_gate.h"
 #include "widgets/core/application.h"
 #include "widgets/core/listener.h"
 
 namespace foyer {
-
-uint8_t GuiRefreshAllowed = 1;
 
 namespace {
 
@@ -65,13 +61,7 @@ CComboBox::CComboBox(CView* parent) : CControl(parent) {
 }
 
 CComboBox::~CComboBox() {
-  if (open_) GuiRefreshAllowed = 1;
-  options = nullptr;  // the drop-down's to free
-}
-
-const ChoicesEditor* CComboBox::Choices() const {
-  if (options == nullptr || options->type != kEditorChoices) return nullptr;
-  return static_cast<const ChoicesEditor*>(options);
+  if (open_ && onListShown != nullptr) onListShown(false);
 }
 
 void CComboBox::OnClick(int32_t, int32_t, uint32_t, CView*) {
@@ -154,7 +144,7 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
         labelView->SetVAlign(entry.value[0]);
         break;
       case kPropNormalImageFile: dropButton_->imageFiles[0] = GuidOf(entry); break;
-      case kPropDisabledTextColor: list_->valuesA[1] = entry.Number(); break;
+      case kPropDisabledTextColor: list_->colors.text.disabled = entry.Number(); break;
       case kPropFocusedImageFile: dropButton_->imageFiles[1] = GuidOf(entry); break;
       case kPropHoveredImageFile: dropButton_->imageFiles[2] = GuidOf(entry); break;
       case kPropTextX: labelView->SetX(static_cast<int32_t>(entry.Number())); break;
@@ -173,7 +163,7 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
   });
   if (const auto font = FontOf(*this)) valueLabel_->SetFont(&*font);
   if (textSize != 0) valueLabel_->textSize = static_cast<int32_t>(textSize);
-  if (backColor != 0) labelView->SetBackgroundColor(backColor);
+  if (colors.back.normal != 0) labelView->SetBackgroundColor(colors.back.normal);
 
   const int32_t width = view_->GetWidth(), height = view_->GetHeight();
   const int32_t marginX = view_->GetMarginX(), marginY = view_->GetMarginY();
@@ -186,8 +176,7 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
   listView->SetX(0);
   listView->SetY(height + ScaledY(kListGap));
   listView->SetWidth(width);
-  const ChoicesEditor* choices = Choices();
-  const int32_t rows = choices != nullptr ? std::min<int32_t>(choices->count, kMaximumShownRows) : 0;
+  const int32_t rows = std::min<int32_t>(static_cast<int32_t>(model_.rows.size()), kMaximumShownRows);
   listView->SetHeight(rows * labelView->GetHeight());
   SaveColours();
 }
@@ -199,13 +188,15 @@ void CComboBox::ShowValueText() {
   valueLabel_->SetTextWithin(valueText_, static_cast<float>(room));
 }
 
-void CComboBox::SaveColours() { savedColours_ = {textColor, valuesA[0], valuesA[1], valuesA[2]}; }
+void CComboBox::SaveColours() {
+  savedColours_ = {colors.text.normal, colors.text.focused, colors.text.disabled, colors.text.hovered};
+}
 
 void CComboBox::RestoreColours() {
-  textColor = savedColours_[0];
-  valuesA[0] = savedColours_[1];
-  valuesA[1] = savedColours_[2];
-  valuesA[2] = savedColours_[3];
+  colors.text.normal = savedColours_[0];
+  colors.text.focused = savedColours_[1];
+  colors.text.disabled = savedColours_[2];
+  colors.text.hovered = savedColours_[3];
 }
 
 void CComboBox::SetValueType(int32_t type) {
@@ -218,47 +209,46 @@ void CComboBox::SetEditorType(int32_t type) {
   list_->SetEditorType(type);
 }
 
-void CComboBox::SetOptions(EditorRecord* record) {
-  options = record;
-  list_->SetOptions(record);
+void CComboBox::SetOptions(ComboModel model) {
+  list_->SetRows(model.rows);
+  model_ = std::move(model);
+}
+
+void CComboBox::SetOptions(EditorRecord* record) { DeleteEditorRecord(record); }
+
+void CComboBox::EndDisplay() {
+  RestoreColours();
+  displayOnly_ = false;
+  view_->SetShadow(true);
+  view_->SetBorder(true);
+  dropButton_->GetView()->SetVisible(true);
 }
 
 void CComboBox::SetValue(std::optional<BoundValue> newValue) {
   list_->SetValue(newValue);
   CControl::SetValue(std::move(newValue));
-  const ChoicesEditor* choices = Choices();
   size_t index = 0;
   if (valueType == kValueOptionIndex && value && value->size() >= sizeof(uint16_t)) {
     index = static_cast<size_t>((*value)[0] | (*value)[1] << 8);
   }
-  if (choices == nullptr || choices->entries == nullptr || index >= choices->count ||
-      choices->entries[index].text == nullptr) {
-    return;
-  }
-  const StringView option = ViewOf(choices->entries[index].text);
-  valueText_ = String(choices->title != nullptr ? StringView(choices->title) : option);
-
-  if (valueType == kValueOptionIndex && choices->count == 3) {
-    const auto marker = ParseDisplayMarker(ViewOf(choices->entries[2].text));
-    if (marker && marker->displayOnly) {
-      valueText_ = marker->text;
-      textColor = valuesA[0] = valuesA[2] = marker->colour;
-      view_->SetShadow(false);
-      view_->SetBorder(false);
-      dropButton_->GetView()->SetVisible(false);
-      displayOnly_ = true;
-    } else {
-      RestoreColours();
-      displayOnly_ = false;
-      view_->SetShadow(true);
-      view_->SetBorder(true);
-      dropButton_->GetView()->SetVisible(true);
+  if (const auto& marker = model_.display) {
+    // A display shows its own text, whichever option the value names.
+    valueText_ = marker->text;
+    colors.text.normal = colors.text.focused = colors.text.hovered = marker->colour;
+    view_->SetShadow(false);
+    view_->SetBorder(false);
+    dropButton_->GetView()->SetVisible(false);
+    displayOnly_ = true;
+  } else {
+    if (index >= model_.rows.size()) return;
+    const OptionRow& row = model_.rows[index];
+    valueText_ = model_.title ? *model_.title : row.text;
+    if (model_.styleColours || displayOnly_) EndDisplay();
+    if (const auto& prefix = row.colours; prefix && !model_.styleColours) {
+      valueText_ = row.text;
+      colors.text.normal = colors.text.focused = colors.text.hovered = colors.text.hoveredFocused = prefix->textColour;
+      colors.fill.normal = colors.fill.focused = colors.fill.hoveredFocused = prefix->backgroundColour;
     }
-  } else if (const auto prefix = ParseColourPrefix(option)) {
-    valueText_ = prefix->text;
-    textColor = valuesA[0] = valuesA[2] = valuesA[3] = prefix->textColour;
-    stateFillColors[kColorsNormal] = stateFillColors[kColorsFocused] = stateFillColors[kColorsHoveredFocused] =
-        prefix->backgroundColour;
   }
   ShowValueText();
   UpdateStateColors();
@@ -292,40 +282,12 @@ void CComboBox::SetState(int32_t newState) {
   }
 }
 
-void CComboBox::UpdateStateColors() {
-  uint32_t label = textColor;
-  size_t k = kColorsNormal;
-  if (state == kStateDisabled && valuesA[1] != 0) {
-    label = valuesA[1];
-    k = kColorsDisabled;
-  } else if (hovered != 0 && valuesA[2] != 0 && !focused) {
-    label = valuesA[2];
-    k = kColorsHovered;
-  } else if (hovered != 0 && valuesA[2] != 0) {
-    label = valuesA[3] != 0 ? valuesA[3] : valuesA[2];
-    k = kColorsHoveredFocused;
-  } else if (focused && valuesA[0] != 0) {
-    label = valuesA[0];
-    k = kColorsFocused;
-  }
-  ApplyColor(valueLabel_->GetView(), label);
-  bool changed = false;
-  if (stateBorderColors[k] != 0 && stateBorderColors[k] != borderColor) {
-    borderColor = stateBorderColors[k];
-    changed = true;
-  }
-  if (stateFillColors[k] != 0 && stateFillColors[k] != fillColor) {
-    fillColor = stateFillColors[k];
-    changed = true;
-  }
-  if (changed) view_->RequestRender();
-}
+void CComboBox::ShowLook(ControlLook look) { ApplyColor(valueLabel_->GetView(), colors.text.For(look)); }
 
 void CComboBox::OpenList() {
   CView* listView = list_->GetView();
   // At most ten rows of the value's own height, known once the box shows a value.
-  const ChoicesEditor* choices = Choices();
-  const int32_t rows = choices != nullptr ? std::min<int32_t>(list_->RowCount(), kMaximumShownRows) : 0;
+  const int32_t rows = std::min<int32_t>(list_->RowCount(), kMaximumShownRows);
   if (const int32_t row = valueLabel_->GetView()->GetHeight(); row > 0) listView->SetHeight(rows * row + kListFrame);
   listView->SetX(0);
   listView->SetY(view_->GetHeight() + ScaledY(kListGap));
@@ -346,7 +308,7 @@ void CComboBox::OpenList() {
     }
   }
   open_ = true;
-  GuiRefreshAllowed = 0;
+  if (onListShown != nullptr) onListShown(true);
 }
 
 void CComboBox::CloseList() {
@@ -365,7 +327,7 @@ void CComboBox::CloseList() {
     up->HandleEvent(kOverlayClosed);
     break;
   }
-  GuiRefreshAllowed = 1;
+  if (onListShown != nullptr) onListShown(false);
 }
 
 int64_t CComboBox::OnButtonEvent(void* item, const ControlEvent& event, const void*) {

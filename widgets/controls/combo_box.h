@@ -1,10 +1,13 @@
 #pragma once
 
 // Control type 1008, the control of one-of questions: a box that shows the chosen option, a drop button at its
-// right edge, and a drop-down option list that opens below the box, or above it where it does not fit. A special
-// third option turns the box into a coloured read-only display.
+// right edge, and a drop-down option list that opens below the box, or above it where it does not fit. The owner
+// hands it a model of rows and the look it takes, a coloured read-only display among them, and an option index as
+// its value; choosing a row reports event 9 with the row's index.
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "widgets/controls/label.h"
 #include "widgets/controls/option_list.h"
@@ -13,6 +16,20 @@
 namespace foyer {
 
 inline constexpr int32_t kComboBoxType = 1008;
+
+// What a combo box offers, and how the box itself looks whichever row is chosen.
+struct ComboModel {
+  struct Display {
+    String text;
+    uint32_t colour;
+  };
+  std::vector<OptionRow> rows;
+  std::optional<String> title;  // shown in place of the chosen row's text
+  // The box keeps the colours of its style, not those of the chosen row.
+  bool styleColours = false;
+  // Set, the box is a read-only display of this text in this colour, without border, shadow or drop button.
+  std::optional<Display> display;
+};
 
 class CComboBox : public CControl {
  public:
@@ -32,12 +49,14 @@ class CComboBox : public CControl {
   void SetProperties(const GuiPropertyList* list) override;
   void SetValueType(int32_t type) override;
   void SetEditorType(int32_t type) override;
+  // The value is an option index (value type 106): the row that the box shows and its drop-down starts from.
   void SetValue(std::optional<BoundValue> newValue) override;
   void SetState(int32_t newState) override;
-  // The drop-down frees the record; the box only looks at it.
+  // The rows and the look; the box keeps them and gives the rows to its drop-down. Without rows it opens empty.
+  void SetOptions(ComboModel model);
+  // The box reads no editor record: its owner decodes the options into a model. A record given here is freed.
   void SetOptions(EditorRecord* record) override;
   CView* GetContainerView() override { return valueLabel_->GetView(); }
-  void UpdateStateColors() override;
 
   void OpenList();
   void CloseList();
@@ -49,8 +68,12 @@ class CComboBox : public CControl {
   COptionList* List() const { return list_; }
 
   bool openUpwards = true;
+  // Told when the drop-down opens (true) and when it closes (false), also when the box goes with its list open.
+  void (*onListShown)(bool shown) = nullptr;
 
  protected:
+  // The value is a label of its own, so its colour follows the look here.
+  void ShowLook(ControlLook look) override;
   ~CComboBox() override;
 
  private:
@@ -60,11 +83,12 @@ class CComboBox : public CControl {
   // The chosen option in the value label, cut short where it is wider than the label.
   void ShowValueText();
   void RestoreColours();
-  const ChoicesEditor* Choices() const;
+  void EndDisplay();
 
   CLabel* valueLabel_ = nullptr;
   CValueButton* dropButton_ = nullptr;
   COptionList* list_ = nullptr;
+  ComboModel model_;
   String valueText_;
   bool open_ = false;
   bool displayOnly_ = false;

@@ -14,7 +14,6 @@ constexpr float kTextSize = 20;
 constexpr int32_t kValueLabelWidth = 300;
 constexpr uint32_t kDateColor = 0xFFFFFFFF, kTimeColor = 0xFF404040, kColumnColor = 0xFF404040;
 constexpr int32_t kSetLabelX = 30, kCancelLabelX = 15;
-constexpr size_t kLeftMargin = 2, kTopMargin = 3, kHorizontalGap = 4, kVerticalGap = 5;  // 342 to 345
 
 // The image properties of each group of sub-buttons, in the order: normal, hovered and focused file; state image
 // 1, 4 and 2 package; state image 1, 4 and 2 id.
@@ -155,7 +154,7 @@ void CDatePicker::Open() {
   InsertFocusAfter(view_, views, kColumns);
   for (size_t i = 0; i < kColumns; ++i) {
     views[i]->SetShadow(i == 0);
-    views[i]->SetColor(i == 0 && valuesA[0] != 0 ? valuesA[0] : textColor);
+    views[i]->SetColor(i == 0 && colors.text.focused != 0 ? colors.text.focused : colors.text.normal);
   }
   CApplication::Instance().SetFocusView(views[0]);
 }
@@ -205,9 +204,9 @@ void CDatePicker::MoveColumn(size_t from, size_t to) {
   CView* old = columns_[from]->GetView();
   CView* next = columns_[to]->GetView();
   old->SetShadow(false);
-  old->SetColor(textColor);
+  old->SetColor(colors.text.normal);
   next->SetShadow(true);
-  if (valuesA[0] != 0) next->SetColor(valuesA[0]);
+  if (colors.text.focused != 0) next->SetColor(colors.text.focused);
   CApplication::Instance().SetFocusView(next);
 }
 
@@ -317,16 +316,16 @@ void CDatePicker::SetProperties(const GuiPropertyList* list) {
     const uint32_t id = entry.id, number = entry.Number();
     for (CValueButton* button : {set_, cancel_}) {
       switch (id) {
-        case kPropTextColor: button->textColor = number; break;
-        case kPropBackColor: button->backColor = number; break;
+        case kPropTextColor: button->colors.text.normal = number; break;
+        case kPropBackColor: button->colors.back.normal = number; break;
         case kPropFont:
           button->fontRecord.assign(entry.value, entry.value + entry.size);
           if (const auto font = FontOf(*button)) button->Label()->SetFont(&*font);
           break;
         case kPropTextSize: button->Label()->textSize = static_cast<int32_t>(number); break;
-        case kPropFocusedTextColor: button->valuesA[0] = number; break;
-        case kPropDisabledTextColor: button->valuesA[1] = number; break;
-        case kPropHoveredTextColor: button->valuesA[2] = number; break;
+        case kPropFocusedTextColor: button->colors.text.focused = number; break;
+        case kPropDisabledTextColor: button->colors.text.disabled = number; break;
+        case kPropHoveredTextColor: button->colors.text.hovered = number; break;
         default: break;
       }
     }
@@ -358,8 +357,8 @@ void CDatePicker::SetProperties(const GuiPropertyList* list) {
   for (CValueButton* button : spins_) button->UpdateStateColors();
   // "Set" and "Cancel" are boxed as the picker itself is, so that they read as buttons.
   for (CValueButton* button : {set_, cancel_}) {
-    button->stateBorderColors = stateBorderColors;
-    button->stateFillColors = stateFillColors;
+    button->colors.border = colors.border;
+    button->colors.fill = colors.fill;
     button->GetView()->SetBorder(view_->GetBorder());
     button->GetView()->SetFill(view_->GetFill());
     button->UpdateStateColors();
@@ -367,15 +366,15 @@ void CDatePicker::SetProperties(const GuiPropertyList* list) {
 
   if (const auto font = FontOf(*this)) valueLabel_->SetFont(&*font);
   if (textSize != 0) valueLabel_->textSize = static_cast<int32_t>(textSize);
-  if (backColor != 0) {
-    labelView->SetBackgroundColor(backColor);
-    for (CLabel* column : columns_) column->GetView()->SetBackgroundColor(backColor);
+  if (colors.back.normal != 0) {
+    labelView->SetBackgroundColor(colors.back.normal);
+    for (CLabel* column : columns_) column->GetView()->SetBackgroundColor(colors.back.normal);
   }
   labelView->SetWidth(view_->GetWidth());
-  flow_->SetLeftMargin(ScaledX(static_cast<float>(valuesC[kLeftMargin])));
-  flow_->SetTopMargin(ScaledY(static_cast<float>(valuesC[kTopMargin])));
-  flow_->SetHorizontalSpacing(ScaledX(static_cast<float>(valuesC[kHorizontalGap])));
-  flow_->SetVerticalSpacing(ScaledY(static_cast<float>(valuesC[kVerticalGap])));
+  flow_->SetLeftMargin(ScaledX(static_cast<float>(layoutWords.leftMargin)));
+  flow_->SetTopMargin(ScaledY(static_cast<float>(layoutWords.topMargin)));
+  flow_->SetHorizontalSpacing(ScaledX(static_cast<float>(layoutWords.columnGap)));
+  flow_->SetVerticalSpacing(ScaledY(static_cast<float>(layoutWords.rowGap)));
   panel_->SetWidth(contentView->GetWidth());
   flow_->PlaceChildren(panel_);
   if (view_->GetAutoHeight()) {
@@ -405,18 +404,9 @@ void CDatePicker::SetState(int32_t newState) {
   if (newState != kStateHidden) UpdateStateColors();
 }
 
-void CDatePicker::UpdateStateColors() {
-  CControl::UpdateStateColors();  // the box's frame and fill, where the page gives the picker one
-  if (open_) return;
-  uint32_t colour = textColor;
-  if (state == kStateDisabled && valuesA[1] != 0) {
-    colour = valuesA[1];
-  } else if (hovered != 0 && valuesA[2] != 0) {
-    colour = valuesA[2];
-  } else if (focused && valuesA[0] != 0) {
-    colour = valuesA[0];
-  }
-  if (colour == 0) return;
+void CDatePicker::ShowLook(ControlLook look) {
+  if (open_) return;  // the open picker marks the column being set instead
+  const uint32_t colour = colors.text.For(look);
   ApplyColor(valueLabel_->GetView(), colour);
   for (CLabel* column : columns_) ApplyColor(column->GetView(), colour);
 }

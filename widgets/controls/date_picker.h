@@ -39,7 +39,6 @@ class CDatePicker : public CControl {
   void SetState(int32_t newState) override;
   void SetOptions(EditorRecord* record) override { options = record; }
   CView* GetContainerView() override { return valueLabel_->GetView(); }
-  void UpdateStateColors() override;
 
   bool IsOpen() const { return open_; }
   CLabel* ValueLabel() const { return valueLabel_; }
@@ -52,6 +51,8 @@ class CDatePicker : public CControl {
   const PickerValues& Working() const { return working_; }
 
  protected:
+  // The shown value and each column are labels of their own.
+  void ShowLook(ControlLook look) override;
   static constexpr size_t kColumns = 3;
 
   CDatePicker(CView* parent, PickerKind kind);

@@ -62,7 +62,7 @@ CEditBox::CEditBox(CView* parent) : CControl(parent) {
   view_->SetBorder(true);
   view_->SetShadow(true);
   fillColor = kFillColor;
-  borderColor = stateBorderColors[kColorsNormal];
+  borderColor = colors.border.normal;
   label_ = Adopt(new CLabel(contentView));
   label_->textSize = ScaledY(kTextSize);
   label_->horizontalAlign = kLabelStart;
@@ -487,7 +487,7 @@ void CEditBox::SetProperties(const GuiPropertyList* list) {
   ForEachProperty(list, [&](const GuiPropertyEntry& entry) {
     if (entry.id == kPropTextColor) label_->GetView()->SetColor(entry.Number());
   });
-  if (!backgroundGiven) backColor = view_->GetBackgroundColor();
+  if (!backgroundGiven) colors.back.normal = view_->GetBackgroundColor();
 }
 
 void CEditBox::SetState(int32_t newState) {
@@ -495,38 +495,9 @@ void CEditBox::SetState(int32_t newState) {
   if (newState != kStateHidden) UpdateStateColors();
 }
 
-void CEditBox::UpdateStateColors() {
-  size_t k = kColorsNormal;
-  uint32_t labelColour = textColor, background = backColor;
-  if (state == kStateDisabled) {
-    k = kColorsDisabled;
-    labelColour = valuesA[1];
-    background = valuesB[3];
-  } else if (hovered != 0 && focused) {
-    k = kColorsHoveredFocused;
-    labelColour = valuesA[2];
-    background = valuesB[1];
-  } else if (hovered != 0) {
-    k = kColorsHovered;
-    labelColour = valuesA[2];
-    background = valuesB[1];
-  } else if (focused) {
-    k = kColorsFocused;
-    labelColour = valuesA[0];
-    background = valuesB[0];
-  }
-  bool changed = false;
-  if (stateBorderColors[k] != 0 && stateBorderColors[k] != borderColor) {
-    borderColor = stateBorderColors[k];
-    changed = true;
-  }
-  if (stateFillColors[k] != 0 && stateFillColors[k] != fillColor) {
-    fillColor = stateFillColors[k];
-    changed = true;
-  }
-  ApplyColor(label_->GetView(), labelColour);
-  ApplyBackground(view_, background, k == kColorsNormal);
-  if (changed) view_->RequestRender();
+void CEditBox::ShowLook(ControlLook look) {
+  ApplyColor(label_->GetView(), colors.text.For(look));
+  ApplyBackground(view_, colors.back.For(look), true);
 }
 
 }  // namespace foyer

@@ -44,7 +44,6 @@ class CEditBox : public CControl {
   void SetValue(std::optional<BoundValue> newValue) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override { return label_->GetView(); }
-  void UpdateStateColors() override;
 
   const String& CurrentText() const { return currentText_; }
   // The text being edited, or none while no limits allow one.
@@ -60,6 +59,8 @@ class CEditBox : public CControl {
   bool reportPasswordOnEnter = false;
 
  protected:
+  // The text is a label of its own, and the field fills its view behind it.
+  void ShowLook(ControlLook look) override;
   ~CEditBox() override;
 
  private:

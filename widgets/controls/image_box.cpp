@@ -47,7 +47,7 @@ void CImageBox::OnContentHeightChanged() {
 void CImageBox::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
   if (!HasHoverImage()) hover_->SetAlpha(0);
-  if (backColor != 0) image_->SetBackgroundColor(backColor);
+  if (colors.back.normal != 0) image_->SetBackgroundColor(colors.back.normal);
   UpdateStateColors();
 }
 
@@ -56,8 +56,8 @@ void CImageBox::SetState(int32_t newState) {
   if (newState != kStateHidden) UpdateStateColors();
 }
 
-void CImageBox::UpdateStateColors() {
-  if (state == kStateDisabled) {
+void CImageBox::ShowLook(ControlLook look) {
+  if (look == ControlLook::kDisabled) {
     const StateImage& disabled = stateImages[kImageDisabled];
     if (disabled.id != 0) {
       image_->SetShowImage(true);
@@ -65,7 +65,7 @@ void CImageBox::UpdateStateColors() {
     }
     return;
   }
-  if (hovered != 0) {
+  if (look == ControlLook::kHovered || look == ControlLook::kHoveredFocused) {
     if (!HasHoverImage()) {
       hover_->SetBackgroundColor(kInvisibleHover);  // its alpha is 0: nothing shows
       return;
@@ -98,7 +98,7 @@ void CImageWithText::SetProperties(const GuiPropertyList* list) {
     if (entry.id == kPropImageLabelY) labelY = static_cast<int32_t>(entry.Number());
   });
   CView* labelView = label_->GetView();
-  if (backColor != 0) labelView->SetBackgroundColor(backColor);
+  if (colors.back.normal != 0) labelView->SetBackgroundColor(colors.back.normal);
   // The page description has scaled a given size already; only the default is scaled here.
   label_->textSize = textSize != 0 ? static_cast<int32_t>(textSize) : ScaledY(kDefaultTextSize);
   label_->verticalAlign = kLabelCenter;

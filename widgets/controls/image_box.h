@@ -22,12 +22,13 @@ class CImageBox : public CControl {
   void SetProperties(const GuiPropertyList* list) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override { return image_; }
-  void UpdateStateColors() override;
 
   CView* Image() const { return image_; }
   CView* Hover() const { return hover_; }
 
  protected:
+  // Pictures, not colours: the hover picture lies over the image, and a greyed box may have a picture of its own.
+  void ShowLook(ControlLook look) override;
   ~CImageBox() override = default;
 
  private:

@@ -72,7 +72,7 @@ void CImageButton::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
   hasHoverImage_ = imageFiles[2].has_value() || stateImages[kImageSelected].id != 0;
   if (!hasHoverImage_) overlay_->SetAlpha(0);
-  if (backColor != 0) base_->SetBackgroundColor(backColor);
+  if (colors.back.normal != 0) base_->SetBackgroundColor(colors.back.normal);
 }
 
 void CImageButton::SetState(int32_t newState) {
@@ -86,28 +86,31 @@ void CImageButton::ShowBase(uint16_t id) {
   base_->SetImage(stateImages[kImageNormal].package, id);
 }
 
-void CImageButton::UpdateStateColors() {
+void CImageButton::ShowLook(ControlLook look) {
   const uint16_t normal = stateImages[kImageNormal].id;
   const uint16_t lit = stateImages[kImageFocused].id;
   const uint16_t chosen = stateImages[kImageSelected].id;
   const uint16_t chosenLit = stateImages[kImageSelectedHovered].id;
-  if (state == kStateDisabled || shownAsDisabled) {
-    ShowBase(selected ? chosen : normal);
-    overlay_->SetVisible(false);
-  } else if (hovered != 0) {
-    if (!hasHoverImage_) return;  // without a hover picture the button keeps its look
-    ShowBase(selected ? chosenLit : lit);
-    overlay_->SetVisible(false);
-  } else if (focused) {
-    ShowBase(selected ? chosen : lit);
-    overlay_->SetVisible(selected);
-    if (selected && lit != 0) {
-      overlay_->SetShowImage(true);
-      overlay_->SetImage(stateImages[kImageNormal].package, lit);
-    }
-  } else {
-    ShowBase(selected ? chosen : normal);
-    overlay_->SetVisible(false);
+  switch (look) {
+    case ControlLook::kHovered:
+    case ControlLook::kHoveredFocused:
+      if (!hasHoverImage_) return;  // without a hover picture the button keeps its look
+      ShowBase(selected ? chosenLit : lit);
+      overlay_->SetVisible(false);
+      return;
+    case ControlLook::kFocused:
+      ShowBase(selected ? chosen : lit);
+      overlay_->SetVisible(selected);
+      if (selected && lit != 0) {
+        overlay_->SetShowImage(true);
+        overlay_->SetImage(stateImages[kImageNormal].package, lit);
+      }
+      return;
+    case ControlLook::kNormal:
+    case ControlLook::kDisabled:
+      ShowBase(selected ? chosen : normal);
+      overlay_->SetVisible(false);
+      return;
   }
 }
 

@@ -26,7 +26,6 @@ class CImageButton : public CControl {
   void SetProperties(const GuiPropertyList* list) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override { return base_; }
-  void UpdateStateColors() override;
 
   CView* Base() const { return base_; }
   CView* Overlay() const { return overlay_; }
@@ -34,6 +33,8 @@ class CImageButton : public CControl {
   bool selected = false;
 
  protected:
+  // Pictures, not colours, and a chosen button has pictures of its own for each look.
+  void ShowLook(ControlLook look) override;
   ~CImageButton() override;
 
  private:

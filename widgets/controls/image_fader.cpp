@@ -70,8 +70,9 @@ void CImageFader::SetState(int32_t newState) {
   }
 }
 
-void CImageFader::UpdateStateColors() {
-  if (state == kStateDisabled || hovered != 0 || stateImages[0].id == 0) return;
+void CImageFader::ShowLook(ControlLook look) {
+  const bool still = look == ControlLook::kNormal || look == ControlLook::kFocused;
+  if (!still || stateImages[0].id == 0) return;
   front_->SetImage(stateImages[0].package, stateImages[0].id);
 }
 

@@ -27,7 +27,6 @@ class CImageFader : public CControl {
   void SetProperties(const GuiPropertyList* list) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override { return view_; }
-  void UpdateStateColors() override;
 
   void Start();
   void Step(double t);
@@ -38,6 +37,8 @@ class CImageFader : public CControl {
   int32_t mode = kFaderSlide;
 
  protected:
+  // Pictures, not colours: at rest the front picture is the normal one again.
+  void ShowLook(ControlLook look) override;
   ~CImageFader() override;
 
  private:

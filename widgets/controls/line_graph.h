@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/theme.h"
 #include "widgets/core/control.h"
 
 namespace foyer {
@@ -62,7 +63,7 @@ class CLineGraph : public CControl {
   uint32_t timerHandle_ = CTimerService::kNoTimer;
   std::array<uint8_t, kCurveRecordSize> curveRecord_{};
   int32_t offsetX_ = 0, offsetY_ = 0;
-  uint32_t lineColor_ = 0xFFF2B700;
+  uint32_t lineColor_ = theme::kAccent;
 };
 
 }  // namespace foyer

@@ -42,7 +42,7 @@ void CNumericBar::OnContentHeightChanged() { bar_->SetHeight(contentView->GetHei
 
 void CNumericBar::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
-  if (backColor != 0) bar_->SetBackgroundColor(backColor);
+  if (colors.back.normal != 0) bar_->SetBackgroundColor(colors.back.normal);
 }
 
 void CNumericBar::SetValueType(int32_t type) {
@@ -89,7 +89,7 @@ void CNumericBar::SetValue(std::optional<BoundValue> newValue, uint32_t scale) {
 
 void CNumericBar::SetState(int32_t newState) {
   CControl::SetState(newState);
-  if (newState == kStateDisabled && valuesB[3] != 0) bar_->SetBackgroundColor(valuesB[3]);
+  if (newState == kStateDisabled && colors.back.disabled != 0) bar_->SetBackgroundColor(colors.back.disabled);
 }
 
 }  // namespace foyer

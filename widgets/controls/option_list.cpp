@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "widgets/controls/control_support.h"
-#include "widgets/controls/option_text.h"
 #include "widgets/core/listener.h"
 #include "widgets/core/scroll_view.h"
 
 namespace foyer {
-
-void (*OptionListModalChoice)(int32_t index) = nullptr;
-
 namespace {
 
 constexpr uint32_t kListBorderColor = 0xFFFFFFFF;
@@ -24,12 +20,12 @@ constexpr int32_t kEdgeStart = 1, kEdgeEnd = 2, kAxisVertical = 0;
 // Which of the list's properties 1010 to 1015 set.
 uint32_t* ListColour(CControl& control, uint32_t id) {
   switch (id) {
-    case kPropListTextColor: return &control.textColor;
-    case kPropListBackColor: return &control.backColor;
-    case kPropListFocusedTextColor: return &control.valuesA[0];
-    case kPropListFocusedBackColor: return &control.valuesB[0];
-    case kPropListHoveredTextColor: return &control.valuesA[2];
-    case kPropListHoveredBackColor: return &control.valuesB[1];
+    case kPropListTextColor: return &control.colors.text.normal;
+    case kPropListBackColor: return &control.colors.back.normal;
+    case kPropListFocusedTextColor: return &control.colors.text.focused;
+    case kPropListFocusedBackColor: return &control.colors.back.focused;
+    case kPropListHoveredTextColor: return &control.colors.text.hovered;
+    case kPropListHoveredBackColor: return &control.colors.back.hovered;
     default: return nullptr;
   }
 }
@@ -37,8 +33,9 @@ uint32_t* ListColour(CControl& control, uint32_t id) {
 // A row's colours in the order of the overrides 1016 to 1023: text and background, normal, focused, hovered,
 // hovered and focused.
 std::array<uint32_t*, 8> RowColours(CControl& row) {
-  return {&row.textColor,  &row.backColor,  &row.valuesA[0], &row.valuesB[0],
-          &row.valuesA[2], &row.valuesB[1], &row.valuesA[3], &row.valuesB[2]};
+  return {&row.colors.text.normal,         &row.colors.back.normal,        &row.colors.text.focused,
+          &row.colors.back.focused,        &row.colors.text.hovered,       &row.colors.back.hovered,
+          &row.colors.text.hoveredFocused, &row.colors.back.hoveredFocused};
 }
 
 }  // namespace
@@ -138,15 +135,16 @@ bool COptionList::SetListColour(uint32_t id, uint32_t colour) {
 }
 
 void COptionList::HighlightChosen() {
-  if (rowCount_ == 0 || valuesA[0] == 0) return;
+  if (rowCount_ == 0 || colors.text.focused == 0) return;
   Unhighlight(current_);
   current_ = chosen_;
   Highlight(current_);
 }
 
 void COptionList::ColourRow(CListItem* row) const {
-  const std::array<uint32_t, 8> own = {textColor,  backColor,  valuesA[0], valuesB[0],
-                                       valuesA[2], valuesB[1], valuesA[3], valuesB[2]};
+  const std::array<uint32_t, 8> own = {colors.text.normal,         colors.back.normal,        colors.text.focused,
+                                       colors.back.focused,        colors.text.hovered,       colors.back.hovered,
+                                       colors.text.hoveredFocused, colors.back.hoveredFocused};
   const std::array<uint32_t*, 8> colours = RowColours(*row);
   for (size_t i = 0; i < colours.size(); ++i) {
     if (rowOverrides_[i] != 0) {
@@ -155,7 +153,7 @@ void COptionList::ColourRow(CListItem* row) const {
       *colours[i] = own[i];
     }
   }
-  row->valuesA[1] = valuesA[1];
+  row->colors.text.disabled = colors.text.disabled;
   if (textSize != 0) {
     row->textSize = textSize;
     row->Label()->textSize = static_cast<int32_t>(textSize);
@@ -179,35 +177,39 @@ void COptionList::SetOptions(EditorRecord* record) {
   CControl::SetOptions(record);
   const ChoicesEditor* choices = Choices();
   if (choices == nullptr || choices->count == 0 || choices->entries == nullptr) return;
+  std::vector<OptionRow> rows(choices->count);
+  for (size_t j = 0; j < rows.size(); ++j) rows[j].text = String(ViewOf(choices->entries[j].text));
+  SetRows(std::move(rows));
+}
 
-  hasMarker_ = choices->count == 3 && IsDisplayMarker(ViewOf(choices->entries[2].text));
-  rowCount_ = hasMarker_ ? 2 : choices->count;
+void COptionList::SetRows(std::vector<OptionRow> rows) {
+  rowCount_ = static_cast<int32_t>(rows.size());
   visibleRows_ = static_cast<int16_t>(std::min<int32_t>(kVisibleRows, rowCount_));
   int32_t total = 0;
   for (int32_t j = 0; j < rowCount_; ++j) {
     if (static_cast<size_t>(j) == rows_.size()) rows_.push_back(MakeRow(j));
     CListItem* row = rows_[j];
     row->SetState(kStateNormal);
-    const ChoiceEntry& entry = choices->entries[j];
-    row->SetValueType(entry.valueType);
+    row->SetValueType(kValueText);
     CView* labelView = row->Label()->GetView();
     labelView->SetAutoHeight(true);
     FitRow(row);
-    if (const auto prefix = ParseColourPrefix(ViewOf(entry.text))) {
-      row->textColor = prefix->textColour;
-      row->backColor = prefix->backgroundColour;
-      row->SetValue(BoundText(prefix->text));
+    const OptionRow& entry = rows[j];
+    if (entry.colours) {
+      row->colors.text.normal = entry.colours->textColour;
+      row->colors.back.normal = entry.colours->backgroundColour;
+      row->SetValue(BoundText(entry.text));
       row->UpdateStateColors();
     } else {
-      row->SetValue(BoundText(ViewOf(entry.text)));
+      row->SetValue(BoundText(entry.text));
     }
     if (j < visibleRows_) total += labelView->GetHeight();
     labelView->SetX(kRowIndent);
   }
   // Rows of an earlier, longer list stay for later use, out of sight and out of reach.
   for (size_t j = rowCount_; j < rows_.size(); ++j) rows_[j]->SetState(kStateHidden);
-  chosen_ = static_cast<int16_t>(std::clamp<int32_t>(chosen_, 0, rowCount_ - 1));
-  current_ = static_cast<int16_t>(std::clamp<int32_t>(current_, 0, rowCount_ - 1));
+  chosen_ = static_cast<int16_t>(std::clamp<int32_t>(chosen_, 0, std::max(rowCount_ - 1, 0)));
+  current_ = static_cast<int16_t>(std::clamp<int32_t>(current_, 0, std::max(rowCount_ - 1, 0)));
 
   if (listView_->GetAutoHeight() && total > 0) {
     view_->SetHeight(total + kFrameExtra);
@@ -305,7 +307,7 @@ bool COptionList::HandleKey(ActionCode action) {
     }
     return true;
   }
-  if (Choices() == nullptr || rowCount_ == 0) return true;
+  if (rowCount_ == 0) return true;
   const int32_t last = rowCount_ - 1;
   switch (action) {
     case ActionCode::kEnter:
@@ -314,7 +316,6 @@ bool COptionList::HandleKey(ActionCode action) {
     case ActionCode::kUp: MoveTo(std::max(current_ - 1, 0), kEdgeStart); break;
     case ActionCode::kDown: MoveTo(std::min<int32_t>(current_ + 1, last), kEdgeEnd); break;
     case ActionCode::kPageUp:
-      if (hasMarker_) break;
       for (int32_t i = current_; i >= 0; --i) {
         if (!RowAbove(i)) continue;
         MoveTo(std::max(i - visibleRows_ + 1, 0), kEdgeStart);
@@ -323,7 +324,6 @@ bool COptionList::HandleKey(ActionCode action) {
       }
       break;
     case ActionCode::kPageDown:
-      if (hasMarker_) break;
       for (int32_t i = current_; i <= last; ++i) {
         if (!RowBelow(i)) continue;
         MoveTo(std::min(i + visibleRows_ - 1, last), kEdgeEnd);
@@ -342,10 +342,6 @@ bool COptionList::HandleKey(ActionCode action) {
 
 void COptionList::OnItemSelected(int32_t index) {
   if (changeCallback == nullptr || !view_->GetFocusable()) return;
-  if (OptionListModalChoice != nullptr) {
-    OptionListModalChoice(index);
-    return;
-  }
   const uint16_t chosen = static_cast<uint16_t>(index);
   Report(kEventActivated, &chosen);
 }

@@ -4,6 +4,7 @@
 // through the rows; the chosen row's index goes to the owner. A combo box keeps one as its drop-down.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "widgets/controls/list_item.h"
@@ -16,9 +17,15 @@ class CScrollView;
 
 inline constexpr int32_t kOptionListType = 1004;
 
-// While a selection popup waits for its answer, it takes the chosen row here in place of the owner callback;
-// null otherwise.
-extern void (*OptionListModalChoice)(int32_t index);
+// A row as the list shows it: its text, and its own colours where its option gives it some.
+struct OptionRow {
+  struct Colours {
+    uint32_t textColour;
+    uint32_t backgroundColour;
+  };
+  String text;
+  std::optional<Colours> colours;
+};
 
 class COptionList : public CControl {
  public:
@@ -37,7 +44,10 @@ class COptionList : public CControl {
   void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;
+  // The record's texts become the rows, as they stand.
   void SetOptions(EditorRecord* record) override;
+  // Rows that the owner has made itself; without rows the list shows none.
+  void SetRows(std::vector<OptionRow> rows);
   CView* GetContainerView() override { return listView_; }
 
   // The target of every row's delegate.
@@ -76,7 +86,6 @@ class COptionList : public CControl {
   int16_t current_ = 0;
   int16_t visibleRows_ = kVisibleRows;
   int32_t rowCount_ = 0;
-  bool hasMarker_ = false;
   CView* listView_ = nullptr;
   CScrollView* scroll_ = nullptr;
   std::vector<CListItem*> rows_;

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/path.h"
+#include "platform/graphics/theme.h"
 #include "platform/graphics/typeface.h"
 #include "widgets/core/codes.h"
 #include "widgets/core/view.h"
@@ -49,7 +50,7 @@ void CSeparator::OnContentHeightChanged() {
 
 void CSeparator::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
-  bar_->GetView()->SetColor(textColor != 0 ? textColor : kDefaultColor);
+  bar_->GetView()->SetColor(colors.text.normal != 0 ? colors.text.normal : kDefaultColor);
 }
 
 CCursorWidget* InitCursorWidget(CView* parent) {
@@ -70,9 +71,9 @@ void CCursorWidget::Draw(gfx::Canvas& canvas) {
   gfx::Path path;
   path.AddPolygon(kArrow, std::size(kArrow), true);
   gfx::Paint paint;
-  paint.color = 0xFFF2F4F7;
+  paint.color = theme::kText;
   canvas.DrawPath(path, paint);
-  paint.color = 0xFF12161C;
+  paint.color = theme::kGround;
   paint.style = gfx::PaintStyle::Stroke;
   paint.strokeWidth = 1.0f;
   canvas.DrawPath(path, paint);

@@ -114,8 +114,8 @@ void CSplitButton::PlaceArrow() {
   contentView->BringChildToFront(arrow_);
 }
 
-void CSplitButton::UpdateStateColors() {
-  CValueButton::UpdateStateColors();
+void CSplitButton::ShowLook(ControlLook look) {
+  CValueButton::ShowLook(look);
   if (arrow_ == nullptr || Inactive(*this)) return;
   if (arrowIcon_ == 0 || hotArrowIcon_ == 0 || hovered == 0) {
     arrow_->SetVisible(false);

@@ -27,12 +27,13 @@ class CSplitButton : public CValueButton {
   void OnActivate() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;
-  void UpdateStateColors() override;
 
   CView* Arrow() const { return arrow_; }
   bool Hot() const { return hot_; }
 
  protected:
+  // The arrow part shows under the pointer only, lit while the pointer is on it.
+  void ShowLook(ControlLook look) override;
   ~CSplitButton() override = default;
 
  private:

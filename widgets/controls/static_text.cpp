@@ -1,5 +1,6 @@
 #include "widgets/controls/static_text.h"
 
+#include "widgets/controls/control_support.h"
 #include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
 
@@ -81,8 +82,8 @@ void CStaticText::SetProperties(const GuiPropertyList* list) {
     std::memcpy(&font, fontRecord.data(), sizeof(font));
     label_->SetFont(&font);
   }
-  if (textColor != 0) labelView->SetColor(textColor);
-  labelView->SetBackgroundColor(backColor != 0 ? backColor : view_->GetBackgroundColor());
+  if (colors.text.normal != 0) labelView->SetColor(colors.text.normal);
+  labelView->SetBackgroundColor(colors.back.normal != 0 ? colors.back.normal : view_->GetBackgroundColor());
   labelView->SetAutoHeight(view_->GetAutoHeight());
   labelView->SetAutoWidth(view_->GetAutoWidth());
   if (!labelView->GetAutoHeight()) minimumHeight_ = static_cast<uint16_t>(view_->GetHeight());
@@ -121,28 +122,9 @@ void CStaticText::SetState(int32_t newState) {
 
 CView* CStaticText::GetContainerView() { return label_->GetView(); }
 
-void CStaticText::UpdateStateColors() {
-  // Label colour, then background: properties 315/339, 317/338, 316/337, 314/336 and 305/306.
-  uint32_t color = textColor, background = backColor;
-  bool normal = false;
-  if (state == kStateDisabled || shownAsDisabled) {
-    color = valuesA[1];
-    background = valuesB[3];
-  } else if (hovered != 0 && focused) {
-    color = valuesA[3];
-    background = valuesB[2];
-  } else if (hovered != 0) {
-    color = valuesA[2];
-    background = valuesB[1];
-  } else if (focused) {
-    color = valuesA[0];
-    background = valuesB[0];
-  } else {
-    normal = true;
-  }
-  CView* labelView = label_->GetView();
-  if (color != 0 && color != labelView->GetColor()) labelView->SetColor(color);
-  if ((background != 0 || normal) && background != view_->GetBackgroundColor()) view_->SetBackgroundColor(background);
+void CStaticText::ShowLook(ControlLook look) {
+  ApplyColor(label_->GetView(), colors.text.For(look));
+  ApplyBackground(view_, colors.back.For(look), true);
 }
 
 }  // namespace foyer

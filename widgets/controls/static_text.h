@@ -28,13 +28,14 @@ class CStaticText : public CControl {
   void SetValue(std::optional<BoundValue> newValue) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override;
-  void UpdateStateColors() override;
 
   CLabel* Label() const { return label_; }
   const String& ValueText() const { return valueText_; }
   uint16_t MinimumHeight() const { return minimumHeight_; }
 
  protected:
+  // The text is a label of its own, and the view's background is the text's.
+  void ShowLook(ControlLook look) override;
   ~CStaticText() override = default;
 
  private:

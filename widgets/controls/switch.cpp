@@ -230,7 +230,7 @@ bool CSwitch::ShowFiles(const Sources& s) {
   return true;
 }
 
-void CSwitch::UpdateStateColors() {
+void CSwitch::ShowLook(ControlLook look) {
   const auto sources = [](const uint32_t(&ids)[6]) { return Sources{ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]}; };
   const auto showPackaged = [&](const Sources& s) {
     if (on_) {
@@ -239,33 +239,40 @@ void CSwitch::UpdateStateColors() {
       ShowPackaged(s.guidOff, s.idOff);
     }
   };
-  uint32_t colour = textColor;
-  if (state == kStateDisabled || shownAsDisabled) {
-    const Sources s = sources(kDisabled);
-    if (Available(s) && !ShowFiles(s)) showPackaged(s);
-    colour = valuesA[1];
-  } else if (hovered != 0 && focused) {
-    const Sources s = sources(kHoveredFocused);
-    if (!ShowFiles(s) && IdOf(s.idOn) != 0 && IdOf(s.idOff) != 0) showPackaged(s);
-    colour = valuesA[3];
-  } else if (hovered != 0) {
-    const Sources s = sources(kHovered);
-    if (Available(s) && !ShowFiles(s)) showPackaged(s);
-    colour = valuesA[2];
-  } else if (focused) {
-    const Sources s = sources(kFocused);
-    if (!ShowFiles(s)) showPackaged(s);
-    colour = valuesA[0];
-  } else {
-    const Sources s = sources(kNormal);
-    if (on_ && HasFile(s.fileOn)) {
-      ShowFile(s.fileOn);
-    } else if (HasFile(s.fileOff)) {
-      ShowFile(s.fileOff);  // an "on" switch with only the "off" file shows that
-    } else {
-      showPackaged(s);
+  switch (look) {
+    case ControlLook::kDisabled: {
+      const Sources s = sources(kDisabled);
+      if (Available(s) && !ShowFiles(s)) showPackaged(s);
+      break;
+    }
+    case ControlLook::kHoveredFocused: {
+      const Sources s = sources(kHoveredFocused);
+      if (!ShowFiles(s) && IdOf(s.idOn) != 0 && IdOf(s.idOff) != 0) showPackaged(s);
+      break;
+    }
+    case ControlLook::kHovered: {
+      const Sources s = sources(kHovered);
+      if (Available(s) && !ShowFiles(s)) showPackaged(s);
+      break;
+    }
+    case ControlLook::kFocused: {
+      const Sources s = sources(kFocused);
+      if (!ShowFiles(s)) showPackaged(s);
+      break;
+    }
+    case ControlLook::kNormal: {
+      const Sources s = sources(kNormal);
+      if (on_ && HasFile(s.fileOn)) {
+        ShowFile(s.fileOn);
+      } else if (HasFile(s.fileOff)) {
+        ShowFile(s.fileOff);  // an "on" switch with only the "off" file shows that
+      } else {
+        showPackaged(s);
+      }
+      break;
     }
   }
+  const uint32_t colour = colors.text.For(look);
   ApplyColor(first_->GetView(), colour);
   ApplyColor(second_->GetView(), colour);
 }

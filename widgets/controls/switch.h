@@ -38,7 +38,6 @@ class CSwitch : public CControl {
   void SetValue(std::optional<BoundValue> newValue) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override { return track_; }
-  void UpdateStateColors() override;
 
   bool IsOn() const { return on_; }
   CView* Track() const { return track_; }
@@ -48,6 +47,8 @@ class CSwitch : public CControl {
   int32_t textMode = kSwitchOnOff;
 
  protected:
+  // The track is a picture per look and position, and the two texts beside it are labels of their own.
+  void ShowLook(ControlLook look) override;
   ~CSwitch() override;
 
  private:

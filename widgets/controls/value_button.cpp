@@ -152,7 +152,7 @@ void CValueButton::SetProperties(const GuiPropertyList* list) {
   });
   if (const auto font = FontOf(*this)) label_->SetFont(&*font);
   if (textSize != 0) label_->textSize = static_cast<int32_t>(textSize);
-  if (backColor == 0) backColor = view_->GetBackgroundColor();
+  if (colors.back.normal == 0) colors.back.normal = view_->GetBackgroundColor();
   if (labelBackground == 0) labelBackground = labelView->GetBackgroundColor();
   textAreaAlpha_ = textArea_->GetAlpha();
   labelView->SetHeight(view_->GetHeight());
@@ -254,80 +254,53 @@ void CValueButton::SetState(int32_t newState) {
   if (newState != kStateHidden) UpdateStateColors();
 }
 
-void CValueButton::UpdateStateColors() {
-  CControl::UpdateStateColors();
+void CValueButton::ShowLook(ControlLook look) {
   CView* labelView = label_->GetView();
+  // Marked as the container's focused child while the focus is elsewhere: a faint version of the focus.
+  const bool marked = look == ControlLook::kNormal && focusedMark;
+  const ControlLook shown = marked ? ControlLook::kFocused : look;
 
-  // The row that applies: the text area's image (a file, else a state image), else the button's background.
-  struct Look {
+  // The text area's picture for the look (a file, else a state image), else the button's background.
+  struct Parts {
     std::optional<Guid> file;
-    const StateImage* image;
-    uint32_t background;
-    uint32_t labelColor;
+    size_t image;
     std::optional<uint32_t> labelBackground;  // none: unchanged
     size_t icon;
-    bool normal;  // the normal background, and the label's of the normal and hovered rows, apply even when 0
   };
-  Look look{};
-  if (state == kStateDisabled || shownAsDisabled) {
-    look = {{},         stateImages[kImageDisabled].id != 0 ? &stateImages[kImageDisabled] : nullptr,
-            valuesB[3], valuesA[1],
-            {},         kIconDisabled,
-            false};
-  } else if (hovered != 0 && focused) {
-    look = {imageFiles[kFileHoveredFocused],
-            stateImages[kImageHoveredFocused].id != 0 ? &stateImages[kImageHoveredFocused] : nullptr,
-            valuesB[2],
-            valuesA[3],
-            focusedLabelBackground,
-            kIconHoveredFocused,
-            false};
-  } else if (hovered != 0) {
-    look = {imageFiles[kFileHovered],
-            stateImages[kImageHovered].id != 0 ? &stateImages[kImageHovered] : nullptr,
-            valuesB[1],
-            valuesA[2],
-            labelBackground,
-            kIconHovered,
-            false};
-  } else if (focused || focusedMark) {
-    look = {imageFiles[kFileFocused],
-            stateImages[kImageFocused].id != 0 ? &stateImages[kImageFocused] : nullptr,
-            valuesB[0],
-            valuesA[0],
-            focusedLabelBackground,
-            kIconFocused,
-            false};
-    if (!focused) {
-      // Marked as the container's focused child while the focus is elsewhere: a faint version of the focus.
-      look.background = (valuesB[0] & 0x00FFFFFF) | kMarkedAlpha;
-      if (extraColor != 0) look.labelColor = extraColor;
-    }
-  } else {
-    look = {imageFiles[kFileNormal],
-            stateImages[kImageNormal].id != 0 ? &stateImages[kImageNormal] : nullptr,
-            backColor,
-            textColor,
-            labelBackground,
-            kIconNormal,
-            true};
+  Parts parts{};
+  switch (shown) {
+    case ControlLook::kDisabled: parts = {{}, kImageDisabled, {}, kIconDisabled}; break;
+    case ControlLook::kHoveredFocused:
+      parts = {imageFiles[kFileHoveredFocused], kImageHoveredFocused, focusedLabelBackground, kIconHoveredFocused};
+      break;
+    case ControlLook::kHovered: parts = {imageFiles[kFileHovered], kImageHovered, labelBackground, kIconHovered}; break;
+    case ControlLook::kFocused:
+      parts = {imageFiles[kFileFocused], kImageFocused, focusedLabelBackground, kIconFocused};
+      break;
+    case ControlLook::kNormal: parts = {imageFiles[kFileNormal], kImageNormal, labelBackground, kIconNormal}; break;
   }
-
-  if (look.file) {
+  const bool normal = shown == ControlLook::kNormal;
+  uint32_t background = colors.back.For(shown), labelColor = colors.text.For(shown);
+  if (marked) {
+    background = (colors.back.focused & 0x00FFFFFF) | kMarkedAlpha;
+    if (extraColor != 0) labelColor = extraColor;
+  }
+  const StateImage* image = stateImages[parts.image].id != 0 ? &stateImages[parts.image] : nullptr;
+  if (parts.file) {
     textArea_->SetShowImage(true);
-    textArea_->SetImage(*look.file, 0);
-  } else if (look.image != nullptr) {
+    textArea_->SetImage(*parts.file, 0);
+  } else if (image != nullptr) {
     textArea_->SetShowImage(true);
-    textArea_->SetImage(look.image->package, look.image->id);
+    textArea_->SetImage(image->package, image->id);
   } else {
-    if (look.normal) textArea_->SetShowImage(false);
-    ApplyBackground(view_, look.background, look.normal);
+    if (normal) textArea_->SetShowImage(false);
+    ApplyBackground(view_, background, true);
   }
   if (textArea_->GetAlpha() != textAreaAlpha_) textArea_->SetAlpha(textAreaAlpha_);
-  ApplyColor(labelView, look.labelColor);
-  const bool hoveredRow = hovered != 0 && !focused && state != kStateDisabled && !shownAsDisabled;
-  if (look.labelBackground) ApplyBackground(labelView, *look.labelBackground, look.normal || hoveredRow);
-  const StateImage& icon = stateImages[look.icon];
+  ApplyColor(labelView, labelColor);
+  if (parts.labelBackground)
+    ApplyBackground(labelView, *parts.labelBackground, normal || shown == ControlLook::kHovered);
+  const StateImage& icon = stateImages[parts.icon];
   if (iconPlacement != kIconNone && icon.id != 0) {
     icon_->SetShowImage(true);
     icon_->SetImage(icon.package, icon.id);

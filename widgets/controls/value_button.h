@@ -32,7 +32,6 @@ class CValueButton : public CControl {
   void SetValue(std::optional<BoundValue> newValue) override;
   void SetState(int32_t newState) override;
   CView* GetContainerView() override { return textArea_; }
-  void UpdateStateColors() override;
 
   // Shows the owner's text without touching the bound value.
   void SetText(StringView shown);
@@ -53,6 +52,8 @@ class CValueButton : public CControl {
   bool reportPointer = false;
 
  protected:
+  // A text area with a picture or a background per look, a label, and an icon per look.
+  void ShowLook(ControlLook look) override;
   ~CValueButton() override;
 
  private:

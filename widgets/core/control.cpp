@@ -17,7 +17,6 @@ constexpr size_t kShownImageEntries[] = {0, 1, 3, 4};
 constexpr size_t kKeptImages = 5;
 constexpr size_t kFirstKeptImage = 5;
 constexpr size_t kImageFileNormal = 0, kImageFileFocused = 1, kImageFileHovered = 2, kImageFileHoveredFocused = 3;
-constexpr size_t kColorCount = kStateColorCount;
 
 Guid GuidFrom(const GuiPropertyEntry& entry, const Guid& base) {
   Guid guid = base;
@@ -165,26 +164,45 @@ void CControl::RemoveFocus(CView* view, CView* const* views, size_t count) const
   }
 }
 
+uint32_t& StateColors::operator[](ControlLook look) {
+  switch (look) {
+    case ControlLook::kFocused: return focused;
+    case ControlLook::kDisabled: return disabled;
+    case ControlLook::kHovered: return hovered;
+    case ControlLook::kHoveredFocused: return hoveredFocused;
+    case ControlLook::kNormal: break;
+  }
+  return normal;
+}
+
+uint32_t StateColors::For(ControlLook look) const {
+  if (look == ControlLook::kHoveredFocused) {
+    if (hoveredFocused != 0) return hoveredFocused;
+    look = hovered != 0 ? ControlLook::kHovered : ControlLook::kFocused;
+  }
+  const uint32_t own = (*this)[look];
+  return own != 0 ? own : normal;
+}
+
+ControlLook CControl::CurrentLook() const {
+  if (state == kStateDisabled || shownAsDisabled) return ControlLook::kDisabled;
+  if (hovered != 0) return focused ? ControlLook::kHoveredFocused : ControlLook::kHovered;
+  return focused ? ControlLook::kFocused : ControlLook::kNormal;
+}
+
 void CControl::UpdateStateColors() {
-  size_t k = kColorsNormal;
-  if (state == kStateDisabled || shownAsDisabled) {
-    k = kColorsDisabled;
-  } else if (hovered != 0 && focused) {
-    k = kColorsHoveredFocused;
-  } else if (hovered != 0) {
-    k = kColorsHovered;
-  } else if (focused) {
-    k = kColorsFocused;
-  }
+  const ControlLook look = CurrentLook();
+  const uint32_t border = colors.border.For(look), fill = colors.fill.For(look);
   bool changed = false;
-  if (stateBorderColors[k] != 0 && stateBorderColors[k] != borderColor) {
-    borderColor = stateBorderColors[k];
+  if (border != 0 && border != borderColor) {
+    borderColor = border;
     changed = true;
   }
-  if (stateFillColors[k] != 0 && stateFillColors[k] != fillColor) {
-    fillColor = stateFillColors[k];
+  if (fill != 0 && fill != fillColor) {
+    fillColor = fill;
     changed = true;
   }
+  ShowLook(look);
   if (changed) view_->RequestRender();
 }
 
@@ -219,11 +237,11 @@ void CControl::ApplyProperty(const GuiPropertyEntry& entry) {
     case kPropWidth: view_->SetWidth(static_cast<int32_t>(number)); return;
     case kPropHeight: view_->SetHeight(static_cast<int32_t>(number)); return;
     case kPropTextColor:
-      textColor = number;
+      colors.text.normal = number;
       view_->SetColor(number);
       return;
     case kPropBackColor:
-      backColor = number;
+      colors.back.normal = number;
       view_->SetBackgroundColor(number);
       return;
     case kPropText: {
@@ -264,18 +282,28 @@ void CControl::ApplyProperty(const GuiPropertyEntry& entry) {
     case kPropShadow: view_->SetShadow(entry.Flag()); return;
     case kPropKeysToNextEntry: view_->SetKeysToNextEntry(entry.Flag()); return;
     case kPropExtraColor: extraColor = number; return;
+    case kPropFocusedTextColor: colors.text.focused = number; return;
+    case kPropDisabledTextColor: colors.text.disabled = number; return;
+    case kPropHoveredTextColor: colors.text.hovered = number; return;
+    case kPropHoveredFocusedTextColor: colors.text.hoveredFocused = number; return;
+    case kPropFocusedBackColor: colors.back.focused = number; return;
+    case kPropHoveredBackColor: colors.back.hovered = number; return;
+    case kPropHoveredFocusedBackColor: colors.back.hoveredFocused = number; return;
+    case kPropDisabledBackColor: colors.back.disabled = number; return;
+    case kPropDirection: layoutWords.direction = static_cast<int32_t>(number); return;
+    case kPropCrossSize: layoutWords.crossSize = static_cast<int32_t>(number); return;
+    case kPropLeftMargin: layoutWords.leftMargin = static_cast<int32_t>(number); return;
+    case kPropTopMargin: layoutWords.topMargin = static_cast<int32_t>(number); return;
+    case kPropColumnGap: layoutWords.columnGap = static_cast<int32_t>(number); return;
+    case kPropRowGap: layoutWords.rowGap = static_cast<int32_t>(number); return;
+    case kPropListStart: layoutWords.listStart = static_cast<int32_t>(number); return;
+    case kPropListSpacing: layoutWords.listSpacing = static_cast<int32_t>(number); return;
     default: break;
   }
-  if (id >= kPropFocusedTextColor && id < kPropFocusedTextColor + valuesA.size()) {
-    valuesA[id - kPropFocusedTextColor] = number;
-  } else if (id >= kPropFocusedBackColor && id < kPropFocusedBackColor + valuesB.size()) {
-    valuesB[id - kPropFocusedBackColor] = number;
-  } else if (id >= kPropDirection && id < kPropDirection + valuesC.size()) {
-    valuesC[id - kPropDirection] = static_cast<int32_t>(number);
-  } else if (id >= kPropBorderNormal && id < kPropBorderNormal + kColorCount) {
-    stateBorderColors[id - kPropBorderNormal] = number;
-  } else if (id >= kPropFillNormal && id < kPropFillNormal + kColorCount) {
-    stateFillColors[id - kPropFillNormal] = number;
+  if (id >= kPropBorderNormal && id < kPropBorderNormal + kControlLookCount) {
+    colors.border[static_cast<ControlLook>(id - kPropBorderNormal)] = number;
+  } else if (id >= kPropFillNormal && id < kPropFillNormal + kControlLookCount) {
+    colors.fill[static_cast<ControlLook>(id - kPropFillNormal)] = number;
   } else if (id >= kPropStateImageGuid6 && id < kPropStateImageGuid6 + kKeptImages) {
     StateImage& image = stateImages[kFirstKeptImage + id - kPropStateImageGuid6];
     image.package = GuidFrom(entry, image.package);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/graphics/theme.h"
 #include "widgets/core/bound_value.h"
 #include "widgets/core/codes.h"
 #include "widgets/core/property_ids.h"
@@ -32,14 +33,43 @@ using ChangeCallback = int64_t (*)(void* item, const ControlEvent& event, const 
 // A bound item of all bits set means none, like null.
 inline void* const kNoBoundItem = reinterpret_cast<void*>(~uintptr_t{0});
 
-// Index of a state's colours in StateBorderColors and StateFillColors.
-enum StateColorIndex : size_t {
-  kColorsNormal = 0,
-  kColorsFocused = 1,
-  kColorsDisabled = 2,
-  kColorsHovered = 3,
-  kColorsHoveredFocused = 4,
-  kStateColorCount = 5,
+// The look a control's state gives, in the order of the box's border and fill properties (kPropBorderNormal on).
+enum class ControlLook : uint8_t { kNormal, kFocused, kDisabled, kHovered, kHoveredFocused };
+inline constexpr size_t kControlLookCount = 5;
+
+// One colour of a control for each look; 0 where the style gives none.
+struct StateColors {
+  uint32_t normal = 0;
+  uint32_t focused = 0;
+  uint32_t disabled = 0;
+  uint32_t hovered = 0;
+  uint32_t hoveredFocused = 0;
+
+  uint32_t& operator[](ControlLook look);
+  uint32_t operator[](ControlLook look) const { return const_cast<StateColors&>(*this)[look]; }
+  // The colour the look shows: its own, else that of the look it refines (hovered and focused falls to hovered,
+  // then to focused; every other look to normal). 0 when none is given along the way.
+  uint32_t For(ControlLook look) const;
+};
+
+// A control's colours by role: its text, the background of its view and the border and fill of its box.
+struct ControlColors {
+  StateColors text{.normal = 0xFF404040};
+  StateColors back;
+  StateColors border{.normal = 0xFFFFFFFF, .focused = theme::kAccent, .hovered = theme::kAccent};
+  StateColors fill{.normal = 0x33FFFFFF, .focused = 0x33FFFFFF, .disabled = 0x0CFFFFFF, .hovered = 0x33FFFFFF};
+};
+
+// The layout words 340 to 347 (kPropDirection on), which each container reads in its own way.
+struct LayoutWords {
+  int32_t direction = -1;
+  int32_t crossSize = 0;
+  int32_t leftMargin = 0;
+  int32_t topMargin = 0;
+  int32_t columnGap = 0;  // a tree's right margin
+  int32_t rowGap = 0;     // between a tree's rows
+  int32_t listStart = 0;
+  int32_t listSpacing = 0;
 };
 
 struct StateImage {
@@ -86,7 +116,11 @@ class CControl : public CStyledWidget {
   void RemoveFocus(CView* view, CView* const* views, size_t count) const;
   // Null when the extended record is asked for and the console has no key-code input.
   const KeyRecord* GetKeyRecord(bool extended) const;
-  virtual void UpdateStateColors();
+  // Which look the state gives: greyed (or shown so) before anything, then the pointer with the focus, the
+  // pointer, the focus, and normal last. Every control asks this, and nothing else, which state it shows.
+  ControlLook CurrentLook() const;
+  // Recolours the box for the current look, then the control's own parts (ShowLook).
+  void UpdateStateColors();
 
   // Moves a view so that the target's edge meets the viewport's edge, at once or over 100 ms.
   void AnimateScrollTo(CView* item, CView* target, CView* viewport, int32_t margin, int32_t axis, int32_t edge);
@@ -116,12 +150,7 @@ class CControl : public CStyledWidget {
   std::optional<BoundValue> value;
   EditorRecord* options = nullptr;
   const GuiPropertyList* propertyList = nullptr;
-  uint32_t textColor = 0xFF404040;
-  std::array<uint32_t, 4> valuesA{};
-  uint32_t backColor = 0;
-  std::array<uint32_t, 4> valuesB{};
-  std::array<uint32_t, kStateColorCount> stateBorderColors{0xFFFFFFFF, 0xFFF2B700, 0, 0xFFF2B700, 0};
-  std::array<uint32_t, kStateColorCount> stateFillColors{0x33FFFFFF, 0x33FFFFFF, 0x0CFFFFFF, 0x33FFFFFF, 0};
+  ControlColors colors;
   uint32_t extraColor = 0;
   std::array<std::optional<Guid>, kImageFiles> imageFiles;
   std::array<StateImage, kStateImages> stateImages;
@@ -130,13 +159,15 @@ class CControl : public CStyledWidget {
   uint32_t textSize = 0;
   std::vector<uint8_t> fontRecord;
   uint32_t textAlign = 0;
-  std::array<int32_t, 8> valuesC{-1, 0, 0, 0, 0, 0, 0, 0};
+  LayoutWords layoutWords;
   CAnimation* moveAnimation = nullptr;
   int32_t moveStartX = 0, moveStartY = 0, moveEndX = 0, moveEndY = 0;
   CView* moveTarget = nullptr;
 
  protected:
   ~CControl() override;
+  // What a control shows of its own for the look (a label's colour, a picture): the box is done by then.
+  virtual void ShowLook(ControlLook) {}
 
  private:
   class MoveListener : public IAnimationListener {

@@ -63,12 +63,12 @@ enum PropertyId : uint32_t {
   kPropBorder = 394,
   kPropShadow = 395,
   kPropKeysToNextEntry = 409,
-  kPropBorderNormal = 1000,  // 1000 to 1004: the box border by StateColorIndex
+  kPropBorderNormal = 1000,  // 1000 to 1004: the box border by ControlLook
   kPropBorderFocused = 1001,
   kPropBorderDisabled = 1002,
   kPropBorderHovered = 1003,
   kPropBorderHoveredFocused = 1004,
-  kPropFillNormal = 1005,  // 1005 to 1009: the box fill by StateColorIndex
+  kPropFillNormal = 1005,  // 1005 to 1009: the box fill by ControlLook
   kPropFillFocused = 1006,
   kPropFillDisabled = 1007,
   kPropFillHovered = 1008,

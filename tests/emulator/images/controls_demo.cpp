@@ -177,7 +177,9 @@ CComboBox* Combo(CView* parent, GuiPropertyListBuilder& style, int32_t y, uint32
                  std::initializer_list<const char16_t*> texts) {
   auto* combo = Adopt(new CComboBox(parent));
   combo->SetValueType(kValueOptionIndex);
-  combo->SetOptions(Choices(texts));
+  ComboModel model;
+  for (const char16_t* text : texts) model.rows.push_back({String(text), std::nullopt});
+  combo->SetOptions(std::move(model));
   Place(combo, style, kLeftControl, y, kLeftWidth, kRowHeight, id);
   CValueButton* drop = combo->DropButton();
   drop->stateImages[0].id = pictures::kDropNormal;

@@ -1,4 +1,4 @@
-#include "widgets/controls/option_text.h"
+#include "guisetup/core/option_text.h"
 
 #include <algorithm>
 
