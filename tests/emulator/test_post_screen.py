@@ -10,6 +10,7 @@ ACCENT = (0xF2, 0xB7, 0x00)  # the open door of the logo
 BGRT = r"post: bgrt (.*)\n"
 LANGUAGE_BUTTON = (502, 31)  # the setup header's language button
 DRIVE_ROW = (100, 299)  # the Security form's row of the one drive, named by its port and model
+HINT_GREY = (0x98, 0x98, 0x98)
 
 
 def post(*steps):
@@ -86,6 +87,27 @@ def test_the_post_hints_are_in_the_language_chosen_in_setup(machine):
     # The console's font has no accented letters, so the hint that needs them comes in English rather than with
     # holes in its words.
     assert "Press F8 to choose the boot device" in text, text
+
+
+def test_the_hint_over_the_logo_comes_in_english_where_the_consoles_font_lacks_the_language(machine, tmp_path):
+    arrange(machine, "quiet 1")
+    with machine("post_scenario") as vm:
+        vm.await_stage("post")
+        vm.press_until_logged("delete", r"setup shown")
+        vm.settle()
+        vm.click(*LANGUAGE_BUTTON)
+        vm.key("home", "down", "down", "down", "ret")  # 简体中文
+        vm.await_log(r"setup language zh-chs")
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        vm.await_stage("post")
+        vm.settle()
+        shot = vm.screen()
+        shot.save(tmp_path / "logo.png")
+    # The hint's grey, in the band 60 pixels above the bottom and left of the board's badge.
+    width, height = shot.size
+    band = shot.convert("RGB").crop((width // 4, height - 80, width // 2, height - 56))
+    assert any(pixel == HINT_GREY for pixel in band.getdata()), "no hint over the logo"
 
 
 def test_a_setup_password_is_asked_after_the_reset_and_nothing_gets_past_three_wrong_ones(machine, tmp_path):
