@@ -1,6 +1,7 @@
 // Takes setup's pages and popups on the in-memory machine at 1920 x 1080, in each language, by the keys a person
 // presses, and writes one PNG a screen: host_tour FOLDER [LANGUAGE...] gives FOLDER/<language>/<number>-<screen>.png.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -188,12 +189,21 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out) {
 
 int main(int argc, char** argv) {
   using namespace foyer::test;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: host_tour FOLDER [LANGUAGE...]\n");
-    return 2;
+  const std::string first = argc >= 2 ? argv[1] : "";
+  if (argc < 2 || first.starts_with('-')) {
+    std::fprintf(stderr,
+                 "usage: host_tour FOLDER [LANGUAGE...]\n"
+                 "Takes every page and popup of setup and the board tools at 1920 x 1080 into FOLDER/LANGUAGE/.\n");
+    return first == "-h" || first == "--help" ? 0 : 2;
   }
   std::vector<std::string> languages(argv + 2, argv + argc);
   if (languages.empty()) languages = kLanguages;
+  for (const std::string& language : languages) {
+    if (std::find(kLanguages.begin(), kLanguages.end(), language) == kLanguages.end()) {
+      std::fprintf(stderr, "host_tour: no language %s\n", language.c_str());
+      return 2;
+    }
+  }
   bool failed = false;
   for (const std::string& language : languages) {
     if (!TakeTour(language, argv[1])) {
