@@ -89,7 +89,6 @@ struct SearchState {
   GuiNode* basePage = nullptr;
   GuiNode* formPage = nullptr;
   GuiItem* item = nullptr;
-  size_t treeSlot = 0;
 } state;
 
 String Upper(StringView text) {
@@ -301,6 +300,23 @@ void BuildSearchPopup() {
   state.page = page;
 }
 
+// The popup of an earlier search, widgets first; nothing of the run keeps pointing into it.
+void DestroySearchPopup() {
+  GuiNode* page = std::exchange(state.page, nullptr);
+  GuiRun& run = CurrentRun();
+  if (page == nullptr) return;
+  const auto within = [page](GuiItem* item) { return item != nullptr && NodeFindByItem(item, page) != nullptr; };
+  if (within(run.currentItem)) run.currentItem = nullptr;
+  if (within(run.rememberedItem)) run.rememberedItem = nullptr;
+  if (run.previousFormPage == page) run.previousFormPage = nullptr;
+  CApplication::Instance().ClearFocusChain();
+  CApplication::Instance().ResetPointerHover();
+  ClearSearchResults();
+  NodeTreeDestroyWidgets(page);
+  std::erase_if(run.trees, [page](const auto& tree) { return tree.get() == page; });
+  state.results = state.query = state.okButton = nullptr;
+}
+
 }  // namespace
 
 bool SearchQueryAccepted(StringView query) {
@@ -324,10 +340,11 @@ void OnHotkeySearch() {
   state.basePage = run.basePage;
   state.formPage = run.currentFormPage;
   state.item = run.currentItem;
+  // Each opening builds the popup afresh, with an empty box and its texts in the language now chosen.
+  DestroySearchPopup();
   state.typed.clear();
   state.index.clear();
-  if (state.page == nullptr) BuildSearchPopup();
-  ClearSearchResults();
+  BuildSearchPopup();
   run.basePage = state.page;
   run.currentFormPage = state.page;
   GuiShowPage(state.page, state.query != nullptr ? state.query->item : nullptr);

@@ -21,6 +21,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
 #include "platform/base/byte_writer.h"
 #include "platform/graphics/theme.h"
@@ -41,6 +42,8 @@
 #include "widgets/containers/page_container.h"
 #include "widgets/controls/calendar.h"
 #include "widgets/controls/combo_box.h"
+#include "widgets/controls/edit_box.h"
+#include "widgets/controls/label.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
@@ -1116,6 +1119,61 @@ TEST_F(PointerSetupTest, ChoosingALanguageShowsThePageAgainOnTheLanguageRowWitho
   EXPECT_EQ(Row(u"Language"), nullptr);  // the row reads in the new language
   EXPECT_EQ(Focused(), ValueOf(row)->View());
   EXPECT_FALSE(tip->GetVisible());
+  Leave();
+}
+
+// Every text the page on the screen shows, in the order its views stand.
+std::vector<String> ShownTexts() {
+  std::vector<String> texts;
+  const auto walk = [&](auto& self, const CView* view) -> void {
+    for (const CView* child = view->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+      if (!child->GetVisible()) continue;
+      if (child->GetOwner() != nullptr && child->GetOwner()->IsKindOf(kLabelClass))
+        texts.push_back(static_cast<const CLabel*>(child->GetOwner())->Text());
+      self(self, child);
+    }
+  };
+  if (const CView* page = CurrentRun().shownPage->View()) walk(walk, page);
+  return texts;
+}
+
+// F9 opens the search afresh each time: an empty box, whatever was typed before, and its texts in the language the
+// user chose since.
+TEST_F(SetupTest, EachSearchStartsWithAnEmptyBoxAndItsTextsInTheLanguageChosenSince) {
+  Enter();
+  const auto box = [] {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
+      if (found == nullptr && node->kind == kEditBoxNode) found = node;
+    });
+    return found != nullptr ? static_cast<CEditBox*>(found->widget) : nullptr;
+  };
+  const auto search = [&](StringView query) {
+    firmware.Press(Key::F9);
+    ASSERT_TRUE(SearchShown());
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->Label()->Text(), u"");
+    firmware.Type(query);
+    firmware.Press(Key::Enter);
+    EXPECT_FALSE(PopupDialog::AnyOpen()) << "nothing found for " << ToAscii(box()->Label()->Text());
+    EXPECT_EQ(box()->Label()->Text(), query);
+  };
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    search(u"boot");
+    EXPECT_EQ(ShownTexts()[0], u"Search");
+    firmware.Press(Key::Esc);
+    ASSERT_FALSE(SearchShown());
+  }
+  Choose(u"Language", u"Deutsch");
+  ASSERT_EQ(Row(u"Language"), nullptr);  // the page reads in German
+  search(u"boot");
+  const std::vector<String> texts = ShownTexts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0], u"Suchen");
+  for (const StringView english : {u"Search", u"Exit"}) EXPECT_EQ(std::ranges::count(texts, english), 0);
+  EXPECT_EQ(std::ranges::count(texts, u"Beenden"), 1);
+  firmware.Press(Key::Esc);
   Leave();
 }
 
