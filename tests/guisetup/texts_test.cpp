@@ -73,6 +73,7 @@ class Misfits {
   void Check(const std::string& where) {
     where_ = where;
     Walk(CGuiRoot::Instance().screenView);
+    Dialog();
     // A switch's two texts each stand on their own half of the track, clear of the knob.
     ForEachNode(CurrentRun().basePage, [this](GuiNode* node) {
       if (node->kind != kSwitchNode || node->widget == nullptr || !node->View()->IsOnScreen()) return;
@@ -90,6 +91,33 @@ class Misfits {
   const std::vector<std::string>& Found() const { return found_; }
 
  private:
+  // A dialog grows with its message and its buttons, so it is the dialog that must stay on the screen, and its
+  // buttons on the dialog.
+  void Dialog() {
+    const PopupDialog* dialog = PopupDialog::Innermost();
+    if (dialog == nullptr || dialog->Panel() == nullptr) return;
+    const CView& panel = *dialog->Panel();
+    const CGuiRoot& gui = CGuiRoot::Instance();
+    const String title = dialog->Title() != nullptr ? dialog->Title()->Text() : String();
+    if (panel.ScreenX() < 0 || panel.ScreenY() < 0 || panel.ScreenX() + panel.GetWidth() > gui.screenWidth ||
+        panel.ScreenY() + panel.GetHeight() > gui.screenHeight) {
+      Report(title,
+             "is a dialog of " + std::to_string(panel.GetWidth()) + " x " + std::to_string(panel.GetHeight()) +
+                 " at (" + std::to_string(panel.ScreenX()) + ", " + std::to_string(panel.ScreenY()) +
+                 ") on a screen of",
+             static_cast<float>(gui.screenWidth));
+    }
+    for (size_t i = 0; i < dialog->ButtonCount(); ++i) {
+      const CView* button = dialog->Button(i)->GetView();
+      if (button->GetVisible() && (button->GetX() < 0 || button->GetX() + button->GetWidth() > panel.GetWidth())) {
+        Report(dialog->Button(i)->Label()->Text(),
+               "is a button from " + std::to_string(button->GetX()) + " to " +
+                   std::to_string(button->GetX() + button->GetWidth()) + " in a dialog of",
+               static_cast<float>(panel.GetWidth()));
+      }
+    }
+  }
+
   void Walk(CView* view) {
     for (CView* child = view != nullptr ? view->GetFirstChild() : nullptr; child != nullptr; child = child->GetNext()) {
       if (!child->GetVisible()) continue;
@@ -402,6 +430,49 @@ TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     EXPECT_TRUE(PopupDialog::AnyOpen()) << "save with changes";
     misfits.Check(in + "save with changes");
     leave();
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
+// The notices and confirmations that a key or a row brings up, each opened as a user opens it, in each language.
+TEST_F(TextsTest, EveryTextOfTheNoticesAndConfirmationsFitsItsBoxInEveryLanguage) {
+  struct Box {
+    const char* name;
+    std::function<void()> open;
+  };
+  std::vector<Box> boxes = {
+      {"search that finds nothing",
+       [this] { firmware.Press(Key::F9), firmware.Type(u"qxqzqx"), firmware.Press(Key::Enter); }},
+      {"search query too short", [this] { firmware.Press(Key::F9), firmware.Type(u"q"), firmware.Press(Key::Enter); }},
+      {"save", [this] { firmware.Press(Key::F10); }},
+      {"defaults", [this] { firmware.Press(Key::F5); }},
+      {"boot override without a device", [this] { firmware.Press(Key::F7, Key::F8); }},
+  };
+  // Each row of the Exit tab asks before it acts.
+  static const std::string kExitRows[] = {"exit row 1", "exit row 2", "exit row 3", "exit row 4", "exit row 5",
+                                          "exit row 6", "exit row 7", "exit row 8", "exit row 9"};
+  for (int row = 0; row < 9; ++row) {
+    boxes.push_back({kExitRows[row].c_str(), [this, row] {
+                       for (int i = 0; i < 6; ++i) firmware.Press(Key::Right);
+                       for (int i = 0; i < row; ++i) firmware.Press(Key::Down);
+                       firmware.Press(Key::Enter);
+                     }});
+  }
+  Misfits misfits;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    for (const Box& box : boxes) {
+      Start(language, language == kLanguages[0] && &box == &boxes[0]);
+      box.open();
+      EXPECT_TRUE(PopupDialog::AnyOpen()) << box.name;
+      misfits.Check(std::string(language) + " " + box.name);
+      if (PopupDialog::Innermost() && PopupDialog::Innermost()->Message())
+        for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
+      QuitSetup(false);
+      for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i)
+        firmware.Press(Key::Esc);
+      ASSERT_FALSE(firmware.Running());
+    }
   }
   for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
