@@ -7,6 +7,7 @@
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/popups/popups.h"
 #include "guisetup/popups/progress_box.h"
+#include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "guisetup/upcalls.h"
 #include "platform/graphics/theme.h"
@@ -363,7 +364,7 @@ bool LeaveSecureErasePage() {
   run.basePage = back;
   run.currentItem = page.rememberedPage != nullptr ? page.rememberedItem : nullptr;
   page.rememberedPage = nullptr;
-  GuiShowPage(back, run.currentItem);
+  ShowPageAgain(back, run.currentItem);
   DebugPrint(u"secure erase page left");
   return true;
 }

@@ -714,11 +714,7 @@ int64_t CloseAiroPage(GuiItem*, const void*) {
   GuiRun& run = CurrentRun();
   if (run.basePage == nullptr) return 0;
   NodeTreeSyncValues(run.basePage);
-  GuiShowPage(run.basePage, run.currentItem);
-  // The keys go back to the row they left, not to the first control of the header.
-  if (run.basePage == run.advancedPage && run.currentFormPage != nullptr) {
-    if (CView* row = FindRememberedFocusControl(run.currentFormPage)) CApplication::Instance().SetFocusView(row);
-  }
+  ShowPageAgain(run.basePage, run.currentItem);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/popup_host.h"
 #include "guisetup/popups/progress_box.h"
+#include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/change_log.h"
 #include "guisetup/screens/front_panel.h"
@@ -75,6 +76,9 @@ void ShowBasePage() {
   });
   if (target == nullptr && run.currentItem != nullptr) {
     if (GuiNode* node = NodeFindByItem(run.currentItem, page)) target = node->View();
+  }
+  if (target == nullptr || !target->GetFocusable()) {
+    if (CView* row = RowToFocusAgain(page)) target = row;
   }
   if (target != nullptr && target->GetFocusable() && target->GetVisible()) {
     application.SetFocusView(target);

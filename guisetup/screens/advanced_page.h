@@ -30,6 +30,11 @@ void BuildAdvancedPage();
 void BuildFormItems(uint16_t first, uint16_t last);
 // Shows a form page, building it when needed; the view that got the focus, or null.
 CView* OpenFormByIndex(uint16_t pageNumber);
+// The control that takes the keys when the page is shown again: on the advanced page the row they left, or the form
+// page's first row when none is remembered, never the header; null on the other pages.
+CView* RowToFocusAgain(GuiNode* page);
+// Shows a page again that a board tool's own page covered, focused on the item, or on the advanced page on that row.
+void ShowPageAgain(GuiNode* page, GuiItem* focus);
 void SelectTabByFormId(uint16_t formId);
 // After the language changed: every tab as wide as its new title, the chosen one still marked, and the help line
 // in the new language.

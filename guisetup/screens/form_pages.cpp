@@ -310,6 +310,18 @@ void ScrollRowsTo(GuiNode* rows, CView* view, int32_t screenY) {
   items->SetY(std::clamp(items->GetY() + screenY - view->ScreenY(), lowest, 0));
 }
 
+// The first control of the form page that takes the keys now.
+CView* FirstFocusableRow(GuiNode* page) {
+  CView* focus = nullptr;
+  ForEachNode(page, [&focus](GuiNode* each) {
+    if (focus == nullptr && each->View() != nullptr && each->View()->GetFocusable() && each->widget != nullptr &&
+        each->widget->GetState() == kStateNormal) {
+      focus = each->View();
+    }
+  });
+  return focus;
+}
+
 }  // namespace
 
 CView* OpenFormByIndex(uint16_t pageNumber) {
@@ -365,16 +377,22 @@ CView* OpenFormByIndex(uint16_t pageNumber) {
   // Focus the first row that takes it.
   CView* focus = FindRememberedFocusControl(page);
   if (focus != nullptr && pinned != nullptr) ScrollRowsTo(NodeFindActiveSubpage(page), focus, pinnedY);
-  if (focus == nullptr) {
-    ForEachNode(page, [&focus](GuiNode* each) {
-      if (focus == nullptr && each->View() != nullptr && each->View()->GetFocusable() && each->widget != nullptr &&
-          each->widget->GetState() == kStateNormal) {
-        focus = each->View();
-      }
-    });
-  }
+  if (focus == nullptr) focus = FirstFocusableRow(page);
   if (focus != nullptr) CApplication::Instance().SetFocusView(focus);
   return focus;
+}
+
+CView* RowToFocusAgain(GuiNode* page) {
+  const GuiRun& run = CurrentRun();
+  // The advanced page's item is the form page, which takes no keys itself: they go to its row.
+  if (page == nullptr || page != run.advancedPage || run.currentFormPage == nullptr) return nullptr;
+  CView* row = FindRememberedFocusControl(run.currentFormPage);
+  return row != nullptr ? row : FirstFocusableRow(run.currentFormPage);
+}
+
+void ShowPageAgain(GuiNode* page, GuiItem* focus) {
+  GuiShowPage(page, focus);
+  if (CView* row = RowToFocusAgain(page)) CApplication::Instance().SetFocusView(row);
 }
 
 void ApplyFormRowProperties(GuiNode* rows) { ApplyPropertyTable(rows, kFormTable); }

@@ -2,6 +2,7 @@
 old data, the SATA disk is not touched, and backing out at any prompt erases nothing."""
 
 import hashlib
+import re
 
 from emulator import disks
 from setup_screen import TOOLS_FORM, form_shown
@@ -65,6 +66,13 @@ def test_backing_out_at_each_prompt_erases_nothing(machine):
         vm.key("ret")  # yes, leave
         vm.await_log(r"secure erase page left")
         assert "secure erase of" not in vm.log()
+        # The Tools tab's row that opened the page has the keys again, and they walk on from it.
+        after = vm.log().rpartition("secure erase page shown")[2]
+        assert re.findall(r"setup row (.*)", after)[:1] == ["Secure Erase"]
+        vm.settle()
+        vm.screen().save(vm.state / "erase-left.png")
+        vm.key("up", "ret")
+        vm.await_log(r"update: the utility opens")
     assert (digest(nvme), digest(sata)) == before
 
 
