@@ -31,6 +31,7 @@
 #include "postboot/boot/legacy_groups.h"
 #include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/controls/edit_box.h"
 #include "widgets/controls/line_graph.h"
 #include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
@@ -440,6 +441,8 @@ TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHi
   EXPECT_FALSE(Hint()->GetVisible());
 
   // The clock stands in the header and a click on it opens the date and time.
+  const Time time{2024, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0};
+  ASSERT_EQ(Runtime().SetTime(&time), EFI_SUCCESS);
   CView* clock = easyView(kCalendarNode);
   ASSERT_NE(clock, nullptr);
   EXPECT_LT(clock->ScreenY() + clock->GetHeight(), ScreenHeight() / 8);
@@ -451,6 +454,19 @@ TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHi
   firmware.RunFor(Milliseconds(200));
   firmware.tablet.Release(x, y);
   ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  // Its fields show the clock as a clock reads: two digits each, four for the year.
+  std::vector<String> fields;
+  const PopupDialog& popup = *PopupDialog::Innermost();
+  for (CView* view = popup.Panel()->GetFirstChild(); view != nullptr; view = view->GetNext()) {
+    // The content's keyboard stops, past the popup's own buttons, are its fields.
+    if (!view->GetFocusable() || view->GetOwner() == popup.Button(0) || view->GetOwner() == popup.Button(1)) continue;
+    fields.push_back(static_cast<const CEditBox*>(view->GetOwner())->Label()->Text());
+  }
+  ASSERT_EQ(fields.size(), 6u);
+  EXPECT_EQ(std::vector<String>(fields.begin(), fields.begin() + 5),
+            (std::vector<String>{u"03", u"04", u"2024", u"05", u"06"}));
+  EXPECT_EQ(fields[5].size(), 2u);
+  EXPECT_EQ(fields[5][0], u'0');
   firmware.Press(Key::Esc);
   firmware.RunFor(Milliseconds(200));
   EXPECT_TRUE(EasyPageShown());
