@@ -1,6 +1,10 @@
+#include "strings/foyer/easy.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "boardtools/hardware/board_info.h"
 #include "engine/strings/strings.h"
@@ -794,6 +798,39 @@ TEST_F(EasyTest, TheMonitorShowsTheStoredBusClockUnlessThePlatformsHandOffForbid
               forbidden ? u"100.00 MHz" : u"100.05 MHz");
     Leave();
     (void)Boot().InstallConfigurationTable(&kHobListGuid, nullptr);
+  }
+}
+
+TEST_F(EasyTest, TheReadOutLabelsFitTheirBoxesAndEachTranslationStandsOnOneLine) {
+  for (const char* language : {"en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"}) {
+    SCOPED_TRACE(language);
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
+    Reboot();
+    Enter();
+    firmware.Press(Key::F7);
+    ASSERT_TRUE(EasyPageShown());
+    for (const StringId label : {str::kEasyCoreVoltage, str::kEasyBoardTemperature}) {
+      const String text = OwnText(label);
+      CLabel* shown = nullptr;
+      const std::function<void(CView*)> find = [&](CView* view) {
+        for (CView* child = view->GetFirstChild(); child != nullptr && shown == nullptr; child = child->GetNext()) {
+          CWidget* owner = child->GetOwner();
+          if (owner != nullptr && owner->IsKindOf(kLabelClass) && static_cast<CLabel*>(owner)->Text() == text) {
+            shown = static_cast<CLabel*>(owner);
+          }
+          find(child);
+        }
+      };
+      find(CurrentRun().easyPage->View());
+      ASSERT_NE(shown, nullptr) << ToAscii(text);
+      const CView& box = *shown->GetView();
+      const auto room = static_cast<float>(box.GetWidth() - 2 * shown->marginX - shown->rightInset - shown->leftIndent);
+      EXPECT_LE(shown->TextHeight(room, shown->WrapMode()), static_cast<float>(box.GetHeight())) << ToAscii(text);
+      // The English names stand as they are, and the longer one wraps at its space; each translation is short
+      // enough for one line.
+      if (std::string(language) != "en-US") EXPECT_LE(shown->MeasureWidth(), room) << ToAscii(text);
+    }
+    Leave();
   }
 }
 
