@@ -485,13 +485,12 @@ class MainForms {
       Number(kPostWord, kPostWordHelp, Setup(setup::kPostWord), kSize2, 0, 65535, 1, 0);
       Switch(kStartOnEasyPage, kStartOnEasyPageHelp, Setup(setup::kStartOnEasyPage), false);
       Choice(kPageTransition, kPageTransitionHelp, Setup(setup::kPageTransition), {kPagesSlide, kPagesSwitch});
-      const uint8_t classOrder[setup::kDeviceClassCount] = {2, 3, 1, 4};
       ifr_.OrderedList(kDeviceClassOrder, kDeviceClassOrderHelp, Setup(setup::kDeviceClassOrder),
                        setup::kDeviceClassCount, [&] {
                          uint64_t value = 1;
                          for (const StringId kind : {kClassUsb, kClassNvme, kClassSata, kClassNetwork})
                            ifr_.Option(kind, value++);
-                         ifr_.DefaultBuffer(kStandardDefaultId, classOrder);
+                         ifr_.DefaultBuffer(kStandardDefaultId, setup::kDeviceClassDefaultOrder);
                        });
       ifr_.Subtitle(kBootPriorities);
       Marker(question::kBootOrderMarker, kBootManagerVarStore);

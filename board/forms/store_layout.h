@@ -80,6 +80,8 @@ inline constexpr uint16_t kPostWord = 5;   // u16
 inline constexpr uint16_t kPostBeep = 7;
 inline constexpr uint16_t kDeviceClassOrder = 100;  // one byte per kind of boot device
 inline constexpr uint8_t kDeviceClassCount = 4;
+// NVMe, SATA, USB, network: the option values of the kinds, first to last.
+inline constexpr uint8_t kDeviceClassDefaultOrder[kDeviceClassCount] = {2, 3, 1, 4};
 inline constexpr uint16_t kCpuRatio = 16;
 inline constexpr uint16_t kCpuRatioMode = 17;
 inline constexpr uint16_t kMemoryProfile = 24;

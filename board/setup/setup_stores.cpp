@@ -132,6 +132,11 @@ ByteVector BuildStoreDefaults(const SetupStoreInfo& store, DefaultSet set) {
     if (entry.store->name == store.name)
       bytes.at(entry.offset) = set == DefaultSet::Optimal ? entry.optimal : entry.failSafe;
   }
+  // An order of all zeros names no kind at all: a new board tries them in the order its form gives as default.
+  if (store.name == kSetupStore.name) {
+    std::copy(std::begin(setup::kDeviceClassDefaultOrder), std::end(setup::kDeviceClassDefaultOrder),
+              bytes.begin() + setup::kDeviceClassOrder);
+  }
   return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
+#include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/easy_page.h"
 #include "guisetup/upcalls.h"
 #include "platform/base/format.h"
@@ -721,6 +722,10 @@ int64_t CloseAiroPage(GuiItem*, const void*) {
   if (run.basePage == nullptr) return 0;
   NodeTreeSyncValues(run.basePage);
   GuiShowPage(run.basePage, run.currentItem);
+  // The keys go back to the row they left, not to the first control of the header.
+  if (run.basePage == run.advancedPage && run.currentFormPage != nullptr) {
+    if (CView* row = FindRememberedFocusControl(run.currentFormPage)) CApplication::Instance().SetFocusView(row);
+  }
   return 0;
 }
 

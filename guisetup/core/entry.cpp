@@ -83,14 +83,8 @@ bool LoadEngineData(GuiRun& run) {
   }
   // This run's own copy of every cached value, which the change log compares with.
   if (!run.snapshotTaken && CurrentValues() != nullptr) {
-    const VariableCache& values = *CurrentValues();
     run.snapshot.clear();
-    for (uint32_t i = 0; i < values.Count(); ++i) {
-      const ByteSpan value = values.Value(i);
-      Bytes copy = Bytes::Allocate(value.size()).ValueOr(Bytes());
-      if (copy.size() == value.size() && !value.empty()) std::memcpy(copy.data(), value.data(), value.size());
-      run.snapshot.push_back(std::move(copy));
-    }
+    ExtendSnapshot(run);
     run.snapshotTaken = true;
   }
   InitBoardInfo();
@@ -104,6 +98,16 @@ bool LoadEngineData(GuiRun& run) {
 }
 
 }  // namespace
+
+void ExtendSnapshot(GuiRun& run) {
+  const VariableCache* values = CurrentValues();
+  for (uint32_t i = static_cast<uint32_t>(run.snapshot.size()); values != nullptr && i < values->Count(); ++i) {
+    const ByteSpan value = values->Value(i);
+    Bytes copy = Bytes::Allocate(value.size()).ValueOr(Bytes());
+    if (copy.size() == value.size() && !value.empty()) std::memcpy(copy.data(), value.data(), value.size());
+    run.snapshot.push_back(std::move(copy));
+  }
+}
 
 ByteSpan SetupEntrySnapshot(uint32_t variable) {
   const GuiRun& run = CurrentRun();
@@ -423,7 +427,11 @@ namespace foyer {
 Status ExitCurrentFormPage(void*) { return gui::InsideRun() ? gui::ExitCurrentFormPage() : EFI_UNSUPPORTED; }
 
 void RebindPagesToQuestions() {
-  if (gui::InsideRun()) gui::RebindFormPages();
+  if (!gui::InsideRun()) return;
+  // The stores of form sets that came while setup runs are compared with what they held when they came: a store
+  // that appears is no change of the user's.
+  if (gui::CurrentRun().snapshotTaken) gui::ExtendSnapshot(gui::CurrentRun());
+  gui::RebindFormPages();
 }
 
 void ReopenFormPage(uint16_t pageNumber) {

@@ -9,6 +9,8 @@
 namespace foyer {
 namespace gui {
 
+struct GuiRun;
+
 // The board's item-control variable, which says which items its screens show.
 inline constexpr VariableName kBoardItemVariable{u"SIBoardItemControl", "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid};
 inline constexpr size_t kBoardItemSize = 35;
@@ -37,8 +39,10 @@ bool IsControlPermanentlyHidden(const ControlRecord& control);
 // The refresh countdown of a question's value node.
 uint8_t RefreshCountdownFor(const ControlRecord& control);
 
-// The value snapshot of the run: the cached variables as they were at entry.
+// The value snapshot of the run: the cached variables as they were at entry, or when their form set came.
 ByteSpan SetupEntrySnapshot(uint32_t variable);
+// Adds the variables that the engine took in since the snapshot was taken, as they are now.
+void ExtendSnapshot(GuiRun& run);
 
 }  // namespace gui
 }  // namespace foyer

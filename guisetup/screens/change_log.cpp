@@ -147,6 +147,8 @@ void CollectControl(const PageRecord& page, const ControlRecord& control, Walk& 
   const uint32_t offset = GetQuestionStorageOffset(control);
   const uint32_t width = GetQuestionStorageWidth(opcode);
   const ByteSpan before = walk.snapshot != nullptr ? walk.snapshot(control.variable) : ByteSpan();
+  // A value that was not there when setup opened, because its store did not exist yet, was not changed by the user.
+  if (!walk.everyValue && before.size() < static_cast<size_t>(offset) + width) return;
   String old, now;
   if (control.Is(ControlType::OneOf) || control.Is(ControlType::Checkbox)) {
     auto options = BuildOptionList(control);
@@ -254,10 +256,10 @@ bool OtherStoresChanged(SnapshotReader snapshot) {
   const VariableCache* values = FindCache(CacheKind::Current);
   if (values == nullptr || snapshot == nullptr) return false;
   // The stores of form sets come after the engine's own variables. A store that had no bytes when setup opened
-  // (its form set came later, or its variable did not exist yet) and holds some now has changed.
+  // (its variable did not exist yet) has been made by its driver, not changed by the user.
   for (uint32_t index = kLastSystemVariable + 1; index < values->Count(); ++index) {
     const ByteSpan before = snapshot(index), now = values->Value(index);
-    if (now.empty()) continue;
+    if (before.empty() || now.empty()) continue;
     if (before.size() != now.size() || !std::equal(before.begin(), before.end(), now.begin())) return true;
   }
   return false;

@@ -361,8 +361,8 @@ std::vector<String> PopupTexts() {
   return texts;
 }
 
-// The change list logs the board's forms only; an edit of another driver's form, or a driver's store that came
-// after setup opened, is not "no change". Asked by F10 and by the Exit tab's save row alike.
+// The change list logs the board's forms only; an edit of another driver's form is not "no change", but a driver's
+// store that came after setup opened is no change of the user's. Asked by F10 and by the Exit tab's save row alike.
 TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
   enum class Edit { kNone, kVisitOnly, kOtherDriversForm, kStoreAfterEntry };
   // A driver stays installed once it is: the one that comes after entry is the last case.
@@ -372,7 +372,7 @@ TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
          std::initializer_list<std::pair<Edit, uint16_t>>{{Edit::kNone, str::kNoChangesText},
                                                           {Edit::kVisitOnly, str::kNoChangesText},
                                                           {Edit::kOtherDriversForm, str::kOtherChangesText},
-                                                          {Edit::kStoreAfterEntry, str::kOtherChangesText}}) {
+                                                          {Edit::kStoreAfterEntry, str::kNoChangesText}}) {
       SCOPED_TRACE(testing::Message() << "edit " << int(edit) << (fromExitTab ? " from the Exit tab" : " by F10"));
       if (edit == Edit::kStoreAfterEntry && fromExitTab) continue;
       EnterOn(board::form::kAdvanced);
@@ -407,6 +407,28 @@ TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
       Leave();
     }
   }
+}
+
+// A driver that comes while setup runs: its store as it came is no change, an edit of its form is one.
+TEST_F(FormsTest, AnEditOfADriversFormThatCameAfterEntryIsAChange) {
+  EnterOn(board::form::kAdvanced);
+  ValuesDriver late;
+  firmware.RunFor(Milliseconds(300));
+  OpenFormByIndex(FindPageByFormId(board::form::kAdvanced)->pageNumber);
+  ASSERT_NE(Row(u"Values test driver"), nullptr);
+  FocusByKeys(u"Values test driver");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") == nullptr; }));
+  FocusByKeys(u"Values test driver");  // its number
+  firmware.Press(u'7', Key::Enter);
+  firmware.Press(Key::Esc, Key::F10);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  const std::vector<String> texts = PopupTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), OwnText(str::kOtherChangesText)), texts.end())
+      << testing::PrintToString(texts);
+  firmware.Press(Key::Esc);
+  ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+  Leave();
 }
 
 // Leaving another driver's form set focuses its own row again, not the first of the rows that list the drivers.

@@ -252,19 +252,61 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
   PutBootOptions({{1, 1, u"UEFI Disk"}});
   firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0});
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
-  ByteVector settings(kSetupStore.size);
-  const uint8_t order[] = {2, 3, 1, 4};
-  std::copy(std::begin(order), std::end(order), settings.begin() + board::setup::kDeviceClassOrder);
-  firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, settings);
+  // A new board's settings, and settings that the user reordered.
+  const struct {
+    const char* board;
+    std::optional<std::array<uint8_t, board::setup::kDeviceClassCount>> stored;
+    StringView shown;
+  } boards[] = {{"new", std::nullopt, u"NVMe drives, SATA drives, USB drives, Network"},
+                {"reordered", std::array<uint8_t, 4>{4, 1, 3, 2}, u"Network, USB drives, SATA drives, NVMe drives"}};
+  for (const auto& board : boards) {
+    SCOPED_TRACE(board.board);
+    if (board.stored) {
+      ByteVector settings = firmware.runtime.Find({u"Setup", kSetupStore.guid})->value;
+      std::copy(board.stored->begin(), board.stored->end(), settings.begin() + board::setup::kDeviceClassOrder);
+      firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, settings);
+    }
+    Enter();
+    OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+    EXPECT_NE(Row(u"Boot Option #1"), nullptr);
+    // An order without a control of its own reads itself out in its value column.
+    EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, board.shown);
+    // No driver options: their heading would stand over nothing at the end of the page.
+    EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
+    EXPECT_NE(Row(u"Boot Override"), nullptr);
+    EXPECT_NE(Row(u"Boot Order"), nullptr);
+    Leave();
+  }
+}
+
+// A boot option's name longer than its box gives way in the middle: its kind at the start and its device and size at
+// the end stay readable, in the value column of every row.
+TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
+  constexpr StringView kLong = u"UEFI: NVMe disk FOYER0001-QEMU NVMe Ctrl-0 (64MB)";
+  PutBootOptions({{1, 1, kLong.data()}, {2, 1, u"UEFI: SATA disk"}});
+  firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   Enter();
   OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
-  EXPECT_NE(Row(u"Boot Option #1"), nullptr);
-  // An order without a control of its own reads itself out in its value column.
-  EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, u"NVMe drives, SATA drives, USB drives, Network");
-  // No driver options: their heading would stand over nothing at the end of the page.
-  EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
-  EXPECT_NE(Row(u"Boot Override"), nullptr);
-  EXPECT_NE(Row(u"Boot Order"), nullptr);
+  const auto box = [](StringView prompt) -> CComboBox* {
+    GuiNode* value = ValueOf(Row(prompt));
+    return value != nullptr ? static_cast<CComboBox*>(value->widget) : nullptr;
+  };
+  ASSERT_TRUE(box(u"Boot Option #1") != nullptr && box(u"Boot Option #2") != nullptr);
+  CLabel* first = box(u"Boot Option #1")->ValueLabel();
+  CLabel* second = box(u"Boot Option #2")->ValueLabel();
+  EXPECT_EQ(second->Text(), u"UEFI: SATA disk");
+  const String& text = first->Text();
+  const size_t mark = text.find(u'\u2026');
+  ASSERT_NE(mark, String::npos) << ToAscii(text);
+  EXPECT_TRUE(kLong.starts_with(StringView(text).substr(0, mark)));
+  EXPECT_TRUE(StringView(text).ends_with(u"Ctrl-0 (64MB)")) << ToAscii(text);
+  EXPECT_GE(mark, StringView(u"UEFI: NVMe disk").size()) << ToAscii(text);
+  // The text ends before the drop button, with room between them.
+  const CView* button = box(u"Boot Option #1")->DropButton()->GetView();
+  EXPECT_LT(static_cast<float>(first->GetView()->ScreenX() + first->marginX) + first->MeasureWidth(),
+            static_cast<float>(button->ScreenX() - 4));
+  EXPECT_EQ(first->GetView()->ScreenX(), second->GetView()->ScreenX());
   Leave();
 }
 
@@ -318,7 +360,10 @@ class PointerSetupTest : public SetupTest {
   }
 
   void ClickOn(const CView* view) {
-    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    ClickAt(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
+  }
+
+  void ClickAt(int32_t x, int32_t y) {
     firmware.tablet.MoveTo(x, y);
     firmware.RunFor(Milliseconds(200));
     firmware.tablet.Press(x, y);
@@ -1122,6 +1167,73 @@ TEST_F(PointerSetupTest, AHeaderButtonsHintIsGoneWhileItsPopupIsOpenAndAfterItCl
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_FALSE(tip->GetVisible());
   Leave();
+}
+
+// The header's date and weekday show the hover colour only while the pointer rests on them: not while the popup that
+// they open is up, nor after it or the fan page has closed however the user closed it.
+TEST_F(PointerSetupTest, TheHeaderClockLeavesItsHoverColourWhenItsPopupOpensAndOnceItHasClosed) {
+  constexpr uint32_t kClockObject = 30729;
+  const struct {
+    const char* how;
+    bool withPointer;  // else Esc closes the popup
+    bool thenFans;     // the fan page is opened and closed after it
+  } ways[] = {{"Esc", false, false}, {"the pointer", true, false}, {"Esc, then the fan page", false, true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    Enter();
+    GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
+    ASSERT_TRUE(node != nullptr && node->widget != nullptr);
+    auto* clock = static_cast<CCalendar*>(node->widget);
+    CView* const rowFocus = Focused();
+    ASSERT_FALSE(clock->GetView()->IsAncestorOf(rowFocus));
+    const auto shownColour = [clock] {
+      const uint32_t date = clock->DateLabel()->GetView()->GetColor();
+      EXPECT_EQ(clock->WeekdayLabel()->GetView()->GetColor(), date);
+      return date;
+    };
+    const CView* date = clock->DateLabel()->GetView();
+    firmware.tablet.MoveTo(date->ScreenX() + date->GetWidth() / 2, date->ScreenY() + date->GetHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+    ASSERT_EQ(shownColour(), theme::kAccent);  // hovered
+    ClickOn(clock->Button()->GetView());       // the calendar mark beside the time
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    EXPECT_EQ(clock->hovered, 0);
+    EXPECT_EQ(shownColour(), theme::kText);
+    if (way.withPointer) {
+      // A click beside the popup leaves it open; its Cancel button closes it, and the pointer stays there.
+      ClickAt(16, ScreenHeight() - 16);
+      ASSERT_TRUE(PopupDialog::AnyOpen());
+      EXPECT_EQ(shownColour(), theme::kText);
+      ClickOn(PopupDialog::Innermost()->Button(1)->GetView());
+    } else {
+      firmware.Press(Key::Esc);
+      firmware.RunFor(Milliseconds(300));
+      firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
+    }
+    firmware.RunFor(Milliseconds(300));
+    ASSERT_FALSE(PopupDialog::AnyOpen());
+    EXPECT_EQ(shownColour(), theme::kText);
+    if (way.thenFans) {
+      // The fan page is built again on each opening after the first.
+      firmware.Press(Key::F6, Key::Esc);
+      EXPECT_EQ(Focused(), rowFocus);
+      firmware.tablet.MoveTo(date->ScreenX() + date->GetWidth() / 2, date->ScreenY() + date->GetHeight() / 2);
+      firmware.RunFor(Milliseconds(200));
+      firmware.Press(Key::F6);
+      ASSERT_NE(CurrentRun().shownPage, CurrentRun().advancedPage);
+      firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
+      firmware.RunFor(Milliseconds(200));
+      firmware.Press(Key::Esc);
+      ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+      firmware.RunFor(Milliseconds(200));
+      EXPECT_EQ(clock->hovered, 0);
+      // The keys are back on the row they left, not on the clock, which would show the same colour a tick later.
+      EXPECT_EQ(Focused(), rowFocus);
+      firmware.RunFor(Milliseconds(1500));
+      EXPECT_EQ(shownColour(), theme::kText);
+    }
+    Leave();
+  }
 }
 
 // The row group whose views hold the focus on the form page shown; none when the focus is elsewhere.

@@ -98,7 +98,7 @@ TEST_F(LabelTest, TheCaretOfAnEmptyAlignedLabelStandsWhereItsTextWould) {
   EXPECT_EQ(Inked(0, 0, 140, 80), 0u);
 }
 
-TEST_F(LabelTest, AValueWiderThanItsRoomIsCutShortWithAnEllipsis) {
+TEST_F(LabelTest, AValueWiderThanItsRoomLosesItsMiddleToAnEllipsisAndKeepsBothEnds) {
   CLabel* label = MakeLabel(PageLayer(), 300, 40);
   label->multiLine = false;
   label->wordBreak = false;
@@ -107,19 +107,30 @@ TEST_F(LabelTest, AValueWiderThanItsRoomIsCutShortWithAnEllipsis) {
     float room;
     bool cut;
   } cases[] = {{u"UEFI: SATA disk", 200, false},
-               {u"UEFI: NVMe disk (FOYER0001-QEMU NVMe Ctrl-0) (64MB)", 200, true},
+               {u"UEFI: NVMe disk FOYER0001-QEMU NVMe Ctrl-0 (64MB)", 200, true},
                {u"Жёсткий диск с очень длинным названием устройства", 120, true},
+               {u"\U0001F5B4\U0001F5B4\U0001F5B4\U0001F5B4\U0001F5B4\U0001F5B4\U0001F5B4\U0001F5B4", 40, true},
                {u"no room given", 0, false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
     label->SetTextWithin(c.text, c.room);
+    const String& shown = label->Text();
     if (!c.cut) {
-      EXPECT_EQ(label->Text(), c.text);
+      EXPECT_EQ(shown, c.text);
       continue;
     }
-    EXPECT_EQ(label->Text().back(), u'\u2026') << c.room;
     EXPECT_LE(label->MeasureWidth(), c.room);
-    EXPECT_EQ(c.text.substr(0, label->Text().size() - 1),
-              StringView(label->Text()).substr(0, label->Text().size() - 1));
+    const size_t mark = shown.find(u'\u2026');
+    ASSERT_NE(mark, String::npos);
+    const StringView head = StringView(shown).substr(0, mark), tail = StringView(shown).substr(mark + 1);
+    EXPECT_FALSE(head.empty());
+    EXPECT_FALSE(tail.empty());
+    EXPECT_TRUE(c.text.starts_with(head));
+    EXPECT_TRUE(c.text.ends_with(tail));
+    EXPECT_NE(head.back(), u' ');
+    EXPECT_NE(tail.front(), u' ');
+    EXPECT_FALSE(head.back() >= 0xD800 && head.back() < 0xDC00);  // no pair split
+    EXPECT_FALSE(tail.front() >= 0xDC00 && tail.front() < 0xE000);
   }
 }
 

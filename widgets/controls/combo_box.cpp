@@ -17,6 +17,7 @@ constexpr int32_t kLabelWidth = 300;
 constexpr float kListGap = 2;  // between the box and its drop-down, before scaling
 constexpr float kUpwardsGap = 2 * 3;
 constexpr int32_t kListFrame = 8;  // the drop-down's frame around its rows
+constexpr float kButtonGap = 8;    // between the value's text and the drop button, before scaling
 
 CView* NearestOwnedAncestor(CView* view) {
   for (CView* up = view != nullptr ? view->GetParent() : nullptr; up != nullptr; up = up->GetParent()) {
@@ -168,9 +169,9 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
   const int32_t width = view_->GetWidth(), height = view_->GetHeight();
   const int32_t marginX = view_->GetMarginX(), marginY = view_->GetMarginY();
   labelView->SetWidth(width - 6 * marginX - buttonView->GetWidth());
-  ShowValueText();
   buttonView->SetX(width - 3 * marginX - buttonView->GetWidth());
   buttonView->SetY((height - buttonView->GetHeight()) / 2 - marginY);
+  ShowValueText();
   dropButton_->UpdateStateColors();
   CView* listView = list_->GetView();
   listView->SetX(0);
@@ -183,8 +184,12 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
 
 void CComboBox::ShowValueText() {
   if (valueText_.empty()) return;
-  const int32_t room =
-      valueLabel_->GetView()->GetWidth() - 2 * valueLabel_->marginX - valueLabel_->leftIndent - valueLabel_->rightInset;
+  const CView* labelView = valueLabel_->GetView();
+  const int32_t start = valueLabel_->marginX + valueLabel_->leftIndent;
+  int32_t room = labelView->GetWidth() - start - valueLabel_->marginX - valueLabel_->rightInset;
+  // A label moved right by its text offset reaches under the drop button: the text stops short of it.
+  if (const CView* button = dropButton_->GetView(); button->GetVisible() && button->GetX() > labelView->GetX())
+    room = std::min(room, button->GetX() - ScaledX(kButtonGap) - labelView->GetX() - start);
   valueLabel_->SetTextWithin(valueText_, static_cast<float>(room));
 }
 

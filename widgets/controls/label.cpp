@@ -46,17 +46,30 @@ float CLabel::MeasureWidth() {
 void CLabel::SetTextWithin(StringView text, float room) {
   SetText(text);
   if (room <= 0 || MeasureWidth() <= room) return;
-  constexpr char16_t kEllipsis[] = u"\u2026";
-  String cut(text);
-  while (!cut.empty()) {
-    cut.pop_back();
-    // A surrogate pair goes whole, and no blank is left before the ellipsis.
-    if (!cut.empty() && cut.back() >= 0xD800 && cut.back() < 0xDC00) cut.pop_back();
-    while (!cut.empty() && cut.back() == u' ') cut.pop_back();
-    text_ = cut + kEllipsis;
-    if (MeasureWidth() <= room) break;
+  constexpr char16_t kEllipsis = u'\u2026';
+  const auto isHigh = [](char16_t c) { return c >= 0xD800 && c < 0xDC00; };
+  const auto isLow = [](char16_t c) { return c >= 0xDC00 && c < 0xE000; };
+  // The middle gives way, so that both ends of a long name stay: a device's kind and its number and size. A
+  // surrogate pair goes whole, and no blank is left beside the ellipsis.
+  const auto shortened = [&](size_t kept) {
+    size_t headEnd = (kept + 1) / 2, tailStart = text.size() - kept / 2;
+    if (headEnd > 0 && isHigh(text[headEnd - 1])) --headEnd;
+    if (tailStart < text.size() && isLow(text[tailStart])) ++tailStart;
+    while (headEnd > 0 && text[headEnd - 1] == u' ') --headEnd;
+    while (tailStart < text.size() && text[tailStart] == u' ') ++tailStart;
+    String cut(text.substr(0, headEnd));
+    cut += kEllipsis;
+    cut += text.substr(tailStart);
+    return cut;
+  };
+  // The most characters that fit, found by halving: fewer kept characters never make the text wider.
+  size_t fits = 0, tooMany = text.size();
+  while (tooMany - fits > 1) {
+    const size_t kept = fits + (tooMany - fits) / 2;
+    text_ = shortened(kept);
+    (MeasureWidth() <= room ? fits : tooMany) = kept;
   }
-  SetText(String(text_));
+  SetText(shortened(fits));
 }
 
 float CLabel::TextHeight(float width, uint8_t wrapMode) {

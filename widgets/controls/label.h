@@ -44,7 +44,7 @@ class CLabel : public CWidget {
   uint8_t WrapMode() const;
   // The width of the whole text on one line.
   float MeasureWidth();
-  // Shows the text, cut short with an ellipsis where it is wider than the room: for one-line values.
+  // Shows the text, its middle replaced by an ellipsis where it is wider than the room: for one-line values.
   void SetTextWithin(StringView text, float room);
   // The height of the text laid out in a box of this width.
   float TextHeight(float width, uint8_t wrapMode);

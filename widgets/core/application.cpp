@@ -227,11 +227,12 @@ void CApplication::DispatchPointer() {
     if (leftDown_) all([&](IPointerListener& l) { l.LeftUp(x, y); });
     if (secondDown_) all([&](IPointerListener& l) { l.SecondUp(x, y); });
     leftDown_ = secondDown_ = thirdDown_ = false;
-    all([&](IPointerListener& l) { l.Move(x, y); });
+    // A release may have run a popup to its end, with the pointer moved on meanwhile: where it is now counts.
+    all([&](IPointerListener& l) { l.Move(pointerX_, pointerY_); });
   }
   if (CView* cursor = CCompositor::Instance().CursorView()) {
-    cursor->SetX(x);
-    cursor->SetY(y);
+    cursor->SetX(pointerX_);
+    cursor->SetY(pointerY_);
   }
 }
 

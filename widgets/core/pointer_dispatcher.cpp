@@ -97,7 +97,13 @@ void CPointerDispatcher::SetPress(int32_t x, int32_t y) {
   pressY_ = y;
 }
 
+void CPointerDispatcher::ForgetHover() {
+  if (CView* left = std::exchange(hoveredView_, nullptr)) left->PointerLeave(0, 0, 0, nullptr);
+}
+
 void CPointerDispatcher::PushHitRoot(CView* root) {
+  // Nothing outside the new root hears the pointer any more, so nothing there stays hovered.
+  if (hoveredView_ != nullptr && (root == nullptr || !root->IsAncestorOf(hoveredView_))) ForgetHover();
   rootStack_.push_back(hitRoot_);
   hitRoot_ = root;
 }

@@ -26,7 +26,8 @@ class CPointerDispatcher : public IPointerListener {
   void SecondDown(int32_t x, int32_t y) override;
   void SecondUp(int32_t x, int32_t y) override;
   void ThirdButton(int32_t x, int32_t y) override;
-  void ForgetHover() override { hoveredView_ = nullptr; }
+  // The view under the pointer is told that the pointer left it, so that it shows no hover mark afterwards.
+  void ForgetHover() override;
 
   void OnMove(int32_t x, int32_t y);
   void OnLeftDown(int32_t x, int32_t y);

@@ -143,7 +143,7 @@ TEST_F(SaveTest, QuittingWithoutSavingKeepsTheResetOfAnEarlierSave) {
 // The board's form set over its "Setup" store, parsed as setup parses it.
 class LoadDefaultsTest : public ValuesTest {
  protected:
-  static constexpr uint16_t kCovered = 100, kImageCovered = 2017, kUncovered = 50, kDerived = 101;
+  static constexpr uint16_t kCovered = 104, kImageCovered = 2017, kUncovered = 50, kDerived = 105;
 
   LoadDefaultsTest() {
     // Only this test's form set, without the board's own.
