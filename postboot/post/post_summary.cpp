@@ -480,7 +480,8 @@ std::string StoredLanguage() {
   return stored ? AsciiFromBytes(*stored) : std::string(kEnglish);
 }
 
-// The console's own font may lack the glyphs of a language; such a text is shown in English rather than as blanks.
+}  // namespace
+
 String ConsoleText(StringId id) {
   String text = GetHiiString(EngineHiiHandle, id, StoredLanguage()).ValueOr({});
   SimpleTextOutputProtocol* out = System().conOut;
@@ -489,8 +490,6 @@ String ConsoleText(StringId id) {
   }
   return text;
 }
-
-}  // namespace
 
 void ShowTextPostBanner() {
   if (System().conOut == nullptr || ScreenRows < kBannerRows || !PostScreenShown) return;
