@@ -79,6 +79,7 @@ enum Object : uint32_t {
   kHelp = 43093,
   kSpeedLabel = 43094,
   kSpeedValue = 43095,
+  kFanHeading = 43096,
   kEditorObject = 0xE000,
   kFirstPointObject = 0xE001,
 };
@@ -128,6 +129,7 @@ constexpr GuiNodeTemplate kPage[] = {
     {nullptr, str::kFanSpeedNow, 0, kValueText, kStaticTextNode, kRoot, kSpeedLabel, kSpeedLabel},
     {nullptr, 0, 0, kValueText, kStaticTextNode, kRoot, kSpeedValue, kSpeedValue},
     {nullptr, 0, 0, 0, kVerticalListNode, kListArea, kFanList, kFanList},
+    {nullptr, 0, 0, kValueText, kStaticTextNode, kRoot, kFanHeading, kFanHeading},
     {nullptr, 0, 0, 0, kPageNode, kRoot, kSwitchRow, kSwitchRow},
     {OnFanModeSwitch, 0, 0, 0, kSwitchNode, kSwitchRow, kModeSwitch, kModeSwitch},
     {nullptr, 0, 0, 0, kPageNode, kRoot, kEditorArea, kEditorArea},
@@ -222,6 +224,8 @@ constexpr GuiPropertyRecord kTable[] = {
     PLACE(kFanPicture, kPanelX + 24, kPanelY + 296, 48, 48, PICTURE, pictures::kFanStill),
     PLACE(kSpeedLabel, kPanelX + 88, kPanelY + 292, 160, 20, TEXT, kMutedText, 12),
     PLACE(kSpeedValue, kPanelX + 88, kPanelY + 314, 160, 28, TEXT, kText, 20),
+    // The name of the fan on view heads its switch and curve, level with the first row of the list.
+    PLACE(kFanHeading, kGraphX, kPanelY + 20, kGraphWidth, kRowHeight - 8, TEXT, kText, kSubheading),
     PLACE(kSwitchRow, kGraphX, 176, kGraphWidth, 48, PLAIN),
     AT(kModeSwitch, 0, 4, 120, 40),
     Prop(kModeSwitch, kPropSwitchTexts, kSwitchPwmDc),
@@ -538,8 +542,11 @@ void MarkFanRow(StringId name) {
 // A fan chosen: its editor, its switch, and the controls its kind has.
 void ShowFan(GuiNode* editorNode) {
   ShowEditor(editorNode);
-  if (editorNode != nullptr && HasItem(*editorNode))
-    MarkFanRow(static_cast<StringId>(editorNode->item->Payload().text));
+  if (editorNode != nullptr && HasItem(*editorNode)) {
+    const auto name = static_cast<StringId>(editorNode->item->Payload().text);
+    MarkFanRow(name);
+    SetText(kFanHeading, OwnText(name));
+  }
   const CFanCurveEditor* editor = Editor();
   const FanCurveRecord* record = Record();
   if (editor == nullptr || record == nullptr) return;

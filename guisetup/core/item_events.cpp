@@ -256,6 +256,8 @@ void WriteQuestion(GuiItem* item, const void* value) {
       // The control may go with its page while the popup runs: the popup works on a copy.
       const ControlRecord question = control;
       RunPasswordPopup(question);
+      // The page's rows read their values again: the row says at once whether a password is now set.
+      RefreshCurrentPage();
       return;
     }
     case ControlType::Date:

@@ -154,6 +154,7 @@ class DateTimePopup : public ITimerTarget {
       PopupDialog::StyleField(field, theme::kHeading);
       field->Label()->horizontalAlign = kLabelCenter;
       field->commitOnLeave = true;
+      field->minimumDigits = static_cast<uint8_t>(kFields[i].digits);
       field->SetValueType(kValueU16);
       field->SetEditorType(kEditorUnsigned16);
       // Wide limits: the popup brings a typed value into range itself rather than refusing it.

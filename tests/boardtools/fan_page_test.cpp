@@ -215,6 +215,21 @@ class FanPagePointerTest : public FanPageTest {
   }
 };
 
+TEST_F(FanPagePointerTest, TheNameOfTheFanOnViewHeadsItsSwitchLevelWithTheFirstRow) {
+  constexpr uint32_t kHeading = 43096, kSwitch = 43020;
+  ASSERT_NE(Node(kHeading), nullptr);
+  const auto heading = [] { return static_cast<CStaticText*>(Node(kHeading)->widget)->ValueText(); };
+  EXPECT_EQ(heading(), u"CPU FAN");
+  const CView& text = *Node(kHeading)->View();
+  const CView& firstRow = *Node(kFanList)->firstChild->View();
+  EXPECT_EQ(text.ScreenY() + text.GetHeight() / 2, firstRow.ScreenY() + firstRow.GetHeight() / 2);
+  EXPECT_LE(text.ScreenY() + text.GetHeight(), Node(kSwitch)->View()->ScreenY());
+  // A click on another fan's row shows that fan: the heading follows it.
+  Click(Node(kFanList)->firstChild->nextSibling->nextSibling->View());
+  EXPECT_EQ(heading(), u"CHA2 FAN");
+  EXPECT_EQ(EditorOf(16)->GetView()->GetVisible(), true);
+}
+
 TEST_F(FanPagePointerTest, EnterAnswersTheApplyAllPopupThatAClickOpenedWithItsOkButton) {
   ChooseFan(16);
   Activate(Node(kSilentButton));

@@ -1,6 +1,10 @@
+#include "strings/foyer/easy.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "boardtools/hardware/board_info.h"
 #include "engine/strings/strings.h"
@@ -31,6 +35,7 @@
 #include "postboot/boot/legacy_groups.h"
 #include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/controls/edit_box.h"
 #include "widgets/controls/line_graph.h"
 #include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
@@ -440,6 +445,8 @@ TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHi
   EXPECT_FALSE(Hint()->GetVisible());
 
   // The clock stands in the header and a click on it opens the date and time.
+  const Time time{2024, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0};
+  ASSERT_EQ(Runtime().SetTime(&time), EFI_SUCCESS);
   CView* clock = easyView(kCalendarNode);
   ASSERT_NE(clock, nullptr);
   EXPECT_LT(clock->ScreenY() + clock->GetHeight(), ScreenHeight() / 8);
@@ -451,6 +458,19 @@ TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHi
   firmware.RunFor(Milliseconds(200));
   firmware.tablet.Release(x, y);
   ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  // Its fields show the clock as a clock reads: two digits each, four for the year.
+  std::vector<String> fields;
+  const PopupDialog& popup = *PopupDialog::Innermost();
+  for (CView* view = popup.Panel()->GetFirstChild(); view != nullptr; view = view->GetNext()) {
+    // The content's keyboard stops, past the popup's own buttons, are its fields.
+    if (!view->GetFocusable() || view->GetOwner() == popup.Button(0) || view->GetOwner() == popup.Button(1)) continue;
+    fields.push_back(static_cast<const CEditBox*>(view->GetOwner())->Label()->Text());
+  }
+  ASSERT_EQ(fields.size(), 6u);
+  EXPECT_EQ(std::vector<String>(fields.begin(), fields.begin() + 5),
+            (std::vector<String>{u"03", u"04", u"2024", u"05", u"06"}));
+  EXPECT_EQ(fields[5].size(), 2u);
+  EXPECT_EQ(fields[5][0], u'0');
   firmware.Press(Key::Esc);
   firmware.RunFor(Milliseconds(200));
   EXPECT_TRUE(EasyPageShown());
@@ -778,6 +798,39 @@ TEST_F(EasyTest, TheMonitorShowsTheStoredBusClockUnlessThePlatformsHandOffForbid
               forbidden ? u"100.00 MHz" : u"100.05 MHz");
     Leave();
     (void)Boot().InstallConfigurationTable(&kHobListGuid, nullptr);
+  }
+}
+
+TEST_F(EasyTest, TheReadOutLabelsFitTheirBoxesAndEachTranslationStandsOnOneLine) {
+  for (const char* language : {"en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"}) {
+    SCOPED_TRACE(language);
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
+    Reboot();
+    Enter();
+    firmware.Press(Key::F7);
+    ASSERT_TRUE(EasyPageShown());
+    for (const StringId label : {str::kEasyCoreVoltage, str::kEasyBoardTemperature}) {
+      const String text = OwnText(label);
+      CLabel* shown = nullptr;
+      const std::function<void(CView*)> find = [&](CView* view) {
+        for (CView* child = view->GetFirstChild(); child != nullptr && shown == nullptr; child = child->GetNext()) {
+          CWidget* owner = child->GetOwner();
+          if (owner != nullptr && owner->IsKindOf(kLabelClass) && static_cast<CLabel*>(owner)->Text() == text) {
+            shown = static_cast<CLabel*>(owner);
+          }
+          find(child);
+        }
+      };
+      find(CurrentRun().easyPage->View());
+      ASSERT_NE(shown, nullptr) << ToAscii(text);
+      const CView& box = *shown->GetView();
+      const auto room = static_cast<float>(box.GetWidth() - 2 * shown->marginX - shown->rightInset - shown->leftIndent);
+      EXPECT_LE(shown->TextHeight(room, shown->WrapMode()), static_cast<float>(box.GetHeight())) << ToAscii(text);
+      // The English names stand as they are, and the longer one wraps at its space; each translation is short
+      // enough for one line.
+      if (std::string(language) != "en-US") EXPECT_LE(shown->MeasureWidth(), room) << ToAscii(text);
+    }
+    Leave();
   }
 }
 

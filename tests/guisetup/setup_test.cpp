@@ -230,6 +230,32 @@ TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusIn
   Leave();
 }
 
+TEST_F(SetupTest, ThePasswordRowSaysAtOnceThatAPasswordWasSetOrCleared) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(board::form::kSecurity)->pageNumber);
+  const auto shown = [] { return ShownValueOf(ValueOf(Row(u"Administrator Password"))).text; };
+  ASSERT_EQ(shown(), u"Not Installed");
+  // Set through its dialog: the new password and its confirmation.
+  Focus(Row(u"Administrator Password"));
+  firmware.Press(Key::Enter);
+  firmware.Type(u"open4me");
+  firmware.Press(Key::Enter);
+  firmware.Type(u"open4me");
+  firmware.Press(Key::Enter);
+  firmware.RunFor(Milliseconds(300));
+  EXPECT_EQ(shown(), u"Installed");
+  // Cleared: the current password with empty new ones, and the clearing confirmed.
+  Focus(Row(u"Administrator Password"));
+  firmware.Press(Key::Enter);
+  firmware.Type(u"open4me");
+  firmware.Press(Key::Enter, Key::Enter, Key::Enter);
+  firmware.RunFor(Milliseconds(300));
+  firmware.Press(Key::Enter);
+  firmware.RunFor(Milliseconds(300));
+  EXPECT_EQ(shown(), u"Not Installed");
+  Leave();
+}
+
 TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderOfDeviceKinds) {
   PutBootOptions({{1, 1, u"UEFI Disk"}});
   firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0});

@@ -158,6 +158,9 @@ void CEditBox::SetValue(std::optional<BoundValue> newValue) {
   if (!value) return;
   if (IsPassword()) ZeroAndFreeString(currentText_);
   currentText_ = FormatBoundValue(*value, valueType, displayFormat_).value_or(String());
+  if (IsNumber() && !currentText_.empty() && currentText_.size() < minimumDigits) {
+    currentText_.insert(0, minimumDigits - currentText_.size(), u'0');
+  }
   if (maximumLength_ != 0) {
     // Room for the longest entry from the start, so that typing never moves a password and leaves a copy behind.
     String buffer;

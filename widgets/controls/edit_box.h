@@ -55,6 +55,8 @@ class CEditBox : public CControl {
 
   char16_t maskCharacter = kDefaultMask;
   bool commitOnLeave = false;
+  // A number shown with fewer digits gets leading zeros up to this many ("09" for a clock's seconds).
+  uint8_t minimumDigits = 0;
   // A password field whose item takes the typed password on Enter, rather than moving on to the next field.
   bool reportPasswordOnEnter = false;
 
