@@ -19,10 +19,6 @@ namespace foyer {
 inline constexpr uint8_t kNoAnswer = 0xFF;
 uint8_t ShowEngineMessageBox(StringView title, StringView text, uint8_t buttonType);
 
-// Button sets of that box.
-inline constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
-inline constexpr uint8_t kYesNoButtons = ButtonsCode(PostButtons::kYesNo);
-
 // postboot: the information box of the POST protocol, which closes by itself after the timeout. False when no box
 // could be shown.
 bool ShowEngineInfoBox(StringView title, StringView text, size_t timeoutSeconds);

@@ -1,6 +1,7 @@
 #include "engine/values/callbacks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -41,9 +42,6 @@ constexpr uint32_t kRevisionPasswordGate = 0x20032;  // from here a password the
 constexpr Status kNotAvailableYet = static_cast<Status>(kStatusErrorBit | 0x20000000 | 2);
 
 constexpr size_t kTypedValueSize = 22;
-constexpr size_t kSizeFlagsOffset = 13;       // ONE_OF and NUMERIC
-constexpr size_t kContainerCountOffset = 13;  // ORDERED_LIST
-constexpr size_t kActionConfigOffset = 13;    // ACTION
 constexpr size_t kPasswordFieldCharacters = 20;
 
 namespace ifr_type {
@@ -85,7 +83,7 @@ std::optional<Question> DescribeQuestion(const ControlRecord& control) {
   Question question{opcode[0], GetQuestionStorageOffset(control), GetQuestionStorageWidth(opcode)};
   if (question.opcode == ifr_opcode::kOrderedList) {
     const auto type = GetOptionValueType(control);
-    question.width = type && opcode.size() > kContainerCountOffset ? type->width * opcode[kContainerCountOffset] : 0;
+    question.width = type ? type->width * FieldOf<uint8_t>(opcode, offsetof(IfrOrderedListOp, maxContainers)) : 0;
   }
   return question;
 }
@@ -102,7 +100,8 @@ std::optional<uint8_t> TypeFor(const Question& question, ByteSpan opcode, Engine
   switch (question.opcode) {
     case kOneOf:
     case kNumeric:
-      return opcode.size() > kSizeFlagsOffset ? std::optional<uint8_t>(opcode[kSizeFlagsOffset] & 3) : std::nullopt;
+      if (opcode.size() < sizeof(IfrNumericOp)) return std::nullopt;
+      return static_cast<uint8_t>(OpcodeFields<IfrNumericOp>(opcode).flags & 3);
     case kCheckbox: return ifr_type::kBoolean;
     case kPassword:
     case kString: return ifr_type::kString;
@@ -331,8 +330,9 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
     cleanup.text = TextForCallback(handle, text.text);
     StoreLittleEndian(MutableByteSpan(typed).first(2), cleanup.text);
   } else if (question->opcode == ifr_opcode::kAction) {
-    if (opcode.size() > kActionConfigOffset + 1)
-      CopyBytes(typed, opcode.subspan(kActionConfigOffset, sizeof(StringId)));
+    if (opcode.size() >= sizeof(IfrActionOp))
+      StoreLittleEndian(MutableByteSpan(typed).first(sizeof(StringId)),
+                        OpcodeFields<IfrActionOp>(opcode).questionConfig);
   } else if (question->opcode == ifr_opcode::kOrderedList) {
     value = buffer.data();
   } else if (readsValue) {
@@ -492,11 +492,11 @@ void CallAllPageCallbacks(EngineAction action) {
 }
 
 Status InvokeActionRefreshCallback(const ControlRecord& control, uint16_t questionId) {
-  constexpr size_t kPromptOffset = 2;
   const ByteSpan opcode = OpcodeOf(control);
-  if (opcode.size() < kPromptOffset + sizeof(StringId)) return EFI_UNSUPPORTED;
+  constexpr size_t kPrompt = offsetof(IfrStatementOp, statement.prompt);
+  if (opcode.size() < kPrompt + sizeof(StringId)) return EFI_UNSUPPORTED;
   uint8_t value[kTypedValueSize] = {};
-  CopyBytes(value, opcode.subspan(kPromptOffset, sizeof(StringId)));
+  StoreLittleEndian(MutableByteSpan(value).first(sizeof(StringId)), FieldOf<StringId>(opcode, kPrompt));
   const auto handle = reinterpret_cast<HiiHandle>(control.handle);
   const CallbackContextScope context(handle, control.variable);
   return CallConfigAccessCallback(handle, questionId, ifr_type::kAction, value, BrowserAction::Changing);

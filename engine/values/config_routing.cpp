@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/forms/ifr_walk.h"
 #include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
 #include "engine/values/form_updates.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr size_t kIfrTypeValueSize = 22;
 constexpr uint8_t kIfrTypeNumSize64 = 3;
 constexpr size_t kMaxNumberWidth = 8;
-
-// An ACTION opcode with its QuestionConfig string id.
-constexpr size_t kActionWithConfigLength = 15;
-constexpr size_t kActionConfigOffset = 13;
 
 constexpr StringView kValueKey = u"&VALUE=";
 
@@ -245,8 +242,8 @@ Status RouteVarStoreData(const VariableRecord& variable, ByteSpan data, uint32_t
 Status ApplyActionConfigString(const ControlRecord& control) {
   const uint8_t* opcode = control.Opcode();
   if (opcode == nullptr) return EFI_UNSUPPORTED;
-  if ((opcode[1] & 0x7F) != kActionWithConfigLength) return EFI_SUCCESS;
-  const StringId id = static_cast<StringId>(opcode[kActionConfigOffset] | opcode[kActionConfigOffset + 1] << 8);
+  if ((opcode[1] & 0x7F) != sizeof(IfrActionOp)) return EFI_SUCCESS;
+  const StringId id = OpcodeFields<IfrActionOp>(OpcodeOf(control)).questionConfig;
   if (id == 0 || id == kInvalidStringId) return EFI_SUCCESS;
   const String configuration = GetHiiString(HandleOf(control.handle), id).ValueOr({});
   if (configuration.empty()) return EFI_SUCCESS;

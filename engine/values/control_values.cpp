@@ -1,5 +1,7 @@
 #include "engine/values/control_values.h"
 
+#include <cstddef>
+
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/values/callbacks.h"
@@ -13,7 +15,7 @@ namespace foyer {
 namespace {
 
 constexpr uint8_t kStorageMask = 0x30, kStorageClock = 0x10, kStorageAlarm = 0x20, kStorageNone = 0x30;
-constexpr size_t kQuestionIdOffset = 6;
+constexpr size_t kQuestionId = offsetof(IfrQuestionOp, question.questionId);
 constexpr uint8_t kLastMonth = 12, kLastDay = 31, kLastHour = 23, kLastMinute = 59;
 
 // Questions that are setup passwords although they are kept elsewhere; this board has none.
@@ -44,8 +46,8 @@ uint8_t Within(uint8_t given, uint8_t current, uint8_t last, uint8_t fallback) {
 
 bool IsSetupPasswordControl(const ControlRecord& control) {
   const ByteSpan opcode = OpcodeOf(control);
-  if (opcode.size() > kQuestionIdOffset + 1) {
-    const auto questionId = static_cast<uint16_t>(LoadLittleEndian(opcode.subspan(kQuestionIdOffset, 2)));
+  if (opcode.size() >= kQuestionId + sizeof(uint16_t)) {
+    const auto questionId = FieldOf<uint16_t>(opcode, kQuestionId);
     Guid formSet{};
     if (const FormSetGuidEntry* entry =
             Forms().formSets.Present() ? Forms().formSets.Entry(control.formSetIndex) : nullptr)
@@ -124,9 +126,7 @@ Status GetControlPosition(uint16_t pageNumber, uint16_t questionId, uint32_t& po
     const ControlRecord* control = Forms().controls.At(page->ControlOffset(i));
     if (control == nullptr || IsCheckControl(control->Type())) continue;
     const ByteSpan opcode = OpcodeOf(*control);
-    const uint16_t id = QuestionOpcode(*control) != 0 && opcode.size() > kQuestionIdOffset + 1
-                            ? static_cast<uint16_t>(LoadLittleEndian(opcode.subspan(kQuestionIdOffset, 2)))
-                            : 0;
+    const uint16_t id = QuestionOpcode(*control) != 0 ? FieldOf<uint16_t>(opcode, kQuestionId) : 0;
     if (id == questionId) {
       position = counted;
       return EFI_SUCCESS;

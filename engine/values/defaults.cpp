@@ -1,6 +1,7 @@
 #include "engine/values/defaults.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/expressions/conditions.h"
 #include "engine/expressions/expression.h"
@@ -131,10 +132,10 @@ bool SkipsDefaults(const ControlRecord& control) {
 
 // A question that a configuration kept over a firmware update names in a keyword language keeps its text.
 bool IsPreserved(const ControlRecord& control, bool configPreserved) {
-  constexpr size_t kPromptOffset = 2;
+  constexpr size_t kPrompt = offsetof(IfrStatementOp, statement.prompt);
   const ByteSpan opcode = OpcodeOf(control);
-  if (!configPreserved || opcode.size() < kPromptOffset + sizeof(StringId)) return false;
-  const auto prompt = static_cast<StringId>(LoadLittleEndian(opcode.subspan(kPromptOffset, sizeof(StringId))));
+  if (!configPreserved || opcode.size() < kPrompt + sizeof(StringId)) return false;
+  const auto prompt = FieldOf<StringId>(opcode, kPrompt);
   return Succeeded(FindKeywordDefault(reinterpret_cast<HiiHandle>(control.handle), prompt));
 }
 

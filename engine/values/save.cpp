@@ -1,8 +1,10 @@
 #include "engine/values/save.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/expressions/conditions.h"
+#include "engine/forms/ifr_walk.h"
 #include "engine/forms/questions.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
@@ -25,8 +27,7 @@ constexpr SetupConfirmation kLoadPrevious{str::kLoadPreviousTitle, str::kLoadPre
 constexpr SetupConfirmation kQuitWithoutSaving{str::kExitTitle, str::kQuitWithoutSavingText};
 
 constexpr uint8_t kYes = 0;
-constexpr size_t kContainerCountOffset = 13;  // of an ORDERED_LIST opcode
-constexpr size_t kExpressionValueRoom = 22;   // an IFR typed value
+constexpr size_t kExpressionValueRoom = 22;  // an IFR typed value
 
 // Variables whose defaults are never loaded: the language, the user defaults, the drive-security page, the counts
 // and the driver-health state.
@@ -141,8 +142,9 @@ std::optional<uint32_t> DefaultWidth(const ControlRecord& control) {
   const ByteSpan opcode = OpcodeOf(control);
   if (control.Is(ControlType::OrderedList)) {
     const auto type = GetOptionValueType(control);
-    if (!type || opcode.size() <= kContainerCountOffset) return std::nullopt;
-    return uint32_t{type->width} * opcode[kContainerCountOffset];
+    constexpr size_t kContainers = offsetof(IfrOrderedListOp, maxContainers);
+    if (!type || opcode.size() <= kContainers) return std::nullopt;
+    return uint32_t{type->width} * FieldOf<uint8_t>(opcode, kContainers);
   }
   return GetQuestionStorageWidth(opcode);
 }

@@ -21,6 +21,9 @@ enum class PostButtons : uint8_t {
   kCustomNoEscape = 6,  // as kCustom; Esc is ignored when the whole type is this
 };
 constexpr uint8_t ButtonsCode(PostButtons buttons) { return static_cast<uint8_t>(buttons); }
+inline constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
+inline constexpr uint8_t kOkCancelButtons = ButtonsCode(PostButtons::kOkCancel);
+inline constexpr uint8_t kYesNoButtons = ButtonsCode(PostButtons::kYesNo);
 
 // One error that the platform collected during POST.
 struct PostErrorRecord {

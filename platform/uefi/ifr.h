@@ -323,6 +323,14 @@ struct [[gnu::packed]] IfrOrderedListOp {
 };
 static_assert(sizeof(IfrOrderedListOp) == 15);
 
+// An ACTION that carries a configuration string: its id follows the question header.
+struct [[gnu::packed]] IfrActionOp {
+  IfrOpHeader header;
+  IfrQuestionHeader question;
+  StringId questionConfig;
+};
+static_assert(sizeof(IfrActionOp) == 15);
+
 // A ONE_OF_OPTION: its text, flags and value type; the value follows, as wide as its type.
 struct [[gnu::packed]] IfrOneOfOptionOp {
   IfrOpHeader header;

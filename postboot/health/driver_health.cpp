@@ -28,7 +28,6 @@ namespace {
 constexpr VariableName kControllerCount{u"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid};
 constexpr VariableName kDriverCount{u"DriverHealthCount", "7459A7D4-6533-4480-BBA7-79E25A4443C9"_guid};
 constexpr uint32_t kByDriver = 0x10, kByChildController = 0x08;
-constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk), kOkCancelButtons = ButtonsCode(PostButtons::kOkCancel);
 constexpr uint8_t kFirstButton = 0;
 constexpr size_t kHandleTextCharacters = 60;
 constexpr size_t kControllerTextCharacters = 100;

@@ -1,6 +1,7 @@
 #include "textui/browser/ordered_list_control.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
@@ -23,15 +24,13 @@ namespace foyer {
 namespace {
 
 constexpr uint8_t kGreyForeground = 0x08;
-constexpr size_t kContainerCountOffset = 13;
 constexpr size_t kListWidening = 5;
 constexpr uint16_t kOrderEntryWidth = 2;
 
 OrderedListCtrl* AsOrderedList(Object* object) { return static_cast<OrderedListCtrl*>(object); }
 
 size_t ContainerCount(const Control& control) {
-  const ByteSpan statement = OpcodeOf(control.record);
-  return statement.size() > kContainerCountOffset ? statement[kContainerCountOffset] : 0;
+  return FieldOf<uint8_t>(OpcodeOf(control.record), offsetof(IfrOrderedListOp, maxContainers));
 }
 
 size_t ValueSize(const Control& control) {

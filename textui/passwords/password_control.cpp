@@ -25,8 +25,6 @@ constexpr uint8_t kGreyForeground = 0x08;
 constexpr uint32_t kFirmwareWithUnavailableAnswer = 0x20032;
 constexpr Status kNotAvailableYet = static_cast<Status>(0xA000000000000002);
 constexpr Guid kPasswordAbandonedGroup = "5B5D1D38-1FA9-433B-97D6-F82677AB3FE4"_guid;
-constexpr uint8_t kOkButtons = static_cast<uint8_t>(ButtonType::kOk);
-constexpr uint8_t kYesNoButtons = static_cast<uint8_t>(ButtonType::kYesNo);
 
 bool IsSetupPasswordControl(const Control& control) { return control.record.variable == kPasswordVariable; }
 bool IsInteractive(const Control& control) { return (control.record.flags & control_flag::kCallback) != 0; }
@@ -57,7 +55,7 @@ void ShowMessage(StringId title, StringId text, uint8_t buttons, uint8_t* answer
   if (answer != nullptr) *answer = chosen;
 }
 
-void InvalidPassword() { ShowMessage(str::kErrorTitle, str::kInvalidPassword, kOkButtons); }
+void InvalidPassword() { ShowMessage(str::kErrorTitle, str::kInvalidPassword, kOkButton); }
 
 // The three texts of one change, wiped on every way out.
 struct ChangeTexts {
@@ -260,7 +258,7 @@ Status PasswordCtrlChangePassword(PasswordCtrl* control) {
       break;
     }
     if (length < minimum || length > maximum) {
-      ShowMessage(str::kErrorTitle, str::kInvalidInputRange, kOkButtons);
+      ShowMessage(str::kErrorTitle, str::kInvalidInputRange, kOkButton);
       return EFI_SUCCESS;
     }
     if (length == 0 && !interactive && !driveSecurity) {

@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint32_t kFillColor = 0x33FFFFFF;
 constexpr float kTextSize = 20;
-constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kRefusedSpace = 0x2000;
 

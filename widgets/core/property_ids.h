@@ -58,7 +58,10 @@ enum PropertyId : uint32_t {
   kPropStateImageId4 = 375,
   kPropStateImageId5 = 376,
   kPropStateImageGuid6 = 377,  // 377 to 381: packages of the state images kept for the derived classes
-  kPropStateImageId6 = 382,    // 382 to 386: their ids; a clock's button shows 382
+  kPropStateImageGuid8 = 379,
+  kPropStateImageGuid10 = 381,
+  kPropStateImageId6 = 382,  // 382 to 386: their ids; a clock's button shows 382
+  kPropStateImageId10 = 386,
   kPropFill = 393,
   kPropBorder = 394,
   kPropShadow = 395,
@@ -153,6 +156,10 @@ enum PropertyId : uint32_t {
   kPropSecondNeedle = 516,
   kPropStartAngle = 517,
   kPropEndAngle = 518,
+  kPropGaugeSparePackage = 559,  // 559 to 561 packages and 562 to 564 ids, accepted and not shown
+  kPropGaugeSparePackageLast = 561,
+  kPropGaugeSpareId = 562,
+  kPropGaugeSpareIdLast = 564,
 
   // CDatePicker: the spin buttons (increase, decrease) and the set and cancel buttons, each normal, hovered and
   // focused: image files, packages and packaged ids.
@@ -199,7 +206,9 @@ enum PropertyId : uint32_t {
   // from 539 in the order normal, disabled, hovered, focused, hovered and focused; packaged ids 549 to 558.
   kPropSwitchTexts = 398,
   kPropSwitchFiles = 501,
+  kPropSwitchFilesLast = 510,
   kPropSwitchPackages = 539,
+  kPropSwitchPackagesLast = 548,
   kPropSwitchNormalOn = 549,
   kPropSwitchNormalOff = 550,
   kPropSwitchDisabledOn = 551,
@@ -210,6 +219,11 @@ enum PropertyId : uint32_t {
   kPropSwitchHoveredOff = 556,
   kPropSwitchFocusedOn = 557,
   kPropSwitchFocusedOff = 558,
+
+  // Kept by the property store with their sizes and scaling, though no class reads them.
+  kPropSparePointer = 356,  // 356 to 360: pointers
+  kPropSpareWidth = 537,
+  kPropSpareHeight = 538,
 };
 
 }  // namespace foyer
