@@ -8,8 +8,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kStaticTextType = 1001;
-
 class CStaticText : public CControl {
  public:
   static constexpr int32_t kTextSize = 20;
