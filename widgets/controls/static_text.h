@@ -10,7 +10,6 @@ namespace foyer {
 
 class CStaticText : public CControl {
  public:
-  static constexpr int32_t kTextSize = 20;
   static constexpr int32_t kLabelWidth = 300;
 
   explicit CStaticText(CView* parent);
