@@ -243,7 +243,7 @@ GuiNode* Cell(GuiNode* row, uint32_t object, StringId text, uint32_t number) {
   auto payload = std::make_unique<GuiItemPayload>();
   payload->text = text;
   payload->number = number;
-  payload->handlers[kFirstHandler] = &OnSecureEraseRowSelected;
+  payload->handlers[kOnValue] = &OnSecureEraseRowSelected;
   GuiNode* cell = NewNode(row, NewCustomItem(item_kind::kPopupText, std::move(payload)));
   cell->kind = kListItemNode;
   cell->valueType = kValueText;
@@ -410,7 +410,7 @@ void BuildSecureErasePage() {
       BuildTreeFromTemplates({.templates = kTemplates, .properties = kPageTable, .kinds = kKinds});
   if (tree == nullptr) return;
   tree->hasCallback = true;
-  tree->item->Payload().handlers[kSecondHandler] = &OnPageKey;
+  tree->item->Payload().handlers[kOnPageEvent] = &OnPageKey;
   if (GuiNode* list = NodeFindByObjectId(tree.get(), kListObject)) BuildSecureEraseRows(list);
   run.secureErasePage = run.Keep(std::move(tree));
 }

@@ -886,8 +886,8 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
   std::unique_ptr<GuiNode> root = BuildTreeFromTemplates({.templates = kPage, .properties = kTable, .kinds = kKinds});
   if (root == nullptr) return nullptr;
   root->hasCallback = true;
-  root->item->Payload().handlers[kSecondHandler] = &CloseAiroPage;
-  root->item->Payload().handlers[kThirdHandler] = &TickFanPage;
+  root->item->Payload().handlers[kOnPageEvent] = &CloseAiroPage;
+  root->item->Payload().handlers[kOnPageTick] = &TickFanPage;
   for (const ProfileButton& button : kProfileButtons) {
     if (GuiNode* node = NodeFindByObjectId(root.get(), button.object)) node->item->Payload().number = button.profile;
   }
@@ -899,7 +899,7 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
     auto payload = std::make_unique<GuiItemPayload>();
     payload->text = fan.name;
     payload->number = fan.fanId;
-    payload->handlers[kThirdHandler] = &OnFanRowEvent;
+    payload->handlers[kOnActivate] = &OnFanRowEvent;
     GuiNode* row = NewNode(list, NewCustomItem(item_kind::kFanRow, std::move(payload)));
     NodeAppendChild(list, row);
     row->kind = kValueButtonNode;
@@ -915,7 +915,7 @@ std::unique_ptr<GuiNode> BuildAiroPage() {
     auto payload = std::make_unique<GuiItemPayload>();
     payload->text = fan.name;
     payload->number = fan.fanId;
-    payload->handlers[kFirstHandler] = &OnFanCurveReleased;
+    payload->handlers[kOnValue] = &OnFanCurveReleased;
     GuiNode* editor = NewNode(area, NewCustomItem(item_kind::kFanCurve, std::move(payload)));
     NodeAppendChild(area, editor);
     editor->kind = kFanCurveNode;

@@ -54,13 +54,14 @@ inline constexpr uint32_t kNoValue = 65559;
 inline constexpr uint32_t kPagePath = 65560;
 inline constexpr uint32_t kMonitorPanel = 65561;
 inline constexpr uint32_t kEasyPanel = 65562;
-inline constexpr uint32_t kEscapeRoot = 65563;  // a page that Esc leaves: its second handler closes it, its third ticks
+inline constexpr uint32_t kEscapeRoot =
+    65563;  // a page that Esc leaves: its page-event handler closes it, its page-tick handler ticks
 inline constexpr uint32_t kSelectionList = 65566;      // the selection popup's list
 inline constexpr uint32_t kSelectionEditText = 65567;  // its value text goes into the selection popup's edit buffer
 inline constexpr uint32_t kPlainText = 65574;
-inline constexpr uint32_t kFanRow = 65575;  // its third handler hears focus, loss of focus and activation
+inline constexpr uint32_t kFanRow = 65575;  // its activate handler hears focus, loss of focus and activation
 inline constexpr uint32_t kHeaderButton = 65576;
-inline constexpr uint32_t kEditBoxList = 65577;  // Esc gives its second handler -2
+inline constexpr uint32_t kEditBoxList = 65577;  // Esc gives its entry handler -2
 inline constexpr uint32_t kEditBoxPart = 65578;
 inline constexpr uint32_t kPopupText = 65584;
 inline constexpr uint32_t kFrontPanelList = 65585;   // the front panel's reorder list
@@ -96,16 +97,16 @@ inline constexpr uint32_t kEscapePopupRoot = 65856;
 inline constexpr uint32_t kSharedItem = 65857;  // FreeNodeTree leaves it alone
 inline constexpr uint32_t kSelectionRoot = 65888;
 inline constexpr uint32_t kQuestionButton = 0x40001;
-// A tree node or row of favourites: the payload's record is the question, and its second handler takes the
+// A tree node or row of favourites: the payload's record is the question, and its entry handler takes the
 // widget's action.
 inline constexpr uint32_t kQuestionEntry = 266241;
 inline constexpr uint32_t kEasyCombo = 266242;
 inline constexpr uint32_t kEasySwitch = 266244;
-// An item whose widget ticks on a timer of its own: each tick runs the payload's second handler.
+// An item whose widget ticks on a timer of its own: each tick runs the payload's tick handler.
 inline constexpr uint32_t kTickingItem = 65670;
 inline constexpr uint32_t kSearchQuery = 65611;
 inline constexpr uint32_t kFanModeSwitch = 266243;
-// Roots of the board tools' pages: the payload's second handler takes the keys that no widget of the page took,
+// Roots of the board tools' pages: the payload's page-event handler takes the keys that no widget of the page took,
 // with the key record as its value, and answers 1 when it used the key.
 inline constexpr uint32_t kSecureEraseRoot = 266246;
 inline constexpr uint32_t kProfileRoot = 266247;
@@ -117,9 +118,23 @@ inline constexpr uint32_t kSelectionListElement = 21;
 // Handlers of custom items take the item and a value where the kind has one, and return 0.
 using ItemHandler = int64_t (*)(GuiItem* item, const void* value);
 
-// The payload's handler slots. Templates put their callback in the first (the edit box in the third); what each
-// slot serves is given by the item kind, in the tables of item_events.cpp.
-enum HandlerSlot : size_t { kFirstHandler, kSecondHandler, kThirdHandler, kHandlerSlots };
+// The payload's handler slots, named by what a slot serves; which names apply is given by the item kind, in the
+// tables of item_events.cpp. Templates put their callback in the value slot (the edit box in the activate slot).
+enum HandlerSlot : size_t {
+  // The screen's handler of a row's value or choice: most kinds, the boot-now entry, a template's callback.
+  kOnValue = 0,
+  // The value of a selection list, an edit box's parts and a question entry.
+  kOnEntry = 1,
+  // A page root's handler: the page closing on Escape, or the keys that no widget of a board tool's page took.
+  kOnPageEvent = 1,
+  // An item that ticks on a timer of its own.
+  kOnTick = 1,
+  // Rows and tabs activated without a value, a date or time field that changed, a fan row's focus coming and going.
+  kOnActivate = 2,
+  // A page root's refresh tick.
+  kOnPageTick = 2,
+  kHandlerSlots = 3,
+};
 
 // The payload of a custom item. Builders fill the fields their items use; which handler slot serves which event is
 // given by the item kind (item_events.h).

@@ -286,33 +286,33 @@ void WriteQuestion(GuiItem* item, const void* value) {
 ItemHandler HandlerOf(const GuiItem& item, HandlerSlot slot) {
   const auto& handlers = item.payload->handlers;
   if (handlers[slot] != nullptr) return handlers[slot];
-  for (const ItemHandler handler : {handlers[kFirstHandler], handlers[kThirdHandler], handlers[kSecondHandler]}) {
+  for (const ItemHandler handler : {handlers[kOnValue], handlers[kOnActivate], handlers[kOnEntry]}) {
     if (handler != nullptr) return handler;
   }
   return nullptr;
 }
 
 // Which handler event 9 runs on a custom item of a kind, and whether the value goes with it. Kinds that are not
-// listed, and have no step of their own below, run the first handler with the value.
+// listed, and have no step of their own below, run the value handler with the value.
 struct Activation {
   uint32_t first, last;  // a range of kinds
   HandlerSlot slot;
   bool withValue;
 };
 constexpr Activation kActivations[] = {
-    {item_kind::kBootPriorityRow, item_kind::kBootPriorityRow, kThirdHandler, false},
-    {item_kind::kActionRow, item_kind::kMenuTab, kThirdHandler, false},
-    {item_kind::kFirstActionRow, item_kind::kLastActionRow, kThirdHandler, false},
-    {item_kind::kActivatable, item_kind::kActivatable, kThirdHandler, false},
-    {item_kind::kPagePath, item_kind::kPagePath, kThirdHandler, false},
-    {item_kind::kPlainText, item_kind::kPlainText, kThirdHandler, false},
-    {item_kind::kFanCurve, item_kind::kFanCurve, kThirdHandler, false},
-    {item_kind::kSelectionList, item_kind::kSelectionList, kSecondHandler, true},
-    {item_kind::kEditBoxList, item_kind::kEditBoxPart, kSecondHandler, true},
-    {item_kind::kQuestionEntry, item_kind::kQuestionEntry, kSecondHandler, true},
-    {item_kind::kSelectionEditText, item_kind::kSelectionEditText, kThirdHandler, true},
-    {item_kind::kFanRow, item_kind::kHeaderButton, kThirdHandler, true},
-    {item_kind::kSearchQuery, item_kind::kSearchQuery, kThirdHandler, true},
+    {item_kind::kBootPriorityRow, item_kind::kBootPriorityRow, kOnActivate, false},
+    {item_kind::kActionRow, item_kind::kMenuTab, kOnActivate, false},
+    {item_kind::kFirstActionRow, item_kind::kLastActionRow, kOnActivate, false},
+    {item_kind::kActivatable, item_kind::kActivatable, kOnActivate, false},
+    {item_kind::kPagePath, item_kind::kPagePath, kOnActivate, false},
+    {item_kind::kPlainText, item_kind::kPlainText, kOnActivate, false},
+    {item_kind::kFanCurve, item_kind::kFanCurve, kOnActivate, false},
+    {item_kind::kSelectionList, item_kind::kSelectionList, kOnEntry, true},
+    {item_kind::kEditBoxList, item_kind::kEditBoxPart, kOnEntry, true},
+    {item_kind::kQuestionEntry, item_kind::kQuestionEntry, kOnEntry, true},
+    {item_kind::kSelectionEditText, item_kind::kSelectionEditText, kOnActivate, true},
+    {item_kind::kFanRow, item_kind::kHeaderButton, kOnActivate, true},
+    {item_kind::kSearchQuery, item_kind::kSearchQuery, kOnActivate, true},
 };
 
 const Activation* ActivationOf(uint32_t kind) {
@@ -348,7 +348,7 @@ int64_t RunCustom(GuiItem* item, const void* value) {
       SetDateTimeField(*static_cast<Time*>(payload.record),
                        static_cast<DateTimeField>(kind - item_kind::kFirstDateTimeField), typed);
     }
-    return call(kThirdHandler, nullptr);
+    return call(kOnActivate, nullptr);
   }
   if (kind >= item_kind::kFirstAddressOctet && kind <= item_kind::kLastAddressOctet) {
     constexpr uint32_t kFirstOctetMost = 223, kOctetMost = 255;
@@ -360,11 +360,11 @@ int64_t RunCustom(GuiItem* item, const void* value) {
   }
   if (kind == item_kind::kBootNowEntry) {
     BootNowFromSetup(static_cast<uint16_t>(payload.number));
-    return call(kFirstHandler, nullptr);
+    return call(kOnValue, nullptr);
   }
   // The front panel's order, the boot-order list, the easy page's settings and the rest: the screen's own handler
   // takes the value.
-  return call(kFirstHandler, value);
+  return call(kOnValue, value);
 }
 
 ItemHandler HandlerOf(const GuiItem* item, HandlerSlot slot) {
@@ -385,7 +385,7 @@ void Back(GuiItem* item) {
   }
   if (GuiNode* shown = run.shownPage;
       shown != nullptr && HasItem(*shown) && shown->item->kind == item_kind::kEscapeRoot) {
-    if (const ItemHandler close = HandlerOf(shown->item, kSecondHandler)) close(shown->item, nullptr);
+    if (const ItemHandler close = HandlerOf(shown->item, kOnPageEvent)) close(shown->item, nullptr);
     return;
   }
   (void)item;
@@ -431,7 +431,7 @@ bool RunToolPageKey() {
   GuiNode* page = CurrentRun().shownPage;
   if (page == nullptr || !HasItem(*page) || page->item->payload == nullptr) return false;
   if (page->item->kind != item_kind::kSecureEraseRoot && page->item->kind != item_kind::kProfileRoot) return false;
-  const ItemHandler handler = page->item->payload->handlers[kSecondHandler];
+  const ItemHandler handler = page->item->payload->handlers[kOnPageEvent];
   const KeyRecord key = CApplication::Instance().LastKey();
   return handler != nullptr && handler(page->item, &key) != 0;
 }
@@ -481,7 +481,7 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
     case kEventFocusGained:
     case kEventFocusLost:
       if (item != nullptr && item->kind == item_kind::kFanRow) {
-        if (const ItemHandler handler = HandlerOf(item, kThirdHandler)) handler(item, value);
+        if (const ItemHandler handler = HandlerOf(item, kOnActivate)) handler(item, value);
       }
       return 0;
     case kEventPointerEntered:
@@ -513,12 +513,12 @@ int64_t GuiOnItemEvent(void* bound, const ControlEvent& event, const void* value
       if (item == nullptr) return 0;
       if (item->kind == item_kind::kMonitorPanel) return TickMonitorPanel(item, value);
       if (item->kind == item_kind::kTickingItem) {
-        return item->payload != nullptr && item->payload->handlers[kSecondHandler] != nullptr
-                   ? item->payload->handlers[kSecondHandler](item, value)
+        return item->payload != nullptr && item->payload->handlers[kOnTick] != nullptr
+                   ? item->payload->handlers[kOnTick](item, value)
                    : 0;
       }
       if (item->kind == item_kind::kEscapeRoot) {
-        if (const ItemHandler tick = HandlerOf(item, kThirdHandler)) tick(item, value);
+        if (const ItemHandler tick = HandlerOf(item, kOnPageTick)) tick(item, value);
         return 0;
       }
       GuiRun& run = CurrentRun();

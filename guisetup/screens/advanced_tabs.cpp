@@ -40,7 +40,7 @@ void BuildMenuTabs(GuiNode* page) {
     payload->pageNumber = record.pageNumber;
     payload->parentPage = record.parentPage;
     payload->number = record.pageNumber;
-    payload->handlers[kThirdHandler] = handler;
+    payload->handlers[kOnActivate] = handler;
     if (const FormSetGuidEntry* entry = Forms().formSets.Entry(record.formSetIndex)) payload->formSet = entry->guid;
     GuiNode* tab =
         Child(bar, kValueButtonNode, object::kMenuTab, NewCustomItem(item_kind::kMenuTab, std::move(payload)));

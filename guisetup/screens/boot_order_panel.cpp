@@ -237,7 +237,7 @@ void BuildBootOrderPanel() {
   GuiNode* list = NodeFindByObjectId(run.popups.bootOrderPanel, kListObject);
   if (list != nullptr) {
     list->item->Payload().valueOf = &BootListValue;
-    list->item->Payload().handlers[kFirstHandler] = &TakeBootOrder;
+    list->item->Payload().handlers[kOnValue] = &TakeBootOrder;
     list->hasCallback = true;
   }
   BuildBootOrderRows();

@@ -1102,7 +1102,7 @@ void BuildEasyPage() {
   }
   state.graphText = SummaryText(kCpuTemperatureText).value_or(String());
   if (GuiNode* graph = Find(kGraphElement); graph != nullptr && HasItem(*graph)) {
-    graph->item->Payload().handlers[kSecondHandler] = &TickEasyPage;
+    graph->item->Payload().handlers[kOnTick] = &TickEasyPage;
     graph->hasCallback = true;
   }
   BuildEasyFanRows();

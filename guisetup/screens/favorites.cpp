@@ -227,7 +227,7 @@ GuiNode* AddQuestionEntry(GuiNode* parent, int32_t kind, uint32_t object, const 
   payload.page = &page;
   payload.pageNumber = page.pageNumber;
   payload.formId = page.formId;
-  payload.handlers[kSecondHandler] = handler;
+  payload.handlers[kOnEntry] = handler;
   payload.valueOf = &EntryText;
   node->valueType = kValueText;
   node->hasCallback = true;
@@ -380,7 +380,7 @@ void ShowHelpOf(const GuiItem* item) {
 
 bool IsTreeNodeItem(const GuiItem* item) {
   return item != nullptr && item->kind == item_kind::kQuestionEntry && item->payload != nullptr &&
-         item->payload->handlers[kSecondHandler] == &OnTreeMapItemEvent;
+         item->payload->handlers[kOnEntry] == &OnTreeMapItemEvent;
 }
 
 // The help follows the focused tree node.
@@ -504,8 +504,8 @@ int64_t PageDownTreeMap(GuiItem*, const void*) {
 
 void BuildTreeMapPage() {
   auto rootPayload = std::make_unique<GuiItemPayload>();
-  rootPayload->handlers[kSecondHandler] = &OnTreeMapPageEvent;
-  rootPayload->handlers[kThirdHandler] = &OnTreeMapTick;
+  rootPayload->handlers[kOnPageEvent] = &OnTreeMapPageEvent;
+  rootPayload->handlers[kOnPageTick] = &OnTreeMapTick;
   auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot, std::move(rootPayload)));
   root->kind = kPageNode;
   root->objectId = kRootObject;
@@ -547,7 +547,7 @@ void BuildTreeMapPage() {
     payload.formId = record->formId;
     payload.pageNumber = record->pageNumber;
     payload.number = record->pageNumber;
-    payload.handlers[kThirdHandler] = &OnTreeMapTabSelected;
+    payload.handlers[kOnActivate] = &OnTreeMapTabSelected;
     tab->valueType = kValueText;
     tab->hasCallback = true;
   }

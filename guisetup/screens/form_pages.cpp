@@ -90,7 +90,7 @@ GuiNode* BuildFormPage(uint16_t number) {
     payload->pageNumber = number;
     payload->formId = record->formId;
     payload->parentPage = record->parentPage;
-    payload->handlers[kThirdHandler] = &OnBackButton;
+    payload->handlers[kOnActivate] = &OnBackButton;
     GuiNode* button =
         Child(back, kValueButtonNode, object::kBackButton, NewCustomItem(item_kind::kPagePath, std::move(payload)));
     button->valueType = kValueText;

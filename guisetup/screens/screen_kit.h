@@ -52,7 +52,7 @@ inline GuiNode* AddCustomNode(GuiNode* parent, int32_t kind, uint32_t object, ui
                               ItemHandler handler = nullptr) {
   auto payload = std::make_unique<GuiItemPayload>();
   payload->text = text;
-  payload->handlers[kFirstHandler] = handler;
+  payload->handlers[kOnValue] = handler;
   GuiNode* node = NewNode(parent, NewCustomItem(itemKind, std::move(payload)));
   NodeAppendChild(parent, node);
   node->kind = kind;

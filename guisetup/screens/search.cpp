@@ -277,7 +277,7 @@ void ShowSearchNotFound() {
 
 void BuildSearchPopup() {
   auto rootPayload = std::make_unique<GuiItemPayload>();
-  rootPayload->handlers[kSecondHandler] = &OnSearchPopupEvent;
+  rootPayload->handlers[kOnPageEvent] = &OnSearchPopupEvent;
   auto root = NewRootNode(NewCustomItem(item_kind::kEscapeRoot, std::move(rootPayload)));
   root->kind = kPageNode;
   root->objectId = kRootObject;

@@ -19,6 +19,17 @@ inline constexpr gfx::Color kAccent = 0xFFF2B700;      // the focus mark, the ch
 inline constexpr gfx::Color kAlarm = 0xFFFF5A5F;       // readings out of range, destructive actions
 inline constexpr gfx::Color kMenuTitle = 0xFFF08040;   // the title of the boot-order panel and of the boot menu
 
+// The toolkit's controls.
+inline constexpr gfx::Color kControlText = 0xFF404040;  // a control's value and label, a dial's minor ticks and numbers
+inline constexpr gfx::Color kControlLight = 0xFFFFFFFF;  // a control's frame and box, text on a dark fill
+inline constexpr gfx::Color kControlFill = 0x33FFFFFF;   // the veil inside a control's box, the band of a hovered row
+inline constexpr gfx::Color kControlFillDisabled = 0x0CFFFFFF;
+inline constexpr gfx::Color kControlFocusBand = 0x55FFFFFF;  // behind the focused node of a tree
+inline constexpr gfx::Color kControlDark = 0xFF000000;       // behind the rows of an open drop-down, a tooltip's text
+inline constexpr gfx::Color kMeter = 0xFFF08040;             // the bar of a numeric bar, the frame of the applet window
+inline constexpr gfx::Color kDialMajor = 0xFFD06515;         // a dial's major ticks
+inline constexpr gfx::Color kAppletPicture = 0xFFEFEFEF;     // behind the applet window's picture
+
 // What dims the page under a dialog.
 inline constexpr gfx::Color kDim = 0xB012161C;
 
@@ -28,6 +39,9 @@ inline constexpr float kBody = 14;
 inline constexpr float kSubheading = 16;  // a panel's title within a page
 inline constexpr float kHeading = 18;
 inline constexpr float kTitle = 24;
+inline constexpr float kControlValue = 20;  // the value and label inside a control, a tree node's title
+inline constexpr float kDialNumber = 10;    // the numbers around a dial
+inline constexpr float kImageCaption = 9;   // the text over a picture that gives no size of its own
 
 // The layout grid in pixels.
 inline constexpr float kGrid = 8;

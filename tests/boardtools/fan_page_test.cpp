@@ -268,8 +268,7 @@ TEST_F(FanPagePointerTest, DraggingAPointShowsItsReadingInATipOfAtLeast140By25Un
 // The node whose item opens the fan page, anywhere below `node`.
 GuiNode* FindAiroEntry(GuiNode* node) {
   for (; node != nullptr; node = node->nextSibling) {
-    if (HasItem(*node) && node->item->payload != nullptr &&
-        node->item->Payload().handlers[kFirstHandler] == &OpenAiroPage)
+    if (HasItem(*node) && node->item->payload != nullptr && node->item->Payload().handlers[kOnValue] == &OpenAiroPage)
       return node;
     if (GuiNode* found = FindAiroEntry(node->firstChild)) return found;
   }

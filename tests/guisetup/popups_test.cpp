@@ -140,7 +140,7 @@ TEST(ItemEventsTest, TypedFieldsOfCustomItemsAreBroughtIntoRangeBeforeTheirHandl
     Time value = start;
     auto payload = std::make_unique<GuiItemPayload>();
     payload->record = &value;
-    payload->handlers[kThirdHandler] = [](GuiItem*, const void*) -> int64_t { return ++handled; };
+    payload->handlers[kOnActivate] = [](GuiItem*, const void*) -> int64_t { return ++handled; };
     auto item = NewCustomItem(c.kind, std::move(payload));
     GuiOnItemEvent(item.get(), ControlEvent{kEventActivated, {}}, &c.typed);
     const bool date = c.kind <= item_kind::kLastDateTimeField;

@@ -1,5 +1,6 @@
 #include "widgets/controls/label.h"
 
+#include "platform/graphics/theme.h"
 #include "tests/widgets/screen.h"
 #include "widgets/controls/static_text.h"
 #include "widgets/controls/tooltip.h"
@@ -143,7 +144,7 @@ TEST_F(LabelTest, TheTooltipFitsItsBoxAroundTheTextAndShowsOnlyWhenAsked) {
   tip->SetText(u"The fan speed follows the processor temperature along the curve");
   const CView* label = tip->Label()->GetView();
   EXPECT_EQ(label->GetWidth(), 250 - 2 * CToolTip::kInset);
-  EXPECT_GT(label->GetHeight(), 2 * CToolTip::kTextSize);  // wrapped onto two lines
+  EXPECT_GT(label->GetHeight(), 2 * theme::kSmall);  // wrapped onto two lines
   EXPECT_EQ(box->GetWidth(), label->GetWidth() + 2 * CToolTip::kInset);
   EXPECT_EQ(box->GetHeight(), label->GetHeight() + 2 * CToolTip::kInset);
   EXPECT_EQ(Inked(100, 100, 400, 200), 0u);
@@ -151,7 +152,7 @@ TEST_F(LabelTest, TheTooltipFitsItsBoxAroundTheTextAndShowsOnlyWhenAsked) {
   box->SetVisible(true);
   box->BringToFront();
   Settle();
-  EXPECT_EQ(firmware.display.PixelAt(101, 101) & 0xFFFFFF, CToolTip::kBoxColor & 0xFFFFFF);
+  EXPECT_EQ(firmware.display.PixelAt(101, 101) & 0xFFFFFF, theme::kControlLight & 0xFFFFFF);
   size_t dark = 0;
   for (int32_t y = 100; y < 100 + box->GetHeight(); ++y) {
     for (int32_t x = 100; x < 100 + box->GetWidth(); ++x) dark += (firmware.display.PixelAt(x, y) & 0xFF) < 0x80;

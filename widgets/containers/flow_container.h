@@ -9,8 +9,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kFlowContainerType = 2004;
-
 class CFlowContainer : public CControl {
  public:
   explicit CFlowContainer(CView* parent);

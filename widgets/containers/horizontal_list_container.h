@@ -10,8 +10,6 @@ namespace foyer {
 class CLinearLayout;
 class CScrollView;
 
-inline constexpr int32_t kHorizontalListContainerType = 2003;
-
 class CHorizontalListContainer : public CControl {
  public:
   explicit CHorizontalListContainer(CView* parent);

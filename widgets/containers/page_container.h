@@ -11,8 +11,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kPageContainerType = 2001;
-
 enum NavigationMode : int32_t {
   kNavigateAll = 0,             // arrows move among the children, wrapping around
   kNavigateWrapOnTopLevel = 1,  // the same, wrapping only on a page of its own

@@ -7,8 +7,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kPopupContainerType = 2010;
-
 class CPopupContainer : public CPageContainer {
  public:
   explicit CPopupContainer(CView* parent);

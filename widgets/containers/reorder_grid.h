@@ -12,8 +12,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kReorderGridType = 2006;
-
 class CReorderGridLayout : public ILayout {
  public:
   void Layout(CView* view) override { PlaceChildren(view); }

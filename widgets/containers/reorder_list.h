@@ -14,7 +14,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kReorderListType = 2007;
 // The bound value: an i32 kind of 202, a count byte, then that many u16 item ids.
 inline constexpr int32_t kOrderRecordKind = 202;
 // The record of these ids; a list longer than the count byte holds gives its first 255.

@@ -8,8 +8,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kSetupPageContainerType = 2011;
-
 class CZeloSetupPageContainer : public CPageContainer {
  public:
   explicit CZeloSetupPageContainer(CView* parent);

@@ -10,8 +10,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kSlideDrawerType = 2005;
-
 class CLinearLayout;
 
 class CSlideDrawer : public CControl {

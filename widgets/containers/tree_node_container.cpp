@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/theme.h"
 #include "widgets/containers/class_identity.h"
 #include "widgets/containers/vertical_list_container.h"
 #include "widgets/controls/control_support.h"
@@ -14,9 +15,6 @@
 namespace foyer {
 namespace {
 
-constexpr int32_t kTitleTextSize = 20;
-constexpr uint32_t kTitleColor = 0xFFFFFFFF;
-constexpr uint32_t kFocusBand = 0x55FFFFFF, kHoverBand = 0x33FFFFFF;
 constexpr int32_t kIconCentre = 11, kHoverIconInset = 5;
 constexpr int32_t kHotLeft = 15, kHotRight = 5, kHotTop = 7, kHotBottom = 21;
 constexpr uint64_t kRelaidOutMask = kViewRelaidOut;
@@ -113,10 +111,10 @@ CTreeNodeContainer::CTreeNodeContainer(CView* parent) : CControl(parent) {
   itemView_->SetLayout(layout_);
   layout_->Release();
   title_ = Adopt(new CLabel(itemView_));
-  title_->textSize = ScaledY(kTitleTextSize);
+  title_->textSize = ScaledY(theme::kControlValue);
   title_->horizontalAlign = kLabelStart;
   title_->verticalAlign = kLabelCenter;
-  title_->GetView()->SetColor(kTitleColor);
+  title_->GetView()->SetColor(theme::kControlLight);
   title_->GetView()->SetHeight(kRowHeight);
   title_->GetView()->SetAutoWidth(true);
 }
@@ -254,7 +252,7 @@ void CTreeNodeContainer::ShowIcon(gfx::Canvas& canvas, uint16_t id, int32_t left
 
 void CTreeNodeContainer::Draw(gfx::Canvas& canvas) {
   CControl::Draw(canvas);
-  const uint32_t band = focused ? kFocusBand : hovered != 0 ? kHoverBand : 0;
+  const uint32_t band = focused ? theme::kControlFocusBand : hovered != 0 ? theme::kControlFill : 0;
   if (band != 0) {
     gfx::Paint paint;
     paint.color = band;

@@ -12,8 +12,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kTreeNodeType = 2008;
-
 class CLabel;
 
 // Stacks the visible children below each other, indented past the expand icon, and measures their height.

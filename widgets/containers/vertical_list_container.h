@@ -10,7 +10,6 @@ namespace foyer {
 class CLinearLayout;
 class CScrollView;
 
-inline constexpr int32_t kVerticalListContainerType = 2002;
 // Shows and marks the last item, keeping the keyboard focus where it is.
 inline constexpr auto kActionShowLast = static_cast<ActionCode>(25);
 

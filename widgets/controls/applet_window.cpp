@@ -1,21 +1,17 @@
 #include "widgets/controls/applet_window.h"
 
+#include "platform/graphics/theme.h"
 #include "widgets/controls/applet_host.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/view.h"
 
 namespace foyer {
-namespace {
-
-constexpr uint32_t kFrameColor = 0xFFF08040;
-constexpr uint32_t kPictureColor = 0xFFEFEFEF;
-
-}  // namespace
+namespace {}  // namespace
 
 CAppletWindow::CAppletWindow(CView* parent) : CControl(parent) {
   picture_ = new CView(contentView);
-  view_->SetBackgroundColor(kFrameColor);
-  picture_->SetBackgroundColor(kPictureColor);
+  view_->SetBackgroundColor(theme::kMeter);
+  picture_->SetBackgroundColor(theme::kAppletPicture);
   for (CView* view : {view_, picture_}) {
     view->SetFocusable(true);
     view->SetInteractive(true);

@@ -9,8 +9,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kBusySpinnerType = 1019;
-
 class CBusySpinner : public CControl {
  public:
   static constexpr uint32_t kPeriod = 50;

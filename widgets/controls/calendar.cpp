@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/strings/strings.h"
+#include "platform/graphics/theme.h"
 #include "platform/services/system.h"
 #include "strings/foyer/controls.h"
 #include "widgets/controls/control_support.h"
@@ -11,7 +12,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kLabelColor = 0xFFFFFFFF;
 constexpr StringId kWeekdays[] = {str::kSunday,   str::kMonday, str::kTuesday, str::kWednesday,
                                   str::kThursday, str::kFriday, str::kSaturday};
 
@@ -55,7 +55,7 @@ CCalendar::CCalendar(CView* parent) : CControl(parent) {
     label->textSize = ScaledY(part.textSize);
     label->verticalAlign = kLabelCenter;
     label->multiLine = false;
-    label->GetView()->SetColor(kLabelColor);
+    label->GetView()->SetColor(theme::kControlLight);
     label->GetView()->SetWidth(ScaledX(part.width));
     label->GetView()->SetHeight(ScaledY(part.height));
     label->GetView()->SetX(ScaledX(part.x));

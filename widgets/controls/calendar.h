@@ -10,8 +10,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kCalendarType = 1015;
-
 class CCalendar : public CControl {
  public:
   // Shown until the first tick has read the clock.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/theme.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/core/application.h"
 #include "widgets/core/listener.h"
@@ -10,9 +11,6 @@ namespace foyer {
 
 namespace {
 
-constexpr uint32_t kBoxBorderColor = 0xFFFFFFFF;
-constexpr uint32_t kLabelColor = 0xFF404040;
-constexpr float kTextSize = 20;
 constexpr int32_t kLabelWidth = 300;
 constexpr float kListGap = 2;  // between the box and its drop-down, before scaling
 constexpr float kUpwardsGap = 2 * 3;
@@ -30,7 +28,7 @@ CView* NearestOwnedAncestor(CView* view) {
 
 CComboBox::CComboBox(CView* parent) : CControl(parent) {
   valueLabel_ = Adopt(new CLabel(contentView));
-  valueLabel_->textSize = ScaledY(kTextSize);
+  valueLabel_->textSize = ScaledY(theme::kControlValue);
   valueLabel_->verticalAlign = kLabelCenter;
   valueLabel_->multiLine = false;
   valueLabel_->wordBreak = false;
@@ -38,7 +36,7 @@ CComboBox::CComboBox(CView* parent) : CControl(parent) {
   labelView->SetAutoHeight(true);
   labelView->SetVAlign(kAlignCenter);  // a label as high as its text stands in the middle of the box
   labelView->SetWidth(kLabelWidth);
-  labelView->SetColor(kLabelColor);
+  labelView->SetColor(theme::kControlText);
 
   dropButton_ = Adopt(new CValueButton(contentView));
   dropButton_->SetBoundItem(this);
@@ -55,7 +53,7 @@ CComboBox::CComboBox(CView* parent) : CControl(parent) {
   listView->SetHeight(0);
 
   contentView->SetClipChildren(false);
-  borderColor = kBoxBorderColor;
+  borderColor = theme::kControlLight;
   view_->SetShadow(true);
   view_->SetFill(true);
   view_->SetBorder(true);

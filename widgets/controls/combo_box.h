@@ -15,8 +15,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kComboBoxType = 1008;
-
 // What a combo box offers, and how the box itself looks whichever row is chosen.
 struct ComboModel {
   struct Display {

@@ -1,6 +1,7 @@
 #include "widgets/controls/date_picker.h"
 
 #include "engine/strings/strings.h"
+#include "platform/graphics/theme.h"
 #include "strings/foyer/controls.h"
 #include "widgets/containers/flow_layout.h"
 #include "widgets/controls/control_support.h"
@@ -10,9 +11,7 @@
 namespace foyer {
 namespace {
 
-constexpr float kTextSize = 20;
 constexpr int32_t kValueLabelWidth = 300;
-constexpr uint32_t kDateColor = 0xFFFFFFFF, kTimeColor = 0xFF404040, kColumnColor = 0xFF404040;
 constexpr int32_t kSetLabelX = 30, kCancelLabelX = 15;
 
 // The image properties of each group of sub-buttons, in the order: normal, hovered and focused file; state image
@@ -60,14 +59,14 @@ void LabelButton(CValueButton* button, StringView text, int32_t x) {
 
 CDatePicker::CDatePicker(CView* parent, PickerKind kind) : CControl(parent), kind_(kind) {
   valueLabel_ = Adopt(new CLabel(contentView));
-  valueLabel_->textSize = ScaledY(kTextSize);
+  valueLabel_->textSize = ScaledY(theme::kControlValue);
   valueLabel_->verticalAlign = kLabelCenter;
   valueLabel_->multiLine = false;
   valueLabel_->wordBreak = false;
   CView* labelView = valueLabel_->GetView();
   labelView->SetAutoHeight(true);
   labelView->SetWidth(kValueLabelWidth);
-  labelView->SetColor(kind == PickerKind::kDate ? kDateColor : kTimeColor);
+  labelView->SetColor(kind == PickerKind::kDate ? theme::kControlLight : theme::kControlText);
 
   panel_ = new CView(contentView);
   panel_->SetVisible(false);
@@ -90,10 +89,10 @@ CDatePicker::CDatePicker(CView* parent, PickerKind kind) : CControl(parent), kin
   for (size_t i = 0; i < kColumns; ++i) spins_[i] = makeButton(static_cast<int32_t>(i), kSpinWidth, kSpinHeight);
   for (CLabel*& column : columns_) {
     column = Adopt(new CLabel(panel_));
-    column->textSize = ScaledY(kTextSize);
+    column->textSize = ScaledY(theme::kControlValue);
     column->verticalAlign = kLabelCenter;
     column->multiLine = false;
-    column->GetView()->SetColor(kColumnColor);
+    column->GetView()->SetColor(theme::kControlText);
     column->GetView()->SetFocusable(true);
     column->GetView()->SetVisible(false);
     panel_->OnChildAdded(column->GetView());

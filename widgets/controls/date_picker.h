@@ -15,7 +15,6 @@ namespace foyer {
 
 class CFlowLayout;
 
-inline constexpr int32_t kDatePickerType = 1010;
 inline constexpr uint32_t kEditorOpened = 3001, kEditorClosed = 3002;
 
 class CDatePicker : public CControl {

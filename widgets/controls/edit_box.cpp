@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/strings/strings.h"
+#include "platform/graphics/theme.h"
 #include "platform/services/protocol.h"
 #include "postboot/post/post_protocol.h"
 #include "strings/foyer/controls.h"
@@ -18,8 +19,6 @@ uint64_t EditStateWord = 0;
 
 namespace {
 
-constexpr uint32_t kFillColor = 0x33FFFFFF;
-constexpr float kTextSize = 20;
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kRefusedSpace = 0x2000;
 
@@ -60,10 +59,10 @@ CEditBox::CEditBox(CView* parent) : CControl(parent) {
   view_->SetFill(true);
   view_->SetBorder(true);
   view_->SetShadow(true);
-  fillColor = kFillColor;
+  fillColor = theme::kControlFill;
   borderColor = colors.border.normal;
   label_ = Adopt(new CLabel(contentView));
-  label_->textSize = ScaledY(kTextSize);
+  label_->textSize = ScaledY(theme::kControlValue);
   label_->horizontalAlign = kLabelStart;
   label_->multiLine = false;
   view_->SetFocusable(true);

@@ -13,8 +13,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kEditBoxType = 1006;
-
 // EditStateWord (engine/upcalls.h) tells a commit by plus or minus from others: bit 0 while plus commits, bit 1
 // while minus does. The engine's service hands it to board code.
 inline constexpr uint64_t kEditStatePlus = 1, kEditStateMinus = 2;

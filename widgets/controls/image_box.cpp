@@ -1,5 +1,6 @@
 #include "widgets/controls/image_box.h"
 
+#include "platform/graphics/theme.h"
 #include "widgets/controls/control_support.h"
 
 namespace foyer {
@@ -7,9 +8,7 @@ namespace {
 
 enum : size_t { kFileNormal = 0, kFileHovered = 2 };
 enum : size_t { kImageNormal = 0, kImageDisabled = 2, kImageHovered = 3 };
-constexpr float kDefaultTextSize = 9;
 constexpr int32_t kLabelWidth = 50;
-constexpr uint32_t kLabelColor = 0xFFFFFFFF;
 constexpr uint32_t kInvisibleHover = 0xFFFFFFFF;
 constexpr int32_t kCentreBias = 3;
 
@@ -100,11 +99,11 @@ void CImageWithText::SetProperties(const GuiPropertyList* list) {
   CView* labelView = label_->GetView();
   if (colors.back.normal != 0) labelView->SetBackgroundColor(colors.back.normal);
   // The page description has scaled a given size already; only the default is scaled here.
-  label_->textSize = textSize != 0 ? static_cast<int32_t>(textSize) : ScaledY(kDefaultTextSize);
+  label_->textSize = textSize != 0 ? static_cast<int32_t>(textSize) : ScaledY(theme::kImageCaption);
   label_->verticalAlign = kLabelCenter;
   labelView->SetAutoSize(true);
   labelView->SetWidth(kLabelWidth);
-  labelView->SetColor(kLabelColor);
+  labelView->SetColor(theme::kControlLight);
 }
 
 void CImageWithText::SetValue(std::optional<BoundValue> newValue) {

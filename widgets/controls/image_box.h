@@ -8,9 +8,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kImageBoxType = 1005;
-inline constexpr int32_t kImageWithTextType = 1017;
-
 class CImageBox : public CControl {
  public:
   explicit CImageBox(CView* parent);

@@ -8,8 +8,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kImageButtonType = 1021;
-
 class CImageButton : public CControl {
  public:
   explicit CImageButton(CView* parent);

@@ -9,8 +9,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kImageFaderType = 1020;
-
 enum FaderMode : int32_t { kFaderSlide = 0, kFaderWipe = 1 };
 
 class CImageFader : public CControl {

@@ -13,8 +13,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kLineGraphType = 1016;
-
 class CLineGraph : public CControl {
  public:
   static constexpr size_t kGraphRecordSize = 16;

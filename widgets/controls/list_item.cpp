@@ -1,12 +1,12 @@
 #include "widgets/controls/list_item.h"
 
+#include "platform/graphics/theme.h"
 #include "widgets/core/view.h"
 
 namespace foyer {
 namespace {
 
 constexpr int32_t kRowRightInset = 10;
-constexpr uint32_t kRowTextColor = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ CListItem::CListItem(CView* parent, int32_t width) : CStaticText(parent) {
   CLabel* label = Label();
   label->wordBreak = false;
   label->rightInset = kRowRightInset;
-  label->GetView()->SetColor(kRowTextColor);
+  label->GetView()->SetColor(theme::kControlLight);
   view_->SetHasContent(false);
   view_->SetInteractive(true);
   view_->SetFocusable(true);

@@ -8,8 +8,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kSelectableListItemType = 1013;
-
 class CListItem : public CStaticText {
  public:
   CListItem(CView* parent, int32_t width);

@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "platform/graphics/theme.h"
 #include "widgets/core/view.h"
 
 namespace foyer {
 namespace {
 
-constexpr uint32_t kBoxColor = 0xFFFFFFFF;
-constexpr uint32_t kBarColor = 0xFFF08040;
 constexpr int32_t kBarInset = 1;
 constexpr int32_t kFirstBarWidth = 2;
 constexpr uint64_t kPercent = 100;
@@ -33,7 +32,7 @@ CNumericBar::CNumericBar(CView* parent) : CControl(parent) {
   bar_->SetY(kBarInset);
   bar_->SetWidth(kFirstBarWidth);
   bar_->SetVisible(true);
-  view_->SetBackgroundColor(kBoxColor);
+  view_->SetBackgroundColor(theme::kControlLight);
 }
 
 void CNumericBar::OnContentWidthChanged() { bar_->SetWidth(contentView->GetWidth() - kBarInset); }
@@ -84,7 +83,7 @@ void CNumericBar::SetValue(std::optional<BoundValue> newValue, uint32_t scale) {
   const uint64_t percent = shown * kPercent / of;
   const uint64_t width = static_cast<uint64_t>(std::max(view_->GetWidth() - 2, 0)) * percent / kPercent;
   bar_->SetWidth(static_cast<int32_t>(std::min<uint64_t>(width, INT32_MAX)));
-  bar_->SetBackgroundColor(kBarColor);
+  bar_->SetBackgroundColor(theme::kMeter);
 }
 
 void CNumericBar::SetState(int32_t newState) {

@@ -6,8 +6,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kNumericBarType = 1012;
-
 class CNumericBar : public CControl {
  public:
   static constexpr uint32_t kDefaultScale = 100;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/theme.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/core/listener.h"
 #include "widgets/core/scroll_view.h"
@@ -9,8 +10,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint32_t kListBorderColor = 0xFFFFFFFF;
-constexpr uint32_t kListFillColor = 0xFF000000;
 constexpr int32_t kRowIndent = 10;  // of the row's text from the list's left
 constexpr int32_t kFrameExtra = 8;  // what the list adds to its rows' height
 constexpr int32_t kScrollInsetX = 1;
@@ -52,8 +51,8 @@ COptionList::COptionList(CView* parent) : CControl(parent) {
   view_->SetShadow(true);
   view_->SetBorder(true);
   view_->SetFill(true);
-  borderColor = kListBorderColor;
-  fillColor = kListFillColor;
+  borderColor = theme::kControlLight;
+  fillColor = theme::kControlDark;
 }
 
 const ChoicesEditor* COptionList::Choices() const {

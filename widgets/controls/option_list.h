@@ -15,8 +15,6 @@ namespace foyer {
 class CLinearLayout;
 class CScrollView;
 
-inline constexpr int32_t kOptionListType = 1004;
-
 // A row as the list shows it: its text, and its own colours where its option gives it some.
 struct OptionRow {
   struct Colours {

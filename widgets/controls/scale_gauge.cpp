@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/theme.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/label.h"
 
@@ -12,10 +13,7 @@ namespace {
 
 constexpr float kMajorInterval = 30, kStep = 6, kInnerFactor = 0.8f;
 constexpr float kMajorWidth = 3, kMajorLength = 8, kMinorWidth = 2, kMinorLength = 5;
-constexpr float kNumberSize = 10, kNumberGap = 20;
-constexpr uint32_t kMajorColor = 0xFFD06515, kMinorColor = 0xFF404040, kNumberColor = 0xFF404040;
-constexpr uint32_t kLabelColor = 0xFF404040;
-constexpr int32_t kLabelTextSize = 18;
+constexpr float kNumberGap = 20;
 constexpr float kLabelPlace = 0.57f;
 constexpr float kQuarterTurn = 90;
 constexpr float kFullTurn = 360;
@@ -50,9 +48,9 @@ CScaleGauge::CScaleGauge(CView* parent) : CControl(parent) {
   needle_ = new CView(contentView);
   secondNeedle_ = new CView(contentView);
   label_ = Adopt(new CLabel(contentView));
-  label_->textSize = kLabelTextSize;
+  label_->textSize = static_cast<int32_t>(theme::kHeading);
   label_->horizontalAlign = kLabelCenter;
-  label_->GetView()->SetColor(kLabelColor);
+  label_->GetView()->SetColor(theme::kControlText);
   label_->GetView()->SetAutoSize(true);
   label_->SetText(u"0");
 }
@@ -154,14 +152,14 @@ void CScaleGauge::Draw(gfx::Canvas& canvas) {
   WalkTicks(startAngle, endAngle, [&](float, bool major, int32_t number) {
     const float length = major ? kMajorLength : kMinorLength;
     paint.strokeWidth = major ? kMajorWidth : kMinorWidth;
-    paint.color = major ? kMajorColor : kMinorColor;
+    paint.color = major ? theme::kDialMajor : theme::kControlText;
     canvas.DrawLine(cx, r, cx, r + length, paint);
     if (number != 0) {
       const String digits = FormatDecimal(number);
       gfx::Paint text;
-      text.color = kNumberColor;
-      text.textSize = kNumberSize;
-      const float x = (static_cast<float>(w) - static_cast<float>(digits.size()) * kNumberSize / 2) / 2;
+      text.color = theme::kControlText;
+      text.textSize = theme::kDialNumber;
+      const float x = (static_cast<float>(w) - static_cast<float>(digits.size()) * theme::kDialNumber / 2) / 2;
       canvas.DrawText(digits, x, r + length + kNumberGap, text);
     }
     canvas.RotateAbout(kStep, cx, cy);

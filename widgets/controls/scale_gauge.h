@@ -11,8 +11,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kScaleGaugeType = 1009;
-
 class CLabel;
 
 class CScaleGauge : public CControl {

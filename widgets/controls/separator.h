@@ -6,8 +6,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kSeparatorType = 1018;
-
 class CSeparatorShape : public CWidget {
  public:
   explicit CSeparatorShape(CView* parent);

@@ -8,7 +8,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kSplitButtonType = 1022;
 inline constexpr uint32_t kSplitMainAction = 3, kSplitArrowAction = 0;
 
 class CSplitButton : public CValueButton {

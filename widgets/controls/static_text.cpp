@@ -1,24 +1,21 @@
 #include "widgets/controls/static_text.h"
 
+#include "platform/graphics/theme.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
 
 namespace foyer {
-namespace {
-
-constexpr uint32_t kDefaultTextColor = 0xFF404040;
-
-}  // namespace
+namespace {}  // namespace
 
 CStaticText::CStaticText(CView* parent) : CControl(parent) {
   label_ = Adopt(new CLabel(contentView));
-  label_->textSize = static_cast<int32_t>(UiScaleY * kTextSize);
+  label_->textSize = static_cast<int32_t>(UiScaleY * theme::kControlValue);
   label_->verticalAlign = kLabelStart;
   CView* labelView = label_->GetView();
   labelView->SetAutoHeight(true);
   labelView->SetWidth(kLabelWidth);
-  labelView->SetColor(kDefaultTextColor);
+  labelView->SetColor(theme::kControlText);
 }
 
 void CStaticText::OnClick(int32_t, int32_t, uint32_t, CView*) {

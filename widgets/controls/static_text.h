@@ -8,11 +8,8 @@
 
 namespace foyer {
 
-inline constexpr int32_t kStaticTextType = 1001;
-
 class CStaticText : public CControl {
  public:
-  static constexpr int32_t kTextSize = 20;
   static constexpr int32_t kLabelWidth = 300;
 
   explicit CStaticText(CView* parent);

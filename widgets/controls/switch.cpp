@@ -10,10 +10,8 @@
 namespace foyer {
 namespace {
 
-constexpr float kTextSize = 14;
 constexpr float kTextRoom = 6;  // between a text and the ends of its half
 constexpr int32_t kSmallestText = 8;
-constexpr uint32_t kTextColor = theme::kAccent;
 
 // The image files and packages of a state come in pairs, on and off, in this order from 501 and from 539.
 enum SourcePair : uint32_t { kPairNormal, kPairDisabled, kPairHovered, kPairFocused, kPairHoveredFocused };
@@ -42,8 +40,8 @@ CSwitch::CSwitch(CView* parent) : CControl(parent) {
   track_->SetVisible(true);
   for (CLabel** label : {&first_, &second_}) {
     *label = Adopt(new CLabel(track_));
-    (*label)->textSize = ScaledY(kTextSize);
-    (*label)->GetView()->SetColor(kTextColor);
+    (*label)->textSize = ScaledY(theme::kBody);
+    (*label)->GetView()->SetColor(theme::kAccent);
     (*label)->GetView()->SetAutoSize(true);
     (*label)->GetView()->SetAutoHeight(true);
     (*label)->horizontalAlign = kLabelCenter;  // each text stands in the middle of its half, however wide
@@ -153,7 +151,7 @@ void CSwitch::FitTexts() {
   const float room = static_cast<float>(track_->GetWidth()) / 2 - 2 * static_cast<float>(ScaledX(kTextRoom));
   if (room <= 0) return;
   for (CLabel* label : {first_, second_}) {
-    const int32_t size = ScaledY(kTextSize);
+    const int32_t size = ScaledY(theme::kBody);
     if (label->textSize != size) {
       label->textSize = size;
       label->Redraw();

@@ -13,8 +13,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kSwitchType = 1003;
-
 enum SwitchTexts : int32_t { kSwitchNoTexts = 0, kSwitchOnOff = 1, kSwitchPwmDc = 2 };
 
 class CSwitch : public CControl {

@@ -6,8 +6,6 @@
 
 namespace foyer {
 
-inline constexpr int32_t kTimePickerType = 1011;
-
 class CTimePicker : public CDatePicker {
  public:
   explicit CTimePicker(CView* parent) : CDatePicker(parent, PickerKind::kTime) {}

@@ -1,5 +1,6 @@
 #include "widgets/controls/tooltip.h"
 
+#include "platform/graphics/theme.h"
 #include "widgets/core/compositor.h"
 #include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
@@ -12,17 +13,17 @@ CToolTip::CToolTip(CView* parent) {
   view->SetAutoHeight(true);
   if (parent != nullptr) parent->OnChildAdded(view);
   label_ = Adopt(new CLabel(view));
-  label_->textSize = static_cast<int32_t>(UiScaleY * kTextSize);
+  label_->textSize = static_cast<int32_t>(UiScaleY * theme::kSmall);
   label_->verticalAlign = kLabelCenter;
   CView* labelView = label_->GetView();
-  labelView->SetColor(kTextColor);
+  labelView->SetColor(theme::kControlDark);
   labelView->SetAutoHeight(true);
   labelView->SetWidth(kLabelWidth);
   labelView->SetX(kInset);
   labelView->SetY(kInset);
   view->SetWidth(kInitialSide);
   view->SetHeight(kInitialSide);
-  view->SetBackgroundColor(kBoxColor);
+  view->SetBackgroundColor(theme::kControlLight);
   view->SetVisible(false);
 }
 

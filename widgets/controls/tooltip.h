@@ -8,12 +8,9 @@ namespace foyer {
 
 class CToolTip : public CWidget {
  public:
-  static constexpr int32_t kTextSize = 12;
   static constexpr int32_t kLabelWidth = 300;
   static constexpr int32_t kInset = 3;
   static constexpr int32_t kInitialSide = 100;
-  static constexpr uint32_t kBoxColor = 0xFFFFFFFF;
-  static constexpr uint32_t kTextColor = 0xFF000000;
 
   explicit CToolTip(CView* parent);
 

@@ -1,12 +1,11 @@
 #include "widgets/controls/value_button.h"
 
+#include "platform/graphics/theme.h"
 #include "widgets/controls/control_support.h"
 
 namespace foyer {
 namespace {
 
-constexpr uint32_t kLabelColor = 0xFF404040;
-constexpr float kTextSize = 20;
 constexpr int32_t kIconGap = 5;     // between the icon and the text
 constexpr int32_t kIconMargin = 2;  // before the first of the two
 constexpr int32_t kSizedExtra = 9;  // what an auto-sized button adds to its label and icon
@@ -34,9 +33,9 @@ CValueButton::CValueButton(CView* parent) : CControl(parent) {
   icon_ = new CView(contentView);
   textArea_ = new CView(contentView);
   label_ = Adopt(new CLabel(textArea_));
-  label_->textSize = ScaledY(kTextSize);
+  label_->textSize = ScaledY(theme::kControlValue);
   label_->verticalAlign = kLabelCenter;
-  label_->GetView()->SetColor(kLabelColor);
+  label_->GetView()->SetColor(theme::kControlText);
   label_->GetView()->SetAutoSize(true);
   label_->GetView()->SetAutoHeight(true);
   label_->GetView()->SetVAlign(kAlignCenter);  // a label as high as its text stands in the middle of the button

@@ -54,10 +54,13 @@ struct StateColors {
 
 // A control's colours by role: its text, the background of its view and the border and fill of its box.
 struct ControlColors {
-  StateColors text{.normal = 0xFF404040};
+  StateColors text{.normal = theme::kControlText};
   StateColors back;
-  StateColors border{.normal = 0xFFFFFFFF, .focused = theme::kAccent, .hovered = theme::kAccent};
-  StateColors fill{.normal = 0x33FFFFFF, .focused = 0x33FFFFFF, .disabled = 0x0CFFFFFF, .hovered = 0x33FFFFFF};
+  StateColors border{.normal = theme::kControlLight, .focused = theme::kAccent, .hovered = theme::kAccent};
+  StateColors fill{.normal = theme::kControlFill,
+                   .focused = theme::kControlFill,
+                   .disabled = theme::kControlFillDisabled,
+                   .hovered = theme::kControlFill};
 };
 
 // The layout words 340 to 347 (kPropDirection on), which each container reads in its own way.
