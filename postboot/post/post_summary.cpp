@@ -480,25 +480,15 @@ std::string StoredLanguage() {
   return stored ? AsciiFromBytes(*stored) : std::string(kEnglish);
 }
 
-// The console's own font may lack the glyphs of a language; such a text is shown in English rather than as blanks.
-String ConsoleText(StringId id) {
-  String text = GetHiiString(EngineHiiHandle, id, StoredLanguage()).ValueOr({});
-  SimpleTextOutputProtocol* out = System().conOut;
-  if (out != nullptr && out->TestString != nullptr && Failed(out->TestString(out, text.c_str()))) {
-    if (Result<String> english = GetHiiStringForLanguage(EngineHiiHandle, kEnglish, id)) return *english;
-  }
-  return text;
-}
-
 }  // namespace
 
 void ShowTextPostBanner() {
   if (System().conOut == nullptr || ScreenRows < kBannerRows || !PostScreenShown) return;
-  PrintAtCursor(FormatVersionLine(ConsoleText(str::kVersionLine)), true);
+  PrintAtCursor(FormatVersionLine(ConsoleText(str::kVersionLine, StoredLanguage())), true);
   PrintAtCursor(BoardBiosLine(), true);
   const size_t lastRow = ScreenRows - 1;
-  WriteStringAt(0, lastRow - 1, ConsoleText(str::kSetupKeyHint), kDefaultTextAttribute);
-  WriteStringAt(0, lastRow, ConsoleText(str::kBootMenuKeyHint), kDefaultTextAttribute);
+  WriteStringAt(0, lastRow - 1, ConsoleText(str::kSetupKeyHint, StoredLanguage()), kDefaultTextAttribute);
+  WriteStringAt(0, lastRow, ConsoleText(str::kBootMenuKeyHint, StoredLanguage()), kDefaultTextAttribute);
   DirtyRows.Widen(lastRow - 1, lastRow);
   FlushScreen();
 }

@@ -66,7 +66,7 @@ AccessLevel PostPasswordPrompt(std::size_t& attempts) {
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
 
   ScreenBuffer* saved = SaveScreenSnapshot();
-  const String invalid = OwnText(str::kInvalidPassword);
+  const String invalid = ConsoleText(str::kInvalidPassword);
   const size_t width = std::max(kBoxCells, MeasureCells(invalid));
   const CellPosition at = OpenPasswordBox(str::kPostPasswordTitle, width);
   const uint8_t installed = GetPasswordInstalledState();
