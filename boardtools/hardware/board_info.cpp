@@ -109,11 +109,6 @@ String FanText(uint32_t fan, std::span<const uint8_t> fanSetup, uint64_t* number
 
 }  // namespace
 
-void ForgetCpuClocks() {
-  busClock.reset();
-  ratio.reset();
-}
-
 uint64_t GetCpuInfoValue(uint32_t item) {
   switch (item) {
     case kCpuClockMhz: return uint64_t{ReadRatio()} * GetCpuInfoValue(kBusClock) / kHundredHzPerMhz;

@@ -30,7 +30,4 @@ enum CpuInfoItem : uint32_t {
 // 0 for an item without a value.
 uint64_t GetCpuInfoValue(uint32_t item);
 
-// Forgets the bus clock and ratio read once per driver life; for tests.
-void ForgetCpuClocks();
-
 }  // namespace foyer::tools

@@ -619,18 +619,6 @@ void SelectDynamicPageGroup(uint16_t n) {
   }
 }
 
-ParseSummary SummarizeParse() {
-  const EngineForms& forms = Forms();
-  ParseSummary summary;
-  for (size_t i = 0; i + 1 < forms.formSetRecords.size(); ++i) {
-    if (forms.formSetRecords[i].handle != 0) ++summary.formSets;
-  }
-  summary.pages = forms.pages.Count();
-  forms.controls.ForEach([&](uint32_t, const ControlRecord&) { ++summary.controls; });
-  summary.variables = forms.variables.Count();
-  return summary;
-}
-
 // -- The whole parse
 
 namespace {

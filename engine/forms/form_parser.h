@@ -59,16 +59,6 @@ Status GetFormSetTitleAndHelp(HiiHandle handle, StringId* title, StringId* help)
 // dynamic top-level mark, and no longer count in "DynamicPageCount", and become plain top-level pages.
 void HideReservedForms();
 
-// What a parse leaves for the pages that follow it and for tests.
-struct ParseSummary {
-  uint32_t formSets = 0;  // records with a handle
-  uint32_t parsed = 0;    // form sets parsed from their IFR
-  uint32_t pages = 0;
-  uint32_t controls = 0;
-  uint32_t variables = 0;
-};
-ParseSummary SummarizeParse();
-
 // The pages of a form set known to the setup database, by GUID. Used by the parse, and by the database generator
 // to make its own form set's pages static.
 std::vector<Guid>& PageGuidTable();

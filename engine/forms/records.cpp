@@ -107,11 +107,6 @@ void GrowableBuffer::Clear() {
   used_ = 0;
 }
 
-Bytes GrowableBuffer::TakeBytes() {
-  used_ = 0;
-  return std::exchange(storage_, foyer::Bytes());
-}
-
 EngineForms& Forms() {
   static EngineForms forms;
   return forms;

@@ -311,7 +311,6 @@ class GrowableBuffer {
   size_t Allocated() const { return storage_.size(); }
   MutableByteSpan View() { return {storage_.data(), used_}; }
   ByteSpan View() const { return {storage_.data(), used_}; }
-  foyer::Bytes TakeBytes();
 
  private:
   foyer::Bytes storage_;

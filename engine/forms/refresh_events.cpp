@@ -119,6 +119,4 @@ void ClosePageRefreshEvent(const PageRecord& page) {
   if (found != table.end()) table.erase(found);
 }
 
-size_t RefreshEventCount() { return RefreshEventTable().size(); }
-
 }  // namespace foyer

@@ -24,6 +24,5 @@ void CloseRefreshEvents();
 // The event of one control, or of one page, whose form set goes or whose question a DISABLE_IF took away.
 void CloseControlRefreshEvents(const ControlRecord& control);
 void ClosePageRefreshEvent(const PageRecord& page);
-size_t RefreshEventCount();
 
 }  // namespace foyer

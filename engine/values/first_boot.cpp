@@ -55,8 +55,6 @@ void AnnounceFirstBootWrite() {
   SignalNamedEvent(kFirstBootDefaultsWritten);
 }
 
-bool FirstBootResetNeeded() { return resetNeeded; }
-
 Status EvaluateFirstBootDefaults() {
   // A SendForm of another driver's forms is never a first boot.
   bool firstBoot = false;

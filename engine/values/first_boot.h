@@ -23,9 +23,6 @@ void AnnounceFirstBootWrite();
 // Runs whenever the default caches are built. EFI_UNSUPPORTED when it wrote nothing.
 Status EvaluateFirstBootDefaults();
 
-// Whether a first-boot value of a number differed from its optimal default, so that the machine resets.
-bool FirstBootResetNeeded();
-
 // The notify function of the first-boot trigger.
 void OnFirstBootDefaultsEvent(EventHandle event);
 Status RegisterFirstBootDefaultsNotify();

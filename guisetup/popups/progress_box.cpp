@@ -82,8 +82,6 @@ String ProgressText(uint8_t percent, uint8_t& dots) {
   return text;
 }
 
-bool ProgressBoxOpen() { return progress != nullptr; }
-
 namespace {
 
 // While the box shows, the pointer's reports are not queued: nothing under the box may be clicked.

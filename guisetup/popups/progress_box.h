@@ -19,6 +19,4 @@ Status ShowProgressBox(ProgressOperation operation, StringView title, StringView
 // An update that only draws: no key or click is read, so it may come from a timer while other work runs.
 Status DrawProgressBoxUpdate(StringView title, StringView message, uint8_t percent, void* box);
 
-bool ProgressBoxOpen();
-
 }  // namespace foyer::gui

@@ -562,8 +562,6 @@ void BuildTreeMapPage() {
 
 }  // namespace
 
-std::span<const FavoriteRecord> Favorites() { return list.records; }
-
 std::optional<FavoriteRecord> FavoriteOf(const ControlRecord& control, uint16_t formId) {
   if (IsCheckControl(control.Type())) return std::nullopt;
   return FavoriteRecord{control.sequence, control.formSetIndex, formId};
@@ -830,11 +828,5 @@ void ForgetTreeMapQuestions() {
 }
 
 void ResetFavoritesPageState() { state = TreeMapState{}; }
-
-void ResetFavoritesForTest() {
-  ResetFavoritesPageState();
-  list = FavoriteList{};
-  FavoritesChanged = true;
-}
 
 }  // namespace foyer::gui

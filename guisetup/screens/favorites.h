@@ -34,9 +34,6 @@ struct [[gnu::packed]] FavoriteRecord {
 };
 static_assert(sizeof(FavoriteRecord) == 6);
 
-// The list in memory.
-std::span<const FavoriteRecord> Favorites();
-
 // At setup entry, while "CheckFavDelAll" is 0 or absent: the board's default questions, unless the machine already
 // has a list.
 void BuildDefaultFavorites();
@@ -79,8 +76,7 @@ void SaveFavorites();
 // The engine rebuilt its lists: nothing on the favourites page may keep pointing at the old records.
 void ForgetTreeMapQuestions();
 
-// A run's pages go with the run; the list stays. The second forgets the list too, as a new driver life would.
+// A run's pages go with the run; the list stays.
 void ResetFavoritesPageState();
-void ResetFavoritesForTest();
 
 }  // namespace foyer::gui

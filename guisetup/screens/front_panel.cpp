@@ -250,8 +250,6 @@ void SaveFrontPanelLayout() {
   state.movableCount = 0;
 }
 
-std::span<const uint16_t> FrontPanelOrder() { return state.order; }
-
 bool ShowFrontPanel() {
   GuiNode* panel = FrontPanel();
   if (panel == nullptr) return false;

@@ -29,8 +29,6 @@ void BuildFrontPanel();
 // Writes the panels' order to "FPLayoutOrder" and forgets it; a failed write is ignored. Runs with a save that
 // went through.
 void SaveFrontPanelLayout();
-// The template indexes of the panels from left to right, as the user left them; empty once saved.
-std::span<const uint16_t> FrontPanelOrder();
 // Makes the front panel the base page and shows it; false when the run has none.
 bool ShowFrontPanel();
 

@@ -108,14 +108,12 @@ void Canvas::RestoreToCount(int depth) {
   while (SaveCount() > std::max(depth, 1)) Restore();
 }
 
-void Canvas::Translate(float dx, float dy) { Concat(Matrix::Translation(dx, dy)); }
 void Canvas::Scale(float sx, float sy) { Concat(Matrix::Scaling(sx, sy)); }
 void Canvas::Rotate(float degrees) { Concat(Matrix::Rotation(degrees)); }
 void Canvas::RotateAbout(float degrees, float pivotX, float pivotY) {
   Concat(Matrix::RotationAbout(degrees, pivotX, pivotY));
 }
 void Canvas::Concat(const Matrix& matrix) { state().matrix = state().matrix.After(matrix); }
-void Canvas::SetMatrix(const Matrix& matrix) { state().matrix = matrix; }
 
 bool Canvas::ClipRect(const Rect& rect) {
   const Matrix& matrix = state().matrix;
@@ -156,10 +154,6 @@ bool Canvas::ClipPath(const Path& path, bool antiAlias) {
   state().clipBounds = bounds;
   state().mask = RefPtr<ClipMask>::Adopt(new ClipMask(std::move(image)));
   return true;
-}
-
-bool Canvas::QuickReject(const Rect& rect) const {
-  return !state().matrix.MapRect(rect).RoundOut().Intersects(state().clipBounds);
 }
 
 void Canvas::DrawColor(Color color, BlendMode blend) {
@@ -206,12 +200,6 @@ void Canvas::DrawRect(const Rect& rect, const Paint& paint) {
 void Canvas::DrawRoundRect(const Rect& rect, float rx, float ry, const Paint& paint) {
   Path path;
   path.AddRoundRect(rect, rx, ry);
-  DrawPath(path, paint);
-}
-
-void Canvas::DrawOval(const Rect& bounds, const Paint& paint) {
-  Path path;
-  path.AddOval(bounds);
   DrawPath(path, paint);
 }
 

@@ -31,12 +31,10 @@ class Canvas {
   void RestoreToCount(int depth);
   int SaveCount() const { return static_cast<int>(stack_.size()); }
 
-  void Translate(float dx, float dy);
   void Scale(float sx, float sy);
   void Rotate(float degrees);
   void RotateAbout(float degrees, float pivotX, float pivotY);
   void Concat(const Matrix& matrix);
-  void SetMatrix(const Matrix& matrix);
   const Matrix& GetMatrix() const { return state().matrix; }
 
   // Both narrow the clip to its intersection with the shape under the current transform; they answer whether
@@ -45,8 +43,6 @@ class Canvas {
   bool ClipPath(const Path& path, bool antiAlias = true);
   // The clip's bounds in device pixels.
   IntRect DeviceClipBounds() const { return state().clipBounds; }
-  // True when the rectangle, under the current transform, surely draws nothing.
-  bool QuickReject(const Rect& rect) const;
 
   // Fills the whole clip with the colour.
   void DrawColor(Color color, BlendMode blend = BlendMode::SourceOver);
@@ -55,7 +51,6 @@ class Canvas {
 
   void DrawRect(const Rect& rect, const Paint& paint);
   void DrawRoundRect(const Rect& rect, float rx, float ry, const Paint& paint);
-  void DrawOval(const Rect& bounds, const Paint& paint);
   void DrawPath(const Path& path, const Paint& paint);
   void DrawLine(float x0, float y0, float x1, float y1, const Paint& paint);
   // Joined segments through the points; stroked whatever the paint's style.

@@ -14,7 +14,7 @@
 namespace foyer::gfx {
 namespace {
 
-constexpr int kBlockSize = 64;
+constexpr int kBlockSize = static_cast<int>(jpeg::kBlockSize);
 constexpr int kLongestCode = 16;
 constexpr int kQuantTables = 2;
 constexpr int kHuffmanTables = 4;
@@ -22,21 +22,8 @@ constexpr int kComponents = 3;
 constexpr int kPrecision = 8;
 constexpr int kLevelShift = 128;
 
-enum Marker : uint8_t {
-  kStartOfFrame = 0xC0,
-  kHuffmanTable = 0xC4,
-  kStartOfImage = 0xD8,
-  kEndOfImage = 0xD9,
-  kStartOfScan = 0xDA,
-  kQuantTable = 0xDB,
-  kRestartInterval = 0xDD,
-  kApplication0 = 0xE0,
-};
-
-constexpr uint8_t kZigZag[kBlockSize] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                         12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                         35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                         58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+using enum jpeg::Marker;
+using jpeg::kZigZag;
 
 bool IsOtherFrameKind(uint8_t marker) {
   return marker >= 0xC1 && marker <= 0xCF && marker != kHuffmanTable && marker != 0xC8 && marker != 0xCC;
@@ -115,7 +102,7 @@ Status JpegScanMarkers(ByteSpan data, Frame& frame) {
         if (kindClass > 1 || id > 1) return EFI_UNSUPPORTED;
         TRY(BuildHuffmanTable(segment, frame.huffman[kindClass * 2 + id]));
       }
-    } else if (marker == kStartOfFrame) {
+    } else if (marker == kBaselineFrame) {
       if (TRY(segment.Read<uint8_t>()) != kPrecision) return EFI_UNSUPPORTED;
       frame.height = TRY(segment.ReadBigEndian<uint16_t>());
       frame.width = TRY(segment.ReadBigEndian<uint16_t>());

@@ -23,13 +23,6 @@ Path& Path::LineTo(float x, float y) {
   return *this;
 }
 
-Path& Path::QuadTo(float cx, float cy, float x, float y) {
-  if (verbs_.empty()) MoveTo(cx, cy);
-  verbs_.push_back(Verb::Quad);
-  points_.insert(points_.end(), {{cx, cy}, {x, y}});
-  return *this;
-}
-
 Path& Path::CubicTo(float c1x, float c1y, float c2x, float c2y, float x, float y) {
   if (verbs_.empty()) MoveTo(c1x, c1y);
   verbs_.push_back(Verb::Cubic);
@@ -63,8 +56,6 @@ Path& Path::AddRoundRect(const Rect& rect, float rx, float ry) {
   CubicTo(l, t + ry - cy, l + rx - cx, t, l + rx, t);
   return Close();
 }
-
-Path& Path::AddOval(const Rect& bounds) { return AddRoundRect(bounds, bounds.Width() / 2, bounds.Height() / 2); }
 
 Path& Path::AddPolygon(const Point* points, size_t count, bool close) {
   if (count == 0) return *this;

@@ -13,14 +13,12 @@ class Path {
 
   Path& MoveTo(float x, float y);
   Path& LineTo(float x, float y);
-  Path& QuadTo(float cx, float cy, float x, float y);
   Path& CubicTo(float c1x, float c1y, float c2x, float c2y, float x, float y);
   Path& Close();
 
   Path& AddRect(const Rect& rect);
   // Corners of radius rx by ry, each at most half the side.
   Path& AddRoundRect(const Rect& rect, float rx, float ry);
-  Path& AddOval(const Rect& bounds);
   Path& AddPolygon(const Point* points, size_t count, bool close);
 
   bool IsEmpty() const { return verbs_.empty(); }

@@ -79,11 +79,6 @@ Typeface* Typeface::Default() { return defaultTypeface.get(); }
 
 void Typeface::SetDefaultTypeface(RefPtr<Typeface> typeface) { defaultTypeface = std::move(typeface); }
 
-bool Typeface::HasGlyph(char32_t character) const {
-  const LibraryGuard guard;
-  return FT_Get_Char_Index(static_cast<FontFace*>(face_)->face, character) != 0;
-}
-
 const Typeface* FindTypeface(uint32_t uniqueId) {
   for (const Typeface* typeface : liveTypefaces) {
     if (typeface != nullptr && typeface->UniqueId() == uniqueId) return typeface;

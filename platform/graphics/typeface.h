@@ -28,7 +28,6 @@ class Typeface : public RefCounted {
   const std::string& FamilyName() const { return family_; }
   FontStyle Style() const { return style_; }
   bool IsFixedWidth() const { return fixedWidth_; }
-  bool HasGlyph(char32_t character) const;
 
   // The font engine's handle, for the layer's own text code.
   void* Face() const { return face_; }

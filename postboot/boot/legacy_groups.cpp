@@ -105,11 +105,6 @@ Status LocateLegacyBios(LegacyBiosProtocol*& bios) {
   return bios != nullptr ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
-void ForgetLegacyBios() {
-  RememberedBios = nullptr;
-  SelectedOption = nullptr;
-}
-
 bool IsLegacyDeviceDisabled(const BbsTableEntry& entry) {
   if (entry.deviceHandle == 0) return true;
   const DevicePathProtocol* path = GetHandleDevicePath(reinterpret_cast<Handle>(entry.deviceHandle));

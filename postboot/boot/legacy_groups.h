@@ -49,8 +49,6 @@ Result<BbsTable> GetBbsTable();
 
 // Locates the protocol once, and remembers it; a failed look-up gives its own status.
 Status LocateLegacyBios(LegacyBiosProtocol*& bios);
-// Forgets it again; the in-memory firmware starts each test anew.
-void ForgetLegacyBios();
 
 // Attaches a group to every legacy option of "BootOrder" and drops those without one; writes "LegacyDevOrder",
 // "BootOrder", "LegacyDev" and "LegacyGroup". Nothing is written without a Legacy BIOS or on a damaged group.

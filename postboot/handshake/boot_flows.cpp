@@ -107,8 +107,6 @@ uint32_t RequestedFlow() {
 
 }  // namespace
 
-std::span<BootFlowEntry> BootFlowTable() { return kTable; }
-
 BootFlowEntry* FindBootFlowEntry(uint32_t flow) {
   for (BootFlowEntry& entry : kTable) {
     if (entry.flow == BootFlowEntry::kEndOfTable) break;

@@ -30,8 +30,8 @@ struct [[gnu::packed]] BootFlowEntry {
 };
 static_assert(sizeof(BootFlowEntry) == 40);
 
-// The table, ending in kEndOfTable. Writable: a board key's function is filled in when it matches.
-std::span<BootFlowEntry> BootFlowTable();
+// A flow's entry of the table, which ends in kEndOfTable. Writable: a board key's function is filled in when it
+// matches.
 BootFlowEntry* FindBootFlowEntry(uint32_t flow);
 
 // The page setup opens on, or kNoStartPage.

@@ -191,8 +191,6 @@ void PublishDriverHealthCount() {
   ReloadIfCached(kDriverHealthCountVariable);
 }
 
-std::span<const ControllerHealthNode> ControllerHealthList() { return List.nodes; }
-
 std::optional<String> GetControllerHealthText(size_t index) {
   if (index >= List.nodes.size() || List.health == nullptr) return std::nullopt;
   ControllerHealthNode& node = List.nodes[index];

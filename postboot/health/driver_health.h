@@ -31,7 +31,6 @@ void PublishDriverHealthCount();
 // Builds the controller list of the n-th driver and publishes its length in "DrvHealthCtrlCnt".
 void SaveDriverHealthControllerCount(uint16_t n);
 uint16_t BuildControllerHealthList(uint16_t n);
-std::span<const ControllerHealthNode> ControllerHealthList();
 // Also takes the node's current status.
 std::optional<String> GetControllerHealthText(size_t index);
 

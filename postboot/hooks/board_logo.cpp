@@ -12,6 +12,7 @@
 #include "postboot/post/logo.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/post/post_summary.h"
 #include "strings/foyer/boot.h"
 #include "textui/screen/graphics.h"
 
@@ -72,7 +73,8 @@ bool DrawBadges(bool foundLogo) {
 void DrawSetupHint() {
   const Result<Bytes> items = ReadVariableAlloc(kBoardItems);
   if (items && items->size() >= kBoardItemsSize && (*items)[kHintSwitchOffset] == 0) return;
-  const String hint = OwnText(str::kSetupKeyHint);
+  // Drawn in the console's own font, as the text POST screen's hint is.
+  const String hint = ConsoleText(str::kSetupKeyHint);
   auto* post = LocateProtocol<PostInterface>();
   if (post != nullptr && post->DisplayQuietBootMessage != nullptr) {
     post->DisplayQuietBootMessage(hint.c_str(), 0, kHintRow, kTopLeft, kHintColour, kHintBackground);

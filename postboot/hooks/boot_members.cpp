@@ -67,8 +67,6 @@ Status SendBoardCommand(uint32_t code, ByteSpan data) {
   return status;
 }
 
-uint64_t LegacyRsdpCopyAddress() { return reinterpret_cast<uint64_t>(LegacyRsdpCopy); }
-
 Status CopyRsdpToLegacyRegion() {
   void* rsdp = FindConfigurationTable(kAcpi20TableGuid);
   if (rsdp == nullptr) rsdp = FindConfigurationTable(kAcpi10TableGuid);

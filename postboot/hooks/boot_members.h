@@ -31,7 +31,4 @@ void ResumePostKeysForTrustedDevice();
 Status SendBoardCommand(uint32_t code, ByteSpan data);
 Status GetSetupCommandTimeout(uint32_t& timeout);
 
-// Where CopyRsdpToLegacyRegion put its copy; 0 before.
-uint64_t LegacyRsdpCopyAddress();
-
 }  // namespace foyer

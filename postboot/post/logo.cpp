@@ -80,21 +80,13 @@ size_t ColorMapBytes(uint16_t bits) {
   }
 }
 
-Result<LogoImage> DecodeBmpLogo(ByteSpan image) {
-  BltPixel* blt = nullptr;
-  size_t size = 0, height = 0, width = 0;
-  TRY(TranslateBmpToGopBlt(image, &blt, &size, &height, &width));
-  LogoImage logo;
-  logo.pixels.reset(blt);
-  logo.width = width;
-  logo.height = height;
-  return logo;
-}
+// Both logo decoders hand over a pool buffer of pixels and its size.
+using LogoDecoder = Status (*)(ByteSpan image, BltPixel** blt, size_t* bltSize, size_t* height, size_t* width);
 
-Result<LogoImage> DecodeJpegLogoImage(ByteSpan image) {
+Result<LogoImage> DecodeLogo(LogoDecoder decode, ByteSpan image) {
   BltPixel* blt = nullptr;
   size_t size = 0, height = 0, width = 0;
-  TRY(DecodeJpegLogo(image, &blt, &size, &height, &width));
+  TRY(decode(image, &blt, &size, &height, &width));
   LogoImage logo;
   logo.pixels.reset(blt);
   logo.width = width;
@@ -110,7 +102,6 @@ bool LogoScalingEnabled = true;
 
 void StartLogoTracking() { Tracking = {.on = true}; }
 void StopLogoTracking() { Tracking.on = false; }
-bool LogoTrackingOn() { return Tracking.on; }
 
 void TrackLogoRect(int64_t left, int64_t top, int64_t width, int64_t height) {
   if (!Tracking.on) return;
@@ -193,8 +184,8 @@ Status TranslateBmpToGopBlt(ByteSpan image, BltPixel** blt, size_t* bltSize, siz
 }
 
 Result<LogoImage> DecodeLogoFile(ByteSpan image) {
-  if (image.size() >= 2 && image[0] == 'B' && image[1] == 'M') return DecodeBmpLogo(image);
-  return DecodeJpegLogoImage(image);
+  const bool bitmap = image.size() >= 2 && image[0] == 'B' && image[1] == 'M';
+  return DecodeLogo(bitmap ? TranslateBmpToGopBlt : DecodeJpegLogo, image);
 }
 
 Status DecodeJpegLogo(ByteSpan image, BltPixel** blt, size_t* bltSize, size_t* height, size_t* width) {
@@ -535,8 +526,6 @@ void UninstallBgrtTable() {
   if (InstalledTable == nullptr) return;
   if (auto* acpi = LocateProtocol<AcpiTableProtocol>()) acpi->UninstallAcpiTable(acpi, TableKey);
 }
-
-const BgrtTable* InstalledBgrtTable() { return InstalledTable; }
 
 void BindBootLogoSharedValues() {
   BindSharedValue({SharedValueId::BootLogoTable, nullptr, &InstalledTable});

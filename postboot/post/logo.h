@@ -28,7 +28,6 @@ struct LogoRect {
 };
 void StartLogoTracking();
 void StopLogoTracking();
-bool LogoTrackingOn();
 // Grows the tracked rectangle by one placed image; PlaceImage calls it.
 void TrackLogoRect(int64_t left, int64_t top, int64_t width, int64_t height);
 LogoRect TrackedLogoRect();
@@ -98,7 +97,6 @@ void RemoveOtherBootLogoTables();
 void InvalidateBgrtLogo();
 void ReinstallBgrtTable();
 void UninstallBgrtTable();
-const BgrtTable* InstalledBgrtTable();
 // Offers the pointer to the published table and its key to a shared-globals provider, which may give its own.
 void BindBootLogoSharedValues();
 

@@ -9,7 +9,10 @@
 namespace foyer {
 namespace {
 
-constexpr size_t kBlockSize = 64;
+using enum gfx::jpeg::Marker;
+using gfx::jpeg::kBlockSize;
+using gfx::jpeg::kZigZag;
+
 constexpr int kLongestCode = 16;
 constexpr uint8_t kEndOfList = kLongestCode + 1;
 constexpr size_t kDcCapacity = 13;
@@ -27,27 +30,6 @@ constexpr int16_t kLevelShift = 128;
 constexpr size_t kPadding = 16;
 constexpr uint64_t kLargestPixelCount = 0x3FFFFFFF;
 constexpr uint8_t kFullSampling = 0x11, kHalfSampling = 0x22;
-
-enum Marker : uint8_t {
-  kPrefix = 0xFF,
-  kBaselineFrame = 0xC0,
-  kHuffmanTable = 0xC4,
-  kRestart0 = 0xD0,
-  kRestart7 = 0xD7,
-  kStartOfImage = 0xD8,
-  kEndOfImage = 0xD9,
-  kStartOfScan = 0xDA,
-  kQuantTable = 0xDB,
-  kRestartInterval = 0xDD,
-  kApplication0 = 0xE0,
-  kComment = 0xFE,
-};
-
-// Natural order of each zigzag position.
-constexpr uint8_t kZigZag[kBlockSize] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                         12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                         35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                         58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 struct HuffmanCode {
   uint8_t length = kEndOfList;

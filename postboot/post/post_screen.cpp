@@ -527,13 +527,4 @@ void UpdateVersionStrings() {
   }
 }
 
-String ConsoleText(StringId id, std::string_view language) {
-  String text = GetHiiString(EngineHiiHandle, id, language).ValueOr({});
-  SimpleTextOutputProtocol* out = System().conOut;
-  if (out != nullptr && out->TestString != nullptr && Failed(out->TestString(out, text.c_str()))) {
-    if (Result<String> english = GetHiiStringForLanguage(EngineHiiHandle, "en-US", id)) return *english;
-  }
-  return text;
-}
-
 }  // namespace foyer

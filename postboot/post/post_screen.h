@@ -73,10 +73,6 @@ void UpdateVersionStrings();
 // The sign-on line's format filled with the board's firmware version, or with the build's own.
 String FormatVersionLine(const String& format);
 
-// One of our texts as the console's own font can show it: in the given language (else the current one), or in
-// English where that font lacks the language's letters, rather than as blanks.
-String ConsoleText(StringId id, std::string_view language = {});
-
 // The screen set aside around a SendForm is the engine's upcall; the driver names this to link it in.
 void LinkSetupScreenSetAside();
 

@@ -482,13 +482,22 @@ std::string StoredLanguage() {
 
 }  // namespace
 
+String ConsoleText(StringId id) {
+  String text = GetHiiString(EngineHiiHandle, id, StoredLanguage()).ValueOr({});
+  SimpleTextOutputProtocol* out = System().conOut;
+  if (out != nullptr && out->TestString != nullptr && Failed(out->TestString(out, text.c_str()))) {
+    if (Result<String> english = GetHiiStringForLanguage(EngineHiiHandle, kEnglish, id)) return *english;
+  }
+  return text;
+}
+
 void ShowTextPostBanner() {
   if (System().conOut == nullptr || ScreenRows < kBannerRows || !PostScreenShown) return;
-  PrintAtCursor(FormatVersionLine(ConsoleText(str::kVersionLine, StoredLanguage())), true);
+  PrintAtCursor(FormatVersionLine(ConsoleText(str::kVersionLine)), true);
   PrintAtCursor(BoardBiosLine(), true);
   const size_t lastRow = ScreenRows - 1;
-  WriteStringAt(0, lastRow - 1, ConsoleText(str::kSetupKeyHint, StoredLanguage()), kDefaultTextAttribute);
-  WriteStringAt(0, lastRow, ConsoleText(str::kBootMenuKeyHint, StoredLanguage()), kDefaultTextAttribute);
+  WriteStringAt(0, lastRow - 1, ConsoleText(str::kSetupKeyHint), kDefaultTextAttribute);
+  WriteStringAt(0, lastRow, ConsoleText(str::kBootMenuKeyHint), kDefaultTextAttribute);
   DirtyRows.Widen(lastRow - 1, lastRow);
   FlushScreen();
 }

@@ -22,6 +22,9 @@ void ResetTextPostConsole();
 // The text POST screen, when it is what POST shows first: the firmware's version line and the board's line at the
 // top, and the keys that open setup and the boot menu at the bottom, in the console's own font.
 void ShowTextPostBanner();
+// A text of ours in the language stored for the next start; one that needs glyphs the console's own font lacks comes
+// in English rather than as blanks.
+String ConsoleText(StringId id);
 // The board's name after the board line of the summary.
 String BoardBiosLine();
 

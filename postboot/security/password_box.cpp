@@ -12,6 +12,7 @@
 #include "platform/services/system.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/post/post_summary.h"
 #include "textui/objects/action_source.h"
 #include "textui/screen/graphics.h"
 #include "textui/screen/screen.h"

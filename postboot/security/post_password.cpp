@@ -13,6 +13,7 @@
 #include "postboot/handshake/handshake.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/post/post_summary.h"
 #include "postboot/security/password_box.h"
 #include "strings/foyer/security.h"
 #include "strings/foyer/textconsole.h"

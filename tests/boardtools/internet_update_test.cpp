@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/strings/strings.h"
+#include "guisetup/popups/dialog.h"
 #include "guisetup/popups/progress_box.h"
 #include "platform/base/byte_writer.h"
 #include "platform/protocols/ip_configuration.h"
@@ -203,7 +204,7 @@ class InternetDownloadTest : public InternetUpdateTest {
                         progress->receivedBytes = 100;
                         test.firmware.keyboard.Queue(Key::Esc);
                         (void)Boot().Stall(350000);
-                        test.boxOpenMidway = gui::ProgressBoxOpen();
+                        test.boxOpenMidway = gui::PopupDialog::AnyOpen();
                         test.keysMidway = test.firmware.keyboard.Waiting();
                         *progress = {};
                         body = StoredArchive("K90S3101.CAP", ByteVector(600, 0x5A));
@@ -245,7 +246,7 @@ TEST_F(InternetDownloadTest, TheDownloadGoesThroughTheUpdatesOwnClientsAndItsTim
   // Each tick of the timer asked the download how far it got, and left the Esc typed meanwhile to wait.
   EXPECT_EQ(progressAsked, (std::vector<std::pair<uint64_t, uint64_t>>{{400, 100}, {400, 100}, {400, 100}}));
   EXPECT_EQ(keysMidway, 1u);
-  EXPECT_FALSE(gui::ProgressBoxOpen());
+  EXPECT_FALSE(gui::PopupDialog::AnyOpen());
   // The unpacked member came to the update sequence, which refuses it as no BIOS, and the Esc closed that word.
   ASSERT_EQ(shownBoxes.size(), 1u);
   EXPECT_EQ(shownBoxes[0].text, OwnText(str::kNotUefiBios));

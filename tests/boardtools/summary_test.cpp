@@ -38,7 +38,6 @@ class SummaryTest : public FirmwareTest {
   void SetUp() override {
     readings.clear();
     fanSetup = {};
-    tools::ForgetCpuClocks();
     service_.ServiceFindVariable = FindCachedVariable;
     ASSERT_EQ(InstallProtocol(service_), EFI_SUCCESS);
     ASSERT_EQ(InstallProtocol(sensors_), EFI_SUCCESS);

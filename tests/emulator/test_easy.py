@@ -3,12 +3,16 @@ priority changes the boot order that is saved, and its header buttons open the l
 
 import struct
 
+from setup_screen import MAIN_FORM, form_shown
+
 HEADER = (512, 30)
 PANEL = (0x1B, 0x22, 0x2C)
 TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
 INFO = (16, 112, 344, 200)  # the board, processor, speed and memory lines
 BOOT_LIST = (696, 396, 1000, 648)
+FIRST_BOOT_ROW, SECOND_BOOT_ROW = (850, 404), (850, 420 + 48)  # points of the boot priority's rows
+LANGUAGE_BUTTON = (600, 32)  # the easy page's header button
 
 
 def ink(screen, box, colour=TEXT):
@@ -46,8 +50,7 @@ def test_a_drag_of_the_boot_priority_is_saved(machine, tmp_path):
         before = vm.variables()["BootOrder"]
         count = len(before) // 2
         assert count >= 2
-        # The second row onto the first.
-        vm.drag(850, 420 + 48, 850, 404)
+        vm.drag(*SECOND_BOOT_ROW, *FIRST_BOOT_ROW)
         vm.settle()
         vm.screen().save(tmp_path / "dragged.png")
         vm.key("f10", "ret")
@@ -63,7 +66,7 @@ def test_the_language_button_redraws_the_page_in_another_language(machine, tmp_p
     with machine() as vm:
         enter_easy_page(vm)
         english = vm.screen()
-        vm.click(600, 32)  # the language button
+        vm.click(*LANGUAGE_BUTTON)
         vm.settle()
         vm.screen().save(tmp_path / "languages.png")
         vm.key("down", "ret")
@@ -98,7 +101,7 @@ def open_tree_map(vm):
     vm.await_log(r"setup shown")
     vm.settle()
     vm.key("f3")
-    vm.await_log(r"setup tree map 10003")
+    vm.await_log(rf"setup tree map {MAIN_FORM}")
     vm.settle()
 
 
@@ -109,13 +112,13 @@ def test_f3_adds_a_favourite_that_is_kept_by_a_save_and_shown_after_the_restart(
         before = vm.screen()
         assert ink(before, sixth_row) < 20, "the board has more than five default favourites"
         vm.key("down", "down", "ret")  # the Security form
-        vm.await_log(r"setup favourite added 10003")
+        vm.await_log(rf"setup favourite added {MAIN_FORM}")
         vm.settle()
         added = vm.screen()
         added.save(tmp_path / "tree_map.png")
         assert ink(added, sixth_row) > 50, "the new favourite has no row"
         vm.key("esc")
-        vm.await_log(r"setup form 10003 of 10003")
+        vm.await_log(form_shown(MAIN_FORM))
         vm.settle()
         vm.key("f10", "ret")
         vm.await_stage("reset")

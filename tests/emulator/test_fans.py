@@ -69,6 +69,11 @@ def test_f12_in_setup_saves_the_screen_to_the_chosen_usb_drive(machine, tmp_path
 
 
 SPEED = (112, 434, 272, 462)  # the fan page's speed read-out
+# The fan page's points: the fans' list on the left, the profile buttons, the curve's middle point, and Apply.
+CHA1_FAN, CHA2_FAN = (84, 206), (84, 254)
+SILENT, MANUAL = (516, 573), (911, 573)
+CURVE_MIDDLE = (645, 344)
+APPLY = (731, 683)
 
 
 def test_f6_programs_a_profile_and_a_dragged_curve_that_a_save_keeps(machine):
@@ -76,21 +81,21 @@ def test_f6_programs_a_profile_and_a_dragged_curve_that_a_save_keeps(machine):
         enter_setup(vm)
         vm.key("f6")
         vm.settle()
-        vm.click(84, 254)  # CHA2 FAN
+        vm.click(*CHA2_FAN)
         vm.settle()
         full = vm.screen().crop(SPEED).tobytes()
-        vm.click(516, 573)  # Silent
+        vm.click(*SILENT)
         vm.settle()
         vm.screen().save(vm.state / "fan_silent.png")
         assert vm.screen().crop(SPEED).tobytes() != full, "the speed did not follow the new curve"
 
-        vm.click(84, 206)  # CHA1 FAN
-        vm.click(911, 573)  # Manual
+        vm.click(*CHA1_FAN)
+        vm.click(*MANUAL)
         vm.settle()
-        vm.drag(645, 344, 700, 300)  # the middle point, up and to the right
+        vm.drag(*CURVE_MIDDLE, CURVE_MIDDLE[0] + 55, CURVE_MIDDLE[1] - 44)  # up and to the right
         vm.settle()
         vm.screen().save(vm.state / "fan_dragged.png")
-        vm.click(731, 683)  # Apply
+        vm.click(*APPLY)
         vm.settle()
         vm.key("esc")
         vm.settle()

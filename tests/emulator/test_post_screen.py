@@ -5,11 +5,14 @@ import time
 
 import pytest
 
+from setup_screen import BOOT_FORM, DRIVE_SECURITY_FORM, MAIN_FORM, SECURITY_FORM, SECURITY_ROW, form_shown
 from test_boot import STARTED, first_boot, scenario
 
 ACCENT = (0xF2, 0xB7, 0x00)  # the open door of the logo
 BGRT = r"post: bgrt (.*)\n"
 LANGUAGE_BUTTON = (502, 31)  # the setup header's language button
+DRIVE_ROW = (100, 299)  # the Security form's row of the one drive, named by its port and model
+HINT_GREY = (0x98, 0x98, 0x98)
 
 
 def post(*steps):
@@ -110,6 +113,27 @@ def test_the_post_hints_are_in_the_language_chosen_in_setup(machine):
     # The console's font has no accented letters, so the hint that needs them comes in English rather than with
     # holes in its words.
     assert "Press F8 to choose the boot device" in text, text
+
+
+def test_the_hint_over_the_logo_comes_in_english_where_the_consoles_font_lacks_the_language(machine, tmp_path):
+    arrange(machine, "quiet 1")
+    with machine("post_scenario") as vm:
+        vm.await_stage("post")
+        vm.press_until_logged("delete", r"setup shown")
+        vm.settle()
+        vm.click(*LANGUAGE_BUTTON)
+        vm.key("home", "down", "down", "down", "ret")  # 简体中文
+        vm.await_log(r"setup language zh-chs")
+        vm.key("f10", "ret")
+        vm.await_stage("reset")
+        vm.await_stage("post")
+        vm.settle()
+        shot = vm.screen()
+        shot.save(tmp_path / "logo.png")
+    # The hint's grey, in the band 60 pixels above the bottom and left of the board's badge.
+    width, height = shot.size
+    band = shot.convert("RGB").crop((width // 4, height - 80, width // 2, height - 56))
+    assert any(pixel == HINT_GREY for pixel in band.getdata()), "no hint over the logo"
 
 
 def test_a_setup_password_is_asked_after_the_reset_and_nothing_gets_past_three_wrong_ones(machine, tmp_path):
@@ -235,7 +259,7 @@ def test_the_quiet_boot_chosen_in_setup_is_what_the_next_post_shows(machine, tmp
         vm.key("delete")
         vm.await_log(r"setup shown")
         vm.settle()
-        while "setup form 10008 of 10008" not in vm.log():
+        while not re.search(form_shown(BOOT_FORM), vm.log()):
             vm.key("right")
             vm.settle()
         # Quiet Boot, the row below the timeout: its list goes from Disabled to Enabled.
@@ -261,11 +285,11 @@ def test_a_drive_password_set_in_setup_locks_the_drive_until_it_is_given_at_post
         vm.key("delete")
         vm.await_log(r"setup shown")
         vm.settle()
-        vm.click(200, 539)  # Security
-        vm.await_log(r"setup form 10107 of 10003")
+        vm.click(*SECURITY_ROW)
+        vm.await_log(form_shown(SECURITY_FORM, MAIN_FORM))
         vm.settle()
-        vm.click(100, 299)  # the drive's row, named by its port and model
-        vm.await_log(r"setup form 10109 of 10003")
+        vm.click(*DRIVE_ROW)
+        vm.await_log(form_shown(DRIVE_SECURITY_FORM, MAIN_FORM))
         vm.settle()
         vm.key("ret")  # its user password, where the form opens: a new one, typed twice
         vm.settle()

@@ -5,6 +5,8 @@ import os
 import random
 import time
 
+from setup_screen import ADVANCED_FORM
+
 KEYS = ["up", "down", "down", "left", "right", "ret", "ret", "esc", "tab", "pgup", "pgdn", "home", "end", "spc",
         "kp_add", "kp_subtract", "a", "7", "f1", "f5", "f7", "f9", "f10", "backspace"]
 MINUTES = float(os.environ.get("FOYER_RANDOM_MINUTES", "0.5"))
@@ -19,7 +21,7 @@ def test_a_random_user_neither_crashes_nor_hangs_setup(machine):
         vm.key("delete")
         vm.await_stage("setup")
         # Start in a stock form set, under the Advanced tab.
-        vm.open_tab(10005)
+        vm.open_tab(ADVANCED_FORM)
         vm.focus_row("OVMF Platform Configuration")
         vm.key("ret")
         deadline = time.monotonic() + MINUTES * 60

@@ -4,6 +4,7 @@ old data, the SATA disk is not touched, and backing out at any prompt erases not
 import hashlib
 
 from emulator import disks
+from setup_screen import TOOLS_FORM, form_shown
 
 TOOLS_TAB_KEYS = ["right"] * 5
 
@@ -18,7 +19,7 @@ def open_erase_page(vm):
     vm.await_stage("setup")
     vm.await_log(r"setup shown")
     vm.key(*TOOLS_TAB_KEYS)
-    vm.await_log(r"setup form 10009 of 10009")
+    vm.await_log(form_shown(TOOLS_FORM))
     vm.key("down", "ret")
     return vm.await_log(r"secure erase page shown with (\d+) drives")
 

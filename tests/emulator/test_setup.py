@@ -1,6 +1,9 @@
 """The graphical setup on the real display: DEL opens it on the board's tabs, keys and the tablet walk it, and a
 value of another driver's form is chosen from its list."""
 
+from setup_screen import (ADVANCED_FORM, BOOT_FORM, BOOT_TAB, DRIVER_HEALTH_FORM, FIRST_DRIVER_FORM, MAIN_FORM, MAIN_TAB,
+                          SECURITY_ROW, form_shown)
+
 TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
 MUTED = (0x9F, 0xA0, 0xA0)
@@ -28,12 +31,12 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
         assert ink(screen, TABS, MUTED) > 200, "the other tabs are missing"
         assert ink(screen, ROWS) > 2000 and ink(screen, HELP, MUTED) > 100
 
-        vm.open_tab(10005)
+        vm.open_tab(ADVANCED_FORM)
         # The stock platform form set, a row that the dynamic goto made.
         vm.focus_row(r"Platform Configuration$")
         vm.key("ret")
-        match = vm.await_log(r"setup form (\d+) of 10005")
-        assert match[1] != "10005"
+        match = vm.await_log(form_shown(top=ADVANCED_FORM))
+        assert match[1] != str(ADVANCED_FORM)
         vm.settle()
         shown = vm.screen()
         shown.save(vm.state / "platform.png")
@@ -48,7 +51,7 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
         choice = (450, 200, 780, 232)
         assert ink(chosen, choice) > 50 and shown.crop(choice).tobytes() != chosen.crop(choice).tobytes()
         vm.key("esc")
-        vm.await_log(r"setup form 10005 of 10005")
+        vm.await_log(form_shown(ADVANCED_FORM))
 
 
 def test_the_tablet_opens_a_tab_and_a_form(machine):
@@ -58,13 +61,12 @@ def test_the_tablet_opens_a_tab_and_a_form(machine):
         vm.await_stage("setup")
         vm.await_log(r"setup shown")
         vm.settle()
-        vm.click(499, 91)
-        vm.await_log(r"setup form 10008 of 10008")
-        vm.click(147, 91)
-        vm.await_log(r"setup form 10003 of 10003")
-        # The row of the Security form.
-        vm.click(200, 539)
-        vm.await_log(r"setup form \d+ of 10003")
+        vm.click(*BOOT_TAB)
+        vm.await_log(form_shown(BOOT_FORM))
+        vm.click(*MAIN_TAB)
+        vm.await_log(form_shown(MAIN_FORM))
+        vm.click(*SECURITY_ROW)
+        vm.await_log(form_shown(top=MAIN_FORM))
         vm.screen().save(vm.state / "security.png")
 
 
@@ -72,10 +74,10 @@ def open_controllers(vm):
     vm.key("delete")
     vm.await_log(r"setup shown")
     vm.settle()
-    vm.open_tab(10005)
+    vm.open_tab(ADVANCED_FORM)
     vm.focus_row(r"^Foyer Health Monitor ")
     vm.key("ret")
-    vm.await_log(r"setup form 10111 of 10005")
+    vm.await_log(form_shown(DRIVER_HEALTH_FORM, ADVANCED_FORM))
 
 
 def test_a_driver_that_reports_its_health_lists_its_controllers_and_a_repair_shows(machine):
@@ -113,17 +115,17 @@ def test_a_ram_disk_made_in_the_stock_ram_disk_form_is_listed_there(machine):
         vm.key("delete")
         vm.await_log(r"setup shown")
         vm.settle()
-        vm.open_tab(10005)
+        vm.open_tab(ADVANCED_FORM)
         vm.focus_row(r"^RAM Disk Configuration$")
         vm.key("ret")
-        vm.await_log(r"setup form \d+ of 10005")
+        vm.await_log(form_shown(top=ADVANCED_FORM))
         vm.focus_row(r"^Create raw$", start="home", step="down")
         vm.key("ret")
-        vm.await_log(r"setup form \d+ of 10005")
+        vm.await_log(form_shown(top=ADVANCED_FORM))
         # The form's own size; its action makes the disk and goes back to the list, which names it.
         vm.focus_row(r"^Create & Exit$", start="home", step="down")
         vm.key("ret")
-        vm.await_log(r"setup form \d+ of 10005")
+        vm.await_log(form_shown(top=ADVANCED_FORM))
         vm.focus_row(r"^ *RAM Disk 0: \[0x[0-9A-F]+, 0x[0-9A-F]+\]$", start="home", step="down")
         vm.screen().save(vm.state / "ram_disks.png")
 
@@ -136,7 +138,7 @@ def test_a_controller_that_asks_to_be_configured_opens_its_drivers_form_and_the_
         vm.focus_row(r"^Thermal probe +Configuration Required$", start="home", step="down")
         vm.key("ret")
         # The monitor's own form, below the driver-health page.
-        vm.await_log(r"setup form 1 of 10005")
+        vm.await_log(form_shown(FIRST_DRIVER_FORM, ADVANCED_FORM))
         vm.focus_row(r"^Thermal Probe Placement$", start="home", step="down")
         vm.settle()
         vm.screen().save(vm.state / "probe_form.png")

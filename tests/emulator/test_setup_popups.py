@@ -5,6 +5,9 @@ HEADER = (512, 58)  # a point of the setup's header below its buttons, which is 
 PANEL = (0x1B, 0x22, 0x2C)
 ACCENT = (0xF2, 0xB7, 0x00)
 CHANGE = "Setup Opens In [Advanced Mode]->[Easy Mode]"
+# The buttons of setup's confirm dialogs: Cancel of the save dialog, and OK of the exit dialog.
+SAVE_CANCEL = (787, 449)
+EXIT_OK = (571, 421)
 
 
 def in_setup(vm):
@@ -43,7 +46,7 @@ def test_f10_lists_the_change_saves_it_and_it_is_there_after_the_reset(machine, 
         assert popup_top(vm) is not None
         vm.screen().save(tmp_path / "save_and_reset.png")
         # Cancel by pointer leaves the edit in place; F10 again and Ok saves and resets.
-        vm.click(787, 449)
+        vm.click(*SAVE_CANCEL)
         assert popup_top(vm) is None
         vm.key("f10", "ret")
         vm.await_stage("reset")
@@ -64,7 +67,7 @@ def test_esc_asks_and_leaves_without_saving_and_f8_offers_setup(machine, tmp_pat
         vm.key("esc")
         assert popup_top(vm) is not None
         vm.screen().save(tmp_path / "exit.png")
-        vm.click(571, 421)  # "OK"
+        vm.click(*EXIT_OK)
         vm.await_stage("boot")
         vm.execute("system_reset")
         vm.await_stage("post")
@@ -91,7 +94,7 @@ def test_boot_option_names_read_the_same_after_the_boot_override_list_as_after_d
         by_del = boot_page(vm)
         by_del.save(tmp_path / "by_del.png")
         vm.key("esc")
-        vm.click(571, 421)  # "OK"
+        vm.click(*EXIT_OK)
         vm.await_stage("boot")
         vm.execute("system_reset")
         vm.await_stage("post")

@@ -4,6 +4,7 @@ import re
 import struct
 
 from emulator import read_variables
+from setup_screen import ADVANCED_FORM, BOOT_FORM
 
 SETUP_POST_WORD = 5  # offset of "Start-up Option Word" in "Setup"
 
@@ -18,7 +19,7 @@ def open_setup(vm):
 def test_a_two_byte_number_of_the_boards_forms_takes_a_typed_value_and_f10_saves_it(machine):
     with machine() as vm:
         open_setup(vm)
-        vm.open_tab(10008)
+        vm.open_tab(BOOT_FORM)
         vm.focus_row(r"^Start-up Option Word$", start="home", step="down")
         vm.key(*["backspace"] * 5)
         vm.type("60000")
@@ -37,7 +38,7 @@ def rows(vm):
 
 def open_vlans(vm):
     open_setup(vm)
-    vm.open_tab(10005)
+    vm.open_tab(ADVANCED_FORM)
     vm.focus_row(r"^VLAN Configuration", start="home", step="down")
     vm.key("ret")
     vm.settle()
@@ -96,7 +97,7 @@ def type_into(vm, row, text):
 def test_a_static_ipv4_address_is_stored_by_the_drivers_own_save_and_setup_goes_on(machine):
     with machine() as vm:
         open_setup(vm)
-        vm.open_tab(10005)
+        vm.open_tab(ADVANCED_FORM)
         vm.focus_row(r"^IPv4 Network Configuration", start="home", step="down")
         vm.key("ret")
         vm.focus_row(r"^Configured$", start="home", step="down")
@@ -118,7 +119,7 @@ def test_a_manual_ipv6_address_is_stored_through_the_drivers_advanced_form(machi
     address = bytes.fromhex("20010db8000000000000000000000020")
     with machine() as vm:
         open_setup(vm)
-        vm.open_tab(10005)
+        vm.open_tab(ADVANCED_FORM)
         vm.focus_row(r"^IPv6 Network Configuration", start="home", step="down")
         vm.key("ret")
         vm.focus_row(r"^Enter Configuration Menu$", start="home", step="down")
@@ -142,7 +143,7 @@ def test_a_manual_ipv6_address_is_stored_through_the_drivers_advanced_form(machi
 
 def open_tcg2(vm):
     open_setup(vm)
-    vm.open_tab(10005)
+    vm.open_tab(ADVANCED_FORM)
     vm.focus_row(r"^TCG2 Configuration", start="home", step="down")
     vm.key("ret")
 
@@ -185,7 +186,7 @@ def test_an_http_boot_uri_is_stored_as_a_boot_option_and_a_short_description_is_
     uri = "http://10.0.2.2/boot.efi"
     with machine() as vm:
         open_setup(vm)
-        vm.open_tab(10005)
+        vm.open_tab(ADVANCED_FORM)
         vm.focus_row(r"^HTTP Boot Configuration", start="home", step="down")
         vm.key("ret")
         type_into(vm, r"^Boot URI$", uri)
@@ -209,7 +210,7 @@ SECURE_BOOT_MODE = 4097  # the stock form's mode question: no storage, one byte,
 def test_the_secure_boot_mode_reaches_its_driver_as_the_typed_value_of_the_option_chosen(machine):
     with machine() as vm:
         open_setup(vm)
-        vm.open_tab(10005)
+        vm.open_tab(ADVANCED_FORM)
         vm.focus_row(r"^Secure Boot Configuration", start="home", step="down")
         vm.key("ret")
         vm.focus_row(r"^Secure Boot Mode", start="home", step="down")

@@ -5,6 +5,8 @@ import struct
 import uuid
 import zlib
 
+from setup_screen import TOOLS_FORM, form_shown
+
 HEADER_SIZE = 48
 CHECKSUM_AT, PLATFORM_AT, STORE_COUNT_AT, PAYLOAD_SIZE_AT = 40, 16, 12, 36
 # The first store is "Setup": its length, its name, its GUID and its size come before its bytes. Byte 4 is the page
@@ -19,7 +21,7 @@ def open_profiles(vm):
     vm.await_stage("setup")
     vm.await_log(r"setup shown")
     vm.key(*["right"] * 5)
-    vm.await_log(r"setup form 10009 of 10009")
+    vm.await_log(form_shown(TOOLS_FORM))
     vm.key("down", "down", "down", "down", "ret")
     vm.await_log(r"profile: the page opens")
 

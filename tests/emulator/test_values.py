@@ -1,6 +1,7 @@
 import struct
 
 from test_boot import first_boot
+from setup_screen import ADVANCED_FORM, EXIT_FORM, EXIT_TAB, form_shown
 from test_setup import TEXT, ink
 
 
@@ -79,8 +80,8 @@ def dialog_shown(vm):
 
 def choose_on_exit_tab(vm, rows_down):
     """Opens the Exit tab, confirms the row that many below its first, and waits until its work is done."""
-    vm.click(675, 91)
-    vm.await_log(r"setup form \d+ of 10010")
+    vm.click(*EXIT_TAB)
+    vm.await_log(form_shown(top=EXIT_FORM))
     vm.settle()
     vm.key(*["down"] * rows_down, "ret")
     vm.wait_for(lambda: dialog_shown(vm), "the confirm dialog")
@@ -120,10 +121,10 @@ def open_platform_form(vm):
     vm.await_stage("setup")
     vm.await_log(r"setup shown")
     vm.settle()
-    vm.open_tab(10005)
+    vm.open_tab(ADVANCED_FORM)
     vm.focus_row("OVMF Platform Configuration")
     vm.key("ret")
-    assert vm.await_log(r"setup form (\d+) of 10005")[1] != "10005"
+    assert vm.await_log(form_shown(top=ADVANCED_FORM))[1] != str(ADVANCED_FORM)
     vm.settle()
     return vm.screen()
 

@@ -57,6 +57,10 @@ size_t Events::ArmedTimers() const {
   return std::count_if(events_.begin(), events_.end(), [](const Record& record) { return record.due.has_value(); });
 }
 
+size_t Events::InGroup(const Guid& group) const {
+  return std::count_if(events_.begin(), events_.end(), [&](const Record& record) { return record.group == group; });
+}
+
 void Events::Advance(Duration time) {
   const uint64_t end = now_.ticks + time.ticks;
   while (Record* timer = NextDueBy(end)) {

@@ -18,6 +18,8 @@ class Events {
   Tpl Level() const { return level_; }
   size_t LiveCount() const { return events_.size(); }
   size_t ArmedTimers() const;
+  // Open events of one event group.
+  size_t InGroup(const Guid& group) const;
   size_t WatchdogSeconds() const { return watchdogSeconds_; }
 
   // Lets time pass, with every timer that falls due on the way.

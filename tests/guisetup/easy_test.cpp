@@ -586,7 +586,6 @@ struct TwoDiskLegacyBios {
 };
 
 TEST_F(EasyBootTest, TheBootMenuOfTheEasyPageBootsTheLegacyDiskChosenFirstThroughTheLegacyBios) {
-  ForgetLegacyBios();
   TwoDiskLegacyBios bios;
   bios.AddDisks();
   ASSERT_EQ(InstallProtocol(bios.protocol), EFI_SUCCESS);
@@ -611,7 +610,6 @@ TEST_F(EasyBootTest, TheBootMenuOfTheEasyPageBootsTheLegacyDiskChosenFirstThroug
   EXPECT_EQ(first[3], 1);
   EXPECT_TRUE(InsideRun()) << "a boot that returns leaves the user in setup";
   Leave();
-  ForgetLegacyBios();
 }
 
 // The memory modules' answer, and the codes the easy page applied.
@@ -758,7 +756,6 @@ TEST_F(EasyTest, TheMonitorShowsTheStoredBusClockUnlessThePlatformsHandOffForbid
   ByteVector settings(64, 0);
   settings[0] = 1;                                              // a clock of the user's own
   std::memcpy(&settings[21], &kStoredClock, sizeof(uint32_t));  // 100.05 MHz
-  firmware.runtime.Set({kOverclockStore.name.data(), kOverclockStore.guid}, kPersistentBoot, settings);
   for (const bool forbidden : {false, true}) {
     SCOPED_TRACE(forbidden);
     constexpr uint16_t kGuidExtension = 4, kEnd = 0xFFFF;
@@ -770,8 +767,11 @@ TEST_F(EasyTest, TheMonitorShowsTheStoredBusClockUnlessThePlatformsHandOffForbid
     hobs.Append(ByteSpan(body.data(), body.size()));
     hobs.Write(kEnd).Write<uint16_t>(8).Write<uint32_t>(0);
     ByteVector list = hobs.Take();
+    // The clocks are read once a boot; the hand-off list is there before the drivers start.
+    firmware.Reboot();
     ASSERT_EQ(Boot().InstallConfigurationTable(&kHobListGuid, list.data()), EFI_SUCCESS);
-    tools::ForgetCpuClocks();
+    ASSERT_EQ(StartDrivers(firmware), EFI_SUCCESS);
+    firmware.runtime.Set({kOverclockStore.name.data(), kOverclockStore.guid}, kPersistentBoot, settings);
     Enter();
     firmware.RunFor(Seconds(3));
     EXPECT_EQ(HiiReadStringExactly(EngineHiiHandle, str::kMonitorValue3, "en-US").ValueOr({}),

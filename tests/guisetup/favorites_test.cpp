@@ -21,11 +21,6 @@ constexpr uint32_t kGoToQuestion = 3, kRemove = 0;
 
 class FavoritesTest : public DriverTest {
  protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    ResetFavoritesForTest();
-  }
-
   void Enter() {
     firmware.Start([] { gui::GuiStart(); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
@@ -37,21 +32,30 @@ class FavoritesTest : public DriverTest {
   }
 
   // Power off and on: a new life of the driver, which loads the list again.
-  void PowerCycle() {
-    Reboot();
-    ResetFavoritesForTest();
-  }
+  void PowerCycle() { Reboot(); }
 
   static String PromptOf(const ControlRecord& control) {
     return HiiText(reinterpret_cast<HiiHandle>(control.handle), control.prompt);
   }
 
+  // The prompts of the favourites' rows, in the list's order, as the favourites page shows them; a favourite whose
+  // question is gone has none.
   static std::vector<String> Listed() {
+    if (!FavoritesPageShown()) OnHotkeyShortlist();
     std::vector<String> prompts;
-    for (const FavoriteRecord& record : Favorites()) {
-      if (const ControlRecord* control = FindFavoriteControl(record)) prompts.push_back(PromptOf(*control));
-    }
+    ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
+      if (node->kind != kSplitButtonNode || !HasItem(*node) || node->item->payload == nullptr) return;
+      if (const auto* control = static_cast<const ControlRecord*>(node->item->payload->record))
+        prompts.push_back(PromptOf(*control));
+    });
     return prompts;
+  }
+
+  // Saves and leaves setup; how many favourites the stored list holds.
+  size_t SavedFavorites() {
+    EXPECT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kSubmit));
+    EXPECT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+    return Stored(kShortlistVariable).size() / sizeof(FavoriteRecord);
   }
 
   // The node of a question on the page shown, by its kind and prompt.
@@ -104,8 +108,7 @@ TEST_F(FavoritesTest, AMachineWithoutAListStartsWithTheBoardsDefaultsOnBothPages
   // Entering setup again in the same life appends nothing twice.
   Leave();
   Enter();
-  EXPECT_EQ(Favorites().size(), 5u);
-  Leave();
+  EXPECT_EQ(SavedFavorites(), 5u);
 }
 
 TEST_F(FavoritesTest, AQuestionAddedOnTheTreeMapIsListedOnceSavedAndThereAfterAPowerCycle) {
@@ -115,7 +118,7 @@ TEST_F(FavoritesTest, AQuestionAddedOnTheTreeMapIsListedOnceSavedAndThereAfterAP
   ASSERT_NE(node, nullptr);
   Act(node, 0);
   Act(node, 0);
-  ASSERT_EQ(Favorites().size(), 6u);
+  ASSERT_EQ(Listed().size(), 6u);
   EXPECT_NE(Shown(kSplitButtonNode, u"Setup Opens In"), nullptr);
   EXPECT_EQ(Stored(kCheckFavDelAllVariable), ByteVector{0});
   LeaveFavoritesPage();
@@ -132,8 +135,8 @@ TEST_F(FavoritesTest, AQuestionAddedOnTheTreeMapIsListedOnceSavedAndThereAfterAP
 
   PowerCycle();
   Enter();
+  ASSERT_EQ(Listed().size(), 6u);
   EXPECT_EQ(Listed().back(), u"Setup Opens In");
-  EXPECT_EQ(Favorites().size(), 6u);
   Leave();
 }
 
@@ -184,7 +187,7 @@ TEST_F(FavoritesTest, DeleteAllSavedLeavesNoListAndNoDefaultsUntilRecoverDefault
   Enter();
   OnHotkeyShortlist();
   DeleteAllFavorites();
-  EXPECT_TRUE(Favorites().empty());
+  EXPECT_TRUE(Listed().empty());
   EXPECT_EQ(Shown(kSplitButtonNode, u"Fast Boot"), nullptr);
   EXPECT_EQ(Stored(kCheckFavDelAllVariable), ByteVector{1});
   // A list written once, so that saving the empty one has something to delete.
@@ -195,10 +198,10 @@ TEST_F(FavoritesTest, DeleteAllSavedLeavesNoListAndNoDefaultsUntilRecoverDefault
 
   PowerCycle();
   Enter();
-  EXPECT_TRUE(Favorites().empty());
   OnHotkeyShortlist();
+  EXPECT_TRUE(Listed().empty());
   RecoverDefaultFavorites();
-  EXPECT_EQ(Favorites().size(), 5u);
+  EXPECT_EQ(Listed().size(), 5u);
   EXPECT_NE(Shown(kSplitButtonNode, u"Low Standby Power"), nullptr);
   EXPECT_EQ(Stored(kCheckFavDelAllVariable), ByteVector{0});
   Leave();
@@ -214,22 +217,22 @@ TEST_F(FavoritesTest, ARowGoesToItsQuestionOrLeavesTheList) {
   EXPECT_EQ(run.shownPage, run.advancedPage);
   ASSERT_NE(run.currentFormPage, nullptr);
   EXPECT_EQ(run.currentFormPage->item->formId, 10004);
-  EXPECT_EQ(Favorites().size(), 5u);
 
   OnHotkeyShortlist();
+  EXPECT_EQ(Listed().size(), 5u);  // going to it kept it
   row = Shown(kSplitButtonNode, u"Memory Profile");
   ASSERT_NE(row, nullptr);
   Act(row, kRemove);
   EXPECT_EQ(Shown(kSplitButtonNode, u"Memory Profile"), nullptr);
   EXPECT_THAT(Listed(), testing::Not(testing::Contains(u"Memory Profile")));
-  EXPECT_EQ(Favorites().size(), 4u);
+  EXPECT_EQ(Listed().size(), 4u);
   Leave();
 }
 
 TEST_F(FavoritesTest, ADamagedListCountsAsNoneAndAStoredListGetsRoomForAHundredMore) {
   firmware.runtime.Set(kShortlistVariable, kPersistentRuntime, ByteVector(5, 1));
   Enter();
-  EXPECT_EQ(Favorites().size(), 5u);  // the defaults
+  EXPECT_EQ(Listed().size(), 5u);  // the defaults
   Leave();
 
   const std::vector<FavoriteRecord> two{{1, 2, 10004}, {3, 4, 10004}};
@@ -239,13 +242,11 @@ TEST_F(FavoritesTest, ADamagedListCountsAsNoneAndAStoredListGetsRoomForAHundredM
   PowerCycle();
   Enter();
   // A stored list, even one naming questions that are gone, takes no defaults; the gone ones stay listed.
-  ASSERT_EQ(Favorites().size(), 2u);
   EXPECT_TRUE(Listed().empty());
   EXPECT_FALSE(AppendFavoriteRecord({1, 2, 10004}));
   for (uint16_t i = 0; i < kFavoriteRoom; ++i) EXPECT_TRUE(AppendFavoriteRecord({i, 99, 10005}));
   EXPECT_FALSE(AppendFavoriteRecord({200, 99, 10005}));
-  EXPECT_EQ(Favorites().size(), 2 + kFavoriteRoom);
-  Leave();
+  EXPECT_EQ(SavedFavorites(), 2 + kFavoriteRoom);
 }
 
 }  // namespace

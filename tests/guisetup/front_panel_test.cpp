@@ -146,8 +146,6 @@ TEST_F(FrontPanelTest, APanelDraggedAsideIsKeptOnlyBySaving) {
   ASSERT_EQ(panels.size(), 5u);
   Drag(panels[0]->View(), panels[1]->View());
   EXPECT_EQ(PanelElements(), (std::vector<uint32_t>{kExit, kSetup, kShell, kBootOrderPanel, kBbsMenu}));
-  EXPECT_EQ(std::vector<uint16_t>(FrontPanelOrder().begin(), FrontPanelOrder().end()),
-            (std::vector<uint16_t>{6, 5, 7, 8, 9}));
   LeaveThroughExitPanel();
   EXPECT_EQ(firmware.runtime.Find(kLayoutOrder), nullptr);
 

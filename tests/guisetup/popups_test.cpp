@@ -8,6 +8,7 @@
 #include "guisetup/core/item_events.h"
 #include "guisetup/core/special_options.h"
 #include "guisetup/popups/date_time_popup.h"
+#include "guisetup/popups/dialog.h"
 #include "guisetup/popups/message_box.h"
 #include "guisetup/popups/password_popup.h"
 #include "guisetup/popups/popup_host.h"
@@ -203,10 +204,10 @@ TEST_F(PopupsTest, FullProgressShowsNinetyNineAndCountingDots) {
   void* box = nullptr;
   EXPECT_EQ(ShowProgressBox(ProgressOperation::kUpdate, u"T", u"M", 5, &box), EFI_UNSUPPORTED);
   EXPECT_EQ(ShowProgressBox(ProgressOperation::kOpen, u"T", u"M", 5, &box), EFI_SUCCESS);
-  EXPECT_TRUE(ProgressBoxOpen());
+  EXPECT_TRUE(PopupDialog::AnyOpen());
   EXPECT_EQ(ShowProgressBox(ProgressOperation::kUpdate, u"T", u"M", 50, &box), EFI_SUCCESS);
   EXPECT_EQ(ShowProgressBox(ProgressOperation::kClose, u"T", u"M", 100, &box), EFI_SUCCESS);
-  EXPECT_FALSE(ProgressBoxOpen());
+  EXPECT_FALSE(PopupDialog::AnyOpen());
 }
 
 // A PASSWORD question of at most 20 characters.

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "board/forms/main_form_set.h"
 #include "board/forms/store_layout.h"
 #include "engine/expressions/conditions.h"
@@ -138,8 +140,8 @@ class SetupTest : public DriverTest {
   }
 
   // Picks an option of a question as the user does: the question's box takes the focus, Enter opens its list, Home
-  // and the arrows walk to the option and Enter takes it.
-  void Choose(GuiNode* value, StringView option) {
+  // and the arrows walk to the option and Enter takes it; `beforeTaking` runs just before that last key.
+  void Choose(GuiNode* value, StringView option, const std::function<void()>& beforeTaking = {}) {
     ASSERT_NE(value, nullptr);
     ASSERT_NE(value->item->options, nullptr);
     const auto& options = value->item->options->options;
@@ -150,9 +152,12 @@ class SetupTest : public DriverTest {
     ASSERT_EQ(Focused(), value->View());
     firmware.Press(Key::Enter, Key::Home);
     for (size_t step = 0; step < index; ++step) firmware.Press(Key::Down);
+    if (beforeTaking) beforeTaking();
     firmware.Press(Key::Enter);
   }
-  void Choose(StringView prompt, StringView option) { Choose(ValueOf(Row(prompt)), option); }
+  void Choose(StringView prompt, StringView option, const std::function<void()>& beforeTaking = {}) {
+    Choose(ValueOf(Row(prompt)), option, beforeTaking);
+  }
 
   static GuiNode* ValueOf(GuiNode* row) {
     for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
@@ -797,10 +802,7 @@ TEST_F(SetupTest, DeletingABootOptionLeavesTheDeleteRowFocusedWhereItWas) {
   const int32_t shownAt = row->ScreenY();
   ASSERT_GT(shownAt + row->GetHeight(), ScreenHeight() / 2);  // the list had to scroll to show it
 
-  GuiNode* value = ValueOf(Row(u"Delete Boot Option"));
-  ASSERT_NE(value, nullptr);
-  const uint16_t second = 2;
-  GuiOnItemEvent(value->item, ControlEvent{kEventActivated, {}}, &second);
+  Choose(u"Delete Boot Option", u"Second Disk");
   firmware.RunFor(Milliseconds(500));
   ASSERT_EQ(BootOptions.Count(), 5u);
   GuiNode* again = Row(u"Delete Boot Option");
@@ -830,10 +832,7 @@ TEST_F(SetupTest, ABootOrderChoiceStillShowsAfterTheUserLeavesTheTabAndComesBack
   ASSERT_NE(other, boot->pageNumber);
   OpenFormByIndex(boot->pageNumber);
   firmware.RunFor(Milliseconds(200));
-  GuiNode* first = ValueOf(Row(u"Boot Option #1"));
-  ASSERT_NE(first, nullptr);
-  const uint16_t third = 2;
-  GuiOnItemEvent(first->item, ControlEvent{kEventActivated, {}}, &third);
+  Choose(u"Boot Option #1", u"Third Disk");
   firmware.RunFor(Milliseconds(200));
 
   for (int visit = 0; visit < 2; ++visit) {
@@ -841,7 +840,7 @@ TEST_F(SetupTest, ABootOrderChoiceStillShowsAfterTheUserLeavesTheTabAndComesBack
     firmware.RunFor(Milliseconds(200));
     OpenFormByIndex(boot->pageNumber);
     firmware.RunFor(Milliseconds(200));
-    first = ValueOf(Row(u"Boot Option #1"));
+    GuiNode* first = ValueOf(Row(u"Boot Option #1"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->widget, nullptr);
     EXPECT_EQ(first->widget->value, BoundInteger(2, sizeof(uint64_t)));
@@ -963,11 +962,8 @@ TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
   firmware.RunFor(Seconds(5));  // the clock, the monitor panel and the page's timers tick meanwhile
   EXPECT_EQ(firmware.display.bltCount, settled);
 
-  GuiNode* value = ValueOf(Row(u"Setting 2"));
-  ASSERT_NE(value, nullptr);
-  const uint16_t on = 1;
-  firmware.display.bltAreas.clear();
-  GuiOnItemEvent(value->item, ControlEvent{kEventActivated, {}}, &on);
+  // What the list draws while it is open is not the choice's.
+  Choose(u"Setting 2", u"On", [&] { firmware.display.bltAreas.clear(); });
   firmware.RunFor(Milliseconds(300));
   const CView* row = Row(u"Setting 2")->View();
   ASSERT_FALSE(firmware.display.bltAreas.empty());
@@ -1003,18 +999,19 @@ TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestio
     });
     return found;
   };
-  const auto change = [&](uint64_t number) {
-    GuiNode* value = ValueOf(rowOf(ValuesDriver::kNumber));
-    ASSERT_NE(value, nullptr);
+  const auto change = [&](StringView number) {
+    GuiNode* row = rowOf(ValuesDriver::kNumber);
+    ASSERT_NE(row, nullptr);
     const uint64_t generation = ListGeneration;
-    ControlEvent changed{kEventActivated, {}};
-    GuiOnItemEvent(value->item, changed, &number);
+    Focus(row);
+    firmware.Type(number);
+    firmware.Press(Key::Enter);
     EXPECT_EQ(ListGeneration, generation + 1);
   };
 
   // The same questions: the page stays, and its rows read the records of the new lists.
   GuiNode* page = CurrentRun().currentFormPage;
-  change(7);
+  change(u"7");
   EXPECT_EQ(CurrentRun().currentFormPage, page);
   const ControlRecord* number = nullptr;
   Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
@@ -1026,7 +1023,7 @@ TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestio
 
   // A question more: the page is built again by the next pass, and shows it.
   extraQuestion = true;
-  change(8);
+  change(u"8");
   ASSERT_TRUE(firmware.RunUntil([&] { return rowOf(ValuesDriver::kExtra) != nullptr; }));
   EXPECT_NE(rowOf(ValuesDriver::kNumber), nullptr);
   Leave();
@@ -1046,8 +1043,8 @@ TEST_F(SetupTest, FormsThatADriverReplacesFromATimerAreTakenInByTheSetupLoopOnTh
   OpenFormByIndex(advanced->pageNumber);
   GuiNode* entry = Row(u"Values test driver");
   ASSERT_NE(entry, nullptr);
-  ControlEvent opened{kEventActivated, {}};
-  GuiOnItemEvent(entry->item, opened, nullptr);
+  Focus(entry);
+  firmware.Press(Key::Enter);
   const uint16_t number = CurrentRun().currentFormPageNumber;
   const PageRecord* shown = FindPageByIndex(number);
   ASSERT_TRUE(shown != nullptr && shown->handle == reinterpret_cast<uint64_t>(driver.Forms()));
@@ -1236,8 +1233,7 @@ TEST_F(SetupTest, ADriversPageBuiltAgainUnderTheFocusPutsItOnARowThatIsThere) {
   GuiNode* entry = Row(u"Values test driver");
   ASSERT_NE(entry, nullptr);
   Focus(entry);
-  ControlEvent opened{kEventActivated, {}};
-  GuiOnItemEvent(entry->item, opened, nullptr);
+  firmware.Press(Key::Enter);
   GuiNode* page = CurrentRun().currentFormPage;
   ASSERT_NE(NodeFindByObjectId(page, object::kBackRow), nullptr);
 
@@ -1250,9 +1246,8 @@ TEST_F(SetupTest, ADriversPageBuiltAgainUnderTheFocusPutsItOnARowThatIsThere) {
   ASSERT_NE(number, nullptr);
   Focus(number);
   EXPECT_EQ(HelpText(), u"Values test driver");
-  const uint64_t seven = 7;
-  ControlEvent changed{kEventActivated, {}};
-  GuiOnItemEvent(ValueOf(number)->item, changed, &seven);
+  firmware.Type(u"7");
+  firmware.Press(Key::Enter);
   ASSERT_TRUE(firmware.RunUntil(
       [&] { return CurrentRun().currentFormPage != nullptr && CurrentRun().currentFormPage != page; }));
   GuiNode* back = NodeFindByObjectId(CurrentRun().currentFormPage, object::kBackRow);

@@ -128,7 +128,7 @@ TEST(CanvasTest, ClipsSaveAndRestoreTransformsAndClips) {
   EXPECT_EQ(target.At(1, 0), kRed);
   EXPECT_NEAR(RedOf(target.At(0, 0)), 128, 2);
   Path circle;
-  circle.AddOval({0, 0, 30, 30});
+  circle.AddRoundRect({0, 0, 30, 30}, 15, 15);
   canvas.ClipPath(circle);
   canvas.DrawColor(kBlue);
   EXPECT_EQ(target.At(15, 15), kBlue);

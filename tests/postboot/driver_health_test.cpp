@@ -21,7 +21,8 @@ TEST_F(DriverHealthTest, TheBoardsMonitorListsItsControllersAndARepairMakesOneHe
   SaveDriverHealthControllerCount(0);
   EXPECT_EQ(ReadVariableAs<uint64_t>(kControllerCount).ValueOr(0), 6u);
   std::vector<String> lines;
-  for (size_t i = 0; i < ControllerHealthList().size(); ++i) lines.push_back(GetControllerHealthText(i).value_or(u""));
+  for (size_t i = 0; i < ReadVariableAs<uint64_t>(kControllerCount).ValueOr(0); ++i)
+    lines.push_back(GetControllerHealthText(i).value_or(u""));
   EXPECT_THAT(lines, testing::ElementsAre(u"Sensor hub     Repair Required", u"Sensor hub: fan header     Healthy",
                                           u"Sensor hub: pump header     Reconnect Required",
                                           u"Thermal probe     Configuration Required", u"Voltage monitor     Failed",

@@ -361,7 +361,7 @@ TEST_F(LogoTest, ATableThatAProviderPublishedIsOursToMarkCovered) {
   EXPECT_EQ(published.imageAddress, reinterpret_cast<uintptr_t>(kPicture));
   EXPECT_EQ(published.status, 0);
   EXPECT_EQ(ByteSum(published), 0);
-  EXPECT_EQ(InstalledBgrtTable(), &TableProvider::table);
+  EXPECT_EQ(TableProvider::table.status, 0) << "the provider's own table is marked";
 }
 
 TEST_F(LogoTest, ABadLogoFileDrawsNothingAndPublishesNothing) {

@@ -202,6 +202,7 @@ struct FakeLegacyBios {
   std::vector<BbsTableEntry> table;
   ByteVector hdd;  // the IDE channel records
   std::vector<ByteVector> booted;
+  bool tableReadable = true;
 };
 FakeLegacyBios* Bios = nullptr;
 
@@ -211,10 +212,10 @@ class LegacyGroupsTest : public DriverTest {
 
   void SetUp() override {
     DriverTest::SetUp();
-    ForgetLegacyBios();
     Bios = &bios;
     bios.protocol.GetBbsInfo =
-        Efi([](LegacyBiosProtocol*, uint16_t* hdd, void** info, uint16_t* count, BbsTableEntry** table) {
+        Efi([](LegacyBiosProtocol*, uint16_t* hdd, void** info, uint16_t* count, BbsTableEntry** table) -> Status {
+          if (!Bios->tableReadable) return EFI_DEVICE_ERROR;
           *hdd = static_cast<uint16_t>(Bios->hdd.size() / hdd_info::kEntrySize);
           *info = Bios->hdd.empty() ? nullptr : Bios->hdd.data();
           *count = static_cast<uint16_t>(Bios->table.size());
@@ -331,7 +332,8 @@ struct FreezableDrive {
 };
 struct CountingAcpi {
   AcpiTableProtocol protocol{
-      Efi([](AcpiTableProtocol*, const void*, size_t, size_t* key) -> Status {
+      Efi([](AcpiTableProtocol*, const void* table, size_t, size_t* key) -> Status {
+        LastStatus = static_cast<const BgrtTable*>(table)->status;
         *key = ++Installed;
         return EFI_SUCCESS;
       }),
@@ -341,6 +343,7 @@ struct CountingAcpi {
       }),
   };
   static inline int Installed = 0;
+  static inline uint8_t LastStatus = 0xFF;  // of the last table installed
 };
 
 TEST_F(LegacyGroupsTest, ALegacyBootStartsWithTheDrivesFrozenAndWithoutTheLogoTable) {
@@ -370,8 +373,7 @@ TEST_F(LegacyGroupsTest, ALegacyBootStartsWithTheDrivesFrozenAndWithoutTheLogoTa
   EXPECT_EQ(freezesAtBoot, 1);
   EXPECT_EQ(tablesAtBoot, 0);
   EXPECT_EQ(CountingAcpi::Installed, 1) << "back after the attempt";
-  ASSERT_NE(InstalledBgrtTable(), nullptr);
-  EXPECT_EQ(InstalledBgrtTable()->status, 0);
+  EXPECT_EQ(CountingAcpi::LastStatus, 0) << "and no longer marked displayed";
 }
 
 TEST_F(LegacyGroupsTest, TheHandshakePassesOverALegacyOptionWhoseFirstDeviceIsDisabled) {
@@ -667,7 +669,6 @@ TEST_F(LegacyGroupsTest, WithoutALegacyBiosTheStoredOrderIsNotRewritten) {
   firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
   firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, stored);
   for (const Handle handle : LocateHandles<LegacyBiosProtocol>()) UninstallProtocol(handle, bios.protocol);
-  ForgetLegacyBios();
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   ASSERT_TRUE(SaveChangesWithoutConfirm());
   EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), stored);
@@ -676,7 +677,6 @@ TEST_F(LegacyGroupsTest, WithoutALegacyBiosTheStoredOrderIsNotRewritten) {
 
 TEST_F(LegacyGroupsTest, ALegacyLaunchWithoutALegacyBiosFailsWithTheLookUpsOwnStatus) {
   for (const Handle handle : LocateHandles<LegacyBiosProtocol>()) UninstallProtocol(handle, bios.protocol);
-  ForgetLegacyBios();
   static decltype(BootServices::LocateProtocol) original;
   original = Boot().LocateProtocol;
   Boot().LocateProtocol = Efi([](const Guid* guid, void* registration, void** found) -> Status {
@@ -856,16 +856,14 @@ TEST_F(LegacyGroupsTest, MembersTakeTheirDescriptionsAndAtSetupTheirSizesAndPort
   const String cut(70, u'A');
   ASSERT_EQ(names(), (std::vector<String>{u"P1: ST1000DM003   ", u"USB 2 HDD", cut}));
 
-  // Without a Legacy BIOS the names stay as they were built.
-  for (const Handle handle : LocateHandles<LegacyBiosProtocol>()) UninstallProtocol(handle, bios.protocol);
-  ForgetLegacyBios();
+  // Without the Legacy BIOS's table the names stay as they were built.
+  bios.tableReadable = false;
   EXPECT_FALSE(GetLegacyDeviceName(disk));
   UpdateBootOptionNames();
   EXPECT_EQ(names(), (std::vector<String>{u"P1: ST1000DM003   ", u"USB 2 HDD", cut}));
 
   // With it, the size goes behind and the label in front, but never on a USB device; the field stays 70 long.
-  ASSERT_EQ(InstallProtocol(bios.protocol), EFI_SUCCESS);
-  ForgetLegacyBios();
+  bios.tableReadable = true;
   UpdateBootOptionNames();
   EXPECT_EQ(names(), (std::vector<String>{u"PCIEX16_1: ST1000DM003 (500.1GB)", u"USB 2 HDD (512MB)", cut}));
 

@@ -83,8 +83,6 @@ void EnumerateFileSystems() {
   }
 }
 
-size_t FileSystemCount() { return volumes != nullptr ? volumes->size() : 0; }
-
 UefiFile* OpenFileOnVolume(std::string_view name, uint16_t mode) {
   EnumerateFileSystems();
   const size_t colon = name.find(':');

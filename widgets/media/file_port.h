@@ -47,7 +47,6 @@ Result<Bytes> ReadWholeStream(FileStream& stream);
 
 // Rebuilds the list of volumes, in the order the firmware lists them, with their labels.
 void EnumerateFileSystems();
-size_t FileSystemCount();
 
 // A name "fs<N>:\path", or "<label>:\path" where "_" stands for a space of the label. Null when absent.
 UefiFile* OpenFileOnVolume(std::string_view name, uint16_t mode);

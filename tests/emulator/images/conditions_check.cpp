@@ -9,6 +9,7 @@
 #include "platform/base/hex.h"
 #include "platform/services/status_code.h"
 #include "platform/uefi/image.h"
+#include "tests/emulator/images/parse_summary.h"
 
 namespace foyer {
 namespace {

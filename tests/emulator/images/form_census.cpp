@@ -10,6 +10,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
 #include "platform/uefi/image.h"
+#include "tests/emulator/images/parse_summary.h"
 
 namespace foyer {
 namespace {

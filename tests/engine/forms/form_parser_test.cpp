@@ -222,6 +222,9 @@ TEST_F(FormParserTest, SizesWideDefaultsAndLongOrdersStayWithinTheirQuestions) {
 TEST_F(FormParserTest, ADriverSignallingARefreshGroupHasItsQuestionsReadAgain) {
   constexpr Guid kQuestionGroup = "1D2C3B4A-0000-4000-8000-0000000000C1"_guid;
   constexpr Guid kFormGroup = "1D2C3B4A-0000-4000-8000-0000000000C2"_guid;
+  const auto refreshEvents = [&] {
+    return firmware.events.InGroup(kQuestionGroup) + firmware.events.InGroup(kFormGroup);
+  };
   const VariableName stored{u"Refreshed", kStore};
   firmware.runtime.Set(stored, 7, ByteVector{1, 2});
   IfrBuilder ifr;
@@ -237,7 +240,7 @@ TEST_F(FormParserTest, ADriverSignallingARefreshGroupHasItsQuestionsReadAgain) {
   Install(ifr);
   ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
-  EXPECT_EQ(RefreshEventCount(), 2u);
+  EXPECT_EQ(refreshEvents(), 2u);
   const uint32_t variable = Control(1, 0).variable;
 
   firmware.runtime.Set(stored, 7, ByteVector{5, 6});
@@ -249,9 +252,9 @@ TEST_F(FormParserTest, ADriverSignallingARefreshGroupHasItsQuestionsReadAgain) {
 
   // A nested setup sets the lists aside with their events, and both come back after it.
   ASSERT_EQ(PushSetupContext(), EFI_SUCCESS);
-  EXPECT_EQ(RefreshEventCount(), 0u);
+  EXPECT_EQ(refreshEvents(), 0u);
   ASSERT_EQ(PopSetupContext(), EFI_SUCCESS);
-  EXPECT_EQ(RefreshEventCount(), 2u);
+  EXPECT_EQ(refreshEvents(), 2u);
   firmware.runtime.Set(stored, 7, ByteVector{8, 9});
   ASSERT_EQ(SignalEventGroup(kFormGroup), EFI_SUCCESS);
   EXPECT_EQ(*GetVariableValueAs<uint8_t>(variable, 0), 8);
@@ -259,7 +262,7 @@ TEST_F(FormParserTest, ADriverSignallingARefreshGroupHasItsQuestionsReadAgain) {
 
   // The events read records of this parse, and end with it.
   FreeParsedSetupData();
-  EXPECT_EQ(RefreshEventCount(), 0u);
+  EXPECT_EQ(refreshEvents(), 0u);
 }
 
 TEST_F(FormParserTest, OptionsThatAConditionHidesAreLeftOutAndGreyedOnesMarked) {

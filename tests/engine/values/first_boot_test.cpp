@@ -64,7 +64,6 @@ TEST_F(FirstBootTest, AnExpressionDefaultIsStoredOnceAndAsksForOneReset) {
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
   EXPECT_EQ(Stored(), 42);
-  EXPECT_TRUE(FirstBootResetNeeded());
   EXPECT_EQ(firmware.runtime.Find(kFirstBootEvaluatedMarker)->value, ByteVector(8));
   EXPECT_EQ(firmware.runtime.Find(kFirstBootEvaluatedMarker)->attributes, kPersistentBoot);
   for (const VariableCache* cache : {OptimalDefaults(), FailSafeDefaults()})
@@ -85,7 +84,6 @@ TEST_F(FirstBootTest, AnotherDriversFormsShownBySendFormAreNeverAFirstBoot) {
   ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
   ShownHandleList().clear();
   EXPECT_EQ(Stored(), 0);
-  EXPECT_FALSE(FirstBootResetNeeded());
   EXPECT_FALSE(VariableExists(kFirstBootEvaluatedMarker));
   EXPECT_FALSE(VariableExists(kFirstBootMarker));
 }

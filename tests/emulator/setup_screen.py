@@ -1,0 +1,29 @@
+"""Where the reference board's setup puts things on the 1024 x 768 display: the form ids that setup logs as it shows a
+form, and the points that the tablet clicks."""
+
+# The board's forms, by the ids of its form set; a tab's form is the top of every form opened under it.
+MAIN_FORM = 10003
+ADVANCED_FORM = 10005
+BOOT_FORM = 10008
+TOOLS_FORM = 10009
+EXIT_FORM = 10010
+SECURITY_FORM = 10107  # under Main
+DRIVE_SECURITY_FORM = 10109  # a drive's row of the Security form
+DRIVER_HEALTH_FORM = 10111  # under Advanced
+# A driver's own form set numbers its forms from 1.
+FIRST_DRIVER_FORM = 1
+
+# The middle of a tab's label in the tab bar.
+MAIN_TAB = (147, 91)
+BOOT_TAB = (499, 91)
+EXIT_TAB = (675, 91)
+
+# The Main form's row that opens the Security form.
+SECURITY_ROW = (200, 539)
+
+
+def form_shown(form=None, top=None):
+    """The log line of setup showing `form` under the tab of `top` (the form itself when None), as a pattern; with no
+    `form`, any form, whose id is the match's first group."""
+    shown = r"(\d+)" if form is None else str(form)
+    return rf"setup form {shown} of {top if top is not None else form}\b"
