@@ -11,7 +11,10 @@ namespace foyer::board {
 namespace {
 
 constexpr Guid kBadgeFile = "3E1F6A2C-8B47-4D19-A5C3-7F20D94B1E66"_guid;
-constexpr size_t kBadgeMargin = 24;  // from the right and bottom edges
+constexpr size_t kBadgeRight = 24;  // from the right edge
+// From the bottom edge: clear above the setup hint, whose line of about 19 pixels ends 60 pixels above the bottom and
+// is as wide as the screen may need in any language.
+constexpr size_t kBadgeBottom = 104;
 constexpr uint32_t kBadgeCount = 1;
 constexpr uint32_t kBmpFormat = 0;
 constexpr uint32_t kRightBottom = 4;  // the logo's placement code
@@ -32,8 +35,8 @@ Status EFIAPI GetBadge(BadgingProtocol*, uint32_t* instance, uint32_t* format, u
   *image = copy;
   *size = file.size();
   *placement = kRightBottom;
-  *x = kBadgeMargin;
-  *y = kBadgeMargin;
+  *x = kBadgeRight;
+  *y = kBadgeBottom;
   return EFI_SUCCESS;
 }
 

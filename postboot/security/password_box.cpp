@@ -12,6 +12,7 @@
 #include "platform/services/system.h"
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/post/post_summary.h"
 #include "textui/objects/action_source.h"
 #include "textui/screen/graphics.h"
 #include "textui/screen/screen.h"
@@ -125,7 +126,7 @@ CellPosition OpenPasswordBox(StringId titleId, size_t width) {
   ClearTextScreen(kDefaultTextAttribute);
   FlushScreen();
 
-  const String title = titleId != kInvalidStringId ? OwnText(titleId) : String();
+  const String title = titleId != kInvalidStringId ? ConsoleText(titleId) : String();
   String heading;
   if (!title.empty()) heading = u" " + title + u" ";
   const size_t headingCells = MeasureCells(heading);
@@ -158,7 +159,7 @@ void ShowPasswordBoxMessage(size_t width, StringId textId, CellPosition at, bool
     provider(width, textId, at.column, at.row, wait);
     return;
   }
-  const String text = OwnText(textId);
+  const String text = ConsoleText(textId);
   FillScreenRect(at.column, at.row, width, 1, kPasswordBoxAttribute);
   WriteStringAt(at.column, at.row, text, kPasswordBoxAttribute);
   FlushRows(at.row > 2 ? at.row - 2 : 0, at.row + 2);

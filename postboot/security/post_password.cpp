@@ -13,6 +13,7 @@
 #include "postboot/handshake/handshake.h"
 #include "postboot/hooks/default_hooks.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/post/post_summary.h"
 #include "postboot/security/password_box.h"
 #include "strings/foyer/security.h"
 #include "strings/foyer/textconsole.h"
@@ -66,7 +67,7 @@ AccessLevel PostPasswordPrompt(std::size_t& attempts) {
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
 
   ScreenBuffer* saved = SaveScreenSnapshot();
-  const String invalid = OwnText(str::kInvalidPassword);
+  const String invalid = ConsoleText(str::kInvalidPassword);
   const size_t width = std::max(kBoxCells, MeasureCells(invalid));
   const CellPosition at = OpenPasswordBox(str::kPostPasswordTitle, width);
   const uint8_t installed = GetPasswordInstalledState();

@@ -3,6 +3,8 @@
 import re
 import time
 
+import pytest
+
 from setup_screen import BOOT_FORM, DRIVE_SECURITY_FORM, MAIN_FORM, SECURITY_FORM, SECURITY_ROW, form_shown
 from test_boot import STARTED, first_boot, scenario
 
@@ -43,11 +45,35 @@ def test_quiet_boot_shows_the_logo_and_publishes_it_for_the_operating_system(mac
     width, height = shot.size
     assert (width, height) == (1024, 768)  # the mode that every display shows
     assert shows_accent(shot, (width // 4, height // 4, width * 3 // 4, height * 3 // 4))
-    assert shows_accent(shot, (width - 232, height - 64, width - 24, height - 24)), "the board's badge"
+    assert shows_accent(shot, (width - 232, height - 144, width - 24, height - 104)), "the board's badge"
     assert not shows_accent(shot, (0, 0, width, height // 5))
     # Ours alone: the fitted logo and the badge, 40% of the width with the logo's middle at 38.2% of the height.
     # The setup hint drawn below it since means the picture is no longer shown untouched.
-    assert tables == ["status=0 x=307 y=225 bmp=BM693x519 sum=0"], tables
+    assert tables == ["status=0 x=307 y=225 bmp=BM693x439 sum=0"], tables
+
+
+@pytest.mark.parametrize("language", ["en-US", "de-DE"])
+def test_the_setup_hint_under_the_logo_stands_clear_of_the_badge(machine, tmp_path, language):
+    arrange(machine, "quiet 1", "language " + language)
+    with machine("post_scenario") as vm:
+        vm.await_log(r"progress 03058001")
+        vm.settle()
+        shot = vm.screen().convert("RGB")
+        shot.save(tmp_path / f"logo-{language}.png")
+    width, height = shot.size
+    lower = height * 2 // 3
+    # The hint's rows: the only ink on the left half under the logo. In those rows nothing but the hint, which stands
+    # in the middle, so the ink there is as far from the left edge as from the right.
+    ink = shot.convert("L").point(lambda v: 255 if v > 0x20 else 0)
+    _, top, _, bottom = ink.crop((0, lower, width // 2, height)).getbbox()
+    top, bottom = top + lower, bottom + lower
+    left, _, right, _ = ink.crop((0, top - 4, width, bottom + 4)).getbbox()
+    assert abs(left - (width - right)) <= 8, (left, right, width)
+    # The badge above that line, whole on the screen.
+    accent = shot.point(lambda v: 255 if v > 0xE0 else 0).split()[0]
+    assert accent.crop((width // 2, lower, width, top)).getbbox() is not None, "the board's badge"
+    badge = ink.crop((width // 2, lower, width, top - 4)).getbbox()
+    assert badge[2] + width // 2 < width, badge
 
 
 def test_without_the_logo_post_names_the_firmware_and_its_keys_before_the_handshake(machine, tmp_path):
@@ -151,6 +177,31 @@ def test_the_password_asked_on_the_way_into_setup_stands_in_the_middle_of_the_sc
     width, height = prompt.size
     assert abs(left - (width - right)) <= 16, (left, right, width)
     assert abs(top - (height - bottom)) <= 40, (top, bottom, height)
+
+
+@pytest.mark.parametrize("language", ["en-US", "de-DE", "ja-JP"])
+def test_the_setup_password_box_reads_whole_where_the_console_lacks_the_letters(machine, tmp_path, language):
+    arrange(machine, "password second Secret7", "language " + language)
+    with machine("post_scenario") as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"progress 03051006")
+        vm.settle()
+        prompt = vm.screen()
+        prompt.save(tmp_path / f"prompt-{language}.png")
+        vm.type("wrong")
+        vm.key("ret")
+        vm.settle()
+        vm.screen().save(tmp_path / f"refused-{language}.png")
+        text = vm.console()
+    if language == "ja-JP":
+        # The console's font has no Japanese letters: the box speaks English rather than show blanks.
+        assert "Enter Password" in text and "Invalid Password" in text, text
+    # The frame stands whole: its top row is the box's blue from edge to edge, the title's letters on it.
+    blue = prompt.convert("RGB").point(lambda v: 255 if v > 120 else 0).split()[2]
+    left, top, right, bottom = blue.getbbox()
+    row = [blue.getpixel((x, top + 2)) for x in range(left, right)]
+    assert row.count(255) >= (right - left) * 9 // 10, (left, right, row.count(255))
 
 
 def test_the_right_password_lets_the_machine_boot(machine):
@@ -269,10 +320,10 @@ def test_a_boot_option_that_changes_the_mode_and_returns_leaves_the_next_one_the
 
 
 def logo_extent(picture):
-    """The left, top, right and bottom of what is not black, above the setup hint at the bottom."""
+    """The left, top, right and bottom of what is not black, above the badge and the setup hint at the bottom."""
     band = picture.convert("L")
     width, height = band.size
-    return band.crop((0, 0, width, height - 80)).point(lambda v: 255 if v > 40 else 0).getbbox()
+    return band.crop((0, 0, width, height - 160)).point(lambda v: 255 if v > 40 else 0).getbbox()
 
 
 def test_the_full_screen_logo_takes_the_whole_width_where_the_normal_one_sits_in_the_middle(machine, tmp_path):

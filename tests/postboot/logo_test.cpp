@@ -262,9 +262,10 @@ TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceWithTheBadgesAndMarkedWhenCovered) {
   EXPECT_EQ(std::memcmp(table.header.signature, "BGRT", 4), 0);
   EXPECT_EQ(table.status, 1);
   EXPECT_EQ(ByteSum(table), 0);
-  // The logo in the golden row and the board's badge, which ends 24 pixels from the bottom right corner.
+  // The logo in the golden row and the board's badge, which ends 24 pixels from the right and 104 from the bottom,
+  // above the setup hint's line.
   EXPECT_EQ(std::pair(table.imageOffsetX, table.imageOffsetY), std::pair(362u, 243u));
-  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{362, 243, 1000, 744}));
+  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{362, 243, 1000, 664}));
   const auto* bmp = reinterpret_cast<const uint8_t*>(table.imageAddress);
   uint32_t fileSize = 0;
   std::memcpy(&fileSize, bmp + 2, sizeof(fileSize));
@@ -272,9 +273,9 @@ TEST_F(LogoTest, TheDrawnLogoIsPublishedOnceWithTheBadgesAndMarkedWhenCovered) {
   size_t size = 0, height = 0, width = 0;
   // The published picture is what the screen showed, and reads back as a BMP.
   ASSERT_EQ(TranslateBmpToGopBlt({bmp, fileSize}, &blt, &size, &height, &width), EFI_SUCCESS);
-  EXPECT_EQ(std::pair(width, height), Size(638, 501));
+  EXPECT_EQ(std::pair(width, height), Size(638, 421));
   EXPECT_EQ(Rgb(blt[299]), firmware.display.PixelAt(661, 243));
-  EXPECT_EQ(Rgb(blt[500 * 638 + 637]), firmware.display.PixelAt(999, 743));
+  EXPECT_EQ(Rgb(blt[420 * 638 + 637]), firmware.display.PixelAt(999, 663));
   FreePool(blt);
 
   // Drawing again replaces the table rather than adding one; covering it clears its displayed bit.
@@ -384,8 +385,9 @@ TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable
   QuietBoot = 2;
   DrawBoardBootLogo();
   const LogoRect rect = TrackedLogoRect();
-  // The logo and the board's badge, which ends 24 pixels from the bottom right corner.
-  EXPECT_EQ(Corners(rect), (Box{307, 242, 1000, 744}));
+  // The logo and the board's badge, which ends 24 pixels from the right and 104 from the bottom, above the setup hint's
+  // line.
+  EXPECT_EQ(Corners(rect), (Box{307, 242, 1000, 664}));
   ASSERT_EQ(acpi.tables.size(), 1u);
   EXPECT_EQ(acpi.tables[0].second.header.length, 56u);
   EXPECT_EQ(ByteSum(acpi.tables[0].second), 0);
@@ -402,7 +404,7 @@ TEST_F(LogoTest, TheBoardLogoIsScaledOnQuietBootTwoAndTheSetupHintCoversItsTable
   firmware.volume.AddSection(kOtherLogo, SectionType::Raw, Span(MakeBmp(300, 100)));
   DrawBoardBootLogo();
   const LogoRect other = TrackedLogoRect();
-  EXPECT_EQ(Corners(other), (Box{362, 243, 1000, 744}));
+  EXPECT_EQ(Corners(other), (Box{362, 243, 1000, 664}));
   EXPECT_TRUE(acpi.tables.empty());
 }
 
@@ -413,8 +415,8 @@ TEST_F(LogoTest, TheFullScreenSwitchGrowsTheBoardLogoToTheScreensWidthAndLeavesT
   firmware.volume.RemoveFile(kStandardLogoFile);
   firmware.volume.AddSection(kStandardLogoFile, SectionType::Raw, Span(MakeBmp(1000, 250)));
   DrawBoardBootLogo();
-  // 1024 x 256 in the middle of the screen; the badge still ends 24 pixels from the bottom right corner.
-  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{0, 256, 1024, 744}));
+  // 1024 x 256 in the middle of the screen; the badge still ends where it did.
+  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{0, 256, 1024, 664}));
   EXPECT_NE(firmware.display.PixelAt(0, 300), 0u);
 
   // Without memory for a screen-sized copy the logo is drawn at its own size in the middle.
@@ -422,7 +424,7 @@ TEST_F(LogoTest, TheFullScreenSwitchGrowsTheBoardLogoToTheScreensWidthAndLeavesT
   firmware.memory.FailAllocationsFrom(1024 * 256 * sizeof(BltPixel));
   DrawBoardBootLogo();
   firmware.memory.StopFailing();
-  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{12, 259, 1012, 744}));
+  EXPECT_EQ(Corners(TrackedLogoRect()), (Box{12, 259, 1012, 664}));
   EXPECT_EQ(firmware.display.PixelAt(0, 300), 0u);
 }
 

@@ -56,6 +56,9 @@ Status Apply(std::string_view line) {
     DrivePassword = std::string(line);
     return EFI_SUCCESS;
   }
+  if (verb == "language") {
+    return WriteVariable(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(line)));
+  }
   if (verb == "setup") {
     const VariableName setup{kSetupStore.name.data(), kSetupStore.guid};
     Bytes bytes = TRY(ReadVariableAlloc(setup));
