@@ -109,7 +109,6 @@ void Canvas::RestoreToCount(int depth) {
 }
 
 void Canvas::Scale(float sx, float sy) { Concat(Matrix::Scaling(sx, sy)); }
-void Canvas::Rotate(float degrees) { Concat(Matrix::Rotation(degrees)); }
 void Canvas::RotateAbout(float degrees, float pivotX, float pivotY) {
   Concat(Matrix::RotationAbout(degrees, pivotX, pivotY));
 }

@@ -32,7 +32,6 @@ class Canvas {
   int SaveCount() const { return static_cast<int>(stack_.size()); }
 
   void Scale(float sx, float sy);
-  void Rotate(float degrees);
   void RotateAbout(float degrees, float pivotX, float pivotY);
   void Concat(const Matrix& matrix);
   const Matrix& GetMatrix() const { return state().matrix; }
