@@ -108,19 +108,10 @@ constexpr ElementKind kKinds[] = {
 #define ROW(object, pictures)                                                                                    \
   Prop(object, kPropWidth, kRowWidth), Prop(object, kPropHeight, kRowHeight), SCREEN_PICTURES(object, pictures), \
       Prop(object, kPropTextSize, kSubheading), Prop(object, kPropVerticalAlign, kCentre),                       \
-      Prop(object, kPropTextX, kRowLabelX), Prop(object, kPropTextColor, kText),                                 \
-      Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredTextColor, kText),                  \
-      Prop(object, kPropHoveredFocusedTextColor, kAccent), SCREEN_PLAIN(object), EndOf(object)
+      Prop(object, kPropTextX, kRowLabelX), SCREEN_LIT_TEXT(object), SCREEN_PLAIN(object), EndOf(object)
 
 constexpr GuiPropertyRecord kTable[] = {
-    SCREEN_BOX(kRootObject, 0, 0, kScreenWidth, kScreenHeight),
-    Prop(kRootObject, kPropBackColor, kGround),
-    SCREEN_PLAIN(kRootObject),
-    EndOf(kRootObject),
-    SCREEN_BOX(kBackgroundObject, 0, 0, kScreenWidth, kScreenHeight),
-    PropGuid(kBackgroundObject, kPropNormalImageFile, kPanelBackgroundPicture),
-    SCREEN_PLAIN(kBackgroundObject),
-    EndOf(kBackgroundObject),
+    PANEL_BACKDROP(kRootObject, kBackgroundObject, kScreenWidth, kScreenHeight),
     SCREEN_BOX(kExitObject, kExitX, kExitY, kExitSize, kExitSize),
     SCREEN_PICTURES(kExitObject, kExitPictures),
     SCREEN_PLAIN(kExitObject),
@@ -180,11 +171,9 @@ std::optional<BoundValue> BootListValue(GuiItem&) { return OrderRecord(rowOrder)
 // A drop: the rows' option numbers in their new order. Only a permutation of the rows is taken; the order is
 // written by "Ok" of the dialog that leaving the panel asks.
 int64_t TakeBootOrder(GuiItem*, const void* value) {
-  const auto order = RearrangedOrder(value, rowOrder);
-  if (!order) return 0;
-  rowOrder = *order;
-  GuiConfirmScreens.editedBootOrder = *order;
-  DebugPrint(u"boot order panel: %d first", static_cast<int>(order->front()));
+  if (!TakeDroppedOrder(value, rowOrder)) return 0;
+  GuiConfirmScreens.editedBootOrder = rowOrder;
+  DebugPrint(u"boot order panel: %d first", static_cast<int>(rowOrder.front()));
   return 0;
 }
 

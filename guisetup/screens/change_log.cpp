@@ -319,32 +319,11 @@ void BuildSaveResetPopup(PopupDialog& dialog, const std::vector<String>& rows, b
               0, height, kChangePanelWidth);
 
   auto* list = Adopt(new COptionList(dialog.Panel()));
-  list->borderColor = theme::kLine;
-  list->fillColor = theme::kGround;
-  list->colors = {
-      .text = {.normal = noChanges ? theme::kMutedText : theme::kText,
-               .focused = theme::kText,
-               .disabled = theme::kMutedText,
-               .hovered = theme::kText,
-               .hoveredFocused = theme::kText},
-      .back = {.normal = theme::kGround,
-               .focused = theme::kFocusFill,
-               .hovered = theme::kLine,
-               .hoveredFocused = theme::kFocusFill},
-      .border = {.normal = theme::kLine,
-                 .focused = theme::kAccent,
-                 .disabled = theme::kLine,
-                 .hovered = theme::kLine,
-                 .hoveredFocused = theme::kAccent},
-      .fill = {.normal = theme::kGround,
-               .focused = theme::kGround,
-               .disabled = theme::kGround,
-               .hovered = theme::kGround,
-               .hoveredFocused = theme::kGround},
-  };
-  list->boxInset = 0;
-  list->GetView()->SetShadow(false);
-  list->textSize = static_cast<uint32_t>(theme::kBody * UiScaleY);
+  PopupDialog::StyleList(list, theme::kBody);
+  // The rows only show what changes: no accent on the focused one, and greyed when nothing does.
+  list->colors.text.normal = noChanges ? theme::kMutedText : theme::kText;
+  list->colors.text.focused = theme::kText;
+  list->colors.text.hoveredFocused = theme::kText;
   list->contentPaddingY = static_cast<int32_t>(static_cast<float>(kListPadding) * UiScaleY);
   list->ContentView()->SetY(list->contentPaddingY);
   CView* view = list->GetView();

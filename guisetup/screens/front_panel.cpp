@@ -130,21 +130,12 @@ constexpr ElementKind kKinds[] = {
 // A panel: its picture in each state, its label under the picture, lit with the focus.
 #define PANEL(object, pictures)                                                                                      \
   SCREEN_BOX(object, 0, kPanelY, kPanelWidth, kPanelHeight), SCREEN_PICTURES(object, pictures),                      \
-      Prop(object, kPropTextColor, kText), Prop(object, kPropFocusedTextColor, kAccent),                             \
-      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),               \
-      Prop(object, kPropTextSize, kSubheading), Prop(object, kPropTextAlign, kCentre),                               \
+      SCREEN_LIT_TEXT(object), Prop(object, kPropTextSize, kSubheading), Prop(object, kPropTextAlign, kCentre),      \
       Prop(object, kPropVerticalAlign, kAtEnd), Prop(object, kPropMarginY, kPanelLabelMargin), SCREEN_PLAIN(object), \
       EndOf(object)
 
 constexpr GuiPropertyRecord kTable[] = {
-    SCREEN_BOX(kRootObject, 0, 0, kScreenWidth, kScreenHeight),
-    Prop(kRootObject, kPropBackColor, kGround),
-    SCREEN_PLAIN(kRootObject),
-    EndOf(kRootObject),
-    SCREEN_BOX(kBackgroundObject, 0, 0, kScreenWidth, kScreenHeight),
-    PropGuid(kBackgroundObject, kPropNormalImageFile, kPanelBackgroundPicture),
-    SCREEN_PLAIN(kBackgroundObject),
-    EndOf(kBackgroundObject),
+    PANEL_BACKDROP(kRootObject, kBackgroundObject, kScreenWidth, kScreenHeight),
     SCREEN_BOX(kListObject, kLeft, kListY, kContentWidth, kListHeight),
     Prop(kListObject, kPropDirection, kHorizontal),
     Prop(kListObject, kPropCrossSize, kDragThresholdValue),
@@ -197,9 +188,7 @@ std::optional<BoundValue> OwnTextOf(GuiItem& item) { return BoundText(OwnText(it
 
 // A drop: the panels' template indexes in their new order. Only a permutation of the panels is taken.
 int64_t TakePanelOrder(GuiItem*, const void* value) {
-  auto order = RearrangedOrder(value, state.order);
-  if (!order) return 0;
-  state.order = std::move(*order);
+  if (!TakeDroppedOrder(value, state.order)) return 0;
   DebugPrint(u"front panel order %d %d %d %d %d", state.order[0], state.order[1], state.order[2], state.order[3],
              state.order[4]);
   return 0;
@@ -210,6 +199,13 @@ GuiNode* FrontPanel() { return InsideRun() ? CurrentRun().popups.frontPanel : nu
 bool ShowFrontPanelFromDialog() { return ShowFrontPanel(); }
 
 }  // namespace
+
+bool TakeDroppedOrder(const void* value, std::vector<uint16_t>& order) {
+  auto rearranged = RearrangedOrder(value, order);
+  if (!rearranged) return false;
+  order = std::move(*rearranged);
+  return true;
+}
 
 void BuildFrontPanel() {
   GuiRun& run = CurrentRun();

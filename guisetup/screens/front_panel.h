@@ -23,6 +23,17 @@ inline constexpr Guid kPanelBackgroundPicture = "6F0B2E8A-3C51-4B7D-9E26-A18D40C
 // Where both panels' one-line notice stands, in the background's bottom band.
 inline constexpr int32_t kPanelNoticeY = 722;
 
+// The backdrop both panels stand on, for their property tables: the root page in the ground colour and over it the
+// background picture, both the size of the screen.
+#define PANEL_BACKDROP(root, background, width, height)                                                               \
+  SCREEN_BOX(root, 0, 0, width, height), Prop(root, kPropBackColor, theme::kGround), SCREEN_PLAIN(root), EndOf(root), \
+      SCREEN_BOX(background, 0, 0, width, height),                                                                    \
+      PropGuid(background, kPropNormalImageFile, kPanelBackgroundPicture), SCREEN_PLAIN(background), EndOf(background)
+
+// A drop on either panel's reorder list: takes the ids in their new order into `order` when they are a permutation of
+// those it holds, and says whether it did (anything else leaves `order` as it was).
+bool TakeDroppedOrder(const void* value, std::vector<uint16_t>& order);
+
 // Builds the run's front panel (GuiRun::popups.frontPanel) in the order that "FPLayoutOrder" holds, or in the
 // default order (Setup, Exit, Shell, Boot order, BBS menu) when the variable is absent or damaged.
 void BuildFrontPanel();

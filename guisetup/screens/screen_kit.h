@@ -31,13 +31,16 @@ struct StatePictures {
   Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropAutoHeight, 1), \
       Prop(object, kPropTextSize, size), Prop(object, kPropTextColor, colour), SCREEN_PLAIN(object), EndOf(object)
 
+// Text in the text colour, lit in the accent while the control has the focus (hovered or not).
+#define SCREEN_LIT_TEXT(object)                                                                    \
+  Prop(object, kPropTextColor, theme::kText), Prop(object, kPropFocusedTextColor, theme::kAccent), \
+      Prop(object, kPropHoveredTextColor, theme::kText), Prop(object, kPropHoveredFocusedTextColor, theme::kAccent)
+
 // A button with centred text: the line colour, the focus fill when focused.
 #define SCREEN_BUTTON(object, x, y, width)                                                                          \
   Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropHeight, 36), \
-      Prop(object, kPropTextColor, theme::kText), Prop(object, kPropTextSize, 14),                                  \
-      Prop(object, kPropTextAlign, style::kCentre), Prop(object, kPropVerticalAlign, style::kCentre),               \
-      Prop(object, kPropFocusedTextColor, theme::kAccent), Prop(object, kPropHoveredTextColor, theme::kText),       \
-      Prop(object, kPropHoveredFocusedTextColor, theme::kAccent), Prop(object, kPropBackColor, theme::kLine),       \
+      SCREEN_LIT_TEXT(object), Prop(object, kPropTextSize, 14), Prop(object, kPropTextAlign, style::kCentre),       \
+      Prop(object, kPropVerticalAlign, style::kCentre), Prop(object, kPropBackColor, theme::kLine),                 \
       Prop(object, kPropFocusedBackColor, theme::kFocusFill), Prop(object, kPropHoveredBackColor, theme::kHover),   \
       Prop(object, kPropHoveredFocusedBackColor, theme::kFocusFill), Prop(object, kPropFill, 0),                    \
       Prop(object, kPropBorder, 0), EndOf(object)

@@ -3,12 +3,10 @@
 // Container type 2003: a scrolling row of items. Left and Right move the focus along it, wrapping from end to end
 // unless it stops there, and may select each item that they reach.
 
+#include "widgets/containers/list_axis.h"
 #include "widgets/core/control.h"
 
 namespace foyer {
-
-class CLinearLayout;
-class CScrollView;
 
 class CHorizontalListContainer : public CControl {
  public:
@@ -19,9 +17,9 @@ class CHorizontalListContainer : public CControl {
   void OnContentHeightChanged() override;
   void HandleEvent(uint32_t event) override;
   void SetProperties(const GuiPropertyList* list) override;
-  CView* GetContainerView() override { return itemView_; }
+  CView* GetContainerView() override { return axis_.ItemView(); }
 
-  CView* ItemView() const { return itemView_; }
+  CView* ItemView() const { return axis_.ItemView(); }
 
   bool selectOnMove = false;
   bool stopAtEnds = false;
@@ -31,11 +29,8 @@ class CHorizontalListContainer : public CControl {
 
  private:
   bool Move(bool forward);
-  int32_t Margin() const;
 
-  CScrollView* scroll_ = nullptr;
-  CView* itemView_ = nullptr;
-  CLinearLayout* layout_ = nullptr;
+  ListAxis axis_;
 };
 
 }  // namespace foyer

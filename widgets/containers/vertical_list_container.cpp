@@ -5,67 +5,50 @@
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/listener.h"
-#include "widgets/core/scroll_view.h"
 
 namespace foyer {
 namespace {
-
-constexpr int32_t kAxisVertical = 0, kEdgeStart = 1, kEdgeEnd = 2;
 
 int32_t Top(const CView* view) { return view->ScreenY(); }
 int32_t Bottom(const CView* view) { return view->ScreenY() + view->GetHeight(); }
 
 }  // namespace
 
-CVerticalListContainer::CVerticalListContainer(CView* parent) : CControl(parent) {
-  SetClassInfo(kVerticalListContainerClass);
-  scroll_ = Adopt(new CScrollView(contentView, kScrollVertical));
-  itemView_ = new CView(scroll_->GetView());
-  scroll_->SetContent(itemView_);
-  itemView_->SetAutoSize(false);
-  itemView_->SetAutoHeight(true);
-  layout_ = new CLinearLayout(true, 0, 0);
-  itemView_->SetLayout(layout_);
-  layout_->Release();
-}
+using Reveal = ListAxis::Reveal;
 
-int32_t CVerticalListContainer::Margin() const { return ScaledY(static_cast<float>(layoutWords.listSpacing)); }
+CVerticalListContainer::CVerticalListContainer(CView* parent)
+    : CControl(parent), axis_(*this, ListAxis::Axis::kVertical) {
+  SetClassInfo(kVerticalListContainerClass);
+}
 
 void CVerticalListContainer::Focus(CView* target) { CApplication::Instance().SetFocusView(target); }
 
-void CVerticalListContainer::OnContentWidthChanged() {
-  if (!itemView_->GetAutoWidth()) itemView_->SetWidth(contentView->GetWidth());
-  scroll_->GetView()->SetWidth(contentView->GetWidth());
-}
+void CVerticalListContainer::OnContentWidthChanged() { axis_.FitWidth(); }
 
-void CVerticalListContainer::OnContentHeightChanged() {
-  if (!itemView_->GetAutoHeight()) itemView_->SetHeight(contentView->GetHeight());
-  scroll_->GetView()->SetHeight(contentView->GetHeight());
-}
+void CVerticalListContainer::OnContentHeightChanged() { axis_.FitHeight(); }
 
 void CVerticalListContainer::SetProperties(const GuiPropertyList* list) {
   CControl::SetProperties(list);
-  layout_->SetStart(ScaledX(static_cast<float>(layoutWords.listStart)));
-  layout_->SetSpacing(ScaledX(static_cast<float>(layoutWords.listSpacing)));
-  itemView_->Relayout();
+  axis_.ApplyLayoutWords();
 }
 
 CView* CVerticalListContainer::FirstVisibleChild() const {
-  CView* child = itemView_->GetFirstChild();
+  CView* child = axis_.ItemView()->GetFirstChild();
   while (child != nullptr && !child->GetVisible()) child = child->GetNext();
   return child;
 }
 
 CView* CVerticalListContainer::LastVisibleChild() const {
-  CView* child = itemView_->GetLastChild();
+  CView* child = axis_.ItemView()->GetLastChild();
   while (child != nullptr && !child->GetVisible()) child = child->GetPrevious();
   return child;
 }
 
 void CVerticalListContainer::FocusFirstWithin() {
-  for (CView* child = itemView_->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+  CView* itemView = axis_.ItemView();
+  for (CView* child = itemView->GetFirstChild(); child != nullptr; child = child->GetNext()) {
     if (Top(child) <= Top(view_) || Top(child) >= Bottom(view_)) continue;
-    if (CView* target = itemView_->NextFocusable(child)) {
+    if (CView* target = itemView->NextFocusable(child)) {
       Focus(target);
       return;
     }
@@ -73,10 +56,11 @@ void CVerticalListContainer::FocusFirstWithin() {
 }
 
 bool CVerticalListContainer::PageUp() {
+  CView* itemView = axis_.ItemView();
   const int32_t height = view_->GetHeight();
-  if (itemView_->GetHeight() < height) return true;
+  if (itemView->GetHeight() < height) return true;
   int32_t step = height;
-  for (CView* child = itemView_->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+  for (CView* child = itemView->GetFirstChild(); child != nullptr; child = child->GetNext()) {
     if (Top(child) >= Top(view_)) break;
     if (Bottom(child) > Top(view_)) {
       step = height - (Bottom(child) - Top(view_));
@@ -84,19 +68,20 @@ bool CVerticalListContainer::PageUp() {
     }
   }
   if (step <= 0) step = height;  // a row as tall as the list must not stop the paging
-  int32_t distance = -itemView_->GetY();
+  int32_t distance = -itemView->GetY();
   if (distance <= 0) return true;
   distance = std::min(distance, step);
-  itemView_->SetY(itemView_->GetY() + distance);
+  itemView->SetY(itemView->GetY() + distance);
   FocusFirstWithin();
   return true;
 }
 
 bool CVerticalListContainer::PageDown() {
+  CView* itemView = axis_.ItemView();
   const int32_t height = view_->GetHeight();
-  if (itemView_->GetHeight() < height) return true;
+  if (itemView->GetHeight() < height) return true;
   int32_t step = height;
-  for (CView* child = itemView_->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+  for (CView* child = itemView->GetFirstChild(); child != nullptr; child = child->GetNext()) {
     if (Top(child) > Bottom(view_)) break;
     if (Bottom(child) > Bottom(view_)) {
       step = Top(child) - Top(view_);
@@ -104,11 +89,11 @@ bool CVerticalListContainer::PageDown() {
     }
   }
   if (step <= 0) step = height;
-  const int32_t rest = itemView_->GetY() + itemView_->GetHeight() - step;
+  const int32_t rest = itemView->GetY() + itemView->GetHeight() - step;
   if (rest <= 0) return true;
   const int32_t distance = rest > step ? step : rest + step - height;
   if (distance <= 0) return true;
-  itemView_->SetY(itemView_->GetY() - distance);
+  itemView->SetY(itemView->GetY() - distance);
   FocusFirstWithin();
   return true;
 }
@@ -116,11 +101,10 @@ bool CVerticalListContainer::PageDown() {
 void CVerticalListContainer::ShowEnd(bool focus) {
   CView* last = LastVisibleChild();
   if (last == nullptr) return;
-  if (itemView_->GetHeight() > contentView->GetHeight()) {
-    AnimateScrollTo(itemView_, last, contentView, ScaledX(static_cast<float>(layoutWords.listSpacing)), kAxisVertical,
-                    kEdgeEnd);
+  if (axis_.ItemView()->GetHeight() > contentView->GetHeight()) {
+    axis_.AlignTo(last, Reveal::kEnd, true, ScaledX(static_cast<float>(layoutWords.listSpacing)));
   }
-  CView* target = itemView_->PreviousFocusable(last);
+  CView* target = axis_.ItemView()->PreviousFocusable(last);
   if (target == nullptr) return;
   if (focus) {
     Focus(target);
@@ -132,34 +116,27 @@ void CVerticalListContainer::ShowEnd(bool focus) {
 }
 
 bool CVerticalListContainer::HandleKey(ActionCode action) {
-  if (action == kActionShowLast) {
-    ShowEnd(false);
-    return true;
-  }
-  CView* remembered = view_->GetFocusLink();
   // Sent by the list's owner, not by a key, so it is no member of the key actions.
   if (action == kActionShowLast) {
     ShowEnd(false);
     return true;
   }
+  CView* itemView = axis_.ItemView();
+  CView* remembered = view_->GetFocusLink();
   switch (action) {
     case ActionCode::kUp: {
       if (remembered == nullptr) return true;
-      CView* target = itemView_->PreviousFocusable(remembered->GetPrevious());
+      CView* target = itemView->PreviousFocusable(remembered->GetPrevious());
       if (target == nullptr) return HandleKey(ActionCode::kHome);
-      if (itemView_->IsAncestorOf(target) && Top(target) < Top(contentView)) {
-        AnimateScrollTo(itemView_, target, contentView, Margin(), kAxisVertical, kEdgeStart);
-      }
+      if (itemView->IsAncestorOf(target)) axis_.BringIntoView(target, Reveal::kStart);
       Focus(target);
       return true;
     }
     case ActionCode::kDown: {
       if (remembered == nullptr) return true;
-      CView* target = itemView_->NextFocusable(remembered->GetNext());
+      CView* target = itemView->NextFocusable(remembered->GetNext());
       if (target == nullptr) return HandleKey(ActionCode::kEnd);
-      if (itemView_->IsAncestorOf(target) && Bottom(target) > Bottom(contentView)) {
-        AnimateScrollTo(itemView_, target, contentView, Margin(), kAxisVertical, kEdgeEnd);
-      }
+      if (itemView->IsAncestorOf(target)) axis_.BringIntoView(target, Reveal::kEnd);
       Focus(target);
       return true;
     }
@@ -168,11 +145,10 @@ bool CVerticalListContainer::HandleKey(ActionCode action) {
     case ActionCode::kHome: {
       CView* first = FirstVisibleChild();
       if (first == nullptr) return true;
-      if (itemView_->GetHeight() > contentView->GetHeight()) {
-        AnimateScrollTo(itemView_, first, contentView, ScaledX(static_cast<float>(layoutWords.listSpacing)),
-                        kAxisVertical, kEdgeStart);
+      if (itemView->GetHeight() > contentView->GetHeight()) {
+        axis_.AlignTo(first, Reveal::kStart, true, ScaledX(static_cast<float>(layoutWords.listSpacing)));
       }
-      if (CView* target = itemView_->NextFocusable(first)) Focus(target);
+      if (CView* target = itemView->NextFocusable(first)) Focus(target);
       return true;
     }
     case ActionCode::kEnd: ShowEnd(true); return true;
@@ -202,20 +178,12 @@ void CVerticalListContainer::HandleEvent(uint32_t event) {
     case kNavigateShowFocused: {
       CView* focused = nullptr;
       QueryFocus(kFocusCurrent, &focused);
-      if (focused == nullptr || !itemView_->IsAncestorOf(focused)) return;
-      if (Bottom(focused) > Bottom(contentView)) {
-        ScrollTo(itemView_, focused, contentView, Margin(), kAxisVertical, kEdgeEnd);
-      } else if (Top(focused) < Top(contentView)) {
-        ScrollTo(itemView_, focused, contentView, Margin(), kAxisVertical, kEdgeStart);
+      if (focused != nullptr && axis_.ItemView()->IsAncestorOf(focused)) {
+        axis_.BringIntoView(focused, Reveal::kEither, false);
       }
       return;
     }
-    case kFocusGainedBelow:
-      view_->SetFocusLink(FocusedView);
-      FocusedView = view_;
-      view_->PostEventUp(event);
-      view_->MarkFocusPath();
-      return;
+    case kFocusGainedBelow: axis_.TakeFocusBelow(event); return;
     case kFocusLostBelow: return;
     default: view_->PostEventUp(event); return;
   }

@@ -3,12 +3,10 @@
 // Container type 2002: a scrolling list that stacks its items from the top, moves the focus from item to item on
 // the arrow, page, Home and End keys, and scrolls so that the newly focused item can be seen.
 
+#include "widgets/containers/list_axis.h"
 #include "widgets/core/control.h"
 
 namespace foyer {
-
-class CLinearLayout;
-class CScrollView;
 
 // Shows and marks the last item, keeping the keyboard focus where it is.
 inline constexpr auto kActionShowLast = static_cast<ActionCode>(25);
@@ -22,16 +20,15 @@ class CVerticalListContainer : public CControl {
   void OnContentHeightChanged() override;
   void HandleEvent(uint32_t event) override;
   void SetProperties(const GuiPropertyList* list) override;
-  CView* GetContainerView() override { return itemView_; }
+  CView* GetContainerView() override { return axis_.ItemView(); }
 
-  CView* ItemView() const { return itemView_; }
-  CScrollView* Scroll() const { return scroll_; }
+  CView* ItemView() const { return axis_.ItemView(); }
+  CScrollView* Scroll() const { return axis_.Scroll(); }
 
  protected:
   ~CVerticalListContainer() override = default;
 
  private:
-  int32_t Margin() const;
   void Focus(CView* target);
   bool PageUp();
   bool PageDown();
@@ -40,9 +37,7 @@ class CVerticalListContainer : public CControl {
   CView* LastVisibleChild() const;
   void ShowEnd(bool focus);
 
-  CScrollView* scroll_ = nullptr;
-  CView* itemView_ = nullptr;
-  CLinearLayout* layout_ = nullptr;
+  ListAxis axis_;
 };
 
 }  // namespace foyer
