@@ -5,7 +5,6 @@
 #include "engine/strings/strings.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
-#include "guisetup/core/item_events.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "tests/support/firmware_test.h"
@@ -17,7 +16,7 @@ namespace {
 using namespace gui;
 using testing::UnorderedElementsAre;
 
-constexpr uint32_t kGoToQuestion = 3, kRemove = 0;
+constexpr int kTabs = 8;  // more than the advanced page has
 
 class FavoritesTest : public DriverTest {
  protected:
@@ -79,17 +78,22 @@ class FavoritesTest : public DriverTest {
     return prompts;
   }
 
-  static void SelectFavoritesTab() {
-    GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
-    for (GuiNode* tab = bar != nullptr ? bar->firstChild : nullptr; tab != nullptr; tab = tab->nextSibling) {
-      if (tab->item->Payload().formId == kShortlistFormId) Act(tab, 0);
-    }
+  // Brings the favourites tab forward as the user does: Esc leaves the tree map for the advanced page, and Left
+  // walks the tab bar, each tab it reaches chosen, until the favourites form is the one shown. (While the tree map
+  // covers the page, Enter adds the tree map's focused question instead.)
+  void SelectFavoritesTab() {
+    if (FavoritesPageShown()) firmware.Press(Key::Esc);
+    ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
+    GuiNode* favorites = FindFormPageNodeByFormId(kShortlistFormId);
+    for (int tab = 0; tab < kTabs && CurrentRun().currentFormPage != favorites; ++tab) firmware.Press(Key::Left);
+    ASSERT_EQ(CurrentRun().currentFormPage, favorites);
   }
 
-  static void Act(GuiNode* node, uint32_t action) {
-    ControlEvent event;
-    event.code = kEventActivated;
-    GuiOnItemEvent(node->item, event, &action);
+  // Gives a node on the page shown the keyboard focus, as walking to it with the arrows does.
+  static void FocusOn(GuiNode* node) {
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->View(), nullptr);
+    CApplication::Instance().SetFocusView(node->View());
   }
 
   ByteVector Stored(const VariableName& name) { return firmware.runtime.Get(name); }
@@ -116,12 +120,12 @@ TEST_F(FavoritesTest, AQuestionAddedOnTheTreeMapIsListedOnceSavedAndThereAfterAP
   OnHotkeyShortlist();
   GuiNode* node = Shown(kTreeNode, u"Setup Opens In");
   ASSERT_NE(node, nullptr);
-  Act(node, 0);
-  Act(node, 0);
+  FocusOn(node);
+  firmware.Press(Key::Enter, Key::Enter);  // Enter adds it; again, it adds nothing twice
   ASSERT_EQ(Listed().size(), 6u);
   EXPECT_NE(Shown(kSplitButtonNode, u"Setup Opens In"), nullptr);
   EXPECT_EQ(Stored(kCheckFavDelAllVariable), ByteVector{0});
-  LeaveFavoritesPage();
+  firmware.Press(Key::Esc);  // leaves the tree map
   EXPECT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
   // The favourites form is built again with the new row when its tab is chosen.
   EXPECT_EQ(FavoritesFormRows().size(), 5u);
@@ -153,7 +157,8 @@ TEST_F(FavoritesTest, BackFromAFormOpenedOnTheFavouritesFormReturnsToIt) {
   const auto* gotoControl = static_cast<const ControlRecord*>(gotoNode->item->payload->record);
   ASSERT_NE(gotoControl, nullptr);
   const uint16_t destination = gotoControl->destinationPage;
-  Act(gotoNode, 0);
+  FocusOn(gotoNode);
+  firmware.Press(Key::Enter);
   firmware.Press(Key::Esc);
   ASSERT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
 
@@ -212,7 +217,8 @@ TEST_F(FavoritesTest, ARowGoesToItsQuestionOrLeavesTheList) {
   OnHotkeyShortlist();
   GuiNode* row = Shown(kSplitButtonNode, u"Memory Profile");
   ASSERT_NE(row, nullptr);
-  Act(row, kGoToQuestion);
+  FocusOn(row);
+  firmware.Press(Key::F4);  // goes to the question
   GuiRun& run = CurrentRun();
   EXPECT_EQ(run.shownPage, run.advancedPage);
   ASSERT_NE(run.currentFormPage, nullptr);
@@ -222,7 +228,8 @@ TEST_F(FavoritesTest, ARowGoesToItsQuestionOrLeavesTheList) {
   EXPECT_EQ(Listed().size(), 5u);  // going to it kept it
   row = Shown(kSplitButtonNode, u"Memory Profile");
   ASSERT_NE(row, nullptr);
-  Act(row, kRemove);
+  FocusOn(row);
+  firmware.Press(Key::Del);  // takes it off the list
   EXPECT_EQ(Shown(kSplitButtonNode, u"Memory Profile"), nullptr);
   EXPECT_THAT(Listed(), testing::Not(testing::Contains(u"Memory Profile")));
   EXPECT_EQ(Listed().size(), 4u);
