@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/strings/strings.h"
+#include "guisetup/core/gui_node.h"
+#include "guisetup/core/item_events.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/popups/popup_host.h"
 #include "platform/graphics/theme.h"
@@ -159,6 +161,12 @@ class DateTimePopup : public ITimerTarget {
       field->SetEditorType(kEditorUnsigned16);
       // Wide limits: the popup brings a typed value into range itself rather than refusing it.
       field->SetOptions(new NumericEditor<uint16_t>{{kEditorUnsigned16}, 0, 9999, 1, kDisplayUnsigned});
+      if (!items_[i]) {
+        auto payload = std::make_unique<GuiItemPayload>();
+        payload->record = &time_;
+        items_[i] =
+            NewCustomItem(item_kind::kFirstDateTimeField + static_cast<uint32_t>(kFields[i].field), std::move(payload));
+      }
       slots_[i] = {this, i};
       field->SetBoundItem(&slots_[i]);
       field->SetChangeCallback(&DateTimePopup::OnDateTimeFieldEvent);
@@ -198,7 +206,9 @@ class DateTimePopup : public ITimerTarget {
       uint64_t typed = 0;
       std::memcpy(&typed, value, sizeof(typed));
       self.clockRunning_ = false;
-      SetDateTimeField(self.time_, kFields[slot.index].field, static_cast<uint32_t>(std::min<uint64_t>(typed, 9999)));
+      // The field's item puts the typed value into the shared record, within what a clock holds.
+      const auto entered = static_cast<uint16_t>(std::min<uint64_t>(typed, 9999));
+      (void)GuiOnItemEvent(self.items_[slot.index].get(), event, &entered);
       self.ShowTime(true);
     }
     return 0;
@@ -207,6 +217,7 @@ class DateTimePopup : public ITimerTarget {
   PopupDialog dialog_;
   std::array<CEditBox*, kFieldCount> fields_{};
   std::array<Slot, kFieldCount> slots_{};
+  std::array<std::unique_ptr<GuiItem>, kFieldCount> items_;
   Time time_{};
   bool clockRunning_ = true;
 };

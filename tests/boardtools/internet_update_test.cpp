@@ -75,8 +75,8 @@ TEST_F(InternetUpdateTest, FixedAddressesAreCheckedKeptAndThenUsedForTheResolver
   TypeRow({u"192", u"168", u"5", u"20"});
   TypeRow({u"255", u"0", u"255", u"0"});
   TypeRow({u"192", u"168", u"5", u"1"});
-  TypeRow({u"250", u"0", u"0", u"9"});   // a first octet beyond the unicast classes is cut to 223
-  firmware.Press(Key::Tab, Key::Enter);  // past "Back" to "OK"
+  TypeRow({u"250", u"0", u"300", u"9"});  // a first octet beyond the unicast classes is cut to 223, others to 255
+  firmware.Press(Key::Tab, Key::Enter);   // past "Back" to "OK"
 
   // The mask is refused with a clear word, nothing is tried, and the panel keeps what was typed.
   ASSERT_EQ(shownBoxes.size(), 1u);
@@ -84,6 +84,7 @@ TEST_F(InternetUpdateTest, FixedAddressesAreCheckedKeptAndThenUsedForTheResolver
   EXPECT_EQ(resolver.children, 0);
   EXPECT_EQ(internet.FixedAddresses().octets[15], 9);
   EXPECT_EQ(internet.FixedAddresses().octets[12], 223);
+  EXPECT_EQ(internet.FixedAddresses().octets[14], 255);
   // The focus is on the mask's first octet now.
   firmware.Press(Key::Tab);
   firmware.Type(u"255");
@@ -91,7 +92,7 @@ TEST_F(InternetUpdateTest, FixedAddressesAreCheckedKeptAndThenUsedForTheResolver
   firmware.Press(Key::Enter);
 
   EXPECT_EQ(shownBoxes.size(), 1u);
-  EXPECT_TRUE(Logged("station 192.168.5.20, resolver 223.0.0.9"));
+  EXPECT_TRUE(Logged("station 192.168.5.20, resolver 223.0.255.9"));
   EXPECT_EQ(resolver.configured.stationAddress.bytes[3], 20);
   EXPECT_EQ(resolver.configured.subnetMask.bytes[1], 255);
   EXPECT_EQ(resolver.configured.remoteAddress.bytes[0], 223);

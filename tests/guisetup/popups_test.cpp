@@ -27,6 +27,7 @@
 #include "textui/objects/statement.h"
 #include "textui/passwords/password_variable.h"
 #include "widgets/core/application.h"
+#include "widgets/core/focus_manager.h"
 
 namespace foyer::test {
 namespace {
@@ -117,39 +118,45 @@ TEST(DateTimeFieldTest, AFieldIsBroughtIntoRangeAndTheDayFollowsTheMonth) {
 }
 
 // The network settings and the date fields of node-built screens reach their handler already in range.
-TEST(ItemEventsTest, TypedFieldsOfCustomItemsAreBroughtIntoRangeBeforeTheirHandlerRuns) {
-  static int handled;
-  handled = 0;
+// The date and time popup as the user fills it in: a typed field is brought into range when the focus leaves it,
+// the day follows the month, and Save sets the clock.
+TEST_F(PopupsTest, TypedDateAndTimeFieldsAreBroughtIntoRangeAndSaveSetsTheClock) {
   struct Case {
-    uint32_t kind;
-    uint16_t typed;
-    uint32_t octet;  // for address fields
-    Time expected;   // for date fields
+    size_t field;  // as the popup shows them: month, day, year, hour, minute, second
+    const char16_t* typed;
+    Time expected;
   };
   const Time start{2001, 1, 31, 5, 6, 7};
   const Case cases[] = {
-      {item_kind::kFirstDateTimeField, 2105, 0, {2097, 1, 31, 5, 6, 7}},
-      {item_kind::kFirstDateTimeField + 1, 2, 0, {2001, 2, 28, 5, 6, 7}},
-      {item_kind::kFirstDateTimeField + 3, 24, 0, {2001, 1, 31, 0, 6, 7}},
-      {item_kind::kFirstAddressOctet, 300, 223, start},  // the first octet of an address
-      {item_kind::kFirstAddressOctet + 1, 300, 255, start},
-      {item_kind::kFirstAddressOctet + 8, 224, 223, start},  // the first octet of the next address
-      {item_kind::kLastAddressOctet, 17, 17, start},
+      {2, u"2105", {2097, 1, 31, 5, 6, 7}},
+      {0, u"2", {2001, 2, 28, 5, 6, 7}},  // the day follows the month
+      {3, u"24", {2001, 1, 31, 0, 6, 7}},
   };
   for (const Case& c : cases) {
-    Time value = start;
-    auto payload = std::make_unique<GuiItemPayload>();
-    payload->record = &value;
-    payload->handlers[kOnActivate] = [](GuiItem*, const void*) -> int64_t { return ++handled; };
-    auto item = NewCustomItem(c.kind, std::move(payload));
-    GuiOnItemEvent(item.get(), ControlEvent{kEventActivated, {}}, &c.typed);
-    const bool date = c.kind <= item_kind::kLastDateTimeField;
-    if (!date) EXPECT_EQ(item->payload->number, c.octet) << c.kind;
-    EXPECT_EQ(std::tie(value.year, value.month, value.day, value.hour),
-              std::tie(c.expected.year, c.expected.month, c.expected.day, c.expected.hour))
-        << c.kind;
+    SCOPED_TRACE(ToAscii(c.typed));
+    ASSERT_EQ(Runtime().SetTime(&start), EFI_SUCCESS);
+    bool saved = false;
+    firmware.Start([&] { saved = OpenDateTimePopup(); });
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    for (size_t step = 0; step < c.field; ++step) firmware.Press(Key::Tab);
+    firmware.Type(c.typed);
+    // Tab leaves the field for the next ones and then for "Save", which Enter presses.
+    CView* save = PopupDialog::Innermost()->Button(0)->GetView();
+    const auto focused = [] {
+      CView* view = nullptr;
+      CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &view);
+      return view;
+    };
+    for (size_t step = 0; step < 8 && focused() != save; ++step) firmware.Press(Key::Tab);
+    ASSERT_EQ(focused(), save);
+    firmware.Press(Key::Enter);
+    ASSERT_FALSE(firmware.Running());
+    EXPECT_TRUE(saved);
+    Time now{};
+    ASSERT_EQ(Runtime().GetTime(&now, nullptr), EFI_SUCCESS);
+    EXPECT_EQ(std::tie(now.year, now.month, now.day, now.hour),
+              std::tie(c.expected.year, c.expected.month, c.expected.day, c.expected.hour));
   }
-  EXPECT_EQ(handled, 3);  // the date fields' handler; the address fields keep their octet
 }
 
 TEST(LegacyGroupTest, ALegacyGroupIsNamedByItsDeviceTypeAndAHardDiskNamedUsbIsAUsbDevice) {
