@@ -11,7 +11,6 @@ constexpr int32_t kBandInset = 3;
 constexpr int32_t kBandMinimum = 5;
 constexpr uint32_t kIgnoredEvent = 0x9001;
 constexpr uint32_t kFocusLeftGroup = 3;
-constexpr uint64_t kRelaidOutMask = kViewRelaidOut;
 enum : size_t { kFileFocused = 1, kImageFocused = 1 };
 
 }  // namespace
@@ -58,20 +57,7 @@ void CFlowContainer::SetProperties(const GuiPropertyList* list) {
   layout_->SetVerticalSpacing(ScaledY(static_cast<float>(layoutWords.rowGap)));
   layout_->mode = mode_;
   layout_->PlaceChildren(itemView_);
-  if (view_->GetAutoHeight()) {
-    itemView_->SetAutoHeight(true);
-    if (!listening_) {
-      // Each relayout of the items resizes the group on the next pass.
-      auto* node = new CFunctionListener([this] { OnHeightChanged(); });
-      itemView_->AddEventHandler(node, kRelaidOutMask);
-      node->Release();
-      listening_ = true;
-    }
-    OnHeightChanged();
-  } else {
-    contentView->SetHeight(view_->GetHeight());
-    itemView_->SetHeight(view_->GetHeight());
-  }
+  FollowItemsHeight(*this, itemView_, listening_);
 }
 
 void CFlowContainer::SetState(int32_t newState) {

@@ -27,24 +27,12 @@ const Box* FirstOverlap(const std::vector<Box>& placed, const Box& candidate) {
 
 }  // namespace
 
-void CFlowLayout::OnChildAdded(CView* view, CView* child) {
-  AddItem(child);
-  PlaceChildren(view);
-}
-
-void CFlowLayout::OnChildRemoved(CView* view, CView* child) {
-  // A child that is gone must not be linked in again by the next relink.
-  std::erase(items_, child);
-  PlaceChildren(view);
-}
-
-void CFlowLayout::AddItem(CView* item) {
+void LayoutItems::Add(CView* item) {
   if (items_.size() == items_.capacity()) items_.reserve(items_.capacity() + kGrowth);
   items_.push_back(item);
 }
 
-void CFlowLayout::RelinkChildren(CView* view) {
-  if (view == nullptr) return;
+void LayoutItems::Relink(CView* view) const {
   CView* previous = nullptr;
   for (CView* item : items_) {
     item->SetPrevious(previous);
@@ -54,6 +42,23 @@ void CFlowLayout::RelinkChildren(CView* view) {
   if (previous != nullptr) previous->SetNext(nullptr);
   view->SetFirstChild(items_.empty() ? nullptr : items_.front());
   view->SetLastChild(previous);
+}
+
+void CFlowLayout::OnChildAdded(CView* view, CView* child) {
+  AddItem(child);
+  PlaceChildren(view);
+}
+
+void CFlowLayout::OnChildRemoved(CView* view, CView* child) {
+  items_.Remove(child);
+  PlaceChildren(view);
+}
+
+void CFlowLayout::AddItem(CView* item) { items_.Add(item); }
+
+void CFlowLayout::RelinkChildren(CView* view) {
+  if (view == nullptr) return;
+  items_.Relink(view);
   PlaceChildren(view);
 }
 

@@ -12,13 +12,30 @@ namespace foyer {
 
 enum FlowMode : int32_t { kFlowLeftToRight = 0, kFlowRightToLeft = 3 };
 
-class CFlowLayout : public ILayout {
+// A layout's own list of its items, in the order a relink gives the view's children: kept by the flow layout and
+// the tree layout alike. The table grows 200 entries at a time.
+class LayoutItems {
  public:
   static constexpr size_t kGrowth = 200;
+
+  LayoutItems() { items_.reserve(kGrowth); }
+
+  void Add(CView* item);
+  // A child that is gone must not be linked in again by the next relink.
+  void Remove(CView* item) { std::erase(items_, item); }
+  // Links the view's children anew, in the items' order.
+  void Relink(CView* view) const;
+  const std::vector<CView*>& All() const { return items_; }
+
+ private:
+  std::vector<CView*> items_;
+};
+
+class CFlowLayout : public ILayout {
+ public:
+  static constexpr size_t kGrowth = LayoutItems::kGrowth;
   static constexpr int32_t kRightEdgeGap = 10;  // right to left: between the last child and the right edge
   static constexpr int32_t kRightToLeftGap = 15;
-
-  CFlowLayout() { items_.reserve(kGrowth); }
 
   void Layout(CView* view) override { PlaceChildren(view); }
   void OnChildAdded(CView* view, CView* child) override;
@@ -32,7 +49,7 @@ class CFlowLayout : public ILayout {
   void SetHorizontalSpacing(int32_t spacing) { horizontalSpacing_ = spacing; }
   void SetVerticalSpacing(int32_t spacing) { verticalSpacing_ = spacing; }
   int32_t ContentHeight() const { return contentHeight_; }
-  const std::vector<CView*>& Items() const { return items_; }
+  const std::vector<CView*>& Items() const { return items_.All(); }
 
   int32_t mode = kFlowLeftToRight;
 
@@ -44,7 +61,7 @@ class CFlowLayout : public ILayout {
 
   int32_t leftMargin_ = 0, topMargin_ = 0, horizontalSpacing_ = 0, verticalSpacing_ = 0;
   int32_t contentHeight_ = -1;
-  std::vector<CView*> items_;
+  LayoutItems items_;
 };
 
 }  // namespace foyer

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kIconCentre = 11, kHoverIconInset = 5;
 constexpr int32_t kHotLeft = 15, kHotRight = 5, kHotTop = 7, kHotBottom = 21;
-constexpr uint64_t kRelaidOutMask = kViewRelaidOut;
 
 CTreeNodeContainer* NodeOf(const CView* view) {
   if (view == nullptr || view->GetOwner() == nullptr || !view->GetOwner()->IsKindOf(kTreeNodeContainerClass)) {
@@ -68,22 +67,13 @@ void CTreeLayout::OnChildAdded(CView* view, CView* child) {
 }
 
 void CTreeLayout::OnChildRemoved(CView* view, CView* child) {
-  // A child that is gone must not be linked in again by the next relink.
-  std::erase(items_, child);
+  items_.Remove(child);
   PlaceChildren(view);
 }
 
 void CTreeLayout::RelinkChildren(CView* view) {
   if (view == nullptr) return;
-  CView* previous = nullptr;
-  for (CView* item : items_) {
-    item->SetPrevious(previous);
-    if (previous != nullptr) previous->SetNext(item);
-    previous = item;
-  }
-  if (previous != nullptr) previous->SetNext(nullptr);
-  view->SetFirstChild(items_.empty() ? nullptr : items_.front());
-  view->SetLastChild(previous);
+  items_.Relink(view);
   PlaceChildren(view);
 }
 
@@ -146,19 +136,7 @@ void CTreeNodeContainer::SetProperties(const GuiPropertyList* list) {
     titleView->SetHeight(kRowHeight);
   }
   layout_->PlaceChildren(itemView_);
-  if (view_->GetAutoHeight()) {
-    itemView_->SetAutoHeight(true);
-    if (!listening_) {
-      auto* node = new CFunctionListener([this] { OnHeightChanged(); });
-      itemView_->AddEventHandler(node, kRelaidOutMask);
-      node->Release();
-      listening_ = true;
-    }
-    OnHeightChanged();
-  } else {
-    contentView->SetHeight(view_->GetHeight());
-    itemView_->SetHeight(view_->GetHeight());
-  }
+  FollowItemsHeight(*this, itemView_, listening_);
 }
 
 void CTreeNodeContainer::SetValue(std::optional<BoundValue> newValue) {

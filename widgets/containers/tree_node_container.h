@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "widgets/containers/flow_layout.h"
 #include "widgets/core/control.h"
 #include "widgets/core/listener.h"
 
@@ -22,7 +23,7 @@ class CTreeLayout : public ILayout {
   void Layout(CView* view) override { PlaceChildren(view); }
   void OnChildAdded(CView* view, CView* child) override;
   void OnChildRemoved(CView* view, CView* child) override;
-  void AddItem(CView* item) override { items_.push_back(item); }
+  void AddItem(CView* item) override { items_.Add(item); }
   void RelinkChildren(CView* view) override;
 
   void PlaceChildren(CView* view);
@@ -31,7 +32,7 @@ class CTreeLayout : public ILayout {
   void SetRightMargin(int32_t margin) { right_ = margin; }
   void SetSpacing(int32_t spacing) { spacing_ = spacing; }
   int32_t ContentHeight() const { return contentHeight_; }
-  const std::vector<CView*>& Items() const { return items_; }
+  const std::vector<CView*>& Items() const { return items_.All(); }
 
  protected:
   ~CTreeLayout() override = default;
@@ -39,7 +40,7 @@ class CTreeLayout : public ILayout {
  private:
   int32_t left_ = 0, top_ = 0, right_ = 0, spacing_ = 0;
   int32_t contentHeight_ = -1;
-  std::vector<CView*> items_;
+  LayoutItems items_;
 };
 
 class CTreeNodeContainer : public CControl {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "widgets/core/listener.h"
+
 namespace foyer {
 
 Guid GuidOf(const GuiPropertyEntry& entry, const Guid& base) {
@@ -25,6 +27,23 @@ void ApplyColor(CView* view, uint32_t color) {
 void ApplyBackground(CView* view, uint32_t color, bool always) {
   if (view == nullptr || view->GetBackgroundColor() == color) return;
   if (color != 0 || always) view->SetBackgroundColor(color);
+}
+
+void FollowItemsHeight(CStyledWidget& group, CView* itemView, bool& listening) {
+  CView* view = group.GetView();
+  if (view->GetAutoHeight()) {
+    itemView->SetAutoHeight(true);
+    if (!listening) {
+      auto* node = new CFunctionListener([&group] { group.OnHeightChanged(); });
+      itemView->AddEventHandler(node, kViewRelaidOut);
+      node->Release();
+      listening = true;
+    }
+    group.OnHeightChanged();
+  } else {
+    group.contentView->SetHeight(view->GetHeight());
+    itemView->SetHeight(view->GetHeight());
+  }
 }
 
 }  // namespace foyer

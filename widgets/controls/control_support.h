@@ -30,6 +30,11 @@ void ApplyColor(CView* view, uint32_t color);
 // The background, given and different; `always` also applies a colour of 0.
 void ApplyBackground(CView* view, uint32_t color, bool always = false);
 
+// A group whose items' view is laid out by a layout of its own, once its properties are in: with an auto height the
+// items' view grows with the items and each relayout of them resizes the group on the next pass (`listening` keeps
+// that the listener is in, so that it goes in once); without one, both views take the group's height.
+void FollowItemsHeight(CStyledWidget& group, CView* itemView, bool& listening);
+
 // A size in the 1024 x 768 layout, scaled to the screen and truncated.
 inline int32_t ScaledY(float size) { return static_cast<int32_t>(UiScaleY * size); }
 inline int32_t ScaledX(float size) { return static_cast<int32_t>(UiScaleX * size); }
