@@ -25,6 +25,12 @@ namespace {
 constexpr int32_t kAccentBarHeight = 3;
 constexpr int32_t kTitleGap = 12;
 constexpr int32_t kButtonTextPadding = 32;
+// The text of the popups' buttons and lists: lit in the accent while focused, greyed while disabled.
+constexpr StateColors kLitText{.normal = theme::kText,
+                               .focused = theme::kAccent,
+                               .disabled = theme::kMutedText,
+                               .hovered = theme::kText,
+                               .hoveredFocused = theme::kAccent};
 
 int32_t Sx(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleX); }
 int32_t Sy(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleY); }
@@ -62,11 +68,7 @@ void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t wid
   button->contentPaddingX = button->contentPaddingY = 0;
   button->Label()->textSize = TextSize(theme::kBody + 1);
   button->colors = {
-      .text = {.normal = theme::kText,
-               .focused = theme::kAccent,
-               .disabled = theme::kMutedText,
-               .hovered = theme::kText,
-               .hoveredFocused = theme::kAccent},
+      .text = kLitText,
       .back = {.normal = theme::kLine,
                .focused = theme::kFocusFill,
                .disabled = theme::kPanel,
@@ -109,11 +111,7 @@ void PopupDialog::StyleList(COptionList* list, float textSize) {
   list->borderColor = theme::kLine;
   list->fillColor = theme::kGround;
   list->colors = {
-      .text = {.normal = theme::kText,
-               .focused = theme::kAccent,
-               .disabled = theme::kMutedText,
-               .hovered = theme::kText,
-               .hoveredFocused = theme::kAccent},
+      .text = kLitText,
       .back = {.normal = theme::kGround,
                .focused = theme::kFocusFill,
                .hovered = theme::kLine,
