@@ -5,7 +5,6 @@
 #include "engine/strings/strings.h"
 #include "engine/values/question_storage.h"
 #include "engine/values/variable_cache.h"
-#include "guisetup/core/item_events.h"
 #include "guisetup/core/special_options.h"
 #include "guisetup/popups/date_time_popup.h"
 #include "guisetup/popups/dialog.h"
