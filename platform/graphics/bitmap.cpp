@@ -46,14 +46,6 @@ Bitmap Bitmap::Wrap(Pixel* pixels, int32_t width, int32_t height, int32_t stride
   return bitmap;
 }
 
-Result<Bitmap> Bitmap::Clone() const {
-  if (IsEmpty()) return Bitmap();
-  Bitmap copy = TRY(Allocate(width_, height_));
-  copy.CopyFrom(*this);
-  copy.opaque_ = opaque_;
-  return copy;
-}
-
 void Bitmap::Clear(Pixel value) {
   for (int32_t y = 0; y < height_; ++y) FillRow(Row(y), width_, value);
 }

@@ -34,8 +34,6 @@ class Bitmap {
   static Result<Bitmap> Allocate(int32_t width, int32_t height);
   // Borrows pixels that outlive the bitmap; a row is `stride` pixels apart from the next.
   static Bitmap Wrap(Pixel* pixels, int32_t width, int32_t height, int32_t stride);
-  // A copy with pixels of its own.
-  Result<Bitmap> Clone() const;
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }

@@ -114,27 +114,6 @@ void Canvas::RotateAbout(float degrees, float pivotX, float pivotY) {
 }
 void Canvas::Concat(const Matrix& matrix) { state().matrix = state().matrix.After(matrix); }
 
-bool Canvas::ClipRect(const Rect& rect) {
-  const Matrix& matrix = state().matrix;
-  if (matrix.KeepsAxes()) {
-    const Rect mapped = matrix.MapRect(rect);
-    if (IsWhole(mapped.left) && IsWhole(mapped.top) && IsWhole(mapped.right) && IsWhole(mapped.bottom)) {
-      const IntRect area = mapped.RoundOut().Intersect(state().clipBounds);
-      if (state().mask) {
-        CoverageImage image{area, std::vector<uint8_t>(static_cast<size_t>(area.Width()) * area.Height())};
-        for (int32_t y = area.top; y < area.bottom; ++y)
-          std::copy_n(state().mask->image.Row(y) + (area.left - state().clipBounds.left), area.Width(), image.Row(y));
-        state().mask = area.IsEmpty() ? nullptr : RefPtr<ClipMask>::Adopt(new ClipMask(std::move(image)));
-      }
-      state().clipBounds = area;
-      return !area.IsEmpty();
-    }
-  }
-  Path path;
-  path.AddRect(rect);
-  return ClipPath(path, true);
-}
-
 bool Canvas::ClipPath(const Path& path, bool antiAlias) {
   const IntRect bounds = state().matrix.MapRect(path.Bounds()).RoundOut().Intersect(state().clipBounds);
   if (bounds.IsEmpty()) {

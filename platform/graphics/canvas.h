@@ -38,7 +38,6 @@ class Canvas {
 
   // Both narrow the clip to its intersection with the shape under the current transform; they answer whether
   // anything is left.
-  bool ClipRect(const Rect& rect);
   bool ClipPath(const Path& path, bool antiAlias = true);
   // The clip's bounds in device pixels.
   IntRect DeviceClipBounds() const { return state().clipBounds; }

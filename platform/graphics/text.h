@@ -34,10 +34,6 @@ float MeasureText(std::u16string_view text, const Paint& paint);
 // when that is a low one; a lone surrogate is read as itself.
 char32_t NextCharacter(std::u16string_view text, size_t& index);
 
-// Stroked seven-segment digits and '.', '-', ':' in the box, for gauges whose digits must not change with a font.
-void DrawStrokedDigits(class Canvas& canvas, std::u16string_view text, float x, float y, float height,
-                       const Paint& paint);
-
 // Frees every cached glyph mask and advance.
 void EmptyGlyphCaches();
 

@@ -32,12 +32,6 @@ Result<Event> CreateTimerEvent(TimerType type, Duration time, EventNotify notify
   return event;
 }
 
-Status SignalEventGroup(const Guid& group) {
-  const EventNotify ignore = Efi([](EventHandle, void*) {});
-  const Event member = TRY(Event::InGroup(group, ignore));
-  return member.Signal();
-}
-
 Tpl CurrentTpl() {
   const Tpl level = Boot().RaiseTPL(TPL_HIGH_LEVEL);
   Boot().RestoreTPL(level);

@@ -64,8 +64,6 @@ class Event {
 Result<Event> CreateTimerEvent(TimerType type, Duration time, EventNotify notify = nullptr, void* context = nullptr,
                                Tpl level = TPL_CALLBACK);
 
-Status SignalEventGroup(const Guid& group);
-
 Tpl CurrentTpl();
 
 // Drops to TPL_APPLICATION for good, and returns the level that was left.

@@ -167,4 +167,10 @@ void Events::Dispatch() {
   }
 }
 
+Status SignalEventGroup(const Guid& group) {
+  const EventNotify ignore = Efi([](EventHandle, void*) {});
+  const Event member = TRY(Event::InGroup(group, ignore));
+  return member.Signal();
+}
+
 }  // namespace foyer::test

@@ -7,6 +7,9 @@
 
 namespace foyer::test {
 
+// Signals every event of a group, as the firmware does at its milestones: through an event of the group's own.
+Status SignalEventGroup(const Guid& group);
+
 // Events, task priority and the clock. Time passes only while the program waits: in a stall, and by `idleStep` each
 // time it polls for something that is not there.
 class Events {

@@ -105,7 +105,9 @@ TEST(CanvasTest, ClipsSaveAndRestoreTransformsAndClips) {
   red.color = kRed;
 
   const int outer = canvas.Save();
-  canvas.ClipRect({10, 10, 20, 20});
+  Path square;
+  square.AddRect({10, 10, 20, 20});
+  canvas.ClipPath(square, false);
   canvas.DrawColor(kRed);
   canvas.RestoreToCount(outer);
   EXPECT_EQ(CountPixels(target, kRed), 100);
@@ -192,23 +194,6 @@ TEST(CanvasTest, StrokesBlursAndColourMatrices) {
   EXPECT_EQ(target.At(21, 22), 0xFF004000u);
   EXPECT_EQ(target.At(20, 20), kBlack);
   EXPECT_EQ(CountPixels(target, 0xFF004000u), 7);
-}
-
-TEST(CanvasTest, StrokedDigitsLightTheirSegments) {
-  Paint paint;
-  paint.color = kWhite;
-  paint.antiAlias = false;
-  const auto ink = [&paint](std::u16string_view text) {
-    Bitmap target = Blank(40, 30);
-    Canvas canvas(target);
-    DrawStrokedDigits(canvas, text, 4.5f, 4.5f, 20, paint);
-    return target;
-  };
-  const Bitmap one = ink(u"1"), eight = ink(u"8");
-  EXPECT_EQ(CountPixels(one, kWhite), 21);  // the right-hand segments, 20 high
-  for (int32_t y = 0; y < 30; ++y) EXPECT_EQ(one.At(4, y), kBlack);
-  EXPECT_GT(CountPixels(eight, kWhite), 3 * CountPixels(one, kWhite));
-  EXPECT_EQ(CountPixels(ink(u"-"), kWhite), 11);
 }
 
 TEST(DecodeTest, ReadsBmpAndPngAndRefusesWhatRunsPastTheData) {

@@ -45,7 +45,9 @@ class BootFixture : public DriverTest {
                        [this, name, result](Handle image) {
                          Launch launch{name};
                          launch.bootCurrent = ReadVariableAs<uint16_t>(kBootCurrent).ValueOr(0xFFFF);
-                         launch.screenKept = HasSavedGraphicsScreen();
+                         SavedScreen kept = TakeSavedGraphicsScreen();
+                         launch.screenKept = kept.pixels != nullptr;
+                         PutBackSavedGraphicsScreen(std::move(kept));
                          auto* loaded = HandleProtocol<LoadedImageProtocol>(image);
                          if (loaded != nullptr && loaded->loadOptions != nullptr) {
                            launch.loadOptions = Ucs2FromBytes(BytesAt(loaded->loadOptions, loaded->loadOptionsSize));

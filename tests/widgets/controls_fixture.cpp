@@ -91,7 +91,7 @@ Properties& Properties::Set(uint32_t id, uint32_t value) {
 }
 
 Properties& Properties::Guid(uint32_t id, const foyer::Guid& guid) {
-  builder_.GuidValue(id, guid);
+  builder_.Bytes(id, BytesOf(guid));
   return *this;
 }
 

@@ -18,7 +18,7 @@ class LabelTest : public ScreenTest {
     LoadAssets(firmware);
     ScreenTest::SetUp();
     ASSERT_EQ(LoadUiFonts(), EFI_SUCCESS);
-    ASSERT_GT(CurrentUiFonts()->count, 0);
+    ASSERT_NE(FindUiFont(nullptr), nullptr);
   }
 
   CLabel* MakeLabel(CView* parent, int32_t w, int32_t h) {

@@ -31,13 +31,11 @@ TEST_F(FontsTest, AMissingFontLeavesNoGapAndTheChainSkipsIt) {
   firmware.volume.RemoveFile(kUiFontFileGuids[1]);
   const std::vector<uint32_t> before = Chain();
   ASSERT_EQ(LoadUiFonts(), EFI_SUCCESS);
-  const UiFontTable& table = *CurrentUiFonts();
-  ASSERT_EQ(table.count, 2);
-  EXPECT_EQ(table.entries[0].file, kUiFontFileGuids[0]);
-  EXPECT_EQ(table.entries[1].file, kUiFontFileGuids[2]);
-  gfx::Typeface* primary = table.entries[0].typeface.get();
-  gfx::Typeface* third = table.entries[1].typeface.get();
+  ASSERT_EQ(FallbackChain::Count(), before.size() + 2);
+  gfx::Typeface* primary = FindUiFont(&kUiFontFileGuids[0]);
+  gfx::Typeface* third = FindUiFont(&kUiFontFileGuids[2]);
   ASSERT_TRUE(primary && third);
+  EXPECT_NE(primary, third);
   EXPECT_EQ(FallbackChain::Next(primary->UniqueId()), third->UniqueId());
   EXPECT_EQ(FallbackChain::Next(third->UniqueId()), 0u);
 
@@ -52,26 +50,26 @@ TEST_F(FontsTest, AMissingFontLeavesNoGapAndTheChainSkipsIt) {
 
 TEST_F(FontsTest, EachCharacterComesFromTheFirstFontOfTheChainThatHasIt) {
   ASSERT_EQ(LoadUiFonts(), EFI_SUCCESS);
-  const UiFontTable& table = *CurrentUiFonts();
-  ASSERT_EQ(table.count, 3);
+  const auto font = [](size_t index) { return FindUiFont(&kUiFontFileGuids[index]); };
+  ASSERT_TRUE(font(0) && font(1) && font(2));
   gfx::Paint paint;
-  paint.typeface = table.entries[0].typeface;
+  paint.typeface = gfx::RefPtr<gfx::Typeface>(font(0));
   paint.textSize = 16;
   const std::pair<char32_t, size_t> cases[] = {{U'A', 0}, {U'Ж', 0}, {U'中', 1}, {U'か', 1}, {U'한', 2}, {U'→', 2}};
-  for (const auto& [character, font] : cases) {
-    EXPECT_EQ(gfx::GetGlyphAdvance(character, paint).typefaceId, table.entries[font].typeface->UniqueId())
+  for (const auto& [character, index] : cases) {
+    EXPECT_EQ(gfx::GetGlyphAdvance(character, paint).typefaceId, font(index)->UniqueId())
         << static_cast<uint32_t>(character);
   }
   // The default typeface, outside the chain, starts at its first font.
   paint.typeface = nullptr;
   ASSERT_NE(gfx::Typeface::Default(), nullptr);
-  EXPECT_EQ(gfx::GetGlyphAdvance(U'한', paint).typefaceId, table.entries[2].typeface->UniqueId());
+  EXPECT_EQ(gfx::GetGlyphAdvance(U'한', paint).typefaceId, font(2)->UniqueId());
 }
 
 TEST_F(FontsTest, RunsAfterRunsKeepTheChainWithinItsSlots) {
   for (int run = 0; run < 12; ++run) {
     ASSERT_EQ(LoadUiFonts(), EFI_SUCCESS);
-    EXPECT_EQ(CurrentUiFonts()->entries[2].typeface->UniqueId(), Chain().back());
+    EXPECT_EQ(FindUiFont(&kUiFontFileGuids[2])->UniqueId(), Chain().back());
     ReleaseUiFonts();
   }
   EXPECT_LE(Chain().size(), 3u);
@@ -197,7 +195,7 @@ class TextBoxTest : public FontsTest {
   void SetUp() override {
     FontsTest::SetUp();
     ASSERT_EQ(LoadUiFonts(), EFI_SUCCESS);
-    paint.typeface = CurrentUiFonts()->entries[0].typeface;
+    paint.typeface = gfx::RefPtr<gfx::Typeface>(FindUiFont(nullptr));
     paint.textSize = 16;
     paint.color = gfx::kBlack;
     box.right = 400;

@@ -78,7 +78,7 @@ std::vector<uint32_t> ScreenTest::RepaintedWhole() {
   root->RenderTree();
   gfx::Bitmap* back = compositor.BackBuffer();
   back->Clear();  // as the screen began
-  compositor.ComposeEverything();
+  root->ComposeTree(*back, 1, &compositor.ScreenRect(), compositor.ScreenRect(), 0, 0);
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = back->At(x, y) & 0xFFFFFF;

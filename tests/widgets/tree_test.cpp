@@ -117,7 +117,8 @@ TEST_F(TreeTest, EventsSignalHandlersBySharedBitsAndRunOncePerPass) {
 
 TEST_F(TreeTest, TheDeferredWalkSurvivesAHandlerThatFreesOtherNodes) {
   CView* first = Probe::Make(PageLayer());
-  CView* second = Probe::Make(PageLayer());
+  int deaths = 0;
+  CView* second = Probe::Make(PageLayer(), &deaths);
   // Nodes run newest first: the one that frees `second` (and its node) runs before that node.
   auto* victim = new Counter();
   second->AddEventHandler(victim, kViewXSet);
@@ -129,7 +130,7 @@ TEST_F(TreeTest, TheDeferredWalkSurvivesAHandlerThatFreesOtherNodes) {
   first->SetX(1);
   CDeferredUpdates::Instance().Run();
   EXPECT_EQ(killer->runs, 1);
-  EXPECT_EQ(PendingDeletions(), 0u);
+  EXPECT_EQ(deaths, 1);  // freed once the run was over
 }
 
 TEST_F(TreeTest, DestroyingAViewReleasesOnlyTheHandlersStillRegistered) {

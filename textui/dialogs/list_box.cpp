@@ -218,7 +218,7 @@ Status ListBoxInitialize(Object* object, const void* record) {
   }
   size_t width = 0;
   for (size_t index = 0; index < box->count; ++index) {
-    width = std::max(width, MeasureCells(HiiText(box->hii, box->optionIds[index])));
+    width = std::max(width, GetStringColumns(box->hii, box->optionIds[index]));
   }
   box->width = static_cast<uint16_t>(std::min(width, ScreenColumns - kSideMargin));
   box->height = static_cast<uint16_t>(box->count + 2);

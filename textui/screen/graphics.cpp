@@ -69,8 +69,6 @@ void ClearGraphicsScreen() {
   FillVideo(0, 0, size->width, size->height, BltPixel{});
 }
 
-bool HasSavedGraphicsScreen() { return SavedGraphics.pixels != nullptr; }
-
 Result<RenderedText> RenderStringImage(StringView text, BltPixel foreground, BltPixel background) {
   auto* font = TRY(RequireProtocol<HiiFontProtocol>());
   const String terminated(text);

@@ -38,8 +38,6 @@ void PutBackSavedGraphicsScreen(SavedScreen picture);
 // Puts the saved picture back; after a mode change only the part that both sizes share. The picture stays.
 void RestoreGraphicsScreen();
 void DropSavedGraphicsScreen();
-// Whether a picture is kept, which a boot must not leave behind.
-bool HasSavedGraphicsScreen();
 // Fills the whole display with black.
 void ClearGraphicsScreen();
 

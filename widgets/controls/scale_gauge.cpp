@@ -125,20 +125,6 @@ void CScaleGauge::SetValue(std::optional<BoundValue> newValue) {
   if (auto text = FormatBoundValue(shown, kValueU16, displayFormat_)) label_->SetText(*text);
 }
 
-std::vector<int32_t> CScaleGauge::TickNumbers() const {
-  std::vector<int32_t> numbers;
-  WalkTicks(startAngle, endAngle, [&](float, bool major, int32_t number) {
-    if (major && number != 0) numbers.push_back(number);
-  });
-  return numbers;
-}
-
-size_t CScaleGauge::TickCount() const {
-  size_t count = 0;
-  WalkTicks(startAngle, endAngle, [&](float, bool, int32_t) { ++count; });
-  return count;
-}
-
 void CScaleGauge::Draw(gfx::Canvas& canvas) {
   CControl::Draw(canvas);
   const int32_t w = view_->GetWidth(), h = view_->GetHeight();

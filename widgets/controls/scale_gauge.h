@@ -4,7 +4,6 @@
 // pictures turned to the bound value, and the value as text. The dial runs from 0 to 900.
 
 #include <cstdint>
-#include <vector>
 
 #include "widgets/core/control.h"
 #include "widgets/core/view.h"
@@ -31,9 +30,6 @@ class CScaleGauge : public CControl {
   int32_t NeedleAngle() const { return needle_->GetRotation(); }
   CLabel* ValueLabel() const { return label_; }
   float startAngle = 0, endAngle = 0;
-  // What the scale shows: the numbers of the major ticks, in order.
-  std::vector<int32_t> TickNumbers() const;
-  size_t TickCount() const;
 
  protected:
   ~CScaleGauge() override = default;

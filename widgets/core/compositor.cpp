@@ -168,11 +168,6 @@ void CCompositor::Flush() {
   if (composeRequested_ || rectCount_ > 0) Compose();
 }
 
-void CCompositor::ComposeEverything() {
-  if (rootView_ == nullptr || backBuffer_ == nullptr) return;
-  rootView_->ComposeTree(backBuffer_->GetBitmap(), 1, &screenRect_, screenRect_, 0, 0);
-}
-
 CGopBlitter& CGopBlitter::Instance() {
   static CGopBlitter* blitter = new CGopBlitter();
   return *blitter;

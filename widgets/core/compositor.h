@@ -90,8 +90,6 @@ class CCompositor : public IAppCallback {
   const ViewRect& ScreenRect() const { return screenRect_; }
   gfx::Bitmap* BackBuffer() { return backBuffer_ != nullptr ? &backBuffer_->GetBitmap() : nullptr; }
 
-  // Composes the whole screen into the back buffer, as a pass would after a full invalidation; for tests.
-  void ComposeEverything();
   // Renders and composes what is pending now, without the loop.
   void Flush();
 

@@ -54,6 +54,4 @@ void DeleteGuiObject(GuiObject* object) {
   }
 }
 
-size_t PendingDeletions() { return Graveyard().size(); }
-
 }  // namespace foyer

@@ -37,7 +37,4 @@ class [[nodiscard]] DispatchScope {
 // Deletes the object now, or when the outermost dispatch returns.
 void DeleteGuiObject(GuiObject* object);
 
-// Objects waiting for the dispatch to end; for tests.
-size_t PendingDeletions();
-
 }  // namespace foyer

@@ -23,10 +23,6 @@ GuiPropertyListBuilder& GuiPropertyListBuilder::Text(uint32_t id, StringView tex
   return Bytes(id, TerminatedBytes(copy));
 }
 
-GuiPropertyListBuilder& GuiPropertyListBuilder::GuidValue(uint32_t id, const Guid& guid) {
-  return Bytes(id, BytesOf(guid));
-}
-
 const GuiPropertyList& GuiPropertyListBuilder::List() {
   entries_.clear();
   entries_.reserve(stored_.size());

@@ -44,7 +44,6 @@ class GuiPropertyListBuilder {
   GuiPropertyListBuilder& Number(uint32_t id, uint32_t value);
   GuiPropertyListBuilder& Flag(uint32_t id, bool value);
   GuiPropertyListBuilder& Text(uint32_t id, StringView text);
-  GuiPropertyListBuilder& GuidValue(uint32_t id, const Guid& guid);
 
   // Valid while the builder lives and gains no entries.
   const GuiPropertyList& List();

@@ -61,8 +61,6 @@ void ReleaseUiFonts() {
   gfx::EmptyGlyphCaches();
 }
 
-const UiFontTable* CurrentUiFonts() { return table; }
-
 gfx::Typeface* FindUiFont(const Guid* file) {
   if (table == nullptr || table->count == 0) return nullptr;
   if (file != nullptr) {

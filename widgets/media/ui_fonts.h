@@ -44,8 +44,6 @@ Status LoadUiFonts();
 // Frees the table; the released typefaces leave the fallback chain.
 void ReleaseUiFonts();
 
-const UiFontTable* CurrentUiFonts();
-
 // The typeface of the font with this file GUID, or of the first font when none matches or the GUID is null;
 // null when no font was loaded.
 gfx::Typeface* FindUiFont(const Guid* file);

@@ -132,10 +132,11 @@ Status Start() {
                                       static_cast<int32_t>(display->mode->info->height)));
   Canvas canvas(screen->page);
   DrawPage(canvas);
-  screen->frame = TRY(screen->page.Clone());
+  screen->frame = TRY(Bitmap::Allocate(screen->page.Width(), screen->page.Height()));
+  screen->frame.CopyFrom(screen->page);
   Show(screen->frame.Bounds());
-  const UiFontTable* fonts = CurrentUiFonts();
-  DebugPrint(u"text drawn %dx%d fonts=%d", screen->frame.Width(), screen->frame.Height(), fonts->count);
+  DebugPrint(u"text drawn %dx%d fonts=%d", screen->frame.Width(), screen->frame.Height(),
+             static_cast<int>(FallbackChain::Count()));
   if (screen->pointer != nullptr) {
     screen->pointer->SetArea(screen->pointer, 0, 0, screen->frame.Width(), screen->frame.Height());
     PollPointer();

@@ -120,7 +120,7 @@ Status Start() {
   for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) AddRow(panel->ContentView(), i, style);
   CApplication::Instance().FocusFirst();
   CCompositor::Instance().Flush();
-  DebugPrint(u"demo ready %dx%d fonts=%d", width, height, CurrentUiFonts()->count);
+  DebugPrint(u"demo ready %dx%d fonts=%d", width, height, static_cast<int>(gfx::FallbackChain::Count()));
 
   // The cursor reports where it went, once it has come to rest.
   auto* moved = new CFunctionListener([] {
