@@ -264,7 +264,7 @@ std::optional<BoundValue> TypedValue(GuiItem&) { return BoundText(state.typed); 
 
 void RebuildSearchIndex() { state.index = BuildSearchIndex(state.typed); }
 
-void ShowSearchQueryTooShort() { ShowMessageBox(u"", OwnText(str::kSearchTooShort), kMessageOk); }
+void ShowSearchQueryTooShort() { ShowMessageBox(u"", OwnText(str::kSearchTooShort), kOkButton); }
 
 // The query is shown as it was compared: in capitals.
 void ShowSearchNotFound() {
@@ -272,7 +272,7 @@ void ShowSearchNotFound() {
   constexpr size_t kMessageLimit = 100;
   if (const size_t at = text.find(u"%s"); at != String::npos) text.replace(at, 2, Upper(state.typed));
   if (text.size() > kMessageLimit) text.resize(kMessageLimit);
-  ShowMessageBoxIdText(str::kSearchNotFoundTitle, text, kMessageOk, nullptr);
+  ShowMessageBoxIdText(str::kSearchNotFoundTitle, text, kOkButton, nullptr);
 }
 
 void BuildSearchPopup() {
