@@ -34,7 +34,7 @@ struct StatePictures {
 // A button with centred text: the line colour, the focus fill when focused.
 #define SCREEN_BUTTON(object, x, y, width)                                                                          \
   Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropHeight, 36), \
-      Prop(object, kPropTextColor, theme::kText), Prop(object, kPropTextSize, 14),                                  \
+      Prop(object, kPropTextColor, theme::kText), Prop(object, kPropTextSize, theme::kBody),                        \
       Prop(object, kPropTextAlign, style::kCentre), Prop(object, kPropVerticalAlign, style::kCentre),               \
       Prop(object, kPropFocusedTextColor, theme::kAccent), Prop(object, kPropHoveredTextColor, theme::kText),       \
       Prop(object, kPropHoveredFocusedTextColor, theme::kAccent), Prop(object, kPropBackColor, theme::kLine),       \
