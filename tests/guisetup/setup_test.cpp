@@ -1898,14 +1898,14 @@ TEST(NodeTreeTest, TemplatesBuildATreeThatFindsByObjectAndUnlinksCleanly) {
       {},
   };
   constexpr uint32_t kLeaveOut[] = {3};
-  std::unique_ptr<GuiNode> root = BuildTreeFromTemplates({kTemplates, {}, {}, 0, false, {}});
+  std::unique_ptr<GuiNode> root = BuildTreeFromTemplates({kTemplates, {}, {}, kOnValue, false, {}});
   ASSERT_NE(root, nullptr);
   // The search never gives the node it starts from.
   EXPECT_EQ(NodeFindByObjectId(root.get(), 100)->elementId, 4u);
   GuiNode* second = NodeFindByObjectId(root.get(), 200);
   NodeRemoveChild(root.get(), second);
   EXPECT_EQ(root->firstChild->elementId, 3u);
-  std::unique_ptr<GuiNode> smaller = BuildTreeFromTemplates({kTemplates, {}, {}, 0, false, kLeaveOut});
+  std::unique_ptr<GuiNode> smaller = BuildTreeFromTemplates({kTemplates, {}, {}, kOnValue, false, kLeaveOut});
   // The element left out takes nothing with it: its child hangs under the root.
   EXPECT_EQ(NodeFindByObjectId(smaller.get(), 300), nullptr);
   EXPECT_NE(NodeFindByObjectId(smaller.get(), 100), nullptr);
