@@ -353,7 +353,7 @@ void EFIAPI OnTick(EventHandle, void*) {
 
 bool LeaveSecureErasePage() {
   uint8_t answer = kMessageAnswerCancel;
-  ShowMessageBoxIds(str::kEraseTitle, str::kEraseLeave, kMessageYesNo, &answer);
+  ShowMessageBoxIds(str::kEraseTitle, str::kEraseLeave, kYesNoButtons, &answer);
   GuiRun& run = CurrentRun();
   if (answer != kMessageAnswerOk) {
     ShowBasePageAgain();
@@ -419,7 +419,7 @@ void OpenSecureErasePage() {
   const std::optional<uint8_t> mode = SataMode();
   if (!mode) return;
   if (*mode != 0 || ThePage() == nullptr) {
-    ShowMessageBoxIds(str::kEraseTitle, str::kEraseNeedsAhci, kMessageOk, nullptr);
+    ShowMessageBoxIds(str::kEraseTitle, str::kEraseNeedsAhci, kOkButton, nullptr);
     ShowBasePageAgain();
     return;
   }
@@ -468,7 +468,7 @@ void RunSecureErase() {
   ShowProgressBox(ProgressOperation::kClose, title, title, 100, &page.box);
   page.box = nullptr;
   if (page.state == kErased) {
-    ShowMessageBox(u"", OwnText(str::kEraseDone), kMessageOk);
+    ShowMessageBox(u"", OwnText(str::kEraseDone), kOkButton);
     ResetSystem(ResetType::Cold);
     return;
   }

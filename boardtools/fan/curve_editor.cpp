@@ -24,7 +24,7 @@ using tools::kFanPlotHeight;
 using tools::kFanPlotWidth;
 constexpr int32_t kPointGap = 5;  // °C between neighbouring points
 constexpr float kLineWidth = 2.0f;
-constexpr uint32_t kPointColor = theme::kAccent, kPointLit = 0xFFFFD24D, kPointRing = theme::kGround;
+constexpr uint32_t kPointColor = theme::kAccent, kPointLit = theme::kAccentLit, kPointRing = theme::kGround;
 
 int32_t Round(float value) { return static_cast<int32_t>(std::floor(value + 0.5f)); }
 // A plot x as a temperature, and back.

@@ -240,7 +240,7 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kModeSwitch, kPropSwitchHoveredFocusedOn, pictures::kSwitchHoveredFocusedOn),
     Prop(kModeSwitch, kPropSwitchHoveredFocusedOff, pictures::kSwitchHoveredFocusedOff),
     Prop(kModeSwitch, kPropTextColor, kText),
-    Prop(kModeSwitch, kPropTextSize, 13),
+    Prop(kModeSwitch, kPropTextSize, kSwitchText),
     PLAIN(kModeSwitch),
     EndOf(kModeSwitch),
     PLACE(kGraph, kGraphX, kGraphY, kGraphWidth, kGraphHeight, PICTURE, pictures::kFanGraph),

@@ -239,7 +239,7 @@ Status RouteVarStoreData(const VariableRecord& variable, ByteSpan data, uint32_t
   return direct->access->RouteConfig(direct->access, own.c_str(), &progress);
 }
 
-Status ApplyActionConfigString(const ControlRecord& control) {
+Status ApplyRefConfigString(const ControlRecord& control) {
   const uint8_t* opcode = control.Opcode();
   if (opcode == nullptr) return EFI_UNSUPPORTED;
   if ((opcode[1] & 0x7F) != sizeof(IfrActionOp)) return EFI_SUCCESS;

@@ -56,7 +56,7 @@ Result<Bytes> DecodeNameValueAnswer(StringView answer, StringView name, uint32_t
 Result<Bytes> DecodeNameValueText(StringView digits, uint32_t width);
 
 // Sends an ACTION question's configuration string, when it has one, to configuration routing.
-Status ApplyActionConfigString(const ControlRecord& control);
+Status ApplyRefConfigString(const ControlRecord& control);
 
 // Calls a form set's driver with CHANGED and a plain 64-bit value.
 Status InvokeConfigAccessCallback(HiiHandle handle, uint16_t questionId, uint64_t value);

@@ -320,7 +320,7 @@ struct TreeBuilder {
   std::span<const GuiNodeTemplate> templates;  // up to the terminator
   std::span<const GuiPropertyRecord> properties;
   std::span<const ElementKind> kinds;  // elements not listed get kind 0, or kPayloadText when they have a text
-  uint32_t handlerSlot = 0;            // where the template's callback goes
+  HandlerSlot handlerSlot = kOnValue;  // where the template's callback goes
   bool callbackOnAll = false;
   std::span<const uint32_t> leaveOut;  // element ids removed before building
 };

@@ -245,7 +245,7 @@ void WriteQuestion(GuiItem* item, const void* value) {
       const uint16_t questionId = control.questionId;
       const ControlRecord question = control;  // the routing may make the driver rebuild its forms
       const ConsoleDrawingWatch watch;
-      ApplyActionConfigString(question);
+      ApplyRefConfigString(question);
       if (interactive) {
         CapturePendingValue(nullptr);
         InvokeQuestionCallback(question, questionId, EngineAction::Changed);

@@ -41,7 +41,7 @@ bool BootingBlocked() { return StayInSetup; }
 void OpenBootMenuPopup() {
   const std::vector<String> rows = BuildBootMenuPopup();
   if (rows.empty()) {
-    ShowMessageBoxIds(str::kBootMenuPopupTitle, str::kNoBootableDevice, kMessageOk, nullptr);
+    ShowMessageBoxIds(str::kBootMenuPopupTitle, str::kNoBootableDevice, kOkButton, nullptr);
     return;
   }
   OnBootMenuList(RunSelectionPopup(OwnText(str::kBootMenuPopupTitle), {}, rows, 0));

@@ -10,9 +10,9 @@ namespace foyer::gui {
 
 uint8_t ShowMessageBox(StringView title, StringView message, uint8_t type) {
   std::vector<String> buttons;
-  switch (type) {
-    case kMessageOk: buttons = {OwnText(str::kOk)}; break;
-    case kMessageYesNo: buttons = {OwnText(str::kYes), OwnText(str::kNo)}; break;
+  switch (LowNibble(type)) {
+    case PostButtons::kOk: buttons = {OwnText(str::kOk)}; break;
+    case PostButtons::kYesNo: buttons = {OwnText(str::kYes), OwnText(str::kNo)}; break;
     default: buttons = {OwnText(str::kOk), OwnText(str::kCancel)}; break;
   }
   const ScopedValue engine(EnginePopupActive, true);

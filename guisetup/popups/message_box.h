@@ -1,20 +1,15 @@
 #pragma once
 
 // The message box of the graphical setup: a title, a message and Ok, Ok and Cancel, or Yes and No. It stands in for
-// the POST protocol's text message box while the graphical setup runs.
+// the POST protocol's text message box while the graphical setup runs. A type is the POST protocol's button type
+// (kOkButton, kOkCancelButtons, kYesNoButtons): its low nibble picks the buttons, the high nibble is the body's
+// alignment, which the graphical box does not use.
 
 #include "platform/base/text.h"
 #include "platform/protocols/post_messages.h"
 #include "platform/uefi/types.h"
 
 namespace foyer::gui {
-
-// The button sets, as the POST protocol names them.
-enum MessageBoxType : uint8_t {
-  kMessageOk = ButtonsCode(PostButtons::kOk),
-  kMessageOkCancel = ButtonsCode(PostButtons::kOkCancel),
-  kMessageYesNo = ButtonsCode(PostButtons::kYesNo),
-};
 
 // 0 for Ok or Yes; 1 for Cancel, No or Esc.
 inline constexpr uint8_t kMessageAnswerOk = 0;

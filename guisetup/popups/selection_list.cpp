@@ -10,6 +10,7 @@
 #include "guisetup/popups/popups.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "platform/base/scope.h"
+#include "platform/graphics/theme.h"
 #include "strings/foyer/textconsole.h"
 #include "widgets/controls/option_list.h"
 #include "widgets/core/application.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int32_t kRowHeight = 24;
 // As many as the list itself shows before it scrolls, so that it never grows over the buttons below it.
 constexpr size_t kShownRows = COptionList::kVisibleRows;
-constexpr float kRowTextSize = 16;
+constexpr float kRowTextSize = theme::kListRow;
 
 }  // namespace
 

@@ -165,7 +165,7 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
     Prop(kMonitorTitleObject, kPropWidth, 168),
     Prop(kMonitorTitleObject, kPropHeight, 32),
     Prop(kMonitorTitleObject, kPropTextColor, kText),
-    Prop(kMonitorTitleObject, kPropTextSize, 16),
+    Prop(kMonitorTitleObject, kPropTextSize, kSubheading),
     Prop(kMonitorTitleObject, kPropVerticalAlign, kCentre),
     Prop(kMonitorTitleObject, kPropFill, 0),
     Prop(kMonitorTitleObject, kPropBorder, 0),

@@ -33,7 +33,7 @@ enum Object : uint32_t {
 };
 
 using style::kCentre;
-constexpr uint32_t kTitleSize = 40;
+constexpr uint32_t kTitleSize = static_cast<uint32_t>(theme::kMenuTitleText);
 // The 1024 x 768 layout.
 constexpr int32_t kExitX = 40, kExitY = 80, kExitSize = 48;
 constexpr int32_t kTitleX = 100, kTitleY = 80, kTitleWidth = 600, kTitleHeight = 48;

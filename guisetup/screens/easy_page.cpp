@@ -186,10 +186,10 @@ struct TuningMode {
   uint32_t colour;
 };
 constexpr TuningMode kTuningModesTable[kTuningModes] = {
-    {str::kEasyNormal, kNormalImage, 0xFFFFFFFF},
-    {str::kEasyFastTuning, kFastImage, 0xFFFF5500},
-    {str::kEasyPowerSaving, kPowerSavingImage, 0xFF6CE55A},
-    {str::kEasyCustomized, kCustomImage, 0xFF1CECFE},
+    {str::kEasyNormal, kNormalImage, theme::kTuningNormal},
+    {str::kEasyFastTuning, kFastImage, theme::kTuningFast},
+    {str::kEasyPowerSaving, kPowerSavingImage, theme::kTuningPowerSaving},
+    {str::kEasyCustomized, kCustomImage, theme::kTuningCustomized},
 };
 
 // The fan rows and the two sensor read-outs that the ticks walk through, one entry a tick.
@@ -448,7 +448,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kFaderObject, kPropHeight, 96), Prop(kFaderObject, kPropFill, 0), Prop(kFaderObject, kPropBorder, 0),
     EndOf(kFaderObject),
     Prop(kArrowObject, kPropY, 184), Prop(kArrowObject, kPropWidth, 40), Prop(kArrowObject, kPropHeight, 32),
-    BUTTON_LOOK(kArrowObject), Prop(kArrowObject, kPropTextSize, 18), EndOf(kArrowObject),
+    BUTTON_LOOK(kArrowObject), Prop(kArrowObject, kPropTextSize, kHeading), EndOf(kArrowObject),
     Prop(kModeObject, kPropX, 72), Prop(kModeObject, kPropY, 184), Prop(kModeObject, kPropWidth, 184), Prop(kModeObject, kPropHeight, 32),
     BUTTON_LOOK(kModeObject), EndOf(kModeObject),
 

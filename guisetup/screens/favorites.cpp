@@ -63,9 +63,9 @@ constexpr uint32_t kRightX = 575, kRightWidth = 433, kFavoritesHeight = 353;
 constexpr uint32_t kButtonsY = kListTop + kFavoritesHeight + 12;
 
 #define TREE_NODE(object, collapsible)                                                                              \
-  Prop(object, kPropWidth, kSectionWidth - 24), Prop(object, kPropAutoHeight, 1), Prop(object, kPropTextSize, 16),  \
-      Prop(object, kPropCollapsible, collapsible), Prop(object, kPropRowGap, 2),                                    \
-      Prop(object, kPropCollapsedIcon, pictures::kTreeCollapsed),                                                   \
+  Prop(object, kPropWidth, kSectionWidth - 24), Prop(object, kPropAutoHeight, 1),                                   \
+      Prop(object, kPropTextSize, kSubheading), Prop(object, kPropCollapsible, collapsible),                        \
+      Prop(object, kPropRowGap, 2), Prop(object, kPropCollapsedIcon, pictures::kTreeCollapsed),                     \
       Prop(object, kPropExpandedIcon, pictures::kTreeExpanded), Prop(object, kPropHoverIcon, pictures::kTreeHover), \
       Prop(object, kPropHotHoverIcon, pictures::kTreeHoverHot), Prop(object, kPropFill, 0),                         \
       Prop(object, kPropBorder, 0), EndOf(object)
@@ -78,17 +78,17 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kBarObject, kPropX, 0), Prop(kBarObject, kPropY, 0), Prop(kBarObject, kPropWidth, 1024), Prop(kBarObject, kPropHeight, 64),
     Prop(kBarObject, kPropBackColor, kPanel), Prop(kBarObject, kPropFill, 0), Prop(kBarObject, kPropBorder, 0), EndOf(kBarObject),
     Prop(kTitleObject, kPropX, 24), Prop(kTitleObject, kPropY, 14), Prop(kTitleObject, kPropWidth, 520), Prop(kTitleObject, kPropHeight, 36),
-    Prop(kTitleObject, kPropTextColor, kAccent), Prop(kTitleObject, kPropTextSize, 24), Prop(kTitleObject, kPropVerticalAlign, kCentre),
+    Prop(kTitleObject, kPropTextColor, kAccent), Prop(kTitleObject, kPropTextSize, kTitle), Prop(kTitleObject, kPropVerticalAlign, kCentre),
     Prop(kTitleObject, kPropFill, 0), Prop(kTitleObject, kPropBorder, 0), EndOf(kTitleObject),
     Prop(kHeadingObject, kPropX, kRightX), Prop(kHeadingObject, kPropY, kTop), Prop(kHeadingObject, kPropWidth, kRightWidth),
-    Prop(kHeadingObject, kPropHeight, 36), Prop(kHeadingObject, kPropTextColor, kText), Prop(kHeadingObject, kPropTextSize, 18),
+    Prop(kHeadingObject, kPropHeight, 36), Prop(kHeadingObject, kPropTextColor, kText), Prop(kHeadingObject, kPropTextSize, kHeading),
     Prop(kHeadingObject, kPropVerticalAlign, kCentre), Prop(kHeadingObject, kPropFill, 0), Prop(kHeadingObject, kPropBorder, 0),
     EndOf(kHeadingObject),
     Prop(kTabListObject, kPropX, kTabsX), Prop(kTabListObject, kPropY, kTop), Prop(kTabListObject, kPropWidth, kTabsWidth),
     Prop(kTabListObject, kPropHeight, 560), Prop(kTabListObject, kPropRowGap, 4), Prop(kTabListObject, kPropFill, 0),
     Prop(kTabListObject, kPropBorder, 0), EndOf(kTabListObject),
     Prop(kTabObject, kPropWidth, kTabsWidth), Prop(kTabObject, kPropHeight, kTabHeight), Prop(kTabObject, kPropTextColor, kMutedText),
-    Prop(kTabObject, kPropTextSize, 14), Prop(kTabObject, kPropVerticalAlign, kCentre), Prop(kTabObject, kPropTextX, 12),
+    Prop(kTabObject, kPropTextSize, kBody), Prop(kTabObject, kPropVerticalAlign, kCentre), Prop(kTabObject, kPropTextX, 12),
     Prop(kTabObject, kPropFocusedTextColor, kAccent), Prop(kTabObject, kPropHoveredTextColor, kText),
     Prop(kTabObject, kPropHoveredFocusedTextColor, kAccent), Prop(kTabObject, kPropBackColor, kPanel),
     Prop(kTabObject, kPropFocusedBackColor, kFocusFill), Prop(kTabObject, kPropHoveredBackColor, kHover),
@@ -111,7 +111,7 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kFavoriteListObject, kPropRowGap, 2), Prop(kFavoriteListObject, kPropBackColor, kPanel),
     Prop(kFavoriteListObject, kPropFill, 0), Prop(kFavoriteListObject, kPropBorder, 0), EndOf(kFavoriteListObject),
     Prop(kFavoriteRowObject, kPropWidth, kRightWidth), Prop(kFavoriteRowObject, kPropHeight, 32),
-    Prop(kFavoriteRowObject, kPropTextColor, kText), Prop(kFavoriteRowObject, kPropTextSize, 16),
+    Prop(kFavoriteRowObject, kPropTextColor, kText), Prop(kFavoriteRowObject, kPropTextSize, kSubheading),
     Prop(kFavoriteRowObject, kPropVerticalAlign, kCentre), Prop(kFavoriteRowObject, kPropTextX, 12),
     Prop(kFavoriteRowObject, kPropFocusedTextColor, kAccent), Prop(kFavoriteRowObject, kPropHoveredTextColor, kText),
     Prop(kFavoriteRowObject, kPropHoveredFocusedTextColor, kAccent), Prop(kFavoriteRowObject, kPropBackColor, kPanel),
@@ -122,7 +122,7 @@ constexpr GuiPropertyRecord kTable[] = {
     SCREEN_BUTTON(kRecoverObject, kRightX, kButtonsY, 180),
     SCREEN_BUTTON(kDeleteAllObject, kRightX + 188, kButtonsY, 140),
     Prop(kHelpObject, kPropX, kRightX), Prop(kHelpObject, kPropY, kButtonsY + 52), Prop(kHelpObject, kPropWidth, kRightWidth),
-    Prop(kHelpObject, kPropHeight, 120), Prop(kHelpObject, kPropTextColor, kMutedText), Prop(kHelpObject, kPropTextSize, 14),
+    Prop(kHelpObject, kPropHeight, 120), Prop(kHelpObject, kPropTextColor, kMutedText), Prop(kHelpObject, kPropTextSize, kBody),
     Prop(kHelpObject, kPropFill, 0), Prop(kHelpObject, kPropBorder, 0), EndOf(kHelpObject),
     SCREEN_BUTTON(kExitObject, 1024 - 16 - 140, 768 - 16 - 36, 140),
     kEndOfTable,

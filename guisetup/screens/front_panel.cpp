@@ -289,7 +289,7 @@ int64_t OnFrontPanelShell(GuiItem* item, const void*) {
   // Without a shell anywhere the panel would seem to do nothing; a shell that ran gives back its own status.
   if (started == EFI_NOT_FOUND || started == EFI_UNSUPPORTED) {
     DebugPrint(u"front panel found no shell");
-    ShowMessageBoxIds(str::kFrontPanelShell, str::kFrontPanelNoShell, kMessageOk, nullptr);
+    ShowMessageBoxIds(str::kFrontPanelShell, str::kFrontPanelNoShell, kOkButton, nullptr);
   }
   return 0;
 }

@@ -44,7 +44,7 @@ void AskSaveAndReset() {
   }
 }
 
-void TellBootFailed() { ShowMessageBoxIds(str::kWarningTitle, str::kSecureBootViolationText, kMessageOk, nullptr); }
+void TellBootFailed() { ShowMessageBoxIds(str::kWarningTitle, str::kSecureBootViolationText, kOkButton, nullptr); }
 
 // The board tools' screens, which this image may lack: false without them.
 bool StartBiosUpdate() {

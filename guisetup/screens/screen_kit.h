@@ -39,9 +39,10 @@ struct StatePictures {
 // A button with centred text: the line colour, the focus fill when focused.
 #define SCREEN_BUTTON(object, x, y, width)                                                                          \
   Prop(object, kPropX, x), Prop(object, kPropY, y), Prop(object, kPropWidth, width), Prop(object, kPropHeight, 36), \
-      SCREEN_LIT_TEXT(object), Prop(object, kPropTextSize, 14), Prop(object, kPropTextAlign, style::kCentre),       \
-      Prop(object, kPropVerticalAlign, style::kCentre), Prop(object, kPropBackColor, theme::kLine),                 \
-      Prop(object, kPropFocusedBackColor, theme::kFocusFill), Prop(object, kPropHoveredBackColor, theme::kHover),   \
+      SCREEN_LIT_TEXT(object), Prop(object, kPropTextSize, theme::kBody),                                           \
+      Prop(object, kPropTextAlign, style::kCentre), Prop(object, kPropVerticalAlign, style::kCentre),               \
+      Prop(object, kPropBackColor, theme::kLine), Prop(object, kPropFocusedBackColor, theme::kFocusFill),           \
+      Prop(object, kPropHoveredBackColor, theme::kHover),                                                           \
       Prop(object, kPropHoveredFocusedBackColor, theme::kFocusFill), Prop(object, kPropFill, 0),                    \
       Prop(object, kPropBorder, 0), EndOf(object)
 

@@ -54,10 +54,10 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kBarObject, kPropX, 0), Prop(kBarObject, kPropY, 0), Prop(kBarObject, kPropWidth, 1024), Prop(kBarObject, kPropHeight, 144),
     Prop(kBarObject, kPropBackColor, kPanel), Prop(kBarObject, kPropFill, 0), Prop(kBarObject, kPropBorder, 0), EndOf(kBarObject),
     Prop(kTitleObject, kPropX, 24), Prop(kTitleObject, kPropY, 12), Prop(kTitleObject, kPropWidth, 400), Prop(kTitleObject, kPropHeight, 36),
-    Prop(kTitleObject, kPropTextColor, kAccent), Prop(kTitleObject, kPropTextSize, 24), Prop(kTitleObject, kPropVerticalAlign, kCentre),
+    Prop(kTitleObject, kPropTextColor, kAccent), Prop(kTitleObject, kPropTextSize, kTitle), Prop(kTitleObject, kPropVerticalAlign, kCentre),
     Prop(kTitleObject, kPropFill, 0), Prop(kTitleObject, kPropBorder, 0), EndOf(kTitleObject),
     Prop(kQueryObject, kPropX, 24), Prop(kQueryObject, kPropY, 56), Prop(kQueryObject, kPropWidth, 424), Prop(kQueryObject, kPropHeight, 36),
-    Prop(kQueryObject, kPropTextColor, kText), Prop(kQueryObject, kPropTextSize, 16), Prop(kQueryObject, kPropVerticalAlign, kCentre),
+    Prop(kQueryObject, kPropTextColor, kText), Prop(kQueryObject, kPropTextSize, kSubheading), Prop(kQueryObject, kPropVerticalAlign, kCentre),
     Prop(kQueryObject, kPropTextX, 12), Prop(kQueryObject, kPropFocusedTextColor, kText), Prop(kQueryObject, kPropBorderNormal, kLine),
     Prop(kQueryObject, kPropBorderFocused, kAccent), Prop(kQueryObject, kPropFillNormal, kGround),
     Prop(kQueryObject, kPropFillFocused, kGround), Prop(kQueryObject, kPropFill, 1), Prop(kQueryObject, kPropBorder, 1),
@@ -65,7 +65,7 @@ constexpr GuiPropertyRecord kTable[] = {
     SCREEN_BUTTON(kOkObject, 464, 56, 120),
     SCREEN_BUTTON(kExitObject, 600, 56, 120),
     Prop(kNoteObject, kPropX, 24), Prop(kNoteObject, kPropY, 104), Prop(kNoteObject, kPropWidth, 976), Prop(kNoteObject, kPropHeight, 24),
-    Prop(kNoteObject, kPropTextColor, kMutedText), Prop(kNoteObject, kPropTextSize, 14), Prop(kNoteObject, kPropVerticalAlign, kCentre),
+    Prop(kNoteObject, kPropTextColor, kMutedText), Prop(kNoteObject, kPropTextSize, kBody), Prop(kNoteObject, kPropVerticalAlign, kCentre),
     Prop(kNoteObject, kPropFill, 0), Prop(kNoteObject, kPropBorder, 0), EndOf(kNoteObject),
     Prop(kResultsObject, kPropX, 0), Prop(kResultsObject, kPropY, kResultsY), Prop(kResultsObject, kPropWidth, 816),
     Prop(kResultsObject, kPropHeight, kResultsHeight), Prop(kResultsObject, kPropFill, 0), Prop(kResultsObject, kPropBorder, 0),
@@ -264,7 +264,7 @@ std::optional<BoundValue> TypedValue(GuiItem&) { return BoundText(state.typed); 
 
 void RebuildSearchIndex() { state.index = BuildSearchIndex(state.typed); }
 
-void ShowSearchQueryTooShort() { ShowMessageBox(u"", OwnText(str::kSearchTooShort), kMessageOk); }
+void ShowSearchQueryTooShort() { ShowMessageBox(u"", OwnText(str::kSearchTooShort), kOkButton); }
 
 // The query is shown as it was compared: in capitals.
 void ShowSearchNotFound() {
@@ -272,7 +272,7 @@ void ShowSearchNotFound() {
   constexpr size_t kMessageLimit = 100;
   if (const size_t at = text.find(u"%s"); at != String::npos) text.replace(at, 2, Upper(state.typed));
   if (text.size() > kMessageLimit) text.resize(kMessageLimit);
-  ShowMessageBoxIdText(str::kSearchNotFoundTitle, text, kMessageOk, nullptr);
+  ShowMessageBoxIdText(str::kSearchNotFoundTitle, text, kOkButton, nullptr);
 }
 
 void BuildSearchPopup() {

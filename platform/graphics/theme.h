@@ -29,6 +29,17 @@ inline constexpr gfx::Color kControlDark = 0xFF000000;       // behind the rows 
 inline constexpr gfx::Color kMeter = 0xFFF08040;             // the bar of a numeric bar, the frame of the applet window
 inline constexpr gfx::Color kDialMajor = 0xFFD06515;         // a dial's major ticks
 inline constexpr gfx::Color kAppletPicture = 0xFFEFEFEF;     // behind the applet window's picture
+inline constexpr gfx::Color kWidgetFill = 0x80FFFFFF;        // a styled widget's fill until its owner sets one
+inline constexpr gfx::Color kWidgetBorder = 0xFF404040;      // a styled widget's border until its owner sets one
+inline constexpr gfx::Color kShadow = 0xFF000000;            // under a label's text and a styled widget
+inline constexpr gfx::Color kGraphOutline = 0x77FFFFFF;      // the outline of a line graph's filled curve
+inline constexpr gfx::Color kAccentLit = 0xFFFFD24D;         // a fan curve's point under the pointer or the focus
+
+// The tuning modes of the easy page, each in its colour.
+inline constexpr gfx::Color kTuningNormal = 0xFFFFFFFF;
+inline constexpr gfx::Color kTuningFast = 0xFFFF5500;
+inline constexpr gfx::Color kTuningPowerSaving = 0xFF6CE55A;
+inline constexpr gfx::Color kTuningCustomized = 0xFF1CECFE;
 
 // What dims the page under a dialog.
 inline constexpr gfx::Color kDim = 0xB012161C;
@@ -39,9 +50,13 @@ inline constexpr float kBody = 14;
 inline constexpr float kSubheading = 16;  // a panel's title within a page
 inline constexpr float kHeading = 18;
 inline constexpr float kTitle = 24;
-inline constexpr float kControlValue = 20;  // the value and label inside a control, a tree node's title
-inline constexpr float kDialNumber = 10;    // the numbers around a dial
-inline constexpr float kImageCaption = 9;   // the text over a picture that gives no size of its own
+inline constexpr float kControlValue = 20;   // the value and label inside a control, a tree node's title
+inline constexpr float kDialNumber = 10;     // the numbers around a dial
+inline constexpr float kImageCaption = 9;    // the text over a picture that gives no size of its own
+inline constexpr float kLabelText = 18;      // a label that is given no size of its own
+inline constexpr float kListRow = 16;        // the rows of a popup's selection list
+inline constexpr float kMenuTitleText = 40;  // the title of the boot menu
+inline constexpr float kSwitchText = 13;     // the words on the fan page's mode switch
 
 // The layout grid in pixels.
 inline constexpr float kGrid = 8;

@@ -24,6 +24,8 @@ constexpr uint8_t ButtonsCode(PostButtons buttons) { return static_cast<uint8_t>
 inline constexpr uint8_t kOkButton = ButtonsCode(PostButtons::kOk);
 inline constexpr uint8_t kOkCancelButtons = ButtonsCode(PostButtons::kOkCancel);
 inline constexpr uint8_t kYesNoButtons = ButtonsCode(PostButtons::kYesNo);
+// The button set of a whole button type, without the body's alignment.
+constexpr PostButtons LowNibble(uint8_t type) { return static_cast<PostButtons>(type & 0x0F); }
 
 // One error that the platform collected during POST.
 struct PostErrorRecord {

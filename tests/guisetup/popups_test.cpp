@@ -40,11 +40,11 @@ TEST_F(PopupsTest, AMessageBoxAnswersZeroForOkOrYesAndOneForCancelNoAndEsc) {
     uint8_t answer;
   };
   const Case cases[] = {
-      {kMessageOk, {Key::Enter}, kMessageAnswerOk},
-      {kMessageOk, {Key::Esc}, kMessageAnswerCancel},
-      {kMessageOkCancel, {Key::Right, Key::Enter}, kMessageAnswerCancel},
-      {kMessageYesNo, {Key::Enter}, kMessageAnswerOk},
-      {kMessageYesNo, {Key::Esc}, kMessageAnswerCancel},
+      {kOkButton, {Key::Enter}, kMessageAnswerOk},
+      {kOkButton, {Key::Esc}, kMessageAnswerCancel},
+      {kOkCancelButtons, {Key::Right, Key::Enter}, kMessageAnswerCancel},
+      {kYesNoButtons, {Key::Enter}, kMessageAnswerOk},
+      {kYesNoButtons, {Key::Esc}, kMessageAnswerCancel},
   };
   for (const Case& c : cases) {
     uint8_t answer = 0xEE;

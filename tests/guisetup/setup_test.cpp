@@ -476,6 +476,62 @@ TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
   Leave();
 }
 
+// Another driver's message box shows the buttons of its type's low nibble, whatever the high nibble aligns; a set
+// the graphical box has no buttons of (none, custom, progress) gets OK and Cancel.
+TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
+  struct Case {
+    uint8_t type;
+    std::vector<String> buttons;
+  };
+  const Case cases[] = {
+      {kOkButton, {u"OK"}},
+      {0x10 | kOkButton, {u"OK"}},
+      {0x20 | kOkButton, {u"OK"}},
+      {kOkCancelButtons, {u"OK", u"Cancel"}},
+      {0x10 | kOkCancelButtons, {u"OK", u"Cancel"}},
+      {kYesNoButtons, {u"Yes", u"No"}},
+      {0x10 | kYesNoButtons, {u"Yes", u"No"}},
+      {ButtonsCode(PostButtons::kNone), {u"OK", u"Cancel"}},
+      {ButtonsCode(PostButtons::kCustom), {u"OK", u"Cancel"}},
+      {0x10 | ButtonsCode(PostButtons::kProgress), {u"OK", u"Cancel"}},
+  };
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  uint8_t type = 0;
+  uint8_t answer = 0xEE;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action == BrowserAction::Changed && call.questionId == ValuesDriver::kCount)
+      LocateProtocol<PostInterface>()->MessageBox(u"Values test driver", u"Stored.", type, &answer);
+    return EFI_SUCCESS;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << int{c.type});
+    type = c.type;
+    answer = 0xEE;
+    firmware.Start([&] { SendForm({&handle, 1}); });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    GuiNode* value = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue &&
+          node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kCount)
+        value = node;
+    });
+    ASSERT_NE(value, nullptr);
+    CApplication::Instance().SetFocusView(value->View());
+    firmware.Type(u"7");
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    const PopupDialog* box = PopupDialog::Innermost();
+    std::vector<String> shown;
+    for (size_t i = 0; i < box->ButtonCount(); ++i) shown.push_back(box->Button(i)->Label()->Text());
+    EXPECT_EQ(shown, c.buttons);
+    firmware.Press(Key::Enter);
+    EXPECT_FALSE(PopupDialog::AnyOpen());
+    EXPECT_EQ(answer, 0);
+    Leave();
+  }
+}
+
 // The queue modes that setup set on the board's pointer, in order.
 std::vector<uint32_t> pointerQueueModes;
 
@@ -1842,14 +1898,14 @@ TEST(NodeTreeTest, TemplatesBuildATreeThatFindsByObjectAndUnlinksCleanly) {
       {},
   };
   constexpr uint32_t kLeaveOut[] = {3};
-  std::unique_ptr<GuiNode> root = BuildTreeFromTemplates({kTemplates, {}, {}, 0, false, {}});
+  std::unique_ptr<GuiNode> root = BuildTreeFromTemplates({kTemplates, {}, {}, kOnValue, false, {}});
   ASSERT_NE(root, nullptr);
   // The search never gives the node it starts from.
   EXPECT_EQ(NodeFindByObjectId(root.get(), 100)->elementId, 4u);
   GuiNode* second = NodeFindByObjectId(root.get(), 200);
   NodeRemoveChild(root.get(), second);
   EXPECT_EQ(root->firstChild->elementId, 3u);
-  std::unique_ptr<GuiNode> smaller = BuildTreeFromTemplates({kTemplates, {}, {}, 0, false, kLeaveOut});
+  std::unique_ptr<GuiNode> smaller = BuildTreeFromTemplates({kTemplates, {}, {}, kOnValue, false, kLeaveOut});
   // The element left out takes nothing with it: its child hangs under the root.
   EXPECT_EQ(NodeFindByObjectId(smaller.get(), 300), nullptr);
   EXPECT_NE(NodeFindByObjectId(smaller.get(), 100), nullptr);

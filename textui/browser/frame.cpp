@@ -711,7 +711,7 @@ void ShowCannotEncode() {
   MessageDescriptor descriptor;
   descriptor.title = str::kErrorTitle;
   descriptor.text = str::kPasswordCannotBeEncoded;
-  ShowMessageBoxWait(descriptor, static_cast<uint8_t>(ButtonType::kOk));
+  ShowMessageBoxWait(descriptor, kOkButton);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void ShowInputError(StringId text) {
   MessageDescriptor descriptor;
   descriptor.title = str::kErrorTitle;
   descriptor.text = text;
-  ShowMessageBoxWait(descriptor, static_cast<uint8_t>(ButtonType::kOk));
+  ShowMessageBoxWait(descriptor, kOkButton);
 }
 
 uint8_t RefreshInterval(const ControlRecord& record) {

@@ -109,7 +109,7 @@ Status ActionCtrlHandleAction(Object* object, ActionSource* source) {
   if (!IsEnter(*control, action, false)) return EFI_UNSUPPORTED;
   EvaluateControlConditions(control->record);
   if ((control->record.flags & control_flag::kResetRequired) != 0) ResetRequiredFlag = true;
-  ApplyActionConfigString(control->record);
+  ApplyRefConfigString(control->record);
   if (interactive) {
     CapturePendingValue(nullptr);
     const ControlRecord before = control->record;

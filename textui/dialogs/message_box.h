@@ -25,7 +25,6 @@ static_assert(sizeof(MessageDescriptor) == 24);
 using ButtonType = PostButtons;
 inline constexpr size_t kMaxCustomButtons = 4;
 
-constexpr ButtonType LowNibble(uint8_t type) { return static_cast<ButtonType>(type & 0x0F); }
 constexpr bool IsCustom(uint8_t type) {
   return LowNibble(type) == ButtonType::kCustom || LowNibble(type) == ButtonType::kCustomNoEscape;
 }

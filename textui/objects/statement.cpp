@@ -1,18 +1,20 @@
 #include "textui/objects/statement.h"
 
+#include <cstddef>
+
 #include "engine/strings/strings.h"
 #include "platform/base/byte_reader.h"
+#include "platform/uefi/ifr.h"
 
 namespace foyer {
 namespace {
 
-constexpr size_t kHeaderSize = 2;
-constexpr size_t kPromptOffset = 2;
-constexpr size_t kHelpOffset = 4;
-constexpr size_t kFormTitleOffset = 4;
-constexpr size_t kFormSetTitleOffset = 18;
-constexpr size_t kStorageOffsetField = 10;
-constexpr size_t kQuestionHeaderEnd = 13;
+constexpr size_t kHeaderSize = sizeof(IfrOpHeader);
+constexpr size_t kPromptAt = offsetof(IfrStatementOp, statement.prompt);
+constexpr size_t kHelpAt = offsetof(IfrStatementOp, statement.help);
+constexpr size_t kFormTitleAt = offsetof(IfrFormOp, title);
+constexpr size_t kFormSetTitleAt = offsetof(IfrFormSetOp, title);
+constexpr size_t kStorageOffsetAt = offsetof(IfrQuestionOp, question.varStoreInfo);
 constexpr uint8_t kLengthMask = 0x7F;
 
 // The statement's bytes, as long as its header says.
@@ -22,29 +24,27 @@ ByteSpan StatementBytes(const ControlRecord& record) {
   return {opcode, static_cast<size_t>(std::max<uint8_t>(opcode[1] & kLengthMask, kHeaderSize))};
 }
 
+// A field of the statement's layout, or the fallback when the statement ends before it.
 template <typename T>
 T FieldAt(const ControlRecord& record, size_t offset, T fallback) {
-  ByteReader reader(StatementBytes(record));
-  if (Failed(reader.Seek(offset))) return fallback;
-  return reader.Read<T>().ValueOr(fallback);
+  return ReadAt<T>(StatementBytes(record), offset).ValueOr(fallback);
 }
 
 }  // namespace
 
+static_assert(sizeof(SubtitleStatement) == sizeof(IfrSubtitleOp));
+static_assert(sizeof(StringStatement) == sizeof(IfrStringOp));
+
 SubtitleStatement MakeSubtitle(StringId prompt) {
-  return {ifr::kSubtitle,
-          sizeof(SubtitleStatement),
-          static_cast<uint8_t>(prompt),
-          static_cast<uint8_t>(prompt >> 8),
-          0,
-          0,
-          0};
+  SubtitleStatement statement{ifr::kSubtitle, sizeof(SubtitleStatement)};
+  WriteAt(MutableByteSpan(statement), kPromptAt, prompt);
+  return statement;
 }
 
 StringStatement MakeStringQuestion(StringId prompt, uint8_t maximumLength) {
-  StringStatement statement{ifr::kString, sizeof(StringStatement), static_cast<uint8_t>(prompt),
-                            static_cast<uint8_t>(prompt >> 8)};
-  statement[kQuestionHeaderEnd + 1] = maximumLength;
+  StringStatement statement{ifr::kString, sizeof(StringStatement)};
+  WriteAt(MutableByteSpan(statement), kPromptAt, prompt);
+  WriteAt(MutableByteSpan(statement), offsetof(IfrStringOp, maxSize), maximumLength);
   return statement;
 }
 
@@ -57,7 +57,9 @@ ControlRecord MakeRecord(uint64_t hiiHandle, const void* statement, uint16_t typ
   return record;
 }
 
-uint8_t StatementOpcode(const ControlRecord& record) { return FieldAt<uint8_t>(record, 0, 0); }
+uint8_t StatementOpcode(const ControlRecord& record) {
+  return FieldAt<uint8_t>(record, offsetof(IfrOpHeader, opcode), 0);
+}
 
 bool IsQuestionOpcode(uint8_t opcode) {
   switch (opcode) {
@@ -76,31 +78,29 @@ bool IsQuestionOpcode(uint8_t opcode) {
 
 StringId StatementTitleId(const ControlRecord& record) {
   switch (StatementOpcode(record)) {
-    case ifr::kForm: return FieldAt<StringId>(record, kFormTitleOffset, kInvalidStringId);
-    case ifr::kFormSet: return FieldAt<StringId>(record, kFormSetTitleOffset, kInvalidStringId);
-    default: return FieldAt<StringId>(record, kPromptOffset, kInvalidStringId);
+    case ifr::kForm: return FieldAt<StringId>(record, kFormTitleAt, kInvalidStringId);
+    case ifr::kFormSet: return FieldAt<StringId>(record, kFormSetTitleAt, kInvalidStringId);
+    default: return FieldAt<StringId>(record, kPromptAt, kInvalidStringId);
   }
 }
 
 StringId StatementPromptId(const ControlRecord& record) {
-  return FieldAt<StringId>(record, kPromptOffset, kInvalidStringId);
+  return FieldAt<StringId>(record, kPromptAt, kInvalidStringId);
 }
 
-StringId StatementHelpId(const ControlRecord& record) { return FieldAt<StringId>(record, kHelpOffset, 0); }
+StringId StatementHelpId(const ControlRecord& record) { return FieldAt<StringId>(record, kHelpAt, 0); }
 
 uint16_t StatementMinimum(const ControlRecord& record) {
-  if (StatementOpcode(record) == ifr::kPassword) return FieldAt<uint16_t>(record, kQuestionHeaderEnd, 0);
-  return FieldAt<uint8_t>(record, kQuestionHeaderEnd, 0);
+  if (StatementOpcode(record) == ifr::kPassword) return FieldAt<uint16_t>(record, offsetof(IfrPasswordOp, minSize), 0);
+  return FieldAt<uint8_t>(record, offsetof(IfrStringOp, minSize), 0);
 }
 
 uint16_t StatementMaximum(const ControlRecord& record) {
-  if (StatementOpcode(record) == ifr::kPassword) return FieldAt<uint16_t>(record, kQuestionHeaderEnd + 2, 0);
-  return FieldAt<uint8_t>(record, kQuestionHeaderEnd + 1, 0);
+  if (StatementOpcode(record) == ifr::kPassword) return FieldAt<uint16_t>(record, offsetof(IfrPasswordOp, maxSize), 0);
+  return FieldAt<uint8_t>(record, offsetof(IfrStringOp, maxSize), 0);
 }
 
-uint16_t StatementStorageOffset(const ControlRecord& record) {
-  return FieldAt<uint16_t>(record, kStorageOffsetField, 0);
-}
+uint16_t StatementStorageOffset(const ControlRecord& record) { return FieldAt<uint16_t>(record, kStorageOffsetAt, 0); }
 
 uint16_t StatementStorageWidth(const ControlRecord& record) {
   return static_cast<uint16_t>(StatementMaximum(record) * sizeof(char16_t));
@@ -118,10 +118,8 @@ String RecordText(const ControlRecord& record, StringId id) {
 std::vector<uint8_t> WithPrompt(const ControlRecord& record, StringId prompt) {
   const ByteSpan bytes = StatementBytes(record);
   std::vector<uint8_t> copy(bytes.begin(), bytes.end());
-  if (IsQuestionOpcode(StatementOpcode(record)) && copy.size() >= kPromptOffset + sizeof(StringId)) {
-    copy[kPromptOffset] = static_cast<uint8_t>(prompt);
-    copy[kPromptOffset + 1] = static_cast<uint8_t>(prompt >> 8);
-  }
+  // A question too short for its prompt is copied as it is.
+  if (IsQuestionOpcode(StatementOpcode(record))) WriteAt(MutableByteSpan(copy), kPromptAt, prompt);
   return copy;
 }
 

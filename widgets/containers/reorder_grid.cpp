@@ -7,8 +7,6 @@
 #include "widgets/core/focus_manager.h"
 
 namespace foyer {
-namespace {}  // namespace
-
 void CReorderGridLayout::OnChildAdded(CView* view, CView* child) {
   MakeDraggable(child);
   child->SetId(0);

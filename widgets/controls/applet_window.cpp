@@ -6,8 +6,6 @@
 #include "widgets/core/view.h"
 
 namespace foyer {
-namespace {}  // namespace
-
 CAppletWindow::CAppletWindow(CView* parent) : CControl(parent) {
   picture_ = new CView(contentView);
   view_->SetBackgroundColor(theme::kMeter);

@@ -9,6 +9,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/graphics/paint.h"
+#include "platform/graphics/theme.h"
 #include "widgets/core/widget.h"
 #include "widgets/media/text_box.h"
 
@@ -21,8 +22,8 @@ inline constexpr char16_t kLabelClass[] = u"CLabel";
 
 class CLabel : public CWidget {
  public:
-  static constexpr int32_t kDefaultTextSize = 18;
-  static constexpr float kPaintTextSize = 12;
+  static constexpr int32_t kDefaultTextSize = static_cast<int32_t>(theme::kLabelText);
+  static constexpr float kPaintTextSize = theme::kSmall;  // a size of zero
   static constexpr int32_t kCaretHeight = 16;
   // The extra height of a sized label beyond its lines and margins.
   static constexpr int32_t kSizedExtraHeight = 4;
@@ -62,7 +63,7 @@ class CLabel : public CWidget {
   int32_t shadowSize = 4;
   int32_t rightInset = 0;
   int32_t leftIndent = 0;
-  uint32_t shadowColor = 0xFF000000;
+  uint32_t shadowColor = theme::kShadow;
   bool caretShown = false;
   uint16_t caretPosition = 0;
 

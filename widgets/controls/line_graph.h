@@ -19,7 +19,7 @@ class CLineGraph : public CControl {
   static constexpr size_t kCurveRecordSize = 224;
   static constexpr size_t kCurvePoints = 5;
   static constexpr uint16_t kFillImage = 1838;
-  static constexpr uint32_t kOutlineColor = 0x77FFFFFF;
+  static constexpr uint32_t kOutlineColor = theme::kGraphOutline;
 
   explicit CLineGraph(CView* parent);
 

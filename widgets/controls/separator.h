@@ -2,6 +2,7 @@
 
 // Control type 1018: a thin horizontal bar across a page, drawn by a bar shape that the separator owns.
 
+#include "platform/graphics/theme.h"
 #include "widgets/core/control.h"
 
 namespace foyer {
@@ -21,7 +22,7 @@ class CSeparatorShape : public CWidget {
 class CSeparator : public CControl {
  public:
   static constexpr int32_t kBarHeight = 2;
-  static constexpr uint32_t kDefaultColor = 0xFFFFFFFF;
+  static constexpr uint32_t kDefaultColor = theme::kControlLight;
 
   explicit CSeparator(CView* parent);
 

@@ -6,7 +6,6 @@
 #include "widgets/core/view.h"
 
 namespace foyer {
-namespace {}  // namespace
 
 CStaticText::CStaticText(CView* parent) : CControl(parent) {
   label_ = Adopt(new CLabel(contentView));

@@ -2,6 +2,7 @@
 
 // A widget that clips a content view and scrolls it by dragging, with kinetic gliding and a vertical thumb.
 
+#include "platform/graphics/theme.h"
 #include "widgets/core/gestures.h"
 #include "widgets/core/widget.h"
 
@@ -15,7 +16,7 @@ class CScrollView : public CWidget {
  public:
   static constexpr int32_t kThumbInset = 10;
   static constexpr float kThumbWidth = 3.0f;
-  static constexpr uint32_t kThumbColor = 0xFFFFFFFF;
+  static constexpr uint32_t kThumbColor = theme::kControlLight;
 
   CScrollView(CView* parent, int32_t orientation);
 

@@ -3,6 +3,7 @@
 // A widget with a styled box (shadow, border and a fill with rounded corners), an inner content view, and the three
 // pointer captures that a press may start: move, resize or kinetic scroll.
 
+#include "platform/graphics/theme.h"
 #include "widgets/core/gestures.h"
 #include "widgets/core/widget.h"
 
@@ -30,9 +31,9 @@ class CStyledWidget : public CWidget {
   CView* ContentView() const { return contentView; }
 
   int32_t contentPaddingX = 30, contentPaddingY = 30;
-  uint32_t fillColor = 0x80FFFFFF;
-  uint32_t borderColor = 0xFF404040;
-  uint32_t shadowColor = 0xFF000000;
+  uint32_t fillColor = theme::kWidgetFill;
+  uint32_t borderColor = theme::kWidgetBorder;
+  uint32_t shadowColor = theme::kShadow;
   int32_t cornerRadius = 5;
   int32_t boxInset = 10;
   bool dragMove = false, dragResize = false, kineticScroll = false;

@@ -244,7 +244,7 @@ TEST_F(CallbacksTest, AnActionSendsItsConfigurationStringToRouting) {
   const String configuration = *GetConfigHeader(*FindVariableRecord(store)) + u"&OFFSET=6&WIDTH=1&VALUE=5A";
   ASSERT_NE(SetStringForLanguage(driver->Forms(), ValuesDriver::kApplyConfiguration, "en-US", configuration),
             kInvalidStringId);
-  ASSERT_EQ(ApplyActionConfigString(apply), EFI_SUCCESS);
+  ASSERT_EQ(ApplyRefConfigString(apply), EFI_SUCCESS);
   EXPECT_EQ(driver->store[6], 0x5A);
   EXPECT_FALSE(ConfigCallActive);
 }
