@@ -15,19 +15,24 @@
 #include "guisetup/core/item_events.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/search.h"
 #include "platform/graphics/text.h"
 #include "platform/protocols/storage_commands.h"
 #include "platform/services/device_path.h"
 #include "platform/services/hii_packages.h"
+#include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "platform/uefi/device_path.h"
+#include "postboot/boot/boot_options.h"
 #include "strings/board.h"
+#include "strings/board/forms.h"
 #include "strings/foyer.h"
 #include "strings/health.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/switch.h"
+#include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
 #include "widgets/core/view.h"
@@ -213,9 +218,14 @@ struct FakeNvme {
     *static_cast<uint16_t*>(buffer) = offset < 4 ? 0x144D : 0;
     return EFI_SUCCESS;
   }
+  // Called while the drive erases, with the erase's progress on the screen.
+  static inline std::function<void()> duringErase;
   static Status EFIAPI PassThru(NvmePassThruProtocol* self, uint32_t id, NvmeCommandPacket* packet, EventHandle) {
     const auto& nvme = *reinterpret_cast<FakeNvme*>(self);
-    if ((packet->command->cdw0 & 0xFF) == 0x80) return EFI_DEVICE_ERROR;  // never erased here
+    if ((packet->command->cdw0 & 0xFF) == 0x80) {
+      if (duringErase) duringErase();
+      return EFI_DEVICE_ERROR;  // never erased here
+    }
     const ByteVector data = packet->command->cdw10 == 1 ? nvme.controller : id == 1 ? nvme.space : ByteVector(4096);
     std::memcpy(packet->transferBuffer, data.data(), packet->transferLength);
     return EFI_SUCCESS;
@@ -238,9 +248,15 @@ class TextsTest : public DriverTest {
     } else {
       Reboot();
     }
+    // Written as setup writes it, so that the board keeps it over one that a discard wrote before.
+    ASSERT_EQ(WriteVariable(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language))),
+              EFI_SUCCESS);
+    SetCachedPlatformLang(language);
     if (before) before();
     firmware.Start([] { gui::GuiStart(); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    // Else every text would be measured in English.
+    ASSERT_EQ(CachedPlatformLang(), language);
   }
 };
 
@@ -492,6 +508,260 @@ TEST_F(TextsTest, EveryTextOfTheUpdateUtilityFitsItsBoxInEveryLanguage) {
     firmware.Press(Key::Enter);
     QuitSetup(false);
     ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
+// The row of the form page shown whose prompt reads as the board's text of that id, or, without an id, starts with
+// the text given: a row that setup builds for a list has a prompt of its own.
+GuiNode* Row(StringId prompt, StringView starting = {}) {
+  GuiNode* found = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
+    const ControlRecord* control = node->item->control;
+    if (control == nullptr || control->prompt == 0) return;
+    const auto handle = reinterpret_cast<HiiHandle>(control->handle);
+    const String text = HiiText(handle, control->prompt);
+    if (prompt != 0 ? text == HiiText(handle, prompt) : text.starts_with(starting)) found = node;
+  });
+  return found;
+}
+
+CView* Focused() {
+  CView* focused = nullptr;
+  CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+  return focused;
+}
+
+// Moves the focus down to the row's value, else to its first control, as a user does with the arrow key.
+void FocusByKeys(Firmware& firmware, GuiNode* row) {
+  CView* target = nullptr;
+  for (GuiNode* child = row != nullptr ? row->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
+    if (child->View() == nullptr || !child->View()->GetFocusable() || child->widget == nullptr) continue;
+    if (target == nullptr || (HasItem(*child) && child->item->kind == item_kind::kValue)) target = child->View();
+  }
+  ASSERT_NE(target, nullptr) << "no row to focus";
+  for (int presses = 0; presses < 40 && Focused() != target; ++presses) firmware.Press(Key::Down);
+  ASSERT_EQ(Focused(), target) << "the keys never reached the row";
+}
+
+void OpenForm(uint16_t formId) {
+  const PageRecord* page = FindPageByFormId(formId);
+  ASSERT_NE(page, nullptr) << formId;
+  GuiOpenFormPageByNumber(page->pageNumber);
+}
+
+// The boxes that a value typed, a search, the panels, the fan page, the health of the drivers, an erase, a deleted
+// boot option and a wrong update file bring, each opened as a user opens it, in each language.
+TEST_F(TextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLanguage) {
+  const auto click = [this](const CView* view) {
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+  };
+  Misfits misfits;
+  std::string where;
+  const auto check = [&](const std::string& what) { misfits.Check(where + " " + what); };
+  const auto popup = [&](const std::string& what) {
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << where << " " << what;
+    check(what);
+  };
+  struct Box {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> open;
+  };
+  FakeNvme nvme;
+  const DevicePath nvmePath = DevicePath().Append(PciNode{0, 4});
+  const auto putBootOptions = [this] {
+    for (const uint16_t number : {1, 2}) {
+      DevicePath path;
+      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
+      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                           BuildLoadOption(LOAD_OPTION_ACTIVE, number == 1 ? u"UEFI Disk" : u"UEFI Network", path, {}));
+    }
+    firmware.runtime.Set(VariableName{u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                         ElementBytes(std::vector<uint16_t>{1, 2}));
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  };
+  const std::vector<Box> boxes = {
+      {"range error",
+       {},
+       [&] {
+         OpenForm(board::form::kTuning);
+         firmware.RunFor(Milliseconds(50));
+         FocusByKeys(firmware, Row(board::str::kMemoryFrequency));
+         firmware.Press(Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace);
+         firmware.Type(u"99999");
+         firmware.Press(Key::Enter);
+         popup("range error");
+       }},
+      {"text too short",
+       {},
+       [&] {
+         OpenForm(board::form::kNetwork);
+         firmware.RunFor(Milliseconds(50));
+         FocusByKeys(firmware, Row(board::str::kNetworkMode));
+         firmware.Press(Key::Enter, Key::Home, Key::Down, Key::Enter);
+         firmware.RunFor(Milliseconds(50));
+         FocusByKeys(firmware, Row(board::str::kNetworkAddress));
+         firmware.Type(u"1");
+         firmware.Press(Key::Enter);
+         popup("text too short");
+       }},
+      {"search results",
+       {},
+       [&] {
+         firmware.Press(Key::F9);
+         firmware.Type(u"fan");
+         firmware.Press(Key::Enter);
+         EXPECT_TRUE(SearchShown());
+         EXPECT_FALSE(PopupDialog::AnyOpen()) << "found nothing";
+         check("search results");
+       }},
+      {"front panel", putBootOptions,
+       [&] {
+         // The Tools tab's "Front Panel" row, and "OK" on the question it asks.
+         firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
+         firmware.Press(Key::Down, Key::Down, Key::Down, Key::Enter);
+         firmware.RunFor(Milliseconds(50));
+         if (PopupDialog::AnyOpen()) firmware.Press(Key::Enter);
+         ASSERT_TRUE(InsideRun());
+         EXPECT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
+         check("front panel");
+         firmware.Press(Key::Right, Key::Right, Key::Right, Key::Enter);
+         EXPECT_EQ(CurrentRun().shownPage, CurrentRun().popups.bootOrderPanel);
+         check("boot order panel");
+       }},
+      {"shell launch",
+       {},
+       [&] {
+         firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
+         firmware.Press(Key::Down, Key::Down, Key::Enter);
+         firmware.RunFor(Milliseconds(300));
+         popup("shell launch");
+       }},
+      {"fan page",
+       {},
+       [&] {
+         constexpr uint32_t kFanList = 43014, kSilentButton = 43026, kApplyAll = 43034;
+         firmware.Press(Key::F6);
+         GuiNode* list = NodeFindByObjectId(CurrentRun().shownPage, kFanList);
+         ASSERT_NE(list, nullptr);
+         ASSERT_NE(list->firstChild, nullptr);
+         click(list->firstChild->nextSibling->nextSibling->View());  // a chassis fan
+         click(NodeFindByObjectId(CurrentRun().shownPage, kSilentButton)->View());
+         check("fan page, a chassis fan");
+         click(NodeFindByObjectId(CurrentRun().shownPage, kApplyAll)->View());
+         popup("the profile for every chassis fan");
+       }},
+      {"driver health",
+       {},
+       [&] {
+         OpenForm(board::form::kAdvanced);
+         firmware.RunFor(Milliseconds(50));
+         FocusByKeys(firmware, Row(0, u"Foyer Health Monitor"));
+         firmware.Press(Key::Enter);
+         firmware.RunFor(Milliseconds(300));
+         const PageRecord* health = FindPageByFormId(board::form::kDriverHealth);
+         ASSERT_EQ(CurrentRun().currentFormPageNumber, health->pageNumber);
+         check("driver health");
+         // Each controller, whose status asks for a repair, a reconnect, a reboot or its settings, or only tells.
+         const auto controllers = [] {
+           std::vector<GuiNode*> rows;
+           ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+             if (HasItem(*node) && node->item->kind == item_kind::kRowGroup && node->item->control != nullptr &&
+                 node->item->control->prompt != 0)
+               rows.push_back(node);
+           });
+           return rows;
+         };
+         const size_t count = controllers().size();
+         EXPECT_EQ(count, 6u);
+         for (size_t i = 0; i < count; ++i) {
+           const std::string row = "controller " + std::to_string(i);
+           if (CurrentRun().currentFormPageNumber != health->pageNumber) GuiOpenFormPageByNumber(health->pageNumber);
+           firmware.RunFor(Milliseconds(50));
+           ASSERT_LT(i, controllers().size());
+           FocusByKeys(firmware, controllers()[i]);
+           firmware.Press(Key::Enter);
+           firmware.RunFor(Milliseconds(300));
+           check(row);
+           for (int answers = 0; answers < 4 && PopupDialog::AnyOpen(); ++answers) {
+             firmware.Press(Key::Esc);
+             check(row + " after an answer");
+           }
+         }
+       }},
+      {"update utility with wrong files",
+       [&] {
+         constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+         ASSERT_EQ(WriteVariableAs(kQuickUpdate, kPersistentBoot, uint8_t{1}), EFI_SUCCESS);
+         FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+         stick.capacity = size_t{64} << 20;
+         stick.Put(u"\\A.CAP", ByteVector(64, 0x5A));
+         stick.Put(u"\\B.CAP", ByteVector());
+       },
+       [&] {
+         ASSERT_TRUE(PopupDialog::AnyOpen());
+         check("update utility with files");
+         for (const char* file : {"first file", "second file"}) {
+           firmware.Press(Key::Enter);
+           popup(std::string(file) + ", read it?");
+           firmware.Press(Key::Enter);
+           popup(std::string(file) + ", refused");
+           firmware.Press(Key::Enter);
+           firmware.Press(Key::Down);
+         }
+         firmware.Press(Key::Esc, Key::Enter);  // leave the utility: Yes
+       }},
+      {"secure erase",
+       [&] {
+         Handle controller = nullptr;
+         InstallInterface(controller, DevicePathProtocol::kGuid, nvmePath.get());
+         InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
+         InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
+         InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
+       },
+       [&] {
+         firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right, Key::Down, Key::Enter);
+         firmware.RunFor(Milliseconds(50));
+         bool erased = false;
+         FakeNvme::duringErase = [&] {
+           erased = true;
+           popup("erase progress");
+         };
+         firmware.Press(Key::Enter, Key::Enter, Key::Left, Key::Enter, Key::Left, Key::Enter);
+         FakeNvme::duringErase = {};
+         EXPECT_TRUE(erased);
+         popup("erase failed");
+       }},
+      {"boot option deleted", putBootOptions,
+       [&] {
+         OpenForm(board::form::kBoot);
+         firmware.RunFor(Milliseconds(50));
+         FocusByKeys(firmware, Row(board::str::kDeleteBootOption));
+         firmware.Press(Key::Enter, Key::Home, Key::Down, Key::Enter);
+         popup("boot option deleted");
+       }},
+  };
+  firmware.tablet.Plug();
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    for (const Box& box : boxes) {
+      where = std::string(language) + " " + box.name + ":";
+      Start(language, language == kLanguages[0] && &box == &boxes[0], box.before);
+      box.open();
+      for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
+      QuitSetup(false);
+      for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i)
+        firmware.Press(Key::Esc);
+      ASSERT_FALSE(firmware.Running()) << box.name;
+    }
   }
   for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
