@@ -221,7 +221,7 @@ class PasswordPopupTest : public PopupsTest {
  protected:
   // The opcode lies in a form set's package, as the engine reads questions only there.
   PasswordPopupTest() {
-    std::array<uint8_t, 17> opcode{ifr::kPassword, 17};
+    std::array<uint8_t, 17> opcode{static_cast<uint8_t>(IfrOp::Password), 17};
     opcode[15] = 20;
     FormSetRecord forms;
     forms.package = *Bytes::Copy(opcode);

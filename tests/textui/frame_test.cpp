@@ -174,7 +174,7 @@ class DrivePasswordTest : public FrameTest {
     const ByteVector blank(Forms().variables.Variable(kDriveSecurityVariable)->size, 0);
     ASSERT_EQ(WriteVariableByIndex(kDriveSecurityVariable, blank), EFI_SUCCESS);
     ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
-    question = {ifr::kPassword, 17};
+    question = {static_cast<uint8_t>(IfrOp::Password), 17};
     question[10] = kOffset;
     question[15] = kCharacters;
     ControlRecord record = MakeRecord(kOwnHiiHandle, question.data(), uint16_t(ControlType::Password));
@@ -242,8 +242,23 @@ class QuestionControlTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
-    oneOf = {ifr::kOneOf, 0x80 | 17,        u8(str::kYes),         0, 0, 0, 1, 0, 1,
-             0,           u8(kOneOfOffset), u8(kOneOfOffset >> 8), 0, 0, 0, 2, 1};
+    oneOf = {static_cast<uint8_t>(IfrOp::OneOf),
+             0x80 | 17,
+             u8(str::kYes),
+             0,
+             0,
+             0,
+             1,
+             0,
+             1,
+             0,
+             u8(kOneOfOffset),
+             u8(kOneOfOffset >> 8),
+             0,
+             0,
+             0,
+             2,
+             1};
     for (uint8_t value = 0; value < 3; ++value) {
       const StringId text = value == 0 ? str::kOk : value == 1 ? str::kCancel : str::kNo;
       const uint8_t option[] = {0x09, 7, u8(text), u8(text >> 8), 0, 0, value};
@@ -251,9 +266,23 @@ class QuestionControlTest : public FrameTest {
     }
     oneOf.insert(oneOf.end(), {0x29, 2});
     // Display flags 0: signed decimal. Minimum -100, maximum 100, step 1.
-    numeric = {
-        ifr::kNumeric, 17, u8(str::kNo), 0, 0, 0, 2, 0, 1, 0, u8(kNumericOffset), u8(kNumericOffset >> 8), 0, 0, 0x9C,
-        100,           1};
+    numeric = {static_cast<uint8_t>(IfrOp::Numeric),
+               17,
+               u8(str::kNo),
+               0,
+               0,
+               0,
+               2,
+               0,
+               1,
+               0,
+               u8(kNumericOffset),
+               u8(kNumericOffset >> 8),
+               0,
+               0,
+               0x9C,
+               100,
+               1};
     const uint8_t start[] = {1, 0};
     ASSERT_EQ(SetVariableValue(0, kOneOfOffset, 2, start), EFI_SUCCESS);
     // The engine reads a question only inside a form set's package copy.

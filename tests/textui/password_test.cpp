@@ -65,7 +65,7 @@ class PasswordControlTest : public DriverTest {
 
   void SetUp() override {
     DriverTest::SetUp();
-    question = {ifr::kPassword, 17};
+    question = {static_cast<uint8_t>(IfrOp::Password), 17};
     question[15] = 20;  // the maximum length; the minimum is 0
     Object* object = nullptr;
     ASSERT_EQ(PasswordCtrlCreate(&object), EFI_SUCCESS);

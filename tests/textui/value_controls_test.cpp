@@ -40,8 +40,9 @@ class ValueControlTest : public DriverTest {
     FrameLayoutEntry area{FrameType::kControlArea, 1, 0, 0, 70, 10, 3, 1, 0x01, 0x70, {}};
     ASSERT_EQ(FrameInitialize(frame, &area), EFI_SUCCESS);
 
-    const std::vector<uint8_t> date = {ifr::kDate, 14, u8(str::kYes), 0, 0, 0, 3, 0, 1, 0, 0, 0, 0, kClockStored};
-    std::vector<uint8_t> order = {ifr::kOrderedList,
+    const std::vector<uint8_t> date = {
+        static_cast<uint8_t>(IfrOp::Date), 14, u8(str::kYes), 0, 0, 0, 3, 0, 1, 0, 0, 0, 0, kClockStored};
+    std::vector<uint8_t> order = {static_cast<uint8_t>(IfrOp::OrderedList),
                                   0x80 | 15,
                                   u8(str::kNo),
                                   0,
@@ -62,7 +63,8 @@ class ValueControlTest : public DriverTest {
       order.insert(order.end(), std::begin(option), std::end(option));
     }
     order.insert(order.end(), {0x29, 2});
-    const std::vector<uint8_t> time = {ifr::kTime, 14, u8(str::kNo), 0, 0, 0, 5, 0, 1, 0, 0, 0, 0, kClockStored};
+    const std::vector<uint8_t> time = {
+        static_cast<uint8_t>(IfrOp::Time), 14, u8(str::kNo), 0, 0, 0, 5, 0, 1, 0, 0, 0, 0, kClockStored};
     std::vector<uint8_t> package = date;
     package.insert(package.end(), order.begin(), order.end());
     package.insert(package.end(), time.begin(), time.end());

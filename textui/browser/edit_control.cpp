@@ -63,7 +63,7 @@ Status EditCtrlInitialize(Object* object, const void* record) {
   control->maximumLength = std::min<uint16_t>(control->maximumLength, kEditTextRoom - 1);
   control->visibleCells = control->maximumLength;
   std::memset(control->text, 0, sizeof(control->text));
-  control->mask = StatementOpcode(control->record) == ifr::kPassword ? kMaskCharacter : 0;
+  control->mask = StatementOpcode(control->record) == IfrOp::Password ? kMaskCharacter : 0;
   // The stored bytes are the text, as far as the field holds them.
   const uint32_t stored = std::min<uint32_t>(width, sizeof(control->text) - sizeof(char16_t));
   if (stored != 0) {

@@ -228,7 +228,7 @@ const std::array<SubtitleStatement, std::size(kExitItems)>& ExitStatements() {
   static const auto statements = [] {
     std::array<SubtitleStatement, std::size(kExitItems)> made{};
     for (size_t i = 0; i < made.size(); ++i) {
-      made[i] = {ifr::kSubtitle,
+      made[i] = {static_cast<uint8_t>(IfrOp::Subtitle),
                  7,
                  static_cast<uint8_t>(kExitItems[i].prompt),
                  static_cast<uint8_t>(kExitItems[i].prompt >> 8),

@@ -614,7 +614,7 @@ Status NumericCtrlInitialize(Object* object, const void* record) {
   control->maximum = GetQuestionMaximum(opcode);
   control->step = GetQuestionStep(opcode);
   const uint8_t display = opcode.size() > kNumericFlagsOffset ? opcode[kNumericFlagsOffset] & kNumericDisplayMask : 0;
-  if (StatementOpcode(control->record) != ifr::kNumeric || display == kDisplayHex) {
+  if (StatementOpcode(control->record) != IfrOp::Numeric || display == kDisplayHex) {
     control->base = NumericBase::kHexadecimal;
   } else if (display == kDisplayUnsigned || display == kNumericDisplayMask) {
     control->base = NumericBase::kDecimal;

@@ -127,7 +127,7 @@ Status ResetButtonCtrlHandleAction(Object* object, ActionSource* source) {
   auto* control = static_cast<ActionCtrl*>(object);
   if (!IsEnter(*control, source->pending, true)) return EFI_UNSUPPORTED;
   const ByteSpan statement = OpcodeOf(control->record);
-  if (StatementOpcode(control->record) != static_cast<uint8_t>(IfrOp::ResetButton) ||
+  if (StatementOpcode(control->record) != IfrOp::ResetButton ||
       statement.size() < kResetDefaultIdOffset + sizeof(uint16_t)) {
     return EFI_UNSUPPORTED;
   }
@@ -162,8 +162,7 @@ namespace {
 
 StringId TextTwoId(const TextCtrl& control) {
   const ByteSpan statement = OpcodeOf(control.record);
-  if (StatementOpcode(control.record) != static_cast<uint8_t>(IfrOp::Text) ||
-      statement.size() < kTextTwoOffset + sizeof(StringId)) {
+  if (StatementOpcode(control.record) != IfrOp::Text || statement.size() < kTextTwoOffset + sizeof(StringId)) {
     return 0;
   }
   StringId id = 0;

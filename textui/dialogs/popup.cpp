@@ -111,14 +111,14 @@ void CentrePopup(Popup* popup) {
 
 void DrawPopupTitle(Popup* popup, StringView text, size_t row) {
   const ControlRecord& record = popup->record;
-  const uint8_t opcode = StatementOpcode(record);
+  const IfrOp opcode = StatementOpcode(record);
   String title(text);
   if (record.opcode != 0 && (record.Is(ControlType::OneOf) || record.Is(ControlType::Checkbox) ||
-                             opcode == ifr::kString || opcode == ifr::kRef)) {
+                             opcode == IfrOp::String || opcode == IfrOp::Ref)) {
     title = StripColorCodes(title);
   }
   const size_t room = popup->width > kTitleMargin ? popup->width - kTitleMargin : 0;
-  if (opcode == ifr::kPassword || opcode == ifr::kString) {
+  if (opcode == IfrOp::Password || opcode == IfrOp::String) {
     if (MeasureCells(title) > room) {
       DrawTextInRect(popup->column + 2, row, room, popup->height, title, 0);
     } else {

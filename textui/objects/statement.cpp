@@ -36,13 +36,13 @@ static_assert(sizeof(SubtitleStatement) == sizeof(IfrSubtitleOp));
 static_assert(sizeof(StringStatement) == sizeof(IfrStringOp));
 
 SubtitleStatement MakeSubtitle(StringId prompt) {
-  SubtitleStatement statement{ifr::kSubtitle, sizeof(SubtitleStatement)};
+  SubtitleStatement statement{static_cast<uint8_t>(IfrOp::Subtitle), sizeof(SubtitleStatement)};
   WriteAt(MutableByteSpan(statement), kPromptAt, prompt);
   return statement;
 }
 
 StringStatement MakeStringQuestion(StringId prompt, uint8_t maximumLength) {
-  StringStatement statement{ifr::kString, sizeof(StringStatement)};
+  StringStatement statement{static_cast<uint8_t>(IfrOp::String), sizeof(StringStatement)};
   WriteAt(MutableByteSpan(statement), kPromptAt, prompt);
   WriteAt(MutableByteSpan(statement), offsetof(IfrStringOp, maxSize), maximumLength);
   return statement;
@@ -57,29 +57,29 @@ ControlRecord MakeRecord(uint64_t hiiHandle, const void* statement, uint16_t typ
   return record;
 }
 
-uint8_t StatementOpcode(const ControlRecord& record) {
-  return FieldAt<uint8_t>(record, offsetof(IfrOpHeader, opcode), 0);
+IfrOp StatementOpcode(const ControlRecord& record) {
+  return static_cast<IfrOp>(FieldAt<uint8_t>(record, offsetof(IfrOpHeader, opcode), 0));
 }
 
-bool IsQuestionOpcode(uint8_t opcode) {
+bool IsQuestionOpcode(IfrOp opcode) {
   switch (opcode) {
-    case ifr::kOneOf:
-    case ifr::kCheckbox:
-    case ifr::kNumeric:
-    case ifr::kPassword:
-    case ifr::kRef:
-    case ifr::kDate:
-    case ifr::kTime:
-    case ifr::kString:
-    case ifr::kOrderedList: return true;
+    case IfrOp::OneOf:
+    case IfrOp::Checkbox:
+    case IfrOp::Numeric:
+    case IfrOp::Password:
+    case IfrOp::Ref:
+    case IfrOp::Date:
+    case IfrOp::Time:
+    case IfrOp::String:
+    case IfrOp::OrderedList: return true;
     default: return false;
   }
 }
 
 StringId StatementTitleId(const ControlRecord& record) {
   switch (StatementOpcode(record)) {
-    case ifr::kForm: return FieldAt<StringId>(record, kFormTitleAt, kInvalidStringId);
-    case ifr::kFormSet: return FieldAt<StringId>(record, kFormSetTitleAt, kInvalidStringId);
+    case IfrOp::Form: return FieldAt<StringId>(record, kFormTitleAt, kInvalidStringId);
+    case IfrOp::FormSet: return FieldAt<StringId>(record, kFormSetTitleAt, kInvalidStringId);
     default: return FieldAt<StringId>(record, kPromptAt, kInvalidStringId);
   }
 }
@@ -91,12 +91,12 @@ StringId StatementPromptId(const ControlRecord& record) {
 StringId StatementHelpId(const ControlRecord& record) { return FieldAt<StringId>(record, kHelpAt, 0); }
 
 uint16_t StatementMinimum(const ControlRecord& record) {
-  if (StatementOpcode(record) == ifr::kPassword) return FieldAt<uint16_t>(record, offsetof(IfrPasswordOp, minSize), 0);
+  if (StatementOpcode(record) == IfrOp::Password) return FieldAt<uint16_t>(record, offsetof(IfrPasswordOp, minSize), 0);
   return FieldAt<uint8_t>(record, offsetof(IfrStringOp, minSize), 0);
 }
 
 uint16_t StatementMaximum(const ControlRecord& record) {
-  if (StatementOpcode(record) == ifr::kPassword) return FieldAt<uint16_t>(record, offsetof(IfrPasswordOp, maxSize), 0);
+  if (StatementOpcode(record) == IfrOp::Password) return FieldAt<uint16_t>(record, offsetof(IfrPasswordOp, maxSize), 0);
   return FieldAt<uint8_t>(record, offsetof(IfrStringOp, maxSize), 0);
 }
 

@@ -7,23 +7,9 @@
 
 #include "engine/forms/records.h"
 #include "platform/base/text.h"
+#include "platform/uefi/ifr.h"
 
 namespace foyer {
-
-namespace ifr {
-inline constexpr uint8_t kForm = 0x01;
-inline constexpr uint8_t kSubtitle = 0x02;
-inline constexpr uint8_t kOneOf = 0x05;
-inline constexpr uint8_t kCheckbox = 0x06;
-inline constexpr uint8_t kNumeric = 0x07;
-inline constexpr uint8_t kPassword = 0x08;
-inline constexpr uint8_t kFormSet = 0x0E;
-inline constexpr uint8_t kRef = 0x0F;
-inline constexpr uint8_t kDate = 0x1A;
-inline constexpr uint8_t kTime = 0x1B;
-inline constexpr uint8_t kString = 0x1C;
-inline constexpr uint8_t kOrderedList = 0x23;
-}  // namespace ifr
 
 // The engine's own package, in a record's handle.
 inline constexpr uint64_t kOwnHiiHandle = UINT64_MAX;
@@ -38,8 +24,8 @@ StringStatement MakeStringQuestion(StringId prompt, uint8_t maximumLength);
 // A record that shows a statement of one's own: the handle, the active flag and the statement's address.
 ControlRecord MakeRecord(uint64_t hiiHandle, const void* statement, uint16_t type = 0);
 
-uint8_t StatementOpcode(const ControlRecord& record);
-bool IsQuestionOpcode(uint8_t opcode);
+IfrOp StatementOpcode(const ControlRecord& record);
+bool IsQuestionOpcode(IfrOp opcode);
 // The title of a subtitle, form or form set; the prompt of a question. kInvalidStringId without one.
 StringId StatementTitleId(const ControlRecord& record);
 StringId StatementPromptId(const ControlRecord& record);
