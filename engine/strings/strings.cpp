@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/services/system.h"
 #include "platform/services/variable.h"
+#include "platform/uefi/console.h"
 
 namespace foyer {
 namespace {
@@ -43,6 +45,14 @@ Result<String> GetHiiString(HiiHandle handle, StringId id, std::string_view lang
     if (auto text = HiiReadStringInLanguage(handle, id, language)) return text;
   }
   return HiiReadStringExactly(handle, id, kDefaultLanguage);
+}
+
+String InConsoleFont(HiiHandle handle, StringId id, String text) {
+  SimpleTextOutputProtocol* out = System().conOut;
+  if (out != nullptr && out->TestString != nullptr && Failed(out->TestString(out, text.c_str()))) {
+    if (Result<String> english = HiiReadStringExactly(ResolveHiiHandle(handle), id, kDefaultLanguage)) return *english;
+  }
+  return text;
 }
 
 StringId SetStringForLanguage(HiiHandle handle, StringId id, std::string_view language, StringView text) {
