@@ -110,9 +110,9 @@ def test_the_post_hints_are_in_the_language_chosen_in_setup(machine):
         vm.wait_for(lambda: "F2 " in vm.console() and "F8 " in vm.console(), "the hints")
         text = vm.console()
     assert "Appuyez sur SUPPR ou F2 pour ouvrir la configuration du BIOS UEFI" in text, text
-    # The console's font has no accented letters, so the hint that needs them comes in English rather than with
-    # holes in its words.
-    assert "Press F8 to choose the boot device" in text, text
+    # The console's font has no accented letters, so the hint that needs them comes with its letters written plain
+    # rather than with holes in its words.
+    assert "Appuyez sur F8 pour choisir le peripherique de demarrage" in text, text
 
 
 def test_the_hint_over_the_logo_comes_in_english_where_the_consoles_font_lacks_the_language(machine, tmp_path):
