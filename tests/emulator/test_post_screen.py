@@ -252,6 +252,23 @@ def test_a_locked_drive_opens_only_to_its_password_and_is_frozen_before_the_boot
     assert status & 0x8, "frozen"
 
 
+@pytest.mark.parametrize("language", ["ja-JP", "zh-chs"])
+def test_a_locked_drives_prompt_reads_whole_where_the_console_lacks_the_letters(machine, tmp_path, language):
+    arrange(machine, "drive Open4me", "language " + language)
+    with machine("post_scenario") as vm:
+        vm.wait_for(lambda: "Enter User password:" in vm.console(), "the drive's prompt in English")
+        vm.settle()
+        vm.screen().save(tmp_path / f"drive-{language}.png")
+        vm.type("nope")
+        vm.key("ret")
+        vm.wait_for(lambda: "Invalid Password" in vm.console(), "the refusal in English")
+        vm.key("ret")
+        vm.type("Open4me")
+        vm.key("ret")
+        status = int(vm.await_log(r"post: drive status=0x(\w+)", 120)[1], 16)
+    assert status & 0x4 == 0, "unlocked"
+
+
 def test_the_quiet_boot_chosen_in_setup_is_what_the_next_post_shows(machine, tmp_path):
     with machine() as vm:
         vm.await_stage("post")
