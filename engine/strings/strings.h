@@ -34,6 +34,13 @@ Result<String> GetHiiString(HiiHandle handle, StringId id, std::string_view lang
 inline String HiiText(HiiHandle handle, StringId id) { return GetHiiString(handle, id).ValueOr({}); }
 inline String OwnText(StringId id) { return HiiText(EngineHiiHandle, id); }
 
+// The string `id` of a package, already read as `text`, for the text console to draw in its own font: where that font
+// lacks a letter of it, the text with its accented letters written plain, else the English string, rather than blanks.
+String InConsoleFont(HiiHandle handle, StringId id, String text);
+inline String ConsoleHiiText(HiiHandle handle, StringId id) { return InConsoleFont(handle, id, HiiText(handle, id)); }
+// Our text in the current language, as the text console can draw it.
+inline String ConsoleOwnText(StringId id) { return ConsoleHiiText(EngineHiiHandle, id); }
+
 inline Result<String> GetHiiStringForLanguage(HiiHandle handle, std::string_view language, StringId id) {
   return HiiReadStringExactly(ResolveHiiHandle(handle), id, language);
 }

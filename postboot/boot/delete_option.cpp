@@ -67,8 +67,8 @@ Status Delete(OptionKind kind, uint16_t number) {
 Status TellDeleted(StringId text) {
   auto* post = LocateProtocol<PostInterface>();
   if (post == nullptr || post->MessageBox == nullptr) return EFI_NOT_FOUND;
-  const String title = OwnText(str::kDeletedTitle);
-  const String message = OwnText(text);
+  const String title = ConsoleOwnText(str::kDeletedTitle);
+  const String message = ConsoleOwnText(text);
   return post->MessageBox(title.c_str(), message.c_str(), kOkBox, nullptr);
 }
 

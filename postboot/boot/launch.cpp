@@ -122,8 +122,8 @@ void ExplainRefusal() {
     std::fill(std::begin(ShadowScreen->characters), std::end(ShadowScreen->characters),
               char16_t{kDefaultTextAttribute});
   }
-  const String title = OwnText(str::kSecureBootViolation);
-  const String text = OwnText(str::kSecureBootViolationText);
+  const String title = ConsoleOwnText(str::kSecureBootViolation);
+  const String text = ConsoleOwnText(str::kSecureBootViolationText);
   uint8_t answer = 0;
   constexpr uint32_t kWarningBox = 5;
   constexpr StringId kButtons[] = {str::kOk};

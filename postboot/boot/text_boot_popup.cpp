@@ -139,12 +139,12 @@ void RunTextBootPopup() {
   if (Failed(AllocScreenBuffers())) return;
   if (!BootPopupNone) ShortenBootPopupNames();
 
-  WriteStringAt(kTitleColumn, kTitleRow, OwnText(str::kBootMenuCaption), kBright);
+  WriteStringAt(kTitleColumn, kTitleRow, ConsoleOwnText(str::kBootMenuCaption), kBright);
   DrawBoxFrame(kFrameColumn, kTitleFrameRow, kFrameWidth, kTitleFrameHeight);
   PopupWindow window{.count = BootPopupNone ? 0 : BootPopupItems.size()};
   window.rows = BootPopupNone ? 1 : std::min(window.count, kMostRowsShown);
   if (BootPopupNone || window.count == 0) {
-    WriteStringAt(kItemColumn, kFirstItemRow, WithoutLineBreaks(OwnText(str::kNoBootOption)), kNormal);
+    WriteStringAt(kItemColumn, kFirstItemRow, WithoutLineBreaks(ConsoleOwnText(str::kNoBootOption)), kNormal);
     window.rows = 1;
     window.DrawFrames();
     DirtyRows.All();

@@ -81,7 +81,7 @@ void ResetTypedAhead() {
 void PrintOwnText(StringId id) {
   SimpleTextOutputProtocol* out = System().conOut;
   if (out == nullptr) return;
-  const String text = OwnText(id);
+  const String text = ConsoleOwnText(id);
   out->OutputString(out, text.c_str());
 }
 

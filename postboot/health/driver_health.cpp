@@ -96,7 +96,7 @@ PostInterface* Post() {
 Status MessageBox(StringView text, uint8_t buttons, uint8_t* answer) {
   PostInterface* post = Post();
   if (post == nullptr) return EFI_NOT_FOUND;
-  const String title = OwnText(str::kDriverHealthTitle);
+  const String title = ConsoleOwnText(str::kDriverHealthTitle);
   const String body(text);
   uint8_t ignored = 0;
   return post->MessageBox(title.c_str(), body.c_str(), buttons, answer != nullptr ? answer : &ignored);
@@ -278,7 +278,7 @@ Status RunDriverHealthAction(ControlRecord* control, size_t index) {
   }
   if (status == kReconnectRequired) {
     uint8_t answer = 0xFF;
-    if (Failed(MessageBox(OwnText(str::kProceedReconnect), kOkCancelButtons, &answer))) return EFI_ABORTED;
+    if (Failed(MessageBox(ConsoleOwnText(str::kProceedReconnect), kOkCancelButtons, &answer))) return EFI_ABORTED;
     if (answer == kFirstButton) {
       Boot().DisconnectController(node.controller, nullptr, nullptr);
       Boot().ConnectController(node.controller, nullptr, nullptr, true);
@@ -286,7 +286,8 @@ Status RunDriverHealthAction(ControlRecord* control, size_t index) {
   }
   if (status == kRebootRequired) {
     uint8_t answer = 0xFF;
-    if (Succeeded(MessageBox(OwnText(str::kProceedReboot), kOkCancelButtons, &answer)) && answer == kFirstButton) {
+    if (Succeeded(MessageBox(ConsoleOwnText(str::kProceedReboot), kOkCancelButtons, &answer)) &&
+        answer == kFirstButton) {
       for (const ControllerHealthNode& other : List.nodes) {
         if (other.status != kRepairRequired) continue;
         const DriverCall call;

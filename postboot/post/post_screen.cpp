@@ -485,7 +485,7 @@ Status EFIAPI ShowStatusMessageBox(StatusMessageInterface*, StatusMessageLevel l
   };
   const Level& chosenLevel = kLevels[static_cast<uint32_t>(level)];
   const Buttons& chosen = kButtons[static_cast<uint32_t>(buttons)];
-  const String title = OwnText(chosenLevel.title);
+  const String title = ConsoleOwnText(chosenLevel.title);
   uint8_t selected = 0;
   const Status status = PostProtocol.MessageBoxEx(title.c_str(), text->c_str(), nullptr, chosenLevel.messageClass, 6,
                                                   chosen.ids.data(), chosen.count, nullptr, 0, &selected, nullptr);

@@ -483,12 +483,7 @@ std::string StoredLanguage() {
 }  // namespace
 
 String ConsoleText(StringId id) {
-  String text = GetHiiString(EngineHiiHandle, id, StoredLanguage()).ValueOr({});
-  SimpleTextOutputProtocol* out = System().conOut;
-  if (out != nullptr && out->TestString != nullptr && Failed(out->TestString(out, text.c_str()))) {
-    if (Result<String> english = GetHiiStringForLanguage(EngineHiiHandle, kEnglish, id)) return *english;
-  }
-  return text;
+  return InConsoleFont(EngineHiiHandle, id, GetHiiString(EngineHiiHandle, id, StoredLanguage()).ValueOr({}));
 }
 
 void ShowTextPostBanner() {

@@ -25,6 +25,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/post/post_screen.h"
+#include "postboot/post/post_summary.h"
 #include "postboot/security/password_box.h"
 #include "strings/foyer/security.h"
 #include "strings/foyer/textconsole.h"
@@ -226,10 +227,10 @@ void UnlockHddPrompt(HddSecurityDevice& record) {
   if (SimpleTextInputProtocol* input = System().conIn) input->Reset(input, false);
   HddSecurityProtocol* security = record.security;
   const StringId title = record.displayName != 0 ? record.displayName : kInvalidStringId;
-  const String userPrompt = OwnText(str::kEnterUserDrivePassword);
-  const String masterPrompt = OwnText(str::kEnterMasterDrivePassword);
-  const String escHint = OwnText(str::kPressEscForMasterPassword);
-  const String powerCycle = OwnText(str::kPowerCycleToUnlock);
+  const String userPrompt = ConsoleText(str::kEnterUserDrivePassword);
+  const String masterPrompt = ConsoleText(str::kEnterMasterDrivePassword);
+  const String escHint = ConsoleText(str::kPressEscForMasterPassword);
+  const String powerCycle = ConsoleText(str::kPowerCycleToUnlock);
   const auto expired = [security] {
     uint16_t status = 0;
     return Succeeded(security->ReadStatus(security, &status)) && (status & HddSecurityProtocol::kCountExpired) != 0;
@@ -294,7 +295,7 @@ void UnlockHddPrompt(HddSecurityDevice& record) {
   }
   WipeText(typed);
   if ((Failed(result) || attempts >= kAllAttempts) && !powerCycleShown) {
-    const String locked = OwnText(str::kHddLocked);
+    const String locked = ConsoleText(str::kHddLocked);
     ShowAndWait(str::kHddLocked, std::max(kBoxCells, MeasureCells(locked)));
     ReportStatusCodeSimple(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLockedCode);
   }
@@ -384,8 +385,8 @@ bool SetHddPassword(size_t index, StringView text, bool user) {
   HddSecurityDevice* record = GetHddSecurityDevice(index);
   if (record == nullptr) {
     uint8_t answer = 0;
-    const String title = OwnText(str::kWarningTitle);
-    const String text = OwnText(str::kDrivePasswordUnsupported);
+    const String title = ConsoleOwnText(str::kWarningTitle);
+    const String text = ConsoleOwnText(str::kDrivePasswordUnsupported);
     TextMessageBox(title.c_str(), text.c_str(), 1, &answer);
     return false;
   }

@@ -206,7 +206,7 @@ void UnlockTcgDrivePrompt(HddSecurityDevice& record) {
   Status result = EFI_ACCESS_DENIED;
   size_t attempts = 0;
   const auto phase = [&](StringId prompt, bool user, size_t until) {
-    const String invalid = OwnText(str::kInvalidPassword);
+    const String invalid = ConsoleOwnText(str::kInvalidPassword);
     while (attempts < until) {
       screen->ClearScreenWithAttribute(0x07);
       buffer.fill(0);
@@ -231,7 +231,7 @@ void UnlockTcgDrivePrompt(HddSecurityDevice& record) {
   }
   Wipe(MutableByteSpan(reinterpret_cast<uint8_t*>(buffer.data()), sizeof(buffer)));
   if (Failed(result)) {
-    const String locked = OwnText(str::kTcgDriveLocked);
+    const String locked = ConsoleOwnText(str::kTcgDriveLocked);
     uint8_t answer = 0;
     post->MessageBox(title.c_str(), locked.c_str(), kMessageOk, &answer);
     ReportStatusCodeSimple(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLockedCode);

@@ -110,9 +110,9 @@ def test_the_post_hints_are_in_the_language_chosen_in_setup(machine):
         vm.wait_for(lambda: "F2 " in vm.console() and "F8 " in vm.console(), "the hints")
         text = vm.console()
     assert "Appuyez sur SUPPR ou F2 pour ouvrir la configuration du BIOS UEFI" in text, text
-    # The console's font has no accented letters, so the hint that needs them comes in English rather than with
-    # holes in its words.
-    assert "Press F8 to choose the boot device" in text, text
+    # The console's font has no accented letters, so the hint that needs them comes with its letters written plain
+    # rather than with holes in its words.
+    assert "Appuyez sur F8 pour choisir le peripherique de demarrage" in text, text
 
 
 def test_the_hint_over_the_logo_comes_in_english_where_the_consoles_font_lacks_the_language(machine, tmp_path):
@@ -250,6 +250,23 @@ def test_a_locked_drive_opens_only_to_its_password_and_is_frozen_before_the_boot
         status = int(vm.await_log(r"post: drive status=0x(\w+)", 120)[1], 16)
     assert status & 0x4 == 0, "unlocked"
     assert status & 0x8, "frozen"
+
+
+@pytest.mark.parametrize("language", ["ja-JP", "zh-chs"])
+def test_a_locked_drives_prompt_reads_whole_where_the_console_lacks_the_letters(machine, tmp_path, language):
+    arrange(machine, "drive Open4me", "language " + language)
+    with machine("post_scenario") as vm:
+        vm.wait_for(lambda: "Enter User password:" in vm.console(), "the drive's prompt in English")
+        vm.settle()
+        vm.screen().save(tmp_path / f"drive-{language}.png")
+        vm.type("nope")
+        vm.key("ret")
+        vm.wait_for(lambda: "Invalid Password" in vm.console(), "the refusal in English")
+        vm.key("ret")
+        vm.type("Open4me")
+        vm.key("ret")
+        status = int(vm.await_log(r"post: drive status=0x(\w+)", 120)[1], 16)
+    assert status & 0x4 == 0, "unlocked"
 
 
 def test_the_quiet_boot_chosen_in_setup_is_what_the_next_post_shows(machine, tmp_path):

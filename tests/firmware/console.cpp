@@ -1,5 +1,7 @@
 #include "tests/firmware/console.h"
 
+#include <algorithm>
+
 #include "platform/services/protocol.h"
 #include "tests/firmware/firmware.h"
 
@@ -29,7 +31,13 @@ void Console::PowerOn(SystemTable& table) {
                Self().wide_ = false;
                return EFI_SUCCESS;
              }),
-             .TestString = Efi([](auto*, const char16_t*) { return EFI_SUCCESS; }),
+             .TestString = Efi([](auto*, const char16_t* text) {
+               const StringView view(text);
+               const bool drawable = std::none_of(view.begin(), view.end(), [](char16_t c) {
+                 return c > Self().lastGlyph && c != kNarrowCharMarker && c != kWideCharMarker;
+               });
+               return drawable ? EFI_SUCCESS : EFI_UNSUPPORTED;
+             }),
              .QueryMode = Efi([](auto*, size_t mode, size_t* columns, size_t* rows) {
                if (mode >= std::size(kModes)) return EFI_UNSUPPORTED;
                *columns = kModes[mode].columns;
@@ -97,6 +105,7 @@ void Console::Put(char16_t character) {
     case kNarrowCharMarker: wide_ = character == kWideCharMarker; return;
     default: break;
   }
+  if (character > lastGlyph && character != kCovered) character = u' ';
   cells_[mode_.cursorRow * Columns() + mode_.cursorColumn] = {character, Blank().attribute};
   if (static_cast<size_t>(++mode_.cursorColumn) == Columns()) {
     mode_.cursorColumn = 0;

@@ -38,6 +38,10 @@ class Console {
   };
   std::vector<Write> writes;
 
+  // The last character the console's font has a glyph for: TestString refuses a text with any beyond it, and
+  // OutputString draws those as blanks.
+  char16_t lastGlyph = u'\xFFFF';
+
  private:
   Status SetMode(size_t mode);
   Status Clear();

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/strings/strings.h"
 #include "platform/services/device_path.h"
 #include "platform/services/protocol.h"
+#include "platform/services/variable.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -220,6 +222,65 @@ TEST_F(DriveSecurityTest, SettingAPasswordWithoutADriveSaysItCannot) {
   ASSERT_TRUE(done);
   EXPECT_EQ(result, EFI_ACCESS_DENIED);
 }
+
+// The emulator's console font has no glyphs for Chinese, Japanese or Korean: in those languages the prompts that the
+// console draws come in English, in a box made for the English text.
+class DriveSecurityConsoleFontTest : public DriveSecurityTest, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    DriveSecurityTest::SetUp();
+    const std::string language = GetParam();
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(language));
+    SetCachedPlatformLang(language);
+    firmware.console.lastGlyph = u'\u2FFF';
+  }
+
+  // The row that shows `text`, which must lie between the box's two side frames.
+  void ExpectInsideTheBox(StringView text) {
+    for (size_t row = 0; row < firmware.console.Rows(); ++row) {
+      const String line = firmware.console.Row(row);
+      const size_t at = line.find(text);
+      if (at == String::npos) continue;
+      const size_t left = line.rfind(u'\u2502', at), right = line.find(u'\u2502', at + text.size());
+      EXPECT_TRUE(left != String::npos && right != String::npos) << ToAscii(line);
+      return;
+    }
+    ADD_FAILURE() << "not shown: " << ToAscii(String(text)) << "\n" << ToAscii(firmware.console.Text());
+  }
+};
+
+TEST_P(DriveSecurityConsoleFontTest, ALockedDriveAtPostIsAskedForInEnglishInsideItsBox) {
+  FakeDrive drive("one", u"Volume A");
+  drive.Install();
+  bool done = false;
+  firmware.Start([&] {
+    Handle arrival = nullptr;
+    InstallInterface(arrival, kHddSecurityArrival, nullptr);
+    done = true;
+  });
+  ExpectInsideTheBox(u"Enter User password:");
+  ExpectInsideTheBox(u"Press ESC To Enter Master Password");
+  firmware.Type(u"one");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(drive.locked);
+}
+
+TEST_P(DriveSecurityConsoleFontTest, TheWarningThatNoDriveTakesAPasswordIsInEnglishWithItsButton) {
+  bool done = false;
+  firmware.Start([&] {
+    HddPasswordValueCallback(6, 18, u"new");
+    done = true;
+  });
+  EXPECT_TRUE(firmware.console.Shows(u" WARNING ")) << ToAscii(firmware.console.Text());
+  EXPECT_TRUE(firmware.console.Shows(u"Setting password is not supported"));
+  EXPECT_TRUE(firmware.console.Shows(u"OK"));
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(done);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DriveSecurityConsoleFontTest,
+                         testing::Values("ja-JP", "zh-chs", "zh-cht", "ko-KR"));
 
 }  // namespace
 }  // namespace foyer::test

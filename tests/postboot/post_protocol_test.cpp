@@ -117,6 +117,39 @@ TEST_F(PostProtocolTest, WithoutTheLogoTheFirstScreenNamesTheFirmwareAndTheKeysI
   EXPECT_FALSE(screen().Shows(u"Press F8"));
 }
 
+// The console's font has plain ASCII only: a hint in a Latin language comes with its letters written plain, one in
+// any other script in English.
+TEST_F(PostProtocolTest, ThePostHintsComeInEachLanguageAsTheConsolesFontCanDrawThem) {
+  const String setupHint = u"Please press DEL or F2 to enter UEFI BIOS setting";
+  const String bootHint = u"Press F8 to choose the boot device";
+  const struct {
+    const char* language;
+    String setup, boot;
+  } cases[] = {
+      {"en-US", setupHint, bootHint},
+      {"de-DE", u"Bitte ENTF oder F2 druecken, um die UEFI-BIOS-Einstellungen zu oeffnen",
+       u"F8 druecken, um das Startgeraet zu waehlen"},
+      {"fr-FR", u"Appuyez sur SUPPR ou F2 pour ouvrir la configuration du BIOS UEFI",
+       u"Appuyez sur F8 pour choisir le peripherique de demarrage"},
+      {"es-ES", u"Pulse SUPR o F2 para entrar en la configuracion de la BIOS UEFI",
+       u"Pulse F8 para elegir el dispositivo de arranque"},
+      {"ru-RU", setupHint, bootHint},
+      {"ja-JP", setupHint, bootHint},
+      {"zh-chs", setupHint, bootHint},
+      {"zh-cht", setupHint, bootHint},
+      {"ko-KR", setupHint, bootHint},
+  };
+  firmware.console.lastGlyph = u'\x7E';
+  for (const auto& [language, setup, boot] : cases) {
+    SCOPED_TRACE(language);
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
+    Reboot();
+    const size_t last = screen().Rows() - 1;
+    EXPECT_EQ(ToAscii(screen().Row(last - 1)), ToAscii(setup));
+    EXPECT_EQ(ToAscii(screen().Row(last)), ToAscii(boot));
+  }
+}
+
 TEST_F(PostProtocolTest, AMessageBoxAnswersItsKeysAndPutsTheScreenBack) {
   post->DisplayMessage(u"under the box");
   const String under = ActiveRow(14);

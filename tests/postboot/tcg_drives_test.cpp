@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
@@ -86,6 +87,31 @@ TEST_F(TcgDrivesTest, CancellingTheAdminPromptLeavesSixUserTriesThenTheDriveStay
   EXPECT_EQ(drive.adminTries, 0);
   EXPECT_EQ(drive.userTries, 6);
   EXPECT_TRUE(drive.locked);
+}
+
+// Where the console's font lacks the language's letters, the prompt, the refusal and the box's button are in English.
+TEST_F(TcgDrivesTest, ThePromptsComeInEnglishWhereTheConsolesFontLacksTheLanguage) {
+  firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("zh-chs")));
+  SetCachedPlatformLang("zh-chs");
+  firmware.console.lastGlyph = u'\u2FFF';
+  FakeTcgDrive drive;
+  drive.Install();
+  ASSERT_EQ(EnumerateSecuredDrives(), 1);
+  bool done = false;
+  firmware.Start([&] {
+    UnlockTcgDrivePrompt(*GetSecuredDrive(0));
+    done = true;
+  });
+  EXPECT_TRUE(firmware.console.Shows(u"Enter Admin password:")) << ToAscii(firmware.console.Text());
+  firmware.Type(u"nope");
+  firmware.Press(Key::Enter);
+  EXPECT_TRUE(firmware.console.Shows(u"Invalid Password"));
+  EXPECT_TRUE(firmware.console.Shows(u"OK"));
+  firmware.Press(Key::Enter);
+  firmware.Type(u"Adm1n");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(drive.locked);
 }
 
 // The firmware's SMM handler that answers the freeze request.

@@ -132,6 +132,9 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out) {
   firmware.Press(Key::Enter);
   tour.Shot("driver-health-repaired");
   firmware.Press(Key::Esc);
+  // The tab's last row, whose list has no room below it.
+  firmware.Press(Key::End);
+  tour.Popup("legacy-support-list", Key::Enter);
   tour.Popup("help", Key::F1);
   tour.Popup("shortlist", Key::F3);
   tour.Popup("search", Key::F9);

@@ -55,7 +55,11 @@ TEST_F(ComboBoxTest, TheKeysOpenChooseAndCancelTheDropDown) {
   EXPECT_TRUE(listShown);
   CView* list = box->List()->GetView();
   EXPECT_EQ(list->GetY(), box->GetView()->GetHeight() + 2);
-  EXPECT_EQ(list->GetHeight(), 10 * box->ValueLabel()->GetView()->GetHeight() + 8);
+  // Ten rows, and the frame holds just them: the rows fill the space inside its inset to the pixel.
+  const int32_t row = box->List()->Row(0)->GetView()->GetHeight();
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(list->GetHeight(), 10 * row + 2 * box->List()->boxInset);
+  EXPECT_EQ(box->List()->ListView()->GetParent()->GetHeight(), 10 * row);
   EXPECT_EQ(box->List()->CurrentIndex(), 3);
   EXPECT_EQ(box->List()->Row(3)->Label()->GetView()->GetColor(), kRowFocusedText);
 
@@ -122,7 +126,9 @@ TEST_F(ComboBoxTest, NearThePageBottomTheListOpensAboveUnlessToldNotTo) {
   CComboBox* low = MakeBox(Numbered(25), 0, 600, {}, panel->GetView());
   Focus(low);
   Press(Key::Enter);
-  EXPECT_LT(low->List()->GetView()->GetY(), 0);
+  // Above the box by the same gap as below it, and no higher.
+  const CView* list = low->List()->GetView();
+  EXPECT_EQ(list->GetY() + list->GetHeight(), -2);
   Press(Key::Esc);
   low->openUpwards = false;
   Press(Key::Enter);

@@ -240,6 +240,30 @@ TEST_F(TextBoxTest, WordsBreakAtBlanksLineFeedsAndInsideTooLongWords) {
   }
 }
 
+// Chinese and Japanese lines end between any two characters, as far along as they fit, but never before a closing
+// mark, a small kana or the prolonged sound mark, nor after an opening mark; a Latin word among them stays whole.
+TEST_F(TextBoxTest, ChineseAndJapaneseBreakBetweenCharactersOutsideTheirPunctuation) {
+  const struct {
+    StringView text;
+    StringView fits;
+    size_t line;
+  } cases[] = {
+      {u"\u30C9\u30E9\u30A4\u30D6\u3092\u9078\u3093\u3067", u"\u30C9\u30E9\u30A4\u30D6\u3092\u9078", 6},
+      {u"\u6D88\u53BB\u3057\u307E\u3059\u3002\u96FB\u6E90", u"\u6D88\u53BB\u3057\u307E\u3059",
+       4},                                                            // not before the full stop
+      {u"\u62BC\u3059\u30AD\u30FC\u3092", u"\u62BC\u3059\u30AD", 2},  // nor before the long-vowel mark
+      {u"\u9078\u3093\u3067\u300C\u306F\u3044\u300D", u"\u9078\u3093\u3067\u300C", 3},  // nor after an opening quote
+      {u"\u9078\u3093\u3067Enter\u30AD\u30FC", u"\u9078\u3093\u3067Ent", 3},
+      {u"\u9078\u3093\u3067 Enter \u30AD\u30FC\u3092\u62BC\u3057\u3066",
+       u"\u9078\u3093\u3067 Enter \u30AD\u30FC\u3092\u62BC", 14},
+  };
+  for (const auto& row : cases) {
+    const auto room = static_cast<float>(Width(row.fits)) + 0.5F;
+    const size_t line = CTextBox::WordBreak(row.text.data(), row.text.data() + row.text.size(), paint, room);
+    EXPECT_EQ(line, row.line) << row.fits.size();
+  }
+}
+
 TEST_F(TextBoxTest, EscapesChangeTheColourAndAreNeverDrawn) {
   const struct {
     StringView escape;

@@ -56,7 +56,8 @@ void DrawMessageBoxButtons(MessageBox* box) {
     case ButtonType::kOkCancel:
     case ButtonType::kYesNo: {
       const bool yesNo = type == ButtonType::kYesNo;
-      String labels[2] = {OwnText(yesNo ? str::kYes : str::kOk), OwnText(yesNo ? str::kNo : str::kCancel)};
+      String labels[2] = {ConsoleOwnText(yesNo ? str::kYes : str::kOk),
+                          ConsoleOwnText(yesNo ? str::kNo : str::kCancel)};
       for (size_t index = 0; index < 2; ++index) {
         size_t cells = CutButtonLabel(labels[index]);
         if (half > 2 && cells > half - 2) {
@@ -77,7 +78,7 @@ void DrawMessageBoxButtons(MessageBox* box) {
         const StringId id = box->customButtons[index];
         const Result<String> text = GetHiiString(EngineHiiHandle, id);
         if (id == kInvalidStringId || !text) break;
-        String label = *text;
+        String label = InConsoleFont(EngineHiiHandle, id, *text);
         CutToCells(label, slot > 2 ? slot - 2 : 0);
         const size_t cells = MeasureCells(label);
         DrawLabel(box, c + index * slot + (slot > cells ? (slot - cells) / 2 : 0), row, label, box->selection == index);
@@ -102,7 +103,7 @@ void DrawMessageBoxButtons(MessageBox* box) {
       break;
     }
     default: {
-      String label = OwnText(str::kOk);
+      String label = ConsoleOwnText(str::kOk);
       const size_t cells = CutButtonLabel(label);
       DrawLabel(box, c + (width > cells ? (width - cells) / 2 : 0), row, label, true);
       break;

@@ -112,7 +112,8 @@ HiiHandle RecordHiiHandle(const ControlRecord& record) {
 
 String RecordText(const ControlRecord& record, StringId id) {
   if (id == 0 || id == kInvalidStringId) return {};
-  return HiiText(RecordHiiHandle(record), id);
+  // Every text of ours goes to the console, in its own font.
+  return ConsoleHiiText(RecordHiiHandle(record), id);
 }
 
 std::vector<uint8_t> WithPrompt(const ControlRecord& record, StringId prompt) {

@@ -12,10 +12,8 @@ namespace foyer {
 namespace {
 
 constexpr int32_t kLabelWidth = 300;
-constexpr float kListGap = 2;  // between the box and its drop-down, before scaling
-constexpr float kUpwardsGap = 2 * 3;
-constexpr int32_t kListFrame = 8;  // the drop-down's frame around its rows
-constexpr float kButtonGap = 8;    // between the value's text and the drop button, before scaling
+constexpr float kListGap = 2;    // between the box and its drop-down, before scaling
+constexpr float kButtonGap = 8;  // between the value's text and the drop button, before scaling
 
 CView* NearestOwnedAncestor(CView* view) {
   for (CView* up = view != nullptr ? view->GetParent() : nullptr; up != nullptr; up = up->GetParent()) {
@@ -289,9 +287,15 @@ void CComboBox::ShowLook(ControlLook look) { ApplyColor(valueLabel_->GetView(), 
 
 void CComboBox::OpenList() {
   CView* listView = list_->GetView();
-  // At most ten rows of the value's own height, known once the box shows a value.
+  // At most ten rows, in a frame that holds just them: the list's inset above and below. Rows not laid out yet count
+  // the value's own height.
   const int32_t rows = std::min<int32_t>(list_->RowCount(), kMaximumShownRows);
-  if (const int32_t row = valueLabel_->GetView()->GetHeight(); row > 0) listView->SetHeight(rows * row + kListFrame);
+  int32_t height = 0;
+  for (int32_t index = 0; index < rows; ++index) {
+    const int32_t row = list_->Row(index)->GetView()->GetHeight();
+    height += row > 0 ? row : valueLabel_->GetView()->GetHeight();
+  }
+  if (height > 0) listView->SetHeight(height + 2 * list_->boxInset);
   listView->SetX(0);
   listView->SetY(view_->GetHeight() + ScaledY(kListGap));
   listView->SetVisible(true);
@@ -307,7 +311,7 @@ void CComboBox::OpenList() {
   if (openUpwards && page != nullptr) {
     const int32_t bottom = view_->ScreenY() + view_->GetHeight() + ScaledY(kListGap) + listView->GetHeight();
     if (bottom > page->ScreenY() + page->GetHeight()) {
-      listView->SetY(static_cast<int32_t>(-listView->GetHeight() - kUpwardsGap * UiScaleY));
+      listView->SetY(-listView->GetHeight() - ScaledY(kListGap));
     }
   }
   open_ = true;

@@ -14,6 +14,31 @@ constexpr char16_t kLineFeed = u'\n';
 
 bool IsBlank(char16_t c) { return c >= 1 && c <= 32; }
 
+// Chinese and Japanese are written without blanks, and a line may end between any two of their characters.
+bool IsIdeographic(char16_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+// No line starts with a closing mark, a small kana or the prolonged sound mark, and none ends with an opening mark.
+bool StartsNoLine(char16_t c) {
+  static constexpr StringView kNoStart =
+      u"\u3001\u3002\uFF0C\uFF0E\u30FB\uFF1A\uFF1B\uFF1F\uFF01\u30FC\u309D\u309E\u30FD\u30FE\u3005\u300D\u300F\uFF09"
+      u"\uFF3D\uFF5D\u3015\u3009\u300B\u3011\u3019\u3017\u301F\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087"
+      u"\u308E\u3095\u3096\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u309B\u309C"
+      u").,;:!?%]}";
+  return kNoStart.find(c) != StringView::npos;
+}
+bool EndsNoLine(char16_t c) {
+  static constexpr StringView kNoEnd = u"\u300C\u300E\uFF08\uFF3B\uFF5B\u3014\u3008\u300A\u3010\u3018\u3016\u301D([{";
+  return kNoEnd.find(c) != StringView::npos;
+}
+
+// Whether a line may end between `before` and `after`, where neither is a blank.
+bool BreaksBetween(char16_t before, char16_t after) {
+  return (IsIdeographic(before) || IsIdeographic(after)) && !StartsNoLine(after) && !EndsNoLine(before);
+}
+
 size_t UnitsOf(const char16_t* at, const char16_t* end) {
   return *at >= 0xD800 && *at <= 0xDBFF && at + 1 < end ? 2 : 1;
 }
@@ -116,7 +141,7 @@ size_t CTextBox::WordBreak(const char16_t* text, const char16_t* end, const gfx:
   for (const char16_t* at = text; at < textEnd;) {
     const size_t index = static_cast<size_t>(at - text);
     const bool blank = IsBlank(*at);
-    if (!blank && previousBlank) wordStart = index;
+    if (!blank && (previousBlank || BreaksBetween(at[-1], *at))) wordStart = index;
     previousBlank = blank;
     size_t units = 0;
     running += measure.Next(at, textEnd, units);
