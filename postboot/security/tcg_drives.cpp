@@ -8,6 +8,7 @@
 #include "engine/strings/strings.h"
 #include "engine/values/callbacks.h"
 #include "platform/base/format.h"
+#include "platform/protocols/post_messages.h"
 #include "platform/services/device_path.h"
 #include "platform/services/event.h"
 #include "platform/services/pool.h"
@@ -36,7 +37,6 @@ constexpr uint32_t kRaidSignature = 0x54535224;  // "$RST"
 constexpr size_t kRaidControllerOffset = 80;
 constexpr size_t kPortOffset = 8;
 constexpr size_t kRecordBlockIoOffset = 0x360;
-constexpr uint8_t kMessageOk = 1;
 constexpr Guid kDrivesReady = "81231C9D-A817-4E2D-A45F-EA8C7CB13E63"_guid;
 constexpr Guid kFrozenAtReadyToBoot = "38DC1092-FF7A-4336-A273-BFB519368A5F"_guid;
 constexpr Guid kRaidVolume = "8F91B30F-622F-4B96-82E6-BBC0CED368A0"_guid;
@@ -219,7 +219,7 @@ void UnlockTcgDrivePrompt(HddSecurityDevice& record) {
       ++attempts;
       if (!user || attempts < until) {
         uint8_t answer = 0;
-        post->MessageBox(title.c_str(), invalid.c_str(), kMessageOk, &answer);
+        post->MessageBox(title.c_str(), invalid.c_str(), kOkButton, &answer);
       }
     }
   };
@@ -233,7 +233,7 @@ void UnlockTcgDrivePrompt(HddSecurityDevice& record) {
   if (Failed(result)) {
     const String locked = ConsoleOwnText(str::kTcgDriveLocked);
     uint8_t answer = 0;
-    post->MessageBox(title.c_str(), locked.c_str(), kMessageOk, &answer);
+    post->MessageBox(title.c_str(), locked.c_str(), kOkButton, &answer);
     ReportStatusCodeSimple(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLockedCode);
   }
   screen->RestoreScreen();
