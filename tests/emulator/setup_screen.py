@@ -41,3 +41,13 @@ def form_shown(form=None, top=None):
     `form`, any form, whose id is the match's first group."""
     shown = r"(\d+)" if form is None else str(form)
     return rf"setup form {shown} of {top if top is not None else form}\b"
+
+
+def open_front_panel(vm):
+    """Leaves setup's pages for the front panel through the Tools tab's "Front Panel" row and its "Exit" question;
+    nothing that was changed is kept."""
+    vm.open_tab(TOOLS_FORM)
+    vm.focus_row(r"^Front Panel$", start="home", step="down")
+    vm.key("ret")
+    vm.press_until_logged("ret", r"front panel shown")
+    vm.settle()
