@@ -39,7 +39,7 @@ class FrontPanelTest : public DriverTest {
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
   }
 
-  // "OK" of the "Exit" that the Tools tab's "Front Panel" row asks leaves the setup pages for the front panel.
+  // "Ok" of the "Exit" that the Tools tab's "Front Panel" row asks leaves the setup pages for the front panel.
   void GoToFrontPanel() {
     ASSERT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kExitPage));
     ASSERT_NE(CurrentRun().popups.frontPanel, nullptr);

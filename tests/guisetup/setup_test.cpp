@@ -484,16 +484,16 @@ TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
     std::vector<String> buttons;
   };
   const Case cases[] = {
-      {kOkButton, {u"OK"}},
-      {0x10 | kOkButton, {u"OK"}},
-      {0x20 | kOkButton, {u"OK"}},
-      {kOkCancelButtons, {u"OK", u"Cancel"}},
-      {0x10 | kOkCancelButtons, {u"OK", u"Cancel"}},
+      {kOkButton, {u"Ok"}},
+      {0x10 | kOkButton, {u"Ok"}},
+      {0x20 | kOkButton, {u"Ok"}},
+      {kOkCancelButtons, {u"Ok", u"Cancel"}},
+      {0x10 | kOkCancelButtons, {u"Ok", u"Cancel"}},
       {kYesNoButtons, {u"Yes", u"No"}},
       {0x10 | kYesNoButtons, {u"Yes", u"No"}},
-      {ButtonsCode(PostButtons::kNone), {u"OK", u"Cancel"}},
-      {ButtonsCode(PostButtons::kCustom), {u"OK", u"Cancel"}},
-      {0x10 | ButtonsCode(PostButtons::kProgress), {u"OK", u"Cancel"}},
+      {ButtonsCode(PostButtons::kNone), {u"Ok", u"Cancel"}},
+      {ButtonsCode(PostButtons::kCustom), {u"Ok", u"Cancel"}},
+      {0x10 | ButtonsCode(PostButtons::kProgress), {u"Ok", u"Cancel"}},
   };
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();

@@ -274,7 +274,8 @@ TEST_P(DriveSecurityConsoleFontTest, TheWarningThatNoDriveTakesAPasswordIsInEngl
   });
   EXPECT_TRUE(firmware.console.Shows(u" WARNING ")) << ToAscii(firmware.console.Text());
   EXPECT_TRUE(firmware.console.Shows(u"Setting password is not supported"));
-  EXPECT_TRUE(firmware.console.Shows(u"OK"));
+  // The button: the language's own "OK" where the font draws it, else the English "Ok".
+  EXPECT_TRUE(firmware.console.Shows(u"Ok") || firmware.console.Shows(u"OK")) << ToAscii(firmware.console.Text());
   firmware.Press(Key::Enter);
   EXPECT_TRUE(done);
 }

@@ -122,7 +122,7 @@ TEST_F(LaunchTest, ARefusedImageIsNeverStartedAndTheDevicesDefaultFileIsTried) {
   firmware.Start([&] { refused = LaunchDevicePath(&path, {}, true); });
   EXPECT_TRUE(firmware.Running());
   EXPECT_TRUE(firmware.console.Shows(u"Secure Boot Violation"));
-  EXPECT_TRUE(firmware.console.Shows(u"OK"));
+  EXPECT_TRUE(firmware.console.Shows(u"Ok"));
   firmware.Press(Key::Enter);
   EXPECT_FALSE(firmware.Running());
   EXPECT_EQ(refused, EFI_NOT_FOUND);

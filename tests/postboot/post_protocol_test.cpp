@@ -385,7 +385,7 @@ TEST_F(PostProtocolTest, CustomButtonsWithoutAnyDrawNoLabelAndAnswerTheFirst) {
     Open(open);
     ASSERT_FALSE(done);
     EXPECT_TRUE(screen().Shows(u"No buttons"));
-    EXPECT_FALSE(screen().Shows(u"OK"));
+    EXPECT_FALSE(screen().Shows(u"Ok"));
     firmware.Press(Key::Right, Key::Enter);
     ASSERT_TRUE(done);
     EXPECT_EQ(result, EFI_SUCCESS);

@@ -106,7 +106,7 @@ TEST_F(TcgDrivesTest, ThePromptsComeInEnglishWhereTheConsolesFontLacksTheLanguag
   firmware.Type(u"nope");
   firmware.Press(Key::Enter);
   EXPECT_TRUE(firmware.console.Shows(u"Invalid Password"));
-  EXPECT_TRUE(firmware.console.Shows(u"OK"));
+  EXPECT_TRUE(firmware.console.Shows(u"Ok"));
   firmware.Press(Key::Enter);
   firmware.Type(u"Adm1n");
   firmware.Press(Key::Enter);

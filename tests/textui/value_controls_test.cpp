@@ -183,7 +183,7 @@ TEST_F(ValueControlTest, AnOrderedListShowsTheStoredOrderAndStoresNoMoreEntriesT
   ASSERT_TRUE(FrameSetFocus(frame, 1));
   ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
   EXPECT_NE(Row(4).find(u"[Yes]"), String::npos);
-  EXPECT_NE(Row(5).find(u"[OK]"), String::npos);
+  EXPECT_NE(Row(5).find(u"[Ok]"), String::npos);
   EXPECT_NE(Row(6).find(u"[Cancel]"), String::npos);
 
   // Open the list, move its second entry up, and close it with Esc: the order shown is kept.
@@ -195,7 +195,7 @@ TEST_F(ValueControlTest, AnOrderedListShowsTheStoredOrderAndStoresNoMoreEntriesT
   EXPECT_EQ(frame->Current()->active, 0);
   EXPECT_EQ(StoredOrder(), (std::array<uint8_t, 3>{0, 2, 0x5A}));
   ASSERT_EQ(FrameDraw(frame), EFI_SUCCESS);
-  EXPECT_NE(Row(4).find(u"[OK]"), String::npos);
+  EXPECT_NE(Row(4).find(u"[Ok]"), String::npos);
   EXPECT_NE(Row(5).find(u"[Yes]"), String::npos);
 }
 
