@@ -9,9 +9,7 @@ namespace foyer {
 
 // One opcode: its header says its length and whether it opens a scope.
 struct IfrOpcode {
-  static constexpr uint8_t kScopeBit = 0x80;
-  static constexpr uint8_t kLengthMask = 0x7F;
-  static constexpr size_t kHeaderSize = 2;
+  static constexpr size_t kHeaderSize = sizeof(IfrOpHeader);
 
   IfrOp op{};
   bool scope = false;
@@ -38,11 +36,10 @@ struct IfrOpcode {
 inline Result<IfrOpcode> ReadIfrOpcode(ByteSpan ifr, size_t at) {
   ByteReader in(ifr);
   TRY(in.Seek(at));
-  const auto op = TRY(in.Read<uint8_t>());
-  const auto header = TRY(in.Read<uint8_t>());
-  const size_t length = header & IfrOpcode::kLengthMask;
+  const auto header = TRY(in.Read<IfrOpHeader>());
+  const size_t length = header.Length();
   if (length < IfrOpcode::kHeaderSize) return EFI_VOLUME_CORRUPTED;
-  return IfrOpcode{static_cast<IfrOp>(op), (header & IfrOpcode::kScopeBit) != 0, at, TRY(Slice(ifr, at, length))};
+  return IfrOpcode{header.opcode, header.HasScope(), at, TRY(Slice(ifr, at, length))};
 }
 
 // The offset just after the scope that the opcode at `at` opens (after the opcode alone when it opens none).

@@ -60,11 +60,12 @@ RootOpcodes& RootTabOpcodes() {
 }
 
 ByteVector MakeRef(StringId prompt, StringId help) {
+  IfrRefOp fields{};
+  fields.header = {IfrOp::Ref, static_cast<uint8_t>(kRefOpSize)};
+  fields.question.prompt = prompt;
+  fields.question.help = help;
   ByteVector ref(kRefOpSize);
-  ref[0] = static_cast<uint8_t>(IfrOp::Ref);
-  ref[1] = static_cast<uint8_t>(kRefOpSize);
-  StoreLittleEndian(MutableByteSpan(ref).subspan(2, 2), prompt);
-  StoreLittleEndian(MutableByteSpan(ref).subspan(4, 2), help);
+  WriteAt(MutableByteSpan(ref), 0, fields);
   return ref;
 }
 
@@ -659,9 +660,10 @@ Status BuildRootPackage() {
   MutableByteSpan package(root.package.data(), root.package.size());
   StoreLittleEndian(package.first(3), package.size());
   package[3] = static_cast<uint8_t>(HiiPackageType::Forms);
-  package[4] = static_cast<uint8_t>(FormSet);
-  package[5] = static_cast<uint8_t>(kFormSetOpSize);
-  WriteAt(package, 6, database.rootFormSet);
+  IfrFormSetOp formSet{};
+  formSet.header = {FormSet, static_cast<uint8_t>(kFormSetOpSize)};
+  formSet.guid = database.rootFormSet;
+  WriteAt(package, sizeof(HiiPackageHeader), formSet);
   forms.rootEntryCount = 0;
   size_t nextRef = sizeof(HiiPackageHeader) + kFormSetOpSize;
   for (uint32_t number = 1; number < database.pages.Count(); ++number) {

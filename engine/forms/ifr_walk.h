@@ -19,6 +19,13 @@ T FieldOf(ByteSpan opcode, size_t offset) {
   return ReadAt<T>(opcode, offset).ValueOr(T{});
 }
 
+// Rewrites a field of an opcode in bytes of our own (a package copy, or the private copy of a control that was
+// given options of its own); a field that runs past the opcode is not written.
+template <typename T>
+Status WriteFieldOf(ByteSpan opcode, size_t offset, const T& value) {
+  return WriteAt(MutableByteSpan(const_cast<uint8_t*>(opcode.data()), opcode.size()), offset, value);
+}
+
 // The opcode's fixed fields as their layout; all zeros when the opcode is shorter than the layout.
 template <typename T>
 T OpcodeFields(ByteSpan opcode) {

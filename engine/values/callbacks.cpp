@@ -44,10 +44,8 @@ constexpr Status kNotAvailableYet = static_cast<Status>(kStatusErrorBit | 0x2000
 constexpr size_t kTypedValueSize = 22;
 constexpr size_t kPasswordFieldCharacters = 20;
 
-namespace ifr_type {
-inline constexpr uint8_t kBoolean = 4, kTime = 5, kDate = 6, kString = 7, kOther = 8, kUndefined = 9, kAction = 10,
-                         kBuffer = 11, kRef = 12;
-}
+// A value type as the driver's callback takes it.
+constexpr uint8_t TypeCode(IfrValueType type) { return static_cast<uint8_t>(type); }
 
 std::vector<CallbackContext> contexts;
 
@@ -72,7 +70,7 @@ bool SameQuestion(const ControlRecord& a, const ControlRecord& b) {
 }
 
 struct Question {
-  uint8_t opcode = 0;
+  IfrOp opcode{};
   uint32_t offset = 0;
   uint32_t width = 0;
 };
@@ -80,36 +78,35 @@ struct Question {
 std::optional<Question> DescribeQuestion(const ControlRecord& control) {
   const ByteSpan opcode = OpcodeOf(control);
   if (opcode.empty()) return std::nullopt;
-  Question question{opcode[0], GetQuestionStorageOffset(control), GetQuestionStorageWidth(opcode)};
-  if (question.opcode == ifr_opcode::kOrderedList) {
+  Question question{OpOf(opcode), GetQuestionStorageOffset(control), GetQuestionStorageWidth(opcode)};
+  if (question.opcode == IfrOp::OrderedList) {
     const auto type = GetOptionValueType(control);
     question.width = type ? type->width * FieldOf<uint8_t>(opcode, offsetof(IfrOrderedListOp, maxContainers)) : 0;
   }
   return question;
 }
 
-bool HasNoValue(uint8_t opcode) { return opcode == ifr_opcode::kAction || opcode == ifr_opcode::kRef; }
+bool HasNoValue(IfrOp opcode) { return opcode == IfrOp::Action || opcode == IfrOp::Ref; }
 
-bool IsTextQuestion(uint8_t opcode) { return opcode == ifr_opcode::kString || opcode == ifr_opcode::kPassword; }
+bool IsTextQuestion(IfrOp opcode) { return opcode == IfrOp::String || opcode == IfrOp::Password; }
 
 // The value type and the bytes sent for the question; nothing for an opcode that has no callback.
 std::optional<uint8_t> TypeFor(const Question& question, ByteSpan opcode, EngineAction action) {
-  using namespace ifr_opcode;
-  if (action == EngineAction::FormOpen) return ifr_type::kUndefined;
+  if (action == EngineAction::FormOpen) return TypeCode(IfrValueType::Undefined);
   const bool typed = Revision() >= kRevisionTypedRefs;
   switch (question.opcode) {
-    case kOneOf:
-    case kNumeric:
+    case IfrOp::OneOf:
+    case IfrOp::Numeric:
       if (opcode.size() < sizeof(IfrNumericOp)) return std::nullopt;
-      return static_cast<uint8_t>(OpcodeFields<IfrNumericOp>(opcode).flags & 3);
-    case kCheckbox: return ifr_type::kBoolean;
-    case kPassword:
-    case kString: return ifr_type::kString;
-    case kAction: return ifr_type::kAction;
-    case kRef: return typed ? ifr_type::kRef : ifr_type::kUndefined;
-    case kDate: return ifr_type::kDate;
-    case kTime: return ifr_type::kTime;
-    case kOrderedList: return typed ? ifr_type::kBuffer : ifr_type::kOther;
+      return static_cast<uint8_t>(OpcodeFields<IfrNumericOp>(opcode).flags & numeric_flag::kSizeMask);
+    case IfrOp::Checkbox: return TypeCode(IfrValueType::Boolean);
+    case IfrOp::Password:
+    case IfrOp::String: return TypeCode(IfrValueType::String);
+    case IfrOp::Action: return TypeCode(IfrValueType::Action);
+    case IfrOp::Ref: return typed ? TypeCode(IfrValueType::Ref) : TypeCode(IfrValueType::Undefined);
+    case IfrOp::Date: return TypeCode(IfrValueType::Date);
+    case IfrOp::Time: return TypeCode(IfrValueType::Time);
+    case IfrOp::OrderedList: return typed ? TypeCode(IfrValueType::Buffer) : TypeCode(IfrValueType::Other);
     default: return std::nullopt;
   }
 }
@@ -123,7 +120,7 @@ Status StoreText(const ControlRecord& control, const Question& question, StringI
   Result<String> found = GetHiiString(reinterpret_cast<HiiHandle>(control.handle), id);
   if (!found) return EFI_NOT_FOUND;
   const WipedString text(std::move(*found));
-  if (question.opcode == ifr_opcode::kPassword) {
+  if (question.opcode == IfrOp::Password) {
     // A password is stored only in its encoded form, and only as the user typed it; drive passwords never.
     if (control.variable != kPasswordVariable || !typedText || FindHookHandlers(HOOK_ENCODE_PASSWORD).empty())
       return EFI_SUCCESS;
@@ -300,7 +297,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
     ~WipeOnExit() {
       if (secret) Wipe(bytes);
     }
-  } wipeBuffer{buffer, question->opcode == ifr_opcode::kPassword};
+  } wipeBuffer{buffer, question->opcode == IfrOp::Password};
   const bool typedText = pending.text.has_value();
   if (readsValue) {
     if (clockStored) {
@@ -311,7 +308,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
                               time.day};
       const uint8_t clock[] = {time.hour, time.minute, time.second};
       CopyBytes(buffer, control.Is(ControlType::Date) ? ByteSpan(date) : ByteSpan(clock));
-    } else if (question->opcode == ifr_opcode::kPassword && typedText) {
+    } else if (question->opcode == IfrOp::Password && typedText) {
       CopyTerminated(std::span<char16_t>(reinterpret_cast<char16_t*>(buffer.data()), buffer.size() / 2), *pending.text);
     } else if (question->width != 0) {
       TRY(GetVariableValue(control.variable, question->offset, question->width, buffer.data()));
@@ -329,16 +326,16 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
     const WipedString text(Ucs2FromBytes(buffer));
     cleanup.text = TextForCallback(handle, text.text);
     StoreLittleEndian(MutableByteSpan(typed).first(2), cleanup.text);
-  } else if (question->opcode == ifr_opcode::kAction) {
+  } else if (question->opcode == IfrOp::Action) {
     if (opcode.size() >= sizeof(IfrActionOp))
       StoreLittleEndian(MutableByteSpan(typed).first(sizeof(StringId)),
                         OpcodeFields<IfrActionOp>(opcode).questionConfig);
-  } else if (question->opcode == ifr_opcode::kOrderedList) {
+  } else if (question->opcode == IfrOp::OrderedList) {
     value = buffer.data();
   } else if (readsValue) {
     CopyBytes(typed, ByteSpan(buffer).first(std::min<size_t>(question->width, kTypedValueSize)));
   }
-  const ByteVector offered = question->opcode == ifr_opcode::kOrderedList ? buffer : typed;
+  const ByteVector offered = question->opcode == IfrOp::OrderedList ? buffer : typed;
 
   Status status;
   {
@@ -347,7 +344,7 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
     status = CallConfigAccessCallback(handle, questionId, *type, value, MapBrowserAction(action));
   }
   if (control.Is(ControlType::Submenu)) return status;
-  if (Revision() >= kRevisionPasswordGate && question->opcode == ifr_opcode::kPassword &&
+  if (Revision() >= kRevisionPasswordGate && question->opcode == IfrOp::Password &&
       (status == EFI_UNSUPPORTED || status == kNotAvailableYet))
     return status;
 
@@ -376,10 +373,10 @@ Status InvokeQuestionCallback(const ControlRecord& given, uint16_t questionId, E
   // read for it no longer fits, and the call ends here.
   const auto stillFits = [&](const ControlRecord* found) {
     return found != nullptr && found->variable == control.variable && OpcodeOf(*found).size() >= 1 &&
-           OpcodeOf(*found)[0] == question->opcode;
+           OpOf(OpcodeOf(*found)) == question->opcode;
   };
   if (changing && HiiNotificationsProcessed && !stillFits(current)) return status;
-  if (changing && question->opcode != ifr_opcode::kRef && current != nullptr && control.handle != 0) {
+  if (changing && question->opcode != IfrOp::Ref && current != nullptr && control.handle != 0) {
     {
       const CallbackContextScope context(handle, control.variable);
       CallConfigAccessCallback(handle, questionId, *type, value, BrowserAction::Changed);
@@ -499,7 +496,7 @@ Status InvokeActionRefreshCallback(const ControlRecord& control, uint16_t questi
   StoreLittleEndian(MutableByteSpan(value).first(sizeof(StringId)), FieldOf<StringId>(opcode, kPrompt));
   const auto handle = reinterpret_cast<HiiHandle>(control.handle);
   const CallbackContextScope context(handle, control.variable);
-  return CallConfigAccessCallback(handle, questionId, ifr_type::kAction, value, BrowserAction::Changing);
+  return CallConfigAccessCallback(handle, questionId, TypeCode(IfrValueType::Action), value, BrowserAction::Changing);
 }
 
 void CallActiveDisableIfCallbacks() {

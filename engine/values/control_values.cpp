@@ -126,7 +126,7 @@ Status GetControlPosition(uint16_t pageNumber, uint16_t questionId, uint32_t& po
     const ControlRecord* control = Forms().controls.At(page->ControlOffset(i));
     if (control == nullptr || IsCheckControl(control->Type())) continue;
     const ByteSpan opcode = OpcodeOf(*control);
-    const uint16_t id = QuestionOpcode(*control) != 0 ? FieldOf<uint16_t>(opcode, kQuestionId) : 0;
+    const uint16_t id = QuestionOpcode(*control) ? FieldOf<uint16_t>(opcode, kQuestionId) : 0;
     if (id == questionId) {
       position = counted;
       return EFI_SUCCESS;

@@ -1,6 +1,7 @@
 #include "guisetup/core/binding.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
@@ -87,9 +88,8 @@ ControlType TypeOf(const ControlRecord& control) { return control.Type(); }
 // The second text of a TEXT statement.
 StringId TextTwoOf(const ControlRecord& control) {
   const ByteSpan opcode = OpcodeOf(control);
-  constexpr size_t kTextTwoOffset = 6;
-  if (opcode.size() < kTextTwoOffset + 2 || OpOf(opcode) != IfrOp::Text) return 0;
-  return static_cast<StringId>(opcode[kTextTwoOffset] | opcode[kTextTwoOffset + 1] << 8);
+  if (OpOf(opcode) != IfrOp::Text) return 0;
+  return ReadAt<StringId>(opcode, offsetof(IfrTextOp, textTwo)).ValueOr(0);
 }
 
 String QuestionPrompt(const ControlRecord& control) {
@@ -215,13 +215,10 @@ std::optional<BoundValue> PasswordState(const ControlRecord& control) {
 // An ordered list's entries by their option texts, in the stored order: "USB, NVMe, SATA".
 std::optional<BoundValue> OrderText(const GuiItem& item) {
   const ControlRecord& control = *item.control;
-  constexpr size_t kContainersField = 13;  // of the ORDERED_LIST opcode, after its question header
   const ByteSpan opcode = OpcodeOf(control);
   const uint16_t width = GetControlStorageWidth(control);
-  if (item.options == nullptr || opcode.size() <= kContainersField || opcode[kContainersField] == 0 || width == 0) {
-    return std::nullopt;
-  }
-  const size_t containers = opcode[kContainersField];
+  const size_t containers = ReadAt<uint8_t>(opcode, offsetof(IfrOrderedListOp, maxContainers)).ValueOr(0);
+  if (item.options == nullptr || containers == 0 || width == 0) return std::nullopt;
   const size_t element = width / containers;
   if (element == 0 || element > sizeof(uint64_t)) return std::nullopt;
   const std::optional<BoundValue> stored = StoredBytes(control, false);

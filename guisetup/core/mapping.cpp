@@ -1,6 +1,7 @@
 #include "guisetup/core/mapping.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -29,8 +30,8 @@
 namespace foyer::gui {
 namespace {
 
-constexpr size_t kPromptField = 2;          // of a statement header
-constexpr size_t kStorageOffsetField = 10;  // of a question header
+constexpr size_t kPromptField = offsetof(IfrQuestionOp, question.prompt);
+constexpr size_t kStorageOffsetField = offsetof(IfrQuestionOp, question.varStoreInfo);
 constexpr uint8_t kPublishEntriesFlag = 0x08;
 constexpr uint16_t kPublishQuestionId = 0xFFFE;
 constexpr uint32_t kSeparatorObject = 30791;
@@ -52,23 +53,6 @@ enum SpecialKind : uint32_t {
 };
 
 bool IsSignedNumeric(const ControlRecord& control) { return NumericDisplayFlags(control) == kDisplaySigned; }
-
-bool IsQuestionOp(IfrOp op) {
-  switch (op) {
-    case IfrOp::OneOf:
-    case IfrOp::Checkbox:
-    case IfrOp::Numeric:
-    case IfrOp::Password:
-    case IfrOp::Ref:
-    case IfrOp::Date:
-    case IfrOp::Time:
-    case IfrOp::String:
-    case IfrOp::OrderedList: return true;
-    default: return false;
-  }
-}
-
-void WriteU16(uint8_t* at, uint16_t value) { std::memcpy(at, &value, sizeof(value)); }
 
 // Replaces the first number placeholder of a prompt with the number; the rest stays literal.
 String NumberedPrompt(StringView text, uint32_t number) {
@@ -177,9 +161,10 @@ void SetComparedValue(QuestionCopy& copy, uint16_t value) {
   uint32_t variable = 0;
   const uint8_t* op = GetSpecialConditionOp(copy.Control(), variable);
   if (op == nullptr) return;
-  constexpr size_t kEqIdValValue = 4, kEqIdValListFirst = 6;
-  auto* writable = const_cast<uint8_t*>(op);
-  WriteU16(writable + (static_cast<IfrOp>(op[0]) == IfrOp::EqIdVal ? kEqIdValValue : kEqIdValListFirst), value);
+  // An EQ_ID_VAL compares with its value; an EQ_ID_VAL_LIST with the first of its list.
+  const ByteSpan compare = OpcodeAtAddress(op);
+  WriteFieldOf(compare, OpOf(compare) == IfrOp::EqIdVal ? offsetof(IfrEqIdValOp, value) : sizeof(IfrEqIdValListOp),
+               value);
 }
 
 uint32_t IndexVariableOf(const ControlRecord& control) {
@@ -262,11 +247,10 @@ bool AddSensorReadOuts(GuiNode* group, GuiNode* prompt, const ControlRecord& con
 
 uint8_t NumericDisplayFlags(const ControlRecord& control) {
   // The NUMERIC opcode keeps its size and display base in a byte of its own, after the question header.
-  constexpr size_t kNumericFlags = ifr_field::kQuestionHeaderEnd;
-  constexpr uint8_t kDisplayMask = 0x30;
   const ByteSpan opcode = OpcodeOf(control);
-  if (OpOf(opcode) != IfrOp::Numeric || opcode.size() <= kNumericFlags) return kDisplayHex;
-  return static_cast<uint8_t>(opcode[kNumericFlags] & kDisplayMask);
+  const Result<IfrNumericOp> numeric = ReadAt<IfrNumericOp>(opcode, 0);
+  if (OpOf(opcode) != IfrOp::Numeric || !numeric) return kDisplayHex;
+  return static_cast<uint8_t>(numeric->flags & numeric_flag::kDisplayMask);
 }
 
 bool IsDynamicQuestion(const ControlRecord& control, const SpecialControlRecord** special) {
@@ -517,9 +501,7 @@ void SetDynamicQuestionPrompt(QuestionCopy& copy, const SpecialControlRecord& sp
   }
   control.prompt = prompt;
   const ByteSpan opcode = OpcodeOf(control);
-  if (IsQuestionOp(OpOf(opcode)) && opcode.size() >= kPromptField + 2) {
-    WriteU16(const_cast<uint8_t*>(opcode.data()) + kPromptField, prompt);
-  }
+  if (IsValueQuestionOp(OpOf(opcode))) WriteFieldOf(opcode, kPromptField, prompt);
 }
 
 void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecord& control,
@@ -571,11 +553,10 @@ void ExpandDynamicQuestion(GuiNode* parent, GuiNode*& cursor, const ControlRecor
       const StringId prompt = NumberedPromptEveryLanguage(handle, control.prompt, i - skipped + 1u);
       if (prompt != kInvalidStringId) {
         question.prompt = prompt;
-        WriteU16(reinterpret_cast<uint8_t*>(question.opcode) + kPromptField, prompt);
+        WriteFieldOf(OpcodeOf(question), kPromptField, prompt);
       }
       if (special.kind != kLanguage) {
-        WriteU16(reinterpret_cast<uint8_t*>(question.opcode) + kStorageOffsetField,
-                 static_cast<uint16_t>(2 * compared));
+        WriteFieldOf(OpcodeOf(question), kStorageOffsetField, static_cast<uint16_t>(2 * compared));
       }
       if (special.kind == kBootEntry && control.variable == kBootOrderVariable) BuildBootOrderOptions(question, i);
       if (special.kind == kLanguage && !LanguageList.empty()) BuildLanguageOptions(question);

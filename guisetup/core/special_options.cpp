@@ -1,6 +1,7 @@
 #include "guisetup/core/special_options.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -17,9 +18,11 @@
 namespace foyer::gui {
 namespace {
 
-constexpr size_t kPromptField = 2;
-constexpr size_t kStorageOffsetField = 10;  // of a question header
-constexpr size_t kOptionTextField = 2, kOptionFlagsField = 4, kOptionValueField = 6;
+constexpr size_t kPromptField = offsetof(IfrQuestionOp, question.prompt);
+constexpr size_t kStorageOffsetField = offsetof(IfrQuestionOp, question.varStoreInfo);
+constexpr size_t kOptionTextField = offsetof(IfrOneOfOptionOp, option);
+constexpr size_t kOptionFlagsField = offsetof(IfrOneOfOptionOp, flags);
+constexpr size_t kOptionValueField = sizeof(IfrOneOfOptionOp);
 constexpr uint8_t kOptionFlags = 0x01, kDefaultOptionFlags = 0x11;
 constexpr uint8_t kOptionType16 = 1;
 constexpr size_t kCacheStep = 50;
@@ -57,8 +60,6 @@ std::vector<uint8_t> TemplateOption(const ControlRecord& control) {
   return {};
 }
 
-void WriteU16(uint8_t* at, uint16_t value) { std::memcpy(at, &value, sizeof(value)); }
-
 struct BuiltOption {
   StringId text;
   uint16_t value;
@@ -76,12 +77,13 @@ bool WriteOptions(ControlRecord& control, const std::vector<BuiltOption>& option
   }
   uint8_t* opcode = GrowControlIfrCopy(options.size() + 1, control);
   if (opcode == nullptr) return false;
-  uint8_t* at = opcode + opcode[1] % 0x80;
+  uint8_t* at = opcode + (opcode[1] & kIfrLengthMask);
+  const MutableByteSpan fields(option);
   for (const BuiltOption& entry : options) {
-    WriteU16(option.data() + kOptionTextField, entry.text);
-    option[kOptionFlagsField] = entry.isDefault ? kDefaultOptionFlags : kOptionFlags;
+    WriteAt(fields, kOptionTextField, entry.text);
+    WriteAt(fields, kOptionFlagsField, entry.isDefault ? kDefaultOptionFlags : kOptionFlags);
     std::memset(option.data() + kOptionValueField, 0, option.size() - kOptionValueField);
-    WriteU16(option.data() + kOptionValueField, entry.value);
+    WriteAt(fields, kOptionValueField, entry.value);
     std::memcpy(at, option.data(), option.size());
     at += option.size();
   }
@@ -207,7 +209,7 @@ void BuildLanguageOptions(ControlRecord& control) {
   // language, so that they follow a change of language like the rest of the page.
   const StringId promptId = CopyStringEveryLanguage(owner, control.prompt, EngineHiiHandle);
   const StringId helpId = CopyStringEveryLanguage(owner, control.help, EngineHiiHandle);
-  WriteU16(reinterpret_cast<uint8_t*>(control.opcode) + kPromptField, promptId);
+  WriteFieldOf(OpcodeOf(control), kPromptField, promptId);
   control.prompt = promptId;
   control.help = helpId;
   control.handle = reinterpret_cast<uint64_t>(EngineHiiHandle);
@@ -235,10 +237,7 @@ void BuildDeleteOptions(ControlRecord& control, StringId none, const BootOptionL
 
 StringId TemplateOptionText(const ControlRecord& control) {
   const std::vector<uint8_t> option = TemplateOption(control);
-  if (option.size() < kOptionTextField + sizeof(uint16_t)) return kInvalidStringId;
-  uint16_t text = 0;
-  std::memcpy(&text, option.data() + kOptionTextField, sizeof(text));
-  return text;
+  return ReadAt<StringId>(option, kOptionTextField).ValueOr(kInvalidStringId);
 }
 
 void BuildLegacyGroupOptions(ControlRecord& control, size_t defaultIndex) {
@@ -254,11 +253,10 @@ void BuildLegacyGroupOptions(ControlRecord& control, size_t defaultIndex) {
   if (!WriteOptions(control, options)) return;
   if (OpOf(OpcodeOf(control)) != IfrOp::OneOf) return;
   // The question's element is counted from the group's entries, after its type and length.
-  auto* opcode = reinterpret_cast<uint8_t*>(control.opcode);
-  uint16_t offset = 0;
-  std::memcpy(&offset, opcode + kStorageOffsetField, sizeof(offset));
-  WriteU16(opcode + kStorageOffsetField,
-           static_cast<uint16_t>(offset + group->groupOffset + LegacyDevOrderEntry::kHeaderSize));
+  const ByteSpan opcode = OpcodeOf(control);
+  const uint16_t offset = ReadAt<uint16_t>(opcode, kStorageOffsetField).ValueOr(0);
+  WriteFieldOf(opcode, kStorageOffsetField,
+               static_cast<uint16_t>(offset + group->groupOffset + LegacyDevOrderEntry::kHeaderSize));
 }
 
 StringId GetBootOptionNameStringId(HiiHandle handle, size_t index) {

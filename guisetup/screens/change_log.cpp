@@ -1,6 +1,7 @@
 #include "guisetup/screens/change_log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
@@ -34,10 +35,6 @@ namespace {
 
 // Forms of other drivers whose values are theirs to log.
 constexpr uint16_t kUnloggedForms[] = {10002, 10287, 11239};
-constexpr size_t kNumericFlagsOffset = 13;
-constexpr uint8_t kNumericDisplayMask = 0x30;
-constexpr uint8_t kNumericDisplayHex = 0x20;
-constexpr uint8_t kNumericDisplaySigned = 0x00;
 
 uint64_t LittleEndian(ByteSpan bytes, uint32_t offset, uint32_t width) {
   uint64_t value = 0;
@@ -80,8 +77,8 @@ String TrimLeadingBlanks(String text) {
 }
 
 String FormatNumberText(uint8_t display, uint64_t value, uint32_t width) {
-  if ((display & kNumericDisplayMask) == kNumericDisplayHex) return Format(u"%lx", value);
-  if ((display & kNumericDisplayMask) == kNumericDisplaySigned && width < sizeof(uint64_t) && width > 0) {
+  if ((display & numeric_flag::kDisplayMask) == numeric_flag::kDisplayHex) return Format(u"%lx", value);
+  if ((display & numeric_flag::kDisplayMask) == numeric_flag::kDisplaySigned && width < sizeof(uint64_t) && width > 0) {
     const uint64_t sign = uint64_t{1} << (8 * width - 1);
     if ((value & sign) != 0) return Format(u"%ld", static_cast<int64_t>(value | ~((sign << 1) - 1)));
   }
@@ -160,7 +157,7 @@ void CollectControl(const PageRecord& page, const ControlRecord& control, Walk& 
     if (width == 0 || width > sizeof(uint64_t)) return;
     uint64_t current = 0;
     GetVariableValue(control.variable, offset, width, &current);
-    const uint8_t display = opcode.size() > kNumericFlagsOffset ? opcode[kNumericFlagsOffset] : 0;
+    const uint8_t display = ReadAt<uint8_t>(opcode, offsetof(IfrNumericOp, flags)).ValueOr(0);
     now = FormatNumberText(display, current, width);
     old = FormatNumberText(display, LittleEndian(before, offset, width), width);
   } else if (control.Is(ControlType::String)) {

@@ -109,17 +109,40 @@ enum class IfrOp : uint8_t {
   Match2 = 0x64,
 };
 
-// Every opcode starts with these two bytes; the top bit of the second opens a scope that an END closes.
+// Every opcode starts with these two bytes: the low seven bits of the second are the opcode's length, header
+// included, and its top bit opens a scope that an END closes.
+inline constexpr uint8_t kIfrLengthMask = 0x7F;
+inline constexpr uint8_t kIfrScopeBit = 0x80;
+
 struct [[gnu::packed]] IfrOpHeader {
   IfrOp opcode;
   uint8_t lengthAndScope;
 
-  uint8_t Length() const { return lengthAndScope & 0x7F; }
-  bool HasScope() const { return (lengthAndScope & 0x80) != 0; }
+  uint8_t Length() const { return lengthAndScope & kIfrLengthMask; }
+  bool HasScope() const { return (lengthAndScope & kIfrScopeBit) != 0; }
 };
 static_assert(sizeof(IfrOpHeader) == 2);
 
-inline constexpr uint8_t kIfrScopeBit = 0x80;
+// The opcodes that start with a question header and show a value: what a page draws as a question's row and whose
+// prompt it may rename. An ACTION has the header too, but no value to show.
+inline constexpr bool IsValueQuestionOp(IfrOp op) {
+  switch (op) {
+    case IfrOp::OneOf:
+    case IfrOp::Checkbox:
+    case IfrOp::Numeric:
+    case IfrOp::Password:
+    case IfrOp::Ref:
+    case IfrOp::Date:
+    case IfrOp::Time:
+    case IfrOp::String:
+    case IfrOp::OrderedList: return true;
+    default: return false;
+  }
+}
+
+// Every opcode that starts with a question header: these and ACTION, whose callback the driver gets like any
+// question's.
+inline constexpr bool IsQuestionOp(IfrOp op) { return op == IfrOp::Action || IsValueQuestionOp(op); }
 
 // What every question opcode has after its two-byte header.
 struct [[gnu::packed]] IfrQuestionHeader {
@@ -484,17 +507,6 @@ struct [[gnu::packed]] IfrGuidOp {
   Guid guid;
 };
 static_assert(sizeof(IfrGuidOp) == 18);
-
-// Byte offsets of the question header that every question opcode starts with.
-namespace ifr_field {
-inline constexpr size_t kPrompt = 2;
-inline constexpr size_t kHelp = 4;
-inline constexpr size_t kQuestionId = 6;
-inline constexpr size_t kVarStoreId = 8;
-inline constexpr size_t kVarStoreInfo = 10;  // the storage offset, or a name string id for a name/value store
-inline constexpr size_t kQuestionFlags = 12;
-inline constexpr size_t kQuestionHeaderEnd = 13;
-}  // namespace ifr_field
 
 namespace question_flag {
 inline constexpr uint8_t kReadOnly = 0x01;

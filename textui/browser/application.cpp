@@ -1,5 +1,6 @@
 #include "textui/browser/application.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/expressions/expression.h"
@@ -46,8 +47,6 @@ constexpr uint32_t kSaveExitLine = 7;
 constexpr uint32_t kEscapeLine = 8;
 // Ok, the text left-aligned.
 constexpr uint8_t kGeneralHelpBox = 0x11;
-// Where a goto's callback record takes the page to open.
-constexpr size_t kGotoPageField = 8;
 // Set while a go-to whose driver refused the change hands its own page back: that page is shown as it was left.
 bool ReturningFromGoto = false;
 
@@ -106,7 +105,7 @@ Status GotoCtrlHandleAction(Object* object, ActionSource* source) {
   const auto openPage = [control](uint16_t page) {
     if (control->callback == nullptr || control->callbackRecord == nullptr) return;
     auto* record = static_cast<uint8_t*>(control->callbackRecord);
-    std::memcpy(record + kGotoPageField, &page, sizeof(page));
+    WriteAt(MutableByteSpan(record, sizeof(ControlCallbackRecord)), kCallbackPageField, page);
     control->callback(control->userData, control, record);
   };
   CapturePendingValue(nullptr);
@@ -278,12 +277,10 @@ Status GotoCtrlGetControlHeight(Object* object, Object* frame, uint16_t* height)
 
 Status FrameGotoCallback(uint64_t, Object* object, void* record) {
   if (record == nullptr) return EFI_SUCCESS;
-  const auto* bytes = static_cast<const uint8_t*>(record);
-  uint32_t kind = 0;
-  uint16_t destination = 0;
-  std::memcpy(&kind, bytes, sizeof(kind));
-  std::memcpy(&destination, bytes + 8, sizeof(destination));
-  if (kind != static_cast<uint32_t>(CallbackKind::kPage)) return EFI_SUCCESS;
+  const ByteSpan bytes(static_cast<const uint8_t*>(record), sizeof(ControlCallbackRecord));
+  const auto kind = ReadAt<CallbackKind>(bytes, offsetof(ControlCallbackRecord, kind)).ValueOr(CallbackKind{});
+  const uint16_t destination = ReadAt<uint16_t>(bytes, kCallbackPageField).ValueOr(0);
+  if (kind != CallbackKind::kPage) return EFI_SUCCESS;
   Application* application = ActiveApplication;
   if (application == nullptr || ApplicationPage(application, destination) == nullptr) return EFI_SUCCESS;
   const bool changed = application->currentPage != destination;

@@ -1,6 +1,7 @@
 #include "textui/browser/question_controls.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr uint8_t kGreyForeground = 0x08;
 constexpr size_t kValueBufferSize = 16;
-constexpr uint8_t kNumericDisplayMask = 0x30, kDisplayUnsigned = 0x10, kDisplayHex = 0x20;
-constexpr size_t kNumericFlagsOffset = 13;
 
 bool IsOrderVariable(uint32_t variable) {
   return variable == kBootOrderVariable || variable == kLegacyDevOrderVariable || variable == kDriverOrderVariable;
@@ -613,10 +612,11 @@ Status NumericCtrlInitialize(Object* object, const void* record) {
   control->minimum = GetQuestionMinimum(opcode);
   control->maximum = GetQuestionMaximum(opcode);
   control->step = GetQuestionStep(opcode);
-  const uint8_t display = opcode.size() > kNumericFlagsOffset ? opcode[kNumericFlagsOffset] & kNumericDisplayMask : 0;
-  if (StatementOpcode(control->record) != IfrOp::Numeric || display == kDisplayHex) {
+  const uint8_t display =
+      ReadAt<uint8_t>(opcode, offsetof(IfrNumericOp, flags)).ValueOr(0) & numeric_flag::kDisplayMask;
+  if (StatementOpcode(control->record) != IfrOp::Numeric || display == numeric_flag::kDisplayHex) {
     control->base = NumericBase::kHexadecimal;
-  } else if (display == kDisplayUnsigned || display == kNumericDisplayMask) {
+  } else if (display == numeric_flag::kDisplayUnsigned || display == numeric_flag::kDisplayMask) {
     control->base = NumericBase::kDecimal;
   } else {
     control->base = NumericBase::kSigned;

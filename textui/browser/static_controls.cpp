@@ -1,6 +1,7 @@
 #include "textui/browser/static_controls.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
@@ -24,8 +25,6 @@ namespace foyer {
 namespace {
 
 constexpr uint8_t kTextForeground = 0x08;
-constexpr size_t kResetDefaultIdOffset = 6;
-constexpr size_t kTextTwoOffset = 6;
 // The value a SUPPRESS_IF compares with to mark an action that its driver refreshes.
 constexpr uint16_t kActionRefreshCompareValue = 11;
 
@@ -127,14 +126,10 @@ Status ResetButtonCtrlHandleAction(Object* object, ActionSource* source) {
   auto* control = static_cast<ActionCtrl*>(object);
   if (!IsEnter(*control, source->pending, true)) return EFI_UNSUPPORTED;
   const ByteSpan statement = OpcodeOf(control->record);
-  if (StatementOpcode(control->record) != IfrOp::ResetButton ||
-      statement.size() < kResetDefaultIdOffset + sizeof(uint16_t)) {
-    return EFI_UNSUPPORTED;
-  }
-  uint16_t defaultId = 0;
-  std::memcpy(&defaultId, statement.data() + kResetDefaultIdOffset, sizeof(defaultId));
+  const Result<uint16_t> defaultId = ReadAt<uint16_t>(statement, offsetof(IfrResetButtonOp, defaultId));
+  if (StatementOpcode(control->record) != IfrOp::ResetButton || !defaultId) return EFI_UNSUPPORTED;
   const ControlRecord copy = control->record;
-  return LoadFormDefaults(copy, defaultId);
+  return LoadFormDefaults(copy, *defaultId);
 }
 
 // ---- text statements -------------------------------------------------------------------------------------------
@@ -161,13 +156,8 @@ Status TextCtrlDestroy(Object* object, bool free) {
 namespace {
 
 StringId TextTwoId(const TextCtrl& control) {
-  const ByteSpan statement = OpcodeOf(control.record);
-  if (StatementOpcode(control.record) != IfrOp::Text || statement.size() < kTextTwoOffset + sizeof(StringId)) {
-    return 0;
-  }
-  StringId id = 0;
-  std::memcpy(&id, statement.data() + kTextTwoOffset, sizeof(id));
-  return id;
+  if (StatementOpcode(control.record) != IfrOp::Text) return 0;
+  return ReadAt<StringId>(OpcodeOf(control.record), offsetof(IfrTextOp, textTwo)).ValueOr(0);
 }
 
 Status ReadTexts(TextCtrl* control) {

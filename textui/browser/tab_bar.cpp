@@ -1,6 +1,7 @@
 #include "textui/browser/tab_bar.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/expressions/conditions.h"
@@ -20,7 +21,6 @@ namespace foyer {
 namespace {
 
 constexpr char16_t kMoreLeft = u'\u25C4', kMoreRight = u'\u25BA';
-constexpr size_t kPageNumberOffset = 8;
 constexpr uint8_t kGreyForeground = 0x08;
 
 bool IsTopPage(const PageRecord& page) {
@@ -57,7 +57,8 @@ Status TabBarCtrlSelect(TabBarCtrl* bar, uint32_t index) {
   bar->selected = index;
   if (bar->callback != nullptr && bar->callbackRecord != nullptr) {
     const uint16_t page = bar->tabs[index].page;
-    std::memcpy(static_cast<uint8_t*>(bar->callbackRecord) + kPageNumberOffset, &page, sizeof(page));
+    WriteAt(MutableByteSpan(static_cast<uint8_t*>(bar->callbackRecord), sizeof(ControlCallbackRecord)),
+            kCallbackPageField, page);
     bar->callback(bar->userData, bar, bar->callbackRecord);
   }
   return EFI_SUCCESS;
@@ -190,12 +191,10 @@ Status TabBarCtrlSetTabWidth(Object* object, uint16_t width) {
 
 Status FrameTabCallback(uint64_t, Object*, void* record) {
   if (record == nullptr) return EFI_SUCCESS;
-  const auto* bytes = static_cast<const uint8_t*>(record);
-  uint32_t kind = 0;
-  uint16_t page = 0;
-  std::memcpy(&kind, bytes, sizeof(kind));
-  std::memcpy(&page, bytes + kPageNumberOffset, sizeof(page));
-  if (kind != static_cast<uint32_t>(CallbackKind::kTab)) return EFI_SUCCESS;
+  const ByteSpan bytes(static_cast<const uint8_t*>(record), sizeof(ControlCallbackRecord));
+  const auto kind = ReadAt<CallbackKind>(bytes, offsetof(ControlCallbackRecord, kind)).ValueOr(CallbackKind{});
+  const uint16_t page = ReadAt<uint16_t>(bytes, kCallbackPageField).ValueOr(0);
+  if (kind != CallbackKind::kTab) return EFI_SUCCESS;
   BrowserCurrentPage = page;
   if (Application* application = ActiveApplication) {
     application->currentPage = page;

@@ -4,6 +4,8 @@
 // record and leaves the slots it does not replace to the parent. The tables are writable, because board code and the
 // dialogs patch them.
 
+#include <cstddef>
+
 #include "engine/forms/records.h"
 #include "platform/services/pool.h"
 #include "textui/objects/actions.h"
@@ -79,6 +81,8 @@ struct [[gnu::packed]] ControlCallbackRecord {
   void* value;
 };
 static_assert(sizeof(ControlCallbackRecord) == 32);
+// A page or tab record carries the page to open where a value record has its variable.
+inline constexpr size_t kCallbackPageField = offsetof(ControlCallbackRecord, variable);
 
 // The answer of a dialog's button row.
 struct [[gnu::packed]] AnswerRecord {

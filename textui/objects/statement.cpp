@@ -15,13 +15,12 @@ constexpr size_t kHelpAt = offsetof(IfrStatementOp, statement.help);
 constexpr size_t kFormTitleAt = offsetof(IfrFormOp, title);
 constexpr size_t kFormSetTitleAt = offsetof(IfrFormSetOp, title);
 constexpr size_t kStorageOffsetAt = offsetof(IfrQuestionOp, question.varStoreInfo);
-constexpr uint8_t kLengthMask = 0x7F;
 
 // The statement's bytes, as long as its header says.
 ByteSpan StatementBytes(const ControlRecord& record) {
   const uint8_t* opcode = record.Opcode();
   if (opcode == nullptr) return {};
-  return {opcode, static_cast<size_t>(std::max<uint8_t>(opcode[1] & kLengthMask, kHeaderSize))};
+  return {opcode, static_cast<size_t>(std::max<uint8_t>(opcode[1] & kIfrLengthMask, kHeaderSize))};
 }
 
 // A field of the statement's layout, or the fallback when the statement ends before it.
@@ -59,21 +58,6 @@ ControlRecord MakeRecord(uint64_t hiiHandle, const void* statement, uint16_t typ
 
 IfrOp StatementOpcode(const ControlRecord& record) {
   return static_cast<IfrOp>(FieldAt<uint8_t>(record, offsetof(IfrOpHeader, opcode), 0));
-}
-
-bool IsQuestionOpcode(IfrOp opcode) {
-  switch (opcode) {
-    case IfrOp::OneOf:
-    case IfrOp::Checkbox:
-    case IfrOp::Numeric:
-    case IfrOp::Password:
-    case IfrOp::Ref:
-    case IfrOp::Date:
-    case IfrOp::Time:
-    case IfrOp::String:
-    case IfrOp::OrderedList: return true;
-    default: return false;
-  }
 }
 
 StringId StatementTitleId(const ControlRecord& record) {
@@ -120,7 +104,7 @@ std::vector<uint8_t> WithPrompt(const ControlRecord& record, StringId prompt) {
   const ByteSpan bytes = StatementBytes(record);
   std::vector<uint8_t> copy(bytes.begin(), bytes.end());
   // A question too short for its prompt is copied as it is.
-  if (IsQuestionOpcode(StatementOpcode(record))) WriteAt(MutableByteSpan(copy), kPromptAt, prompt);
+  if (IsValueQuestionOp(StatementOpcode(record))) WriteAt(MutableByteSpan(copy), kPromptAt, prompt);
   return copy;
 }
 

@@ -25,7 +25,6 @@ StringStatement MakeStringQuestion(StringId prompt, uint8_t maximumLength);
 ControlRecord MakeRecord(uint64_t hiiHandle, const void* statement, uint16_t type = 0);
 
 IfrOp StatementOpcode(const ControlRecord& record);
-bool IsQuestionOpcode(IfrOp opcode);
 // The title of a subtitle, form or form set; the prompt of a question. kInvalidStringId without one.
 StringId StatementTitleId(const ControlRecord& record);
 StringId StatementPromptId(const ControlRecord& record);
