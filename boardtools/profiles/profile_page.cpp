@@ -33,7 +33,6 @@ constexpr StringView kUnfinishedSuffix = u".new";
 constexpr StringView kAsideSuffix = u".old";  // the file being replaced, while its replacement takes its name
 constexpr size_t kNameCharacters = 20;
 constexpr size_t kShownNameCharacters = 99;
-constexpr uint8_t kMessageAnswerOk = 0;
 // The running BIOS, as the page tells it.
 constexpr StringView kModelName = u"Lumen K90-STX", kVersion = u"3001", kBuildDate = u"02/19/2024";
 

@@ -5,6 +5,7 @@
 // dialogs patch them.
 
 #include "engine/forms/records.h"
+#include "platform/protocols/post_messages.h"
 #include "platform/services/pool.h"
 #include "textui/objects/actions.h"
 
@@ -89,8 +90,6 @@ struct [[gnu::packed]] AnswerRecord {
   uint8_t reserved[7] = {};
 };
 static_assert(sizeof(AnswerRecord) == AnswerRecord::kSize);
-
-inline constexpr uint8_t kNoAnswer = 0xFF;
 
 extern ObjectMethods ObjectClass;
 extern ControlMethods ControlClass;
