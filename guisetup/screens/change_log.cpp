@@ -33,7 +33,7 @@ bool ChangeLogEnabled = true;
 namespace {
 
 // Forms of other drivers whose values are theirs to log.
-constexpr uint16_t kUnloggedForms[] = {10002, 10287, 11239};
+constexpr uint16_t kUnloggedForms[] = {kShortlistFormId, 10287, 11239};
 constexpr size_t kNumericFlagsOffset = 13;
 constexpr uint8_t kNumericDisplayMask = 0x30;
 constexpr uint8_t kNumericDisplayHex = 0x20;
@@ -240,7 +240,7 @@ std::vector<String> CollectSettingLines(const PageRecord& page) {
 
 std::vector<String> BuildChangeLog(SnapshotReader snapshot) {
   std::vector<String> lines;
-  if (const PageRecord* root = FindPageByFormIdAndGuid(kChangesRootFormId, kSetupFormSetGuid)) {
+  if (const PageRecord* root = FindPageByFormIdAndGuid(kRootFormId, kSetupFormSetGuid)) {
     CollectChangedSettings(*root, snapshot, lines);
   }
   if (const PageRecord* extra = FindPageByFormIdAndGuid(kExtraChangesFormId, kExtraChangesFormSetGuid)) {
