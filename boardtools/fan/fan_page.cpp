@@ -222,8 +222,8 @@ constexpr GuiPropertyRecord kTable[] = {
     Prop(kFanRowObject, kPropMarginX, 24),
     EndOf(kFanRowObject),
     PLACE(kFanPicture, kPanelX + 24, kPanelY + 296, 48, 48, PICTURE, pictures::kFanStill),
-    PLACE(kSpeedLabel, kPanelX + 88, kPanelY + 292, 160, 20, TEXT, kMutedText, 12),
-    PLACE(kSpeedValue, kPanelX + 88, kPanelY + 314, 160, 28, TEXT, kText, 20),
+    PLACE(kSpeedLabel, kPanelX + 88, kPanelY + 292, 160, 20, TEXT, kMutedText, kSmall),
+    PLACE(kSpeedValue, kPanelX + 88, kPanelY + 314, 160, 28, TEXT, kText, kReadout),
     // The name of the fan on view heads its switch and curve, level with the first row of the list.
     PLACE(kFanHeading, kGraphX, kPanelY + 20, kGraphWidth, kRowHeight - 8, TEXT, kText, kSubheading),
     PLACE(kSwitchRow, kGraphX, 176, kGraphWidth, 48, PLAIN),

@@ -159,8 +159,7 @@ void PopupDialog::StyleField(CEditBox* field, float textSize) {
   field->Label()->textSize = TextSize(textSize);
   field->Label()->verticalAlign = kLabelCenter;
   field->Label()->GetView()->SetColor(theme::kText);
-  field->ContentView()->SetWidth(std::max(0, field->GetView()->GetWidth() - 2 * field->contentPaddingX));
-  field->Label()->GetView()->SetWidth(field->ContentView()->GetWidth());
+  field->OnWidthChanged();  // the inner part and its text follow the inset just set
   field->UpdateStateColors();
 }
 

@@ -385,7 +385,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kGraphObject, kPropHeight, kGraphHeight), Prop(kGraphObject, kPropBackColor, kGround), Prop(kGraphObject, kPropFill, 0),
     Prop(kGraphObject, kPropBorder, 0), EndOf(kGraphObject),
     Prop(kGraphTextObject, kPropX, 24), Prop(kGraphTextObject, kPropY, 174), Prop(kGraphTextObject, kPropWidth, 96),
-    Prop(kGraphTextObject, kPropHeight, 24), TEXT(kGraphTextObject, kText, 18), EndOf(kGraphTextObject),
+    Prop(kGraphTextObject, kPropHeight, 24), TEXT(kGraphTextObject, kText, kHeading), EndOf(kGraphTextObject),
 
     Prop(kListObject, kPropX, 16), Prop(kListObject, kPropY, 44), Prop(kListObject, kPropWidth, 304), Prop(kListObject, kPropHeight, 108),
     Prop(kListObject, kPropFill, 0), Prop(kListObject, kPropBorder, 0), EndOf(kListObject),

@@ -51,6 +51,7 @@ inline constexpr float kSubheading = 16;  // a panel's title within a page
 inline constexpr float kHeading = 18;
 inline constexpr float kTitle = 24;
 inline constexpr float kControlValue = 20;   // the value and label inside a control, a tree node's title
+inline constexpr float kReadout = 20;        // a reading shown large under its name
 inline constexpr float kDialNumber = 10;     // the numbers around a dial
 inline constexpr float kImageCaption = 9;    // the text over a picture that gives no size of its own
 inline constexpr float kLabelText = 18;      // a label that is given no size of its own

@@ -89,6 +89,33 @@ TEST_F(ControlTest, StateColoursFollowDisabledThenHoverAndFocusThenNormal) {
   EXPECT_TRUE(control->GetView()->GetVisible() && control->GetView()->GetEnabled());
 }
 
+// A box whose style gives no disabled border or fill shows the normal ones once disabled, not the hover colours it
+// showed when the pointer last moved over it.
+TEST_F(ControlTest, ADisabledBoxWithoutDisabledColoursTakesTheNormalOnesAfterAHover) {
+  constexpr uint32_t kBorder = 0xFF000001, kHoverBorder = 0xFF000002, kFill = 0xFF000003, kHoverFill = 0xFF000004;
+  GuiPropertyListBuilder style;
+  style.Number(kPropBorderNormal, kBorder)
+      .Number(kPropBorderHovered, kHoverBorder)
+      .Number(kPropFillNormal, kFill)
+      .Number(kPropFillHovered, kHoverFill)
+      .Number(kPropFillDisabled, 0);
+  CControl* controls[] = {Make<CValueButton>(100, 100, 200, 30), Make<CEditBox>(100, 200, 200, 30)};
+  for (CControl* control : controls) {
+    control->SetProperties(&style.List());
+    control->SetState(kStateNormal);
+    const CView* view = control->GetView();
+    pointer.MoveTo(view->GetX() + 20, view->GetY() + 15);
+    Settle();
+    ASSERT_EQ(control->CurrentLook(), ControlLook::kHovered) << "control at y " << view->GetY();
+    EXPECT_EQ(control->borderColor, kHoverBorder);
+    EXPECT_EQ(control->fillColor, kHoverFill);
+    control->SetState(kStateDisabled);
+    Settle();
+    EXPECT_EQ(control->borderColor, kBorder) << "control at y " << view->GetY();
+    EXPECT_EQ(control->fillColor, kFill) << "control at y " << view->GetY();
+  }
+}
+
 // Every control with a text part colours it by the same rule: a look the style gives no colour takes the one it
 // refines (hovered and focused the hovered one, then the focused one; the others the normal one), whatever the
 // control showed before.

@@ -109,6 +109,33 @@ TEST_F(PanelControlsTest, ClicksOpenACollapsibleNodeAndTheRightZoneReportsIt) {
   EXPECT_EQ(owner.Last(kEventActivated), nullptr);
 }
 
+// The band behind a node's row: the fill under the pointer, the focus band when focused, hovered or not.
+TEST_F(PanelControlsTest, ANodesBandShowsTheHoverAndTheFocusOverIt) {
+  auto* list = Make<CVerticalListContainer>(PageLayer(), 100, 100, 420, 400);
+  list->SetProperties(Properties().List());
+  CTreeNodeContainer* node = Node(list->ItemView(), u"Storage");
+  CTreeNodeContainer* other = Node(list->ItemView(), u"Fans");
+  Settle();
+  const int32_t x = node->GetView()->ScreenX() + node->ContentView()->GetX() + 250;
+  const int32_t y = node->GetView()->ScreenY() + node->ContentView()->GetY() + 3;
+  const auto pixel = [&] { return Shown()[static_cast<size_t>(y * width + x)]; };
+  CApplication::Instance().SetFocusView(other->GetView());
+  Settle();
+  const uint32_t plain = pixel();
+  pointer.MoveTo(x, y);
+  Settle();
+  const uint32_t hovered = pixel();
+  CApplication::Instance().SetFocusView(node->GetView());
+  Settle();
+  const uint32_t both = pixel();
+  pointer.MoveTo(10, 10);
+  Settle();
+  const uint32_t focused = pixel();
+  EXPECT_NE(hovered, plain);
+  EXPECT_NE(focused, hovered);
+  EXPECT_EQ(both, focused);
+}
+
 TEST_F(PanelControlsTest, ASplitButtonTellsItsTwoActionsApart) {
   auto* button = Make<CSplitButton>(PageLayer(), 100, 100, 300, 40);
   button->SetProperties(Properties().Set(kPropArrowIcon, 2621).Set(kPropHotArrowIcon, 2622).List());

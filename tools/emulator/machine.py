@@ -237,14 +237,13 @@ class Machine:
     def open_tab(self, form, most=8):
         """Steps right along setup's tabs until the top form is on view. A key pressed while a slow frame is drawn
         is dropped by setup, so a step that no form answered is made again."""
-        shown = re.compile(r"setup form \d+ of (\d+)\b")
         for _ in range(most):
             self.tap("right")
             try:
-                match = self.wait_for(lambda: shown.search(self.log(), self._log_position), "a tab", 10)
+                # Whole lines only: a line still being written would give a form number cut short.
+                match = self.await_log(r"setup form \d+ of (\d+)\b", 10)
             except MachineError:
                 continue
-            self._log_position = match.end()
             if int(match[1]) == form:
                 return
         raise MachineError(f"setup never showed form {form}")

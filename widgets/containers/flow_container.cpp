@@ -9,8 +9,6 @@ namespace {
 
 constexpr int32_t kBandInset = 3;
 constexpr int32_t kBandMinimum = 5;
-constexpr uint32_t kIgnoredEvent = 0x9001;
-constexpr uint32_t kFocusLeftGroup = 3;
 enum : size_t { kFileFocused = 1, kImageFocused = 1 };
 
 }  // namespace
@@ -108,18 +106,8 @@ bool CFlowContainer::MoveFocus(bool forward) {
 
 void CFlowContainer::HandleEvent(uint32_t event) {
   switch (event) {
-    case kRelayoutRequest: {
-      CView* parent = view_->GetParent();
-      if (parent == nullptr || parent->GetLayout() == nullptr) return;
-      parent->GetLayout()->RelinkChildren(parent);
-      for (CView* up = parent; up != nullptr; up = up->GetParent()) {
-        if (up->GetOwner() == nullptr) continue;
-        up->HandleEvent(event);
-        break;
-      }
-      return;
-    }
-    case kIgnoredEvent: return;
+    case kRelayoutRequest: RelayoutParent(view_); return;
+    case kNavigateIgnored: return;
     case kNavigateLeft:
     case kNavigateRight:
       if (mode_ == kFlowLeftToRight) {
@@ -145,7 +133,7 @@ void CFlowContainer::HandleEvent(uint32_t event) {
       return;
     case kFocusLostBelow:
       view_->PostEventUp(event);
-      Report(kEventGroupFocus, &kFocusLeftGroup);
+      Report(kEventGroupFocus, &kGroupFocusLeft);
       focused_ = false;
       HideHighlight();
       return;

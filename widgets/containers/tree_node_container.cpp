@@ -17,6 +17,10 @@ namespace {
 
 constexpr int32_t kIconCentre = 11, kHoverIconInset = 5;
 constexpr int32_t kHotLeft = 15, kHotRight = 5, kHotTop = 7, kHotBottom = 21;
+// The band behind a node's title row: the focus band while focused, hovered or not, the fill while only hovered; a
+// disabled node shows none.
+const StateColors kRowBand{
+    .focused = theme::kControlFocusBand, .hovered = theme::kControlFill, .hoveredFocused = theme::kControlFocusBand};
 
 CTreeNodeContainer* NodeOf(const CView* view) {
   if (view == nullptr || view->GetOwner() == nullptr || !view->GetOwner()->IsKindOf(kTreeNodeContainerClass)) {
@@ -230,7 +234,7 @@ void CTreeNodeContainer::ShowIcon(gfx::Canvas& canvas, uint16_t id, int32_t left
 
 void CTreeNodeContainer::Draw(gfx::Canvas& canvas) {
   CControl::Draw(canvas);
-  const uint32_t band = focused ? theme::kControlFocusBand : hovered != 0 ? theme::kControlFill : 0;
+  const uint32_t band = kRowBand.For(CurrentLook());
   if (band != 0) {
     gfx::Paint paint;
     paint.color = band;
@@ -377,17 +381,7 @@ bool CTreeNodeContainer::HandleKey(ActionCode action) {
 
 void CTreeNodeContainer::HandleEvent(uint32_t event) {
   switch (event) {
-    case kRelayoutRequest: {
-      CView* parent = view_->GetParent();
-      if (parent == nullptr || parent->GetLayout() == nullptr) return;
-      parent->GetLayout()->RelinkChildren(parent);
-      for (CView* up = parent; up != nullptr; up = up->GetParent()) {
-        if (up->GetOwner() == nullptr) continue;
-        up->HandleEvent(event);
-        break;
-      }
-      return;
-    }
+    case kRelayoutRequest: RelayoutParent(view_); return;
     case kNavigateUp: HandleKey(ActionCode::kUp); return;
     case kNavigateDown: HandleKey(ActionCode::kDown); return;
     case kNavigateShowFocused:

@@ -159,12 +159,9 @@ bool CVerticalListContainer::HandleKey(ActionCode action) {
 void CVerticalListContainer::HandleEvent(uint32_t event) {
   switch (event) {
     case kRelayoutRequest: {
-      CView* parent = view_->GetParent();
-      if (parent != nullptr && parent->GetLayout() != nullptr) parent->GetLayout()->RelinkChildren(parent);
-      for (CView* up = parent; up != nullptr; up = up->GetParent()) {
-        if (up->GetOwner() == nullptr) continue;
-        up->HandleEvent(event);
-        break;
+      // A list without a layout above it still passes the request on.
+      if (!RelayoutParent(view_)) {
+        if (CView* up = OwnedAncestor(view_)) up->HandleEvent(event);
       }
       view_->RequestRender();
       return;

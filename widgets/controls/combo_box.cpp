@@ -326,14 +326,9 @@ void CComboBox::CloseList() {
   listView->SetFocusable(false);
   listView->SetInteractive(false);
   // Opening restacked the box among its siblings; the layout's order puts it back.
-  CView* parent = view_->GetParent();
-  if (parent != nullptr && parent->GetLayout() != nullptr) parent->GetLayout()->RelinkChildren(parent);
-  for (CView* up = parent; up != nullptr; up = up->GetParent()) {
-    if (up->GetOwner() == nullptr) continue;
-    up->HandleEvent(kRelayoutRequest);
-    up->HandleEvent(kOverlayClosed);
-    break;
-  }
+  CView* up = OwnedAncestor(view_);
+  if (!RelayoutParent(view_) && up != nullptr) up->HandleEvent(kRelayoutRequest);
+  if (up != nullptr) up->HandleEvent(kOverlayClosed);
   if (onListShown != nullptr) onListShown(false);
 }
 

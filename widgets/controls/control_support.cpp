@@ -46,4 +46,19 @@ void FollowItemsHeight(CStyledWidget& group, CView* itemView, bool& listening) {
   }
 }
 
+CView* OwnedAncestor(CView* view) {
+  for (CView* up = view->GetParent(); up != nullptr; up = up->GetParent()) {
+    if (up->GetOwner() != nullptr) return up;
+  }
+  return nullptr;
+}
+
+bool RelayoutParent(CView* view) {
+  CView* parent = view->GetParent();
+  if (parent == nullptr || parent->GetLayout() == nullptr) return false;
+  parent->GetLayout()->RelinkChildren(parent);
+  if (CView* up = OwnedAncestor(view)) up->HandleEvent(kRelayoutRequest);
+  return true;
+}
+
 }  // namespace foyer

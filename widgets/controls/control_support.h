@@ -35,6 +35,13 @@ void ApplyBackground(CView* view, uint32_t color, bool always = false);
 // that the listener is in, so that it goes in once); without one, both views take the group's height.
 void FollowItemsHeight(CStyledWidget& group, CView* itemView, bool& listening);
 
+// The nearest view above `view` (its parent first) that a control owns: the container that hears its requests.
+CView* OwnedAncestor(CView* view);
+// `view` changed size or left its place among its siblings: the parent's layout relinks the children into its order,
+// and the relayout request goes on to the nearest owned view from the parent up. Returns false, having done neither,
+// when the parent has no layout.
+bool RelayoutParent(CView* view);
+
 // A size in the 1024 x 768 layout, scaled to the screen and truncated.
 inline int32_t ScaledY(float size) { return static_cast<int32_t>(UiScaleY * size); }
 inline int32_t ScaledX(float size) { return static_cast<int32_t>(UiScaleX * size); }

@@ -15,8 +15,6 @@ namespace foyer {
 
 class CFlowLayout;
 
-inline constexpr uint32_t kEditorOpened = 3001, kEditorClosed = 3002;
-
 class CDatePicker : public CControl {
  public:
   static constexpr int32_t kSpinWidth = 80, kSpinHeight = 24;

@@ -45,16 +45,12 @@ void CStaticText::KillFocus() {
   UpdateStateColors();
 }
 
-void CStaticText::OnWidthChanged() {
-  const int32_t width = view_->GetWidth() - 2 * contentPaddingX;
-  contentView->SetWidth(width);
-  if (label_ != nullptr && !label_->GetView()->GetAutoWidth()) label_->GetView()->SetWidth(width);
+void CStaticText::OnContentWidthChanged() {
+  if (label_ != nullptr && !label_->GetView()->GetAutoWidth()) label_->GetView()->SetWidth(contentView->GetWidth());
 }
 
-void CStaticText::OnHeightChanged() {
-  const int32_t height = view_->GetHeight() - 2 * contentPaddingY;
-  contentView->SetHeight(height);
-  if (label_ != nullptr && !label_->GetView()->GetAutoHeight()) label_->GetView()->SetHeight(height);
+void CStaticText::OnContentHeightChanged() {
+  if (label_ != nullptr && !label_->GetView()->GetAutoHeight()) label_->GetView()->SetHeight(contentView->GetHeight());
 }
 
 void CStaticText::SetProperties(const GuiPropertyList* list) {

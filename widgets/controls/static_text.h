@@ -19,8 +19,8 @@ class CStaticText : public CControl {
   void OnPointerLeave(int32_t x, int32_t y, uint32_t buttons, CView* hit) override;
   void SetFocus() override;
   void KillFocus() override;
-  void OnWidthChanged() override;
-  void OnHeightChanged() override;
+  void OnContentWidthChanged() override;
+  void OnContentHeightChanged() override;
   void SetProperties(const GuiPropertyList* list) override;
   void SetValue(std::optional<BoundValue> newValue) override;
   void SetState(int32_t newState) override;

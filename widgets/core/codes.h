@@ -33,8 +33,15 @@ enum ControlEventCode : uint32_t {
   kEventKeyOffered = 33,
 };
 
+// The values that some events carry: kEventGroupFocus when the focus left the group (none when it entered), and
+// kEventTick when a date or time editor opened or closed (none for a tick).
+inline constexpr uint32_t kGroupFocusLeft = 3;
+inline constexpr uint32_t kEditorOpened = 3001;
+inline constexpr uint32_t kEditorClosed = 3002;
+
 // View events that carry navigation up the tree.
 enum NavigationEvent : uint32_t {
+  kNavigateIgnored = 0x9001,  // a step that a flow group swallows instead of passing it on
   kNavigateLeft = 0x9006,
   kNavigateRight = 0x9007,
   kNavigateUp = 0x9008,
