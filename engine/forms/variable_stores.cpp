@@ -79,8 +79,9 @@ bool Takes(const VariableRecord& record, uint32_t index, const StoreInfo& store,
     return (record.storageFlags & storage_flag::kEfiVariable) != 0 && record.attributes == store.attributes;
   }
   if (!record.HasName(store.name)) return false;
-  return record.handle == handle || index == 0 || (record.storageFlags & storage_flag::kEfiVariable) != 0 ||
-         IsSystemVariableIndex(index) || (record.handle == 0 && record.size == store.size);
+  return record.handle == handle || index == kBoardSetupVariable ||
+         (record.storageFlags & storage_flag::kEfiVariable) != 0 || IsSystemVariableIndex(index) ||
+         (record.handle == 0 && record.size == store.size);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ Result<StoredForm> ConvertSpecialValueOnWrite(uint32_t index, uint32_t offset, u
     TRY(SetLegacyOrderEntry(entry, stored.offset, stored.width, stored.bytes));
     return stored;
   }
-  if (index != kLanguageVariable) return index == 0 ? EFI_UNSUPPORTED : EFI_INVALID_PARAMETER;
+  if (index != kLanguageVariable) return index == kBoardSetupVariable ? EFI_UNSUPPORTED : EFI_INVALID_PARAMETER;
   // A wider value is already a language code, as a restored user-defaults image holds it.
   if (width > kLanguagePositionWidth) return EFI_UNSUPPORTED;
   const uint64_t position = LoadLittleEndian(BytesAt(value, width));

@@ -406,7 +406,8 @@ class SecureErasePageTest : public DriverTest {
 };
 
 TEST_F(SecureErasePageTest, ARowTellsASmallDriveInMegabytesWithItsTextInTheMiddleOfTheRow) {
-  gui::GuiNode* capacity = gui::NodeFindByObjectId(gui::CurrentRun().secureErasePage, 65540);
+  constexpr uint32_t kFirstCapacityCell = 65540;  // the object id of a row's capacity cell
+  gui::GuiNode* capacity = gui::NodeFindByObjectId(gui::CurrentRun().secureErasePage, kFirstCapacityCell);
   ASSERT_NE(capacity, nullptr);
   auto* cell = static_cast<CStaticText*>(capacity->widget);
   EXPECT_EQ(cell->Label()->Text(), u"64MB");

@@ -3,6 +3,7 @@ the order that the machine boots in, after leaving setup and after a reset."""
 
 from emulator import BUILD
 from test_boot import STARTED_FROM, launches
+from setup_screen import BOOT_ORDER_PANEL, open_front_panel
 
 # The boot-order panel's rows, 50 high and 10 apart below y 140, at 1024 x 768.
 FIRST_ROW, SECOND_ROW = (605, 165), (605, 225)
@@ -15,8 +16,8 @@ def test_a_boot_order_dragged_on_the_panel_is_the_order_booted(machine, tmp_path
         vm.await_stage("post")
         vm.key("delete")
         vm.await_stage("setup")
-        vm.open_front_panel()
-        vm.move(683, 380)  # over the Boot Order panel, while Setup has the focus
+        open_front_panel(vm)
+        vm.move(*BOOT_ORDER_PANEL)  # the pointer rests there while Setup has the focus
         vm.screen().save(tmp_path / "front_panel.png")
         vm.key("right", "right", "right")
         vm.press_until_logged("ret", r"boot order panel shown with 2 rows")
@@ -43,7 +44,7 @@ def test_the_shell_panel_starts_a_shell_efi_from_the_usb_drive(machine, tmp_path
         vm.await_stage("post")
         vm.key("delete")
         vm.await_stage("setup")
-        vm.open_front_panel()
+        open_front_panel(vm)
         vm.key("right", "right")  # Setup, Exit, then Shell
         vm.press_until_logged("ret", r"front panel starts the shell")
         started = vm.await_log(STARTED_FROM, 60)

@@ -1,5 +1,9 @@
+from setup_screen import ACTIVATED, reported
+
 ACCENT = (0xF2, 0xB7, 0x00)
 TEXT = (0xF2, 0xF4, 0xF7)
+# The first split button, by the id that the demo page logs it by.
+FIRST_SPLIT = 20
 # Where the demo page puts things: the panel's inside starts at (16, 16).
 BOOT_LEFT, BOOT_MIDDLE, BOOT_STEP, BOOT_WIDTH = 16 + 208, 16 + 64 + 8 + 20, 176, 168
 TREE_LEFT, TREE_TOP = 16 + 208, 16 + 152
@@ -42,7 +46,7 @@ def test_the_panels_widgets_drag_open_and_report(machine):
         vm.move(SPLIT_LEFT + SPLIT_WIDTH - 8, SPLIT_TOP + 20)
         vm.screen().save(vm.state / "split_hover.png")
         vm.click(SPLIT_LEFT + SPLIT_WIDTH - 8, SPLIT_TOP + 20)
-        vm.await_log(r"control 20 event 9 0\b")
+        vm.await_log(reported(FIRST_SPLIT, ACTIVATED, 0))
         opened = vm.screen()
         vm.click(TREE_LEFT + 8, TREE_TOP + 11)
         vm.settle()

@@ -271,15 +271,6 @@ class Machine:
             self.key(step)
         raise MachineError(f"no row matches {pattern!r}")
 
-    def open_front_panel(self):
-        """Leaves setup's pages for the front panel through the Tools tab's "Front Panel" row and its "Exit" question;
-        nothing that was changed is kept."""
-        self.open_tab(10009)
-        self.focus_row(r"^Front Panel$", start="home", step="down")
-        self.key("ret")
-        self.press_until_logged("ret", r"front panel shown")
-        self.settle()
-
     def wait_until_closed(self):
         self._process.wait()
 
