@@ -204,7 +204,7 @@ void InternetUpdate::SwitchNetworkSubpage(Panel panel) {
           view->SetY(dialog_.ContentY() + ScaledY(y));
           view->SetWidth(ScaledX(kBoxWidth));
           view->SetHeight(ScaledY(kBoxHeight));
-          gui::PopupDialog::StyleField(box, theme::kBody + 2);
+          gui::PopupDialog::StyleField(box, theme::kFieldText);
           box->Label()->horizontalAlign = kLabelCenter;
           box->commitOnLeave = true;
           box->SetValueType(kValueU16);

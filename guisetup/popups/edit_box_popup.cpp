@@ -38,7 +38,7 @@ CEditBox* BuildEditBoxPopup(gui::PopupDialog& dialog, StringView title, StringVi
   view->SetY(dialog.ContentY());
   view->SetWidth(dialog.ContentWidth());
   view->SetHeight(height);
-  gui::PopupDialog::StyleField(field, 16);
+  gui::PopupDialog::StyleField(field, theme::kFieldText);
   field->SetValueType(kValueText);
   field->SetEditorType(kEditorText);
   field->SetOptions(new TextEditor{{kEditorText}, 0, length});

@@ -190,7 +190,7 @@ class PasswordPopup {
       view->SetY(y);
       view->SetWidth(fieldWidth);
       view->SetHeight(static_cast<int32_t>(kFieldHeight * UiScaleY));
-      PopupDialog::StyleField(field, 16);
+      PopupDialog::StyleField(field, theme::kFieldText);
       field->SetValueType(kValuePassword);
       field->SetEditorType(kEditorText);
       field->SetOptions(new TextEditor{{kEditorText}, 0, static_cast<uint16_t>(storage_.maximum)});

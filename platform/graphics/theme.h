@@ -56,6 +56,7 @@ inline constexpr float kDialNumber = 10;     // the numbers around a dial
 inline constexpr float kImageCaption = 9;    // the text over a picture that gives no size of its own
 inline constexpr float kLabelText = 18;      // a label that is given no size of its own
 inline constexpr float kListRow = 16;        // the rows of a popup's selection list
+inline constexpr float kFieldText = 16;      // what is typed into a popup's field
 inline constexpr float kMenuTitleText = 40;  // the title of the boot menu
 inline constexpr float kSwitchText = 13;     // the words on the fan page's mode switch
 
