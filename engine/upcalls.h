@@ -15,8 +15,7 @@
 namespace foyer {
 
 // postboot: the modal message box of the POST protocol, which the graphical setup draws while it runs. Gives the
-// chosen button, 0 for the first, or kNoAnswer when no box could be shown.
-inline constexpr uint8_t kNoAnswer = 0xFF;
+// chosen button, kMessageAnswerOk for the first, or kNoAnswer when no box could be shown.
 uint8_t ShowEngineMessageBox(StringView title, StringView text, uint8_t buttonType);
 
 // postboot: the information box of the POST protocol, which closes by itself after the timeout. False when no box

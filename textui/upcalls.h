@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/base/text.h"
+#include "platform/protocols/console.h"
 #include "platform/uefi/types.h"
 
 namespace foyer {
@@ -24,7 +25,9 @@ Status HddPasswordValueCallback(uint16_t variable, uint16_t offset, StringView t
 // The entry next to the one at `offset` of the cached legacy device order; EFI_NOT_FOUND when there is none.
 Status GetAdjacentLegacyOrderEntry(uint32_t offset, bool up, uint16_t& entry);
 
-// Runs the graphical setup's handler of a hot key of its table; each decides by the page shown whether it applies.
-void RunSetupHotkey(uint16_t scanCode);
+// The graphical setup's hot-key table, which both browsers pass their unused function keys and Esc to: runs every
+// handler whose key is the key (its scan code with no character and no shift key held); each decides by the page
+// shown whether it applies. True when one ran, whether or not it applied.
+bool RunHotkeyHandler(const KeyRecord& key);
 
 }  // namespace foyer

@@ -33,7 +33,6 @@ constexpr StringView kUnfinishedSuffix = u".new";
 constexpr StringView kAsideSuffix = u".old";  // the file being replaced, while its replacement takes its name
 constexpr size_t kNameCharacters = 20;
 constexpr size_t kShownNameCharacters = 99;
-constexpr uint8_t kMessageAnswerOk = 0;
 // The running BIOS, as the page tells it.
 constexpr StringView kModelName = u"Lumen K90-STX", kVersion = u"3001", kBuildDate = u"02/19/2024";
 
@@ -243,7 +242,7 @@ void ProfilePage::SaveProfile() {
 void ProfilePage::SaveSettingsText() {
   const std::optional<String> name = AskName(str::kProfileExportQuestion);
   if (!name) return;
-  const PageRecord* root = gui::FindPageByFormIdAndGuid(gui::kChangesRootFormId, gui::kSetupFormSetGuid);
+  const PageRecord* root = gui::FindPageByFormIdAndGuid(gui::kRootFormId, gui::kSetupFormSetGuid);
   const std::vector<String> lines = root != nullptr ? gui::CollectSettingLines(*root) : std::vector<String>();
   Time now{};
   Runtime().GetTime(&now, nullptr);

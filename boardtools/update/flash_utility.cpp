@@ -35,7 +35,6 @@ constexpr VariableName kPlatformSetup{u"Setup", "EC87D643-EBA4-4BB5-A1E5-3F3E36B
 constexpr size_t kSetupSize = 2676, kEncryptionInUse = 1710, kEncryptionSuspended = 1715;
 constexpr uint32_t kFileChosenCode = 0x03029009, kUtilityLeftCode = 0x0302900C;
 constexpr uint32_t kDebugCodeType = 4;
-constexpr uint8_t kMessageAnswerOk = 0;
 // The running BIOS, as this build knows it.
 constexpr char kBuildVersionMajor[] = "30", kBuildVersionMinor[] = "01", kBuildDate[] = "02/19/2024";
 constexpr char16_t kImageFilter[] = u".cap", kOtherImageFilter[] = u".CAP";

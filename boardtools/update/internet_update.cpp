@@ -36,7 +36,6 @@ constexpr VariableName kQuickUpdateVariable{u"EnterQikUpdate", "96569704-FCF8-4D
 constexpr VariableName kFactoryModeVariable{u"FTMActiveFlag", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid};
 constexpr VariableName kDnsAddressVariable{u"DnsAddress", "519FBE61-6F75-4417-AC06-427AA426DFFF"_guid};
 constexpr size_t kNetworkStackSize = 8, kSetupSize = 2676, kStackOnByte = 1967, kStackReadByte = 1960;
-constexpr uint8_t kMessageAnswerOk = 0;
 constexpr int kDnsRetries = 2;
 constexpr Duration kProgressPeriod = Milliseconds(100);
 // The running BIOS as this build knows it, which the index is compared with.

@@ -19,7 +19,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint8_t kMessageAnswerOk = 0;
 constexpr Duration kResetDelay = Seconds(5);
 constexpr uint16_t kPostCodePort = 0x80;
 constexpr uint8_t kStuckCode = 0x55;

@@ -16,6 +16,7 @@
 #include "engine/values/load_orders.h"
 #include "engine/values/question_storage.h"
 #include "platform/base/format.h"
+#include "platform/protocols/board_settings.h"
 #include "platform/protocols/setup_stores.h"
 #include "platform/services/system.h"
 #include "strings/foyer/values.h"
@@ -36,7 +37,6 @@ struct SecretRange {
 };
 constexpr SecretRange kSecretRanges[] = {{kPasswordVariable, 0, 80}, {kDriveSecurityVariable, 18, 146}};
 constexpr size_t kPasswordFieldsSize = 80;
-constexpr size_t kPasswordVariableSize = 81;
 
 Bytes savedLanguage;
 

@@ -26,7 +26,6 @@ constexpr SetupConfirmation kSaveAndReset{str::kSaveResetTitle, str::kSaveResetT
 constexpr SetupConfirmation kLoadPrevious{str::kLoadPreviousTitle, str::kLoadPreviousText};
 constexpr SetupConfirmation kQuitWithoutSaving{str::kExitTitle, str::kQuitWithoutSavingText};
 
-constexpr uint8_t kYes = 0;
 constexpr size_t kExpressionValueRoom = 22;  // an IFR typed value
 
 // Variables whose defaults are never loaded: the language, the user defaults, the drive-security page, the counts
@@ -225,7 +224,7 @@ std::vector<HiiHandle>& ReconnectHandleList() {
 const PageRecord* (*TextApplicationPage)() = nullptr;
 
 bool SaveChangedVariables(const SetupConfirmation* confirmation) {
-  if (confirmation != nullptr && AskConfirmation(*confirmation) != kYes) return false;
+  if (confirmation != nullptr && AskConfirmation(*confirmation) != kMessageAnswerOk) return false;
   // A true NO_SUBMIT_IF has told the user why; nothing is written.
   if (CheckNoSubmitConditions()) return false;
   // The text setup's page holds the user while one of its checks fails there.
@@ -264,7 +263,7 @@ bool SaveChangesAndReset() {
 Status DiscardChanges(bool confirm, uint8_t* refusedAnswer) {
   if (confirm) {
     const uint8_t answer = AskConfirmation(kLoadPrevious);
-    if (answer != kYes) {
+    if (answer != kMessageAnswerOk) {
       if (refusedAnswer != nullptr) *refusedAnswer = answer;
       return EFI_ABORTED;
     }
@@ -292,7 +291,7 @@ Status DiscardChanges(bool confirm, uint8_t* refusedAnswer) {
 }
 
 bool DiscardChangesConfirmed() {
-  if (AskConfirmation(kQuitWithoutSaving) != kYes) return false;
+  if (AskConfirmation(kQuitWithoutSaving) != kMessageAnswerOk) return false;
   DiscardChanges(false);
   ChangesSavedFlag = false;
   return true;
@@ -301,7 +300,7 @@ bool DiscardChangesConfirmed() {
 uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirmation* confirmation) {
   if (confirmation != nullptr) {
     const uint8_t answer = AskConfirmation(*confirmation);
-    if (answer != kYes) return answer;
+    if (answer != kMessageAnswerOk) return answer;
   }
   VariableCache* current = CurrentValues();
   const EngineForms& forms = Forms();
@@ -350,7 +349,7 @@ uint8_t LoadDefaultsConfirmed(const VariableCache& defaults, const SetupConfirma
   ReselectLegacyOptionAfter(legacy);
   ResetRequiredFlag = true;
   RunHook(HOOK_AFTER_LOAD_DEFAULTS);
-  return kYes;
+  return kMessageAnswerOk;
 }
 
 }  // namespace foyer

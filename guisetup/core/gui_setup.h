@@ -7,13 +7,13 @@
 //   core/gui_node.h     nodes, items, payloads, templates and property records; the common tree builder
 //   core/binding.h      the widget factory, binding a node to its widget, dirty levels, GuiShowPage
 //   core/gui_setup.h    this file: one run of the setup (GuiRun), GuiStart and the main loop
+//   core/form_ids.h     the ids of the board's forms that the setup knows: the root, the favourites, the tabs
 //   core/entry.h        EnterGraphicalSetup, page lookups, opening form pages, dynamic rows, refresh timers
 //   core/mapping.h      how a question becomes a row: value types, editors, widget classes, dynamic questions
 //   core/special_options.h  the option lists of the language, boot-order and driver-order questions
 //   core/item_events.h  GuiOnItemEvent: the one owner callback of every bound widget. Values go to the engine
 //                       there, gotos open forms, custom items run their payload's handlers, and keys that no
-//                       widget took go to RunHotkeyHandler.
-//   core/hot_keys.h     the hot-key table (F1 to F12, Esc)
+//                       widget took go to RunHotkeyHandler (screens/hot_keys.h, the table of F1 to F12 and Esc).
 //   popups/             the fixed popups (BuildFixedPopups, built once per run), the confirm dialogs, the POST
 //                       members lent to the popups while setup runs (LendPopupsToPost), the date/time, boot-menu
 //                       and password popups
@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "guisetup/core/form_ids.h"
 #include "guisetup/core/gui_node.h"
 #include "platform/uefi/types.h"
 
@@ -38,12 +39,6 @@ struct PointerDeviceProtocol;
 struct GraphicsOutputProtocol;
 
 namespace gui {
-
-// The board's own form set, whose forms are the tabs.
-inline constexpr uint16_t kRootFormId = 10000;
-inline constexpr uint16_t kShortlistFormId = 10002;
-inline constexpr uint16_t kStartFormId = 10003;
-inline constexpr uint16_t kMonitorFormId = 10006;
 
 // The fixed popups that a run builds once; null until the popups layer builds them.
 struct FixedPopups {

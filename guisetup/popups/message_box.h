@@ -11,10 +11,6 @@
 
 namespace foyer::gui {
 
-// 0 for Ok or Yes; 1 for Cancel, No or Esc.
-inline constexpr uint8_t kMessageAnswerOk = 0;
-inline constexpr uint8_t kMessageAnswerCancel = 1;
-
 uint8_t ShowMessageBox(StringView title, StringView message, uint8_t type);
 Status ShowMessageBoxTexts(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* answer);
 Status ShowMessageBoxIds(StringId title, StringId message, uint8_t type, uint8_t* answer);

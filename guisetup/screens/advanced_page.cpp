@@ -136,8 +136,8 @@ void BuildAdvancedPage() {
   BuildMonitorPanel(run.advancedPage);
   ApplyPropertyTable(run.advancedPage, kFrameTable);
   if (GuiNode* bar = NodeFindByObjectId(run.advancedPage, object::kTabBar)) ApplyPropertyTable(bar, kTabTable);
-  for (const uint16_t form : {kRootFormId, kStartFormId, uint16_t{10004}, uint16_t{10005}, kShortlistFormId,
-                              kMonitorFormId, uint16_t{10008}, uint16_t{10009}, uint16_t{10010}}) {
+  for (const uint16_t form : {kRootFormId, kStartFormId, kTuningFormId, kAdvancedFormId, kShortlistFormId,
+                              kMonitorFormId, kBootFormId, kToolsFormId, kExitFormId}) {
     if (const PageRecord* record = FindPageByFormId(form)) BuildFormItems(record->pageNumber, record->pageNumber + 1);
   }
 }

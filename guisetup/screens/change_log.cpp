@@ -34,7 +34,7 @@ bool ChangeLogEnabled = true;
 namespace {
 
 // Forms of other drivers whose values are theirs to log.
-constexpr uint16_t kUnloggedForms[] = {10002, 10287, 11239};
+constexpr uint16_t kUnloggedForms[] = {kShortlistFormId, 10287, 11239};
 
 uint64_t LittleEndian(ByteSpan bytes, uint32_t offset, uint32_t width) {
   uint64_t value = 0;
@@ -237,7 +237,7 @@ std::vector<String> CollectSettingLines(const PageRecord& page) {
 
 std::vector<String> BuildChangeLog(SnapshotReader snapshot) {
   std::vector<String> lines;
-  if (const PageRecord* root = FindPageByFormIdAndGuid(kChangesRootFormId, kSetupFormSetGuid)) {
+  if (const PageRecord* root = FindPageByFormIdAndGuid(kRootFormId, kSetupFormSetGuid)) {
     CollectChangedSettings(*root, snapshot, lines);
   }
   if (const PageRecord* extra = FindPageByFormIdAndGuid(kExtraChangesFormId, kExtraChangesFormSetGuid)) {

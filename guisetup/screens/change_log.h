@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/forms/records.h"
+#include "guisetup/core/form_ids.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/services/variable.h"
@@ -15,7 +16,6 @@ namespace foyer::gui {
 inline constexpr VariableName kBiosEventLogVariable{u"BiosEventLog", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid};
 inline constexpr Guid kSetupFormSetGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
 inline constexpr Guid kExtraChangesFormSetGuid = "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid;
-inline constexpr uint16_t kChangesRootFormId = 10000;
 inline constexpr uint16_t kExtraChangesFormId = 1;
 inline constexpr size_t kChangeLineLength = 99;  // characters, without the terminator
 inline constexpr size_t kTimeStampLength = 49;

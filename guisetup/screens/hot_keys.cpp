@@ -85,28 +85,22 @@ void OnHotkeyHelp() {
   if (Shown() == HotkeyPage::kAdvanced) RunConfirmDialog(ConfirmDialogType::kHelp);
 }
 
-bool RunSetupHotkeys(const KeyRecord& pressed) {
+}  // namespace foyer::gui
+
+namespace foyer {
+
+bool RunHotkeyHandler(const KeyRecord& pressed) {
   // A handler may run a popup whose keys replace the application's last key: the table is matched against the key
   // that was pressed, so that the Esc that closed a popup is not taken for a second hot key.
   const KeyRecord key = pressed;
   if (key.character != 0 || !MatchKeyShiftState(key.shiftState, 0)) return false;
   bool ran = false;
-  for (const Hotkey& hotkey : HotkeyTable) {
+  for (const gui::Hotkey& hotkey : gui::HotkeyTable) {
     if (hotkey.scanCode != key.scanCode) continue;
     hotkey.handler();
     ran = true;
   }
   return ran;
-}
-
-}  // namespace foyer::gui
-
-namespace foyer {
-
-void RunSetupHotkey(uint16_t scanCode) {
-  KeyRecord key{};
-  key.scanCode = scanCode;
-  gui::RunSetupHotkeys(key);
 }
 
 }  // namespace foyer

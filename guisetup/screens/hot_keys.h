@@ -4,6 +4,7 @@
 // shown whether it applies; every record whose key matches runs.
 
 #include "platform/protocols/console.h"
+#include "textui/upcalls.h"  // RunHotkeyHandler, the table that both browsers use
 
 namespace foyer::gui {
 
@@ -17,10 +18,6 @@ struct HotkeyContext {
   bool (*bootMenuAllowed)() = nullptr;
 };
 extern HotkeyContext GuiHotkeys;
-
-// Runs every handler whose key is the key: its scan code with no character and no shift key held. True when one
-// ran, whether or not it applied to the page shown.
-bool RunSetupHotkeys(const KeyRecord& key);
 
 // F1 and the "Hot Keys" button: the general help, on the advanced page only.
 void OnHotkeyHelp();

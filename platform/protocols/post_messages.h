@@ -26,6 +26,11 @@ inline constexpr uint8_t kOkCancelButtons = ButtonsCode(PostButtons::kOkCancel);
 inline constexpr uint8_t kYesNoButtons = ButtonsCode(PostButtons::kYesNo);
 // The button set of a whole button type, without the body's alignment.
 constexpr PostButtons LowNibble(uint8_t type) { return static_cast<PostButtons>(type & 0x0F); }
+// The answer of a message box: the first button (Ok or Yes), or the second (Cancel or No), which Esc also gives.
+// kNoAnswer stands where no box could be shown.
+inline constexpr uint8_t kMessageAnswerOk = 0;
+inline constexpr uint8_t kMessageAnswerCancel = 1;
+inline constexpr uint8_t kNoAnswer = 0xFF;
 
 // One error that the platform collected during POST.
 struct PostErrorRecord {

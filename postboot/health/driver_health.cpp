@@ -28,7 +28,6 @@ namespace {
 constexpr VariableName kControllerCount{u"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid};
 constexpr VariableName kDriverCount{u"DriverHealthCount", "7459A7D4-6533-4480-BBA7-79E25A4443C9"_guid};
 constexpr uint32_t kByDriver = 0x10, kByChildController = 0x08;
-constexpr uint8_t kFirstButton = 0;
 constexpr size_t kHandleTextCharacters = 60;
 constexpr size_t kControllerTextCharacters = 100;
 
@@ -279,7 +278,7 @@ Status RunDriverHealthAction(ControlRecord* control, size_t index) {
   if (status == kReconnectRequired) {
     uint8_t answer = 0xFF;
     if (Failed(MessageBox(ConsoleOwnText(str::kProceedReconnect), kOkCancelButtons, &answer))) return EFI_ABORTED;
-    if (answer == kFirstButton) {
+    if (answer == kMessageAnswerOk) {
       Boot().DisconnectController(node.controller, nullptr, nullptr);
       Boot().ConnectController(node.controller, nullptr, nullptr, true);
     }
@@ -287,7 +286,7 @@ Status RunDriverHealthAction(ControlRecord* control, size_t index) {
   if (status == kRebootRequired) {
     uint8_t answer = 0xFF;
     if (Succeeded(MessageBox(ConsoleOwnText(str::kProceedReboot), kOkCancelButtons, &answer)) &&
-        answer == kFirstButton) {
+        answer == kMessageAnswerOk) {
       for (const ControllerHealthNode& other : List.nodes) {
         if (other.status != kRepairRequired) continue;
         const DriverCall call;

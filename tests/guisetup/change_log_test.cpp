@@ -40,7 +40,7 @@ class ChangeLogTest : public ValuesTest {
     IfrBuilder ifr;
     ifr.FormSet(MainFormSetGuid, 2, 3, {PlatformSetupClassGuid}, [&] {
       ifr.VarStore(1, kSetupStore.guid, "Setup", kSetupStore.size);
-      ifr.Form(kChangesRootFormId, 4, [&] {
+      ifr.Form(kRootFormId, 4, [&] {
         ifr.OneOf(5, 3, {.questionId = 0x60, .varStore = 1, .offset = kChoiceAt}, numeric_flag::kSize1, [&] {
           ifr.Option(6, 0);
           ifr.Option(7, 1);
@@ -55,7 +55,7 @@ class ChangeLogTest : public ValuesTest {
       });
       ifr.Form(10001, 10, [&] {
         ifr.Checkbox(11, 3, {.questionId = 0x65, .varStore = 1, .offset = kWakeAt});
-        ifr.Goto(kChangesRootFormId, 4, 3, {.questionId = 0x66});
+        ifr.Goto(kRootFormId, 4, 3, {.questionId = 0x66});
         ifr.Goto(10003, 12, 3, {.questionId = 0x67});
       });
       ifr.Form(10003, 12, [&] { ifr.Goto(10004, 13, 3, {.questionId = 0x68}); });

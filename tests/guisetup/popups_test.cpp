@@ -440,19 +440,19 @@ TEST_F(PopupsTest, HotKeysActOnlyOnTheirPagesAndNeverWithAShiftKeyHeld) {
     return record;
   };
 
-  RunSetupHotkeys(key(SCAN_F10));
+  RunHotkeyHandler(key(SCAN_F10));
   EXPECT_EQ(saves, 1);
-  RunSetupHotkeys(key(SCAN_F10, EFI_SHIFT_STATE_VALID | EFI_LEFT_SHIFT_PRESSED));
+  RunHotkeyHandler(key(SCAN_F10, EFI_SHIFT_STATE_VALID | EFI_LEFT_SHIFT_PRESSED));
   EXPECT_EQ(saves, 1);
   shown = HotkeyPage::kOther;
-  RunSetupHotkeys(key(SCAN_F10));
+  RunHotkeyHandler(key(SCAN_F10));
   EXPECT_EQ(saves, 1);
 
   // On the easy page F2 does nothing, and F5 asks first.
   shown = HotkeyPage::kEasy;
-  RunSetupHotkeys(key(SCAN_F2));
+  RunHotkeyHandler(key(SCAN_F2));
   EXPECT_EQ(pagesShown, 0);
-  ASSERT_TRUE(Answer([&] { RunSetupHotkeys(key(SCAN_F5)); }, Key::Esc));
+  ASSERT_TRUE(Answer([&] { RunHotkeyHandler(key(SCAN_F5)); }, Key::Esc));
   EXPECT_EQ(pagesShown, 1);
   GuiHotkeys = {};
 }

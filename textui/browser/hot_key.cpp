@@ -12,8 +12,10 @@ namespace {
 // F1, F2 and F5 carry flag 1, which only the text browser reads.
 constexpr uint64_t kTextBrowserFlag = 1;
 
-Status RunSetupHotkeyHandler(uint64_t, Object* hotKey, void*) {
-  RunSetupHotkey(static_cast<HotKey*>(hotKey)->scanCode);
+Status PassToSetupHotkeys(uint64_t, Object* hotKey, void*) {
+  KeyRecord key{};
+  key.scanCode = static_cast<HotKey*>(hotKey)->scanCode;
+  RunHotkeyHandler(key);
   return EFI_SUCCESS;
 }
 
@@ -30,18 +32,18 @@ bool SameKey(const KeyRecord& key, uint16_t scanCode, char16_t character, uint32
 }  // namespace
 
 const HotkeyEntry SetupHotkeyTable[kSetupHotkeyCount] = {
-    {SCAN_F3, 0, 0, RunSetupHotkeyHandler, 0},
-    {SCAN_F7, 0, 0, RunSetupHotkeyHandler, 0},
-    {SCAN_F8, 0, 0, RunSetupHotkeyHandler, 0},
-    {SCAN_F9, 0, 0, RunSetupHotkeyHandler, 0},
-    {SCAN_F12, 0, 0, RunSetupHotkeyHandler, 0},
-    {SCAN_F6, 0, 0, RunSetupHotkeyHandler, 0},
-    {SCAN_F10, 0, 0, RunSetupHotkeyHandler, 0},
-    {SCAN_F2, 0, 0, RunSetupHotkeyHandler, kTextBrowserFlag},
-    {SCAN_F5, 0, 0, RunSetupHotkeyHandler, kTextBrowserFlag},
-    {SCAN_F1, 0, 0, RunSetupHotkeyHandler, kTextBrowserFlag},
-    {SCAN_ESC, 0, 0, RunSetupHotkeyHandler, 0},
-    {SCAN_F11, 0, 0, RunSetupHotkeyHandler, 0},
+    {SCAN_F3, 0, 0, PassToSetupHotkeys, 0},
+    {SCAN_F7, 0, 0, PassToSetupHotkeys, 0},
+    {SCAN_F8, 0, 0, PassToSetupHotkeys, 0},
+    {SCAN_F9, 0, 0, PassToSetupHotkeys, 0},
+    {SCAN_F12, 0, 0, PassToSetupHotkeys, 0},
+    {SCAN_F6, 0, 0, PassToSetupHotkeys, 0},
+    {SCAN_F10, 0, 0, PassToSetupHotkeys, 0},
+    {SCAN_F2, 0, 0, PassToSetupHotkeys, kTextBrowserFlag},
+    {SCAN_F5, 0, 0, PassToSetupHotkeys, kTextBrowserFlag},
+    {SCAN_F1, 0, 0, PassToSetupHotkeys, kTextBrowserFlag},
+    {SCAN_ESC, 0, 0, PassToSetupHotkeys, 0},
+    {SCAN_F11, 0, 0, PassToSetupHotkeys, 0},
 };
 
 ObjectMethods HotKeyClass = {HotKeyCreate, HotKeyDestroy,      HotKeyInitialize,

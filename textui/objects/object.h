@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/forms/records.h"
+#include "platform/protocols/post_messages.h"
 #include "platform/services/pool.h"
 #include "textui/objects/actions.h"
 
@@ -93,8 +94,6 @@ struct [[gnu::packed]] AnswerRecord {
   uint8_t reserved[7] = {};
 };
 static_assert(sizeof(AnswerRecord) == AnswerRecord::kSize);
-
-inline constexpr uint8_t kNoAnswer = 0xFF;
 
 extern ObjectMethods ObjectClass;
 extern ControlMethods ControlClass;

@@ -253,7 +253,7 @@ Status PasswordCtrlChangePassword(PasswordCtrl* control) {
     if (length == 0 && (driveSecurity || IsPasswordInstalled(*control))) {
       uint8_t answer = kNoAnswer;
       ShowMessage(str::kWarningTitle, str::kClearOldPassword, kYesNoButtons, &answer);
-      if (answer != 0) continue;
+      if (answer != kMessageAnswerOk) continue;
       texts.confirm.clear();
       break;
     }
