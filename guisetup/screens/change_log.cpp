@@ -297,6 +297,8 @@ void OnSaveResetCancel() { ShowBasePageAgain(); }
 namespace {
 
 constexpr int32_t kListRowHeight = 30;
+// What the list adds around its rows.
+constexpr int32_t kListFrame = 8;
 constexpr size_t kListShownRows = 8;
 // Moves the rows down from the list's top edge, so that the room above the first line matches that below the last.
 constexpr int32_t kListPadding = 3;
@@ -311,7 +313,7 @@ int64_t OnChangeList(void* item, const ControlEvent& event, const void*) {
 // The popup with its list of rows, the focus on "Ok"; the list only shows them.
 void BuildSaveResetPopup(PopupDialog& dialog, const std::vector<String>& rows, bool noChanges) {
   const auto shown = static_cast<int32_t>(std::clamp<size_t>(rows.size(), 1, kListShownRows));
-  const auto height = static_cast<int32_t>(static_cast<float>(shown * kListRowHeight + 8) * UiScaleY);
+  const auto height = static_cast<int32_t>(static_cast<float>(shown * kListRowHeight + kListFrame) * UiScaleY);
   dialog.Open(OwnText(str::kSaveResetTitle), OwnText(str::kSaveResetText), {OwnText(str::kOk), OwnText(str::kCancel)},
               0, height, kChangePanelWidth);
 
@@ -332,6 +334,15 @@ void BuildSaveResetPopup(PopupDialog& dialog, const std::vector<String>& rows, b
   auto* entries = new ChoiceEntry[rows.size()];
   for (size_t i = 0; i < rows.size(); ++i) entries[i] = {{kEditorChoice}, 0, kValueText, rows[i].c_str()};
   list->SetOptions(new ChoicesEditor{{kEditorChoices}, static_cast<uint16_t>(rows.size()), entries, nullptr});
+  // The list fits itself to its rows with a frame of the 1024 x 768 layout; the frame grows with the screen like the
+  // text, or a larger screen cuts the last row's descenders.
+  int32_t rowsHeight = 0;
+  int32_t counted = 0;
+  for (const CView* row = list->ListView()->GetFirstChild(); row != nullptr && counted < shown;
+       row = row->GetNext(), ++counted) {
+    rowsHeight += row->GetHeight();
+  }
+  view->SetHeight(std::max(view->GetHeight(), rowsHeight + static_cast<int32_t>(kListFrame * UiScaleY)));
   list->SetValue(BoundInteger(0, sizeof(uint16_t)));
   list->SetBoundItem(&dialog);
   list->SetChangeCallback(&OnChangeList);

@@ -7,6 +7,7 @@
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/pointer_dispatcher.h"
 #include "widgets/core/timers.h"
+#include "widgets/core/ui_scale.h"
 
 namespace foyer::test {
 namespace {
@@ -107,6 +108,26 @@ TEST_F(PanelControlsTest, ClicksOpenACollapsibleNodeAndTheRightZoneReportsIt) {
   Click(fixed->GetView()->ScreenX() + fixed->ContentView()->GetX() + 8, fixed->GetView()->ScreenY() + 10);
   EXPECT_FALSE(fixed->Expanded());
   EXPECT_EQ(owner.Last(kEventActivated), nullptr);
+}
+
+// At 1920 x 1080 a title row grows with its text, and the rows below it move on by that much; a click in the lower
+// part of the grown row still reaches the row's right zone.
+TEST_F(PanelControlsTest, TitleRowsGrowWithTheScreen) {
+  const float y = UiScaleY;
+  UiScaleY = 1080.0f / 768;
+  auto* list = Make<CVerticalListContainer>(PageLayer(), 100, 100, 420, 400);
+  list->SetProperties(Properties().List());
+  CTreeNodeContainer* open = Node(list->ItemView(), u"Storage");
+  CTreeNodeContainer* inner = Node(open->ItemView(), u"SATA");
+  open->Expand();
+  Settle();
+  EXPECT_EQ(CTreeNodeContainer::RowHeight(), 32);
+  EXPECT_EQ(inner->GetView()->ScreenY() - open->GetView()->ScreenY(), 32);
+  owner.Clear();
+  const int32_t right = open->GetView()->ScreenX() + open->ContentView()->GetX() + open->ContentView()->GetWidth();
+  Click(right - 10, open->GetView()->ScreenY() + open->ContentView()->GetY() + 29);
+  EXPECT_NE(owner.Last(kEventActivated), nullptr);
+  UiScaleY = y;
 }
 
 // The band behind a node's row: the fill under the pointer, the focus band when focused, hovered or not.

@@ -97,6 +97,8 @@ void CTreeLayout::PlaceChildren(CView* view) {
   contentHeight_ = top >= bottom ? 0 : bottom - top + 2 * top_;
 }
 
+int32_t CTreeNodeContainer::RowHeight() { return ScaledY(static_cast<float>(kRowHeight)); }
+
 CTreeNodeContainer::CTreeNodeContainer(CView* parent) : CControl(parent) {
   SetClassInfo(kTreeNodeContainerClass);
   contentView->SetClipChildren(true);
@@ -109,7 +111,7 @@ CTreeNodeContainer::CTreeNodeContainer(CView* parent) : CControl(parent) {
   title_->horizontalAlign = kLabelStart;
   title_->verticalAlign = kLabelCenter;
   title_->GetView()->SetColor(theme::kControlLight);
-  title_->GetView()->SetHeight(kRowHeight);
+  title_->GetView()->SetHeight(RowHeight());
   title_->GetView()->SetAutoWidth(true);
 }
 
@@ -137,7 +139,7 @@ void CTreeNodeContainer::SetProperties(const GuiPropertyList* list) {
   if (const auto font = FontOf(*this)) title_->SetFont(&*font);
   if (textSize != 0) {
     title_->textSize = static_cast<int32_t>(textSize);
-    titleView->SetHeight(kRowHeight);
+    titleView->SetHeight(RowHeight());
   }
   layout_->PlaceChildren(itemView_);
   FollowItemsHeight(*this, itemView_, listening_);
@@ -228,7 +230,7 @@ void CTreeNodeContainer::ShowIcon(gfx::Canvas& canvas, uint16_t id, int32_t left
   gfx::Bitmap* icon = CImageCache::Instance().LoadById(stateImages[0].package, id);
   if (icon == nullptr) return;
   const int32_t x = left >= 0 ? left : contentView->GetWidth() - icon->Width() - kHoverIconInset;
-  const int32_t top = kIconCentre - icon->Height() / 2;  // whole pixels
+  const int32_t top = ScaledY(static_cast<float>(kIconCentre)) - icon->Height() / 2;  // whole pixels
   canvas.DrawBitmap(*icon, static_cast<float>(contentView->GetX() + x), static_cast<float>(contentView->GetY() + top));
 }
 
@@ -239,7 +241,7 @@ void CTreeNodeContainer::Draw(gfx::Canvas& canvas) {
     gfx::Paint paint;
     paint.color = band;
     canvas.DrawRect(gfx::Rect::OfSize(static_cast<float>(contentView->GetX()), static_cast<float>(contentView->GetY()),
-                                      static_cast<float>(contentView->GetWidth()), kRowHeight),
+                                      static_cast<float>(contentView->GetWidth()), static_cast<float>(RowHeight())),
                     paint);
   }
   if (hovered != 0 && hoverIcon_ != 0 && hotHoverIcon_ != 0) ShowIcon(canvas, hot_ ? hotHoverIcon_ : hoverIcon_, -1);
@@ -255,7 +257,8 @@ void CTreeNodeContainer::OnClick(int32_t x, int32_t y, uint32_t, CView*) {
   y -= contentView->GetY();
   const int32_t w = contentView->GetWidth();
   if (x > kIndent) {
-    if (w - kRowHeight < x && x <= w && 1 <= y && y <= kRowHeight) Activate();
+    const int32_t row = RowHeight();
+    if (w - row < x && x <= w && 1 <= y && y <= row) Activate();
   } else if (collapsible_) {
     expanded_ ? Collapse() : Expand();
   }
@@ -264,7 +267,8 @@ void CTreeNodeContainer::OnClick(int32_t x, int32_t y, uint32_t, CView*) {
 void CTreeNodeContainer::OnPointerEnter(int32_t x, int32_t y, uint32_t buttons, CView* hit) {
   if (state == kStateDisabled || state == kStateHidden) return;
   const int32_t lx = x - contentView->GetX(), ly = y - contentView->GetY(), w = contentView->GetWidth();
-  const bool inZone = w - kHotLeft < lx && lx <= w - kHotRight && kHotTop <= ly && ly <= kHotBottom;
+  const bool inZone = w - kHotLeft < lx && lx <= w - kHotRight && ScaledY(static_cast<float>(kHotTop)) <= ly &&
+                      ly <= ScaledY(static_cast<float>(kHotBottom));
   if (inZone != hot_) {
     hot_ = inZone;
     CControl::OnPointerEnter(x, y, buttons, hit);
@@ -290,8 +294,9 @@ void CTreeNodeContainer::SetFocus() {
     const int32_t portBottom = port->ScreenY() + port->GetHeight();
     const int32_t top = view_->ScreenY() + contentView->GetY();
     // The title row is always wholly shown: no margin, no animation.
-    if (portBottom < top + kRowHeight) {
-      items->SetY(items->GetY() + portBottom - kRowHeight - top);
+    const int32_t row = RowHeight();
+    if (portBottom < top + row) {
+      items->SetY(items->GetY() + portBottom - row - top);
     } else if (top < port->ScreenY()) {
       items->SetY(items->GetY() + port->ScreenY() - top);
     }

@@ -45,10 +45,13 @@ class CTreeLayout : public ILayout {
 
 class CTreeNodeContainer : public CControl {
  public:
+  // A title row's height in the 1024 x 768 layout; RowHeight() is what it takes on the screen in use.
   static constexpr int32_t kRowHeight = 23;
   static constexpr int32_t kIndent = CTreeLayout::kIndent;
 
   explicit CTreeNodeContainer(CView* parent);
+
+  static int32_t RowHeight();
 
   void Draw(gfx::Canvas& canvas) override;
   bool DrawsNothing() const override { return false; }
