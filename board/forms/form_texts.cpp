@@ -34,7 +34,7 @@ constexpr uint32_t kMegabytesPerGigabyte = 1024;
 // The units read the same in every language, as on the hardware-monitor panel.
 String ReadingText(uint32_t value, Unit unit) {
   switch (unit) {
-    case Unit::kCelsius: return Format(u"%d \u00B0C", value);
+    case Unit::kCelsius: return Format(u"%d\u00B0C", value);
     case Unit::kRpm: return Format(u"%d RPM", value);
     case Unit::kVolts: return Format(u"%d.%03d V", value / kMillivoltsPerVolt, value % kMillivoltsPerVolt);
   }

@@ -43,16 +43,17 @@ constexpr char16_t kImageFilter[] = u".cap", kOtherImageFilter[] = u".CAP";
 // its Exit button stands at the foot.
 namespace layout {
 constexpr int32_t kScreenWidth = 1024;
-constexpr int32_t kFactsY = 0, kPathY = 36, kHeadsY = 72, kListsY = 96, kListsHeight = 320;
+constexpr int32_t kFactsY = 0, kPathY = 36, kStorageY = 72, kHeadsY = 98, kListsY = 122, kListsHeight = 294;
 constexpr int32_t kDriveWidth = 232, kFolderX = 248;
 constexpr int32_t kFileInfoY = 432, kFileFactsY = 458, kHelpY = 498, kStatusY = 546, kBarY = 576, kBarHeight = 16;
-constexpr int32_t kFactWidth = 300, kHeadingWidth = 96;
+constexpr int32_t kFactWidth = 300, kHeadingWidth = 96, kFactStep = kFactWidth - 24;
 constexpr int32_t kHeaderPictureSize = 40, kHeaderPictureY = 14;
 }  // namespace layout
 
 // The header picture, and the view ids that the page's parts are found by.
 constexpr uint16_t kHeaderPicture = 2633;
 constexpr uint32_t kHeaderPictureObject = 702466;
+constexpr uint32_t kFlashHeadingObject = 702470, kStorageHeadingObject = 702482;
 constexpr uint32_t kFileHeadingObject = 702489, kFirstFileFactObject = 702490, kChosenFileObject = 702503;
 
 // The board takes the header picture off with byte 9 of its item switches, read each time the utility opens; an
@@ -119,11 +120,12 @@ void FlashUtility::ShowCurrentBiosInfo() {
              facts.model);
   using namespace layout;
   if (!facts.model.empty()) {
-    Text(0, kFactsY, kFactWidth, theme::kBody + 1, theme::kText, OwnText(str::kModelLabel) + ToUcs2(facts.model));
+    Text(kHeadingWidth, kFactsY, kFactWidth - 40, theme::kBody + 1, theme::kText,
+         OwnText(str::kModelLabel) + ToUcs2(facts.model));
   }
-  Text(kFactWidth + 16, kFactsY, kFactWidth, theme::kBody + 1, theme::kText,
+  Text(kHeadingWidth + kFactStep, kFactsY, kFactWidth - 40, theme::kBody + 1, theme::kText,
        OwnText(str::kVersionLabel) + ToUcs2(facts.versionMajor + facts.versionMinor));
-  Text(2 * (kFactWidth + 16), kFactsY, kFactWidth, theme::kBody + 1, theme::kText,
+  Text(kHeadingWidth + 2 * kFactStep, kFactsY, kFactWidth - 40, theme::kBody + 1, theme::kText,
        OwnText(str::kDateLabel) + ToUcs2(facts.date));
 }
 
@@ -151,9 +153,17 @@ void FlashUtility::Build() {
     header->SetFocusable(false);
     header->SetState(kStateNormal);
   }
+  // The BIOS that runs, beside its heading as the chosen file stands beside its own.
+  Text(0, kFactsY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kFlashHeading))
+      ->GetView()
+      ->SetId(kFlashHeadingObject);
   ShowCurrentBiosInfo();
   const int32_t width = kScreenWidth - 2 * gui::PopupDialog::kPadding;
   pathLine_ = Text(0, kPathY, width, theme::kBody + 1, theme::kMutedText);
+  // The drives and the folder of the one chosen, headed whether or not a drive is in.
+  Text(0, kStorageY, width, theme::kBody, theme::kAccent, OwnText(str::kStorageDevices))
+      ->GetView()
+      ->SetId(kStorageHeadingObject);
   Text(0, kHeadsY, kDriveWidth, theme::kBody, theme::kAccent, OwnText(str::kDriveColumn));
   Text(kFolderX, kHeadsY, width - kFolderX, theme::kBody, theme::kAccent, OwnText(str::kFolderColumn));
 
@@ -185,8 +195,7 @@ void FlashUtility::Build() {
   chosenFile_ = Text(kHeadingWidth, kFileInfoY, width - kHeadingWidth, theme::kBody, theme::kText);
   chosenFile_->GetView()->SetId(kChosenFileObject);
   for (int32_t i = 0; i < 3; ++i) {
-    fileFacts_[i] =
-        Text(kHeadingWidth + i * (kFactWidth - 24), kFileFactsY, kFactWidth - 40, theme::kBody, theme::kMutedText);
+    fileFacts_[i] = Text(kHeadingWidth + i * kFactStep, kFileFactsY, kFactWidth - 40, theme::kBody, theme::kMutedText);
     fileFacts_[i]->GetView()->SetId(kFirstFileFactObject + static_cast<uint32_t>(i));
   }
   helpHeading_ = Text(0, kHelpY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kHelpHeading));

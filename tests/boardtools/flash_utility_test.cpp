@@ -181,6 +181,14 @@ TEST_F(FlashUtilityTest, ThePageCoversTheScreenAndItsFileRowNamesTheChosenFile) 
   ASSERT_NE(heading, nullptr);
   EXPECT_EQ(chosen->ScreenY(), heading->ScreenY());
   EXPECT_GE(chosen->ScreenX(), heading->ScreenX() + heading->GetWidth());
+
+  // The running BIOS and the drive list have their headings.
+  const auto headingText = [&](uint32_t id) {
+    CView* view = FindView(utility->Panel(), id);
+    return view != nullptr && view->GetVisible() ? static_cast<const CLabel*>(view->GetOwner())->Text() : String();
+  };
+  EXPECT_EQ(headingText(702470), u"Flash");
+  EXPECT_EQ(headingText(702482), u"Storage Device(s)");
 }
 
 // Esc, as the help line offers, and a click on Exit at the foot both ask before leaving; No stays in the utility and

@@ -79,8 +79,8 @@ TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen
     StringView prompt, shown;
   };
   // The board's model: its processor and board sensors, fans at full speed, and its rails.
-  for (const Case& reading : {Case{u"Processor Temperature", u"48 \u00B0C"},
-                              {u"Board Temperature", u"36 \u00B0C"},
+  for (const Case& reading : {Case{u"Processor Temperature", u"48\u00B0C"},
+                              {u"Board Temperature", u"36\u00B0C"},
                               {u"Core Voltage", u"1.200 V"},
                               {u"12 V Rail", u"12.045 V"}}) {
     GuiNode* value = Child(Row(reading.prompt), item_kind::kValue);
@@ -99,9 +99,9 @@ TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen
   const HiiHandle forms = board::MainFormSetHiiHandle();
   ASSERT_EQ(HiiWriteStringAllLanguages(forms, board::str::kReadingValue1, u"stale"), EFI_SUCCESS);
   firmware.RunFor(Seconds(5));
-  EXPECT_EQ(Shown(Child(Row(u"Processor Temperature"), item_kind::kValue)), u"48 \u00B0C");
+  EXPECT_EQ(Shown(Child(Row(u"Processor Temperature"), item_kind::kValue)), u"48\u00B0C");
   for (const char* language : {"de-DE", "ja-JP", "ru-RU"}) {
-    EXPECT_EQ(HiiReadStringExactly(forms, board::str::kReadingValue1, language).ValueOr({}), u"48 \u00B0C");
+    EXPECT_EQ(HiiReadStringExactly(forms, board::str::kReadingValue1, language).ValueOr({}), u"48\u00B0C");
   }
 
   // While the user holds the pointer's button the readings hold still, and go on once it is let go.
@@ -115,7 +115,7 @@ TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen
   EXPECT_EQ(OwnText(str::kMonitorValue2), u"stale");
   firmware.tablet.Release(x, y);
   firmware.RunFor(Seconds(3));
-  EXPECT_EQ(Shown(Child(Row(u"Processor Temperature"), item_kind::kValue)), u"48 \u00B0C");
+  EXPECT_EQ(Shown(Child(Row(u"Processor Temperature"), item_kind::kValue)), u"48\u00B0C");
   EXPECT_NE(OwnText(str::kMonitorValue2), u"stale");
   Leave();
 }
