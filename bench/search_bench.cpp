@@ -40,7 +40,7 @@ ByteVector ManyQuestions(int questions) {
   const int forms = (questions + kQuestionsPerForm - 1) / kQuestionsPerForm;
   ifr.FormSet(MainFormSetGuid, 1, 1, {PlatformSetupClassGuid}, [&] {
     ifr.VarStore(1, kStoreGuid, "Many", 2 * kQuestionsPerForm);
-    ifr.Form(gui::kRootFormId, 1, [&] {
+    ifr.Form(kRootFormId, 1, [&] {
       for (int form = 0; form < forms; ++form) ifr.Goto(static_cast<uint16_t>(1 + form), 1, 1);
     });
     for (int form = 0; form < forms; ++form) {

@@ -2,6 +2,7 @@
 
 #include "board/forms/store_layout.h"
 #include "platform/base/byte_writer.h"
+#include "platform/protocols/main_form_ids.h"
 #include "platform/uefi/hii.h"
 #include "platform/uefi/types.h"
 
@@ -9,15 +10,15 @@ namespace foyer::board {
 
 // Form ids of the main form set.
 namespace form {
-inline constexpr uint16_t kRoot = 10000;
-inline constexpr uint16_t kShortlist = 10002;
-inline constexpr uint16_t kMain = 10003;
-inline constexpr uint16_t kTuning = 10004;
-inline constexpr uint16_t kAdvanced = 10005;
-inline constexpr uint16_t kMonitor = 10006;
-inline constexpr uint16_t kBoot = 10008;
-inline constexpr uint16_t kTools = 10009;
-inline constexpr uint16_t kExit = 10010;
+inline constexpr uint16_t kRoot = kRootFormId;
+inline constexpr uint16_t kShortlist = kShortlistFormId;
+inline constexpr uint16_t kMain = kStartFormId;
+inline constexpr uint16_t kTuning = kTuningFormId;
+inline constexpr uint16_t kAdvanced = kAdvancedFormId;
+inline constexpr uint16_t kMonitor = kMonitorFormId;
+inline constexpr uint16_t kBoot = kBootFormId;
+inline constexpr uint16_t kTools = kToolsFormId;
+inline constexpr uint16_t kExit = kExitFormId;
 inline constexpr uint16_t kCpuConfiguration = 10100;
 inline constexpr uint16_t kChipset = 10101;
 inline constexpr uint16_t kStorage = 10102;

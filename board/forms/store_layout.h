@@ -4,6 +4,7 @@
 // screens and tools give a meaning. Foyer's engine, the board's configuration driver and its defaults all use
 // these, so they live here.
 
+#include "platform/protocols/board_settings.h"
 #include "platform/protocols/setup_stores.h"
 
 namespace foyer::board {
@@ -30,7 +31,8 @@ inline constexpr StoreLayout kSaVarStore{"SaSetup", kSaSetupStore.guid, kSaSetup
 inline constexpr StoreLayout kCpuVarStore{"CpuSetup", kCpuSetupStore.guid, kCpuSetupStore.size, 5};
 inline constexpr StoreLayout kOverclockVarStore{"VARSTORE_OCMR_SETTINGS_NAME", kOverclockStore.guid,
                                                 kOverclockStore.size, 6};
-inline constexpr StoreLayout kPasswordVarStore{"DODAZIZISetup", "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid, 81, 7};
+inline constexpr StoreLayout kPasswordVarStore{"DODAZIZISetup", kPasswordVariableName.guid,
+                                               static_cast<uint16_t>(kPasswordVariableSize), 7};
 
 inline constexpr StoreLayout kBufferVarStores[] = {kSetupVarStore, kFanVarStore,       kPchVarStore,     kSaVarStore,
                                                    kCpuVarStore,   kOverclockVarStore, kPasswordVarStore};

@@ -242,7 +242,7 @@ void ProfilePage::SaveProfile() {
 void ProfilePage::SaveSettingsText() {
   const std::optional<String> name = AskName(str::kProfileExportQuestion);
   if (!name) return;
-  const PageRecord* root = gui::FindPageByFormIdAndGuid(gui::kRootFormId, gui::kSetupFormSetGuid);
+  const PageRecord* root = gui::FindPageByFormIdAndGuid(kRootFormId, gui::kSetupFormSetGuid);
   const std::vector<String> lines = root != nullptr ? gui::CollectSettingLines(*root) : std::vector<String>();
   Time now{};
   Runtime().GetTime(&now, nullptr);

@@ -13,6 +13,7 @@
 #include "engine/values/form_browser.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
+#include "platform/protocols/main_form_ids.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/variable.h"
 #include "strings/foyer/forms.h"
@@ -38,8 +39,9 @@ struct RootTab {
   uint16_t formId;
 };
 constexpr RootTab kRootTabTable[] = {
-    {MainFormSetGuid, 0x2712}, {MainFormSetGuid, 0x2713}, {MainFormSetGuid, 0x2714}, {MainFormSetGuid, 0x2715},
-    {MainFormSetGuid, 0x2716}, {MainFormSetGuid, 0x2718}, {MainFormSetGuid, 0x2719}, {MainFormSetGuid, 0x271A},
+    {MainFormSetGuid, kShortlistFormId}, {MainFormSetGuid, kStartFormId},   {MainFormSetGuid, kTuningFormId},
+    {MainFormSetGuid, kAdvancedFormId},  {MainFormSetGuid, kMonitorFormId}, {MainFormSetGuid, kBootFormId},
+    {MainFormSetGuid, kToolsFormId},     {MainFormSetGuid, kExitFormId},
 };
 
 // The REF opcodes that the root page's entries point at.
@@ -575,8 +577,8 @@ struct ReservedForm {
 constexpr Guid kReservedFormSetA = "941BC855-BF7E-4FCB-882F-7AEAD15C9D47"_guid;
 constexpr Guid kReservedFormSetB = "5E39CF2E-6712-45AB-84C4-35D3C6A3686D"_guid;
 constexpr ReservedForm kReservedForms[] = {
-    {MainFormSetGuid, 0x2710}, {MainFormSetGuid, 0x2717}, {MainFormSetGuid, 0x2801},
-    {MainFormSetGuid, 0x271B}, {kReservedFormSetA, 0},    {kReservedFormSetB, 0},
+    {MainFormSetGuid, kRootFormId}, {MainFormSetGuid, 0x2717}, {MainFormSetGuid, 0x2801},
+    {MainFormSetGuid, 0x271B},      {kReservedFormSetA, 0},    {kReservedFormSetB, 0},
 };
 
 }  // namespace

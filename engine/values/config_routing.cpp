@@ -242,7 +242,9 @@ Status RouteVarStoreData(const VariableRecord& variable, ByteSpan data, uint32_t
 Status ApplyRefConfigString(const ControlRecord& control) {
   const uint8_t* opcode = control.Opcode();
   if (opcode == nullptr) return EFI_UNSUPPORTED;
-  if ((opcode[1] & kIfrLengthMask) != sizeof(IfrActionOp)) return EFI_SUCCESS;
+  if (ReadAt<IfrOpHeader>(ByteSpan(opcode, sizeof(IfrOpHeader)), 0).ValueOr(IfrOpHeader{}).Length() !=
+      sizeof(IfrActionOp))
+    return EFI_SUCCESS;
   const StringId id = OpcodeFields<IfrActionOp>(OpcodeOf(control)).questionConfig;
   if (id == 0 || id == kInvalidStringId) return EFI_SUCCESS;
   const String configuration = GetHiiString(HandleOf(control.handle), id).ValueOr({});

@@ -11,8 +11,6 @@
 namespace foyer {
 namespace {
 
-constexpr uint8_t kFailedAnswer = 0xFF;
-
 EngineServiceProtocol service{};
 
 Status EFIAPI ServiceGetEngineTables(EngineTables* tables) {
@@ -39,14 +37,14 @@ void* EFIAPI ReadByIndex(uint32_t index, size_t* size) {
 constexpr size_t kDescriptorSize = 24, kDescriptorTitle = 2, kDescriptorHandle = 8, kDescriptorText = 16;
 
 uint8_t EFIAPI ServiceShowMessageBox(const void* descriptor, uint8_t boxType) {
-  if (descriptor == nullptr) return kFailedAnswer;
+  if (descriptor == nullptr) return kNoAnswer;
   const ByteSpan bytes = BytesAt(descriptor, kDescriptorSize);
   const auto title = static_cast<StringId>(LoadLittleEndian(bytes.subspan(kDescriptorTitle, sizeof(StringId))));
   const auto text = static_cast<StringId>(LoadLittleEndian(bytes.subspan(kDescriptorText, sizeof(StringId))));
   const auto handle = reinterpret_cast<HiiHandle>(LoadLittleEndian(bytes.subspan(kDescriptorHandle, sizeof(uint64_t))));
   const Result<String> titleText = GetHiiString(handle, title);
   const Result<String> bodyText = GetHiiString(handle, text);
-  if (!titleText || !bodyText) return kFailedAnswer;
+  if (!titleText || !bodyText) return kNoAnswer;
   return ShowEngineMessageBox(*titleText, *bodyText, boxType);
 }
 

@@ -7,7 +7,7 @@
 //   core/gui_node.h     nodes, items, payloads, templates and property records; the common tree builder
 //   core/binding.h      the widget factory, binding a node to its widget, dirty levels, GuiShowPage
 //   core/gui_setup.h    this file: one run of the setup (GuiRun), GuiStart and the main loop
-//   core/form_ids.h     the ids of the board's forms that the setup knows: the root, the favourites, the tabs
+//   (platform/protocols/main_form_ids.h gives the ids of the board's forms that the setup knows)
 //   core/entry.h        EnterGraphicalSetup, page lookups, opening form pages, dynamic rows, refresh timers
 //   core/mapping.h      how a question becomes a row: value types, editors, widget classes, dynamic questions
 //   core/special_options.h  the option lists of the language, boot-order and driver-order questions
@@ -28,8 +28,8 @@
 #include <memory>
 #include <vector>
 
-#include "guisetup/core/form_ids.h"
 #include "guisetup/core/gui_node.h"
+#include "platform/protocols/main_form_ids.h"
 #include "platform/uefi/types.h"
 
 namespace foyer {

@@ -77,7 +77,7 @@ bool WriteOptions(ControlRecord& control, const std::vector<BuiltOption>& option
   }
   uint8_t* opcode = GrowControlIfrCopy(options.size() + 1, control);
   if (opcode == nullptr) return false;
-  uint8_t* at = opcode + (opcode[1] & kIfrLengthMask);
+  uint8_t* at = opcode + ReadAt<IfrOpHeader>(ByteSpan(opcode, sizeof(IfrOpHeader)), 0).ValueOr(IfrOpHeader{}).Length();
   const MutableByteSpan fields(option);
   for (const BuiltOption& entry : options) {
     WriteAt(fields, kOptionTextField, entry.text);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/forms/records.h"
-#include "guisetup/core/form_ids.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
+#include "platform/protocols/main_form_ids.h"
 #include "platform/services/variable.h"
 
 namespace foyer::gui {

@@ -164,7 +164,7 @@ Result<uint8_t> RunTextEntryBox(Popup* popup, EditPopup* fields, const TextEntry
         case ActionCode::kTab: focused = std::min(focused + 1, count - 1); break;
         case ActionCode::kHome: focused = 0; break;
         case ActionCode::kEnd: focused = count - 1; break;
-        case ActionCode::kEscape: result = 1; break;
+        case ActionCode::kEscape: result = kMessageAnswerCancel; break;
         default: break;
       }
     }
@@ -186,7 +186,7 @@ Result<uint8_t> RunTextEntryBox(Popup* popup, EditPopup* fields, const TextEntry
       if (focused + 1 < count) {
         ++focused;
       } else {
-        result = 0;
+        result = kMessageAnswerOk;
       }
     }
   }
@@ -570,7 +570,7 @@ Status TextEntryBox(HiiHandle hii, StringId title, TextEntryField* fields, size_
       status = ran.status();
     }
   }
-  if (Succeeded(status) && result == 0) {
+  if (Succeeded(status) && result == kMessageAnswerOk) {
     for (size_t index = 0; index < count; ++index) {
       CopyTerminated({fields[index].buffer, fields[index].maximumLength + 1u}, ViewOf(editors[index].text));
     }
@@ -585,7 +585,7 @@ Status TextEntryBox(HiiHandle hii, StringId title, TextEntryField* fields, size_
   FreeAndNull(statements);
   FreeAndNull(records);
   PopupDestroy(popup, true);
-  if (Succeeded(status) && result == 1) return EFI_ABORTED;
+  if (Succeeded(status) && result == kMessageAnswerCancel) return EFI_ABORTED;
   return status;
 }
 

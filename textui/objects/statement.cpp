@@ -20,7 +20,9 @@ constexpr size_t kStorageOffsetAt = offsetof(IfrQuestionOp, question.varStoreInf
 ByteSpan StatementBytes(const ControlRecord& record) {
   const uint8_t* opcode = record.Opcode();
   if (opcode == nullptr) return {};
-  return {opcode, static_cast<size_t>(std::max<uint8_t>(opcode[1] & kIfrLengthMask, kHeaderSize))};
+  return {opcode, static_cast<size_t>(std::max<uint8_t>(
+                      ReadAt<IfrOpHeader>(ByteSpan(opcode, sizeof(IfrOpHeader)), 0).ValueOr(IfrOpHeader{}).Length(),
+                      kHeaderSize))};
 }
 
 // A field of the statement's layout, or the fallback when the statement ends before it.

@@ -103,7 +103,8 @@ TEST_F(DriverTest, TheBoardsTabsAreRootEntriesAndItsStoresFollowTheFixedVariable
       if (destination->handle == mainHandle) tabs.push_back(destination->formId);
     }
   }
-  EXPECT_EQ(tabs, (std::vector<uint16_t>{10002, 10003, 10004, 10005, 10006, 10008, 10009, 10010}));
+  EXPECT_EQ(tabs, (std::vector<uint16_t>{kShortlistFormId, kStartFormId, kTuningFormId, kAdvancedFormId, kMonitorFormId,
+                                         kBootFormId, kToolsFormId, kExitFormId}));
   uint32_t otherPages = 0;
   for (uint32_t number = 2; number < forms.pages.Count(); ++number) {
     const PageRecord* page = forms.pages.Page(static_cast<uint16_t>(number));

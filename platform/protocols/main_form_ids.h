@@ -1,11 +1,11 @@
 #pragma once
 
-// The forms of the board's own form set that the setup knows by their ids: the root, whose gotos lead to the tabs,
-// the favourites form, and the tabs.
+// The forms of the board's main form set that more than the board knows by their ids: the root, whose gotos lead
+// to the tabs, the favourites form, and the tabs. The board builds these forms; the setup finds its pages by them.
 
 #include <cstdint>
 
-namespace foyer::gui {
+namespace foyer {
 
 inline constexpr uint16_t kRootFormId = 10000;
 inline constexpr uint16_t kShortlistFormId = 10002;  // the favourites
@@ -17,4 +17,4 @@ inline constexpr uint16_t kBootFormId = 10008;
 inline constexpr uint16_t kToolsFormId = 10009;
 inline constexpr uint16_t kExitFormId = 10010;
 
-}  // namespace foyer::gui
+}  // namespace foyer
