@@ -119,11 +119,11 @@ void FlashUtility::ShowCurrentBiosInfo() {
              facts.model);
   using namespace layout;
   if (!facts.model.empty()) {
-    Text(0, kFactsY, kFactWidth, theme::kBody + 1, theme::kText, OwnText(str::kModelLabel) + ToUcs2(facts.model));
+    Text(0, kFactsY, kFactWidth, theme::kDialogText, theme::kText, OwnText(str::kModelLabel) + ToUcs2(facts.model));
   }
-  Text(kFactWidth + 16, kFactsY, kFactWidth, theme::kBody + 1, theme::kText,
+  Text(kFactWidth + 16, kFactsY, kFactWidth, theme::kDialogText, theme::kText,
        OwnText(str::kVersionLabel) + ToUcs2(facts.versionMajor + facts.versionMinor));
-  Text(2 * (kFactWidth + 16), kFactsY, kFactWidth, theme::kBody + 1, theme::kText,
+  Text(2 * (kFactWidth + 16), kFactsY, kFactWidth, theme::kDialogText, theme::kText,
        OwnText(str::kDateLabel) + ToUcs2(facts.date));
 }
 
@@ -153,7 +153,7 @@ void FlashUtility::Build() {
   }
   ShowCurrentBiosInfo();
   const int32_t width = kScreenWidth - 2 * gui::PopupDialog::kPadding;
-  pathLine_ = Text(0, kPathY, width, theme::kBody + 1, theme::kMutedText);
+  pathLine_ = Text(0, kPathY, width, theme::kDialogText, theme::kMutedText);
   Text(0, kHeadsY, kDriveWidth, theme::kBody, theme::kAccent, OwnText(str::kDriveColumn));
   Text(kFolderX, kHeadsY, width - kFolderX, theme::kBody, theme::kAccent, OwnText(str::kFolderColumn));
 
@@ -175,7 +175,7 @@ void FlashUtility::Build() {
                                         ScaledX(width - kFolderX), ScaledY(kListsHeight)};
   if (!browser_.Build(dialog_, drives, folder)) {
     pathLine_->SetText(OwnText(str::kFilePathLabel) + u"fs0:\\");
-    Text(0, kListsY, width, theme::kBody + 1, theme::kMutedText, OwnText(str::kNoStorageDevice));
+    Text(0, kListsY, width, theme::kDialogText, theme::kMutedText, OwnText(str::kNoStorageDevice));
   }
 
   // The file chosen last, and what its image says of itself once it passed the checks.
@@ -191,7 +191,7 @@ void FlashUtility::Build() {
   }
   helpHeading_ = Text(0, kHelpY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kHelpHeading));
   help_ = Text(kHeadingWidth, kHelpY, width - kHeadingWidth, theme::kBody, theme::kMutedText, OwnText(str::kFlashHelp));
-  status_ = Text(0, kStatusY, width, theme::kBody + 1, theme::kText);
+  status_ = Text(0, kStatusY, width, theme::kDialogText, theme::kText);
   bar_ = Adopt(new CNumericBar(dialog_.Panel()));
   CView* bar = bar_->GetView();
   bar->SetX(dialog_.ContentX());
