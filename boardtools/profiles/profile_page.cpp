@@ -83,7 +83,7 @@ CLabel* ProfilePage::Text(int32_t x, int32_t y, int32_t width, float size, gfx::
 void ProfilePage::OpenProfileBrowser() {
   using namespace layout;
   dialog_.OpenFullScreen(OwnText(str::kProfileTitle), OwnText(str::kProfileIntro), {OwnText(str::kProfileExit)});
-  const float body = theme::kBody + 1;
+  const float body = theme::kDialogText;
   Text(0, kFactsY, kFactWidth, body, theme::kText, OwnText(str::kModelLabel) + String(kModelName));
   Text(kFactWidth + 16, kFactsY, kFactWidth, body, theme::kText, OwnText(str::kVersionLabel) + String(kVersion));
   Text(2 * (kFactWidth + 16), kFactsY, kFactWidth, body, theme::kText, OwnText(str::kDateLabel) + String(kBuildDate));

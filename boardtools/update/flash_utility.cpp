@@ -120,12 +120,12 @@ void FlashUtility::ShowCurrentBiosInfo() {
              facts.model);
   using namespace layout;
   if (!facts.model.empty()) {
-    Text(kHeadingWidth, kFactsY, kFactWidth - 40, theme::kBody + 1, theme::kText,
+    Text(kHeadingWidth, kFactsY, kFactWidth - 40, theme::kDialogText, theme::kText,
          OwnText(str::kModelLabel) + ToUcs2(facts.model));
   }
-  Text(kHeadingWidth + kFactStep, kFactsY, kFactWidth - 40, theme::kBody + 1, theme::kText,
+  Text(kHeadingWidth + kFactStep, kFactsY, kFactWidth - 40, theme::kDialogText, theme::kText,
        OwnText(str::kVersionLabel) + ToUcs2(facts.versionMajor + facts.versionMinor));
-  Text(kHeadingWidth + 2 * kFactStep, kFactsY, kFactWidth - 40, theme::kBody + 1, theme::kText,
+  Text(kHeadingWidth + 2 * kFactStep, kFactsY, kFactWidth - 40, theme::kDialogText, theme::kText,
        OwnText(str::kDateLabel) + ToUcs2(facts.date));
 }
 
@@ -159,7 +159,7 @@ void FlashUtility::Build() {
       ->SetId(kFlashHeadingObject);
   ShowCurrentBiosInfo();
   const int32_t width = kScreenWidth - 2 * gui::PopupDialog::kPadding;
-  pathLine_ = Text(0, kPathY, width, theme::kBody + 1, theme::kMutedText);
+  pathLine_ = Text(0, kPathY, width, theme::kDialogText, theme::kMutedText);
   // The drives and the folder of the one chosen, headed whether or not a drive is in.
   Text(0, kStorageY, width, theme::kBody, theme::kAccent, OwnText(str::kStorageDevices))
       ->GetView()
@@ -185,7 +185,7 @@ void FlashUtility::Build() {
                                         ScaledX(width - kFolderX), ScaledY(kListsHeight)};
   if (!browser_.Build(dialog_, drives, folder)) {
     pathLine_->SetText(OwnText(str::kFilePathLabel) + u"fs0:\\");
-    Text(0, kListsY, width, theme::kBody + 1, theme::kMutedText, OwnText(str::kNoStorageDevice));
+    Text(0, kListsY, width, theme::kDialogText, theme::kMutedText, OwnText(str::kNoStorageDevice));
   }
 
   // The file chosen last, and what its image says of itself once it passed the checks.
@@ -200,7 +200,7 @@ void FlashUtility::Build() {
   }
   helpHeading_ = Text(0, kHelpY, kHeadingWidth, theme::kBody, theme::kAccent, OwnText(str::kHelpHeading));
   help_ = Text(kHeadingWidth, kHelpY, width - kHeadingWidth, theme::kBody, theme::kMutedText, OwnText(str::kFlashHelp));
-  status_ = Text(0, kStatusY, width, theme::kBody + 1, theme::kText);
+  status_ = Text(0, kStatusY, width, theme::kDialogText, theme::kText);
   bar_ = Adopt(new CNumericBar(dialog_.Panel()));
   CView* bar = bar_->GetView();
   bar->SetX(dialog_.ContentX());

@@ -189,7 +189,7 @@ void InternetUpdate::SwitchNetworkSubpage(Panel panel) {
                    ScaledY(kAddressRows * kRowHeight) + busyRoom, kPanelWidth);
       for (size_t row = 0; row < kAddressRows; ++row) {
         const int32_t y = static_cast<int32_t>(row) * kRowHeight;
-        dialog_.AddText(0, y + (kBoxHeight - theme::kBody - 6) / 2, kLabelWidth, theme::kBody + 1, theme::kText,
+        dialog_.AddText(0, y + (kBoxHeight - theme::kBody - 6) / 2, kLabelWidth, theme::kDialogText, theme::kText,
                         OwnText(kRowLabels[row]));
         for (size_t column = 0; column < kOctetsPerRow; ++column) {
           const int32_t x = kLabelWidth + static_cast<int32_t>(column) * (kBoxWidth + kDotWidth);
@@ -245,8 +245,8 @@ void InternetUpdate::SwitchNetworkSubpage(Panel panel) {
     const int32_t room = panel == Panel::kConnectionType ? tools::ChoiceButtons::kHeight
                          : panel == Panel::kFixedAddress ? kAddressRows * kRowHeight
                                                          : 0;
-    busy_ =
-        dialog_.AddText(0, room + (room > 0 ? kBusyGap : 0), dialog_.ContentWidth(), theme::kBody + 1, theme::kAccent);
+    busy_ = dialog_.AddText(0, room + (room > 0 ? kBusyGap : 0), dialog_.ContentWidth(), theme::kDialogText,
+                            theme::kAccent);
     busy_->GetView()->SetVisible(false);
   }
 }

@@ -66,7 +66,7 @@ PopupDialog::~PopupDialog() { Close(); }
 void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t width, int32_t height) {
   CView* view = button->GetView();
   button->contentPaddingX = button->contentPaddingY = 0;
-  button->Label()->textSize = TextSize(theme::kBody + 1);
+  button->Label()->textSize = TextSize(theme::kDialogText);
   button->colors = {
       .text = kLitText,
       .back = {.normal = theme::kLine,
@@ -215,7 +215,7 @@ void PopupDialog::OpenPanel(StringView title, StringView message, const std::vec
   title_ = MakeText(panel_, padding_, y, contentWidth_, theme::kHeading, theme::kText);
   title_->SetText(title);
   y += title_->GetView()->GetHeight() + Sy(kTitleGap);
-  message_ = MakeText(panel_, padding_, y, contentWidth_, theme::kBody + 1, theme::kText);
+  message_ = MakeText(panel_, padding_, y, contentWidth_, theme::kDialogText, theme::kText);
   message_->lineSpacingAdd = 6.0f;
   message_->SetText(message);
   if (!message.empty()) y += message_->GetView()->GetHeight() + Sy(kGap);

@@ -175,7 +175,7 @@ class PasswordPopup {
     int32_t y = dialog_.ContentY();
     for (size_t i = first; i < kFields; ++i) {
       CLabel* label = Adopt(new CLabel(dialog_.Panel()));
-      label->textSize = static_cast<int32_t>((theme::kBody + 1) * UiScaleY);
+      label->textSize = static_cast<int32_t>(theme::kDialogText * UiScaleY);
       CView* labelView = label->GetView();
       labelView->SetX(dialog_.ContentX());
       labelView->SetY(y);

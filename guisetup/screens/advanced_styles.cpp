@@ -30,6 +30,8 @@ constexpr int32_t kPromptWidth = kValueColumn - kRowInsetX, kCellHeight = kRowHe
 // A row that opens a form is marked in front of its prompt.
 constexpr uint32_t kGotoArrowObject = 30792, kGotoArrowImage = 2632;
 constexpr int32_t kGotoArrowWidth = 16;
+// The rule drawn across a row that separates groups of questions.
+constexpr uint32_t kSeparatorObject = 30791;
 // The read-outs of a reading row: a sensor's readings side by side, or one value.
 constexpr uint32_t kFirstReadOutObject = 30785;  // to 30790
 constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 5;
@@ -467,12 +469,12 @@ constexpr GuiPropertyRecord kFormRecords[] = {
     ROW_TEXT(object::kTimeValue, kText, kBody),
     Prop(object::kTimeValue, kPropMarginY, 10 - kRowInsetY),  // the picker's line stands as high as the prompt's
     EndOf(object::kTimeValue),
-    Prop(30791, kPropX, 16),
-    Prop(30791, kPropWidth, kRowWidth - 32),
-    Prop(30791, kPropHeight, 1),
-    Prop(30791, kPropY, 20),
-    Prop(30791, kPropTextColor, kLine),
-    EndOf(30791),
+    Prop(kSeparatorObject, kPropX, 16),
+    Prop(kSeparatorObject, kPropWidth, kRowWidth - 32),
+    Prop(kSeparatorObject, kPropHeight, 1),
+    Prop(kSeparatorObject, kPropY, 20),
+    Prop(kSeparatorObject, kPropTextColor, kLine),
+    EndOf(kSeparatorObject),
     Prop(kGotoArrowObject, kPropWidth, kGotoArrowWidth),
     Prop(kGotoArrowObject, kPropHeight, kCellHeight),
     Prop(kGotoArrowObject, kPropStateImageId1, kGotoArrowImage),

@@ -47,6 +47,7 @@ inline constexpr gfx::Color kDim = 0xB012161C;
 // Text sizes in pixels at 1024 x 768.
 inline constexpr float kSmall = 12;  // units, hints, the names beside a reading
 inline constexpr float kBody = 14;
+inline constexpr float kDialogText = 15;  // a dialog's message and buttons, the lines of a tool's page
 inline constexpr float kSubheading = 16;  // a panel's title within a page
 inline constexpr float kHeading = 18;
 inline constexpr float kTitle = 24;

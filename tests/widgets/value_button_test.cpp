@@ -28,9 +28,9 @@ TEST_F(ValueButtonTest, ReportsFocusActivationAndThePointerOnlyWhereAsked) {
   owner.Clear();
   Focus(plain);
   ASSERT_GE(owner.events.size(), 2u);
-  EXPECT_EQ(owner.events[0].code, 29u);
+  EXPECT_EQ(owner.events[0].code, kEventPointerLeft);
   EXPECT_EQ(owner.events[0].Number(), 1u);
-  EXPECT_EQ(owner.events[1].code, 27u);
+  EXPECT_EQ(owner.events[1].code, kEventFocusLost);
   EXPECT_EQ(owner.events[1].Number(), 0u);
 
   // A button without report-pointer says nothing of the pointer.

@@ -160,9 +160,7 @@ void CVerticalListContainer::HandleEvent(uint32_t event) {
   switch (event) {
     case kRelayoutRequest: {
       // A list without a layout above it still passes the request on.
-      if (!RelayoutParent(view_)) {
-        if (CView* up = OwnedAncestor(view_)) up->HandleEvent(event);
-      }
+      RelayoutOrPassUp(view_);
       view_->RequestRender();
       return;
     }

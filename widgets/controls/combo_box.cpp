@@ -326,9 +326,8 @@ void CComboBox::CloseList() {
   listView->SetFocusable(false);
   listView->SetInteractive(false);
   // Opening restacked the box among its siblings; the layout's order puts it back.
-  CView* up = OwnedAncestor(view_);
-  if (!RelayoutParent(view_) && up != nullptr) up->HandleEvent(kRelayoutRequest);
-  if (up != nullptr) up->HandleEvent(kOverlayClosed);
+  RelayoutOrPassUp(view_);
+  if (CView* up = OwnedAncestor(view_)) up->HandleEvent(kOverlayClosed);
   if (onListShown != nullptr) onListShown(false);
 }
 

@@ -61,4 +61,9 @@ bool RelayoutParent(CView* view) {
   return true;
 }
 
+void RelayoutOrPassUp(CView* view) {
+  if (RelayoutParent(view)) return;
+  if (CView* up = OwnedAncestor(view)) up->HandleEvent(kRelayoutRequest);
+}
+
 }  // namespace foyer

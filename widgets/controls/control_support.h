@@ -41,6 +41,8 @@ CView* OwnedAncestor(CView* view);
 // and the relayout request goes on to the nearest owned view from the parent up. Returns false, having done neither,
 // when the parent has no layout.
 bool RelayoutParent(CView* view);
+// The same, and where the parent has no layout the request still goes on to the nearest owned view above.
+void RelayoutOrPassUp(CView* view);
 
 // A size in the 1024 x 768 layout, scaled to the screen and truncated.
 inline int32_t ScaledY(float size) { return static_cast<int32_t>(UiScaleY * size); }

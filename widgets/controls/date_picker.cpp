@@ -395,7 +395,7 @@ void CDatePicker::SetValue(std::optional<BoundValue> newValue) {
   if (labelView->GetAutoHeight() && !open_) {
     view_->SetHeight(valueText_.empty() ? 0 : labelView->GetHeight() + 2 * contentPaddingY);
   }
-  if (labelView->GetAutoWidth()) view_->SetWidth(valueText_.empty() ? 0 : labelView->GetWidth() + 2 * contentPaddingX);
+  FitWidthToLabel(labelView, valueText_.empty());
 }
 
 void CDatePicker::SetState(int32_t newState) {

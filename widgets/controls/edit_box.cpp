@@ -174,7 +174,7 @@ void CEditBox::SetValue(std::optional<BoundValue> newValue) {
   }
   label_->caretPosition = static_cast<uint16_t>(edit_ ? edit_->size() : 0);
   if (label_->GetView()->GetAutoHeight()) view_->SetHeight(label_->GetView()->GetHeight() + 2 * contentPaddingY);
-  if (label_->GetView()->GetAutoWidth()) view_->SetWidth(label_->GetView()->GetWidth() + 2 * contentPaddingX);
+  FitWidthToLabel(label_->GetView());
 }
 
 bool CEditBox::InRange(int64_t number) const {

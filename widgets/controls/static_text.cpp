@@ -102,9 +102,7 @@ void CStaticText::SetValue(std::optional<BoundValue> newValue) {
       view_->SetHeight(minimumHeight_ < labelHeight ? labelHeight + 2 * contentPaddingY : minimumHeight_);
     }
   }
-  if (labelView->GetAutoWidth()) {
-    view_->SetWidth(valueText_.empty() ? 0 : labelView->GetWidth() + 2 * contentPaddingX);
-  }
+  FitWidthToLabel(labelView, valueText_.empty());
 }
 
 void CStaticText::SetState(int32_t newState) {

@@ -100,4 +100,8 @@ void CStyledWidget::OnHeightChanged() {
   OnContentHeightChanged();
 }
 
+void CStyledWidget::FitWidthToLabel(const CView* labelView, bool empty) {
+  if (labelView->GetAutoWidth()) view_->SetWidth(empty ? 0 : labelView->GetWidth() + 2 * contentPaddingX);
+}
+
 }  // namespace foyer

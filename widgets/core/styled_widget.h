@@ -29,6 +29,9 @@ class CStyledWidget : public CWidget {
     return out;
   }
   CView* ContentView() const { return contentView; }
+  // A box as wide as its label asks, when the label sizes itself to its text: the label's width and the padding at
+  // both sides, or none at all for an empty text.
+  void FitWidthToLabel(const CView* labelView, bool empty = false);
 
   int32_t contentPaddingX = 30, contentPaddingY = 30;
   uint32_t fillColor = theme::kWidgetFill;
