@@ -51,7 +51,7 @@ class MainForms {
       for (const StoreLayout& store : {kCommandVarStore, kDeleteBootVarStore, kDeleteDriverVarStore, kShellVarStore})
         ifr_.VarStore(store.varStoreId, store.guid, store.name, store.size);
       Root();
-      ifr_.Form(form::kShortlist, kShortlistTitle, [] {});
+      ifr_.Form(kShortlistFormId, kShortlistTitle, [] {});
       Main();
       Tuning();
       Advanced();
@@ -153,22 +153,22 @@ class MainForms {
   }
 
   void Root() {
-    ifr_.Form(form::kRoot, kRootTitle, [&] {
-      for (const auto& [id, title, help] : {std::tuple{form::kShortlist, kShortlistTitle, kShortlistHelp},
-                                            {form::kMain, kMainTitle, kMainHelp},
-                                            {form::kTuning, kTuningTitle, kTuningHelp},
-                                            {form::kAdvanced, kAdvancedTitle, kAdvancedHelp},
-                                            {form::kMonitor, kMonitorTitle, kMonitorHelp},
-                                            {form::kBoot, kBootTitle, kBootHelp},
-                                            {form::kTools, kToolsTitle, kToolsHelp},
-                                            {form::kExit, kExitTitle, kExitHelp}}) {
+    ifr_.Form(kRootFormId, kRootTitle, [&] {
+      for (const auto& [id, title, help] : {std::tuple{kShortlistFormId, kShortlistTitle, kShortlistHelp},
+                                            {kStartFormId, kMainTitle, kMainHelp},
+                                            {kTuningFormId, kTuningTitle, kTuningHelp},
+                                            {kAdvancedFormId, kAdvancedTitle, kAdvancedHelp},
+                                            {kMonitorFormId, kMonitorTitle, kMonitorHelp},
+                                            {kBootFormId, kBootTitle, kBootHelp},
+                                            {kToolsFormId, kToolsTitle, kToolsHelp},
+                                            {kExitFormId, kExitTitle, kExitHelp}}) {
         ifr_.Goto(id, title, help);
       }
     });
   }
 
   void Main() {
-    ifr_.Form(form::kMain, kMainTitle, [&] {
+    ifr_.Form(kStartFormId, kMainTitle, [&] {
       ifr_.Subtitle(kSystemInformation);
       ifr_.Text(kBiosVersion, kBiosVersionHelp, kBiosVersionValue);
       ifr_.Text(kBuildDate, kBuildDateHelp, kBuildDateValue);
@@ -216,7 +216,7 @@ class MainForms {
   }
 
   void Tuning() {
-    ifr_.Form(form::kTuning, kTuningTitle, [&] {
+    ifr_.Form(kTuningFormId, kTuningTitle, [&] {
       Choice(kTuningMode, kTuningModeHelp, Named(question::kTuningMode, kSetupVarStore, setup::kTuningMode),
              {kModeNormal, kModeGaming, kModeCreator, kModeCustomised});
       ifr_.SuppressIf([&] { ifr_.Operator(IfrOp::True); },
@@ -250,10 +250,10 @@ class MainForms {
           [&] {
             Number(kMemoryFrequency, kMemoryFrequencyHelp, Setup(setup::kMemoryFrequency), kSize2, 2133, 8000, 100,
                    4800);
-            ifr_.Goto(form::kMemoryTimings, kMemoryTimings, kMemoryTimingsHelp, {next_++});
+            ifr_.Goto(kMemoryTimingsFormId, kMemoryTimings, kMemoryTimingsHelp, {next_++});
           });
-      ifr_.Goto(form::kVoltages, kVoltages, kVoltagesHelp, {next_++});
-      ifr_.Goto(form::kOverclockProfiles, kOverclockProfiles, kOverclockProfilesHelp, {next_++});
+      ifr_.Goto(kVoltagesFormId, kVoltages, kVoltagesHelp, {next_++});
+      ifr_.Goto(kOverclockProfilesFormId, kOverclockProfiles, kOverclockProfilesHelp, {next_++});
       Separator();
       Number(kPowerLimit1, kPowerLimit1Help, At(kOverclockVarStore, overclock::kPowerLimit1), kSize4, 35, 4095, 1, 125);
       Number(kPowerLimit2, kPowerLimit2Help, At(kOverclockVarStore, overclock::kPowerLimit2), kSize4, 0, 4095, 1, 253);
@@ -263,7 +263,7 @@ class MainForms {
       Number(kRingRatioLimit, kRingRatioLimitHelp, At(kOverclockVarStore, overclock::kRingRatioLimit), kSize2, 0, 80, 1,
              0);
     });
-    ifr_.Form(form::kVoltages, kVoltages, [&] {
+    ifr_.Form(kVoltagesFormId, kVoltages, [&] {
       Choice(kCoreVoltageMode, kCoreVoltageModeHelp,
              Named(question::kCoreVoltageMode, kSetupVarStore, setup::kCoreVoltageMode),
              {kOptionAuto, kOptionOverride, kOptionAdaptive});
@@ -282,7 +282,7 @@ class MainForms {
       for (const StringId reading : {kReadCoreVoltage, kReadAgentVoltage, kReadInputVoltage, kReadMemoryVoltage})
         Reading(reading);
     });
-    ifr_.Form(form::kMemoryTimings, kMemoryTimings, [&] {
+    ifr_.Form(kMemoryTimingsFormId, kMemoryTimings, [&] {
       Number(kCasLatency, kCasLatencyHelp, Named(question::kCasLatency, kSetupVarStore, setup::kCasLatency), kSize1, 0,
              80, 1, 0);
       Number(kRcdDelay, kRcdDelayHelp, Named(question::kRcdDelay, kSetupVarStore, setup::kRcdDelay), kSize1, 0, 80, 1,
@@ -302,7 +302,7 @@ class MainForms {
       Reading(kReadCasLatency);
       Reading(kReadRcdDelay);
     });
-    ifr_.Form(form::kOverclockProfiles, kOverclockProfiles, [&] {
+    ifr_.Form(kOverclockProfilesFormId, kOverclockProfiles, [&] {
       Number(kProfileSlot, kProfileSlotHelp, At(kOverclockVarStore, overclock::kProfileSlot), kSize2, 0, 3, 1, 0);
       for (const uint16_t offset :
            {overclock::kProfileName1, overclock::kProfileName2, overclock::kProfileName3, overclock::kProfileName4}) {
@@ -318,7 +318,7 @@ class MainForms {
   }
 
   void Advanced() {
-    ifr_.Form(form::kAdvanced, kAdvancedTitle, [&] {
+    ifr_.Form(kAdvancedFormId, kAdvancedTitle, [&] {
       for (const auto& [id, prompt, help] :
            {std::tuple{form::kCpuConfiguration, kCpuConfiguration, kCpuConfigurationHelp},
             {form::kChipset, kChipset, kChipsetHelp},
@@ -332,11 +332,11 @@ class MainForms {
       // Every other driver's form set, one copy of this entry each.
       Marker(question::kDynamicPageMarker, kDynamicPageVarStore);
       Special(question::kDynamicPageMarker, kDynamicList,
-              [&] { ifr_.Goto(form::kAdvanced, kDeviceForms, kDeviceFormsHelp, {next_++}); });
+              [&] { ifr_.Goto(kAdvancedFormId, kDeviceForms, kDeviceFormsHelp, {next_++}); });
       // The items that drivers add, and the drivers that report a problem.
       Marker(question::kDynamicItemsMarker, kDynamicItemsVarStore);
       Special(question::kDynamicItemsMarker, kDynamicList,
-              [&] { ifr_.Goto(form::kAdvanced, kDriverItem, kDriverItemHelp, {next_++}); });
+              [&] { ifr_.Goto(kAdvancedFormId, kDriverItem, kDriverItemHelp, {next_++}); });
       Marker(question::kDriverHealthMarker, kDriverHealthVarStore);
       Special(question::kDriverHealthMarker, kDynamicList,
               [&] { ifr_.Goto(form::kDriverHealth, kDriverHealth, kDriverHealthHelp, {next_++}); });
@@ -430,7 +430,7 @@ class MainForms {
   }
 
   void Monitor() {
-    ifr_.Form(form::kMonitor, kMonitorTitle, [&] {
+    ifr_.Form(kMonitorFormId, kMonitorTitle, [&] {
       ifr_.Subtitle(kReadings);
       // Interactive and without REFRESH: the board's driver answers each of these with the live reading.
       // Each has an option text of its own, which the driver rewrites with the value.
@@ -469,7 +469,7 @@ class MainForms {
   }
 
   void Boot() {
-    ifr_.Form(form::kBoot, kBootTitle, [&] {
+    ifr_.Form(kBootFormId, kBootTitle, [&] {
       Number(kBootTimeout, kBootTimeoutHelp, At(kTimeoutVarStore, 0), kSize2, 0, 65535, 1, 3);
       // The POST screen reads its choice from the password store, so that is where the question keeps it.
       Choice(kQuietBoot, kQuietBootHelp, At(kPasswordVarStore, kQuietBootOffset),
@@ -505,7 +505,7 @@ class MainForms {
       ifr_.Subtitle(kBootOverride);
       Marker(question::kBootNowMarker, kBootNowVarStore);
       Special(question::kBootNowMarker, kDynamicList,
-              [&] { ifr_.Goto(form::kBoot, kBootOverride, kBootOverrideHelp, {next_++}); });
+              [&] { ifr_.Goto(kBootFormId, kBootOverride, kBootOverrideHelp, {next_++}); });
       ifr_.Subtitle(kDriverPriorities);
       Marker(question::kDriverMarker, kDriverManagerVarStore);
       Special(question::kDriverMarker, kDynamicList, [&] {
@@ -531,22 +531,22 @@ class MainForms {
   }
 
   void Tools() {
-    ifr_.Form(form::kTools, kToolsTitle, [&] {
+    ifr_.Form(kToolsFormId, kToolsTitle, [&] {
       Marker(question::kCommandMarker, kCommandVarStore);
-      Command(command::kBiosUpdate, kBiosUpdate, kBiosUpdateHelp, form::kTools);
+      Command(command::kBiosUpdate, kBiosUpdate, kBiosUpdateHelp, kToolsFormId);
       // Its leading condition is one comparison, so that the command's own condition follows it.
       ifr_.GrayOutIf([&] { ifr_.EqIdVal(question::kSataMode, 1); },
-                     [&] { Command(command::kSecureErase, kSecureErase, kSecureEraseHelp, form::kTools); });
+                     [&] { Command(command::kSecureErase, kSecureErase, kSecureEraseHelp, kToolsFormId); });
       Marker(question::kShellMarker, kShellVarStore);
       Special(question::kShellMarker, kShellParameter,
-              [&] { ifr_.Goto(form::kTools, kLaunchShell, kLaunchShellHelp, {next_++}); });
+              [&] { ifr_.Goto(kToolsFormId, kLaunchShell, kLaunchShellHelp, {next_++}); });
       ifr_.Action(kFrontPanel, kFrontPanelHelp, {question::kFrontPanel, 0, 0, question_flag::kCallback});
       ifr_.Action(kUserProfile, kUserProfileHelp, {question::kUserProfile, 0, 0, question_flag::kCallback});
     });
   }
 
   void Exit() {
-    ifr_.Form(form::kExit, kExitTitle, [&] {
+    ifr_.Form(kExitFormId, kExitTitle, [&] {
       for (const auto& [commandId, prompt, help] :
            {std::tuple{command::kSaveAndReset, kSaveAndReset, kSaveAndResetHelp},
             {command::kSaveAndExit, kSaveAndExit, kSaveAndExitHelp},
@@ -557,7 +557,7 @@ class MainForms {
             {command::kSaveUserDefaults, kSaveUserDefaults, kSaveUserDefaultsHelp},
             {command::kRestoreUserDefaults, kRestoreUserDefaults, kRestoreUserDefaultsHelp},
             {command::kReset, kResetWithoutSaving, kResetWithoutSavingHelp}}) {
-        Command(commandId, prompt, help, form::kExit);
+        Command(commandId, prompt, help, kExitFormId);
       }
       ifr_.ResetButton(kResetToDefaults, kResetToDefaultsHelp, kStandardDefaultId);
     });
@@ -569,8 +569,8 @@ class MainForms {
 
 // The shortlist of a machine that has none yet: the settings an owner comes back to most.
 constexpr DefaultFavorite kDefaultFavorites[] = {
-    {kMemoryProfile, form::kTuning}, {kCpuRatioMode, form::kTuning}, {kResizeBar, form::kAdvanced},
-    {kErpReady, form::kPower},       {kFastBoot, form::kBoot},       {0, 0},
+    {kMemoryProfile, kTuningFormId}, {kCpuRatioMode, kTuningFormId}, {kResizeBar, kAdvancedFormId},
+    {kErpReady, form::kPower},       {kFastBoot, kBootFormId},       {0, 0},
 };
 DefaultFavoritesProtocol defaultFavorites{kDefaultFavorites};
 

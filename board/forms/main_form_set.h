@@ -10,15 +10,6 @@ namespace foyer::board {
 
 // Form ids of the main form set.
 namespace form {
-inline constexpr uint16_t kRoot = kRootFormId;
-inline constexpr uint16_t kShortlist = kShortlistFormId;
-inline constexpr uint16_t kMain = kStartFormId;
-inline constexpr uint16_t kTuning = kTuningFormId;
-inline constexpr uint16_t kAdvanced = kAdvancedFormId;
-inline constexpr uint16_t kMonitor = kMonitorFormId;
-inline constexpr uint16_t kBoot = kBootFormId;
-inline constexpr uint16_t kTools = kToolsFormId;
-inline constexpr uint16_t kExit = kExitFormId;
 inline constexpr uint16_t kCpuConfiguration = 10100;
 inline constexpr uint16_t kChipset = 10101;
 inline constexpr uint16_t kStorage = 10102;
@@ -31,9 +22,6 @@ inline constexpr uint16_t kFanControl = 10108;
 inline constexpr uint16_t kDriveSecurity = 10109;
 inline constexpr uint16_t kLegacyGroup = 10110;
 inline constexpr uint16_t kDriverHealth = 10111;
-inline constexpr uint16_t kVoltages = 11408;
-inline constexpr uint16_t kMemoryTimings = 11893;
-inline constexpr uint16_t kOverclockProfiles = 12024;
 }  // namespace form
 
 // Question ids that conditions and callbacks name.

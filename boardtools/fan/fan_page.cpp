@@ -170,7 +170,7 @@ constexpr ElementKind kKinds[] = {
 
 using namespace theme;
 constexpr uint32_t kCentre = 1;
-constexpr float kButtonText = kBody + 1;
+constexpr float kButtonText = kDialogText;
 
 // The layout, on the 1024 x 768 grid. The plot picture's axes meet the 495 x 246 plot of the editors.
 constexpr int32_t kGraphX = 304, kGraphY = 233, kGraphWidth = 546, kGraphHeight = 289;

@@ -181,7 +181,7 @@ GuiNode* AddChild(GuiNode* parent, std::unique_ptr<GuiItem> item) {
 }
 
 // The forms whose one-of and string questions may stand for a live reading of the board, named by their prompt.
-constexpr uint16_t kSensorForms[] = {kTuningFormId, 11408, 11893, 12024};
+constexpr uint16_t kSensorForms[] = {kTuningFormId, kVoltagesFormId, kMemoryTimingsFormId, kOverclockProfilesFormId};
 constexpr uint8_t kLastSensorKind = 3, kRailKind = 255;
 constexpr uint8_t kReadOutTicks = 3;
 constexpr uint32_t kFirstReadOutObject = 30785, kValueReadOutObject = 30789, kRailReadOutObject = 30790;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The forms of the board's main form set that more than the board knows by their ids: the root, whose gotos lead
-// to the tabs, the favourites form, and the tabs. The board builds these forms; the setup finds its pages by them.
+// to the tabs, the favourites form, the tabs, and the forms that hold live readings. The board builds these forms; the
+// setup finds its pages by them.
 
 #include <cstdint>
 
@@ -16,5 +17,9 @@ inline constexpr uint16_t kMonitorFormId = 10006;
 inline constexpr uint16_t kBootFormId = 10008;
 inline constexpr uint16_t kToolsFormId = 10009;
 inline constexpr uint16_t kExitFormId = 10010;
+// Forms under the tabs whose questions may stand for a live reading of the board.
+inline constexpr uint16_t kVoltagesFormId = 11408;
+inline constexpr uint16_t kMemoryTimingsFormId = 11893;
+inline constexpr uint16_t kOverclockProfilesFormId = 12024;
 
 }  // namespace foyer

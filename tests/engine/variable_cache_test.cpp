@@ -8,6 +8,9 @@
 namespace foyer::test {
 namespace {
 
+// An index past the fixed ones, as a driver's store gets.
+constexpr uint32_t kDriverVariable = 60;
+
 int valueChangedRuns = 0;
 void CountValueChanged() { ++valueChangedRuns; }
 
@@ -27,27 +30,27 @@ class VariableCacheTest : public FirmwareTest {
 
 TEST_F(VariableCacheTest, AReadZeroFillsWhatTheEntryDoesNotHold) {
   const uint8_t value[] = {1, 2, 3, 4, 5, 6, 7, 8};
-  CurrentValues()->Entry(60) = *Bytes::Copy(value);
+  CurrentValues()->Entry(kDriverVariable) = *Bytes::Copy(value);
   uint8_t out[4] = {0xAA, 0xAA, 0xAA, 0xAA};
-  ASSERT_EQ(GetVariableValue(60, 6, 4, out), EFI_SUCCESS);
+  ASSERT_EQ(GetVariableValue(kDriverVariable, 6, 4, out), EFI_SUCCESS);
   EXPECT_THAT(out, testing::ElementsAre(7, 8, 0, 0));
-  ASSERT_EQ(GetVariableValue(60, 9, 4, out), EFI_SUCCESS);
+  ASSERT_EQ(GetVariableValue(kDriverVariable, 9, 4, out), EFI_SUCCESS);
   EXPECT_THAT(out, testing::ElementsAre(0, 0, 0, 0));
 }
 
 TEST_F(VariableCacheTest, AWriteGrowsTheEntryAndKeepsItsBytes) {
   const uint8_t value[] = {1, 2};
-  CurrentValues()->Entry(60) = *Bytes::Copy(value);
+  CurrentValues()->Entry(kDriverVariable) = *Bytes::Copy(value);
   const uint16_t wide = 0x0A0B;
-  ASSERT_EQ(SetVariableValueAs(60, 5, wide), EFI_SUCCESS);
-  EXPECT_THAT(CurrentValues()->Value(60), testing::ElementsAre(1, 2, 0, 0, 0, 0x0B, 0x0A));
+  ASSERT_EQ(SetVariableValueAs(kDriverVariable, 5, wide), EFI_SUCCESS);
+  EXPECT_THAT(CurrentValues()->Value(kDriverVariable), testing::ElementsAre(1, 2, 0, 0, 0, 0x0B, 0x0A));
 }
 
 TEST_F(VariableCacheTest, BadArgumentsAreRefusedAndChangeNothing) {
   uint8_t byte = 0;
   EXPECT_EQ(GetVariableValue(kVariables, 0, 1, &byte), EFI_INVALID_PARAMETER);
-  EXPECT_EQ(GetVariableValue(60, 0, 0, &byte), EFI_INVALID_PARAMETER);
-  EXPECT_EQ(GetVariableValue(60, 0, 1, nullptr), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(GetVariableValue(kDriverVariable, 0, 0, &byte), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(GetVariableValue(kDriverVariable, 0, 1, nullptr), EFI_INVALID_PARAMETER);
   EXPECT_EQ(SetVariableValue(kVariables, 0, 1, &byte), EFI_INVALID_PARAMETER);
   EXPECT_FALSE(UnsavedValuesFlag);
   EXPECT_EQ(valueChangedRuns, 0);

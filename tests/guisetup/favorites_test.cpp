@@ -222,7 +222,7 @@ TEST_F(FavoritesTest, ARowGoesToItsQuestionOrLeavesTheList) {
   GuiRun& run = CurrentRun();
   EXPECT_EQ(run.shownPage, run.advancedPage);
   ASSERT_NE(run.currentFormPage, nullptr);
-  EXPECT_EQ(run.currentFormPage->item->formId, 10004);
+  EXPECT_EQ(run.currentFormPage->item->formId, kTuningFormId);
 
   OnHotkeyShortlist();
   EXPECT_EQ(Listed().size(), 5u);  // going to it kept it
@@ -242,7 +242,7 @@ TEST_F(FavoritesTest, ADamagedListCountsAsNoneAndAStoredListGetsRoomForAHundredM
   EXPECT_EQ(Listed().size(), 5u);  // the defaults
   Leave();
 
-  const std::vector<FavoriteRecord> two{{1, 2, 10004}, {3, 4, 10004}};
+  const std::vector<FavoriteRecord> two{{1, 2, kTuningFormId}, {3, 4, kTuningFormId}};
   firmware.runtime.Set(kShortlistVariable, kPersistentRuntime,
                        ByteVector(reinterpret_cast<const uint8_t*>(two.data()),
                                   reinterpret_cast<const uint8_t*>(two.data() + two.size())));
@@ -250,9 +250,9 @@ TEST_F(FavoritesTest, ADamagedListCountsAsNoneAndAStoredListGetsRoomForAHundredM
   Enter();
   // A stored list, even one naming questions that are gone, takes no defaults; the gone ones stay listed.
   EXPECT_TRUE(Listed().empty());
-  EXPECT_FALSE(AppendFavoriteRecord({1, 2, 10004}));
-  for (uint16_t i = 0; i < kFavoriteRoom; ++i) EXPECT_TRUE(AppendFavoriteRecord({i, 99, 10005}));
-  EXPECT_FALSE(AppendFavoriteRecord({200, 99, 10005}));
+  EXPECT_FALSE(AppendFavoriteRecord({1, 2, kTuningFormId}));
+  for (uint16_t i = 0; i < kFavoriteRoom; ++i) EXPECT_TRUE(AppendFavoriteRecord({i, 99, kAdvancedFormId}));
+  EXPECT_FALSE(AppendFavoriteRecord({200, 99, kAdvancedFormId}));
   EXPECT_EQ(SavedFavorites(), 2 + kFavoriteRoom);
 }
 

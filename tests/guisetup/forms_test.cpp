@@ -260,7 +260,7 @@ TEST_F(FormsTest, AnInteractiveGotoOpensTheFormItsDriverFillsInTheCallback) {
 TEST_F(FormsTest, AFormWhoseFormSetGoesLeavesSetupOnThePageThatListsTheDrivers) {
   ValuesDriver values;
   driver.entries = 1;
-  EnterOn(board::form::kAdvanced);
+  EnterOn(kAdvancedFormId);
   const uint16_t listing = CurrentRun().currentFormPageNumber;
   FocusByKeys(u"Kinds test driver");
   firmware.Press(Key::Enter);
@@ -328,7 +328,7 @@ TEST_F(FormsTest, AnActionRoutesItsConfigurationAndThenCallsItsDriver) {
 // Search results are rows of the engine's records; another driver that rebuilds its forms moves every record, and
 // the rows read the new ones.
 TEST_F(FormsTest, SearchResultsStayUsableWhenADriverRebuildsItsForms) {
-  EnterOn(board::form::kMain);
+  EnterOn(kStartFormId);
   firmware.Press(Key::F9);
   firmware.Type(u"Start-up Option");
   firmware.Press(Key::Enter);
@@ -375,7 +375,7 @@ TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
                                                           {Edit::kStoreAfterEntry, str::kNoChangesText}}) {
       SCOPED_TRACE(testing::Message() << "edit " << int(edit) << (fromExitTab ? " from the Exit tab" : " by F10"));
       if (edit == Edit::kStoreAfterEntry && fromExitTab) continue;
-      EnterOn(board::form::kAdvanced);
+      EnterOn(kAdvancedFormId);
       if (edit == Edit::kVisitOnly || edit == Edit::kOtherDriversForm) {
         FocusByKeys(u"Kinds test driver");
         firmware.Press(Key::Enter);
@@ -392,7 +392,7 @@ TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
         firmware.RunFor(Milliseconds(300));
       }
       if (fromExitTab) {
-        OpenFormByIndex(FindPageByFormId(board::form::kExit)->pageNumber);
+        OpenFormByIndex(FindPageByFormId(kExitFormId)->pageNumber);
         FocusByKeys(u"Save Changes & Reset");
         firmware.Press(Key::Enter);
       } else {
@@ -411,10 +411,10 @@ TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
 
 // A driver that comes while setup runs: its store as it came is no change, an edit of its form is one.
 TEST_F(FormsTest, AnEditOfADriversFormThatCameAfterEntryIsAChange) {
-  EnterOn(board::form::kAdvanced);
+  EnterOn(kAdvancedFormId);
   ValuesDriver late;
   firmware.RunFor(Milliseconds(300));
-  OpenFormByIndex(FindPageByFormId(board::form::kAdvanced)->pageNumber);
+  OpenFormByIndex(FindPageByFormId(kAdvancedFormId)->pageNumber);
   ASSERT_NE(Row(u"Values test driver"), nullptr);
   FocusByKeys(u"Values test driver");
   firmware.Press(Key::Enter);
@@ -434,7 +434,7 @@ TEST_F(FormsTest, AnEditOfADriversFormThatCameAfterEntryIsAChange) {
 // Leaving another driver's form set focuses its own row again, not the first of the rows that list the drivers.
 TEST_F(FormsTest, LeavingADriversFormFocusesTheRowItWasOpenedFrom) {
   ValuesDriver values;
-  EnterOn(board::form::kAdvanced);
+  EnterOn(kAdvancedFormId);
   GuiNode* kinds = Row(u"Kinds test driver");
   GuiNode* other = Row(u"Values test driver");
   ASSERT_NE(kinds, nullptr);
@@ -480,7 +480,7 @@ TEST_F(FormsTest, WhatADriverDrawsOnTheConsoleInItsCallbackIsPaintedOver) {
 // A driver that asks to submit and leave its form, from the top form of its form set opened from a tab, is taken
 // back to that tab with its values saved; setup goes on.
 TEST_F(FormsTest, ADriversSubmitAndExitFromItsTopFormGoesBackToTheTab) {
-  EnterOn(board::form::kAdvanced);
+  EnterOn(kAdvancedFormId);
   FocusByKeys(u"Kinds test driver");
   firmware.Press(Key::Enter);
   ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
@@ -502,7 +502,7 @@ TEST_F(FormsTest, ADriversSubmitAndExitFromItsTopFormGoesBackToTheTab) {
 // line tells of the row that has the focus.
 TEST_F(FormsTest, ThePathRowOfADriversFormTakesNoFocusButAClickOnItGoesBack) {
   firmware.tablet.Plug();
-  EnterOn(board::form::kAdvanced);
+  EnterOn(kAdvancedFormId);
   FocusByKeys(u"Kinds test driver");
   firmware.Press(Key::Enter);
   ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
@@ -535,7 +535,7 @@ TEST_F(FormsTest, ThePathRowOfADriversFormTakesNoFocusButAClickOnItGoesBack) {
 // A driver that asks to submit its form set from a form that a tab opened: its values are stored, the form set is
 // left for the tab's page, and setup goes on without asking.
 TEST_F(FormsTest, ADriversSubmitStoresItsFormSetAndGoesBackToTheTab) {
-  EnterOn(board::form::kAdvanced);
+  EnterOn(kAdvancedFormId);
   FocusByKeys(u"Kinds test driver");
   firmware.Press(Key::Enter);
   ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
@@ -590,10 +590,10 @@ TEST_F(FormsTest, TheBoardsNumbersTakeTheValueTheyShowAndTypedOnes) {
     StringView prompt;
     StringView typed;  // empty: Enter on what is shown
   } cases[] = {
-      {board::form::kTuning, u"Memory Speed (MT/s)", u""},
-      {board::form::kTuning, u"Memory Speed (MT/s)", u"5333"},
-      {board::form::kBoot, u"Boot Menu Wait (s)", u"10"},
-      {board::form::kBoot, u"Start-up Option Word", u"60000"},
+      {kTuningFormId, u"Memory Speed (MT/s)", u""},
+      {kTuningFormId, u"Memory Speed (MT/s)", u"5333"},
+      {kBootFormId, u"Boot Menu Wait (s)", u"10"},
+      {kBootFormId, u"Start-up Option Word", u"60000"},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(testing::PrintToString(String(each.prompt)) + " " + testing::PrintToString(String(each.typed)));
@@ -640,7 +640,7 @@ TEST_F(FormsTest, ABootOverrideRowBootsItsOptionAndSetupComesBackInItsMode) {
   firmware.runtime.Set({u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
                        ElementBytes(std::vector<uint16_t>{1, 2}));
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
-  EnterOn(board::form::kBoot);
+  EnterOn(kBootFormId);
   const uint32_t width = firmware.display.Width();
   GuiNode* page = CurrentRun().currentFormPage;
   FocusByKeys(u"Second Disk");

@@ -73,7 +73,7 @@ class ReadingsTest : public DriverTest {
 TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen) {
   firmware.tablet.Plug();
   Enter();
-  Open(board::form::kMonitor);
+  Open(kMonitorFormId);
   firmware.RunFor(Seconds(4));
   struct Case {
     StringView prompt, shown;
@@ -122,7 +122,7 @@ TEST_F(ReadingsTest, TheMonitorFormShowsEachReadingAsTextAndKeepsItLiveWhileOpen
 
 TEST_F(ReadingsTest, ReadOutsOfTheTuningFormsFollowTheSensorsWhileTheirTabIsOpen) {
   Enter();
-  Open(board::form::kTuning);
+  Open(kTuningFormId);
   firmware.RunFor(Seconds(1));
   const auto readOuts = [](StringView prompt) {
     std::vector<String> shown;
@@ -147,15 +147,15 @@ TEST_F(ReadingsTest, ReadOutsOfTheTuningFormsFollowTheSensorsWhileTheirTabIsOpen
   EXPECT_THAT(readOuts(u"CPU Temperature (°C)"), testing::ElementsAre(u"55", u"48"));
 
   // A form below the tab reads its own, and another tab's are not read at all.
-  Open(board::form::kVoltages);
+  Open(kVoltagesFormId);
   firmware.RunFor(Seconds(1));
   EXPECT_THAT(readOuts(u"Memory Voltage"), testing::ElementsAre(u"1.350V"));
-  Open(board::form::kMemoryTimings);
+  Open(kMemoryTimingsFormId);
   firmware.RunFor(Seconds(1));
   EXPECT_THAT(readOuts(u"Current CAS Latency"), testing::ElementsAre(u"16"));
-  Open(board::form::kMain);
+  Open(kStartFormId);
   GuiNode* voltage = nullptr;
-  ForEachNode(FindFormPageNodeByFormId(board::form::kVoltages), [&](GuiNode* node) {
+  ForEachNode(FindFormPageNodeByFormId(kVoltagesFormId), [&](GuiNode* node) {
     if (voltage == nullptr && HasItem(*node) && node->item->kind == item_kind::kListedQuestion) voltage = node;
   });
   ASSERT_NE(voltage, nullptr);
@@ -165,7 +165,7 @@ TEST_F(ReadingsTest, ReadOutsOfTheTuningFormsFollowTheSensorsWhileTheirTabIsOpen
 
 TEST_F(ReadingsTest, ReadOutsHoldStillUnderAnOpenDropDownAndFollowOnceItCloses) {
   Enter();
-  Open(board::form::kTuning);
+  Open(kTuningFormId);
   firmware.RunFor(Seconds(1));
   const auto temperature = [] {
     GuiNode* row = Row(u"CPU Temperature (°C)");
@@ -194,7 +194,7 @@ TEST_F(ReadingsTest, ReadOutsHoldStillUnderAnOpenDropDownAndFollowOnceItCloses) 
 
 TEST_F(ReadingsTest, TheMainFormTellsTheFlashsFirmwareTheProcessorAndTheMemory) {
   Enter();
-  Open(board::form::kMain);
+  Open(kStartFormId);
   const auto text = [](StringView prompt) {
     GuiNode* value = Child(Row(prompt), item_kind::kValue);
     return value != nullptr ? Shown(value) : String(u"(no row)");

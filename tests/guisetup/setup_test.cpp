@@ -215,7 +215,7 @@ TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusIn
   EXPECT_EQ(administrator.x, column.x);
   EXPECT_EQ(user.x, column.x);
 
-  OpenFormByIndex(FindPageByFormId(board::form::kAdvanced)->pageNumber);
+  OpenFormByIndex(FindPageByFormId(kAdvancedFormId)->pageNumber);
   GuiNode* health = Row(u"Foyer Health Monitor");
   ASSERT_NE(health, nullptr);
   const ShownValue status = ShownValueOf(ValueOf(health));
@@ -275,7 +275,7 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
       firmware.runtime.Set({u"Setup", kSetupStore.guid}, kPersistentBoot, settings);
     }
     Enter();
-    OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+    OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
     EXPECT_NE(Row(u"Boot Option #1"), nullptr);
     // An order without a control of its own reads itself out in its value column.
     EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, board.shown);
@@ -295,7 +295,7 @@ TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
   firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0, 2, 0});
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   Enter();
-  OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+  OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
   const auto box = [](StringView prompt) -> CComboBox* {
     GuiNode* value = ValueOf(Row(prompt));
     return value != nullptr ? static_cast<CComboBox*>(value->widget) : nullptr;
@@ -337,7 +337,7 @@ TEST_F(SetupTest, TheFirstPageShownHasTheClockAndEveryMonitorReadingRead) {
 
 TEST_F(SetupTest, EachRowsCellsStandInsetFromItsHighlightOnOneLineWithTheValuesInOneColumn) {
   Enter();
-  OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+  OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
   constexpr int32_t kInset = 8, kValueColumn = 424;
   // A number's box, a choice's box and a switch, beside their prompts.
   for (const StringView name :
@@ -679,7 +679,7 @@ TEST_F(SetupTest, EnteringAndLeavingAHundredTimesLeavesPoolEventsStringsAndHandl
   size_t bytes = 0, events = 0, strings = 0, handles = 0, watches = 0;
   for (int run = 1; run <= kRuns; ++run) {
     Enter();
-    OpenFormByIndex(FindPageByFormId(board::form::kBoot)->pageNumber);
+    OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
     // Left as a person leaves without saving, which discards.
     firmware.Press(Key::Esc);
     ASSERT_TRUE(PopupDialog::AnyOpen());
@@ -804,7 +804,7 @@ TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAn
     shown.emplace_back(text);
     return EFI_SUCCESS;
   });
-  const PageRecord* boot = FindPageByFormId(board::form::kBoot);
+  const PageRecord* boot = FindPageByFormId(kBootFormId);
   ASSERT_NE(boot, nullptr);
   OpenFormByIndex(boot->pageNumber);
 
@@ -875,7 +875,7 @@ TEST_F(SetupTest, DeletingABootOptionLeavesTheDeleteRowFocusedWhereItWas) {
   ASSERT_NE(post, nullptr);
   const auto driversBox = post->MessageBox;
   post->MessageBox = Efi([](const char16_t*, const char16_t*, uint8_t, uint8_t*) { return EFI_SUCCESS; });
-  const PageRecord* boot = FindPageByFormId(board::form::kBoot);
+  const PageRecord* boot = FindPageByFormId(kBootFormId);
   ASSERT_NE(boot, nullptr);
   OpenFormByIndex(boot->pageNumber);
   firmware.RunFor(Milliseconds(200));
@@ -911,7 +911,7 @@ TEST_F(SetupTest, ABootOrderChoiceStillShowsAfterTheUserLeavesTheTabAndComesBack
                        ElementBytes(std::vector<uint16_t>{1, 2, 3}));
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   Enter();
-  const PageRecord* boot = FindPageByFormId(board::form::kBoot);
+  const PageRecord* boot = FindPageByFormId(kBootFormId);
   ASSERT_NE(boot, nullptr);
   const uint16_t other = CurrentRun().currentFormPageNumber;
   ASSERT_NE(other, boot->pageNumber);
@@ -1119,11 +1119,11 @@ TEST_F(SetupTest, FormsThatADriverReplacesFromATimerAreTakenInByTheSetupLoopOnTh
   ValuesDriver driver;
   Enter();
   const auto reservedFlags = [] {
-    const PageRecord* root = FindPageByFormId(board::form::kRoot);
+    const PageRecord* root = FindPageByFormId(kRootFormId);
     return root != nullptr ? root->flags & (page_flag::kTopLevel | page_flag::kDynamicTopLevel) : 0u;
   };
   ASSERT_EQ(reservedFlags(), page_flag::kTopLevel);
-  const PageRecord* advanced = FindPageByFormId(board::form::kAdvanced);
+  const PageRecord* advanced = FindPageByFormId(kAdvancedFormId);
   ASSERT_NE(advanced, nullptr);
   OpenFormByIndex(advanced->pageNumber);
   GuiNode* entry = Row(u"Values test driver");
@@ -1367,7 +1367,7 @@ TEST_F(SetupTest, ADriversPageBuiltAgainUnderTheFocusPutsItOnARowThatIsThere) {
     return EFI_SUCCESS;
   };
   Enter();
-  const PageRecord* advanced = FindPageByFormId(board::form::kAdvanced);
+  const PageRecord* advanced = FindPageByFormId(kAdvancedFormId);
   ASSERT_NE(advanced, nullptr);
   OpenFormByIndex(advanced->pageNumber);
   GuiNode* entry = Row(u"Values test driver");

@@ -592,7 +592,7 @@ TEST_F(TextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLanguage) {
       {"range error",
        {},
        [&] {
-         OpenForm(board::form::kTuning);
+         OpenForm(kTuningFormId);
          firmware.RunFor(Milliseconds(50));
          FocusByKeys(firmware, Row(board::str::kMemoryFrequency));
          firmware.Press(Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace);
@@ -662,7 +662,7 @@ TEST_F(TextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLanguage) {
       {"driver health",
        {},
        [&] {
-         OpenForm(board::form::kAdvanced);
+         OpenForm(kAdvancedFormId);
          firmware.RunFor(Milliseconds(50));
          FocusByKeys(firmware, Row(0, u"Foyer Health Monitor"));
          firmware.Press(Key::Enter);
@@ -742,7 +742,7 @@ TEST_F(TextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLanguage) {
        }},
       {"boot option deleted", putBootOptions,
        [&] {
-         OpenForm(board::form::kBoot);
+         OpenForm(kBootFormId);
          firmware.RunFor(Milliseconds(50));
          FocusByKeys(firmware, Row(board::str::kDeleteBootOption));
          firmware.Press(Key::Enter, Key::Home, Key::Down, Key::Enter);

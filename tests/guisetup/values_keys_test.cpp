@@ -117,7 +117,7 @@ TEST_F(ValuesKeysTest, ADeletedDisabledOptionThatTheUserTakesBackIsSavedDisabled
   auto* post = LocateProtocol<PostInterface>();
   ASSERT_NE(post, nullptr);
   post->MessageBox = Efi([](const char16_t*, const char16_t*, uint8_t, uint8_t*) { return EFI_SUCCESS; });
-  OpenPage(FindPageByFormId(board::form::kBoot));
+  OpenPage(FindPageByFormId(kBootFormId));
 
   Choose(ValueRow(u"Delete Boot Option"), u"Third Disk");
   ASSERT_EQ(FindBootOption(3), nullptr);
@@ -200,7 +200,7 @@ ByteVector ReservedFormSet() {
 TEST_F(ValuesKeysTest, OtherDriversFormSetsComeChangeAndGoUnderTheSetupLoopWithPagesInPlace) {
   ValuesDriver driver;
   Enter();
-  OpenPage(FindPageByFormId(board::form::kBoot));
+  OpenPage(FindPageByFormId(kBootFormId));
   const uint16_t shown = CurrentRun().currentFormPageNumber;
   const VariableName countName{u"DynamicPageCount", DynamicPageCountGuid};
   const auto count = [&] { return firmware.runtime.Get(countName); };

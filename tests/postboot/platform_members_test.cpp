@@ -561,7 +561,7 @@ TEST_F(LegacyGroupsTest, SetupsKeysTakeBackAndLoadTheDefaultLegacyOrderForTheCho
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   firmware.Start([] { gui::GuiStart(); });
   ASSERT_TRUE(firmware.RunUntil([] { return gui::InsideRun() && gui::CurrentRun().currentFormPage != nullptr; }));
-  const PageRecord* boot = gui::FindPageByFormId(board::form::kBoot);
+  const PageRecord* boot = gui::FindPageByFormId(kBootFormId);
   ASSERT_NE(boot, nullptr);
   gui::OpenFormByIndex(boot->pageNumber);
   ASSERT_TRUE(firmware.RunUntil([&] { return gui::CurrentRun().currentFormPageNumber == boot->pageNumber; }));

@@ -284,7 +284,7 @@ class QuestionControlTest : public FrameTest {
                100,
                1};
     const uint8_t start[] = {1, 0};
-    ASSERT_EQ(SetVariableValue(0, kOneOfOffset, 2, start), EFI_SUCCESS);
+    ASSERT_EQ(SetVariableValue(kBoardSetupVariable, kOneOfOffset, 2, start), EFI_SUCCESS);
     // The engine reads a question only inside a form set's package copy.
     std::vector<uint8_t> package = oneOf;
     package.insert(package.end(), numeric.begin(), numeric.end());
@@ -313,7 +313,7 @@ class QuestionControlTest : public FrameTest {
 
   uint8_t Stored(uint16_t offset) {
     uint8_t value = 0xEE;
-    EXPECT_EQ(GetVariableValue(0, offset, 1, &value), EFI_SUCCESS);
+    EXPECT_EQ(GetVariableValue(kBoardSetupVariable, offset, 1, &value), EFI_SUCCESS);
     return value;
   }
 

@@ -75,7 +75,7 @@ class ValueControlTest : public DriverTest {
     Forms().formSetRecords.insert(Forms().formSetRecords.begin(), std::move(formSet));
     // The stored order names the third entry first; a third byte after the two containers must stay.
     const uint8_t stored[] = {2, 0, 0x5A};
-    ASSERT_EQ(SetVariableValue(0, kOrderOffset, 3, stored), EFI_SUCCESS);
+    ASSERT_EQ(SetVariableValue(kBoardSetupVariable, kOrderOffset, 3, stored), EFI_SUCCESS);
     Add(copy, ControlType::Date);
     Add(copy + date.size(), ControlType::OrderedList);
     Add(copy + date.size() + order.size(), ControlType::Time);
@@ -115,7 +115,7 @@ class ValueControlTest : public DriverTest {
   }
   std::array<uint8_t, 3> StoredOrder() {
     std::array<uint8_t, 3> bytes{};
-    EXPECT_EQ(GetVariableValue(0, kOrderOffset, 3, bytes.data()), EFI_SUCCESS);
+    EXPECT_EQ(GetVariableValue(kBoardSetupVariable, kOrderOffset, 3, bytes.data()), EFI_SUCCESS);
     return bytes;
   }
 

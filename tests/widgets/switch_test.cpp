@@ -99,14 +99,14 @@ TEST_F(SwitchTest, AnImageButtonReportsAndMarksItsSelectedFocus) {
   Focus(button);
   EXPECT_TRUE(button->Overlay()->GetVisible());
   Press(Key::Enter);
-  EXPECT_EQ(owner.Codes().back(), 9u);
+  EXPECT_EQ(owner.Codes().back(), kEventActivated);
 
   auto* plain = Make<CImageButton>(PageLayer(), 300, 100, 64, 64);
   plain->SetProperties(Properties().Set(kPropStateImageId1, 2610).Set(kPropStateImageId2, 2611).List());
   const auto [x, y] = Centre(plain->GetView());
   owner.Clear();
   Click(x, y);
-  EXPECT_EQ(owner.Codes().back(), 9u);
+  EXPECT_EQ(owner.Codes().back(), kEventActivated);
   EXPECT_FALSE(plain->Overlay()->GetVisible());
 }
 

@@ -53,7 +53,7 @@ TEST_F(ValueButtonTest, AGreyedButtonIgnoresClicksAndActivateOnFocusReplacesTheF
 
   button->SetState(kStateNormal);
   Click(x, y);
-  EXPECT_EQ(owner.Codes().back(), 9u);
+  EXPECT_EQ(owner.Codes().back(), kEventActivated);
 
   auto* eager = Make<CValueButton>(PageLayer(), 100, 200, 200, 40);
   eager->activateOnFocus = true;
@@ -74,7 +74,7 @@ TEST_F(ValueButtonTest, AGreyedButtonIgnoresClicksAndActivateOnFocusReplacesTheF
   EXPECT_TRUE(owner.Last(kEventActivated) == nullptr);
   shy->reportWhenNotFocusable = true;
   Click(sx, sy);
-  EXPECT_EQ(owner.Codes().back(), 9u);
+  EXPECT_EQ(owner.Codes().back(), kEventActivated);
 }
 
 TEST_F(ValueButtonTest, AnIconBesideAnAutoSizedTextSetsTheWidth) {
@@ -100,10 +100,10 @@ TEST_F(ValueButtonTest, AButtonSurvivesItsOwnerDestroyingItOnActivation) {
   };
   Focus(button);
   Press(Key::Enter);
-  EXPECT_EQ(owner.Codes().back(), 9u);
+  EXPECT_EQ(owner.Codes().back(), kEventActivated);
   EXPECT_EQ(PageLayer()->GetLastChild() == view, false);
   Press(Key::Enter);  // the focus has gone with the button; nothing is left to report
-  EXPECT_EQ(owner.Codes().back(), 9u);
+  EXPECT_EQ(owner.Codes().back(), kEventActivated);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(PageAccessTest, ControlsAreReadOnlyFromPagesThatServeAForm) {
   const uint32_t rootCount = *GetPageControlCount(kRootPage);
   EXPECT_GT(rootCount, 0u);
   EXPECT_EQ(GetPageControl(kRootPage, 0).status(), EFI_NOT_FOUND);
-  const uint16_t boot = PageOfForm(board::form::kBoot);
+  const uint16_t boot = PageOfForm(kBootFormId);
   const uint32_t count = *GetPageControlCount(boot);
   EXPECT_TRUE(GetPageControl(boot, count - 1));
   EXPECT_EQ(GetPageControl(boot, count).status(), EFI_INVALID_PARAMETER);
@@ -42,21 +42,22 @@ TEST_F(PageAccessTest, ControlsAreReadOnlyFromPagesThatServeAForm) {
 
 TEST_F(PageAccessTest, SubmitWritesOnlyThePagesQuestionsAndDiscardTakesThemBack) {
   const uint8_t on = 1, off = 0;
-  ASSERT_EQ(SetVariableValue(0, board::setup::kFastBoot, 1, &on), EFI_SUCCESS);
-  ASSERT_EQ(SetVariableValue(0, board::setup::kCpuRatio, 1, &on), EFI_SUCCESS);  // a question of another page
+  ASSERT_EQ(SetVariableValue(kBoardSetupVariable, board::setup::kFastBoot, 1, &on), EFI_SUCCESS);
+  ASSERT_EQ(SetVariableValue(kBoardSetupVariable, board::setup::kCpuRatio, 1, &on),
+            EFI_SUCCESS);  // a question of another page
   const ByteVector before = StoredSetup();
 
-  ASSERT_EQ(SubmitPage(PageOfForm(board::form::kBoot)), EFI_SUCCESS);
+  ASSERT_EQ(SubmitPage(PageOfForm(kBootFormId)), EFI_SUCCESS);
   const ByteVector after = StoredSetup();
   EXPECT_EQ(after[board::setup::kFastBoot], 1);
   EXPECT_EQ(after[board::setup::kCpuRatio], before[board::setup::kCpuRatio]);
-  EXPECT_EQ(*GetVariableValueAs<uint8_t>(0, board::setup::kCpuRatio), 1);  // still an unsaved edit
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(kBoardSetupVariable, board::setup::kCpuRatio), 1);  // still an unsaved edit
   EXPECT_FALSE(FormList().empty());
 
-  ASSERT_EQ(SetVariableValue(0, board::setup::kFastBoot, 1, &off), EFI_SUCCESS);
-  ASSERT_EQ(DiscardPage(PageOfForm(board::form::kBoot)), EFI_SUCCESS);
-  EXPECT_EQ(*GetVariableValueAs<uint8_t>(0, board::setup::kFastBoot), 1);
-  EXPECT_EQ(*GetVariableValueAs<uint8_t>(0, board::setup::kCpuRatio), 1);
+  ASSERT_EQ(SetVariableValue(kBoardSetupVariable, board::setup::kFastBoot, 1, &off), EFI_SUCCESS);
+  ASSERT_EQ(DiscardPage(PageOfForm(kBootFormId)), EFI_SUCCESS);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(kBoardSetupVariable, board::setup::kFastBoot), 1);
+  EXPECT_EQ(*GetVariableValueAs<uint8_t>(kBoardSetupVariable, board::setup::kCpuRatio), 1);
 }
 
 TEST_F(PageAccessTest, TheOrdersAndTheLanguageAreLeftToTheWholeSetupSaveAndDiscard) {
@@ -67,8 +68,8 @@ TEST_F(PageAccessTest, TheOrdersAndTheLanguageAreLeftToTheWholeSetupSaveAndDisca
     uint32_t variable;
     VariableName stored;
   };
-  const Case cases[] = {{board::form::kBoot, 7, {u"BootOrder", board::GlobalVariableGuid}},
-                        {board::form::kMain, 1, {u"PlatformLang", board::GlobalVariableGuid}}};
+  const Case cases[] = {{kBootFormId, 7, {u"BootOrder", board::GlobalVariableGuid}},
+                        {kStartFormId, 1, {u"PlatformLang", board::GlobalVariableGuid}}};
   for (const Case& c : cases) {
     const ByteVector before = firmware.runtime.Get(c.stored);
     ASSERT_FALSE(before.empty()) << c.form;

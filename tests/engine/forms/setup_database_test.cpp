@@ -85,7 +85,7 @@ TEST_F(DriverTest, TheBoardsTabsAreRootEntriesAndItsStoresFollowTheFixedVariable
   const EngineForms& forms = Forms();
   const PageRecord* first = forms.pages.Page(1);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->formId, board::form::kRoot);
+  EXPECT_EQ(first->formId, kRootFormId);
   EXPECT_EQ(first->parentPage, kRootPage);
   // Form-set entry 1 is the main form set with its class and subclass; the boot flows look for it there.
   const FormSetGuidEntry* main = forms.formSets.Entry(first->formSetIndex);
@@ -258,7 +258,7 @@ TEST_F(DriverTest, AnActiveTimeShorterThanTheDelaysBeforeItRefusesTheSave) {
   ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   const auto set = [](uint16_t offset, uint8_t value) {
-    ASSERT_EQ(SetVariableValue(0, offset, 1, &value), EFI_SUCCESS);
+    ASSERT_EQ(SetVariableValue(kBoardSetupVariable, offset, 1, &value), EFI_SUCCESS);
   };
   set(board::setup::kCasLatency, 16);
   set(board::setup::kRcdDelay, 18);
@@ -281,7 +281,7 @@ TEST_F(DriverTest, AnotherDriversFormSetHangsUnderTheGotoThatListsThem) {
   const EngineForms& forms = Forms();
   const PageRecord* driver = forms.pages.Page(static_cast<uint16_t>(forms.pages.Count() - 1));
   EXPECT_EQ(driver->flags & (page_flag::kTopLevel | page_flag::kDynamicTopLevel), 0x21u);
-  EXPECT_EQ(forms.pages.Page(driver->parentPage)->formId, board::form::kAdvanced);
+  EXPECT_EQ(forms.pages.Page(driver->parentPage)->formId, kAdvancedFormId);
   EXPECT_EQ(firmware.runtime.Get({u"DynamicPageCount", DynamicPageCountGuid}), ByteVector({1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
