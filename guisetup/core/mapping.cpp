@@ -34,7 +34,6 @@ constexpr size_t kPromptField = offsetof(IfrQuestionOp, question.prompt);
 constexpr size_t kStorageOffsetField = offsetof(IfrQuestionOp, question.varStoreInfo);
 constexpr uint8_t kPublishEntriesFlag = 0x08;
 constexpr uint16_t kPublishQuestionId = 0xFFFE;
-constexpr uint32_t kSeparatorObject = 30791;
 constexpr uint32_t kGotoArrowObject = 30792;
 constexpr StringView kSeparatorPrompt = u":--:";
 constexpr char16_t kNumberPlaceholder[] = u"%d";
@@ -394,7 +393,7 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
       prompt->kind = kSeparatorNode;
       prompt->valueType = 0;
       prompt->editorType = 0;
-      prompt->objectId = kSeparatorObject;
+      prompt->objectId = object::kSeparator;
       group->objectId = object::kHeadingRow;
     }
   }

@@ -37,6 +37,8 @@ inline constexpr uint32_t kNamedGotoPrompt = 65580;
 inline constexpr uint32_t kStatusPrompt = 65581;
 inline constexpr uint32_t kStatusValue = 65582;
 inline constexpr uint32_t kAlarmValue = 65583;
+// The rule drawn across a row that separates groups of questions.
+inline constexpr uint32_t kSeparator = 30791;
 }  // namespace object
 
 Status BuildOptionVector(GuiItem& item);

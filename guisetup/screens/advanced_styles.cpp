@@ -30,8 +30,6 @@ constexpr int32_t kPromptWidth = kValueColumn - kRowInsetX, kCellHeight = kRowHe
 // A row that opens a form is marked in front of its prompt.
 constexpr uint32_t kGotoArrowObject = 30792, kGotoArrowImage = 2632;
 constexpr int32_t kGotoArrowWidth = 16;
-// The rule drawn across a row that separates groups of questions.
-constexpr uint32_t kSeparatorObject = 30791;
 // The read-outs of a reading row: a sensor's readings side by side, or one value.
 constexpr uint32_t kFirstReadOutObject = 30785;  // to 30790
 constexpr int32_t kReadOutWidth = 96, kReadOutTextY = 5;
@@ -469,12 +467,12 @@ constexpr GuiPropertyRecord kFormRecords[] = {
     ROW_TEXT(object::kTimeValue, kText, kBody),
     Prop(object::kTimeValue, kPropMarginY, 10 - kRowInsetY),  // the picker's line stands as high as the prompt's
     EndOf(object::kTimeValue),
-    Prop(kSeparatorObject, kPropX, 16),
-    Prop(kSeparatorObject, kPropWidth, kRowWidth - 32),
-    Prop(kSeparatorObject, kPropHeight, 1),
-    Prop(kSeparatorObject, kPropY, 20),
-    Prop(kSeparatorObject, kPropTextColor, kLine),
-    EndOf(kSeparatorObject),
+    Prop(object::kSeparator, kPropX, 16),
+    Prop(object::kSeparator, kPropWidth, kRowWidth - 32),
+    Prop(object::kSeparator, kPropHeight, 1),
+    Prop(object::kSeparator, kPropY, 20),
+    Prop(object::kSeparator, kPropTextColor, kLine),
+    EndOf(object::kSeparator),
     Prop(kGotoArrowObject, kPropWidth, kGotoArrowWidth),
     Prop(kGotoArrowObject, kPropHeight, kCellHeight),
     Prop(kGotoArrowObject, kPropStateImageId1, kGotoArrowImage),
