@@ -1,4 +1,7 @@
+#include <array>
 #include <functional>
+#include <ostream>
+#include <tuple>
 
 #include "board/forms/main_form_set.h"
 #include "board/forms/store_layout.h"
@@ -36,6 +39,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_protocol.h"
+#include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
@@ -477,23 +481,26 @@ TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
 }
 
 // Another driver's message box shows the buttons of its type's low nibble, whatever the high nibble aligns; a set
-// the graphical box has no buttons of (none, custom, progress) gets OK and Cancel.
+// the graphical box has no buttons of (none, custom, progress) gets OK and Cancel. "Ok" alone stands in the middle,
+// two buttons stand where the confirm dialog has them.
 TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
   struct Case {
     uint8_t type;
     std::vector<String> buttons;
+    std::vector<int32_t> xs;
   };
+  const std::vector<int32_t> alone{480}, pair{520, 660};
   const Case cases[] = {
-      {kOkButton, {u"Ok"}},
-      {0x10 | kOkButton, {u"Ok"}},
-      {0x20 | kOkButton, {u"Ok"}},
-      {kOkCancelButtons, {u"Ok", u"Cancel"}},
-      {0x10 | kOkCancelButtons, {u"Ok", u"Cancel"}},
-      {kYesNoButtons, {u"Yes", u"No"}},
-      {0x10 | kYesNoButtons, {u"Yes", u"No"}},
-      {ButtonsCode(PostButtons::kNone), {u"Ok", u"Cancel"}},
-      {ButtonsCode(PostButtons::kCustom), {u"Ok", u"Cancel"}},
-      {0x10 | ButtonsCode(PostButtons::kProgress), {u"Ok", u"Cancel"}},
+      {kOkButton, {u"Ok"}, alone},
+      {0x10 | kOkButton, {u"Ok"}, alone},
+      {0x20 | kOkButton, {u"Ok"}, alone},
+      {kOkCancelButtons, {u"Ok", u"Cancel"}, pair},
+      {0x10 | kOkCancelButtons, {u"Ok", u"Cancel"}, pair},
+      {kYesNoButtons, {u"Yes", u"No"}, pair},
+      {0x10 | kYesNoButtons, {u"Yes", u"No"}, pair},
+      {ButtonsCode(PostButtons::kNone), {u"Ok", u"Cancel"}, pair},
+      {ButtonsCode(PostButtons::kCustom), {u"Ok", u"Cancel"}, pair},
+      {0x10 | ButtonsCode(PostButtons::kProgress), {u"Ok", u"Cancel"}, pair},
   };
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
@@ -523,13 +530,61 @@ TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
     ASSERT_TRUE(PopupDialog::AnyOpen());
     const PopupDialog* box = PopupDialog::Innermost();
     std::vector<String> shown;
-    for (size_t i = 0; i < box->ButtonCount(); ++i) shown.push_back(box->Button(i)->Label()->Text());
+    std::vector<int32_t> xs;
+    for (size_t i = 0; i < box->ButtonCount(); ++i) {
+      shown.push_back(box->Button(i)->Label()->Text());
+      xs.push_back(box->Button(i)->GetView()->ScreenX());
+      EXPECT_EQ(box->Button(i)->GetView()->ScreenY(), 534);
+    }
     EXPECT_EQ(shown, c.buttons);
+    EXPECT_EQ(xs, c.xs);
     firmware.Press(Key::Enter);
     EXPECT_FALSE(PopupDialog::AnyOpen());
     EXPECT_EQ(answer, 0);
     Leave();
   }
+}
+
+struct Rect {
+  int32_t x, y, width, height;
+  bool operator==(const Rect&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+}
+Rect RectOf(const CView* view) { return {view->ScreenX(), view->ScreenY(), view->GetWidth(), view->GetHeight()}; }
+
+// F5 on the advanced page asks in a grey band across the screen over the dimmed page, with its title, message and
+// buttons each in its place; Cancel leaves the values alone and takes the band away.
+TEST_F(SetupTest, TheConfirmDialogIsABandAcrossTheScreenWithItsPartsInTheirPlaces) {
+  Enter();
+  ASSERT_EQ(firmware.display.Width(), 1024u);
+  firmware.Press(Key::F5);
+  const PopupDialog* dialog = PopupDialog::Innermost();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(RectOf(dialog->Panel()), (Rect{0, 229, 1024, 350}));
+  EXPECT_EQ(dialog->Panel()->GetBackgroundColor(), 0xFF2B2C2Du);
+  for (const auto& [x, y] : {std::pair{2, 230}, {1020, 577}, {100, 400}}) {
+    EXPECT_EQ(firmware.display.PixelAt(x, y), 0x2B2C2Du) << x << ", " << y;
+  }
+  EXPECT_NE(firmware.display.PixelAt(100, 227), 0x2B2C2Du);
+  EXPECT_NE(firmware.display.PixelAt(100, 581), 0x2B2C2Du);
+  const CView* title = dialog->Title()->GetView();
+  EXPECT_EQ(dialog->Title()->Text(), u"Load Optimized Defaults");
+  EXPECT_EQ(std::tuple(title->ScreenX(), title->ScreenY(), title->GetWidth()), std::tuple(225, 239, 600));
+  EXPECT_EQ(dialog->Title()->textSize, 18);
+  EXPECT_EQ(title->GetColor(), 0xFFFFFFFFu);
+  const CView* message = dialog->Message()->GetView();
+  EXPECT_EQ(std::tuple(message->ScreenX(), message->ScreenY(), message->GetWidth()), std::tuple(225, 279, 600));
+  EXPECT_EQ(dialog->Message()->textSize, 14);
+  ASSERT_EQ(dialog->ButtonCount(), 2u);
+  EXPECT_EQ(RectOf(dialog->Button(0)->GetView()), (Rect{520, 534, 130, 35}));
+  EXPECT_EQ(RectOf(dialog->Button(1)->GetView()), (Rect{660, 534, 130, 35}));
+  firmware.Press(Key::Right, Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  firmware.RunFor(Milliseconds(100));
+  EXPECT_NE(firmware.display.PixelAt(100, 400), 0x2B2C2Du);
+  Leave();
 }
 
 // The queue modes that setup set on the board's pointer, in order.
@@ -1019,21 +1074,56 @@ class WideScreenSetupTest : public SetupTest {
   }
 };
 
-TEST_F(WideScreenSetupTest, ASelectionPopupKeepsItsButtonJustBelowTheListAtAnyScale) {
-  Enter();
-  SelectionList popup;
-  popup.BuildSelectionPopup(u"Language", u"",
-                            {u"English", u"Fran\u00E7ais", u"Deutsch", u"Espa\u00F1ol", u"Русский", u"日本語",
-                             u"한국어", u"简体中文", u"繁體中文"});
-  const CView* list = popup.List()->GetView();
-  const CView* cancel = popup.Dialog().Button(0)->GetView();
-  const CView* panel = popup.Dialog().Panel();
-  const int32_t gap = static_cast<int32_t>(static_cast<float>(PopupDialog::kGap) * UiScaleY);
-  EXPECT_NEAR(cancel->GetY() - (list->GetY() + list->GetHeight()), gap, 1);
-  EXPECT_NEAR(panel->GetHeight() - (cancel->GetY() + cancel->GetHeight()),
-              static_cast<int32_t>(static_cast<float>(PopupDialog::kPadding) * UiScaleX), 1);
-  EXPECT_NEAR(panel->GetY() + panel->GetHeight() / 2, 1080 / 2, 1);
-  popup.Close();
+// A driver's POST menu at 1920 x 1080: the band, the rule, the list and Cancel stand where they stand at 1024 x 768,
+// scaled; Cancel sits in the row under the list, inside the band.
+TEST_F(WideScreenSetupTest, APostMenuIsABandWithItsListAndCancelScaledToTheScreen) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  std::array<PostMenuItem, 9> items{};
+  for (PostMenuItem& item : items) item.text = str::kOk;
+  Rect band{}, list{}, cancel{}, rule{};
+  uint16_t selection = 0;
+  Status status = EFI_NOT_READY;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action != BrowserAction::Changed || call.questionId != ValuesDriver::kCount) return EFI_SUCCESS;
+    status = LocateProtocol<PostInterface>()->DisplayMenu(nullptr, str::kInfoTitle, 0, items.data(),
+                                                          static_cast<uint16_t>(items.size()), &selection);
+    return EFI_SUCCESS;
+  };
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  GuiNode* value = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
+        node->item->control->questionId == ValuesDriver::kCount)
+      value = node;
+  });
+  ASSERT_NE(value, nullptr);
+  CApplication::Instance().SetFocusView(value->View());
+  firmware.Type(u"7");
+  firmware.Press(Key::Enter);
+  const PopupDialog* popup = PopupDialog::Innermost();
+  ASSERT_NE(popup, nullptr);
+  band = RectOf(popup->Panel());
+  cancel = RectOf(popup->Button(0)->GetView());
+  // The rule and the list come after the button in the band.
+  const CView* ruleView = popup->Button(0)->GetView()->GetNext();
+  ASSERT_NE(ruleView, nullptr);
+  ASSERT_NE(ruleView->GetNext(), nullptr);
+  rule = RectOf(ruleView);
+  list = RectOf(ruleView->GetNext());
+  EXPECT_EQ(std::tuple(band.x, band.y, band.width), std::tuple(0, 322, 1920));  // 229 x 1080 / 768
+  EXPECT_EQ(popup->Panel()->GetBackgroundColor(), 0xFF2B2C2Du);
+  EXPECT_EQ(std::tuple(list.x, list.width, list.height), std::tuple(480, 960, 421));
+  EXPECT_EQ(std::tuple(rule.x, rule.width, rule.height, rule.y + rule.height), std::tuple(480, 960, 14, list.y));
+  EXPECT_EQ(std::tuple(cancel.width, cancel.height), std::tuple(243, 49));
+  EXPECT_NEAR(cancel.x + cancel.width / 2, 960, 1);
+  EXPECT_GT(cancel.y, list.y + list.height);
+  EXPECT_LT(cancel.y + cancel.height, band.y + band.height);
+  firmware.Press(Key::Down, Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(status, EFI_SUCCESS);
+  EXPECT_EQ(selection, 1);
   Leave();
 }
 
