@@ -482,13 +482,17 @@ TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
 
 // Another driver's message box shows the buttons of its type's low nibble, whatever the high nibble aligns; a set
 // the graphical box has no buttons of (none, custom, progress) gets OK and Cancel. "Ok" alone stands in the middle,
-// two buttons stand where the confirm dialog has them.
+// two buttons stand where the confirm dialog has them; a message of more lines than the band leaves it moves the
+// buttons and the band's foot down, and the band's top stays.
 TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
   struct Case {
     uint8_t type;
     std::vector<String> buttons;
     std::vector<int32_t> xs;
+    const char16_t* text = u"Stored.";
   };
+  String longText;
+  for (int line = 0; line < 24; ++line) longText += u"The driver stored the value, and the next start reads it again. ";
   const std::vector<int32_t> alone{480}, pair{520, 660};
   const Case cases[] = {
       {kOkButton, {u"Ok"}, alone},
@@ -501,19 +505,22 @@ TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
       {ButtonsCode(PostButtons::kNone), {u"Ok", u"Cancel"}, pair},
       {ButtonsCode(PostButtons::kCustom), {u"Ok", u"Cancel"}, pair},
       {0x10 | ButtonsCode(PostButtons::kProgress), {u"Ok", u"Cancel"}, pair},
+      {kOkCancelButtons, {u"Ok", u"Cancel"}, pair, longText.c_str()},
   };
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
   uint8_t type = 0;
+  const char16_t* text = nullptr;
   uint8_t answer = 0xEE;
   driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
     if (call.action == BrowserAction::Changed && call.questionId == ValuesDriver::kCount)
-      LocateProtocol<PostInterface>()->MessageBox(u"Values test driver", u"Stored.", type, &answer);
+      LocateProtocol<PostInterface>()->MessageBox(u"Values test driver", text, type, &answer);
     return EFI_SUCCESS;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << int{c.type});
     type = c.type;
+    text = c.text;
     answer = 0xEE;
     firmware.Start([&] { SendForm({&handle, 1}); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
@@ -531,11 +538,20 @@ TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
     const PopupDialog* box = PopupDialog::Innermost();
     std::vector<String> shown;
     std::vector<int32_t> xs;
+    const CView* message = box->Message()->GetView();
+    const int32_t messageBottom = message->ScreenY() + message->GetHeight();
+    const bool grown = box->ButtonCount() > 0 && box->Button(0)->GetView()->ScreenY() > 534;
     for (size_t i = 0; i < box->ButtonCount(); ++i) {
+      const CView* button = box->Button(i)->GetView();
       shown.push_back(box->Button(i)->Label()->Text());
-      xs.push_back(box->Button(i)->GetView()->ScreenX());
-      EXPECT_EQ(box->Button(i)->GetView()->ScreenY(), 534);
+      xs.push_back(button->ScreenX());
+      if (!grown) EXPECT_EQ(button->ScreenY(), 534);
+      EXPECT_GT(button->ScreenY(), messageBottom);
+      EXPECT_LE(button->ScreenY() + button->GetHeight(), box->Panel()->ScreenY() + box->Panel()->GetHeight());
     }
+    EXPECT_EQ(grown, StringView(c.text) != StringView(u"Stored.")) << messageBottom;
+    EXPECT_EQ(box->Panel()->ScreenY(), 229);
+    EXPECT_EQ(box->Panel()->GetHeight() > 350, grown);
     EXPECT_EQ(shown, c.buttons);
     EXPECT_EQ(xs, c.xs);
     firmware.Press(Key::Enter);
