@@ -1719,6 +1719,47 @@ INSTANTIATE_TEST_SUITE_P(Stores, SaveRoutingTest,
                          testing::Values(SaveRoutingCase{ValuesDriver::kCount, false},
                                          SaveRoutingCase{ValuesDriver::kNumber, true}));
 
+// The save question's one-line list of changes leaves as much room over its line as under it, on a small screen
+// and on a large one that the layout is scaled to.
+TEST_F(SetupTest, TheSaveQuestionsChangeLineHasEvenRoomAboveAndBelowOnEveryScreen) {
+  for (const Display::Resolution mode : {Display::Resolution{1024, 768}, Display::Resolution{1920, 1080}}) {
+    SCOPED_TRACE(mode.width);
+    firmware.display.SetModes({mode});
+    Enter();
+    OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
+    Choose(u"Quiet Boot", u"Disabled");
+    firmware.Press(Key::F10);
+    ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+    firmware.RunFor(Milliseconds(300));
+    // The list is the one well of the ground colour on the panel; its text is the only light ink inside it.
+    const Display& screen = firmware.display;
+    const CView* panel = PopupDialog::Innermost()->Panel();
+    const auto panelX = static_cast<size_t>(panel->ScreenX()), panelY = static_cast<size_t>(panel->ScreenY());
+    size_t top = screen.Height(), bottom = 0, left = screen.Width(), right = 0;
+    for (size_t y = panelY; y < panelY + static_cast<size_t>(panel->GetHeight()); ++y) {
+      for (size_t x = panelX; x < panelX + static_cast<size_t>(panel->GetWidth()); ++x) {
+        if (screen.PixelAt(x, y) != (theme::kGround & 0xFFFFFF)) continue;
+        top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+    ASSERT_LT(top, bottom);
+    size_t firstInk = 0, lastInk = 0;
+    for (size_t y = top; y <= bottom; ++y) {
+      for (size_t x = left; x <= (left + right) / 2 - 40; ++x) {
+        if ((screen.PixelAt(x, y) >> 16 & 0xFF) < 0x80) continue;
+        if (firstInk == 0) firstInk = y;
+        lastInk = y;
+      }
+    }
+    ASSERT_NE(firstInk, 0u);
+    const auto above = static_cast<int>(firstInk - top), below = static_cast<int>(bottom - lastInk);
+    EXPECT_GE(above, 4);
+    EXPECT_LE(std::abs(above - below), 3) << above << " above, " << below << " below";
+    firmware.Press(Key::Esc);
+    ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+    Leave();
+  }
+}
 // A row that a value of its own hides gives up the keyboard focus: no key goes on to a row nobody sees, and the page
 // hands the next arrow key to a row that is shown.
 TEST_F(SetupTest, ARowHiddenWhileItHasTheFocusGivesItUp) {

@@ -79,9 +79,11 @@ void COptionList::OnXChanged() {
   listView_->SetX(contentView->GetX() + kScrollInsetX);
 }
 
+// The scroll widget lies in the content view, which already stands at the padding, and the rows in the scroll
+// widget: the padding is counted once, by the content view.
 void COptionList::OnYChanged() {
-  listView_->SetY(contentView->GetY());
-  scroll_->GetView()->SetY(contentView->GetY() + boxInset);
+  listView_->SetY(0);
+  scroll_->GetView()->SetY(boxInset);
 }
 
 void COptionList::OnContentWidthChanged() {
