@@ -287,6 +287,22 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
   }
 }
 
+// The exit tab joins two actions in one row the one way, with "&", as its save-and-reset row has it.
+TEST_F(SetupTest, TheExitTabJoinsTwoActionsTheOneWay) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(kExitFormId)->pageNumber);
+  std::vector<String> joined;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->control == nullptr) return;
+    const String prompt =
+        HiiText(reinterpret_cast<HiiHandle>(node->item->control->handle), node->item->control->prompt);
+    EXPECT_EQ(prompt.find(u" and "), String::npos) << ToAscii(prompt);
+    if (prompt.find(u" & ") != String::npos) joined.push_back(prompt);
+  });
+  EXPECT_EQ(joined, (std::vector<String>{u"Save Changes & Reset", u"Save Changes & Exit", u"Discard Changes & Exit"}));
+  Leave();
+}
+
 // A boot option's name longer than its box gives way in the middle: its kind at the start and its device and size at
 // the end stay readable, in the value column of every row.
 TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
