@@ -277,7 +277,7 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
     Enter();
     OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
     EXPECT_NE(Row(u"Boot Option #1"), nullptr);
-    // An order without a control of its own reads itself out in its value column.
+    // The order's box reads it out in its value column.
     EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, board.shown);
     // No driver options: their heading would stand over nothing at the end of the page.
     EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
@@ -285,6 +285,36 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
     EXPECT_NE(Row(u"Boot Order"), nullptr);
     Leave();
   }
+}
+
+// The kinds of boot device are reordered as the user does it: Enter opens the order, the arrows walk it, + moves an
+// entry up and - down, and Enter keeps the new order, which the save stores; Esc and a move past an end keep it.
+TEST_F(SetupTest, TheBootDeviceKindsAreReorderedWithTheKeysAndTheSaveStoresTheOrder) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
+  const auto shown = [] { return ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text; };
+  ASSERT_EQ(shown(), u"NVMe drives, SATA drives, USB drives, Network");
+  GuiNode* value = ValueOf(Row(u"Boot Device Kinds"));
+  Focus(Row(u"Boot Device Kinds"));
+  ASSERT_EQ(Focused(), value->View());
+  firmware.Press(u'+');  // shut, the order steps through nothing
+  EXPECT_EQ(shown(), u"NVMe drives, SATA drives, USB drives, Network");
+  firmware.Press(Key::Enter, Key::Down, Key::Down, u'+', Key::Esc);  // dropped
+  EXPECT_EQ(shown(), u"NVMe drives, SATA drives, USB drives, Network");
+  // USB drives up to the top; Network down past the end stays last.
+  firmware.Press(Key::Enter, Key::Down, Key::Down, u'+', u'+', u'+', Key::End, u'-', Key::Enter);
+  EXPECT_EQ(shown(), u"USB drives, NVMe drives, SATA drives, Network");
+  firmware.Press(Key::Enter, Key::Down, u'-', Key::Enter);
+  EXPECT_EQ(shown(), u"USB drives, SATA drives, NVMe drives, Network");
+  EXPECT_FALSE(firmware.WasReset());
+  firmware.Press(Key::F10);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  const ByteVector stored = firmware.runtime.Find({u"Setup", kSetupStore.guid})->value;
+  const auto at = stored.begin() + board::setup::kDeviceClassOrder;
+  // USB 1, SATA 3, NVMe 2, network 4: the options' own values, one byte each.
+  EXPECT_EQ(ByteVector(at, at + board::setup::kDeviceClassCount), (ByteVector{1, 3, 2, 4}));
 }
 
 // The exit tab joins two actions in one row the one way, with "&", as its save-and-reset row has it.

@@ -142,6 +142,13 @@ void COptionList::HighlightChosen() {
   Highlight(current_);
 }
 
+void COptionList::ChooseRow(int32_t index) {
+  if (index < 0 || index >= rowCount_) return;
+  Unhighlight(current_);
+  chosen_ = current_ = static_cast<int16_t>(index);
+  Highlight(current_);
+}
+
 void COptionList::ColourRow(CListItem* row) const {
   const std::array<uint32_t, 8> own = {colors.text.normal,         colors.back.normal,        colors.text.focused,
                                        colors.back.focused,        colors.text.hovered,       colors.back.hovered,
