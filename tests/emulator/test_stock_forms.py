@@ -105,7 +105,7 @@ def test_a_static_ipv4_address_is_stored_by_the_drivers_own_save_and_setup_goes_
         type_into(vm, r"^Local IP Address$", "192.168.7.20")
         type_into(vm, r"^Local NetMask$", "255.255.255.0")
         type_into(vm, r"^Local Gateway$", "192.168.7.1")
-        vm.focus_row(r"^Save Changes & Exit$", start="home", step="down")
+        vm.focus_row(r"^Save Changes and Exit$", start="home", step="down")
         vm.key("ret")
         # The driver asks to submit its form set: setup stores it and goes back to the row it was entered from.
         vm.await_log(r"setup request 2 of question")
@@ -133,7 +133,7 @@ def test_a_manual_ipv6_address_is_stored_through_the_drivers_advanced_form(machi
         vm.focus_row(r"^Commit Changes and Exit$", start="home", step="down")
         vm.key("ret")
         vm.await_log(r"setup row Advanced Configuration")
-        vm.focus_row(r"^Save Changes & Exit$", start="home", step="down")
+        vm.focus_row(r"^Save Changes and Exit$", start="home", step="down")
         vm.key("ret")
         vm.await_log(r"setup row IPv6 Network Configuration")
         vm.screen().save(vm.state / "ipv6_saved.png")
