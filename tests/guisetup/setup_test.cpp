@@ -281,7 +281,7 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
     Enter();
     OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
     EXPECT_NE(Row(u"Boot Option #1"), nullptr);
-    // An order without a control of its own reads itself out in its value column.
+    // The order's box reads it out in its value column.
     EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, board.shown);
     // No driver options: their heading would stand over nothing at the end of the page.
     EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
@@ -289,6 +289,52 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
     EXPECT_NE(Row(u"Boot Order"), nullptr);
     Leave();
   }
+}
+
+// The kinds of boot device are reordered as the user does it: Enter opens the order, the arrows walk it, + moves an
+// entry up and - down, and Enter keeps the new order, which the save stores; Esc and a move past an end keep it.
+TEST_F(SetupTest, TheBootDeviceKindsAreReorderedWithTheKeysAndTheSaveStoresTheOrder) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
+  const auto shown = [] { return ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text; };
+  ASSERT_EQ(shown(), u"NVMe drives, SATA drives, USB drives, Network");
+  GuiNode* value = ValueOf(Row(u"Boot Device Kinds"));
+  Focus(Row(u"Boot Device Kinds"));
+  ASSERT_EQ(Focused(), value->View());
+  firmware.Press(u'+');  // shut, the order steps through nothing
+  EXPECT_EQ(shown(), u"NVMe drives, SATA drives, USB drives, Network");
+  firmware.Press(Key::Enter, Key::Down, Key::Down, u'+', Key::Esc);  // dropped
+  EXPECT_EQ(shown(), u"NVMe drives, SATA drives, USB drives, Network");
+  // USB drives up to the top; Network down past the end stays last.
+  firmware.Press(Key::Enter, Key::Down, Key::Down, u'+', u'+', u'+', Key::End, u'-', Key::Enter);
+  EXPECT_EQ(shown(), u"USB drives, NVMe drives, SATA drives, Network");
+  firmware.Press(Key::Enter, Key::Down, u'-', Key::Enter);
+  EXPECT_EQ(shown(), u"USB drives, SATA drives, NVMe drives, Network");
+  EXPECT_FALSE(firmware.WasReset());
+  firmware.Press(Key::F10);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  const ByteVector stored = firmware.runtime.Find({u"Setup", kSetupStore.guid})->value;
+  const auto at = stored.begin() + board::setup::kDeviceClassOrder;
+  // USB 1, SATA 3, NVMe 2, network 4: the options' own values, one byte each.
+  EXPECT_EQ(ByteVector(at, at + board::setup::kDeviceClassCount), (ByteVector{1, 3, 2, 4}));
+}
+
+// The exit tab joins two actions in one row the one way, with "&", as its save-and-reset row has it.
+TEST_F(SetupTest, TheExitTabJoinsTwoActionsTheOneWay) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(kExitFormId)->pageNumber);
+  std::vector<String> joined;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->control == nullptr) return;
+    const String prompt =
+        HiiText(reinterpret_cast<HiiHandle>(node->item->control->handle), node->item->control->prompt);
+    EXPECT_EQ(prompt.find(u" and "), String::npos) << ToAscii(prompt);
+    if (prompt.find(u" & ") != String::npos) joined.push_back(prompt);
+  });
+  EXPECT_EQ(joined, (std::vector<String>{u"Save Changes & Reset", u"Save Changes & Exit", u"Discard Changes & Exit"}));
+  Leave();
 }
 
 // A boot option's name longer than its box gives way in the middle: its kind at the start and its device and size at
@@ -1825,6 +1871,47 @@ INSTANTIATE_TEST_SUITE_P(Stores, SaveRoutingTest,
                          testing::Values(SaveRoutingCase{ValuesDriver::kCount, false},
                                          SaveRoutingCase{ValuesDriver::kNumber, true}));
 
+// The save question's one-line list of changes leaves as much room over its line as under it, on a small screen
+// and on a large one that the layout is scaled to.
+TEST_F(SetupTest, TheSaveQuestionsChangeLineHasEvenRoomAboveAndBelowOnEveryScreen) {
+  for (const Display::Resolution mode : {Display::Resolution{1024, 768}, Display::Resolution{1920, 1080}}) {
+    SCOPED_TRACE(mode.width);
+    firmware.display.SetModes({mode});
+    Enter();
+    OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
+    Choose(u"Quiet Boot", u"Disabled");
+    firmware.Press(Key::F10);
+    ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+    firmware.RunFor(Milliseconds(300));
+    // The list is the one well of the ground colour on the panel; its text is the only light ink inside it.
+    const Display& screen = firmware.display;
+    const CView* panel = PopupDialog::Innermost()->Panel();
+    const auto panelX = static_cast<size_t>(panel->ScreenX()), panelY = static_cast<size_t>(panel->ScreenY());
+    size_t top = screen.Height(), bottom = 0, left = screen.Width(), right = 0;
+    for (size_t y = panelY; y < panelY + static_cast<size_t>(panel->GetHeight()); ++y) {
+      for (size_t x = panelX; x < panelX + static_cast<size_t>(panel->GetWidth()); ++x) {
+        if (screen.PixelAt(x, y) != (theme::kGround & 0xFFFFFF)) continue;
+        top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+    ASSERT_LT(top, bottom);
+    size_t firstInk = 0, lastInk = 0;
+    for (size_t y = top; y <= bottom; ++y) {
+      for (size_t x = left; x <= (left + right) / 2 - 40; ++x) {
+        if ((screen.PixelAt(x, y) >> 16 & 0xFF) < 0x80) continue;
+        if (firstInk == 0) firstInk = y;
+        lastInk = y;
+      }
+    }
+    ASSERT_NE(firstInk, 0u);
+    const auto above = static_cast<int>(firstInk - top), below = static_cast<int>(bottom - lastInk);
+    EXPECT_GE(above, 4);
+    EXPECT_LE(std::abs(above - below), 3) << above << " above, " << below << " below";
+    firmware.Press(Key::Esc);
+    ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+    Leave();
+  }
+}
 // A row that a value of its own hides gives up the keyboard focus: no key goes on to a row nobody sees, and the page
 // hands the next arrow key to a row that is shown.
 TEST_F(SetupTest, ARowHiddenWhileItHasTheFocusGivesItUp) {
