@@ -150,13 +150,22 @@ class Misfits {
     gfx::Paint paint;
     paint.textSize = static_cast<float>(label.textSize);
     paint.typeface = gfx::RefPtr<gfx::Typeface>(FindUiFont(label.Font() ? &*label.Font() : nullptr));
-    // A line's glyphs fill about its text size from top to bottom, which the box holds.
-    if (!label.multiLine && paint.textSize > height + kSlack) {
-      Report(text, "is one line " + std::to_string(int(paint.textSize)) + " high in", height);
-      return;
+    // A line's glyphs fill about its text size from top to bottom, which its box holds: the label's own, or for a
+    // label as high as its text, its parent, a field or a button.
+    const CView* parent = view.GetParent();
+    if (!label.multiLine) {
+      const bool sized = (view.GetAutoHeight() || view.GetAutoSize()) && parent != nullptr && parent->GetHeight() > 0;
+      const auto boxTop = static_cast<float>(sized ? -view.GetY() : label.marginY);
+      const float boxBottom = sized ? static_cast<float>(parent->GetHeight() - view.GetY()) : boxTop + height;
+      float line = static_cast<float>(label.marginY);
+      if (label.verticalAlign == kLabelCenter) line += (height - paint.textSize) / 2;
+      if (label.verticalAlign == kLabelEnd) line += height - paint.textSize;
+      if (line < boxTop - kSlack || line + paint.textSize > boxBottom + kSlack) {
+        Report(text, "is a line " + std::to_string(int(paint.textSize)) + " high in", boxBottom - boxTop);
+        return;
+      }
     }
     // A label sized by its text fits itself, so it is its parent, a button or a field, that must hold it.
-    const CView* parent = view.GetParent();
     if ((view.GetAutoWidth() || view.GetAutoSize()) && parent != nullptr && parent->GetWidth() > 0 &&
         (view.GetX() < 0 || view.GetX() + view.GetWidth() > parent->GetWidth())) {
       Report(text,
