@@ -895,9 +895,9 @@ void PutBootOptions(Firmware& firmware, const std::vector<String>& names) {
 // spread over the page; the hint of each header button under the pointer, on both pages; the shortlist with
 // questions added; and the list of the changes that earlier saves logged: in each language.
 TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLogFitsInEveryLanguage) {
-  // Object ids of the easy page's tuning-mode button and its switch between the short and the whole boot list, and
-  // of the advanced header's "Last Modified".
-  constexpr uint32_t kTuningModeButton = 47143, kSwitchAllButton = 47145, kLastModified = 30772;
+  // Object ids of the easy page's tuning-mode button and its switch between the short and the whole boot list, of
+  // the advanced header's "Last Modified" and of the tree map's list of tabs.
+  constexpr uint32_t kTuningModeButton = 47143, kSwitchAllButton = 47145, kLastModified = 30772, kTreeMapTabs = 38919;
   const auto pointAt = [this](const CView* view) {
     firmware.tablet.MoveTo(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
     firmware.RunFor(Milliseconds(200));
@@ -1014,27 +1014,42 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
        [&] {
          firmware.Press(Key::F3);
          ASSERT_TRUE(FavoritesPageShown());
-         // The questions of the longest prompts join the list.
-         std::vector<std::pair<String, GuiNode*>> questions;
-         ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
-           if (node->kind != kTreeNode || !HasItem(*node) || node->item->payload == nullptr ||
-               node->View() == nullptr || !node->View()->GetVisible())
-             return;
-           if (const auto* control = static_cast<const ControlRecord*>(node->item->payload->record))
-             questions.emplace_back(HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt), node);
-         });
-         std::stable_sort(questions.begin(), questions.end(),
-                          [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-         ASSERT_GE(questions.size(), 4u);
-         for (size_t i = 0; i < 4; ++i) {
-           ASSERT_TRUE(CApplication::Instance().SetFocusView(questions[i].second->View()));
-           firmware.Press(Key::Enter);
+         // On each of the tree map's tabs, the question of the longest prompt joins the list.
+         GuiNode* tabs = NodeFindByObjectId(CurrentRun().shownPage, kTreeMapTabs);
+         ASSERT_NE(tabs, nullptr);
+         std::vector<const CView*> tabViews;
+         for (GuiNode* tab = tabs->firstChild; tab != nullptr; tab = tab->nextSibling)
+           if (tab->View() != nullptr && tab->View()->GetVisible()) tabViews.push_back(tab->View());
+         EXPECT_GE(tabViews.size(), 5u) << where;
+         for (const CView* tab : tabViews) {
+           click(tab);
+           std::vector<std::pair<size_t, CView*>> questions;
+           ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
+             if (node->kind != kTreeNode || !HasItem(*node) || node->item->payload == nullptr ||
+                 node->View() == nullptr || !node->View()->IsOnScreen())
+               return;
+             if (const auto* control = static_cast<const ControlRecord*>(node->item->payload->record))
+               questions.emplace_back(HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt).size(),
+                                      node->View());
+           });
+           std::stable_sort(questions.begin(), questions.end(),
+                            [](const auto& a, const auto& b) { return a.first > b.first; });
+           // The longest that takes the focus: a question the form shows greyed out does not.
+           for (const auto& [length, view] : questions) {
+             CApplication::Instance().SetFocusView(view);
+             CView* focused = nullptr;
+             CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+             if (focused != view) continue;
+             firmware.Press(Key::Enter);
+             break;
+           }
          }
          check("tree map with questions added");
          firmware.Press(Key::Esc);
          GuiNode* shortlist = FindFormPageNodeByFormId(kShortlistFormId);
          for (int tab = 0; tab < 8 && CurrentRun().currentFormPage != shortlist; ++tab) firmware.Press(Key::Left);
          ASSERT_EQ(CurrentRun().currentFormPage, shortlist);
+         firmware.RunFor(Milliseconds(1000));  // the tab's page slides into place
          check("shortlist tab");
        }},
   };
