@@ -338,8 +338,11 @@ TEST_P(ScreenTextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
         firmware.Press(Key::Enter);
         EXPECT_TRUE(combos[i]->IsOpen()) << list;
         const CView* drop = combos[i]->List()->GetView();
-        EXPECT_TRUE(drop->ScreenY() >= 0 && drop->ScreenY() + drop->GetHeight() <= CGuiRoot::Instance().screenHeight)
-            << list << " from " << drop->ScreenY() << " to " << drop->ScreenY() + drop->GetHeight();
+        const CGuiRoot& gui = CGuiRoot::Instance();
+        EXPECT_TRUE(drop->ScreenX() >= 0 && drop->ScreenX() + drop->GetWidth() <= gui.screenWidth &&
+                    drop->ScreenY() >= 0 && drop->ScreenY() + drop->GetHeight() <= gui.screenHeight)
+            << list << " at (" << drop->ScreenX() << ", " << drop->ScreenY() << "), " << drop->GetWidth() << " x "
+            << drop->GetHeight();
         misfits.Check(list);
         firmware.Press(Key::Esc);
       }
