@@ -19,6 +19,7 @@ namespace foyer::gui::advanced {
 enum Element : uint32_t {
   kRootElement = 28672,
   kHeaderElement = 28673,
+  kLogoElement = 28676,
   kVersionElement = 28678,
   kTitleElement = 28679,
   kClockElement = 28681,
@@ -47,6 +48,7 @@ enum Element : uint32_t {
 // Objects of the frame beyond those that advanced_page.h names.
 enum Object : uint32_t {
   kHeaderObject = 30721,
+  kLogoObject = 30724,
   kVersionObject = 30726,
   kTitleObject = 30727,
   kClockObject = 30729,
