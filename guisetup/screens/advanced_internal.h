@@ -75,8 +75,9 @@ enum Object : uint32_t {
   kQikModeObject = 30774,
 };
 
-// A menu tab is at least this wide, and its title leaves this much room about it.
-inline constexpr int32_t kTabWidth = 88, kTabPadding = 24;
+// A menu tab is at least this wide, and its title leaves this much room about it; tabs that share a narrow bar
+// leave no less than the least room.
+inline constexpr int32_t kTabWidth = 88, kTabPadding = 24, kTabLeastPadding = 12;
 
 // The looks of the frame, of the menu tabs and of the rows of a form page.
 extern const std::span<const GuiPropertyRecord> kFrameTable, kTabTable, kFormTable;

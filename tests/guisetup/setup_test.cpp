@@ -1066,16 +1066,23 @@ TEST_P(PlacedSetupTest, TheFrameAndTheSearchStandWhereTheSetupPutsThem) {
   const uint32_t objects[] = {
       kLogo, object::kSetupContainer, object::kTabBar, object::kFormArea, object::kHelpLine, object::kMonitorPanel};
   for (size_t i = 0; i < std::size(frame); ++i) ExpectPlaced(frame[i], viewOf(objects[i]));
-  // Every tab, whole, inside its bar; every row inside the form area.
+  // Every tab, whole, inside its bar, also in the language of the longest titles; every row inside the form area.
   const CView* bar = viewOf(object::kTabBar);
-  for (GuiNode* node = NodeFindByObjectId(page, object::kTabBar)->firstChild; node != nullptr;
-       node = node->nextSibling) {
-    const CView* tab = node->View();
-    ASSERT_NE(tab, nullptr);
-    EXPECT_GE(tab->ScreenX(), bar->ScreenX());
-    EXPECT_LE(tab->ScreenX() + tab->GetWidth(), bar->ScreenX() + bar->GetWidth());
-    EXPECT_LE(tab->GetHeight(), bar->GetHeight());
-  }
+  const auto expectTabsInside = [&] {
+    for (GuiNode* node = NodeFindByObjectId(page, object::kTabBar)->firstChild; node != nullptr;
+         node = node->nextSibling) {
+      const CView* tab = node->View();
+      ASSERT_NE(tab, nullptr);
+      EXPECT_GE(tab->ScreenX(), bar->ScreenX());
+      EXPECT_LE(tab->ScreenX() + tab->GetWidth(), bar->ScreenX() + bar->GetWidth());
+      EXPECT_LE(tab->GetHeight(), bar->GetHeight());
+    }
+  };
+  expectTabsInside();
+  Choose(u"Language", u"Русский");
+  ASSERT_EQ(Row(u"Language"), nullptr);  // the page reads in Russian
+  expectTabsInside();
+  Choose(u"Язык", u"English");
   const CView* area = viewOf(object::kFormArea);
   ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
     if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->View() == nullptr) return;
