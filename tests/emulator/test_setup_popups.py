@@ -1,7 +1,7 @@
 """The popups of the graphical setup on the real firmware: F10 lists the change and saves it with the change log,
 Esc leaves without saving, and F8 at POST shows the boot override list, by keyboard and by pointer."""
 
-HEADER = (512, 58)  # a point of the setup's header below its buttons, which is drawn in the panel colour
+HEADER = (512, 70)  # a point of the setup's header below its buttons, which is drawn in the panel colour
 PANEL = (0x1B, 0x22, 0x2C)
 ACCENT = (0xF2, 0xB7, 0x00)
 CHANGE = "Setup Opens In [Advanced Mode]->[Easy Mode]"

@@ -111,7 +111,7 @@ def test_user_defaults_bring_back_the_values_they_were_saved_with(machine):
 
 
 # The read-only row of the resolution kept for the next boot, in the greyed colour, and the list to change it.
-RESOLUTION_ROWS = {"next boot": ((450, 164, 780, 188), (0x5C, 0x64, 0x70)), "choice": ((450, 202, 780, 230), TEXT)}
+RESOLUTION_ROWS = {"next boot": ((450, 155, 780, 179), (0x5C, 0x64, 0x70)), "choice": ((450, 193, 780, 221), TEXT)}
 
 
 def open_platform_form(vm):

@@ -49,6 +49,7 @@
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/tooltip.h"
+#include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
@@ -1127,6 +1128,119 @@ TEST_F(SetupTest, TheScrollThumbStaysInSightBesideTheFocusedRow) {
   EXPECT_TRUE(thumbAt(y));
   Leave();
 }
+
+// The frame of the advanced page and the search popup stand where the setup has always put them on a 1024 x 768
+// screen, and in proportion on a wider one.
+class PlacedSetupTest : public SetupTest, public testing::WithParamInterface<std::pair<uint32_t, uint32_t>> {
+ protected:
+  void SetUp() override {
+    firmware.display.SetModes({{GetParam().first, GetParam().second}});
+    SetupTest::SetUp();
+  }
+
+  struct Box {
+    const char* name;
+    int32_t x, y, width, height;  // on the 1024 x 768 layout; a height of 0 is not checked
+  };
+
+  // Each box against the view drawn for it; scaling rounds each nested offset, so a pixel or two either way.
+  void ExpectPlaced(const Box& box, const CView* view) {
+    SCOPED_TRACE(box.name);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GetVisible());
+    const double scaleX = ScreenWidth() / 1024.0, scaleY = ScreenHeight() / 768.0;
+    const double slack = ScreenWidth() == 1024 ? 0 : 2;
+    EXPECT_NEAR(view->ScreenX(), box.x * scaleX, slack);
+    EXPECT_NEAR(view->ScreenY(), box.y * scaleY, slack);
+    EXPECT_NEAR(view->GetWidth(), box.width * scaleX, slack);
+    if (box.height != 0) EXPECT_NEAR(view->GetHeight(), box.height * scaleY, slack);
+  }
+
+  // The colour drawn at a point of the 1024 x 768 layout.
+  uint32_t ColourAt(int32_t x, int32_t y) {
+    return firmware.display.PixelAt(static_cast<size_t>(x * ScreenWidth() / 1024),
+                                    static_cast<size_t>(y * ScreenHeight() / 768));
+  }
+};
+
+TEST_P(PlacedSetupTest, TheFrameAndTheSearchStandWhereTheSetupPutsThem) {
+  Enter();
+  firmware.RunFor(Milliseconds(500));
+  GuiNode* page = CurrentRun().advancedPage;
+  const auto viewOf = [page](uint32_t object) {
+    GuiNode* node = NodeFindByObjectId(page, object);
+    return node != nullptr ? node->View() : nullptr;
+  };
+  constexpr uint32_t kLogo = 30724, kLastModified = 30772;
+  const Box frame[] = {
+      {"logo", 20, 15, 50, 14},
+      {"page container", 0, 81, 1024, 607},
+      {"tab bar", 44, 81, 749, 29},
+      {"form area", 0, 81 + 30, 837, 466},
+      {"help line", 50, 81 + 514, 777, 0},
+      {"monitor panel", 844, 80, 180, 608},
+  };
+  const uint32_t objects[] = {
+      kLogo, object::kSetupContainer, object::kTabBar, object::kFormArea, object::kHelpLine, object::kMonitorPanel};
+  for (size_t i = 0; i < std::size(frame); ++i) ExpectPlaced(frame[i], viewOf(objects[i]));
+  // Every tab, whole, inside its bar, also in the language of the longest titles; every row inside the form area.
+  const CView* bar = viewOf(object::kTabBar);
+  const auto expectTabsInside = [&] {
+    for (GuiNode* node = NodeFindByObjectId(page, object::kTabBar)->firstChild; node != nullptr;
+         node = node->nextSibling) {
+      const CView* tab = node->View();
+      ASSERT_NE(tab, nullptr);
+      EXPECT_GE(tab->ScreenX(), bar->ScreenX());
+      EXPECT_LE(tab->ScreenX() + tab->GetWidth(), bar->ScreenX() + bar->GetWidth());
+      EXPECT_LE(tab->GetHeight(), bar->GetHeight());
+    }
+  };
+  expectTabsInside();
+  Choose(u"Language", u"Русский");
+  ASSERT_EQ(Row(u"Language"), nullptr);  // the page reads in Russian
+  expectTabsInside();
+  Choose(u"Язык", u"English");
+  const CView* area = viewOf(object::kFormArea);
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->View() == nullptr) return;
+    EXPECT_GE(node->View()->ScreenX(), area->ScreenX());
+    EXPECT_LE(node->View()->ScreenX() + node->View()->GetWidth(), area->ScreenX() + area->GetWidth());
+  });
+  // The monitor panel is drawn from its left edge, over the page's ground.
+  EXPECT_EQ(ColourAt(845, 600), theme::kPanel & 0xFFFFFF);
+  EXPECT_EQ(ColourAt(841, 600), theme::kGround & 0xFFFFFF);
+  const GuiNode* lastModified = NodeFindByObjectId(page, kLastModified);
+  ASSERT_NE(lastModified, nullptr);
+  EXPECT_EQ(static_cast<const CValueButton*>(lastModified->widget)->Label()->Text(), u"Last Modified");
+
+  firmware.Press(Key::F9);
+  firmware.Type(u"boot");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(SearchShown());
+  GuiNode* box = nullptr;
+  GuiNode* list = nullptr;
+  ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
+    if (box == nullptr && node->kind == kEditBoxNode) box = node;
+    if (list == nullptr && node->kind == kVerticalListNode) list = node;
+  });
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->firstChild, nullptr);  // rows were found
+  ExpectPlaced({"search bar", 0, 80, 1024, 140}, box->parent->View());
+  ExpectPlaced({"edit box", 110, 80 + 30, 300, 30}, box->View());
+  ExpectPlaced({"result area", 0, 220, 850, 460}, list->parent->View());
+  EXPECT_EQ(ColourAt(512, 81), theme::kPanel & 0xFFFFFF);
+  EXPECT_EQ(ColourAt(512, 78), theme::kGround & 0xFFFFFF);
+  firmware.Press(Key::Esc);
+  Leave();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlacedSetupTest,
+                         testing::Values(std::pair<uint32_t, uint32_t>{1024, 768},
+                                         std::pair<uint32_t, uint32_t>{1920, 1080}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 class WideScreenSetupTest : public SetupTest {
  protected:
