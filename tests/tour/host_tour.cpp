@@ -58,9 +58,12 @@ constexpr size_t kLongList = 6;
 // A change of more than this share of the screen's pixels is a new screen or popup, not a moved focus; a hint or a
 // new curve changes less.
 constexpr double kNewScreenShare = 0.04, kPartShare = 0.002;
-// The rows of the Tools and the Exit tab, from the top.
+// The rows of the Tools tab, from the top.
 constexpr int kUpdateRow = 0, kEraseRow = 1, kShellRow = 2, kFrontPanelRow = 3, kProfilesRow = 4;
-constexpr int kExitRows = 10;
+// The Exit tab's rows that ask a question before they act; the last row, the form's reset button, asks none.
+constexpr int kExitRows = 9;
+// The Network row of the Advanced tab.
+constexpr int kNetworkRow = 6;
 // A row is clicked on its prompt, near its left end.
 constexpr double kRowClickAlong = 0.1;
 // Where the clock's calendar button is along its width.
@@ -271,10 +274,13 @@ class Tour {
     PointerAway();
     return true;
   }
-  bool ClickPopup(const std::string& name, GuiNode* node, double along = 0.5) {
-    const bool taken = Take(name, [&] {
-      if (!Click(node, name, along)) misses_.pop_back();  // Take says it
-    });
+  bool ClickPopup(const std::string& name, GuiNode* node, double along = 0.5, double share = kNewScreenShare) {
+    const bool taken = Take(
+        name,
+        [&] {
+          if (!Click(node, name, along)) misses_.pop_back();  // Take says it
+        },
+        share);
     if (taken) Close();
     return taken;
   }
@@ -469,6 +475,19 @@ class Tour {
   void Require(bool reached, const std::string& step, const std::string& why) {
     if (!reached) Miss(step, why);
   }
+  // The row's control type, or Locked when there is no row.
+  static ControlType TypeOfRow(GuiNode* row) {
+    return row != nullptr && row->item->control != nullptr ? row->item->control->Type() : ControlType::Locked;
+  }
+  // A text of the form shown that must have some characters, emptied: the notice that it is too short.
+  void TakeTooShort(int row) {
+    if (shortTaken_) return;
+    if (TypeOfRow(GoToRow(row)) != ControlType::String) {
+      Miss("too-short-notice", "the row is no text field");
+      return;
+    }
+    shortTaken_ = TypeOver(u"", "too-short-notice");
+  }
   bool RangeTaken() const { return rangeTaken_; }
   bool ShortTaken() const { return shortTaken_; }
 
@@ -529,6 +548,19 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
     } else if (tour.Tab(tab)) {
       tour.Shot(std::string("tab-") + kTabs[tab]);
     }
+  }
+  // The network's addresses, shown once the firmware's address is a fixed one, must have some characters: the
+  // address given up, as a person empties it; then the address is no fixed one again.
+  if (!tour.ShortTaken() && tour.Tab(3)) {
+    GuiNode* advanced = CurrentRun().currentFormPage;
+    if (tour.OpenRow(3, kNetworkRow, "network") && Tour::TypeOfRow(tour.GoToRow(0)) == ControlType::OneOf) {
+      firmware.Press(Key::Enter, Key::Home, Key::Down, Key::Enter);
+      firmware.RunFor(kStep);
+      tour.TakeTooShort(1);
+      if (Tour::TypeOfRow(tour.GoToRow(0)) == ControlType::OneOf) firmware.Press(Key::Enter, Key::Home, Key::Enter);
+    }
+    tour.BackToSetup();
+    for (int i = 0; i < 3 && CurrentRun().currentFormPage != advanced; ++i) tour.Close();
   }
   tour.Require(tour.RangeTaken(), "range-notice", "no number field said its range");
   tour.Require(tour.ShortTaken(), "too-short-notice", "no text field asks for a least length");
@@ -633,20 +665,26 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
   }
   if (tour.OpenRow(kToolsTab, kShellRow, "shell-warning")) tour.Close();
   if (tour.OpenRow(kToolsTab, kProfilesRow, "profiles")) {
+    // The page is itself a popup: the boxes it opens come over it.
+    const PopupDialog* page = PopupDialog::Innermost();
+    const auto boxOpen = [&] { return PopupDialog::Innermost() != page; };
     if (tour.Take("profiles-name", [&] { firmware.Press(Key::F2); })) {
       firmware.Type(u"TOUR");
       if (tour.Take("profiles-saved", [&] { firmware.Press(Key::Enter); })) firmware.Press(Key::Enter);
     }
-    // The drive chosen, then the file just saved in its folder: the box that loads it.
-    if (tour.Take("profiles-load", [&] { firmware.Press(Key::Enter, Key::Enter); })) tour.Close();
-    if (PopupDialog::AnyOpen()) tour.Close();
-    // Esc from the folder's list goes back to the drives; from there it asks to leave.
-    if (tour.Take("profiles-leave", [&] {
-          firmware.Press(Key::Esc);
-          if (!PopupDialog::AnyOpen()) firmware.Press(Key::Esc);
-        })) {
-      firmware.Press(Key::Enter);
+    // The file just saved, chosen in the folder's list: the question, answered Yes, and what it tells; that box
+    // stands where the question stood, so less of the screen changes.
+    if (tour.Take("profiles-load", [&] { firmware.Press(Key::Enter); })) {
+      if (tour.Take(
+              "profiles-loaded", [&] { firmware.Press(Key::Enter); }, kPartShare))
+        firmware.Press(Key::Enter);
     }
+    for (int i = 0; i < 3 && boxOpen(); ++i) tour.Close();
+    // Esc from the folder's list asks to leave; Yes leaves.
+    if (tour.Take("profiles-leave", [&] { firmware.Press(Key::Esc); })) firmware.Press(Key::Enter);
+    firmware.RunFor(kStep);
+    tour.Require(!PopupDialog::AnyOpen() && tour.Page() == tour.Advanced(), "profiles-left",
+                 "the page did not give way to setup");
   }
 
   // The Exit tab's questions, each answered No.
@@ -658,14 +696,23 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
   if (tour.Take("easy", [&] { firmware.Press(Key::F7); })) {
     GuiNode* easy = tour.Page();
     tour.Popup("boot-popup", Key::F8);
-    const String next = OwnText(str::kEasyNextMark);
-    for (int mode = 1; mode < 4; ++mode) {
-      GuiNode* arrow = NodeShowing(easy, next);
-      tour.Take("easy-tuning-" + std::to_string(mode), [&] { tour.Click(arrow, "easy tuning"); });
+    // The mode button steps from Normal to Power Saving and back; only the dial and the mode's name change.
+    const std::pair<const char*, StringId> modes[] = {{"power-saving", str::kEasyNormal},
+                                                      {"normal", str::kEasyPowerSaving}};
+    for (const auto& [mode, shown] : modes) {
+      const std::string name = std::string("easy-tuning-") + mode;
+      GuiNode* button = NodeShowing(easy, OwnText(shown));
+      tour.Take(
+          name, [&] { tour.Click(button, name); }, kPartShare);
     }
     GuiNode* profile = FindNode(easy, [](GuiNode& node) { return node.kind == kComboBoxNode; });
-    tour.ClickPopup("easy-memory-profiles", profile);
-    tour.ClickPopup("easy-switch-all", NodeShowing(easy, OwnText(str::kEasySwitchAll)));
+    tour.ClickPopup("easy-memory-profiles", profile, 0.5, kPartShare);
+    // Switch all gives the boot list the whole column, over the tuning panel of the same ground, and gives it back.
+    for (const char* step : {"easy-switch-all", "easy-switch-back"}) {
+      GuiNode* button = NodeShowing(easy, OwnText(str::kEasySwitchAll));
+      tour.Take(
+          step, [&] { tour.Click(button, step); }, kPartShare);
+    }
     tour.ClickPopup("easy-fan-page", NodeShowing(easy, OwnText(str::kEasyAiroControl)));
     tour.ClickPopup("easy-date-time", FindNode(easy, [](GuiNode& node) { return node.kind == kCalendarNode; }),
                     kCalendarButtonAlong);
@@ -678,13 +725,19 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
       GuiNode* panel = tour.Page();
       if (tour.Take("boot-order-panel",
                     [&] { tour.Click(NodeOfKind(panel, item_kind::kFirstFrontPanel + 3), "boot-order-panel"); })) {
-        tour.Close();
+        // Esc asks to save the order and leave; Ok goes back to the front panel.
+        if (tour.Take("boot-order-leave", [&] { firmware.Press(Key::Esc); })) firmware.Press(Key::Enter);
+        firmware.RunFor(kStep);
+        tour.Require(tour.Page() == panel, "boot-order-leave", "did not come back to the front panel");
       }
       if (tour.Take("bbs-menu", [&] { tour.Click(NodeOfKind(panel, item_kind::kFirstFrontPanel + 4), "bbs-menu"); })) {
-        tour.Close();
+        // Esc asks the same question; Ok goes back to the front panel.
+        if (tour.Take("bbs-menu-leave", [&] { firmware.Press(Key::Esc); })) firmware.Press(Key::Enter);
+        firmware.RunFor(kStep);
+        tour.Require(tour.Page() == panel, "bbs-menu-leave", "did not come back to the front panel");
       }
-      tour.Require(tour.Click(NodeOfKind(tour.Page(), item_kind::kFirstFrontPanel), "front panel's setup") &&
-                       InsideRun() && CurrentRun().basePage == CurrentRun().advancedPage,
+      tour.Require(tour.Click(NodeOfKind(panel, item_kind::kFirstFrontPanel), "front panel's setup") && InsideRun() &&
+                       CurrentRun().basePage == CurrentRun().advancedPage,
                    "front panel's setup", "did not come back to setup");
     }
   }
