@@ -378,6 +378,35 @@ TEST_F(LaunchTest, TheRefusalOfAnImageFitsItsBoxInEveryLanguage) {
   for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
 }
 
+// The text boot menu, with a device and with none, in every language: its caption and its lines stand whole in their
+// frames.
+TEST_F(LaunchTest, TheTextBootMenuFitsItsFramesInEveryLanguage) {
+  PutProgram(*nvme, u"\\one.efi", u"one");
+  std::vector<std::string> misfits;
+  const auto check = [&](const std::string& where, std::vector<String> texts) {
+    const auto found = ConsoleBoxMisfits(firmware.console, texts, where);
+    misfits.insert(misfits.end(), found.begin(), found.end());
+  };
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    UseLanguage(firmware, language);
+    for (const bool device : {true, false}) {
+      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", 1)), kPersistentRuntime,
+                           BuildLoadOption(LOAD_OPTION_ACTIVE, u"UEFI OS", FileOn(*nvme, u"\\one.efi")));
+      PutOrder(device ? std::vector<uint16_t>{1} : std::vector<uint16_t>{});
+      ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+      ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+      firmware.Start([] { RunTextBootPopup(); });
+      const std::string where = std::string(language) + (device ? " boot menu" : " boot menu without a device");
+      check(where, {ConsoleOwnText(str::kBootMenuCaption)});
+      check(where, {device ? String(*GetPopupEntryName(0)) : ConsoleOwnText(str::kNoBootOption)});
+      firmware.Press(Key::Esc);
+      ASSERT_FALSE(firmware.Running());
+    }
+  }
+  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+}
+
 // The console's font has no accented letters: the refusal then reads as its readers write without accents, and in
 // Russian, whose letters the font lacks too, in English.
 TEST_F(LaunchTest, TheRefusalReadsWithoutAccentsInTheConsolesFont) {

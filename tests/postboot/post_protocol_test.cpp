@@ -18,6 +18,7 @@
 #include "strings/foyer/engine.h"
 #include "strings/foyer/security.h"
 #include "strings/foyer/textconsole.h"
+#include "tests/postboot/console_box.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/test_files.h"
 #include "textui/dialogs/post_dialogs.h"
@@ -208,6 +209,44 @@ TEST_F(PostProtocolTest, TheStatusMessageBoxNamesItsButtonsTheSameWayWhateverThe
     ASSERT_TRUE(done);
     EXPECT_EQ(answer, test.answer);
   }
+}
+
+// Each level and set of buttons of the status message box, in every language: its title, its text and every button
+// stand whole in the box.
+TEST_F(PostProtocolTest, TheStatusMessageBoxFitsItsTitleTextAndButtonsInEveryLanguage) {
+  auto* messages = LocateProtocol<StatusMessageInterface>();
+  ASSERT_NE(messages, nullptr);
+  const StringId text = StoreDialogText(0, u"Fan speed low");
+  const struct {
+    StatusMessageLevel level;
+    StatusMessageButtons buttons;
+    std::vector<StringId> texts;
+  } cases[] = {
+      {StatusMessageLevel::kInfo, StatusMessageButtons::kOk, {str::kInfoTitle, str::kOk}},
+      {StatusMessageLevel::kWarning, StatusMessageButtons::kOkCancel, {str::kWarningTitle, str::kOk, str::kCancel}},
+      {StatusMessageLevel::kError, StatusMessageButtons::kYesNo, {str::kErrorTitle, str::kYes, str::kNo}},
+      {StatusMessageLevel::kWarning,
+       StatusMessageButtons::kYesNoCancel,
+       {str::kWarningTitle, str::kYes, str::kNo, str::kCancel}},
+  };
+  std::vector<std::string> misfits;
+  for (const char* language : kLanguages) {
+    UseLanguage(firmware, language);
+    for (const auto& c : cases) {
+      uint32_t answer = 0;
+      Open(
+          [&] { return messages->ShowStatusMessageBox(messages, c.level, c.buttons, EngineHiiHandle, text, &answer); });
+      std::vector<String> texts;
+      for (const StringId id : c.texts) texts.push_back(ConsoleOwnText(id));
+      texts.push_back(u"Fan speed low");
+      const auto found = ConsoleBoxMisfits(
+          screen(), texts, std::string(language) + " status message " + std::to_string(static_cast<int>(c.buttons)));
+      misfits.insert(misfits.end(), found.begin(), found.end());
+      firmware.Press(Key::Enter);
+      ASSERT_TRUE(done);
+    }
+  }
+  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
 }
 
 TEST_F(PostProtocolTest, TheTextBoxTakesOnlyItsCharactersAndCancelLeavesTheCallersText) {
