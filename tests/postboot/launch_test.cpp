@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/entry/post_status.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/strings.h"
 #include "engine/values/load_orders.h"
@@ -400,6 +401,16 @@ TEST_F(LaunchTest, TheTextBootMenuFitsItsFramesInEveryLanguage) {
       const std::string where = std::string(language) + (device ? " boot menu" : " boot menu without a device");
       check(where, {ConsoleOwnText(str::kBootMenuCaption)});
       check(where, {device ? String(*GetPopupEntryName(0)) : ConsoleOwnText(str::kNoBootOption)});
+      firmware.Press(Key::Esc);
+      ASSERT_FALSE(firmware.Running());
+      // The same menu through the POST protocol's menu, with its title, its legend and the row into setup.
+      if (!device) continue;
+      SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
+      firmware.Start([] { ShowBootPopupThroughPostMenu(); });
+      for (const StringId text : {str::kBootMenuTitle, str::kBootMenuLegend, str::kEnterSetup}) {
+        check(std::string(language) + " POST menu", {ConsoleOwnText(text)});
+      }
+      check(std::string(language) + " POST menu", {String(*GetPopupEntryName(0))});
       firmware.Press(Key::Esc);
       ASSERT_FALSE(firmware.Running());
     }
