@@ -876,7 +876,7 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
       {"boot menu", putBootOptions,
        [&] {
          firmware.Press(Key::F7, Key::F8);
-         check("boot menu");
+         popup("boot menu");
        }},
       {"another driver's edit box",
        {},
