@@ -17,6 +17,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/search.h"
 #include "platform/graphics/text.h"
+#include "platform/protocols/board_flash.h"
 #include "platform/protocols/engine_service.h"
 #include "platform/protocols/storage_commands.h"
 #include "platform/services/device_path.h"
@@ -33,6 +34,7 @@
 #include "strings/foyer.h"
 #include "strings/foyer/update.h"
 #include "strings/health.h"
+#include "tests/boardtools/firmware_builder.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/switch.h"
@@ -984,6 +986,85 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
         firmware.Press(Key::Esc);
       ASSERT_FALSE(firmware.Running()) << box.name;
     }
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
+// A flash driver that accepts every image and, while it programs one, passes each stage the utility names.
+struct StagedFlashDriver {
+  static inline BoardFlashProtocol protocol{};
+  static inline FlashImageInfo info{};
+  static inline uint32_t control = 0, remaining = 0;
+  // Called at each stage, with its text on the screen.
+  static inline std::function<void(uint8_t)> atStage;
+
+  static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t, BoardFlashProtocol*) { return 0; }
+  static uint64_t EFIAPI Update(const void*, FlashProgressFunction progress, uint64_t) {
+    for (const uint8_t stage : {0xE1, 0xF1, 0xF2, 0xF3, 0xF7, 0xF8, 0xFD}) {
+      remaining = remaining > 0 ? remaining - 1 : 0;
+      FlashProgressRecord record{};
+      record.stage = stage;
+      progress(&record);
+      if (atStage) atStage(stage);
+    }
+    return 0;
+  }
+  // In place of the board's driver; the image's own driver puts this one back.
+  static void Install() {
+    for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
+      void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
+      ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
+    }
+    info = {};
+    info.versionMajor = "31";
+    info.versionMinor = "01";
+    info.buildDate = "02/19/2024";
+    info.model = "Lumen-K90-STX";
+    info.control = &control;
+    info.remaining = &remaining;
+    info.errorText = "";
+    remaining = 8;
+    protocol = {0, &info, Update, Validate};
+    Handle handle = nullptr;
+    ASSERT_EQ(InstallProtocol(handle, protocol), EFI_SUCCESS);
+  }
+};
+
+// The update utility while it programs a file: each stage's text and the bar, and the box that tells of the success,
+// in each language.
+TEST_F(TextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLanguage) {
+  static constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+  Misfits misfits;
+  std::vector<uint8_t> stagesSeen;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    const std::string in = std::string(language) + " programming";
+    Start(language, language == kLanguages[0], [this] {
+      ASSERT_EQ(WriteVariableAs(kQuickUpdate, kPersistentBoot, uint8_t{1}), EFI_SUCCESS);
+      StagedFlashDriver::Install();
+      const ByteVector driver = firmware.images.Define("staged flash driver", [](Handle) {
+        Handle handle = nullptr;
+        return InstallProtocol(handle, StagedFlashDriver::protocol);
+      });
+      FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+      stick.Put(
+          u"\\K90.CAP",
+          bios::Capsule(bios::VolumeOf({bios::File(kFlashDriverFileGuid, FirmwareFileType::Driver,
+                                                   bios::Sections({bios::Section(SectionType::Pe32, driver)}))})));
+    });
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    stagesSeen.clear();
+    StagedFlashDriver::atStage = [&](uint8_t stage) {
+      stagesSeen.push_back(stage);
+      misfits.Check(in + " stage " + std::to_string(stage));
+    };
+    firmware.Press(Key::Enter, Key::Enter, Key::Enter);  // the file, Yes to read it, Yes to the update
+    ASSERT_TRUE(firmware.RunUntil([&] { return stagesSeen.size() == 7; }, Seconds(10)));
+    StagedFlashDriver::atStage = {};
+    firmware.RunFor(Milliseconds(200));
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "the success";
+    misfits.Check(in + " done");
+    ASSERT_TRUE(firmware.RunUntil([this] { return firmware.WasReset(); }, Seconds(10)));
   }
   for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
