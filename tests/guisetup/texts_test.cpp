@@ -27,6 +27,7 @@
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "platform/uefi/device_path.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_protocol.h"
 #include "strings/board.h"
@@ -819,8 +820,9 @@ void FromAnotherDriver(Firmware& firmware, std::function<void()> call) {
   firmware.RunFor(Milliseconds(100));
 }
 
-// The BBS menu and its question, another driver's edit box and progress box, the fan page's profiles, the user-profile
-// page's name boxes, notices and load question, and the question on leaving the secure erase, in each language.
+// The BBS menu and its question, the boot menus of setup and of POST, another driver's edit box and progress box, the
+// fan page's profiles, the user-profile page's name boxes, notices and load question, and the question on leaving the
+// secure erase, in each language.
 TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryLanguage) {
   const auto click = [this](const CView* view) {
     const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
@@ -879,6 +881,14 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
        [&] {
          firmware.Press(Key::F7, Key::F8);
          popup("boot menu");
+       }},
+      {"boot menu at POST", putBootOptions,
+       [&] {
+         // F8 at POST asks for the menu through the POST protocol, which the graphical setup's list answers.
+         ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+         FromAnotherDriver(firmware, [] { ShowBootPopupThroughPostMenu(); });
+         popup("boot menu at POST");
+         firmware.Press(Key::Esc);
        }},
       {"another driver's edit box",
        {},
