@@ -21,8 +21,11 @@
 #include "guisetup/screens/favorites.h"
 #include "guisetup/screens/search.h"
 #include "platform/graphics/text.h"
+#include "platform/protocols/board_flash.h"
+#include "platform/protocols/engine_service.h"
 #include "platform/protocols/storage_commands.h"
 #include "platform/services/device_path.h"
+#include "platform/services/event.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
@@ -30,11 +33,15 @@
 #include "platform/uefi/device_path.h"
 #include "platform/uefi/storage.h"
 #include "platform/uefi/usb.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/post/post_protocol.h"
 #include "strings/board.h"
 #include "strings/board/forms.h"
 #include "strings/foyer.h"
+#include "strings/foyer/update.h"
 #include "strings/health.h"
+#include "tests/boardtools/firmware_builder.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/combo_box.h"
 #include "widgets/controls/label.h"
@@ -1103,6 +1110,280 @@ TEST_F(TextsTest, EveryCharacterOfEveryTextHasAGlyph) {
   }
   ReleaseUiFonts();
   EXPECT_THAT(missing, ::testing::IsEmpty());
+}
+
+// Runs the call as another driver runs one while setup waits for a key: from a timer's notification.
+void FromAnotherDriver(Firmware& firmware, std::function<void()> call) {
+  static std::function<void()> pending;
+  pending = std::move(call);
+  EventHandle timer = nullptr;
+  ASSERT_EQ(Boot().CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Efi([](EventHandle event, void*) {
+                                 Boot().CloseEvent(event);
+                                 std::exchange(pending, {})();
+                               }),
+                               nullptr, &timer),
+            EFI_SUCCESS);
+  Boot().SetTimer(timer, TimerType::Relative, Milliseconds(10).ticks);
+  firmware.RunFor(Milliseconds(100));
+}
+
+// The BBS menu and its question, the boot menus of setup and of POST, another driver's edit box and progress box, the
+// fan page's profiles, the user-profile page's name boxes, notices and load question, and the question on leaving the
+// secure erase, in each language.
+TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryLanguage) {
+  const auto click = [this](const CView* view) {
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+  };
+  const auto toolsRow = [this](int downs) {
+    firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
+    for (int i = 0; i < downs; ++i) firmware.Press(Key::Down);
+    firmware.Press(Key::Enter);
+    firmware.RunFor(Milliseconds(50));
+  };
+  Misfits misfits;
+  std::string where;
+  const auto check = [&](const std::string& what) { misfits.Check(where + " " + what); };
+  const auto popup = [&](const std::string& what) {
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << where << " " << what;
+    check(what);
+  };
+  struct Box {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> open;
+  };
+  FakeNvme nvme;
+  const DevicePath nvmePath = DevicePath().Append(PciNode{0, 4});
+  const auto putBootOptions = [this] {
+    for (const uint16_t number : {1, 2}) {
+      DevicePath path;
+      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
+      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                           BuildLoadOption(LOAD_OPTION_ACTIVE, number == 1 ? u"UEFI Disk" : u"UEFI Network", path, {}));
+    }
+    firmware.runtime.Set(VariableName{u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                         ElementBytes(std::vector<uint16_t>{1, 2}));
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  };
+  const std::vector<Box> boxes = {
+      {"BBS menu", putBootOptions,
+       [&] {
+         // The Tools tab's "Front Panel" row, and its last panel.
+         toolsRow(3);
+         if (PopupDialog::AnyOpen()) firmware.Press(Key::Enter);
+         ASSERT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
+         firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Enter);
+         ASSERT_EQ(CurrentRun().shownPage, CurrentRun().popups.bbsMenu);
+         check("BBS menu");
+         firmware.Press(Key::Esc);
+         popup("leaving the BBS menu");
+       }},
+      {"boot menu", putBootOptions,
+       [&] {
+         firmware.Press(Key::F7, Key::F8);
+         popup("boot menu");
+       }},
+      {"boot menu at POST", putBootOptions,
+       [&] {
+         // F8 at POST asks for the menu through the POST protocol, which the graphical setup's list answers.
+         ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+         FromAnotherDriver(firmware, [] { ShowBootPopupThroughPostMenu(); });
+         popup("boot menu at POST");
+         firmware.Press(Key::Esc);
+       }},
+      {"another driver's edit box",
+       {},
+       [&] {
+         auto* service = LocateProtocol<EngineServiceProtocol>();
+         ASSERT_NE(service, nullptr);
+         char16_t typed[21] = {};
+         FromAnotherDriver(firmware, [&] { service->ServiceShowEditBox(nullptr, 0, 0, typed, std::size(typed)); });
+         popup("edit box");
+         firmware.Press(Key::Esc);
+       }},
+      {"another driver's progress box",
+       {},
+       [&] {
+         auto* post = LocateProtocol<PostInterface>();
+         ASSERT_NE(post, nullptr);
+         static void* box = nullptr;
+         // The texts that the download gives its box.
+         static String title, text;
+         title = OwnText(str::kNetworkTitle), text = OwnText(str::kDownloadingFromInternet);
+         FromAnotherDriver(firmware, [post] {
+           post->DisplayProgress(ProgressOperation::kOpen, title.c_str(), text.c_str(), nullptr, 0, &box, nullptr);
+           post->DisplayProgress(ProgressOperation::kUpdate, title.c_str(), text.c_str(), nullptr, 42, &box, nullptr);
+         });
+         popup("progress box");
+         FromAnotherDriver(firmware, [post] {
+           post->DisplayProgress(ProgressOperation::kClose, title.c_str(), text.c_str(), nullptr, 100, &box, nullptr);
+         });
+         EXPECT_FALSE(PopupDialog::AnyOpen());
+       }},
+      {"fan page",
+       {},
+       [&] {
+         constexpr uint32_t kFanList = 43014, kFanOffBox = 43030;
+         constexpr uint32_t kProfiles[] = {43025, 43026, 43027, 43028, 43029};
+         firmware.Press(Key::F6);
+         GuiNode* list = NodeFindByObjectId(CurrentRun().shownPage, kFanList);
+         ASSERT_NE(list, nullptr);
+         int fan = 0;
+         for (GuiNode* row = list->firstChild; row != nullptr; row = row->nextSibling, ++fan) {
+           if (row->View() == nullptr || !row->View()->GetVisible()) continue;
+           click(row->View());
+           for (const uint32_t profile : kProfiles) {
+             click(NodeFindByObjectId(CurrentRun().shownPage, profile)->View());
+             check("fan " + std::to_string(fan) + ", profile " + std::to_string(profile));
+           }
+           click(NodeFindByObjectId(CurrentRun().shownPage, kFanOffBox)->View());
+           check("fan " + std::to_string(fan) + ", off when cool");
+         }
+       }},
+      {"user profiles",
+       [this] {
+         FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+         stick.capacity = size_t{64} << 20;
+         stick.Put(u"\\OLD.CMO", ByteVector(64, 0x5A));
+       },
+       [&] {
+         toolsRow(4);
+         ASSERT_TRUE(PopupDialog::AnyOpen()) << "the user-profile page";
+         firmware.Press(Key::F2);
+         popup("name of the profile");
+         firmware.Type(u"NEW");
+         firmware.Press(Key::Enter);
+         popup("profile saved");
+         firmware.Press(Key::Enter);
+         firmware.Press(Key::F2.With(EFI_LEFT_CONTROL_PRESSED));
+         popup("name of the settings text");
+         firmware.Press(Key::Esc);
+         // A profile in the list: the question before it loads, and what the load found.
+         for (int i = 0; i < 4; ++i) {
+           firmware.Press(Key::Enter);
+           if (PopupDialog::Innermost() != nullptr && PopupDialog::Innermost()->Message() != nullptr) break;
+           firmware.Press(Key::Down);
+         }
+         popup("load the profile?");
+         firmware.Press(Key::Enter);
+         popup("profile loaded");
+         firmware.Press(Key::Enter, Key::Esc, Key::Enter);  // and leave the page: Yes
+       }},
+      {"secure erase",
+       [&] {
+         Handle controller = nullptr;
+         InstallInterface(controller, DevicePathProtocol::kGuid, nvmePath.get());
+         InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
+         InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
+         InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
+       },
+       [&] {
+         toolsRow(1);
+         ASSERT_EQ(CurrentRun().shownPage, CurrentRun().secureErasePage);
+         firmware.Press(Key::Esc);
+         popup("leaving the secure erase");
+       }},
+  };
+  firmware.tablet.Plug();
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    for (const Box& box : boxes) {
+      where = std::string(language) + " " + box.name + ":";
+      Start(language, language == kLanguages[0] && &box == &boxes[0], box.before);
+      box.open();
+      for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
+      QuitSetup(false);
+      for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i)
+        firmware.Press(Key::Esc);
+      ASSERT_FALSE(firmware.Running()) << box.name;
+    }
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
+// A flash driver that accepts every image and, while it programs one, passes each stage the utility names.
+struct StagedFlashDriver {
+  static inline BoardFlashProtocol protocol{};
+  static inline FlashImageInfo info{};
+  static inline uint32_t control = 0, remaining = 0;
+  // Called at each stage, with its text on the screen.
+  static inline std::function<void(uint8_t)> atStage;
+
+  static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t, BoardFlashProtocol*) { return 0; }
+  static uint64_t EFIAPI Update(const void*, FlashProgressFunction progress, uint64_t) {
+    for (const uint8_t stage : {0xE1, 0xF1, 0xF2, 0xF3, 0xF7, 0xF8, 0xFD}) {
+      remaining = remaining > 0 ? remaining - 1 : 0;
+      FlashProgressRecord record{};
+      record.stage = stage;
+      progress(&record);
+      if (atStage) atStage(stage);
+    }
+    return 0;
+  }
+  // In place of the board's driver; the image's own driver puts this one back.
+  static void Install() {
+    for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
+      void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
+      ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
+    }
+    info = {};
+    info.versionMajor = "31";
+    info.versionMinor = "01";
+    info.buildDate = "02/19/2024";
+    info.model = "Lumen-K90-STX";
+    info.control = &control;
+    info.remaining = &remaining;
+    info.errorText = "";
+    remaining = 8;
+    protocol = {0, &info, Update, Validate};
+    Handle handle = nullptr;
+    ASSERT_EQ(InstallProtocol(handle, protocol), EFI_SUCCESS);
+  }
+};
+
+// The update utility while it programs a file: each stage's text and the bar, and the box that tells of the success,
+// in each language.
+TEST_F(TextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLanguage) {
+  static constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+  Misfits misfits;
+  std::vector<uint8_t> stagesSeen;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    const std::string in = std::string(language) + " programming";
+    Start(language, language == kLanguages[0], [this] {
+      ASSERT_EQ(WriteVariableAs(kQuickUpdate, kPersistentBoot, uint8_t{1}), EFI_SUCCESS);
+      StagedFlashDriver::Install();
+      const ByteVector driver = firmware.images.Define("staged flash driver", [](Handle) {
+        Handle handle = nullptr;
+        return InstallProtocol(handle, StagedFlashDriver::protocol);
+      });
+      FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+      stick.Put(
+          u"\\K90.CAP",
+          bios::Capsule(bios::VolumeOf({bios::File(kFlashDriverFileGuid, FirmwareFileType::Driver,
+                                                   bios::Sections({bios::Section(SectionType::Pe32, driver)}))})));
+    });
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    stagesSeen.clear();
+    StagedFlashDriver::atStage = [&](uint8_t stage) {
+      stagesSeen.push_back(stage);
+      misfits.Check(in + " stage " + std::to_string(stage));
+    };
+    firmware.Press(Key::Enter, Key::Enter, Key::Enter);  // the file, Yes to read it, Yes to the update
+    ASSERT_TRUE(firmware.RunUntil([&] { return stagesSeen.size() == 7; }, Seconds(10)));
+    StagedFlashDriver::atStage = {};
+    firmware.RunFor(Milliseconds(200));
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "the success";
+    misfits.Check(in + " done");
+    ASSERT_TRUE(firmware.RunUntil([this] { return firmware.WasReset(); }, Seconds(10)));
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
 
 }  // namespace
