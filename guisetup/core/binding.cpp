@@ -584,8 +584,8 @@ void NodeRefreshSelectable(GuiNode* node) {
       const ControlRecord& control = *item.control;
       const ControlType type = TypeOf(control);
       if (item.kind == item_kind::kPrompt) {
-        focusable = !IsLocked(control) &&
-                    (type == ControlType::Submenu || type == ControlType::Password || type == ControlType::Action);
+        focusable = !IsLocked(control) && (type == ControlType::Submenu || type == ControlType::Password ||
+                                           type == ControlType::Action || type == ControlType::ResetButton);
       } else if (item.kind == item_kind::kValue) {
         // A goto's or a password's status only says something: the prompt takes the keys.
         focusable = !IsLocked(control) && type != ControlType::Text && type != ControlType::Subtitle &&

@@ -12,6 +12,7 @@
 #include "engine/values/callbacks.h"
 #include "engine/values/config_routing.h"
 #include "engine/values/control_values.h"
+#include "engine/values/first_boot.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
 #include "guisetup/core/binding.h"
@@ -273,6 +274,13 @@ void WriteQuestion(GuiItem* item, const void* value) {
         InvokeQuestionCallback(question, questionId, EngineAction::Changed);
       }
       return;
+    }
+    case ControlType::ResetButton: {
+      // The button's form takes the defaults of the button's default store; its record holds that store's id where
+      // a question keeps its own.
+      const ControlRecord button = control;
+      status = LoadFormDefaults(button, button.questionId);
+      break;
     }
     case ControlType::Password: {
       // The control may go with its page while the popup runs: the popup works on a copy.

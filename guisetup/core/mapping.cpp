@@ -373,6 +373,7 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
     case ControlType::Submenu:
     case ControlType::Password:
     case ControlType::Action:
+    case ControlType::ResetButton:
       prompt->kind = kValueButtonNode;
       prompt->hasCallback = true;
       prompt->objectId = object::kGotoPrompt;
@@ -411,7 +412,10 @@ GuiNode* BuildQuestionRow(GuiNode* parent, const ControlRecord& control, std::sh
     return group;
   }
   const bool readOuts = !subtitle && AddSensorReadOuts(group, prompt, control, copy);
-  if (subtitle || separator || type == ControlType::Submenu || type == ControlType::Password) return group;
+  // A reset button is its prompt alone: it holds no value.
+  if (subtitle || separator || type == ControlType::Submenu || type == ControlType::Password ||
+      type == ControlType::ResetButton)
+    return group;
   // A reading that no one can change is shown by its read-outs alone.
   if (readOuts && IsReadOnlyChoice(control)) return group;
   GuiNode* value = AddChild(group, question(item_kind::kValue));

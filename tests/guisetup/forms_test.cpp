@@ -325,6 +325,26 @@ TEST_F(FormsTest, AnActionRoutesItsConfigurationAndThenCallsItsDriver) {
   Leave();
 }
 
+// A reset button takes the focus as the rows that act do, and Enter gives the questions of its form the defaults of
+// its store; a question with no such default keeps its value.
+TEST_F(FormsTest, AResetButtonGivesItsFormTheDefaultsOfItsStore) {
+  Open();
+  const KindsDriver::Number &level = NumberOf(KindsDriver::kLevel), &port = NumberOf(KindsDriver::kPort);
+  for (const auto& [number, typed] : {std::pair{&level, u"7"}, {&port, u"60000"}}) {
+    FocusByKeys(number->prompt);
+    firmware.Type(typed);
+    firmware.Press(Key::Enter);
+  }
+  ASSERT_EQ(Cached(level), 7u);
+  FocusByKeys(u"Reset to defaults");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(Cached(level), KindsDriver::kLevelDefault);
+  EXPECT_EQ(ShownValue(level.prompt), u"100");
+  EXPECT_EQ(Cached(port), 60000u);
+  EXPECT_EQ(Focused(), FocusableIn(Row(u"Reset to defaults")));
+  Leave();
+}
+
 // Search results are rows of the engine's records; another driver that rebuilds its forms moves every record, and
 // the rows read the new ones.
 TEST_F(FormsTest, SearchResultsStayUsableWhenADriverRebuildsItsForms) {

@@ -31,6 +31,7 @@ enum : StringId {
   kSaveValuesPrompt,
   kSaveUserDefaultsPrompt,
   kCallBackPrompt,
+  kResetPrompt,
 };
 
 // Stores whose GUID the browser knows: a question that compares one of their questions acts as the browser says.
@@ -57,6 +58,7 @@ ByteVector Strings(StringView configuration) {
   text(u"Save values");
   text(u"Save as defaults");
   text(u"Call back");
+  text(u"Reset to defaults");
   body.Write(kEndBlock);
   return MakeHiiPackage(HiiPackageType::Strings, body.View());
 }
@@ -75,6 +77,8 @@ ByteVector FormsPackage(size_t entries, bool browserGotos) {
         const IfrStorage storage{
             .questionId = number.questionId, .varStore = 1, .offset = number.offset, .flags = question_flag::kCallback};
         ifr.Numeric(prompt, prompt, storage, number.flags, number.minimum, number.maximum, 1, [&] {
+          if (number.questionId == KindsDriver::kLevel)
+            ifr.Default(kStandardDefaultId, IfrValueType::Uint8, KindsDriver::kLevelDefault);
           if (number.questionId != KindsDriver::kPriority) return;
           ifr.InconsistentIf(kClash, [&] { ifr.EqIdVal(KindsDriver::kPriority, KindsDriver::kClashingPriority); });
         });
@@ -93,6 +97,7 @@ ByteVector FormsPackage(size_t entries, bool browserGotos) {
                     .varStore = 1,
                     .offset = KindsDriver::kSwitchOffset,
                     .flags = question_flag::kCallback});
+      ifr.ResetButton(kResetPrompt, kResetPrompt, kStandardDefaultId);
       if (browserGotos) {
         // The markers the special gotos compare: never shown.
         struct Marker {

@@ -2,9 +2,9 @@
 
 // A driver whose forms hold the question kinds that the platform's own drivers use: hexadecimal and unsigned
 // numbers of every width, a goto that fills the form it opens in its callback, an ACTION with a configuration
-// string, an INCONSISTENT_IF, an interactive checkbox, and gotos that the browser acts on by a store's GUID (a
-// command of the browser's own, a call back with a number). Its Callback answers as a test chooses; it records every
-// call and every configuration routed to it.
+// string, an INCONSISTENT_IF, an interactive checkbox, a reset button to the standard defaults, and gotos that the
+// browser acts on by a store's GUID (a command of the browser's own, a call back with a number). Its Callback answers
+// as a test chooses; it records every call and every configuration routed to it.
 
 #include <functional>
 #include <vector>
@@ -32,6 +32,7 @@ class KindsDriver {
                             kPriority = 0x45;
   static const std::vector<Number>& Numbers();
   static constexpr uint8_t kClashingPriority = 6;  // refused by the INCONSISTENT_IF
+  static constexpr uint8_t kLevelDefault = 100;    // the standard default of kLevel, which the reset button loads
   static constexpr uint16_t kOpenList = 0x50;      // interactive goto to the list form
   static constexpr uint16_t kApply = 0x51;         // ACTION whose configuration sets kAppliedOffset to 1
   static constexpr uint16_t kAppliedOffset = 20;
