@@ -105,7 +105,8 @@ class FrontPanelTest : public DriverTest {
                          BuildLoadOption(attributes, name, path, {}));
   }
 
-  static constexpr uint32_t kFrontPanelList = 258, kBootOrderList = 65542;
+  static constexpr uint32_t kFrontPanelList = 258, kBootOrderList = 65542, kBootOrderBack = 65538,
+                            kBootOrderSideEntry = 65541;
   static constexpr uint32_t kSetup = 45, kExit = 46, kShell = 47, kBootOrderPanel = 48, kBbsMenu = 49;
 };
 
@@ -198,6 +199,37 @@ TEST_F(FrontPanelTest, TheBootOrderPanelMovesOnlyTheShownOptionsAndWritesOnOk) {
   EXPECT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
   LeaveThroughExitPanel();
   EXPECT_FALSE(firmware.WasReset());
+}
+
+// The side list's one entry is a bar that keeps the page's margin, where the back button above it stands, whether
+// the panel lists devices or none.
+TEST_F(FrontPanelTest, TheBootOrderPanelsSideEntryKeepsThePagesMargin) {
+  for (const bool devices : {false, true}) {
+    SCOPED_TRACE(devices ? "with devices" : "without devices");
+    if (devices) {
+      PutBootOption(0, LOAD_OPTION_ACTIVE, u"Zero Disk");
+      firmware.runtime.Set(kBootOrder, kPersistentRuntime, Words({0}));
+      ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+    }
+    Enter();
+    GoToFrontPanel();
+    firmware.Press(Key::Right, Key::Right, Key::Right, Key::Enter);
+    GuiNode* panel = CurrentRun().popups.bootOrderPanel;
+    ASSERT_EQ(CurrentRun().shownPage, panel);
+    EXPECT_EQ(Children(panel, kBootOrderList).size(), devices ? 1u : 0u);
+    firmware.RunFor(kStep);
+    const CView* entry = NodeFindByObjectId(panel, kBootOrderSideEntry)->View();
+    const CView* back = NodeFindByObjectId(panel, kBootOrderBack)->View();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(back, nullptr);
+    const auto middle = static_cast<size_t>(entry->ScreenY() + entry->GetHeight() / 2);
+    const uint32_t ground = firmware.display.PixelAt(0, static_cast<size_t>(entry->ScreenY() - 2));
+    const auto margin = static_cast<size_t>(back->ScreenX());
+    for (size_t x = 0; x + 1 < margin; ++x) ASSERT_EQ(firmware.display.PixelAt(x, middle), ground) << x;
+    EXPECT_NE(firmware.display.PixelAt(margin + 20, middle), ground);
+    firmware.Press(Key::Esc, Key::Enter);
+    LeaveThroughExitPanel();
+  }
 }
 
 TEST_F(FrontPanelTest, TheShellPanelRunsAShellFromAnyDriveAndSaysSoWhenNoDriveHasOne) {
