@@ -708,12 +708,21 @@ TEST_F(FormsTest, ARefusedCheckboxShowsTheValueItKeeps) {
   Leave();
 }
 
-// Down walks the Tools tab's rows one by one, from the tab's first row to its last, the front panel's among them.
-TEST_F(FormsTest, DownWalksEveryRowOfTheToolsTab) {
+// Down walks the rows that act one by one, from the tab's first row to its last: the Tools tab's, the front panel's
+// among them, and the Exit tab's last rows, its reset button among them.
+TEST_F(FormsTest, DownWalksTheRowsThatActOnTheToolsAndExitTabs) {
   EnterOn(kToolsFormId);
   firmware.Press(Key::Down, Key::Home);
   for (const StringView prompt :
        {u"Update Firmware", u"Secure Erase", u"Launch Shell from a Drive", u"Front Panel", u"User Profile"}) {
+    SCOPED_TRACE(ToAscii(prompt));
+    ASSERT_NE(FocusableIn(Row(prompt)), nullptr);
+    EXPECT_EQ(Focused(), FocusableIn(Row(prompt)));
+    firmware.Press(Key::Down);
+  }
+  OpenFormByIndex(FindPageByFormId(kExitFormId)->pageNumber);
+  firmware.Press(Key::Down, Key::End, Key::Up);
+  for (const StringView prompt : {u"Reset without Saving", u"Reset Page to Defaults"}) {
     SCOPED_TRACE(ToAscii(prompt));
     ASSERT_NE(FocusableIn(Row(prompt)), nullptr);
     EXPECT_EQ(Focused(), FocusableIn(Row(prompt)));
