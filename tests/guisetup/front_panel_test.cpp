@@ -105,8 +105,17 @@ class FrontPanelTest : public DriverTest {
                          BuildLoadOption(attributes, name, path, {}));
   }
 
-  static constexpr uint32_t kFrontPanelList = 258, kBootOrderList = 65542, kBootOrderBack = 65538,
-                            kBootOrderSideEntry = 65541;
+  static constexpr uint32_t kFrontPanelList = 258, kBootOrderList = 65542;
+  // The boot-order panel's back button and the entry of its side list, by their elements.
+  static constexpr uint32_t kBootOrderBack = 52, kBootOrderSideEntry = 55;
+
+  static const CView* ElementView(GuiNode* page, uint32_t element) {
+    const CView* found = nullptr;
+    ForEachNode(page, [&](GuiNode* node) {
+      if (found == nullptr && node->elementId == element) found = node->View();
+    });
+    return found;
+  }
   static constexpr uint32_t kSetup = 45, kExit = 46, kShell = 47, kBootOrderPanel = 48, kBbsMenu = 49;
 };
 
@@ -218,8 +227,7 @@ TEST_F(FrontPanelTest, TheBootOrderPanelsSideEntryKeepsThePagesMargin) {
     ASSERT_EQ(CurrentRun().shownPage, panel);
     EXPECT_EQ(Children(panel, kBootOrderList).size(), devices ? 1u : 0u);
     firmware.RunFor(kStep);
-    const CView* entry = NodeFindByObjectId(panel, kBootOrderSideEntry)->View();
-    const CView* back = NodeFindByObjectId(panel, kBootOrderBack)->View();
+    const CView *entry = ElementView(panel, kBootOrderSideEntry), *back = ElementView(panel, kBootOrderBack);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(back, nullptr);
     const auto middle = static_cast<size_t>(entry->ScreenY() + entry->GetHeight() / 2);
