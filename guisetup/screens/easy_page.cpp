@@ -448,7 +448,9 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kFaderObject, kPropHeight, 96), Prop(kFaderObject, kPropFill, 0), Prop(kFaderObject, kPropBorder, 0),
     EndOf(kFaderObject),
     Prop(kArrowObject, kPropY, 184), Prop(kArrowObject, kPropWidth, 40), Prop(kArrowObject, kPropHeight, 32),
-    BUTTON_LOOK(kArrowObject), Prop(kArrowObject, kPropTextSize, kHeading), EndOf(kArrowObject),
+    BUTTON_LOOK(kArrowObject), Prop(kArrowObject, kPropTextSize, kHeading),
+    Prop(kArrowObject, kPropReportWhenNotFocusable, 1),  // the keys pass an arrow, a click steps the mode
+    EndOf(kArrowObject),
     Prop(kModeObject, kPropX, 72), Prop(kModeObject, kPropY, 184), Prop(kModeObject, kPropWidth, 184), Prop(kModeObject, kPropHeight, 32),
     BUTTON_LOOK(kModeObject), EndOf(kModeObject),
 

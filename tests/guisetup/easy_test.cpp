@@ -392,6 +392,54 @@ TEST_F(FrameButtonTest, TheHelpLineSpeaksTheLanguageChosenInTheHeader) {
   Leave();
 }
 
+TEST_F(FrameButtonTest, AClickOnATuningArrowStepsTheModeThoughTheKeysPassTheArrows) {
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  uint8_t mode = 0, count = 0;
+  GetTuningMode(&mode, &count);
+  ASSERT_EQ(mode, 0);
+  ASSERT_GE(count, 2);
+  const auto arrow = [](StringId mark) -> CControl* {
+    CControl* found = nullptr;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      CView* view = node->View();
+      if (found != nullptr || node->kind != kValueButtonNode || view == nullptr || !view->GetVisible()) return;
+      auto* button = static_cast<CControl*>(view->GetOwner());
+      if (button->value.has_value() && *button->value == BoundText(OwnText(mark))) found = button;
+    });
+    return found;
+  };
+  // Back from the first mode round to the end, back again, then on.
+  for (const bool next : {false, false, true}) {
+    const uint8_t expected = next ? NextTuningMode(mode, count) : PreviousTuningMode(mode, count);
+    const StringId mark = next ? str::kEasyNextMark : str::kEasyPreviousMark;
+    ASSERT_NE(expected, mode);  // each click shows a change
+    CControl* button = arrow(mark);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->GetView()->GetFocusable());  // the keys still pass it
+    const CView* view = button->GetView();
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.MoveTo(x, y);
+    firmware.RunFor(Milliseconds(200));
+    EXPECT_NE(button->hovered, 0U);
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+    // Back on the advanced page the mode shown is handed to the board.
+    firmware.Press(Key::F7);
+    ASSERT_FALSE(EasyPageShown());
+    GetTuningMode(&mode, &count);
+    EXPECT_EQ(mode, expected) << next;
+    firmware.Press(Key::F7);
+    ASSERT_TRUE(EasyPageShown());
+  }
+  Leave();
+}
+
 TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHintsUnderThePointer) {
   Enter();
   firmware.Press(Key::F7);
