@@ -39,6 +39,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/image_fader.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/static_text.h"
 #include "widgets/controls/toolkit_pictures.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
@@ -828,6 +829,27 @@ void UpdateTuningPanel() {
   Refresh(modeButton);
 }
 
+// The board temperature stands as close under its name as the core voltage under its own, whether the name takes
+// one line or wraps to two.
+void PlaceBoardTemperature() {
+  const auto textBottom = [](uint32_t element) -> std::optional<int32_t> {
+    auto* text = WidgetOf<CStaticText>(element);
+    if (text == nullptr || text->GetView() == nullptr) return std::nullopt;
+    CLabel& label = *text->Label();
+    const auto room = static_cast<float>(label.GetView()->GetWidth() - 2 * label.marginX - label.rightInset -
+                                         label.leftIndent);
+    return text->GetView()->GetY() + label.marginY + static_cast<int32_t>(label.TextHeight(room, label.WrapMode()));
+  };
+  const std::optional<int32_t> voltageName = textBottom(kCoreVoltageLabelElement);
+  const std::optional<int32_t> temperatureName = textBottom(kBoardTemperatureLabelElement);
+  const GuiNode* voltage = Find(kCoreVoltageElement);
+  GuiNode* temperature = Find(kBoardTemperatureElement);
+  if (!voltageName || !temperatureName || voltage == nullptr || voltage->View() == nullptr || temperature == nullptr ||
+      temperature->View() == nullptr)
+    return;
+  temperature->View()->SetY(*temperatureName + voltage->View()->GetY() - *voltageName);
+}
+
 void TickReadOut() {
   const size_t at = state.readOut;
   uint64_t number = 0;
@@ -1130,6 +1152,7 @@ void SwitchToEasyMode() {
   NodeTreeSyncValues(state.page);
   state.page->dirty = kDirtyValue;
   GuiShowPage(state.page, nullptr);
+  PlaceBoardTemperature();
   RefreshEasyFanChart();
   UpdateFanIconAnimations(true);
   UpdateTuningPanel();

@@ -853,6 +853,7 @@ TEST_F(EasyTest, TheReadOutLabelsFitTheirBoxesAndEachTranslationStandsOnOneLine)
     Enter();
     firmware.Press(Key::F7);
     ASSERT_TRUE(EasyPageShown());
+    std::vector<int32_t> gaps;  // from the end of each name's text to the top of its value
     for (const StringId label : {str::kEasyCoreVoltage, str::kEasyBoardTemperature}) {
       const String text = OwnText(label);
       CLabel* shown = nullptr;
@@ -873,7 +874,23 @@ TEST_F(EasyTest, TheReadOutLabelsFitTheirBoxesAndEachTranslationStandsOnOneLine)
       // The English names stand as they are, and the longer one wraps at its space; each translation is short
       // enough for one line.
       if (std::string(language) != "en-US") EXPECT_LE(shown->MeasureWidth(), room) << ToAscii(text);
+      // The value is the text node after its name's.
+      const CView* value = nullptr;
+      bool named = false;
+      ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+        const CView* view = node->View();
+        if (value != nullptr || view == nullptr || node->kind != kStaticTextNode) return;
+        if (named) value = view;
+        for (const CView* up = &box; up != nullptr && !named; up = up->GetParent()) named = up == view;
+      });
+      ASSERT_NE(value, nullptr) << ToAscii(text);
+      gaps.push_back(value->ScreenY() - box.ScreenY() -
+                     static_cast<int32_t>(shown->TextHeight(room, shown->WrapMode())));
     }
+    // The board temperature stands as close under its name, in one line or two, as the voltage under its own.
+    ASSERT_EQ(gaps.size(), 2U);
+    EXPECT_GE(gaps[0], 0);
+    EXPECT_EQ(gaps[1], gaps[0]);
     Leave();
   }
 }
