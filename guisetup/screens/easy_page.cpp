@@ -36,9 +36,11 @@
 #include "strings/foyer/setup.h"
 #include "widgets/containers/reorder_list.h"
 #include "widgets/controls/busy_spinner.h"
+#include "widgets/controls/combo_box.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/image_fader.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/option_list.h"
 #include "widgets/controls/static_text.h"
 #include "widgets/controls/toolkit_pictures.h"
 #include "widgets/controls/tooltip.h"
@@ -1153,6 +1155,9 @@ void SwitchToEasyMode() {
   state.page->dirty = kDirtyValue;
   GuiShowPage(state.page, nullptr);
   PlaceBoardTemperature();
+  // The profile's list drops over the name line and the heading below the box, whose letters start at the box's
+  // side: its frame reaches out to there, so none shows beside it.
+  if (auto* profiles = WidgetOf<CComboBox>(kProfileComboElement)) profiles->listOutset = profiles->List()->boxInset;
   RefreshEasyFanChart();
   UpdateFanIconAnimations(true);
   UpdateTuningPanel();

@@ -35,8 +35,10 @@
 #include "postboot/boot/legacy_groups.h"
 #include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/controls/combo_box.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/option_list.h"
 #include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/application.h"
@@ -706,7 +708,22 @@ TEST_F(EasyTest, TheXmpChoiceAppliesTheCodeOfTheModulesProfileAndNothingForAnUnk
     appliedProfiles.clear();
     // "Enabled", the first option, chosen from the list.
     CApplication::Instance().SetFocusView(combo->View());
-    firmware.Press(Key::Enter, Key::Home, Key::Enter);
+    firmware.Press(Key::Enter);
+    // The open list is opaque from its left edge, which is left of the profile's name line under the box, so no
+    // letter of that line shows beside it.
+    const auto* box = static_cast<CComboBox*>(combo->widget);
+    ASSERT_TRUE(box->IsOpen());
+    const COptionList& list = *box->List();
+    const int32_t listLeft = list.GetView()->ScreenX() + list.boxInset;
+    EXPECT_LE(listLeft, combo->View()->ScreenX());
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      const CView* view = node->View();
+      if (node->kind != kStaticTextNode || view == nullptr || node->parent != combo->parent) return;
+      const bool overlaps = view->ScreenY() < list.GetView()->ScreenY() + list.GetView()->GetHeight() &&
+                            view->ScreenY() + view->GetHeight() > list.GetView()->ScreenY();
+      if (overlaps) EXPECT_GE(view->ScreenX(), listLeft);
+    });
+    firmware.Press(Key::Home, Key::Enter);
     EXPECT_EQ(appliedProfiles, each.applied) << int{each.available};
   }
   *profiles = board;
