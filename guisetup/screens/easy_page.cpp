@@ -838,8 +838,8 @@ void PlaceBoardTemperature() {
     auto* text = WidgetOf<CStaticText>(element);
     if (text == nullptr || text->GetView() == nullptr) return std::nullopt;
     CLabel& label = *text->Label();
-    const auto room = static_cast<float>(label.GetView()->GetWidth() - 2 * label.marginX - label.rightInset -
-                                         label.leftIndent);
+    const auto room =
+        static_cast<float>(label.GetView()->GetWidth() - 2 * label.marginX - label.rightInset - label.leftIndent);
     return text->GetView()->GetY() + label.marginY + static_cast<int32_t>(label.TextHeight(room, label.WrapMode()));
   };
   const std::optional<int32_t> voltageName = textBottom(kCoreVoltageLabelElement);
