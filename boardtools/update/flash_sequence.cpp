@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "engine/strings/strings.h"
 #include "platform/protocols/console.h"
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/status_code.h"
 #include "platform/services/system.h"
 #include "platform/uefi/console.h"
+#include "strings/foyer/update.h"
 #include "update_settings.h"
 
 namespace foyer {
@@ -133,7 +135,7 @@ void LockConsoleInput() {
 Status UpdateBiosImage(ByteSpan image, FlashObserver& observer, String& errorText) {
   auto* protocol = LocateProtocol<BoardFlashProtocol>();
   if (protocol == nullptr || protocol->Update == nullptr) {
-    errorText = u"Updating failed!";
+    errorText = OwnText(str::kUpdatingFailed);
     return EFI_NOT_FOUND;
   }
   LockConsoleInput();

@@ -365,8 +365,8 @@ Status FlashUtility::Run() {
   dialog_.RunModal();
   dialog_.Close();
   ReportStatusCodeSimple(kDebugCodeType, kUtilityLeftCode);
-  // In recovery there is no setup to go back to, nor in a flash-update boot.
-  if (mode == kBootInRecoveryMode || mode == kBootOnFlashUpdate) ResetSystem(ResetType::Cold);
+  // Recovery has no setup to go back to; a flash-update start goes on into setup.
+  if (mode == kBootInRecoveryMode) ResetSystem(ResetType::Cold);
   return cleared;
 }
 

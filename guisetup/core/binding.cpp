@@ -214,26 +214,12 @@ std::optional<BoundValue> PasswordState(const ControlRecord& control) {
 
 // An ordered list's entries by their option texts, in the stored order: "USB, NVMe, SATA".
 std::optional<BoundValue> OrderText(const GuiItem& item) {
-  const ControlRecord& control = *item.control;
-  const ByteSpan opcode = OpcodeOf(control);
-  const uint16_t width = GetControlStorageWidth(control);
-  const size_t containers = ReadAt<uint8_t>(opcode, offsetof(IfrOrderedListOp, maxContainers)).ValueOr(0);
-  if (item.options == nullptr || containers == 0 || width == 0) return std::nullopt;
-  const size_t element = width / containers;
-  if (element == 0 || element > sizeof(uint64_t)) return std::nullopt;
-  const std::optional<BoundValue> stored = StoredBytes(control, false);
-  if (!stored) return std::nullopt;
+  const std::optional<StoredEntries> order = ReadStoredEntries(item);
+  if (!order) return std::nullopt;
   String text;
-  for (size_t i = 0; i < containers && (i + 1) * element <= stored->size(); ++i) {
-    uint64_t value = 0;
-    std::memcpy(&value, stored->data() + i * element, element);
-    if (value == 0) break;  // an order ends at its first empty entry
-    for (const OptionEntry& option : item.options->options) {
-      if (option.value != value) continue;
-      if (!text.empty()) text += u", ";
-      text += HiiText(item.options->strings, option.text);
-      break;
-    }
+  for (const size_t option : order->options) {
+    if (!text.empty()) text += u", ";
+    text += HiiText(item.options->strings, item.options->options[option].text);
   }
   return TextValue(text);
 }
@@ -384,7 +370,49 @@ EditorRecord* ChoicesFrom(GuiItem& item) {
   return record;
 }
 
+// The order ends at its first empty entry, and an entry that names no option is left out.
+EditorRecord* OrderChoicesFrom(GuiItem& item) {
+  EditorRecord* all = ChoicesFrom(item);
+  const std::optional<StoredEntries> order = ReadStoredEntries(item);
+  if (all == nullptr || !order) return all;
+  auto* choices = static_cast<ChoicesEditor*>(all);
+  auto* entries = new ChoiceEntry[order->options.empty() ? 1 : order->options.size()];
+  for (size_t i = 0; i < order->options.size(); ++i) entries[i] = choices->entries[order->options[i]];
+  delete[] choices->entries;
+  choices->entries = entries;
+  choices->count = static_cast<uint16_t>(order->options.size());
+  return choices;
+}
+
+bool IsOrderedList(const GuiNode& node) {
+  return HasItem(node) && node.item->IsQuestion() && node.item->kind == item_kind::kValue &&
+         TypeOf(*node.item->control) == ControlType::OrderedList;
+}
+
 }  // namespace
+
+std::optional<StoredEntries> ReadStoredEntries(const GuiItem& item) {
+  const ControlRecord& control = *item.control;
+  const ByteSpan opcode = OpcodeOf(control);
+  const uint16_t width = GetControlStorageWidth(control);
+  const size_t containers = ReadAt<uint8_t>(opcode, offsetof(IfrOrderedListOp, maxContainers)).ValueOr(0);
+  if (item.options == nullptr || containers == 0 || width == 0) return std::nullopt;
+  StoredEntries order;
+  order.element = width / containers;
+  if (order.element == 0 || order.element > sizeof(uint64_t)) return std::nullopt;
+  const std::optional<BoundValue> stored = StoredBytes(control, false);
+  if (!stored) return std::nullopt;
+  const auto& options = item.options->options;
+  for (size_t i = 0; i < containers && (i + 1) * order.element <= stored->size(); ++i) {
+    uint64_t value = 0;
+    std::memcpy(&value, stored->data() + i * order.element, order.element);
+    if (value == 0) break;
+    const auto found =
+        std::find_if(options.begin(), options.end(), [&](const OptionEntry& option) { return option.value == value; });
+    if (found != options.end()) order.options.push_back(static_cast<size_t>(found - options.begin()));
+  }
+  return order;
+}
 
 CControl* WidgetCreateForNode(GuiNode* node, CView* parent) {
   switch (node->kind) {
@@ -496,7 +524,9 @@ void NodeRefreshValue(GuiNode* node) {
     EditorRecord* record = WidgetOptionsFromItem(node);
     // The escapes of option texts are the setup's to read: the two option controls are given what they show.
     if (node->kind == kComboBoxNode) {
-      static_cast<CComboBox*>(widget)->SetOptions(ComboModelFrom(record));
+      ComboModel model = ComboModelFrom(record);
+      model.reorders = IsOrderedList(*node);
+      static_cast<CComboBox*>(widget)->SetOptions(std::move(model));
     } else if (node->kind == kOptionListNode) {
       static_cast<COptionList*>(widget)->SetRows(ComboModelFrom(record).rows);
     } else {
@@ -557,10 +587,10 @@ void NodeRefreshSelectable(GuiNode* node) {
         focusable = !IsLocked(control) &&
                     (type == ControlType::Submenu || type == ControlType::Password || type == ControlType::Action);
       } else if (item.kind == item_kind::kValue) {
-        // A goto's or a password's status, and an order read out, only say something: the prompt takes the keys.
+        // A goto's or a password's status only says something: the prompt takes the keys.
         focusable = !IsLocked(control) && type != ControlType::Text && type != ControlType::Subtitle &&
                     type != ControlType::Action && type != ControlType::Date && type != ControlType::Time &&
-                    type != ControlType::Submenu && type != ControlType::Password && type != ControlType::OrderedList;
+                    type != ControlType::Submenu && type != ControlType::Password;
       } else {
         focusable = item.kind == item_kind::kQuestionButton;
       }
@@ -653,6 +683,7 @@ EditorRecord* WidgetOptionsFromItem(GuiNode* node) {
     const bool textRecord = type == ControlType::Password || type == ControlType::String;
     if (item.kind == item_kind::kValue) {
       if (type == ControlType::OneOf && node->editorType == kEditorChoices) return ChoicesFrom(item);
+      if (type == ControlType::OrderedList && node->editorType == kEditorChoices) return OrderChoicesFrom(item);
       if (type == ControlType::Numeric) return NumericRecord(node->editorType, control);
     }
     if (textRecord && (item.kind == item_kind::kValue || item.kind == item_kind::kPrompt)) {

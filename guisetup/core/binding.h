@@ -5,6 +5,7 @@
 // much must be done again after a change.
 
 #include <optional>
+#include <vector>
 
 #include "guisetup/core/gui_node.h"
 #include "widgets/core/bound_value.h"
@@ -78,6 +79,14 @@ uint8_t ItemGetConditionState(GuiItem* item);
 std::optional<BoundValue> ItemGetValueForWidget(GuiItem* item);
 // A new editor record for the node's editor type; the widget takes it. Null when there is none.
 EditorRecord* WidgetOptionsFromItem(GuiNode* node);
+
+// An ordered list's stored order: its entries, first to last, as indices into the item's options, and the width of
+// one stored entry. None when the question's storage or options cannot hold an order.
+struct StoredEntries {
+  std::vector<size_t> options;
+  size_t element = 0;
+};
+std::optional<StoredEntries> ReadStoredEntries(const GuiItem& item);
 
 // Raising dirty levels after values may have changed.
 void NodeTreeSyncValues(GuiNode* node);

@@ -228,6 +228,8 @@ void GuiMainLoop(GuiRun& run) {
     // The setup-entered signal, and with it the setup password, as entering setup would give them.
     foyer::SignalSetupEntered();
     StartFlashUtility();
+    // The utility opened in place of setup's first page: leaving it, the user comes to that page.
+    if (run.basePage == nullptr) EnterGraphicalSetup();
   } else {
     EnterGraphicalSetup();
   }

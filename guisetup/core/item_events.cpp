@@ -202,6 +202,28 @@ void WriteQuestion(GuiItem* item, const void* value) {
       CallDriver(control);
       break;
     }
+    case ControlType::OrderedList: {
+      // The box reports the entries as it was given them, by their positions, in their new order.
+      const std::optional<StoredEntries> order = value != nullptr ? ReadStoredEntries(*item) : std::nullopt;
+      if (!order || order->options.empty()) return;
+      const size_t count = order->options.size();
+      std::vector<uint16_t> positions(count);
+      std::memcpy(positions.data(), value, count * sizeof(uint16_t));
+      std::vector<bool> seen(count, false);
+      for (const uint16_t position : positions) {
+        if (position >= count || seen[position]) return;
+        seen[position] = true;
+      }
+      std::vector<uint8_t> bytes(width, 0);
+      for (size_t i = 0; i < count && (i + 1) * order->element <= bytes.size(); ++i) {
+        const uint64_t entry = item->options->options[order->options[positions[i]]].value;
+        std::memcpy(bytes.data() + i * order->element, &entry, order->element);
+      }
+      CapturePendingValue(&control);
+      status = SetVariableValue(control.variable, offset, width, bytes.data());
+      if (Succeeded(status) && Failed(CallDriver(control))) callbackFailed = true;
+      break;
+    }
     case ControlType::Checkbox: {
       if (value == nullptr) return;
       uint8_t on = *static_cast<const uint8_t*>(value) != 0 ? 1 : 0;

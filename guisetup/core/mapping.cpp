@@ -298,9 +298,9 @@ void SetNodeTypesForQuestion(GuiNode& node, const ControlRecord& control) {
       if (HasItem(node)) BuildOptionVector(*node.item);
       break;
     case ControlType::Checkbox: set(kValueBool, 0, kSwitchNode, object::kCheckboxValue, true); break;
-    // An order has no control of its own here: its row reads it out, first to last.
+    // An order is a box that reads it out, first to last, and whose list reorders it.
     case ControlType::OrderedList:
-      set(kValueText, 0, kStaticTextNode, object::kChoiceText, false);
+      set(kValueText, kEditorChoices, kComboBoxNode, object::kOneOfValue, true);
       if (HasItem(node)) BuildOptionVector(*node.item);
       break;
     case ControlType::Numeric: {

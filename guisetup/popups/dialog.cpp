@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kAccentBarHeight = 3;
 constexpr int32_t kTitleGap = 12;
 constexpr int32_t kButtonTextPadding = 32;
+// Between the lines of a message.
+constexpr float kMessageLineGap = 6.0f;
 // The text of the popups' buttons and lists: lit in the accent while focused, greyed while disabled.
 constexpr StateColors kLitText{.normal = theme::kText,
                                .focused = theme::kAccent,
@@ -50,6 +52,23 @@ CLabel* MakeText(CView* parent, int32_t x, int32_t y, int32_t width, float size,
 }
 
 }  // namespace
+
+const BandLayout& ConfirmBand(size_t buttons) {
+  static const BandLayout kTwo{.top = 229,
+                               .height = 350,
+                               .title = {225, 239, 600},
+                               .titleSize = theme::kHeading,
+                               .message = {225, 279, 600},
+                               .messageSize = theme::kBody,
+                               .lowerTop = 534,
+                               .buttons = {{520, 534, 130, 35}, {660, 534, 130, 35}}};
+  static const BandLayout kOne = [] {
+    BandLayout one = kTwo;
+    one.buttons = {{480, 534, 130, 35}};
+    return one;
+  }();
+  return buttons == 1 ? kOne : kTwo;
+}
 
 void ShowBasePageAgain() {
   if (!PopupDialog::AnyOpen() && GuiPopupHost.showBasePage != nullptr) GuiPopupHost.showBasePage();
@@ -173,18 +192,15 @@ void PopupDialog::OpenFullScreen(StringView title, StringView message, const std
   OpenPanel(title, message, buttons, focus, 0, 0, true);
 }
 
-void PopupDialog::OpenPanel(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
-                            int32_t contentHeight, int32_t panelWidth, bool fullScreen) {
+void PopupDialog::OpenRoot(gfx::Color dimColour) {
   Close();
-  // The keyboard's focus in the dialog below, before this one takes it; FocusedView may name only a container.
-  CView* const focusBelow = CPointerDispatcher::Instance().FocusManager().CurrentView();
   if (openDialogs_.empty()) SaveFocusChain();
   answer_.reset();
+  lowerShift_ = 0;
   const CGuiRoot& gui = CGuiRoot::Instance();
-  CView* layer = gui.PageLayer();
   const int32_t screenWidth = gui.screenWidth, screenHeight = gui.screenHeight;
 
-  root_ = Adopt(new CPopupContainer(layer));
+  root_ = Adopt(new CPopupContainer(gui.PageLayer()));
   CView* rootView = root_->GetView();
   rootView->SetWidth(screenWidth);
   rootView->SetHeight(screenHeight);
@@ -196,16 +212,52 @@ void PopupDialog::OpenPanel(StringView title, StringView message, const std::vec
   auto* dim = new CView(root_->ContentView());
   dim->SetWidth(screenWidth);
   dim->SetHeight(screenHeight);
-  dim->SetBackgroundColor(theme::kDim);
+  dim->SetBackgroundColor(dimColour);
   dim->SetInteractive(true);
+
+  panel_ = new CView(root_->ContentView());
+  panel_->SetInteractive(true);
+}
+
+void PopupDialog::MakeButtons(const std::vector<String>& buttons) {
+  buttons_.clear();
+  slots_.clear();
+  slots_.reserve(buttons.size());
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    auto* button = Adopt(new CValueButton(panel_));
+    StyleButton(button, buttons[i], Sx(kButtonMinimumWidth), Sy(kButtonHeight));
+    slots_.push_back({this, static_cast<int32_t>(i)});
+    button->SetBoundItem(&slots_.back());
+    button->SetChangeCallback(&PopupDialog::OnButton);
+    buttons_.push_back(button);
+  }
+}
+
+void PopupDialog::Activate(size_t focus, CView* focusBelow) {
+  content_.clear();
+  RegisterFocusOrder();
+  if (!buttons_.empty())
+    CApplication::Instance().SetFocusView(buttons_[std::min(focus, buttons_.size() - 1)]->GetView());
+  root_->GetView()->BringToFront();
+  // Only the popup answers the pointer while it is open.
+  CPointerDispatcher::Instance().PushHitRoot(root_->GetView());
+  if (!openDialogs_.empty()) openDialogs_.back()->focusBeforeInner_ = focusBelow;
+  openDialogs_.push_back(this);
+}
+
+void PopupDialog::OpenPanel(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
+                            int32_t contentHeight, int32_t panelWidth, bool fullScreen) {
+  // The keyboard's focus in the dialog below, before this one takes it; FocusedView may name only a container.
+  CView* const focusBelow = CPointerDispatcher::Instance().FocusManager().CurrentView();
+  OpenRoot(theme::kDim);
+  const CGuiRoot& gui = CGuiRoot::Instance();
+  const int32_t screenWidth = gui.screenWidth, screenHeight = gui.screenHeight;
 
   padding_ = Sx(kPadding);
   const int32_t width = fullScreen ? screenWidth : std::min(Sx(panelWidth), screenWidth - 2 * padding_);
   contentWidth_ = width - 2 * padding_;
-  panel_ = new CView(root_->ContentView());
   panel_->SetWidth(width);
   panel_->SetBackgroundColor(theme::kPanel);
-  panel_->SetInteractive(true);
   auto* bar = new CView(panel_);
   bar->SetWidth(width);
   bar->SetHeight(Sy(kAccentBarHeight));
@@ -216,7 +268,7 @@ void PopupDialog::OpenPanel(StringView title, StringView message, const std::vec
   title_->SetText(title);
   y += title_->GetView()->GetHeight() + Sy(kTitleGap);
   message_ = MakeText(panel_, padding_, y, contentWidth_, theme::kDialogText, theme::kText);
-  message_->lineSpacingAdd = 6.0f;
+  message_->lineSpacingAdd = kMessageLineGap;
   message_->SetText(message);
   if (!message.empty()) y += message_->GetView()->GetHeight() + Sy(kGap);
   contentY_ = y;
@@ -226,24 +278,17 @@ void PopupDialog::OpenPanel(StringView title, StringView message, const std::vec
   // The buttons stand right-aligned in one row, the first on the left.
   const int32_t buttonHeight = Sy(kButtonHeight);
   if (fullScreen) y = std::max(y, screenHeight - padding_ - buttonHeight);
-  std::vector<int32_t> widths(buttons.size());
+  MakeButtons(buttons);
+  std::vector<int32_t> widths(buttons_.size());
   int32_t total = 0;
-  buttons_.clear();
-  slots_.clear();
-  slots_.reserve(buttons.size());
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    auto* button = Adopt(new CValueButton(panel_));
-    StyleButton(button, buttons[i], Sx(kButtonMinimumWidth), buttonHeight);
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    CValueButton* button = buttons_[i];
     const int32_t needed = static_cast<int32_t>(button->Label()->MeasureWidth()) + Sx(kButtonTextPadding);
     if (needed > button->GetView()->GetWidth()) button->GetView()->SetWidth(needed);
     widths[i] = button->GetView()->GetWidth();
     total += widths[i];
-    slots_.push_back({this, static_cast<int32_t>(i)});
-    button->SetBoundItem(&slots_.back());
-    button->SetChangeCallback(&PopupDialog::OnButton);
-    buttons_.push_back(button);
   }
-  total += Sx(kGap) * static_cast<int32_t>(buttons.empty() ? 0 : buttons.size() - 1);
+  total += Sx(kGap) * static_cast<int32_t>(buttons_.empty() ? 0 : buttons_.size() - 1);
   int32_t x = width - padding_ - total;
   for (size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i]->GetView()->SetX(x);
@@ -255,16 +300,65 @@ void PopupDialog::OpenPanel(StringView title, StringView message, const std::vec
   panel_->SetHeight(y);
   panel_->SetX((screenWidth - width) / 2);
   panel_->SetY(std::max(0, (screenHeight - y) / 2));
+  Activate(focus, focusBelow);
+}
 
-  content_.clear();
-  RegisterFocusOrder();
-  if (!buttons_.empty())
-    CApplication::Instance().SetFocusView(buttons_[std::min(focus, buttons_.size() - 1)]->GetView());
-  rootView->BringToFront();
-  // Only the popup answers the pointer while it is open.
-  CPointerDispatcher::Instance().PushHitRoot(rootView);
-  if (!openDialogs_.empty()) openDialogs_.back()->focusBeforeInner_ = focusBelow;
-  openDialogs_.push_back(this);
+int32_t PopupDialog::BandX(int32_t x) { return Sx(x); }
+
+int32_t PopupDialog::LowerY(int32_t y) const { return Sy(y) - bandTop_ + lowerShift_; }
+
+void PopupDialog::OpenBand(const BandLayout& layout, StringView title, StringView message,
+                           const std::vector<String>& buttons, size_t focus) {
+  CView* const focusBelow = CPointerDispatcher::Instance().FocusManager().CurrentView();
+  OpenRoot(theme::kPopupDim);
+  const CGuiRoot& gui = CGuiRoot::Instance();
+  const int32_t screenWidth = gui.screenWidth, screenHeight = gui.screenHeight;
+  bandTop_ = Sy(layout.top);
+  // Positions inside the band: the grid's, less the band's own y, so that each part lands where the grid puts it.
+  const auto inBand = [this](int32_t y) { return Sy(y) - bandTop_; };
+  panel_->SetWidth(screenWidth);
+  panel_->SetBackgroundColor(theme::kPopupBand);
+  padding_ = Sx(layout.message.x);
+  contentWidth_ = Sx(layout.message.width);
+
+  title_ = MakeText(panel_, Sx(layout.title.x), inBand(layout.title.y), Sx(layout.title.width), layout.titleSize,
+                    theme::kPopupTitle);
+  title_->SetText(title);
+  const int32_t titleBottom = title_->GetView()->GetY() + (title.empty() ? 0 : title_->GetView()->GetHeight());
+  // A title of more lines than the grid leaves it pushes the message down.
+  const int32_t messageY = std::max(inBand(layout.message.y), title.empty() ? 0 : titleBottom + Sy(kTitleGap) / 2);
+  message_ = MakeText(panel_, padding_, messageY, contentWidth_, layout.messageSize, theme::kText);
+  message_->lineSpacingAdd = kMessageLineGap;
+  message_->SetText(message);
+  const int32_t textBottom = message.empty() ? titleBottom : messageY + message_->GetView()->GetHeight();
+  const int32_t lowerTop = inBand(layout.lowerTop);
+  if (layout.stacked) {
+    lowerShift_ = textBottom + Sy(kGap) - lowerTop;
+  } else {
+    lowerShift_ = std::max(0, textBottom + Sy(kGap) - lowerTop);
+  }
+  contentY_ = lowerTop + lowerShift_;
+
+  // The buttons stand where the grid puts them; one whose text needs more room grows, and those after it move on.
+  MakeButtons(buttons);
+  int32_t pushed = 0;
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    CView* view = buttons_[i]->GetView();
+    const BandLayout::Box box = i < layout.buttons.size() ? layout.buttons[i] : BandLayout::Box{};
+    const int32_t needed = static_cast<int32_t>(buttons_[i]->Label()->MeasureWidth()) + Sx(kButtonTextPadding);
+    const int32_t width = std::max(Sx(box.width), needed);
+    view->SetWidth(width);
+    view->SetHeight(Sy(box.height));
+    view->SetX(Sx(box.x) + pushed);
+    view->SetY(LowerY(box.y));
+    pushed += width - Sx(box.width);
+  }
+  // The band grows down with its lower part; only where the screen ends does it move up to stay whole.
+  const int32_t height = Sy(layout.top + layout.height) - bandTop_ + lowerShift_;
+  panel_->SetHeight(height);
+  panel_->SetX(0);
+  panel_->SetY(std::max(0, std::min(bandTop_, screenHeight - height)));
+  Activate(focus, focusBelow);
 }
 
 void PopupDialog::SaveFocusChain() {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The frame of every popup of the graphical setup: the page dimmed behind it, a panel in the middle of the screen
-// with a title, a message, room for content, and a row of buttons. The popup keeps the keyboard and the pointer
-// to itself while it is open; a button or Esc gives its answer.
+// (or a band across the whole screen) with a title, a message, room for content, and a row of buttons. The popup
+// keeps the keyboard and the pointer to itself while it is open; a button or Esc gives its answer.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +17,31 @@
 #include "widgets/controls/value_button.h"
 
 namespace foyer::gui {
+
+// Where the parts of a band popup stand, on the 1024 x 768 grid; they are scaled to the screen. The band runs across
+// the whole screen. What stands from `lowerTop` down (the buttons, and any content the popup adds there) moves down
+// with a title or a message that needs more lines than the grid leaves them, and the band grows with it.
+struct BandLayout {
+  struct Box {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+  };
+  int32_t top = 0;
+  int32_t height = 0;
+  Box title;
+  float titleSize = 0;
+  Box message;
+  float messageSize = 0;
+  // Where the lower part starts on the grid.
+  int32_t lowerTop = 0;
+  // The lower part follows the message at once, nearer or further than the grid puts it, as in a column that
+  // stacks its parts.
+  bool stacked = false;
+  // One per button, in the order of the buttons.
+  std::vector<Box> buttons;
+};
+
+// The confirm dialog's band, which the message boxes share: "Ok" and "Cancel", or "Ok" alone in the middle.
+const BandLayout& ConfirmBand(size_t buttons);
 
 class PopupDialog {
  public:
@@ -39,6 +64,9 @@ class PopupDialog {
   // As Open, for a tool that is a page of its own: the panel covers the whole screen, with the content under the
   // message and the buttons at its foot.
   void OpenFullScreen(StringView title, StringView message, const std::vector<String>& buttons, size_t focus = 0);
+  // As Open, laid out as the band of `layout`.
+  void OpenBand(const BandLayout& layout, StringView title, StringView message, const std::vector<String>& buttons,
+                size_t focus = 0);
   void Close();
   bool IsOpen() const { return root_ != nullptr; }
 
@@ -57,6 +85,10 @@ class PopupDialog {
 
   CPopupContainer* Root() const { return root_; }
   CView* Panel() const { return panel_; }
+  // A band popup's y on the grid of a part of its lower part, in the panel's coordinates.
+  int32_t LowerY(int32_t y) const;
+  // A band popup's x on the grid, in the panel's coordinates.
+  static int32_t BandX(int32_t x);
   // Where content goes: the panel's coordinates of the room under the message.
   int32_t ContentX() const { return padding_; }
   int32_t ContentY() const { return contentY_; }
@@ -96,6 +128,12 @@ class PopupDialog {
   static int64_t OnRoot(void* item, const ControlEvent& event, const void* value);
   void OpenPanel(StringView title, StringView message, const std::vector<String>& buttons, size_t focus,
                  int32_t contentHeight, int32_t panelWidth, bool fullScreen);
+  // The root, the dimmed page and the panel, before its parts.
+  void OpenRoot(gfx::Color dim);
+  // The buttons at their places, each at least as wide as its box and as wide as its text needs.
+  void MakeButtons(const std::vector<String>& buttons);
+  // Gives the popup the keyboard and the pointer, with the focus on the button `focus`.
+  void Activate(size_t focus, CView* focusBelow);
   void RegisterFocusOrder();
   // Gives the keyboard and the pointer back to this popup, after one opened over it closed.
   void Reactivate();
@@ -119,6 +157,9 @@ class PopupDialog {
   int32_t padding_ = kPadding;
   int32_t contentY_ = 0;
   int32_t contentWidth_ = 0;
+  // A band popup's panel y, and how far its lower part moved down from the grid's place, on the screen.
+  int32_t bandTop_ = 0;
+  int32_t lowerShift_ = 0;
   bool modal_ = false;
   CView* focusBeforeInner_ = nullptr;
 };

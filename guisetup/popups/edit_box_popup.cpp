@@ -18,8 +18,18 @@
 namespace foyer {
 namespace {
 
-constexpr int32_t kFieldHeight = 34;
 constexpr uint16_t kMaximumLength = 255;
+
+// The band, with the field and the buttons under the prompt; a long prompt moves them down.
+const gui::BandLayout kEditBand{.top = 229,
+                                .height = 400,
+                                .title = {222, 239, 512},
+                                .titleSize = theme::kHeading,
+                                .message = {222, 275, 512},
+                                .messageSize = theme::kBody,
+                                .lowerTop = 475,
+                                .buttons = {{470, 526, 130, 35}, {610, 526, 130, 35}}};
+constexpr gui::BandLayout::Box kField{222, 475, 522, 30};
 
 int64_t OnEditBoxOk(void* item, const ControlEvent& event, const void*) {
   // Enter in the field answers as "Ok" does.
@@ -30,14 +40,13 @@ int64_t OnEditBoxOk(void* item, const ControlEvent& event, const void*) {
 // The box over the caller's text, `length` characters at most; gives the field, focused.
 CEditBox* BuildEditBoxPopup(gui::PopupDialog& dialog, StringView title, StringView prompt, StringView text,
                             uint16_t length) {
-  const auto height = static_cast<int32_t>(kFieldHeight * UiScaleY);
-  dialog.Open(title, prompt, {OwnText(str::kOk), OwnText(str::kCancel)}, 0, height);
+  dialog.OpenBand(kEditBand, title, prompt, {OwnText(str::kOk), OwnText(str::kCancel)});
   CEditBox* field = Adopt(new CEditBox(dialog.Panel()));
   CView* view = field->GetView();
-  view->SetX(dialog.ContentX());
-  view->SetY(dialog.ContentY());
-  view->SetWidth(dialog.ContentWidth());
-  view->SetHeight(height);
+  view->SetX(gui::PopupDialog::BandX(kField.x));
+  view->SetY(dialog.LowerY(kField.y));
+  view->SetWidth(gui::PopupDialog::BandX(kField.width));
+  view->SetHeight(static_cast<int32_t>(static_cast<float>(kField.height) * UiScaleY));
   gui::PopupDialog::StyleField(field, theme::kFieldText);
   field->SetValueType(kValueText);
   field->SetEditorType(kEditorText);

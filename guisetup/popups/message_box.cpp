@@ -17,7 +17,7 @@ uint8_t ShowMessageBox(StringView title, StringView message, uint8_t type) {
   }
   const ScopedValue engine(EnginePopupActive, true);
   PopupDialog dialog;
-  dialog.Open(title, message, buttons);
+  dialog.OpenBand(ConfirmBand(buttons.size()), title, message, buttons);
   const int32_t answer = dialog.RunModal();
   dialog.Close();
   ShowBasePageAgain();

@@ -20,8 +20,6 @@ namespace {
 constexpr uint8_t kShownMaximum = 99;
 constexpr uint8_t kFull = 100;
 constexpr uint8_t kDotStates = 4;
-constexpr int32_t kBarHeight = 24;
-constexpr int32_t kTextHeight = 24;
 
 struct ProgressState {
   PopupDialog dialog;
@@ -45,29 +43,41 @@ void Draw(bool readInput) {
   CApplication::Instance().Run();
 }
 
+// The band, with the progress text and the bar under the message; a long message moves them down.
+const BandLayout kProgressBand{.top = 229,
+                               .height = 350,
+                               .title = {225, 254, 600},
+                               .titleSize = theme::kHeading,
+                               .message = {225, 304, 600},
+                               .messageSize = theme::kBody,
+                               .lowerTop = 404};
+constexpr BandLayout::Box kProgressText{300, 404, 400};
+constexpr BandLayout::Box kProgressBar{300, 450, 400, 30};
+
 void BuildProgressPopup(StringView title, StringView message) {
   ProgressState& state = *progress;
   state.title = String(title);
   state.message = String(message);
-  const auto height = static_cast<int32_t>(static_cast<float>(kBarHeight + kTextHeight + 8) * UiScaleY);
-  state.dialog.Open(title, message, {}, 0, height);
-  state.bar = Adopt(new CNumericBar(state.dialog.Panel()));
+  PopupDialog& dialog = state.dialog;
+  dialog.OpenBand(kProgressBand, title, message, {});
+  state.bar = Adopt(new CNumericBar(dialog.Panel()));
   CView* bar = state.bar->GetView();
-  bar->SetX(state.dialog.ContentX());
-  bar->SetY(state.dialog.ContentY());
-  bar->SetWidth(state.dialog.ContentWidth());
-  bar->SetHeight(static_cast<int32_t>(kBarHeight * UiScaleY));
+  bar->SetX(PopupDialog::BandX(kProgressBar.x));
+  bar->SetY(dialog.LowerY(kProgressBar.y));
+  bar->SetWidth(PopupDialog::BandX(kProgressBar.width));
+  bar->SetHeight(static_cast<int32_t>(static_cast<float>(kProgressBar.height) * UiScaleY));
   state.bar->SetValueType(kValueU32);
   state.bar->minimum = 0;
   state.bar->maximum = kFull;
   state.bar->SetState(kStateNormal);
-  state.text = Adopt(new CLabel(state.dialog.Panel()));
+  state.text = Adopt(new CLabel(dialog.Panel()));
   state.text->textSize = static_cast<int32_t>(theme::kBody * UiScaleY);
+  state.text->verticalAlign = kLabelStart;
   CView* text = state.text->GetView();
-  text->SetX(state.dialog.ContentX());
-  text->SetY(state.dialog.ContentY() + static_cast<int32_t>((kBarHeight + 8) * UiScaleY));
-  text->SetWidth(state.dialog.ContentWidth());
-  text->SetHeight(static_cast<int32_t>(kTextHeight * UiScaleY));
+  text->SetX(PopupDialog::BandX(kProgressText.x));
+  text->SetY(dialog.LowerY(kProgressText.y));
+  text->SetWidth(PopupDialog::BandX(kProgressText.width));
+  text->SetAutoHeight(true);
   text->SetColor(theme::kMutedText);
 }
 

@@ -12,7 +12,9 @@
 #include "platform/base/scope.h"
 #include "platform/graphics/theme.h"
 #include "strings/foyer/textconsole.h"
+#include "widgets/controls/control_support.h"
 #include "widgets/controls/option_list.h"
+#include "widgets/controls/separator.h"
 #include "widgets/core/application.h"
 #include "widgets/core/ui_scale.h"
 
@@ -24,28 +26,41 @@ constexpr int32_t kRowHeight = 24;
 constexpr size_t kShownRows = COptionList::kVisibleRows;
 constexpr float kRowTextSize = theme::kListRow;
 
+// The band across the screen: a column 512 wide in its middle, of the title, the legend under it, a rule, the list
+// and "Cancel" in the middle of its row under the list. The rule follows the legend, however many lines that takes.
+constexpr int32_t kColumnX = 256;
+constexpr int32_t kColumnWidth = 512;
+constexpr int32_t kColumnInset = 16;
+constexpr int32_t kBandTop = 229;
+constexpr int32_t kLowerTop = 300;
+constexpr BandLayout::Box kBandSeparator{kColumnX, kLowerTop, kColumnWidth, 10};
+constexpr BandLayout::Box kBandList{kColumnX, kBandSeparator.y + kBandSeparator.height, kColumnWidth, 300};
+constexpr int32_t kButtonRowY = kBandList.y + kBandList.height;
+constexpr int32_t kButtonRowHeight = 60;
+constexpr BandLayout::Box kBandCancel{kColumnX + (kColumnWidth - 130) / 2, kButtonRowY + (kButtonRowHeight - 35) / 2,
+                                      130, 35};
+const BandLayout kSelectionBand{.top = kBandTop,
+                                .height = kButtonRowY + kButtonRowHeight - kBandTop,
+                                .title = {kColumnX, kBandTop + kColumnInset, kColumnWidth},
+                                .titleSize = theme::kHeading,
+                                .message = {kColumnX, kBandTop + kColumnInset, kColumnWidth},
+                                .messageSize = theme::kBody,
+                                .lowerTop = kLowerTop,
+                                .stacked = true,
+                                .buttons = {kBandCancel}};
+
 }  // namespace
 
 SelectionList::~SelectionList() { Close(); }
 
 void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
-                                        size_t highlighted) {
+                                        size_t highlighted, const CView* below) {
   Close();
   rows_ = std::move(rows);
   answer_.reset();
   dialog_ = new PopupDialog;
-  const auto shown = static_cast<int32_t>(std::clamp<size_t>(rows_.size(), 1, kShownRows));
-  const auto height = static_cast<int32_t>(static_cast<float>(shown * kRowHeight + 8) * UiScaleY);
-  dialog_->Open(title, legend, {OwnText(str::kCancel)}, 0, height);
-  dialog_->onAnswer = [this](int32_t) { return OnSelectionPopupCancel(); };
-
-  list_ = Adopt(new COptionList(dialog_->Panel()));
+  list_ = below != nullptr ? BuildDropDown(title, legend) : BuildBand(title, legend);
   PopupDialog::StyleList(list_, kRowTextSize);
-  CView* view = list_->GetView();
-  view->SetX(dialog_->ContentX());
-  view->SetY(dialog_->ContentY());
-  view->SetWidth(dialog_->ContentWidth());
-  view->SetHeight(height);
   list_->SetValueType(kValueOptionIndex);
   auto* entries = new ChoiceEntry[rows_.size()];
   for (size_t i = 0; i < rows_.size(); ++i) entries[i] = {{kEditorChoice}, 0, kValueText, rows_[i].c_str()};
@@ -55,10 +70,16 @@ void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std
   list_->SetChangeCallback(&SelectionList::OnList);
   list_->SetState(kStateNormal);
   dialog_->AddFocusable(list_);
+  CView* view = list_->GetView();
   CApplication::Instance().SetFocusView(view);
+  if (below == nullptr) {
+    // The list keeps its room whatever its rows need; more rows than fit scroll.
+    view->SetHeight(ScaledY(static_cast<float>(kBandList.height)));
+    return;
+  }
   // The list is as tall as its rows' text, which at a larger scale is less than the room kept for it: the button
   // row comes up to it and the panel stays centred.
-  if (const int32_t spare = height - view->GetHeight(); spare > 0) {
+  if (const int32_t spare = dropDownHeight_ - view->GetHeight(); spare > 0) {
     for (size_t i = 0; i < dialog_->ButtonCount(); ++i) {
       CView* button = dialog_->Button(i)->GetView();
       button->SetY(button->GetY() - spare);
@@ -67,6 +88,42 @@ void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std
     panel->SetHeight(panel->GetHeight() - spare);
     panel->SetY(panel->GetY() + spare / 2);
   }
+  PlaceBelow(below);
+}
+
+COptionList* SelectionList::BuildBand(StringView title, StringView legend) {
+  dialog_->OpenBand(kSelectionBand, title, legend, {OwnText(str::kCancel)});
+  dialog_->onAnswer = [this](int32_t) { return OnSelectionPopupCancel(); };
+  CView* panel = dialog_->Panel();
+  auto* separator = Adopt(new CSeparator(panel));
+  CView* line = separator->GetView();
+  line->SetX(PopupDialog::BandX(kBandSeparator.x));
+  line->SetWidth(PopupDialog::BandX(kBandSeparator.width));
+  line->SetHeight(ScaledY(static_cast<float>(kBandSeparator.height)));
+  line->SetY(dialog_->LowerY(kBandSeparator.y));
+  separator->Bar()->GetView()->SetColor(theme::kPopupSeparator);
+  separator->SetState(kStateNormal);
+  auto* list = Adopt(new COptionList(panel));
+  CView* view = list->GetView();
+  view->SetX(PopupDialog::BandX(kBandList.x));
+  view->SetY(dialog_->LowerY(kBandList.y));
+  view->SetWidth(PopupDialog::BandX(kBandList.width));
+  view->SetHeight(ScaledY(static_cast<float>(kBandList.height)));
+  return list;
+}
+
+COptionList* SelectionList::BuildDropDown(StringView title, StringView legend) {
+  const auto shown = static_cast<int32_t>(std::clamp<size_t>(rows_.size(), 1, kShownRows));
+  dropDownHeight_ = static_cast<int32_t>(static_cast<float>(shown * kRowHeight + 8) * UiScaleY);
+  dialog_->Open(title, legend, {OwnText(str::kCancel)}, 0, dropDownHeight_);
+  dialog_->onAnswer = [this](int32_t) { return OnSelectionPopupCancel(); };
+  auto* list = Adopt(new COptionList(dialog_->Panel()));
+  CView* view = list->GetView();
+  view->SetX(dialog_->ContentX());
+  view->SetY(dialog_->ContentY());
+  view->SetWidth(dialog_->ContentWidth());
+  view->SetHeight(dropDownHeight_);
+  return list;
 }
 
 void SelectionList::PlaceBelow(const CView* button) {
@@ -122,8 +179,7 @@ int64_t SelectionList::OnList(void* item, const ControlEvent& event, const void*
 std::optional<size_t> RunSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
                                         size_t highlighted, const CView* below) {
   SelectionList list;
-  list.BuildSelectionPopup(title, legend, std::move(rows), highlighted);
-  if (below != nullptr) list.PlaceBelow(below);
+  list.BuildSelectionPopup(title, legend, std::move(rows), highlighted, below);
   const std::optional<size_t> chosen = list.Run();
   list.Close();
   return chosen;

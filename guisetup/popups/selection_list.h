@@ -1,7 +1,8 @@
 #pragma once
 
-// The selection popup: a titled list of texts to pick one from, with a legend and "Cancel". It also serves the POST
-// protocol's menu member while the graphical setup runs.
+// The selection popup: a titled list of texts to pick one from, with a legend and "Cancel", in a band across the
+// screen. It also serves the POST protocol's menu member while the graphical setup runs. A list that a button opens
+// drops down from the button instead, in a panel of its own size.
 
 #include <optional>
 #include <vector>
@@ -27,9 +28,9 @@ class SelectionList {
   SelectionList(const SelectionList&) = delete;
   SelectionList& operator=(const SelectionList&) = delete;
 
-  void BuildSelectionPopup(StringView title, StringView legend, std::vector<String> rows, size_t highlighted = 0);
-  // Puts the panel just below a button, inside the screen, instead of in the middle.
-  void PlaceBelow(const CView* button);
+  // With a button, the list drops down from it.
+  void BuildSelectionPopup(StringView title, StringView legend, std::vector<String> rows, size_t highlighted = 0,
+                           const CView* below = nullptr);
   // The chosen row, or none on cancel.
   std::optional<size_t> Run();
   void Close();
@@ -41,12 +42,17 @@ class SelectionList {
 
  private:
   static int64_t OnList(void* item, const ControlEvent& event, const void* value);
+  COptionList* BuildBand(StringView title, StringView legend);
+  COptionList* BuildDropDown(StringView title, StringView legend);
+  // Puts the drop-down's panel just below a button, inside the screen.
+  void PlaceBelow(const CView* button);
   // Cancel and Esc: an answer of no row.
   bool OnSelectionPopupCancel();
 
   PopupDialog* dialog_ = nullptr;
   COptionList* list_ = nullptr;
   std::vector<String> rows_;
+  int32_t dropDownHeight_ = 0;
   std::optional<std::optional<size_t>> answer_;
 };
 

@@ -19,6 +19,7 @@ namespace foyer::gui::advanced {
 enum Element : uint32_t {
   kRootElement = 28672,
   kHeaderElement = 28673,
+  kLogoElement = 28676,
   kVersionElement = 28678,
   kTitleElement = 28679,
   kClockElement = 28681,
@@ -47,6 +48,7 @@ enum Element : uint32_t {
 // Objects of the frame beyond those that advanced_page.h names.
 enum Object : uint32_t {
   kHeaderObject = 30721,
+  kLogoObject = 30724,
   kVersionObject = 30726,
   kTitleObject = 30727,
   kClockObject = 30729,
@@ -73,8 +75,9 @@ enum Object : uint32_t {
   kQikModeObject = 30774,
 };
 
-// A menu tab is at least this wide, and its title leaves this much room about it.
-inline constexpr int32_t kTabWidth = 88, kTabPadding = 24;
+// A menu tab is at least this wide, and its title leaves this much room about it; tabs that share a narrow bar
+// leave no less than the least room.
+inline constexpr int32_t kTabWidth = 88, kTabPadding = 24, kTabLeastPadding = 12;
 
 // The looks of the frame, of the menu tabs and of the rows of a form page.
 extern const std::span<const GuiPropertyRecord> kFrameTable, kTabTable, kFormTable;

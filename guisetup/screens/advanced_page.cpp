@@ -37,6 +37,7 @@ int64_t OnLastModified(GuiItem*, const void*) {
 constexpr GuiNodeTemplate kFrame[] = {
     {nullptr, 0, 0, 0, kPageNode, 0, kRootElement, object::kAdvancedRoot},
     {nullptr, 0, 0, 0, kPageNode, kRootElement, kHeaderElement, kHeaderObject},
+    {nullptr, 0, 0, 0, kImageBoxNode, kHeaderElement, kLogoElement, kLogoObject},
     {nullptr, str::kSetupHeading, 0, kValueText, kStaticTextNode, kHeaderElement, kTitleElement, kTitleObject},
     {&OnHeaderClock, 0, 0, 0, kCalendarNode, kHeaderElement, kClockElement, kClockObject},
     {&OnLanguageButton, str::kLanguageName, 0, kValueText, kValueButtonNode, kHeaderElement, kLanguageElement,
@@ -59,7 +60,7 @@ constexpr GuiNodeTemplate kFrame[] = {
     {nullptr, str::kKeyLegend, 0, kValueText, kStaticTextNode, kRootElement, kLegendElement, kLegendObject},
     {&OnHotKeysButton, str::kHotKeysButton, 0, kValueText, kValueButtonNode, kRootElement, kHotKeysElement,
      kHotKeysObject},
-    {&OnLastModified, str::kLastModifiedTitle, 0, kValueText, kValueButtonNode, kRootElement, kLastModifiedElement,
+    {&OnLastModified, str::kLastModifiedButton, 0, kValueText, kValueButtonNode, kRootElement, kLastModifiedElement,
      kLastModifiedObject},
     {&OnQikModeButton, str::kQikModeButton, 0, kValueText, kValueButtonNode, kRootElement, kQikModeElement,
      kQikModeObject},
@@ -114,8 +115,15 @@ GuiNode* TextChild(GuiNode* parent, uint32_t object, StringId text) {
 
 namespace {
 
+// A board that shows its own mark on the screen asks for the header without ours.
+constexpr uint32_t kWithoutLogo[] = {kLogoElement};
+
 std::unique_ptr<GuiNode> BuildAdvancedPageFrame() {
-  return BuildTreeFromTemplates({.templates = kFrame, .properties = kFrameTable, .kinds = kFrameKinds});
+  return BuildTreeFromTemplates({.templates = kFrame,
+                                 .properties = kFrameTable,
+                                 .kinds = kFrameKinds,
+                                 .leaveOut = CurrentRun().boardItemByte != 0 ? std::span<const uint32_t>(kWithoutLogo)
+                                                                             : std::span<const uint32_t>()});
 }
 
 }  // namespace

@@ -14,21 +14,33 @@ using namespace theme;
 
 using style::kCentre;
 
-// The 1024 x 768 layout, on the 8-pixel grid.
-constexpr int32_t kHeaderHeight = 64;
-constexpr int32_t kContainerY = 72, kContainerHeight = 632;
-constexpr int32_t kTabHeight = 40;
-constexpr int32_t kFormX = 24, kFormY = 48, kFormWidth = 784, kFormHeight = 472;
-constexpr int32_t kHelpY = 528, kHelpHeight = 96;
-constexpr int32_t kMonitorX = 824, kMonitorY = 72, kMonitorWidth = 184, kMonitorHeight = 632;
+// The 1024 x 768 layout. The header's logo, the page container with its tab bar, form area and help line, the
+// monitor panel and the version line stand where the setup has always put them; the rest keeps to an 8-pixel grid
+// within those boxes.
+constexpr int32_t kHeaderHeight = 80;
+constexpr int32_t kLogoX = 20, kLogoY = 15, kLogoWidth = 50, kLogoHeight = 14;
+constexpr int32_t kContainerY = 81, kContainerWidth = 1024, kContainerHeight = 607;
+constexpr int32_t kTabBarX = 44, kTabBarWidth = 749, kTabHeight = 29;
+constexpr int32_t kAreaY = 30, kAreaWidth = 837, kAreaHeight = 466;
+constexpr int32_t kHelpLineX = 50, kHelpLineY = 514, kHelpLineWidth = 777;
+constexpr int32_t kMonitorX = 844, kMonitorY = 80, kMonitorWidth = 180, kMonitorHeight = 608;
+constexpr int32_t kVersionY = 738;
+// The form page lines up with the tab bar and leaves the area's right edge to the scroll thumb; the help's panel
+// stands about its line, inside the area's width.
+constexpr int32_t kFormX = kTabBarX, kFormWidth = kAreaWidth - kFormX - 8, kFormHeight = kAreaHeight;
+constexpr int32_t kHelpPad = 8, kHelpY = kHelpLineY - kHelpPad, kHelpHeight = kContainerHeight - kHelpY - kHelpPad;
+// The monitor's sections: two cells of 80 to a line, centred in the panel.
+constexpr int32_t kMonitorInset = (kMonitorWidth - 160) / 2;
 // The rows stop short of the form's right edge, where the scroll thumb runs, so that a focused row never hides it.
-constexpr int32_t kRowWidth = 768, kRowHeight = 40, kValueWidth = 336;
+constexpr int32_t kRowWidth = kFormWidth - 16, kRowHeight = 40, kValueWidth = 336;
 // A row's cells stand inset from the edges of its highlight, all of one height and so centred on one line; the
 // value column starts the same distance into every row.
 constexpr int32_t kRowInsetX = 8, kRowInsetY = 4, kValueColumn = 424;
 constexpr int32_t kPromptWidth = kValueColumn - kRowInsetX, kCellHeight = kRowHeight - 2 * kRowInsetY;
+static_assert(kValueColumn + kValueWidth <= kRowWidth, "the value column fits the row");
 // A row that opens a form is marked in front of its prompt.
 constexpr uint32_t kGotoArrowObject = 30792, kGotoArrowImage = 2632;
+constexpr uint16_t kHeaderLogoImage = 2634;
 constexpr int32_t kGotoArrowWidth = 16;
 // The read-outs of a reading row: a sensor's readings side by side, or one value.
 constexpr uint32_t kFirstReadOutObject = 30785;  // to 30790
@@ -45,8 +57,9 @@ constexpr uint32_t kFirstReadingPrompt = 65555;  // to 65564
       Prop(object, kPropHoveredFocusedTextColor, kAccent), Prop(object, kPropBackColor, kLine),                   \
       Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHover),               \
       Prop(object, kPropHoveredFocusedBackColor, kFocusFill), Prop(object, kPropFill, 0), Prop(object, kPropBorder, 0)
-constexpr int32_t kHeaderButtonY = 16, kHeaderButtonHeight = 32;
-constexpr int32_t kBottomRowY = 712, kBottomButtonHeight = 28;
+constexpr int32_t kHeaderButtonY = 24, kHeaderButtonHeight = 32;
+// The bottom row sits between the page and the version line.
+constexpr int32_t kBottomRowY = 696, kBottomButtonHeight = 32;
 
 constexpr GuiPropertyRecord kFrameRecords[] = {
     Prop(object::kAdvancedRoot, kPropX, 0),
@@ -67,10 +80,20 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
     Prop(kHeaderObject, kPropBorder, 0),
     EndOf(kHeaderObject),
 
-    Prop(kTitleObject, kPropX, 24),
-    Prop(kTitleObject, kPropY, 12),
+    Prop(kLogoObject, kPropX, kLogoX),
+    Prop(kLogoObject, kPropY, kLogoY),
+    Prop(kLogoObject, kPropWidth, kLogoWidth),
+    Prop(kLogoObject, kPropHeight, kLogoHeight),
+    Prop(kLogoObject, kPropStateImageId1, kHeaderLogoImage),
+    Prop(kLogoObject, kPropFill, 0),
+    Prop(kLogoObject, kPropBorder, 0),
+    EndOf(kLogoObject),
+
+    // Under the logo.
+    Prop(kTitleObject, kPropX, kLogoX),
+    Prop(kTitleObject, kPropY, kLogoY + kLogoHeight + 6),
     Prop(kTitleObject, kPropWidth, 248),
-    Prop(kTitleObject, kPropHeight, 40),
+    Prop(kTitleObject, kPropHeight, 36),
     Prop(kTitleObject, kPropTextColor, kAccent),
     Prop(kTitleObject, kPropTextSize, kTitle),
     Prop(kTitleObject, kPropVerticalAlign, kCentre),
@@ -80,7 +103,7 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
 
     // The clock: Enter or a click opens the popup that sets it.
     Prop(kClockObject, kPropX, 280),
-    Prop(kClockObject, kPropY, 8),
+    Prop(kClockObject, kPropY, 16),
     Prop(kClockObject, kPropWidth, 168),
     Prop(kClockObject, kPropHeight, 48),
     Prop(kClockObject, kPropTextColor, kText),
@@ -109,15 +132,15 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
 
     Prop(object::kSetupContainer, kPropX, 0),
     Prop(object::kSetupContainer, kPropY, kContainerY),
-    Prop(object::kSetupContainer, kPropWidth, 816),
+    Prop(object::kSetupContainer, kPropWidth, kContainerWidth),
     Prop(object::kSetupContainer, kPropHeight, kContainerHeight),
     Prop(object::kSetupContainer, kPropFill, 0),
     Prop(object::kSetupContainer, kPropBorder, 0),
     EndOf(object::kSetupContainer),
 
-    Prop(object::kTabBar, kPropX, 16),
+    Prop(object::kTabBar, kPropX, kTabBarX),
     Prop(object::kTabBar, kPropY, 0),
-    Prop(object::kTabBar, kPropWidth, 800),
+    Prop(object::kTabBar, kPropWidth, kTabBarWidth),
     Prop(object::kTabBar, kPropHeight, kTabHeight),
     Prop(object::kTabBar, kPropFill, 0),
     Prop(object::kTabBar, kPropBorder, 0),
@@ -125,26 +148,26 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
     EndOf(object::kTabBar),
 
     Prop(object::kFormArea, kPropX, 0),
-    Prop(object::kFormArea, kPropY, kFormY),
-    Prop(object::kFormArea, kPropWidth, 816),
-    Prop(object::kFormArea, kPropHeight, kFormHeight),
+    Prop(object::kFormArea, kPropY, kAreaY),
+    Prop(object::kFormArea, kPropWidth, kAreaWidth),
+    Prop(object::kFormArea, kPropHeight, kAreaHeight),
     Prop(object::kFormArea, kPropFill, 0),
     Prop(object::kFormArea, kPropBorder, 0),
     EndOf(object::kFormArea),
 
-    Prop(kHelpPanelObject, kPropX, kFormX),
+    Prop(kHelpPanelObject, kPropX, kHelpLineX - kHelpPad),
     Prop(kHelpPanelObject, kPropY, kHelpY),
-    Prop(kHelpPanelObject, kPropWidth, kFormWidth),
+    Prop(kHelpPanelObject, kPropWidth, kHelpLineWidth + 2 * kHelpPad),
     Prop(kHelpPanelObject, kPropHeight, kHelpHeight),
     Prop(kHelpPanelObject, kPropBackColor, kPanel),
     Prop(kHelpPanelObject, kPropFill, 0),
     Prop(kHelpPanelObject, kPropBorder, 0),
     EndOf(kHelpPanelObject),
 
-    Prop(object::kHelpLine, kPropX, 16),
-    Prop(object::kHelpLine, kPropY, 8),
-    Prop(object::kHelpLine, kPropWidth, kFormWidth - 32),
-    Prop(object::kHelpLine, kPropHeight, kHelpHeight - 16),
+    Prop(object::kHelpLine, kPropX, kHelpPad),
+    Prop(object::kHelpLine, kPropY, kHelpPad),
+    Prop(object::kHelpLine, kPropWidth, kHelpLineWidth),
+    Prop(object::kHelpLine, kPropHeight, kHelpHeight - 2 * kHelpPad),
     Prop(object::kHelpLine, kPropTextColor, kMutedText),
     Prop(object::kHelpLine, kPropTextSize, kBody),
     Prop(object::kHelpLine, kPropFill, 0),
@@ -160,9 +183,9 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
     Prop(object::kMonitorPanel, kPropBorder, 0),
     EndOf(object::kMonitorPanel),
 
-    Prop(kMonitorTitleObject, kPropX, 12),
+    Prop(kMonitorTitleObject, kPropX, kMonitorInset),
     Prop(kMonitorTitleObject, kPropY, 8),
-    Prop(kMonitorTitleObject, kPropWidth, 168),
+    Prop(kMonitorTitleObject, kPropWidth, 160),
     Prop(kMonitorTitleObject, kPropHeight, 32),
     Prop(kMonitorTitleObject, kPropTextColor, kText),
     Prop(kMonitorTitleObject, kPropTextSize, kSubheading),
@@ -171,7 +194,7 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
     Prop(kMonitorTitleObject, kPropBorder, 0),
     EndOf(kMonitorTitleObject),
 
-    Prop(kMonitorContentObject, kPropX, 12),
+    Prop(kMonitorContentObject, kPropX, kMonitorInset),
     Prop(kMonitorContentObject, kPropY, 48),
     Prop(kMonitorContentObject, kPropWidth, 160),
     Prop(kMonitorContentObject, kPropHeight, 560),
@@ -233,7 +256,7 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
 
     Prop(kLegendObject, kPropX, kFormX),
     Prop(kLegendObject, kPropY, kBottomRowY),
-    Prop(kLegendObject, kPropWidth, 544),
+    Prop(kLegendObject, kPropWidth, 576 - 8 - kFormX),
     Prop(kLegendObject, kPropHeight, kBottomButtonHeight),
     Prop(kLegendObject, kPropTextColor, kMutedText),
     Prop(kLegendObject, kPropTextSize, kBody),
@@ -252,7 +275,7 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
 
     // Under the bottom row's buttons.
     Prop(kVersionObject, kPropX, 632),
-    Prop(kVersionObject, kPropY, kBottomRowY + kBottomButtonHeight + 4),
+    Prop(kVersionObject, kPropY, kVersionY),
     Prop(kVersionObject, kPropWidth, 376),
     Prop(kVersionObject, kPropHeight, 20),
     Prop(kVersionObject, kPropTextColor, kMutedText),

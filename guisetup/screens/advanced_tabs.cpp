@@ -94,12 +94,35 @@ void RememberTabPage(uint16_t pageNumber) {
 void SelectTabByFormId(uint16_t formId) {
   GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
   if (bar == nullptr) return;
+  // A tab is as wide as its title needs, in whatever language. Where the titles of a language need more than the
+  // bar, the tabs first give up their least width, then share the room about their titles, down to a little; past
+  // that the bar scrolls.
+  int32_t titles = 0, count = 0;
   for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
     if (!HasItem(*tab) || tab->widget == nullptr) continue;
-    // A tab is as wide as its title needs, in whatever language.
+    titles += static_cast<int32_t>(static_cast<CValueButton*>(tab->widget)->Label()->MeasureWidth());
+    ++count;
+  }
+  const int32_t barWidth = bar->View() != nullptr ? bar->View()->GetWidth() : 0;
+  int32_t least = static_cast<int32_t>(static_cast<float>(kTabWidth) * UiScaleX), padding = kTabPadding;
+  const auto total = [&] {
+    int32_t sum = 0;
+    for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
+      if (!HasItem(*tab) || tab->widget == nullptr) continue;
+      sum += std::max(least,
+                      static_cast<int32_t>(static_cast<CValueButton*>(tab->widget)->Label()->MeasureWidth()) + padding);
+    }
+    return sum;
+  };
+  if (count > 0 && barWidth > 0 && total() > barWidth) {
+    least = 0;
+    if (titles + count * padding > barWidth) padding = std::max(kTabLeastPadding, (barWidth - titles) / count);
+  }
+  for (GuiNode* tab = bar->firstChild; tab != nullptr; tab = tab->nextSibling) {
+    if (!HasItem(*tab) || tab->widget == nullptr) continue;
     auto* button = static_cast<CValueButton*>(tab->widget);
-    const auto needed = static_cast<int32_t>(button->Label()->MeasureWidth()) + kTabPadding;
-    const int32_t width = std::max(static_cast<int32_t>(static_cast<float>(kTabWidth) * UiScaleX), needed);
+    const auto needed = static_cast<int32_t>(button->Label()->MeasureWidth()) + padding;
+    const int32_t width = std::max(least, needed);
     if (button->GetView()->GetWidth() != width) {
       button->textAreaWidth = width;
       button->GetView()->SetWidth(width);

@@ -300,8 +300,8 @@ constexpr int32_t kListRowHeight = 30;
 // What the list adds around its rows.
 constexpr int32_t kListFrame = 8;
 constexpr size_t kListShownRows = 8;
-// Moves the rows down from the list's top edge, so that the room above the first line matches that below the last.
-constexpr int32_t kListPadding = 3;
+// A row's text sits high in its line, by about as many pixels at every scale of the layout.
+constexpr int32_t kListTextDrop = 7;
 constexpr int32_t kChangePanelWidth = 720;
 
 int64_t OnChangeList(void* item, const ControlEvent& event, const void*) {
@@ -323,8 +323,6 @@ void BuildSaveResetPopup(PopupDialog& dialog, const std::vector<String>& rows, b
   list->colors.text.normal = noChanges ? theme::kMutedText : theme::kText;
   list->colors.text.focused = theme::kText;
   list->colors.text.hoveredFocused = theme::kText;
-  list->contentPaddingY = static_cast<int32_t>(static_cast<float>(kListPadding) * UiScaleY);
-  list->ContentView()->SetY(list->contentPaddingY);
   CView* view = list->GetView();
   view->SetX(dialog.ContentX());
   view->SetY(dialog.ContentY());
@@ -343,6 +341,12 @@ void BuildSaveResetPopup(PopupDialog& dialog, const std::vector<String>& rows, b
     rowsHeight += row->GetHeight();
   }
   view->SetHeight(std::max(view->GetHeight(), rowsHeight + static_cast<int32_t>(kListFrame * UiScaleY)));
+  // The rows move down from the list's top edge, so that the room above the first line matches that below the last;
+  // the padding is only in front of the rows, and the list keeps its height.
+  const int32_t drop = std::min(kListTextDrop, view->GetHeight() - rowsHeight);
+  list->ContentView()->SetY(drop);
+  list->ContentView()->SetHeight(view->GetHeight() - drop);
+  list->OnContentHeightChanged();
   list->SetValue(BoundInteger(0, sizeof(uint16_t)));
   list->SetBoundItem(&dialog);
   list->SetChangeCallback(&OnChangeList);

@@ -141,7 +141,8 @@ bool BuildConfirmDialog(PopupDialog& dialog, ConfirmDialogType type, StringView 
   const String shownMessage = message.empty() && texts->message != 0 ? OwnText(texts->message) : String(message);
   std::vector<String> buttons{OwnText(str::kOk)};
   if (!texts->okOnly) buttons.push_back(OwnText(str::kCancel));
-  dialog.Open(OwnText(texts->title), shownMessage, buttons, texts->cancelByDefault ? buttons.size() - 1 : 0);
+  dialog.OpenBand(ConfirmBand(buttons.size()), OwnText(texts->title), shownMessage, buttons,
+                  texts->cancelByDefault ? buttons.size() - 1 : 0);
   return true;
 }
 

@@ -35,42 +35,59 @@ using namespace style;
 
 enum Object : uint32_t {
   kRootObject = 12,
+  kLogoObject = 13,
   kBarObject = 15,
   kTitleObject = 16,
   kQueryObject = 17,
   kOkObject = 18,
   kExitObject = 19,
   kNoteObject = 20,
+  kRuleObject = 21,
   kResultsObject = 22,
   kResultListObject = 23,
 };
 
-constexpr uint32_t kResultsY = 160, kResultsHeight = 536;
+// The search bar across the top and the result area under it stand where the setup has always put them; the edit
+// box's caption stands over it, the buttons beside it and the note under it.
+constexpr int32_t kBarY = 80, kBarHeight = 140;
+constexpr uint16_t kHeaderLogoImage = 2634;
+constexpr int32_t kQueryX = 110, kQueryY = 30, kQueryWidth = 300, kQueryHeight = 30;
+constexpr int32_t kButtonY = kQueryY + (kQueryHeight - 36) / 2, kButtonWidth = 120;
+constexpr int32_t kResultsY = 220, kResultsWidth = 850, kResultsHeight = 460;
+// The rows line up with those of the advanced page, and leave the area's right edge to the scroll thumb.
+constexpr int32_t kResultListX = 44, kResultListWidth = 785;
 
 // clang-format off
 constexpr GuiPropertyRecord kTable[] = {
     Prop(kRootObject, kPropX, 0), Prop(kRootObject, kPropY, 0), Prop(kRootObject, kPropWidth, 1024), Prop(kRootObject, kPropHeight, 768),
     Prop(kRootObject, kPropBackColor, kGround), Prop(kRootObject, kPropFill, 0), Prop(kRootObject, kPropBorder, 0), EndOf(kRootObject),
-    Prop(kBarObject, kPropX, 0), Prop(kBarObject, kPropY, 0), Prop(kBarObject, kPropWidth, 1024), Prop(kBarObject, kPropHeight, 144),
+    // The setup header's logo, where the header shows it.
+    Prop(kLogoObject, kPropX, 20), Prop(kLogoObject, kPropY, 15), Prop(kLogoObject, kPropWidth, 50), Prop(kLogoObject, kPropHeight, 14),
+    Prop(kLogoObject, kPropStateImageId1, kHeaderLogoImage), Prop(kLogoObject, kPropFill, 0), Prop(kLogoObject, kPropBorder, 0),
+    EndOf(kLogoObject),
+    Prop(kBarObject, kPropX, 0), Prop(kBarObject, kPropY, kBarY), Prop(kBarObject, kPropWidth, 1024), Prop(kBarObject, kPropHeight, kBarHeight),
     Prop(kBarObject, kPropBackColor, kPanel), Prop(kBarObject, kPropFill, 0), Prop(kBarObject, kPropBorder, 0), EndOf(kBarObject),
-    Prop(kTitleObject, kPropX, 24), Prop(kTitleObject, kPropY, 12), Prop(kTitleObject, kPropWidth, 400), Prop(kTitleObject, kPropHeight, 36),
-    Prop(kTitleObject, kPropTextColor, kAccent), Prop(kTitleObject, kPropTextSize, kTitle), Prop(kTitleObject, kPropVerticalAlign, kCentre),
+    Prop(kTitleObject, kPropX, kQueryX), Prop(kTitleObject, kPropY, 4), Prop(kTitleObject, kPropWidth, kQueryWidth), Prop(kTitleObject, kPropHeight, 24),
+    Prop(kTitleObject, kPropTextColor, kAccent), Prop(kTitleObject, kPropTextSize, kSubheading), Prop(kTitleObject, kPropVerticalAlign, kCentre),
     Prop(kTitleObject, kPropFill, 0), Prop(kTitleObject, kPropBorder, 0), EndOf(kTitleObject),
-    Prop(kQueryObject, kPropX, 24), Prop(kQueryObject, kPropY, 56), Prop(kQueryObject, kPropWidth, 424), Prop(kQueryObject, kPropHeight, 36),
-    Prop(kQueryObject, kPropTextColor, kText), Prop(kQueryObject, kPropTextSize, kSubheading), Prop(kQueryObject, kPropVerticalAlign, kCentre),
-    Prop(kQueryObject, kPropTextX, 12), Prop(kQueryObject, kPropFocusedTextColor, kText), Prop(kQueryObject, kPropBorderNormal, kLine),
+    Prop(kQueryObject, kPropX, kQueryX), Prop(kQueryObject, kPropY, kQueryY), Prop(kQueryObject, kPropWidth, kQueryWidth), Prop(kQueryObject, kPropHeight, kQueryHeight),
+    Prop(kQueryObject, kPropTextColor, kText), Prop(kQueryObject, kPropTextSize, kBody), Prop(kQueryObject, kPropVerticalAlign, kCentre),
+    Prop(kQueryObject, kPropTextX, 8), Prop(kQueryObject, kPropFocusedTextColor, kText), Prop(kQueryObject, kPropBorderNormal, kLine),
     Prop(kQueryObject, kPropBorderFocused, kAccent), Prop(kQueryObject, kPropFillNormal, kGround),
     Prop(kQueryObject, kPropFillFocused, kGround), Prop(kQueryObject, kPropFill, 1), Prop(kQueryObject, kPropBorder, 1),
     EndOf(kQueryObject),
-    SCREEN_BUTTON(kOkObject, 464, 56, 120),
-    SCREEN_BUTTON(kExitObject, 600, 56, 120),
-    Prop(kNoteObject, kPropX, 24), Prop(kNoteObject, kPropY, 104), Prop(kNoteObject, kPropWidth, 976), Prop(kNoteObject, kPropHeight, 24),
+    SCREEN_BUTTON(kOkObject, kQueryX + kQueryWidth + 16, kButtonY, kButtonWidth),
+    SCREEN_BUTTON(kExitObject, kQueryX + kQueryWidth + 16 + kButtonWidth + 16, kButtonY, kButtonWidth),
+    Prop(kNoteObject, kPropX, kQueryX), Prop(kNoteObject, kPropY, 84), Prop(kNoteObject, kPropWidth, 1024 - kQueryX - 24), Prop(kNoteObject, kPropHeight, 24),
     Prop(kNoteObject, kPropTextColor, kMutedText), Prop(kNoteObject, kPropTextSize, kBody), Prop(kNoteObject, kPropVerticalAlign, kCentre),
     Prop(kNoteObject, kPropFill, 0), Prop(kNoteObject, kPropBorder, 0), EndOf(kNoteObject),
-    Prop(kResultsObject, kPropX, 0), Prop(kResultsObject, kPropY, kResultsY), Prop(kResultsObject, kPropWidth, 816),
+    // The bar's lower edge.
+    Prop(kRuleObject, kPropX, 0), Prop(kRuleObject, kPropY, kBarHeight - 1), Prop(kRuleObject, kPropWidth, 1024), Prop(kRuleObject, kPropHeight, 1),
+    Prop(kRuleObject, kPropTextColor, kLine), EndOf(kRuleObject),
+    Prop(kResultsObject, kPropX, 0), Prop(kResultsObject, kPropY, kResultsY), Prop(kResultsObject, kPropWidth, kResultsWidth),
     Prop(kResultsObject, kPropHeight, kResultsHeight), Prop(kResultsObject, kPropFill, 0), Prop(kResultsObject, kPropBorder, 0),
     EndOf(kResultsObject),
-    Prop(kResultListObject, kPropX, 24), Prop(kResultListObject, kPropY, 0), Prop(kResultListObject, kPropWidth, 784),
+    Prop(kResultListObject, kPropX, kResultListX), Prop(kResultListObject, kPropY, 0), Prop(kResultListObject, kPropWidth, kResultListWidth),
     Prop(kResultListObject, kPropHeight, kResultsHeight), Prop(kResultListObject, kPropFill, 0), Prop(kResultListObject, kPropBorder, 0),
     EndOf(kResultListObject),
     kEndOfTable,
@@ -283,6 +300,7 @@ void BuildSearchPopup() {
   root->objectId = kRootObject;
   root->hasCallback = true;
   GuiNode* page = CurrentRun().Keep(std::move(root));
+  if (CurrentRun().boardItemByte == 0) AddCustomNode(page, kImageBoxNode, kLogoObject, 0);
   GuiNode* bar = AddCustomNode(page, kPageNode, kBarObject, 0);
   AddCustomNode(bar, kStaticTextNode, kTitleObject, item_kind::kPopupText, str::kSearchTitle);
   state.query = AddCustomNode(bar, kEditBoxNode, kQueryObject, item_kind::kSearchQuery, 0, &OnSearchEditEnter);
@@ -294,6 +312,7 @@ void BuildSearchPopup() {
       AddCustomNode(bar, kValueButtonNode, kOkObject, item_kind::kActivatable, str::kSearchOk, &OnSearchOk);
   AddCustomNode(bar, kValueButtonNode, kExitObject, item_kind::kActivatable, str::kSearchExit, &OnSearchExit);
   AddCustomNode(bar, kStaticTextNode, kNoteObject, item_kind::kPopupText, str::kSearchNote);
+  AddCustomNode(bar, kSeparatorNode, kRuleObject, 0);
   GuiNode* area = AddCustomNode(page, kPageNode, kResultsObject, item_kind::kTabPage);
   state.results = AddCustomNode(area, kVerticalListNode, kResultListObject, item_kind::kSubPage);
   ApplyPropertyTable(page, kTable);

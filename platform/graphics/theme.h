@@ -44,6 +44,12 @@ inline constexpr gfx::Color kTuningCustomized = 0xFF1CECFE;
 // What dims the page under a dialog.
 inline constexpr gfx::Color kDim = 0xB012161C;
 
+// The popups drawn as a band across the screen: the page under them is dimmed less, and the band is grey.
+inline constexpr gfx::Color kPopupDim = 0x46000000;
+inline constexpr gfx::Color kPopupBand = 0xFF2B2C2D;
+inline constexpr gfx::Color kPopupTitle = 0xFFFFFFFF;
+inline constexpr gfx::Color kPopupSeparator = 0xFF777777;
+
 // Text sizes in pixels at 1024 x 768.
 inline constexpr float kSmall = 12;  // units, hints, the names beside a reading
 inline constexpr float kBody = 14;

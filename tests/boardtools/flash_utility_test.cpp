@@ -328,6 +328,39 @@ TEST_F(FlashUtilityTest, AProgrammedFileLocksTheKeysAndTheResetWaitsForItsTimer)
   EXPECT_TRUE(firmware.WasReset());
 }
 
+// A flash driver that the image brings without its programming member: the utility tells of the failure in the
+// user's language, and stays.
+TEST_F(FlashUtilityTest, AFlashDriverThatCannotProgramIsToldOfInTheUsersLanguage) {
+  firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("fr-FR")));
+  for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
+    void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
+    ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
+  }
+  AcceptingFlashDriver::Install();
+  AcceptingFlashDriver::protocol.Update = nullptr;
+  const ByteVector driver = firmware.images.Define("flash driver without programming", [](Handle) {
+    Handle handle = nullptr;
+    return InstallProtocol(handle, AcceptingFlashDriver::protocol);
+  });
+  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+  stick.Put(u"\\K90.CAP", Capsule(VolumeOf({File(kFlashDriverFileGuid, FirmwareFileType::Driver,
+                                                 Sections({Section(SectionType::Pe32, driver)}))})));
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  PopupDialog* utility = PopupDialog::Innermost();
+  firmware.Press(Key::Enter, Key::Enter);  // the file, then Yes on "Do you want to read this file?"
+  ASSERT_TRUE(Logged("update: the image of BIOS 3101 passed its checks"));
+  firmware.Press(Key::Enter);  // Yes on the update question
+  ASSERT_TRUE(firmware.RunUntil([this] { return Logged("update: programming failed"); }));
+  PopupDialog* box = PopupDialog::Innermost();
+  ASSERT_NE(box, utility);
+  EXPECT_EQ(box->Title()->Text(), u"La mise à jour du BIOS a échoué !");
+  EXPECT_EQ(box->Message()->Text(), u"La mise à jour a échoué !");
+  firmware.Press(Key::Enter);
+  EXPECT_EQ(PopupDialog::Innermost(), utility);
+  EXPECT_FALSE(firmware.WasReset());
+}
+
 // A flash-update start on a machine with a setup password: the password is asked before the utility opens.
 TEST_F(FlashUtilityTest, AFlashUpdateStartAsksTheSetupPasswordFirst) {
   constexpr uint16_t kHobHandoff = 0x0001, kHobEnd = 0xFFFF;
@@ -353,13 +386,40 @@ TEST_F(FlashUtilityTest, AFlashUpdateStartAsksTheSetupPasswordFirst) {
   firmware.Start([] { gui::GuiStart(); });
   ASSERT_TRUE(firmware.RunUntil([this] { return Logged("update: the utility opens"); }));
   EXPECT_TRUE(askedBeforeTheUtility);
-  // No image came with the start: OK on its message, then leaving resets, for no setup page waits behind it.
-  firmware.Press(Key::Enter);
-  firmware.Press(Key::Esc, Key::Enter);
-  EXPECT_TRUE(firmware.WasReset());
-  EXPECT_FALSE(Logged("setup shown"));
+  firmware.Press(Key::Enter);  // OK on the message: no image came with the start
   (void)UninstallProtocol(providerHandle, provider);
   (void)Boot().InstallConfigurationTable(&kHobListGuid, nullptr);
+}
+
+// Started in a flash-update or recovery boot with no image handed over, the utility is left through Esc and its
+// question: a flash-update start goes on to setup's first page, a recovery start resets, for no setup runs there.
+TEST_F(FlashUtilityTest, LeavingTheUtilityOfAFlashUpdateStartOpensSetupAndOfARecoveryStartResets) {
+  constexpr uint16_t kHobHandoff = 0x0001, kHobEnd = 0xFFFF;
+  for (const uint32_t mode : {kBootOnFlashUpdate, kBootInRecoveryMode}) {
+    SCOPED_TRACE(mode);
+    firmware.statusLog.debugLines.clear();
+    ByteWriter hobs;
+    hobs.Write(kHobHandoff).Write<uint16_t>(56).Write<uint32_t>(0).Write<uint32_t>(9).Write(mode).Zeros(40);
+    hobs.Write(kHobEnd).Write<uint16_t>(8).Write<uint32_t>(0);
+    ByteVector list = hobs.Take();
+    ASSERT_EQ(Boot().InstallConfigurationTable(&kHobListGuid, list.data()), EFI_SUCCESS);
+    firmware.Start([] { gui::GuiStart(); });
+    ASSERT_TRUE(firmware.RunUntil([this] { return Logged("update: the utility opens"); }));
+    firmware.Press(Key::Enter);  // OK on the message: no image came with the start
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    firmware.Press(Key::Esc, Key::Enter);  // Yes on "Do you want to leave Qik Flash 3?"
+    const bool recovery = mode == kBootInRecoveryMode;
+    EXPECT_EQ(firmware.WasReset(), recovery);
+    if (!recovery) {
+      ASSERT_TRUE(firmware.RunUntil([this] { return Logged("setup shown"); }));
+      EXPECT_FALSE(PopupDialog::AnyOpen());
+      EXPECT_NE(CurrentRun().basePage, nullptr);
+      EXPECT_NE(CurrentRun().currentFormPage, nullptr);
+      QuitSetup(false);
+      ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+    }
+    (void)Boot().InstallConfigurationTable(&kHobListGuid, nullptr);
+  }
 }
 
 }  // namespace

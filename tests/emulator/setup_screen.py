@@ -14,12 +14,12 @@ DRIVER_HEALTH_FORM = 10111  # under Advanced
 FIRST_DRIVER_FORM = 1
 
 # The middle of a tab's label in the tab bar.
-MAIN_TAB = (147, 91)
-BOOT_TAB = (499, 91)
-EXIT_TAB = (675, 91)
+MAIN_TAB = (175, 95)
+BOOT_TAB = (527, 95)
+EXIT_TAB = (703, 95)
 
 # The Main form's row that opens the Security form.
-SECURITY_ROW = (200, 539)
+SECURITY_ROW = (200, 531)
 
 # The middle of the front panel's Boot Order panel, the fourth of five, 156 x 200 and 16 apart from (90, 279).
 BOOT_ORDER_PANEL = (684, 379)

@@ -17,6 +17,7 @@ STARTED_FROM = r"probe: started boot=(\w+) options=.*? blocks=(\w+)"
 RAM_DISK_BYTES = 4 << 20
 FRESH_TIMEOUT_SECONDS = 3
 POPUP_ACCENT = (0xF2, 0xB7, 0x00)
+POPUP_BAND, POPUP_BAND_POINT = (0x2B, 0x2C, 0x2D), (8, 230)  # the grey band of a popup drawn across the screen
 
 
 def scenario(*steps):
@@ -136,6 +137,8 @@ def test_a_loader_can_leave_boot_services_and_nothing_of_ours_runs_after(machine
 
 def popup_shown(vm):
     shot = vm.screen().convert("RGB")
+    if shot.getpixel(POPUP_BAND_POINT) == POPUP_BAND:
+        return True
     return any(shot.getpixel((512, y)) == POPUP_ACCENT for y in range(100, 500))
 
 
@@ -143,7 +146,8 @@ def test_f8_shows_the_boot_menu_and_its_choice_boots(machine, tmp_path):
     first_boot(machine)
     with machine("boot_scenario", qemu_arguments=scenario("timeout 5")) as vm:
         vm.await_log(r"progress 03058001")
-        # The graphical setup shows the menu as a popup with an accent bar on top.
+        # The graphical setup shows the menu as a popup: a band across the screen, or a panel with an accent bar on
+        # top.
         vm.wait_for(lambda: (vm.tap("f8"), popup_shown(vm))[1], "the boot menu")
         vm.settle()
         vm.screen().save(tmp_path / "boot_menu.png")

@@ -10,8 +10,8 @@ from test_boot import STARTED, first_boot, scenario
 
 ACCENT = (0xF2, 0xB7, 0x00)  # the open door of the logo
 BGRT = r"post: bgrt (.*)\n"
-LANGUAGE_BUTTON = (502, 31)  # the setup header's language button
-DRIVE_ROW = (100, 299)  # the Security form's row of the one drive, named by its port and model
+LANGUAGE_BUTTON = (502, 40)  # the setup header's language button
+DRIVE_ROW = (100, 291)  # the Security form's row of the one drive, named by its port and model
 HINT_GREY = (0x98, 0x98, 0x98)
 
 

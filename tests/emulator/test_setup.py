@@ -8,9 +8,10 @@ TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
 MUTED = (0x9F, 0xA0, 0xA0)
 ALARM = (0xFF, 0x5A, 0x5F)
-TABS = (16, 72, 816, 112)
-ROWS = (24, 120, 808, 592)
-HELP = (24, 600, 808, 696)
+# The tab bar, the form area and the help panel.
+TABS = (44, 81, 793, 110)
+ROWS = (0, 111, 837, 577)
+HELP = (42, 587, 835, 680)
 
 
 def ink(screen, box, colour=TEXT):
@@ -48,7 +49,7 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
         vm.settle()
         chosen = vm.screen()
         chosen.save(vm.state / "chosen.png")
-        choice = (450, 200, 780, 232)
+        choice = (450, 191, 780, 223)
         assert ink(chosen, choice) > 50 and shown.crop(choice).tobytes() != chosen.crop(choice).tobytes()
         vm.key("esc")
         vm.await_log(form_shown(ADVANCED_FORM))

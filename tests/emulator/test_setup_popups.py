@@ -1,13 +1,15 @@
 """The popups of the graphical setup on the real firmware: F10 lists the change and saves it with the change log,
 Esc leaves without saving, and F8 at POST shows the boot override list, by keyboard and by pointer."""
 
-HEADER = (512, 58)  # a point of the setup's header below its buttons, which is drawn in the panel colour
+HEADER = (512, 70)  # a point of the setup's header below its buttons, which is drawn in the panel colour
 PANEL = (0x1B, 0x22, 0x2C)
 ACCENT = (0xF2, 0xB7, 0x00)
 CHANGE = "Setup Opens In [Advanced Mode]->[Easy Mode]"
+BAND = (0x2B, 0x2C, 0x2D)  # the grey band of the confirm dialog and the selection list, from y 229 across the screen
+BAND_TOP = 229
 # The buttons of setup's confirm dialogs: Cancel of the save dialog, and OK of the exit dialog.
 SAVE_CANCEL = (787, 449)
-EXIT_OK = (571, 421)
+EXIT_OK = (585, 551)
 
 
 def in_setup(vm):
@@ -15,8 +17,11 @@ def in_setup(vm):
 
 
 def popup_top(vm):
-    """The y of the accent bar on top of the popup shown, or None."""
+    """The y of the accent bar on top of the popup shown, or of the band of a popup drawn across the screen, or
+    None."""
     shot = vm.screen().convert("RGB")
+    if shot.getpixel((8, BAND_TOP + 1)) == BAND and shot.getpixel((1015, BAND_TOP + 1)) == BAND:
+        return BAND_TOP
     return next((y for y in range(100, 500) if shot.getpixel((512, y)) == ACCENT), None)
 
 

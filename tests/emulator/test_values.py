@@ -70,12 +70,12 @@ def test_a_value_changed_through_the_service_is_saved_discarded_or_defaulted_as_
     assert machine().variables()["Setup"][2016] == 0
 
 
-DIALOG_TOP = (512, 303)  # a point of the accent bar over the confirm dialog
-ACCENT = (0xF2, 0xB7, 0x00)
+DIALOG_BAND = (8, 230)  # a point of the confirm dialog's band, left of its title
+BAND = (0x2B, 0x2C, 0x2D)
 
 
 def dialog_shown(vm):
-    return vm.screen().convert("RGB").getpixel(DIALOG_TOP) == ACCENT
+    return vm.screen().convert("RGB").getpixel(DIALOG_BAND) == BAND
 
 
 def choose_on_exit_tab(vm, rows_down):
@@ -111,7 +111,7 @@ def test_user_defaults_bring_back_the_values_they_were_saved_with(machine):
 
 
 # The read-only row of the resolution kept for the next boot, in the greyed colour, and the list to change it.
-RESOLUTION_ROWS = {"next boot": ((450, 164, 780, 188), (0x5C, 0x64, 0x70)), "choice": ((450, 202, 780, 230), TEXT)}
+RESOLUTION_ROWS = {"next boot": ((450, 155, 780, 179), (0x5C, 0x64, 0x70)), "choice": ((450, 193, 780, 221), TEXT)}
 
 
 def open_platform_form(vm):

@@ -12,6 +12,8 @@ constexpr struct { size_t columns, rows; } kModes[] = {{80, 25}, {80, 50}, {100,
 
 // The right half of a wide character.
 constexpr char16_t kCovered = u'\0';
+// From here on the firmware's font has wide glyphs only, which take two cells as they do in the HII font.
+constexpr char16_t kFirstWideGlyph = u'\u2E80';
 
 Console& Self() { return Firmware::Current().console; }
 
@@ -34,7 +36,7 @@ void Console::PowerOn(SystemTable& table) {
              .TestString = Efi([](auto*, const char16_t* text) {
                const StringView view(text);
                const bool drawable = std::none_of(view.begin(), view.end(), [](char16_t c) {
-                 return c > Self().lastGlyph && c != kNarrowCharMarker && c != kWideCharMarker;
+                 return !Self().HasGlyph(c) && c != kNarrowCharMarker && c != kWideCharMarker;
                });
                return drawable ? EFI_SUCCESS : EFI_UNSUPPORTED;
              }),
@@ -65,6 +67,12 @@ void Console::PowerOn(SystemTable& table) {
   SetMode(0);
   InstallProtocol(table.consoleOutHandle, output_);
   table.conOut = table.stdErr = &output_;
+}
+
+bool Console::HasGlyph(char16_t character) const {
+  constexpr char16_t kFirstArrow = u'\u2190', kLastArrow = u'\u2193', kFirstBoxLine = u'\u2500', kLastShape = u'\u25FF';
+  return character <= lastGlyph || (character >= kFirstArrow && character <= kLastArrow) ||
+         (character >= kFirstBoxLine && character <= kLastShape);
 }
 
 size_t Console::Columns() const { return kModes[mode_.mode].columns; }
@@ -105,12 +113,12 @@ void Console::Put(char16_t character) {
     case kNarrowCharMarker: wide_ = character == kWideCharMarker; return;
     default: break;
   }
-  if (character > lastGlyph && character != kCovered) character = u' ';
+  if (!HasGlyph(character) && character != kCovered) character = u' ';
   cells_[mode_.cursorRow * Columns() + mode_.cursorColumn] = {character, Blank().attribute};
   if (static_cast<size_t>(++mode_.cursorColumn) == Columns()) {
     mode_.cursorColumn = 0;
     LineFeed();
-  } else if (wide_ && character != kCovered) {
+  } else if ((wide_ || character >= kFirstWideGlyph) && character != kCovered) {
     Put(kCovered);
   }
 }

@@ -39,8 +39,10 @@ class Console {
   std::vector<Write> writes;
 
   // The last character the console's font has a glyph for: TestString refuses a text with any beyond it, and
-  // OutputString draws those as blanks.
+  // OutputString draws those as blanks. The drawing characters of the standard font, arrows, box lines, blocks and
+  // shapes, are there whatever it is.
   char16_t lastGlyph = u'\xFFFF';
+  bool HasGlyph(char16_t character) const;
 
  private:
   Status SetMode(size_t mode);

@@ -179,15 +179,15 @@ class FrameButtonTest : public EasyTest {
 TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointer) {
   Enter();
   const int32_t width = ScreenWidth(), height = ScreenHeight();
-  // Below a header button at its left edge; the long ReSize BAR text to its left; the Airo hint below the pointer;
-  // the bottom row's above its button.
-  enum class Place { kBelow, kLeftBelow, kBelowPointer, kAbove };
+  // Below a header button at its left edge, and below the bottom row's, which leaves room for it above the screen's
+  // end; the long ReSize BAR text to its left; the Airo hint below the pointer.
+  enum class Place { kBelow, kLeftBelow, kBelowPointer };
   const struct {
     uint32_t button;
     Place place;
   } cases[] = {
       {kShortlistButton, Place::kBelow},   {kLanguageButton, Place::kBelow}, {kResizeBarButton, Place::kLeftBelow},
-      {kAiroButton, Place::kBelowPointer}, {kHotKeysButton, Place::kAbove},
+      {kAiroButton, Place::kBelowPointer}, {kHotKeysButton, Place::kBelow},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.button);
@@ -213,10 +213,6 @@ TEST_F(FrameButtonTest, AButtonsHintStaysOnTheScreenBesideItAndGoesWithThePointe
       case Place::kBelowPointer:
         EXPECT_EQ(Hint()->GetX(), std::min(pointerX, width - Hint()->GetWidth()));
         EXPECT_EQ(Hint()->GetY(), pointerY + 32);
-        break;
-      case Place::kAbove:
-        EXPECT_EQ(Hint()->GetX(), view->ScreenX());
-        EXPECT_LE(Hint()->GetY() + Hint()->GetHeight(), view->ScreenY());
         break;
     }
     firmware.tablet.MoveTo(width / 3, height / 2);

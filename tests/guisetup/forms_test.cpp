@@ -688,6 +688,20 @@ TEST_F(FormsTest, ARefusedCheckboxShowsTheValueItKeeps) {
   Leave();
 }
 
+// Down walks the Tools tab's rows one by one, from the tab's first row to its last, the front panel's among them.
+TEST_F(FormsTest, DownWalksEveryRowOfTheToolsTab) {
+  EnterOn(kToolsFormId);
+  firmware.Press(Key::Down, Key::Home);
+  for (const StringView prompt :
+       {u"Update Firmware", u"Secure Erase", u"Launch Shell from a Drive", u"Front Panel", u"User Profile"}) {
+    SCOPED_TRACE(ToAscii(prompt));
+    ASSERT_NE(FocusableIn(Row(prompt)), nullptr);
+    EXPECT_EQ(Focused(), FocusableIn(Row(prompt)));
+    firmware.Press(Key::Down);
+  }
+  Leave();
+}
+
 // The driver's form with the gotos that the browser acts on by their stores' GUIDs.
 class BrowserGotosTest : public FormsTest {
  protected:

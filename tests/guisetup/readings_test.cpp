@@ -205,20 +205,21 @@ TEST_F(ReadingsTest, TheMainFormTellsTheFlashsFirmwareTheProcessorAndTheMemory) 
   EXPECT_FALSE(text(u"Processor").empty());
   Leave();
 
-  // The size as the modules report it, in each language's own unit.
+  // The size as the modules report it, in the units that the rest of setup gives sizes in, in every language.
   auto* config = LocateProtocol<PlatformConfigProtocol>();
   ASSERT_NE(config, nullptr);
   const HiiHandle forms = board::MainFormSetHiiHandle();
   struct Case {
     uint32_t megabytes;
-    StringView english, french;
+    StringView shown;
   };
-  for (const Case& memory :
-       {Case{512, u"512 MB", u"512 Mo"}, {16384, u"16 GB", u"16 Go"}, {1536, u"1536 MB", u"1536 Mo"}}) {
+  for (const Case& memory : {Case{512, u"512 MB"}, {16384, u"16 GB"}, {1536, u"1536 MB"}}) {
     std::memcpy(config->bytes + PlatformConfigProtocol::kMemorySize, &memory.megabytes, sizeof(memory.megabytes));
     ASSERT_EQ(board::FillSystemInformation(), EFI_SUCCESS);
-    EXPECT_EQ(HiiReadStringExactly(forms, board::str::kInstalledMemoryValue, "en-US").ValueOr({}), memory.english);
-    EXPECT_EQ(HiiReadStringExactly(forms, board::str::kInstalledMemoryValue, "fr-FR").ValueOr({}), memory.french);
+    for (const char* language : {"en-US", "fr-FR", "ru-RU", "ko-KR"}) {
+      EXPECT_EQ(HiiReadStringExactly(forms, board::str::kInstalledMemoryValue, language).ValueOr({}), memory.shown)
+          << language;
+    }
   }
 }
 

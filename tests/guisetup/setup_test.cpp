@@ -1,4 +1,7 @@
+#include <array>
 #include <functional>
+#include <ostream>
+#include <tuple>
 
 #include "board/forms/main_form_set.h"
 #include "board/forms/store_layout.h"
@@ -36,6 +39,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_protocol.h"
+#include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
 #include "tests/support/values_driver.h"
@@ -45,6 +49,7 @@
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/tooltip.h"
+#include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
@@ -277,7 +282,7 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
     Enter();
     OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
     EXPECT_NE(Row(u"Boot Option #1"), nullptr);
-    // An order without a control of its own reads itself out in its value column.
+    // The order's box reads it out in its value column.
     EXPECT_EQ(ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text, board.shown);
     // No driver options: their heading would stand over nothing at the end of the page.
     EXPECT_EQ(Row(u"Driver Option Priorities"), nullptr);
@@ -285,6 +290,52 @@ TEST_F(SetupTest, TheBootPageLeavesOutAHeadingOverEmptyListsAndReadsOutTheOrderO
     EXPECT_NE(Row(u"Boot Order"), nullptr);
     Leave();
   }
+}
+
+// The kinds of boot device are reordered as the user does it: Enter opens the order, the arrows walk it, + moves an
+// entry up and - down, and Enter keeps the new order, which the save stores; Esc and a move past an end keep it.
+TEST_F(SetupTest, TheBootDeviceKindsAreReorderedWithTheKeysAndTheSaveStoresTheOrder) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
+  const auto shown = [] { return ShownValueOf(ValueOf(Row(u"Boot Device Kinds"))).text; };
+  ASSERT_EQ(shown(), u"NVMe drives, SATA drives, USB drives, Network");
+  GuiNode* value = ValueOf(Row(u"Boot Device Kinds"));
+  Focus(Row(u"Boot Device Kinds"));
+  ASSERT_EQ(Focused(), value->View());
+  firmware.Press(u'+');  // shut, the order steps through nothing
+  EXPECT_EQ(shown(), u"NVMe drives, SATA drives, USB drives, Network");
+  firmware.Press(Key::Enter, Key::Down, Key::Down, u'+', Key::Esc);  // dropped
+  EXPECT_EQ(shown(), u"NVMe drives, SATA drives, USB drives, Network");
+  // USB drives up to the top; Network down past the end stays last.
+  firmware.Press(Key::Enter, Key::Down, Key::Down, u'+', u'+', u'+', Key::End, u'-', Key::Enter);
+  EXPECT_EQ(shown(), u"USB drives, NVMe drives, SATA drives, Network");
+  firmware.Press(Key::Enter, Key::Down, u'-', Key::Enter);
+  EXPECT_EQ(shown(), u"USB drives, SATA drives, NVMe drives, Network");
+  EXPECT_FALSE(firmware.WasReset());
+  firmware.Press(Key::F10);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
+  const ByteVector stored = firmware.runtime.Find({u"Setup", kSetupStore.guid})->value;
+  const auto at = stored.begin() + board::setup::kDeviceClassOrder;
+  // USB 1, SATA 3, NVMe 2, network 4: the options' own values, one byte each.
+  EXPECT_EQ(ByteVector(at, at + board::setup::kDeviceClassCount), (ByteVector{1, 3, 2, 4}));
+}
+
+// The exit tab joins two actions in one row the one way, with "&", as its save-and-reset row has it.
+TEST_F(SetupTest, TheExitTabJoinsTwoActionsTheOneWay) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(kExitFormId)->pageNumber);
+  std::vector<String> joined;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->control == nullptr) return;
+    const String prompt =
+        HiiText(reinterpret_cast<HiiHandle>(node->item->control->handle), node->item->control->prompt);
+    EXPECT_EQ(prompt.find(u" and "), String::npos) << ToAscii(prompt);
+    if (prompt.find(u" & ") != String::npos) joined.push_back(prompt);
+  });
+  EXPECT_EQ(joined, (std::vector<String>{u"Save Changes & Reset", u"Save Changes & Exit", u"Discard Changes & Exit"}));
+  Leave();
 }
 
 // A boot option's name longer than its box gives way in the middle: its kind at the start and its device and size at
@@ -477,36 +528,46 @@ TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
 }
 
 // Another driver's message box shows the buttons of its type's low nibble, whatever the high nibble aligns; a set
-// the graphical box has no buttons of (none, custom, progress) gets OK and Cancel.
+// the graphical box has no buttons of (none, custom, progress) gets OK and Cancel. "Ok" alone stands in the middle,
+// two buttons stand where the confirm dialog has them; a message of more lines than the band leaves it moves the
+// buttons and the band's foot down, and the band's top stays.
 TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
   struct Case {
     uint8_t type;
     std::vector<String> buttons;
+    std::vector<int32_t> xs;
+    const char16_t* text = u"Stored.";
   };
+  String longText;
+  for (int line = 0; line < 24; ++line) longText += u"The driver stored the value, and the next start reads it again. ";
+  const std::vector<int32_t> alone{480}, pair{520, 660};
   const Case cases[] = {
-      {kOkButton, {u"Ok"}},
-      {0x10 | kOkButton, {u"Ok"}},
-      {0x20 | kOkButton, {u"Ok"}},
-      {kOkCancelButtons, {u"Ok", u"Cancel"}},
-      {0x10 | kOkCancelButtons, {u"Ok", u"Cancel"}},
-      {kYesNoButtons, {u"Yes", u"No"}},
-      {0x10 | kYesNoButtons, {u"Yes", u"No"}},
-      {ButtonsCode(PostButtons::kNone), {u"Ok", u"Cancel"}},
-      {ButtonsCode(PostButtons::kCustom), {u"Ok", u"Cancel"}},
-      {0x10 | ButtonsCode(PostButtons::kProgress), {u"Ok", u"Cancel"}},
+      {kOkButton, {u"Ok"}, alone},
+      {0x10 | kOkButton, {u"Ok"}, alone},
+      {0x20 | kOkButton, {u"Ok"}, alone},
+      {kOkCancelButtons, {u"Ok", u"Cancel"}, pair},
+      {0x10 | kOkCancelButtons, {u"Ok", u"Cancel"}, pair},
+      {kYesNoButtons, {u"Yes", u"No"}, pair},
+      {0x10 | kYesNoButtons, {u"Yes", u"No"}, pair},
+      {ButtonsCode(PostButtons::kNone), {u"Ok", u"Cancel"}, pair},
+      {ButtonsCode(PostButtons::kCustom), {u"Ok", u"Cancel"}, pair},
+      {0x10 | ButtonsCode(PostButtons::kProgress), {u"Ok", u"Cancel"}, pair},
+      {kOkCancelButtons, {u"Ok", u"Cancel"}, pair, longText.c_str()},
   };
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
   uint8_t type = 0;
+  const char16_t* text = nullptr;
   uint8_t answer = 0xEE;
   driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
     if (call.action == BrowserAction::Changed && call.questionId == ValuesDriver::kCount)
-      LocateProtocol<PostInterface>()->MessageBox(u"Values test driver", u"Stored.", type, &answer);
+      LocateProtocol<PostInterface>()->MessageBox(u"Values test driver", text, type, &answer);
     return EFI_SUCCESS;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << int{c.type});
     type = c.type;
+    text = c.text;
     answer = 0xEE;
     firmware.Start([&] { SendForm({&handle, 1}); });
     ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
@@ -523,13 +584,70 @@ TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
     ASSERT_TRUE(PopupDialog::AnyOpen());
     const PopupDialog* box = PopupDialog::Innermost();
     std::vector<String> shown;
-    for (size_t i = 0; i < box->ButtonCount(); ++i) shown.push_back(box->Button(i)->Label()->Text());
+    std::vector<int32_t> xs;
+    const CView* message = box->Message()->GetView();
+    const int32_t messageBottom = message->ScreenY() + message->GetHeight();
+    const bool grown = box->ButtonCount() > 0 && box->Button(0)->GetView()->ScreenY() > 534;
+    for (size_t i = 0; i < box->ButtonCount(); ++i) {
+      const CView* button = box->Button(i)->GetView();
+      shown.push_back(box->Button(i)->Label()->Text());
+      xs.push_back(button->ScreenX());
+      if (!grown) EXPECT_EQ(button->ScreenY(), 534);
+      EXPECT_GT(button->ScreenY(), messageBottom);
+      EXPECT_LE(button->ScreenY() + button->GetHeight(), box->Panel()->ScreenY() + box->Panel()->GetHeight());
+    }
+    EXPECT_EQ(grown, StringView(c.text) != StringView(u"Stored.")) << messageBottom;
+    EXPECT_EQ(box->Panel()->ScreenY(), 229);
+    EXPECT_EQ(box->Panel()->GetHeight() > 350, grown);
     EXPECT_EQ(shown, c.buttons);
+    EXPECT_EQ(xs, c.xs);
     firmware.Press(Key::Enter);
     EXPECT_FALSE(PopupDialog::AnyOpen());
     EXPECT_EQ(answer, 0);
     Leave();
   }
+}
+
+struct Rect {
+  int32_t x, y, width, height;
+  bool operator==(const Rect&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+}
+Rect RectOf(const CView* view) { return {view->ScreenX(), view->ScreenY(), view->GetWidth(), view->GetHeight()}; }
+
+// F5 on the advanced page asks in a grey band across the screen over the dimmed page, with its title, message and
+// buttons each in its place; Cancel leaves the values alone and takes the band away.
+TEST_F(SetupTest, TheConfirmDialogIsABandAcrossTheScreenWithItsPartsInTheirPlaces) {
+  Enter();
+  ASSERT_EQ(firmware.display.Width(), 1024u);
+  firmware.Press(Key::F5);
+  const PopupDialog* dialog = PopupDialog::Innermost();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(RectOf(dialog->Panel()), (Rect{0, 229, 1024, 350}));
+  EXPECT_EQ(dialog->Panel()->GetBackgroundColor(), 0xFF2B2C2Du);
+  for (const auto& [x, y] : {std::pair{2, 230}, {1020, 577}, {100, 400}}) {
+    EXPECT_EQ(firmware.display.PixelAt(x, y), 0x2B2C2Du) << x << ", " << y;
+  }
+  EXPECT_NE(firmware.display.PixelAt(100, 227), 0x2B2C2Du);
+  EXPECT_NE(firmware.display.PixelAt(100, 581), 0x2B2C2Du);
+  const CView* title = dialog->Title()->GetView();
+  EXPECT_EQ(dialog->Title()->Text(), u"Load Optimized Defaults");
+  EXPECT_EQ(std::tuple(title->ScreenX(), title->ScreenY(), title->GetWidth()), std::tuple(225, 239, 600));
+  EXPECT_EQ(dialog->Title()->textSize, 18);
+  EXPECT_EQ(title->GetColor(), 0xFFFFFFFFu);
+  const CView* message = dialog->Message()->GetView();
+  EXPECT_EQ(std::tuple(message->ScreenX(), message->ScreenY(), message->GetWidth()), std::tuple(225, 279, 600));
+  EXPECT_EQ(dialog->Message()->textSize, 14);
+  ASSERT_EQ(dialog->ButtonCount(), 2u);
+  EXPECT_EQ(RectOf(dialog->Button(0)->GetView()), (Rect{520, 534, 130, 35}));
+  EXPECT_EQ(RectOf(dialog->Button(1)->GetView()), (Rect{660, 534, 130, 35}));
+  firmware.Press(Key::Right, Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  firmware.RunFor(Milliseconds(100));
+  EXPECT_NE(firmware.display.PixelAt(100, 400), 0x2B2C2Du);
+  Leave();
 }
 
 // The queue modes that setup set on the board's pointer, in order.
@@ -1011,6 +1129,119 @@ TEST_F(SetupTest, TheScrollThumbStaysInSightBesideTheFocusedRow) {
   Leave();
 }
 
+// The frame of the advanced page and the search popup stand where the setup has always put them on a 1024 x 768
+// screen, and in proportion on a wider one.
+class PlacedSetupTest : public SetupTest, public testing::WithParamInterface<std::pair<uint32_t, uint32_t>> {
+ protected:
+  void SetUp() override {
+    firmware.display.SetModes({{GetParam().first, GetParam().second}});
+    SetupTest::SetUp();
+  }
+
+  struct Box {
+    const char* name;
+    int32_t x, y, width, height;  // on the 1024 x 768 layout; a height of 0 is not checked
+  };
+
+  // Each box against the view drawn for it; scaling rounds each nested offset, so a pixel or two either way.
+  void ExpectPlaced(const Box& box, const CView* view) {
+    SCOPED_TRACE(box.name);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GetVisible());
+    const double scaleX = ScreenWidth() / 1024.0, scaleY = ScreenHeight() / 768.0;
+    const double slack = ScreenWidth() == 1024 ? 0 : 2;
+    EXPECT_NEAR(view->ScreenX(), box.x * scaleX, slack);
+    EXPECT_NEAR(view->ScreenY(), box.y * scaleY, slack);
+    EXPECT_NEAR(view->GetWidth(), box.width * scaleX, slack);
+    if (box.height != 0) EXPECT_NEAR(view->GetHeight(), box.height * scaleY, slack);
+  }
+
+  // The colour drawn at a point of the 1024 x 768 layout.
+  uint32_t ColourAt(int32_t x, int32_t y) {
+    return firmware.display.PixelAt(static_cast<size_t>(x * ScreenWidth() / 1024),
+                                    static_cast<size_t>(y * ScreenHeight() / 768));
+  }
+};
+
+TEST_P(PlacedSetupTest, TheFrameAndTheSearchStandWhereTheSetupPutsThem) {
+  Enter();
+  firmware.RunFor(Milliseconds(500));
+  GuiNode* page = CurrentRun().advancedPage;
+  const auto viewOf = [page](uint32_t object) {
+    GuiNode* node = NodeFindByObjectId(page, object);
+    return node != nullptr ? node->View() : nullptr;
+  };
+  constexpr uint32_t kLogo = 30724, kLastModified = 30772;
+  const Box frame[] = {
+      {"logo", 20, 15, 50, 14},
+      {"page container", 0, 81, 1024, 607},
+      {"tab bar", 44, 81, 749, 29},
+      {"form area", 0, 81 + 30, 837, 466},
+      {"help line", 50, 81 + 514, 777, 0},
+      {"monitor panel", 844, 80, 180, 608},
+  };
+  const uint32_t objects[] = {
+      kLogo, object::kSetupContainer, object::kTabBar, object::kFormArea, object::kHelpLine, object::kMonitorPanel};
+  for (size_t i = 0; i < std::size(frame); ++i) ExpectPlaced(frame[i], viewOf(objects[i]));
+  // Every tab, whole, inside its bar, also in the language of the longest titles; every row inside the form area.
+  const CView* bar = viewOf(object::kTabBar);
+  const auto expectTabsInside = [&] {
+    for (GuiNode* node = NodeFindByObjectId(page, object::kTabBar)->firstChild; node != nullptr;
+         node = node->nextSibling) {
+      const CView* tab = node->View();
+      ASSERT_NE(tab, nullptr);
+      EXPECT_GE(tab->ScreenX(), bar->ScreenX());
+      EXPECT_LE(tab->ScreenX() + tab->GetWidth(), bar->ScreenX() + bar->GetWidth());
+      EXPECT_LE(tab->GetHeight(), bar->GetHeight());
+    }
+  };
+  expectTabsInside();
+  Choose(u"Language", u"Русский");
+  ASSERT_EQ(Row(u"Language"), nullptr);  // the page reads in Russian
+  expectTabsInside();
+  Choose(u"Язык", u"English");
+  const CView* area = viewOf(object::kFormArea);
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->View() == nullptr) return;
+    EXPECT_GE(node->View()->ScreenX(), area->ScreenX());
+    EXPECT_LE(node->View()->ScreenX() + node->View()->GetWidth(), area->ScreenX() + area->GetWidth());
+  });
+  // The monitor panel is drawn from its left edge, over the page's ground.
+  EXPECT_EQ(ColourAt(845, 600), theme::kPanel & 0xFFFFFF);
+  EXPECT_EQ(ColourAt(841, 600), theme::kGround & 0xFFFFFF);
+  const GuiNode* lastModified = NodeFindByObjectId(page, kLastModified);
+  ASSERT_NE(lastModified, nullptr);
+  EXPECT_EQ(static_cast<const CValueButton*>(lastModified->widget)->Label()->Text(), u"Last Modified");
+
+  firmware.Press(Key::F9);
+  firmware.Type(u"boot");
+  firmware.Press(Key::Enter);
+  ASSERT_TRUE(SearchShown());
+  GuiNode* box = nullptr;
+  GuiNode* list = nullptr;
+  ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
+    if (box == nullptr && node->kind == kEditBoxNode) box = node;
+    if (list == nullptr && node->kind == kVerticalListNode) list = node;
+  });
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->firstChild, nullptr);  // rows were found
+  ExpectPlaced({"search bar", 0, 80, 1024, 140}, box->parent->View());
+  ExpectPlaced({"edit box", 110, 80 + 30, 300, 30}, box->View());
+  ExpectPlaced({"result area", 0, 220, 850, 460}, list->parent->View());
+  EXPECT_EQ(ColourAt(512, 81), theme::kPanel & 0xFFFFFF);
+  EXPECT_EQ(ColourAt(512, 78), theme::kGround & 0xFFFFFF);
+  firmware.Press(Key::Esc);
+  Leave();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlacedSetupTest,
+                         testing::Values(std::pair<uint32_t, uint32_t>{1024, 768},
+                                         std::pair<uint32_t, uint32_t>{1920, 1080}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 class WideScreenSetupTest : public SetupTest {
  protected:
   void SetUp() override {
@@ -1019,21 +1250,56 @@ class WideScreenSetupTest : public SetupTest {
   }
 };
 
-TEST_F(WideScreenSetupTest, ASelectionPopupKeepsItsButtonJustBelowTheListAtAnyScale) {
-  Enter();
-  SelectionList popup;
-  popup.BuildSelectionPopup(u"Language", u"",
-                            {u"English", u"Fran\u00E7ais", u"Deutsch", u"Espa\u00F1ol", u"Русский", u"日本語",
-                             u"한국어", u"简体中文", u"繁體中文"});
-  const CView* list = popup.List()->GetView();
-  const CView* cancel = popup.Dialog().Button(0)->GetView();
-  const CView* panel = popup.Dialog().Panel();
-  const int32_t gap = static_cast<int32_t>(static_cast<float>(PopupDialog::kGap) * UiScaleY);
-  EXPECT_NEAR(cancel->GetY() - (list->GetY() + list->GetHeight()), gap, 1);
-  EXPECT_NEAR(panel->GetHeight() - (cancel->GetY() + cancel->GetHeight()),
-              static_cast<int32_t>(static_cast<float>(PopupDialog::kPadding) * UiScaleX), 1);
-  EXPECT_NEAR(panel->GetY() + panel->GetHeight() / 2, 1080 / 2, 1);
-  popup.Close();
+// A driver's POST menu at 1920 x 1080: the band, the rule, the list and Cancel stand where they stand at 1024 x 768,
+// scaled; Cancel sits in the row under the list, inside the band.
+TEST_F(WideScreenSetupTest, APostMenuIsABandWithItsListAndCancelScaledToTheScreen) {
+  ValuesDriver driver;
+  const HiiHandle handle = driver.Forms();
+  std::array<PostMenuItem, 9> items{};
+  for (PostMenuItem& item : items) item.text = str::kOk;
+  Rect band{}, list{}, cancel{}, rule{};
+  uint16_t selection = 0;
+  Status status = EFI_NOT_READY;
+  driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
+    if (call.action != BrowserAction::Changed || call.questionId != ValuesDriver::kCount) return EFI_SUCCESS;
+    status = LocateProtocol<PostInterface>()->DisplayMenu(nullptr, str::kInfoTitle, 0, items.data(),
+                                                          static_cast<uint16_t>(items.size()), &selection);
+    return EFI_SUCCESS;
+  };
+  firmware.Start([&] { SendForm({&handle, 1}); });
+  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  GuiNode* value = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
+        node->item->control->questionId == ValuesDriver::kCount)
+      value = node;
+  });
+  ASSERT_NE(value, nullptr);
+  CApplication::Instance().SetFocusView(value->View());
+  firmware.Type(u"7");
+  firmware.Press(Key::Enter);
+  const PopupDialog* popup = PopupDialog::Innermost();
+  ASSERT_NE(popup, nullptr);
+  band = RectOf(popup->Panel());
+  cancel = RectOf(popup->Button(0)->GetView());
+  // The rule and the list come after the button in the band.
+  const CView* ruleView = popup->Button(0)->GetView()->GetNext();
+  ASSERT_NE(ruleView, nullptr);
+  ASSERT_NE(ruleView->GetNext(), nullptr);
+  rule = RectOf(ruleView);
+  list = RectOf(ruleView->GetNext());
+  EXPECT_EQ(std::tuple(band.x, band.y, band.width), std::tuple(0, 322, 1920));  // 229 x 1080 / 768
+  EXPECT_EQ(popup->Panel()->GetBackgroundColor(), 0xFF2B2C2Du);
+  EXPECT_EQ(std::tuple(list.x, list.width, list.height), std::tuple(480, 960, 421));
+  EXPECT_EQ(std::tuple(rule.x, rule.width, rule.height, rule.y + rule.height), std::tuple(480, 960, 14, list.y));
+  EXPECT_EQ(std::tuple(cancel.width, cancel.height), std::tuple(243, 49));
+  EXPECT_NEAR(cancel.x + cancel.width / 2, 960, 1);
+  EXPECT_GT(cancel.y, list.y + list.height);
+  EXPECT_LT(cancel.y + cancel.height, band.y + band.height);
+  firmware.Press(Key::Down, Key::Enter);
+  EXPECT_FALSE(PopupDialog::AnyOpen());
+  EXPECT_EQ(status, EFI_SUCCESS);
+  EXPECT_EQ(selection, 1);
   Leave();
 }
 
@@ -1719,6 +1985,47 @@ INSTANTIATE_TEST_SUITE_P(Stores, SaveRoutingTest,
                          testing::Values(SaveRoutingCase{ValuesDriver::kCount, false},
                                          SaveRoutingCase{ValuesDriver::kNumber, true}));
 
+// The save question's one-line list of changes leaves as much room over its line as under it, on a small screen
+// and on a large one that the layout is scaled to.
+TEST_F(SetupTest, TheSaveQuestionsChangeLineHasEvenRoomAboveAndBelowOnEveryScreen) {
+  for (const Display::Resolution mode : {Display::Resolution{1024, 768}, Display::Resolution{1920, 1080}}) {
+    SCOPED_TRACE(mode.width);
+    firmware.display.SetModes({mode});
+    Enter();
+    OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
+    Choose(u"Quiet Boot", u"Disabled");
+    firmware.Press(Key::F10);
+    ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+    firmware.RunFor(Milliseconds(300));
+    // The list is the one well of the ground colour on the panel; its text is the only light ink inside it.
+    const Display& screen = firmware.display;
+    const CView* panel = PopupDialog::Innermost()->Panel();
+    const auto panelX = static_cast<size_t>(panel->ScreenX()), panelY = static_cast<size_t>(panel->ScreenY());
+    size_t top = screen.Height(), bottom = 0, left = screen.Width(), right = 0;
+    for (size_t y = panelY; y < panelY + static_cast<size_t>(panel->GetHeight()); ++y) {
+      for (size_t x = panelX; x < panelX + static_cast<size_t>(panel->GetWidth()); ++x) {
+        if (screen.PixelAt(x, y) != (theme::kGround & 0xFFFFFF)) continue;
+        top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+    ASSERT_LT(top, bottom);
+    size_t firstInk = 0, lastInk = 0;
+    for (size_t y = top; y <= bottom; ++y) {
+      for (size_t x = left; x <= (left + right) / 2 - 40; ++x) {
+        if ((screen.PixelAt(x, y) >> 16 & 0xFF) < 0x80) continue;
+        if (firstInk == 0) firstInk = y;
+        lastInk = y;
+      }
+    }
+    ASSERT_NE(firstInk, 0u);
+    const auto above = static_cast<int>(firstInk - top), below = static_cast<int>(bottom - lastInk);
+    EXPECT_GE(above, 4);
+    EXPECT_LE(std::abs(above - below), 3) << above << " above, " << below << " below";
+    firmware.Press(Key::Esc);
+    ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+    Leave();
+  }
+}
 // A row that a value of its own hides gives up the keyboard focus: no key goes on to a row nobody sees, and the page
 // hands the next arrow key to a row that is shown.
 TEST_F(SetupTest, ARowHiddenWhileItHasTheFocusGivesItUp) {

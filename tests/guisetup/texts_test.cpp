@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/forms/main_form_set.h"
@@ -15,23 +16,38 @@
 #include "guisetup/core/item_events.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
+#include "guisetup/screens/change_log.h"
+#include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/favorites.h"
 #include "guisetup/screens/search.h"
 #include "platform/graphics/text.h"
+#include "platform/protocols/board_flash.h"
+#include "platform/protocols/engine_service.h"
 #include "platform/protocols/storage_commands.h"
 #include "platform/services/device_path.h"
+#include "platform/services/event.h"
 #include "platform/services/hii_packages.h"
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
 #include "platform/uefi/device_path.h"
+#include "platform/uefi/storage.h"
+#include "platform/uefi/usb.h"
+#include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
+#include "postboot/post/post_protocol.h"
 #include "strings/board.h"
 #include "strings/board/forms.h"
 #include "strings/foyer.h"
+#include "strings/foyer/update.h"
 #include "strings/health.h"
+#include "tests/boardtools/firmware_builder.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/controls/combo_box.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/switch.h"
+#include "widgets/controls/tooltip.h"
+#include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/ui_scale.h"
@@ -136,8 +152,27 @@ class Misfits {
   void Label(CLabel& label, const CView& view) {
     const String& text = label.Text();
     if (text.empty() || view.GetWidth() <= 0 || view.GetHeight() <= 0) return;
-    // A label sized by its text fits itself, so it is its parent, a button or a field, that must hold it.
+    const auto room = static_cast<float>(view.GetWidth() - 2 * label.marginX - label.rightInset - label.leftIndent);
+    const auto height = static_cast<float>(view.GetHeight() - 2 * label.marginY);
+    gfx::Paint paint;
+    paint.textSize = static_cast<float>(label.textSize);
+    paint.typeface = gfx::RefPtr<gfx::Typeface>(FindUiFont(label.Font() ? &*label.Font() : nullptr));
+    // A line's glyphs fill about its text size from top to bottom, which its box holds: the label's own, or for a
+    // label as high as its text, its parent, a field or a button.
     const CView* parent = view.GetParent();
+    if (!label.multiLine) {
+      const bool sized = (view.GetAutoHeight() || view.GetAutoSize()) && parent != nullptr && parent->GetHeight() > 0;
+      const auto boxTop = static_cast<float>(sized ? -view.GetY() : label.marginY);
+      const float boxBottom = sized ? static_cast<float>(parent->GetHeight() - view.GetY()) : boxTop + height;
+      float line = static_cast<float>(label.marginY);
+      if (label.verticalAlign == kLabelCenter) line += (height - paint.textSize) / 2;
+      if (label.verticalAlign == kLabelEnd) line += height - paint.textSize;
+      if (line < boxTop - kSlack || line + paint.textSize > boxBottom + kSlack) {
+        Report(text, "is a line " + std::to_string(int(paint.textSize)) + " high in", boxBottom - boxTop);
+        return;
+      }
+    }
+    // A label sized by its text fits itself, so it is its parent, a button or a field, that must hold it.
     if ((view.GetAutoWidth() || view.GetAutoSize()) && parent != nullptr && parent->GetWidth() > 0 &&
         (view.GetX() < 0 || view.GetX() + view.GetWidth() > parent->GetWidth())) {
       Report(text,
@@ -155,11 +190,6 @@ class Misfits {
              static_cast<float>(parent->GetWidth()));
       return;
     }
-    const auto room = static_cast<float>(view.GetWidth() - 2 * label.marginX - label.rightInset - label.leftIndent);
-    const auto height = static_cast<float>(view.GetHeight() - 2 * label.marginY);
-    gfx::Paint paint;
-    paint.textSize = static_cast<float>(label.textSize);
-    paint.typeface = gfx::RefPtr<gfx::Typeface>(FindUiFont(label.Font() ? &*label.Font() : nullptr));
     if (!label.multiLine) {
       const float width = label.MeasureWidth();
       if (width > room + kSlack) Report(text, "is " + std::to_string(int(width)) + " wide in", room);
@@ -242,6 +272,7 @@ class TextsTest : public DriverTest {
   void SetUp() override {}
 
   void Start(const char* language, bool first, const std::function<void()>& before = {}) {
+    firmware.display.SetModes({screen});
     firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
     if (first) {
       DriverTest::SetUp();
@@ -258,10 +289,25 @@ class TextsTest : public DriverTest {
     // Else every text would be measured in English.
     ASSERT_EQ(CachedPlatformLang(), language);
   }
+
+  // The display's one mode, which setup scales its screens to.
+  Display::Resolution screen{1024, 768};
 };
 
+// The same screens at each size of display that setup lays out for: the size it was drawn for, and a wide one.
+class ScreenTextsTest : public TextsTest, public testing::WithParamInterface<Display::Resolution> {
+ protected:
+  ScreenTextsTest() { screen = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenTextsTest,
+                         testing::Values(Display::Resolution{1024, 768}, Display::Resolution{1920, 1080}),
+                         [](const testing::TestParamInfo<Display::Resolution>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 // Each screen with the most text, in each language, goes through the product's own layout and font.
-TEST_F(TextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
+TEST_P(ScreenTextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
   Misfits misfits;
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
@@ -281,6 +327,32 @@ TEST_F(TextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
       firmware.RunFor(Milliseconds(50));
       const std::string form = in + "form " + std::to_string(page->formId);
       misfits.Check(form);
+      // The drop-down of each one-of row, opened from the keyboard, lies on the screen with each option whole.
+      std::vector<CComboBox*> combos;
+      ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+        if (node->kind != kComboBoxNode || node->widget == nullptr || !node->View()->GetVisible()) return;
+        if (auto* combo = static_cast<CComboBox*>(node->widget); !combo->IsDisplayOnly()) combos.push_back(combo);
+      });
+      const auto focused = [] {
+        CView* view = nullptr;
+        CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &view);
+        return view;
+      };
+      for (size_t i = 0; i < combos.size(); ++i) {
+        const std::string list = form + " list " + std::to_string(i);
+        for (int presses = 0; presses < 40 && focused() != combos[i]->GetView(); ++presses) firmware.Press(Key::Down);
+        if (focused() != combos[i]->GetView()) continue;  // a row that the keys do not stop at
+        firmware.Press(Key::Enter);
+        EXPECT_TRUE(combos[i]->IsOpen()) << list;
+        const CView* drop = combos[i]->List()->GetView();
+        const CGuiRoot& gui = CGuiRoot::Instance();
+        EXPECT_TRUE(drop->ScreenX() >= 0 && drop->ScreenX() + drop->GetWidth() <= gui.screenWidth &&
+                    drop->ScreenY() >= 0 && drop->ScreenY() + drop->GetHeight() <= gui.screenHeight)
+            << list << " at (" << drop->ScreenX() << ", " << drop->ScreenY() << "), " << drop->GetWidth() << " x "
+            << drop->GetHeight();
+        misfits.Check(list);
+        firmware.Press(Key::Esc);
+      }
       ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
         if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->rowHandler == nullptr) return;
         node->item->rowHandler(node->item, nullptr);
@@ -315,7 +387,7 @@ TEST_F(TextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
 }
 
 // The tools' pages, the header's popups and the dialogs that a change or a password brings, in each language.
-TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
+TEST_P(ScreenTextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
   const auto click = [this](const CView* view, int32_t x) {
     const int32_t y = view->ScreenY() + view->GetHeight() / 2;
     firmware.tablet.MoveTo(view->ScreenX() + x, y);
@@ -451,7 +523,7 @@ TEST_F(TextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
 }
 
 // The notices and confirmations that a key or a row brings up, each opened as a user opens it, in each language.
-TEST_F(TextsTest, EveryTextOfTheNoticesAndConfirmationsFitsItsBoxInEveryLanguage) {
+TEST_P(ScreenTextsTest, EveryTextOfTheNoticesAndConfirmationsFitsItsBoxInEveryLanguage) {
   struct Box {
     const char* name;
     std::function<void()> open;
@@ -494,7 +566,7 @@ TEST_F(TextsTest, EveryTextOfTheNoticesAndConfirmationsFitsItsBoxInEveryLanguage
 }
 
 // The update utility, which setup opens at once when it was asked for before the reset.
-TEST_F(TextsTest, EveryTextOfTheUpdateUtilityFitsItsBoxInEveryLanguage) {
+TEST_P(ScreenTextsTest, EveryTextOfTheUpdateUtilityFitsItsBoxInEveryLanguage) {
   constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
   Misfits misfits;
   for (const char* language : kLanguages) {
@@ -553,7 +625,7 @@ void OpenForm(uint16_t formId) {
 
 // The boxes that a value typed, a search, the panels, the fan page, the health of the drivers, an erase, a deleted
 // boot option and a wrong update file bring, each opened as a user opens it, in each language.
-TEST_F(TextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLanguage) {
+TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLanguage) {
   const auto click = [this](const CView* view) {
     const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
     firmware.tablet.MoveTo(x, y);
@@ -766,6 +838,248 @@ TEST_F(TextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLanguage) {
   for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
 
+// Two drives on the chipset's SATA ports and an NVMe drive, each named by the driver that holds it, with the long
+// model names that drives report.
+struct FakeDrives {
+  static inline std::vector<Handle> handles;
+  static inline std::vector<String> names;
+  ComponentName2Protocol naming{.getDriverName = {}, .GetControllerName = Name, .supportedLanguages = "en"};
+  PciIoProtocol chipset{};
+  BlockIoMedia media{.present = true, .blockSize = 512, .lastBlock = 3'907'029'167};
+  BlockIoProtocol block{.media = &media};
+
+  static Status EFIAPI Location(PciIoProtocol*, size_t* segment, size_t* bus, size_t* device, size_t* function) {
+    *segment = *bus = *function = 0;
+    *device = 23;
+    return EFI_SUCCESS;
+  }
+  static Status EFIAPI Name(ComponentName2Protocol*, Handle controller, Handle, const char*, char16_t** name) {
+    const auto found = std::find(handles.begin(), handles.end(), controller);
+    if (found == handles.end()) return EFI_UNSUPPORTED;
+    *name = names[static_cast<size_t>(found - handles.begin())].data();
+    return EFI_SUCCESS;
+  }
+
+  void Install(Firmware& firmware) {
+    Handle driver = nullptr;
+    ASSERT_EQ(InstallInterface(driver, ComponentName2Protocol::kGuid, &naming), EFI_SUCCESS);
+    chipset.GetLocation = Location;
+    const DevicePath sata = DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 23});
+    Handle controller = firmware.handles.AddDevice(sata);
+    ASSERT_EQ(InstallInterface(controller, PciIoProtocol::kGuid, &chipset), EFI_SUCCESS);
+    handles.clear();
+    names.clear();
+    const std::pair<DevicePath, String> drives[] = {
+        {DevicePath(sata).Append(SataNode{0, 0xFFFF, 0}), u"HD2000-2TB SATA Hard Drive 7200 RPM-0123456789AB"},
+        {DevicePath(sata).Append(SataNode{1, 0xFFFF, 0}), u"SSD1000 1TB SATA Solid State Drive-ABCDEF012345"},
+        {DevicePath().Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, 29}).Append(NvmeNamespaceNode{1, 0}),
+         u"NV4000 2TB NVMe PCIe 4.0 Solid State Drive-00112233"},
+    };
+    for (const auto& [path, name] : drives) {
+      Handle disk = firmware.handles.AddDevice(path);
+      ASSERT_EQ(InstallInterface(disk, BlockIoProtocol::kGuid, &block), EFI_SUCCESS);
+      void* opened = nullptr;
+      ASSERT_EQ(Boot().OpenProtocol(disk, &BlockIoProtocol::kGuid, &opened, driver, disk, OpenAttribute::ByDriver),
+                EFI_SUCCESS);
+      handles.push_back(disk);
+      names.push_back(name);
+    }
+  }
+};
+
+// Boot options of these names, in this order, on devices of their own.
+void PutBootOptions(Firmware& firmware, const std::vector<String>& names) {
+  std::vector<uint16_t> order;
+  for (uint16_t number = 1; number <= names.size(); ++number) {
+    DevicePath path;
+    path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
+    firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                         BuildLoadOption(LOAD_OPTION_ACTIVE, names[number - 1], path, {}));
+    order.push_back(number);
+  }
+  firmware.runtime.Set(VariableName{u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime, ElementBytes(order));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+}
+
+// The easy page with drives and boot options, each of its tuning modes, its memory-profile list and its boot list
+// spread over the page; the hint of each header button under the pointer, on both pages; the shortlist with
+// questions added; and the list of the changes that earlier saves logged: in each language.
+TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLogFitsInEveryLanguage) {
+  // Object ids of the easy page's tuning-mode button and its switch between the short and the whole boot list, of
+  // the advanced header's "Last Modified" and of the tree map's list of tabs.
+  constexpr uint32_t kTuningModeButton = 47143, kSwitchAllButton = 47145, kLastModified = 30772, kTreeMapTabs = 38919;
+  const auto pointAt = [this](const CView* view) {
+    firmware.tablet.MoveTo(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+  };
+  const auto click = [&](const CView* view) {
+    pointAt(view);
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+  };
+  Misfits misfits;
+  std::string where;
+  const auto check = [&](const std::string& what) { misfits.Check(where + " " + what); };
+  // Each button of the page's header, the pointer on it, and its hint shown.
+  const auto hints = [&](GuiNode* page) {
+    std::vector<const CView*> buttons;
+    ForEachNode(page, [&](GuiNode* node) {
+      const CView* view = node->View();
+      if (node->kind == kValueButtonNode && view != nullptr && view->IsOnScreen() &&
+          view->ScreenY() + view->GetHeight() < CGuiRoot::Instance().screenHeight / 8)
+        buttons.push_back(view);
+    });
+    EXPECT_GE(buttons.size(), 3u) << where;
+    const CView* hint = CGuiRoot::Instance().tooltipWidget->GetView();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      pointAt(buttons[i]);
+      if (!hint->GetVisible()) continue;  // a button without a hint
+      check("hint " + std::to_string(i));
+      EXPECT_TRUE(hint->GetX() >= 0 && hint->GetX() + hint->GetWidth() <= CGuiRoot::Instance().screenWidth &&
+                  hint->GetY() + hint->GetHeight() <= CGuiRoot::Instance().screenHeight)
+          << where << " hint " << i;
+    }
+    firmware.tablet.MoveTo(CGuiRoot::Instance().screenWidth / 3, CGuiRoot::Instance().screenHeight / 2);
+    firmware.RunFor(Milliseconds(200));
+  };
+  FakeDrives drives;
+  struct Box {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> open;
+  };
+  const std::vector<Box> boxes = {
+      {"easy page",
+       [&] {
+         drives.Install(firmware);
+         PutBootOptions(firmware, {u"UEFI OS (SATA6G_1: HD2000-2TB SATA Hard Drive 7200 RPM-0123456789AB)",
+                                   u"UEFI: NV4000 2TB NVMe PCIe 4.0 Solid State Drive-00112233, Partition 1",
+                                   u"UEFI: PXE IPv4 Network Controller 00:11:22:33:44:55", u"UEFI Shell",
+                                   u"UEFI: USB Flash Drive 1.00, Partition 2", u"Windows Boot Manager",
+                                   u"UEFI: PXE IPv6 Network Controller 00:11:22:33:44:55"});
+       },
+       [&] {
+         firmware.Press(Key::F7);
+         ASSERT_TRUE(EasyPageShown());
+         check("easy page");
+         hints(CurrentRun().easyPage);
+         GuiNode* mode = NodeFindByObjectId(CurrentRun().easyPage, kTuningModeButton);
+         ASSERT_NE(mode, nullptr);
+         for (int step = 1; step < 4; ++step) {
+           click(mode->View());
+           check("tuning mode " + std::to_string(step));
+         }
+         GuiNode* profiles = nullptr;
+         ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+           if (profiles == nullptr && node->kind == kComboBoxNode && node->View() != nullptr) profiles = node;
+         });
+         ASSERT_NE(profiles, nullptr);
+         click(profiles->View());
+         EXPECT_TRUE(static_cast<CComboBox*>(profiles->widget)->IsOpen()) << where;
+         check("memory profiles");
+         firmware.Press(Key::Esc);
+         GuiNode* all = NodeFindByObjectId(CurrentRun().easyPage, kSwitchAllButton);
+         ASSERT_NE(all, nullptr);
+         click(all->View());
+         check("whole boot list");
+       }},
+      {"change log",
+       {},
+       [&] {
+         hints(CurrentRun().advancedPage);
+         // Two saves' entries, as the log keeps them: a time stamp, then a line for each setting changed, here
+         // those of the Tuning tab's lists, each line cut at the log's length.
+         OpenForm(kTuningFormId);
+         firmware.RunFor(Milliseconds(50));
+         String log;
+         int lines = 0;
+         ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* row) {
+           if (!HasItem(*row) || row->item->kind != item_kind::kRowGroup || row->item->control == nullptr) return;
+           const ControlRecord& control = *row->item->control;
+           ForEachNode(row, [&](GuiNode* node) {
+             if (node->kind != kComboBoxNode || node->widget == nullptr || lines == 4) return;
+             if (lines++ % 2 == 0) log += String(u"[2026/12/30 21:05:17]") + u'\0';
+             const String value = static_cast<CComboBox*>(node->widget)->ValueLabel()->Text();
+             String line = HiiText(reinterpret_cast<HiiHandle>(control.handle), control.prompt) + u" [" + value +
+                           u"]->[" + value + u"]";
+             line.resize(std::min(line.size(), kChangeLineLength));
+             log += line + u'\0';
+           });
+         });
+         EXPECT_EQ(lines, 4) << where;
+         ASSERT_EQ(WriteVariable(kBiosEventLogVariable, kPersistentRuntime,
+                                 ByteSpan(reinterpret_cast<const uint8_t*>(log.data()), log.size() * sizeof(char16_t))),
+                   EFI_SUCCESS);
+         GuiNode* button = NodeFindByObjectId(CurrentRun().advancedPage, kLastModified);
+         ASSERT_NE(button, nullptr);
+         click(button->View());
+         EXPECT_TRUE(PopupDialog::AnyOpen()) << where;
+         check("last modified");
+       }},
+      {"shortlist",
+       {},
+       [&] {
+         firmware.Press(Key::F3);
+         ASSERT_TRUE(FavoritesPageShown());
+         // On each of the tree map's tabs, the question of the longest prompt joins the list.
+         GuiNode* tabs = NodeFindByObjectId(CurrentRun().shownPage, kTreeMapTabs);
+         ASSERT_NE(tabs, nullptr);
+         std::vector<const CView*> tabViews;
+         for (GuiNode* tab = tabs->firstChild; tab != nullptr; tab = tab->nextSibling)
+           if (tab->View() != nullptr && tab->View()->GetVisible()) tabViews.push_back(tab->View());
+         EXPECT_GE(tabViews.size(), 5u) << where;
+         for (const CView* tab : tabViews) {
+           click(tab);
+           std::vector<std::pair<size_t, CView*>> questions;
+           ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
+             if (node->kind != kTreeNode || !HasItem(*node) || node->item->payload == nullptr ||
+                 node->View() == nullptr || !node->View()->IsOnScreen())
+               return;
+             if (const auto* control = static_cast<const ControlRecord*>(node->item->payload->record))
+               questions.emplace_back(HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt).size(),
+                                      node->View());
+           });
+           std::stable_sort(questions.begin(), questions.end(),
+                            [](const auto& a, const auto& b) { return a.first > b.first; });
+           // The longest that takes the focus: a question the form shows greyed out does not.
+           for (const auto& [length, view] : questions) {
+             CApplication::Instance().SetFocusView(view);
+             CView* focused = nullptr;
+             CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &focused);
+             if (focused != view) continue;
+             firmware.Press(Key::Enter);
+             break;
+           }
+         }
+         check("tree map with questions added");
+         firmware.Press(Key::Esc);
+         GuiNode* shortlist = FindFormPageNodeByFormId(kShortlistFormId);
+         for (int tab = 0; tab < 8 && CurrentRun().currentFormPage != shortlist; ++tab) firmware.Press(Key::Left);
+         ASSERT_EQ(CurrentRun().currentFormPage, shortlist);
+         firmware.RunFor(Milliseconds(1000));  // the tab's page slides into place
+         check("shortlist tab");
+       }},
+  };
+  firmware.tablet.Plug();
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    for (const Box& box : boxes) {
+      where = std::string(language) + " " + box.name + ":";
+      Start(language, language == kLanguages[0] && &box == &boxes[0], box.before);
+      box.open();
+      for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
+      QuitSetup(false);
+      for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i)
+        firmware.Press(Key::Esc);
+      ASSERT_FALSE(firmware.Running()) << box.name;
+    }
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
 // Every character of every text of the three string packages, in every language, has a glyph in the fonts.
 TEST_F(TextsTest, EveryCharacterOfEveryTextHasAGlyph) {
   LoadAssets(firmware);
@@ -796,6 +1110,280 @@ TEST_F(TextsTest, EveryCharacterOfEveryTextHasAGlyph) {
   }
   ReleaseUiFonts();
   EXPECT_THAT(missing, ::testing::IsEmpty());
+}
+
+// Runs the call as another driver runs one while setup waits for a key: from a timer's notification.
+void FromAnotherDriver(Firmware& firmware, std::function<void()> call) {
+  static std::function<void()> pending;
+  pending = std::move(call);
+  EventHandle timer = nullptr;
+  ASSERT_EQ(Boot().CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Efi([](EventHandle event, void*) {
+                                 Boot().CloseEvent(event);
+                                 std::exchange(pending, {})();
+                               }),
+                               nullptr, &timer),
+            EFI_SUCCESS);
+  Boot().SetTimer(timer, TimerType::Relative, Milliseconds(10).ticks);
+  firmware.RunFor(Milliseconds(100));
+}
+
+// The BBS menu and its question, the boot menus of setup and of POST, another driver's edit box and progress box, the
+// fan page's profiles, the user-profile page's name boxes, notices and load question, and the question on leaving the
+// secure erase, in each language.
+TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryLanguage) {
+  const auto click = [this](const CView* view) {
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+  };
+  const auto toolsRow = [this](int downs) {
+    firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
+    for (int i = 0; i < downs; ++i) firmware.Press(Key::Down);
+    firmware.Press(Key::Enter);
+    firmware.RunFor(Milliseconds(50));
+  };
+  Misfits misfits;
+  std::string where;
+  const auto check = [&](const std::string& what) { misfits.Check(where + " " + what); };
+  const auto popup = [&](const std::string& what) {
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << where << " " << what;
+    check(what);
+  };
+  struct Box {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> open;
+  };
+  FakeNvme nvme;
+  const DevicePath nvmePath = DevicePath().Append(PciNode{0, 4});
+  const auto putBootOptions = [this] {
+    for (const uint16_t number : {1, 2}) {
+      DevicePath path;
+      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
+      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                           BuildLoadOption(LOAD_OPTION_ACTIVE, number == 1 ? u"UEFI Disk" : u"UEFI Network", path, {}));
+    }
+    firmware.runtime.Set(VariableName{u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                         ElementBytes(std::vector<uint16_t>{1, 2}));
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  };
+  const std::vector<Box> boxes = {
+      {"BBS menu", putBootOptions,
+       [&] {
+         // The Tools tab's "Front Panel" row, and its last panel.
+         toolsRow(3);
+         if (PopupDialog::AnyOpen()) firmware.Press(Key::Enter);
+         ASSERT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
+         firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Enter);
+         ASSERT_EQ(CurrentRun().shownPage, CurrentRun().popups.bbsMenu);
+         check("BBS menu");
+         firmware.Press(Key::Esc);
+         popup("leaving the BBS menu");
+       }},
+      {"boot menu", putBootOptions,
+       [&] {
+         firmware.Press(Key::F7, Key::F8);
+         popup("boot menu");
+       }},
+      {"boot menu at POST", putBootOptions,
+       [&] {
+         // F8 at POST asks for the menu through the POST protocol, which the graphical setup's list answers.
+         ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+         FromAnotherDriver(firmware, [] { ShowBootPopupThroughPostMenu(); });
+         popup("boot menu at POST");
+         firmware.Press(Key::Esc);
+       }},
+      {"another driver's edit box",
+       {},
+       [&] {
+         auto* service = LocateProtocol<EngineServiceProtocol>();
+         ASSERT_NE(service, nullptr);
+         char16_t typed[21] = {};
+         FromAnotherDriver(firmware, [&] { service->ServiceShowEditBox(nullptr, 0, 0, typed, std::size(typed)); });
+         popup("edit box");
+         firmware.Press(Key::Esc);
+       }},
+      {"another driver's progress box",
+       {},
+       [&] {
+         auto* post = LocateProtocol<PostInterface>();
+         ASSERT_NE(post, nullptr);
+         static void* box = nullptr;
+         // The texts that the download gives its box.
+         static String title, text;
+         title = OwnText(str::kNetworkTitle), text = OwnText(str::kDownloadingFromInternet);
+         FromAnotherDriver(firmware, [post] {
+           post->DisplayProgress(ProgressOperation::kOpen, title.c_str(), text.c_str(), nullptr, 0, &box, nullptr);
+           post->DisplayProgress(ProgressOperation::kUpdate, title.c_str(), text.c_str(), nullptr, 42, &box, nullptr);
+         });
+         popup("progress box");
+         FromAnotherDriver(firmware, [post] {
+           post->DisplayProgress(ProgressOperation::kClose, title.c_str(), text.c_str(), nullptr, 100, &box, nullptr);
+         });
+         EXPECT_FALSE(PopupDialog::AnyOpen());
+       }},
+      {"fan page",
+       {},
+       [&] {
+         constexpr uint32_t kFanList = 43014, kFanOffBox = 43030;
+         constexpr uint32_t kProfiles[] = {43025, 43026, 43027, 43028, 43029};
+         firmware.Press(Key::F6);
+         GuiNode* list = NodeFindByObjectId(CurrentRun().shownPage, kFanList);
+         ASSERT_NE(list, nullptr);
+         int fan = 0;
+         for (GuiNode* row = list->firstChild; row != nullptr; row = row->nextSibling, ++fan) {
+           if (row->View() == nullptr || !row->View()->GetVisible()) continue;
+           click(row->View());
+           for (const uint32_t profile : kProfiles) {
+             click(NodeFindByObjectId(CurrentRun().shownPage, profile)->View());
+             check("fan " + std::to_string(fan) + ", profile " + std::to_string(profile));
+           }
+           click(NodeFindByObjectId(CurrentRun().shownPage, kFanOffBox)->View());
+           check("fan " + std::to_string(fan) + ", off when cool");
+         }
+       }},
+      {"user profiles",
+       [this] {
+         FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+         stick.capacity = size_t{64} << 20;
+         stick.Put(u"\\OLD.CMO", ByteVector(64, 0x5A));
+       },
+       [&] {
+         toolsRow(4);
+         ASSERT_TRUE(PopupDialog::AnyOpen()) << "the user-profile page";
+         firmware.Press(Key::F2);
+         popup("name of the profile");
+         firmware.Type(u"NEW");
+         firmware.Press(Key::Enter);
+         popup("profile saved");
+         firmware.Press(Key::Enter);
+         firmware.Press(Key::F2.With(EFI_LEFT_CONTROL_PRESSED));
+         popup("name of the settings text");
+         firmware.Press(Key::Esc);
+         // A profile in the list: the question before it loads, and what the load found.
+         for (int i = 0; i < 4; ++i) {
+           firmware.Press(Key::Enter);
+           if (PopupDialog::Innermost() != nullptr && PopupDialog::Innermost()->Message() != nullptr) break;
+           firmware.Press(Key::Down);
+         }
+         popup("load the profile?");
+         firmware.Press(Key::Enter);
+         popup("profile loaded");
+         firmware.Press(Key::Enter, Key::Esc, Key::Enter);  // and leave the page: Yes
+       }},
+      {"secure erase",
+       [&] {
+         Handle controller = nullptr;
+         InstallInterface(controller, DevicePathProtocol::kGuid, nvmePath.get());
+         InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
+         InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
+         InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
+       },
+       [&] {
+         toolsRow(1);
+         ASSERT_EQ(CurrentRun().shownPage, CurrentRun().secureErasePage);
+         firmware.Press(Key::Esc);
+         popup("leaving the secure erase");
+       }},
+  };
+  firmware.tablet.Plug();
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    for (const Box& box : boxes) {
+      where = std::string(language) + " " + box.name + ":";
+      Start(language, language == kLanguages[0] && &box == &boxes[0], box.before);
+      box.open();
+      for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
+      QuitSetup(false);
+      for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i)
+        firmware.Press(Key::Esc);
+      ASSERT_FALSE(firmware.Running()) << box.name;
+    }
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+}
+
+// A flash driver that accepts every image and, while it programs one, passes each stage the utility names.
+struct StagedFlashDriver {
+  static inline BoardFlashProtocol protocol{};
+  static inline FlashImageInfo info{};
+  static inline uint32_t control = 0, remaining = 0;
+  // Called at each stage, with its text on the screen.
+  static inline std::function<void(uint8_t)> atStage;
+
+  static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t, BoardFlashProtocol*) { return 0; }
+  static uint64_t EFIAPI Update(const void*, FlashProgressFunction progress, uint64_t) {
+    for (const uint8_t stage : {0xE1, 0xF1, 0xF2, 0xF3, 0xF7, 0xF8, 0xFD}) {
+      remaining = remaining > 0 ? remaining - 1 : 0;
+      FlashProgressRecord record{};
+      record.stage = stage;
+      progress(&record);
+      if (atStage) atStage(stage);
+    }
+    return 0;
+  }
+  // In place of the board's driver; the image's own driver puts this one back.
+  static void Install() {
+    for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
+      void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
+      ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
+    }
+    info = {};
+    info.versionMajor = "31";
+    info.versionMinor = "01";
+    info.buildDate = "02/19/2024";
+    info.model = "Lumen-K90-STX";
+    info.control = &control;
+    info.remaining = &remaining;
+    info.errorText = "";
+    remaining = 8;
+    protocol = {0, &info, Update, Validate};
+    Handle handle = nullptr;
+    ASSERT_EQ(InstallProtocol(handle, protocol), EFI_SUCCESS);
+  }
+};
+
+// The update utility while it programs a file: each stage's text and the bar, and the box that tells of the success,
+// in each language.
+TEST_F(TextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLanguage) {
+  static constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+  Misfits misfits;
+  std::vector<uint8_t> stagesSeen;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    const std::string in = std::string(language) + " programming";
+    Start(language, language == kLanguages[0], [this] {
+      ASSERT_EQ(WriteVariableAs(kQuickUpdate, kPersistentBoot, uint8_t{1}), EFI_SUCCESS);
+      StagedFlashDriver::Install();
+      const ByteVector driver = firmware.images.Define("staged flash driver", [](Handle) {
+        Handle handle = nullptr;
+        return InstallProtocol(handle, StagedFlashDriver::protocol);
+      });
+      FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+      stick.Put(
+          u"\\K90.CAP",
+          bios::Capsule(bios::VolumeOf({bios::File(kFlashDriverFileGuid, FirmwareFileType::Driver,
+                                                   bios::Sections({bios::Section(SectionType::Pe32, driver)}))})));
+    });
+    ASSERT_TRUE(PopupDialog::AnyOpen());
+    stagesSeen.clear();
+    StagedFlashDriver::atStage = [&](uint8_t stage) {
+      stagesSeen.push_back(stage);
+      misfits.Check(in + " stage " + std::to_string(stage));
+    };
+    firmware.Press(Key::Enter, Key::Enter, Key::Enter);  // the file, Yes to read it, Yes to the update
+    ASSERT_TRUE(firmware.RunUntil([&] { return stagesSeen.size() == 7; }, Seconds(10)));
+    StagedFlashDriver::atStage = {};
+    firmware.RunFor(Milliseconds(200));
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "the success";
+    misfits.Check(in + " done");
+    ASSERT_TRUE(firmware.RunUntil([this] { return firmware.WasReset(); }, Seconds(10)));
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
 
 }  // namespace

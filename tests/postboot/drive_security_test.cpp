@@ -7,6 +7,9 @@
 #include "platform/services/device_path.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
+#include "strings/foyer/security.h"
+#include "strings/foyer/textconsole.h"
+#include "tests/postboot/console_box.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -282,6 +285,48 @@ TEST_P(DriveSecurityConsoleFontTest, TheWarningThatNoDriveTakesAPasswordIsInEngl
 
 INSTANTIATE_TEST_SUITE_P(Languages, DriveSecurityConsoleFontTest,
                          testing::Values("ja-JP", "zh-chs", "zh-cht", "ko-KR"));
+
+// Each box that a locked drive brings at POST, and the warning that no drive takes a password, in every language:
+// its texts stand whole inside its frame, and the frame inside the console.
+TEST_F(DriveSecurityTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
+  std::vector<std::string> misfits;
+  const auto check = [&](const std::string& where, std::vector<String> texts) {
+    const auto found = ConsoleBoxMisfits(firmware.console, texts, where);
+    misfits.insert(misfits.end(), found.begin(), found.end());
+  };
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    if (language != kLanguages[0]) Reboot();
+    UseLanguage(firmware, language);
+    const std::string in = std::string(language) + " ";
+    firmware.Start([] { HddPasswordValueCallback(6, 18, u"new"); });
+    check(in + "no drive takes a password", {ConsoleOwnText(str::kWarningTitle),
+                                             ConsoleOwnText(str::kDrivePasswordUnsupported), ConsoleOwnText(str::kOk)});
+    firmware.Press(Key::Enter);
+    ASSERT_FALSE(firmware.Running());
+
+    FakeDrive drive("one", u"Volume A");
+    drive.Install();
+    bool done = false;
+    firmware.Start([&] {
+      Handle arrival = nullptr;
+      InstallInterface(arrival, kHddSecurityArrival, nullptr);
+      done = true;
+    });
+    check(in + "user password",
+          {ConsoleOwnText(str::kEnterUserDrivePassword), ConsoleOwnText(str::kPressEscForMasterPassword)});
+    firmware.Type(u"bad");
+    firmware.Press(Key::Enter);
+    check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword)});
+    firmware.Press(Key::Enter, Key::Esc);
+    check(in + "master password", {ConsoleOwnText(str::kEnterMasterDrivePassword)});
+    firmware.Press(Key::Esc);
+    check(in + "drive locked", {ConsoleOwnText(str::kHddLocked)});
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(done);
+  }
+  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+}
 
 }  // namespace
 }  // namespace foyer::test

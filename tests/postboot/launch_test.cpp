@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/entry/post_status.h"
 #include "engine/hooks/hooks.h"
+#include "engine/strings/strings.h"
 #include "engine/values/load_orders.h"
 #include "engine/values/save.h"
 #include "engine/values/variable_cache.h"
@@ -17,7 +19,10 @@
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/upcalls.h"
+#include "strings/foyer/boot.h"
+#include "strings/foyer/textconsole.h"
 #include "tests/postboot/boot_fixture.h"
+#include "tests/postboot/console_box.h"
 
 namespace foyer::test {
 namespace {
@@ -350,6 +355,110 @@ TEST_F(LaunchTest, ANetworkOptionGetsItsPortAndAddressAndOnlyAUefiPrefixMakesWay
         {.number = 1, .attributes = 1, .description = String(c.description), .devicePath = network});
     UpdateBootOptionNames();
     EXPECT_EQ(BootOptions.records[0].description, c.named);
+  }
+}
+
+// The refusal of an image, in each language: its title, its lines and its button all stand whole in the box.
+TEST_F(LaunchTest, TheRefusalOfAnImageFitsItsBoxInEveryLanguage) {
+  PutProgram(*nvme, u"\\signed.efi", u"refused", EFI_SUCCESS, EFI_SECURITY_VIOLATION);
+  const DevicePath path = FileOn(*nvme, u"\\signed.efi");
+  std::vector<std::string> misfits;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    UseLanguage(firmware, language);
+    firmware.Start([&] { LaunchDevicePath(&path, {}, true); });
+    ASSERT_TRUE(firmware.Running());
+    const auto found = ConsoleBoxMisfits(firmware.console,
+                                         {ConsoleOwnText(str::kSecureBootViolation),
+                                          ConsoleOwnText(str::kSecureBootViolationText), ConsoleOwnText(str::kOk)},
+                                         language);
+    misfits.insert(misfits.end(), found.begin(), found.end());
+    firmware.Press(Key::Enter);
+    ASSERT_FALSE(firmware.Running());
+  }
+  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+}
+
+// The text boot menu, with a device and with none, in every language: its caption and its lines stand whole in their
+// frames.
+TEST_F(LaunchTest, TheTextBootMenuFitsItsFramesInEveryLanguage) {
+  PutProgram(*nvme, u"\\one.efi", u"one");
+  std::vector<std::string> misfits;
+  const auto check = [&](const std::string& where, std::vector<String> texts) {
+    const auto found = ConsoleBoxMisfits(firmware.console, texts, where);
+    misfits.insert(misfits.end(), found.begin(), found.end());
+  };
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    UseLanguage(firmware, language);
+    for (const bool device : {true, false}) {
+      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", 1)), kPersistentRuntime,
+                           BuildLoadOption(LOAD_OPTION_ACTIVE, u"UEFI OS", FileOn(*nvme, u"\\one.efi")));
+      PutOrder(device ? std::vector<uint16_t>{1} : std::vector<uint16_t>{});
+      ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+      ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
+      firmware.Start([] { RunTextBootPopup(); });
+      const std::string where = std::string(language) + (device ? " boot menu" : " boot menu without a device");
+      check(where, {ConsoleOwnText(str::kBootMenuCaption)});
+      check(where, {device ? String(*GetPopupEntryName(0)) : ConsoleOwnText(str::kNoBootOption)});
+      firmware.Press(Key::Esc);
+      ASSERT_FALSE(firmware.Running());
+      // The same menu through the POST protocol's menu, with its title, its legend and the row into setup.
+      if (!device) continue;
+      SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
+      firmware.Start([] { ShowBootPopupThroughPostMenu(); });
+      for (const StringId text : {str::kBootMenuTitle, str::kBootMenuLegend, str::kEnterSetup}) {
+        check(std::string(language) + " POST menu", {ConsoleOwnText(text)});
+      }
+      check(std::string(language) + " POST menu", {String(*GetPopupEntryName(0))});
+      firmware.Press(Key::Esc);
+      ASSERT_FALSE(firmware.Running());
+    }
+  }
+  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+}
+
+// The console's font has no accented letters: the refusal then reads as its readers write without accents, and in
+// Russian, whose letters the font lacks too, in English.
+TEST_F(LaunchTest, TheRefusalReadsWithoutAccentsInTheConsolesFont) {
+  const struct {
+    const char* language;
+    std::vector<String> lines;
+  } cases[] = {
+      {"de-DE",
+       {u"Verstoss gegen Secure Boot",
+        u"Das System hat unerlaubte Aenderungen an der Firmware, am Betriebssystem oder an UEFI-Treibern gefunden.",
+        u"Das Geraet wurde nicht gestartet.", u"Pruefen Sie die Secure-Boot-Einstellungen im Setup."}},
+      {"fr-FR",
+       {u"Violation du demarrage securise",
+        u"Le systeme a detecte des modifications non autorisees du micrologiciel, du systeme d'exploitation ou des "
+        u"pilotes UEFI.",
+        u"Le peripherique n'a pas ete demarre.", u"Verifiez les reglages du demarrage securise dans le setup."}},
+      {"es-ES",
+       {u"Infraccion de arranque seguro",
+        u"El sistema encontro cambios no autorizados en el firmware, el sistema operativo o los controladores UEFI.",
+        u"El dispositivo no se ha iniciado.", u"Revise los ajustes de arranque seguro en la configuracion."}},
+      {"ru-RU",
+       {u"Secure Boot Violation", u"The device was not started.", u"Check the Secure Boot settings in setup."}},
+  };
+  PutProgram(*nvme, u"\\signed.efi", u"refused", EFI_SUCCESS, EFI_SECURITY_VIOLATION);
+  const DevicePath path = FileOn(*nvme, u"\\signed.efi");
+  firmware.console.lastGlyph = u'\x7E';
+  for (const auto& [language, lines] : cases) {
+    SCOPED_TRACE(language);
+    UseLanguage(firmware, language);
+    const size_t writesBefore = firmware.console.writes.size();
+    firmware.Start([&] { LaunchDevicePath(&path, {}, true); });
+    ASSERT_TRUE(firmware.Running());
+    for (const std::string& misfit : ConsoleBoxMisfits(firmware.console, lines, language)) ADD_FAILURE() << misfit;
+    for (size_t i = writesBefore; i < firmware.console.writes.size(); ++i) {
+      const String& text = firmware.console.writes[i].text;
+      EXPECT_TRUE(std::all_of(text.begin(), text.end(), [&](char16_t c) {
+        return firmware.console.HasGlyph(c) || c == kNarrowCharMarker || c == kWideCharMarker;
+      })) << Utf8(text);
+    }
+    firmware.Press(Key::Enter);
+    ASSERT_FALSE(firmware.Running());
   }
 }
 

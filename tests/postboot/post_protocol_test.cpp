@@ -15,9 +15,11 @@
 #include "postboot/post/logo.h"
 #include "postboot/post/post_screen.h"
 #include "postboot/security/post_password.h"
+#include "strings/foyer/boot.h"
 #include "strings/foyer/engine.h"
 #include "strings/foyer/security.h"
 #include "strings/foyer/textconsole.h"
+#include "tests/postboot/console_box.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/test_files.h"
 #include "textui/dialogs/post_dialogs.h"
@@ -208,6 +210,76 @@ TEST_F(PostProtocolTest, TheStatusMessageBoxNamesItsButtonsTheSameWayWhateverThe
     ASSERT_TRUE(done);
     EXPECT_EQ(answer, test.answer);
   }
+}
+
+// Each level and set of buttons of the status message box, in every language: its title, its text and every button
+// stand whole in the box.
+TEST_F(PostProtocolTest, TheStatusMessageBoxFitsItsTitleTextAndButtonsInEveryLanguage) {
+  auto* messages = LocateProtocol<StatusMessageInterface>();
+  ASSERT_NE(messages, nullptr);
+  const StringId text = StoreDialogText(0, u"Fan speed low");
+  const struct {
+    StatusMessageLevel level;
+    StatusMessageButtons buttons;
+    std::vector<StringId> texts;
+  } cases[] = {
+      {StatusMessageLevel::kInfo, StatusMessageButtons::kOk, {str::kInfoTitle, str::kOk}},
+      {StatusMessageLevel::kWarning, StatusMessageButtons::kOkCancel, {str::kWarningTitle, str::kOk, str::kCancel}},
+      {StatusMessageLevel::kError, StatusMessageButtons::kYesNo, {str::kErrorTitle, str::kYes, str::kNo}},
+      {StatusMessageLevel::kWarning,
+       StatusMessageButtons::kYesNoCancel,
+       {str::kWarningTitle, str::kYes, str::kNo, str::kCancel}},
+  };
+  std::vector<std::string> misfits;
+  for (const char* language : kLanguages) {
+    UseLanguage(firmware, language);
+    for (const auto& c : cases) {
+      uint32_t answer = 0;
+      Open(
+          [&] { return messages->ShowStatusMessageBox(messages, c.level, c.buttons, EngineHiiHandle, text, &answer); });
+      std::vector<String> texts;
+      for (const StringId id : c.texts) texts.push_back(ConsoleOwnText(id));
+      texts.push_back(u"Fan speed low");
+      const auto found = ConsoleBoxMisfits(
+          screen(), texts, std::string(language) + " status message " + std::to_string(static_cast<int>(c.buttons)));
+      misfits.insert(misfits.end(), found.begin(), found.end());
+      firmware.Press(Key::Enter);
+      ASSERT_TRUE(done);
+    }
+  }
+  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+}
+
+// The messages that POST itself shows through the message box, of the driver health and of a deleted option, in
+// every language: the title, the text and the buttons stand whole in the box.
+TEST_F(PostProtocolTest, PostsOwnMessagesFitTheirBoxInEveryLanguage) {
+  const struct {
+    StringId title, text;
+    uint8_t buttons;
+  } cases[] = {
+      {str::kDriverHealthTitle, str::kProceedReconnect, ButtonsCode(PostButtons::kOkCancel)},
+      {str::kDriverHealthTitle, str::kProceedReboot, ButtonsCode(PostButtons::kOkCancel)},
+      {str::kDeletedTitle, str::kBootOptionDeleted, kOkButton},
+      {str::kDeletedTitle, str::kDriverOptionDeleted, kOkButton},
+  };
+  SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
+  std::vector<std::string> misfits;
+  for (const char* language : kLanguages) {
+    UseLanguage(firmware, language);
+    for (const auto& c : cases) {
+      const String title = ConsoleOwnText(c.title), text = ConsoleOwnText(c.text);
+      uint8_t answer = 0;
+      Open([&] { return post->MessageBox(title.c_str(), text.c_str(), c.buttons, &answer); });
+      std::vector<String> texts{title, text, ConsoleOwnText(str::kOk)};
+      if (c.buttons != kOkButton) texts.push_back(ConsoleOwnText(str::kCancel));
+      const auto found =
+          ConsoleBoxMisfits(screen(), texts, std::string(language) + " message " + std::to_string(c.text));
+      misfits.insert(misfits.end(), found.begin(), found.end());
+      firmware.Press(Key::Enter);
+      ASSERT_TRUE(done);
+    }
+  }
+  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
 }
 
 TEST_F(PostProtocolTest, TheTextBoxTakesOnlyItsCharactersAndCancelLeavesTheCallersText) {

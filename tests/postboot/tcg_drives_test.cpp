@@ -9,6 +9,9 @@
 #include "platform/services/event.h"
 #include "platform/services/protocol.h"
 #include "platform/services/variable.h"
+#include "strings/foyer/security.h"
+#include "strings/foyer/textconsole.h"
+#include "tests/postboot/console_box.h"
 #include "tests/support/firmware_test.h"
 
 namespace foyer::test {
@@ -177,6 +180,41 @@ TEST_F(TcgDrivesTest, EveryReloadOfTheValuesTellsTheGroupWithCallbacksAllowed) {
   // After a discard the listeners are told first, and the secure-boot state is published after them.
   EXPECT_FALSE(stateBeforeTold);
   EXPECT_TRUE(VariableExists(kSecureState));
+}
+
+// Each box of a locked self-encrypting drive at POST, in every language: its texts stand whole inside its frame, and
+// the frame inside the console.
+TEST_F(TcgDrivesTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
+  std::vector<std::string> misfits;
+  const auto check = [&](const std::string& where, std::vector<String> texts) {
+    const auto found = ConsoleBoxMisfits(firmware.console, texts, where);
+    misfits.insert(misfits.end(), found.begin(), found.end());
+  };
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    if (language != kLanguages[0]) Reboot();
+    UseLanguage(firmware, language);
+    FakeTcgDrive drive;
+    drive.Install();
+    ASSERT_EQ(EnumerateSecuredDrives(), 1);
+    bool done = false;
+    firmware.Start([&] {
+      UnlockTcgDrivePrompt(*GetSecuredDrive(0));
+      done = true;
+    });
+    const std::string in = std::string(language) + " ";
+    check(in + "admin password", {ConsoleOwnText(str::kEnterAdminDrivePassword)});
+    firmware.Type(u"nope");
+    firmware.Press(Key::Enter);
+    check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword), ConsoleOwnText(str::kOk)});
+    firmware.Press(Key::Enter, Key::Esc);
+    check(in + "user password", {ConsoleOwnText(str::kEnterUserDrivePassword)});
+    firmware.Press(Key::Esc);
+    check(in + "drive locked", {ConsoleOwnText(str::kTcgDriveLocked), ConsoleOwnText(str::kOk)});
+    for (int i = 0; i < 4 && !done; ++i) firmware.Press(Key::Enter);
+    ASSERT_TRUE(done);
+  }
+  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
 }
 
 }  // namespace

@@ -38,6 +38,32 @@ void CutToCells(String& label, size_t cells) {
   if (MeasureCells(label) > cells) label.resize(CharsFittingWidth(label, cells));
 }
 
+// The cells that the row of buttons takes: each label, cut as it is drawn, with a cell either side in its share.
+size_t ButtonRowCells(const MessageBox& box) {
+  const auto room = [](StringId id) {
+    String label = ConsoleOwnText(id);
+    return CutButtonLabel(label) + 2;
+  };
+  switch (LowNibble(box.buttonType)) {
+    case ButtonType::kNone:
+    case ButtonType::kProgress: return 0;
+    case ButtonType::kOkCancel: return 2 * std::max(room(str::kOk), room(str::kCancel));
+    case ButtonType::kYesNo: return 2 * std::max(room(str::kYes), room(str::kNo));
+    case ButtonType::kCustom:
+    case ButtonType::kCustomNoEscape: {
+      size_t widest = 0;
+      for (size_t index = 0; box.customButtons != nullptr && index < box.customCount; ++index) {
+        const StringId id = box.customButtons[index];
+        const Result<String> text = GetHiiString(EngineHiiHandle, id);
+        if (id == kInvalidStringId || !text) break;
+        widest = std::max(widest, MeasureCells(InConsoleFont(EngineHiiHandle, id, *text)) + 2);
+      }
+      return widest * box.customCount;
+    }
+    default: return room(str::kOk);
+  }
+}
+
 void DrawLabel(MessageBox* box, size_t column, size_t row, const String& label, bool selected) {
   WriteStringAt(column, row, label, selected ? kSelectedAttribute : box->Attribute());
 }
@@ -226,6 +252,17 @@ Status MessageBoxInitialize(Object* object, const void* record) {
 Status MessageBoxSetType(Object* object, uint8_t buttonType) {
   auto* box = static_cast<MessageBox*>(object);
   box->buttonType = buttonType;
+  // A box narrower than its buttons would cut their labels: it widens, and its text wraps again to the new width.
+  if (const size_t needed = std::min(ButtonRowCells(*box), kMaximumWidth);
+      needed > box->width && box->body != nullptr) {
+    box->width = static_cast<uint16_t>(needed);
+    Memo* body = box->body;
+    body->width = static_cast<uint16_t>(needed - 2);
+    uint16_t lines = 0;
+    MemoGetControlHeight(body, nullptr, &lines);
+    box->height = static_cast<uint16_t>(lines + kBodyExtraRows);
+    MemoSetDimensions(body, static_cast<uint16_t>(needed - 2), static_cast<uint16_t>(box->height - 3));
+  }
   if (LowNibble(buttonType) != ButtonType::kNone) box->height = static_cast<uint16_t>(box->height + kButtonRows);
   return EFI_SUCCESS;
 }

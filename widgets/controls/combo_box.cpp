@@ -79,6 +79,18 @@ void CComboBox::OnClickOutside(int32_t, int32_t, uint32_t, CView* hit) {
 }
 
 bool CComboBox::HandleKey(ActionCode action) {
+  if (model_.reorders && state == kStateNormal) {
+    if (!open_) {
+      // An order steps through no value: + and - move its rows once the list is open.
+      if (action == ActionCode::kPlus || action == ActionCode::kMinus) return true;
+    } else if (action == ActionCode::kPlus || action == ActionCode::kMinus) {
+      MoveRow(action == ActionCode::kPlus);
+      return true;
+    } else if (action == ActionCode::kEnter) {
+      KeepOrder();
+      return true;
+    }
+  }
   if (!open_) {
     // A greyed box keeps the focus that it may have, but neither opens nor steps.
     const bool opens = action == ActionCode::kEnter || action == ActionCode::kPlus || action == ActionCode::kMinus;
@@ -213,6 +225,32 @@ void CComboBox::SetEditorType(int32_t type) {
 void CComboBox::SetOptions(ComboModel model) {
   list_->SetRows(model.rows);
   model_ = std::move(model);
+  order_.clear();
+}
+
+void CComboBox::ShowOrder() {
+  std::vector<OptionRow> rows;
+  rows.reserve(order_.size());
+  for (const uint16_t position : order_) rows.push_back(model_.rows[position]);
+  list_->SetRows(std::move(rows));
+}
+
+void CComboBox::MoveRow(bool up) {
+  const int32_t from = list_->CurrentIndex();
+  const int32_t to = up ? from - 1 : from + 1;
+  if (from < 0 || to < 0 || static_cast<size_t>(from) >= order_.size() || static_cast<size_t>(to) >= order_.size())
+    return;
+  std::swap(order_[static_cast<size_t>(from)], order_[static_cast<size_t>(to)]);
+  ShowOrder();
+  list_->ChooseRow(to);
+}
+
+void CComboBox::KeepOrder() {
+  const std::vector<uint16_t> order = std::move(order_);
+  CloseList();
+  bool moved = false;
+  for (size_t i = 0; i < order.size(); ++i) moved = moved || order[i] != i;
+  if (moved) Report(kEventActivated, order.data());
 }
 
 void CComboBox::SetOptions(EditorRecord* record) { DeleteEditorRecord(record); }
@@ -244,6 +282,10 @@ void CComboBox::SetValue(std::optional<BoundValue> newValue) {
     if (index >= model_.rows.size()) return;
     const OptionRow& row = model_.rows[index];
     valueText_ = model_.title ? *model_.title : row.text;
+    if (model_.reorders && !model_.title) {
+      valueText_.clear();
+      for (const OptionRow& each : model_.rows) valueText_ += (valueText_.empty() ? u"" : u", ") + each.text;
+    }
     if (model_.styleColours || displayOnly_) EndDisplay();
     if (const auto& prefix = row.colours; prefix && !model_.styleColours) {
       valueText_ = row.text;
@@ -298,6 +340,13 @@ void CComboBox::OpenList() {
   if (height > 0) listView->SetHeight(height + 2 * list_->boxInset);
   listView->SetX(0);
   listView->SetY(view_->GetHeight() + ScaledY(kListGap));
+  if (model_.reorders) {
+    // An order opens as it stands, on its first row.
+    order_.resize(model_.rows.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint16_t>(i);
+    ShowOrder();
+    list_->ChooseRow(0);
+  }
   listView->SetVisible(true);
   listView->BringToFront();
   list_->HighlightChosen();
@@ -345,6 +394,10 @@ int64_t CComboBox::OnButtonEvent(void* item, const ControlEvent& event, const vo
 
 int64_t CComboBox::OnListEvent(void* item, const ControlEvent& event, const void* value) {
   auto* box = static_cast<CComboBox*>(item);
+  if (event.code == kEventActivated && box->model_.reorders) {
+    if (box->open_) box->KeepOrder();
+    return 0;
+  }
   if (event.code == kEventActivated) {
     if (box->open_) box->CloseList();
     return box->Report(kEventActivated, value);

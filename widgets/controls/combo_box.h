@@ -27,6 +27,10 @@ struct ComboModel {
   bool styleColours = false;
   // Set, the box is a read-only display of this text in this colour, without border, shadow or drop button.
   std::optional<Display> display;
+  // The rows are an order, first to last, which the box reads out. With the list open, + moves the highlighted row
+  // up and - down; Enter, or a click on a row, keeps the new order and reports event 9 with the rows' positions in
+  // the model, one u16 each, in their new order; Esc and the arrows aside drop it.
+  bool reorders = false;
 };
 
 class CComboBox : public CControl {
@@ -77,6 +81,10 @@ class CComboBox : public CControl {
  private:
   static int64_t OnButtonEvent(void* item, const ControlEvent& event, const void* value);
   static int64_t OnListEvent(void* item, const ControlEvent& event, const void* value);
+  // Moves the highlighted row of an open order one place up or down.
+  void MoveRow(bool up);
+  void ShowOrder();
+  void KeepOrder();
   void SaveColours();
   // The chosen option in the value label, cut short where it is wider than the label.
   void ShowValueText();
@@ -87,6 +95,7 @@ class CComboBox : public CControl {
   CValueButton* dropButton_ = nullptr;
   COptionList* list_ = nullptr;
   ComboModel model_;
+  std::vector<uint16_t> order_;  // of an open order: the model's rows by their positions, as now shown
   String valueText_;
   bool open_ = false;
   bool displayOnly_ = false;

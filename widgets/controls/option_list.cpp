@@ -79,9 +79,11 @@ void COptionList::OnXChanged() {
   listView_->SetX(contentView->GetX() + kScrollInsetX);
 }
 
+// The scroll widget lies in the content view, which already stands at the padding, and the rows in the scroll
+// widget: the padding is counted once, by the content view.
 void COptionList::OnYChanged() {
-  listView_->SetY(contentView->GetY());
-  scroll_->GetView()->SetY(contentView->GetY() + boxInset);
+  listView_->SetY(0);
+  scroll_->GetView()->SetY(boxInset);
 }
 
 void COptionList::OnContentWidthChanged() {
@@ -137,6 +139,13 @@ void COptionList::HighlightChosen() {
   if (rowCount_ == 0 || colors.text.focused == 0) return;
   Unhighlight(current_);
   current_ = chosen_;
+  Highlight(current_);
+}
+
+void COptionList::ChooseRow(int32_t index) {
+  if (index < 0 || index >= rowCount_) return;
+  Unhighlight(current_);
+  chosen_ = current_ = static_cast<int16_t>(index);
   Highlight(current_);
 }
 

@@ -62,6 +62,8 @@ class COptionList : public CControl {
   bool SetListColour(uint32_t id, uint32_t colour);
   // Moves the highlight to the chosen row, where the list opens.
   void HighlightChosen();
+  // Makes the row chosen and highlights it, as after a step, without reporting it.
+  void ChooseRow(int32_t index);
 
   bool cancelOnOutsideClick = false;
 
