@@ -531,6 +531,8 @@ struct EasyState {
   FanCurveRecord chart{};
   bool chartRead = false;
   uint8_t profileIndex = 0;
+  // Whether the line under the profile's box names what the modules offer; else it reads "Disabled".
+  bool profileNamed = false;
 } state;
 
 // The readings come from the board tools; an image without them shows none.
@@ -603,10 +605,8 @@ std::optional<BoundValue> ProfileIndexValue(GuiItem&) { return BoundInteger(stat
 
 std::optional<BoundValue> ProfileNameValue(GuiItem&) {
   const MemoryProfileProtocol* profiles = Profiles();
-  if (profiles == nullptr || profiles->Available() == 0 || state.profileIndex == 1) {
-    return TextOf(OwnText(str::kEasyDisabled));
-  }
-  return TextOf(profiles->Name());
+  const char16_t* name = state.profileNamed && profiles != nullptr ? profiles->Name() : nullptr;
+  return TextOf(name != nullptr ? String(name) : OwnText(str::kEasyDisabled));
 }
 
 std::optional<BoundValue> RaidValue(GuiItem&) { return BoundInteger(GetRaidMode() ? 1 : 0, 1); }
@@ -780,12 +780,14 @@ void UpdateXmpProfileText(bool force) {
     combo->item->options = std::move(options);
     combo->dirty = kDirtyValue;
   }
+  // Unforced, the line names the modules' profile also while it is not in use: the box says whether it is.
   if (force || available == 0) {
     state.profileIndex = available != 0 ? 1 : 0;
+    state.profileNamed = false;
   } else {
     state.profileIndex = profiles->Current() == MemoryProfileProtocol::kNoProfile ? 1 : 0;
+    state.profileNamed = true;
   }
-  if (available == 0) state.profileIndex = 0;
   if (GuiNode* name = Find(kProfileNameElement)) name->dirty = kDirtyValue;
 }
 
@@ -932,6 +934,7 @@ int64_t OnXmpProfileChanged(GuiItem* item, const void* value) {
     if (available == 3) profiles->Apply(MemoryProfileProtocol::kExtendedProfile);
     state.profileIndex = 0;
   }
+  state.profileNamed = available != 0 && index != 1;
   Refresh(Find(kProfilePanelElement));
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "boardtools/hardware/board_info.h"
@@ -728,6 +729,92 @@ TEST_F(EasyTest, TheXmpChoiceAppliesTheCodeOfTheModulesProfileAndNothingForAnUnk
   }
   *profiles = board;
   Leave();
+}
+
+// The modules' profile in use: 0 the plain one, 254 the extended one, 255 none.
+uint8_t profileInUse = 0;
+
+TEST_F(EasyTest, TheLineUnderTheXmpBoxNamesTheModulesProfileUnlessItWasJustTurnedOffOrNoneIsOffered) {
+  enum Step { kOpen, kChooseEnabled, kChooseDisabled, kChooseDisabledAndComeBack, kLoadDefaults };
+  struct Case {
+    const char* what;
+    uint8_t available, inUse;
+    Step step;
+    const char16_t* box;
+    const char16_t* line;
+  };
+  const Case cases[] = {
+      {"modules without a profile", 0, 255, kOpen, u"Disabled", u"Disabled"},
+      {"profile in use", 1, 0, kOpen, u"Enabled", u"DDR4-3200 plain"},
+      {"profile offered, not in use", 3, 255, kOpen, u"Disabled", u"DDR4-3200 plain"},
+      {"extended profile chosen", 3, 255, kChooseEnabled, u"Enabled", u"DDR4-3600 extended"},
+      {"profile turned off in the box", 1, 0, kChooseDisabled, u"Disabled", u"Disabled"},
+      {"turned off, then the page shown again", 2, 0, kChooseDisabledAndComeBack, u"Disabled", u"DDR4-3200 plain"},
+      {"defaults loaded", 1, 0, kLoadDefaults, u"Disabled", u"Disabled"},
+  };
+  auto* profiles = LocateProtocol<MemoryProfileProtocol>();
+  ASSERT_NE(profiles, nullptr);
+  const MemoryProfileProtocol board = *profiles;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    Reboot();
+    profilesAvailable = each.available;
+    profileInUse = each.inUse;
+    profiles->Available = Efi([]() -> uint8_t { return profilesAvailable; });
+    profiles->Current = Efi([]() -> uint8_t { return profileInUse; });
+    profiles->Apply = Efi([](uint8_t code) -> Status {
+      profileInUse = code;
+      return EFI_SUCCESS;
+    });
+    profiles->Name = Efi([]() -> const char16_t* {
+      return profileInUse == MemoryProfileProtocol::kExtendedProfile ? u"DDR4-3600 extended" : u"DDR4-3200 plain";
+    });
+    Enter();
+    firmware.Press(Key::F7);
+    ASSERT_TRUE(EasyPageShown());
+    GuiNode* combo = nullptr;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (combo == nullptr && node->kind == kComboBoxNode && node->View() != nullptr) combo = node;
+    });
+    ASSERT_NE(combo, nullptr);
+    const auto choose = [&](Key row) {
+      CApplication::Instance().SetFocusView(combo->View());
+      firmware.Press(Key::Enter, row, Key::Enter);
+    };
+    switch (each.step) {
+      case kOpen: break;
+      case kChooseEnabled: choose(Key::Home); break;
+      case kChooseDisabled: choose(Key::End); break;
+      case kChooseDisabledAndComeBack:
+        choose(Key::End);
+        firmware.Press(Key::F7, Key::F7);
+        ASSERT_TRUE(EasyPageShown());
+        break;
+      case kLoadDefaults:
+        firmware.Press(Key::F5);
+        ASSERT_TRUE(PopupDialog::AnyOpen());
+        firmware.Press(Key::Enter);  // Ok
+        break;
+    }
+    // The line is the first text under the box.
+    const CView* box = combo->View();
+    const CControl* line = nullptr;
+    int32_t lineY = std::numeric_limits<int32_t>::max();
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      const CView* view = node->View();
+      if (node->kind != kStaticTextNode || view == nullptr || node->parent != combo->parent) return;
+      if (view->ScreenY() >= box->ScreenY() + box->GetHeight() && view->ScreenY() < lineY) {
+        lineY = view->ScreenY();
+        line = node->widget;
+      }
+    });
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->value.has_value());
+    EXPECT_EQ(ToAscii(static_cast<const CComboBox*>(combo->widget)->ValueLabel()->Text()), ToAscii(each.box));
+    EXPECT_EQ(ToAscii(Ucs2FromBytes(*line->value)), ToAscii(each.line));
+    Leave();
+  }
+  *profiles = board;
 }
 
 // Drives of a test's own, named by their driver, each on a PCI device that tells its bus.
