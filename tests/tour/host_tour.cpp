@@ -31,6 +31,7 @@
 #include "strings/foyer/boardtools.h"
 #include "strings/foyer/easy.h"
 #include "tests/boardtools/firmware_builder.h"
+#include "tests/support/drives.h"
 #include "tests/support/machine.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/application.h"
@@ -60,8 +61,8 @@ constexpr size_t kLongList = 6;
 constexpr double kNewScreenShare = 0.04, kPartShare = 0.002;
 // The rows of the Tools tab, from the top.
 constexpr int kUpdateRow = 0, kEraseRow = 1, kShellRow = 2, kFrontPanelRow = 3, kProfilesRow = 4;
-// The Exit tab's rows that ask a question before they act; the last row, the form's reset button, asks none.
-constexpr int kExitRows = 9;
+// The Exit tab's rows, the last of them the form's reset button.
+constexpr int kExitRows = 10;
 // The Network row of the Advanced tab.
 constexpr int kNetworkRow = 6;
 // A row is clicked on its prompt, near its left end.
@@ -92,52 +93,22 @@ struct DescribingFlashDriver {
   static inline BoardFlashProtocol protocol{0, &info, Update, Validate};
 };
 
-// An NVMe drive of 64 MB in four formats, for the secure erase; it formats nothing.
-struct TourNvme {
-  NvmePassThruProtocol protocol{nullptr, PassThru, NextNamespace, nullptr, nullptr};
-  PciIoProtocol pci{};
-  ByteVector controller = ByteVector(4096), space = ByteVector(4096);
-  DevicePath path = DevicePath().Append(PciNode{0, 4});
+// The secure erase's drive offers four formats: two sector sizes, each with and without metadata.
+void OfferFourFormats(FakeNvme& nvme) {
+  nvme.space[25] = 3;
+  for (size_t i = 0; i < 4; ++i) {
+    nvme.space[128 + 4 * i] = i % 2 == 0 ? 0 : 8;
+    nvme.space[128 + 4 * i + 2] = i < 2 ? 9 : 12;
+  }
+}
 
-  TourNvme() {
-    std::memcpy(controller.data() + 24, "Tour NVMe Drive", 15);
-    controller[256] = 1u << 1;  // Format NVM
-    controller[524] = 1u << 2;  // cryptographic erase
-    space[0] = 1;
-    space[10] = 0x02;  // 2^17 blocks of 512 bytes
-    space[25] = 3;     // four formats
-    for (size_t i = 0; i < 4; ++i) {
-      space[128 + 4 * i] = i % 2 == 0 ? 0 : 8;
-      space[128 + 4 * i + 2] = i < 2 ? 9 : 12;
-    }
-    pci.PciRead = PciRead;
-  }
-  static Status EFIAPI PassThru(NvmePassThruProtocol* self, uint32_t id, NvmeCommandPacket* packet, EventHandle) {
-    auto& nvme = *reinterpret_cast<TourNvme*>(self);
-    if ((packet->command->cdw0 & 0xFF) == 0x80) return EFI_DEVICE_ERROR;  // never a format
-    const ByteVector& data = packet->command->cdw10 == 1 ? nvme.controller : id == 1 ? nvme.space : ByteVector(4096);
-    std::memcpy(packet->transferBuffer, data.data(), std::min<size_t>(packet->transferLength, data.size()));
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI NextNamespace(NvmePassThruProtocol*, uint32_t* id) {
-    if (*id != NvmePassThruProtocol::kFirstNamespace) return EFI_NOT_FOUND;
-    *id = 1;
-    return EFI_SUCCESS;
-  }
-  static Status EFIAPI PciRead(PciIoProtocol*, uint32_t, uint32_t offset, size_t, void* buffer) {
-    constexpr uint16_t kWords[] = {0x144D, 0xA808};
-    uint16_t word = offset / 2 < 2 ? kWords[offset / 2] : offset / 2 == 22 ? 0x144D : offset / 2 == 23 ? 1 : 0;
-    std::memcpy(buffer, &word, sizeof(word));
-    return EFI_SUCCESS;
-  }
-  void Install() {
-    Handle handle = nullptr;
-    InstallInterface(handle, DevicePathProtocol::kGuid, path.get());
-    InstallInterface(handle, PciIoProtocol::kGuid, &pci);
-    InstallInterface(handle, NvmePassThruProtocol::kGuid, &protocol);
-    InstallInterface(handle, NvmeControllerProtocol::kGuid, nullptr);
-  }
-};
+void InstallNvme(FakeNvme& nvme, const DevicePath& path) {
+  Handle handle = nullptr;
+  InstallInterface(handle, DevicePathProtocol::kGuid, path.get());
+  InstallInterface(handle, PciIoProtocol::kGuid, &nvme.pci);
+  InstallInterface(handle, NvmePassThruProtocol::kGuid, &nvme.protocol);
+  InstallInterface(handle, NvmeControllerProtocol::kGuid, nullptr);
+}
 
 CView* Focused() {
   CView* focused = nullptr;
@@ -432,6 +403,17 @@ class Tour {
       }
       firmware_.Press(Key::Down);
     }
+    // The last rows, when the focus reached them by less than a screenful past the last one taken.
+    if (list != nullptr && run.currentFormPage == page) {
+      firmware_.Press(Key::End);
+      firmware_.RunFor(kStep);
+      const GuiNode* first = FindNode(run.currentFormPage, [](GuiNode& node) {
+        return HasItem(node) && node.item->kind == item_kind::kRowGroup && node.View() != nullptr;
+      });
+      if (first != nullptr && first->View()->ScreenY() != shownTop) {
+        Shot(name + "-screenful-" + std::to_string(++screenful));
+      }
+    }
   }
   // The focused field's text taken away and the text typed in its place, then Enter; the notice that comes is taken
   // and answered.
@@ -523,10 +505,19 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
             bios::Capsule(bios::VolumeOf({bios::File(kFlashDriverFileGuid, FirmwareFileType::Driver,
                                                      bios::Sections({bios::Section(SectionType::Pe32, program)}))})));
   firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(language));
-  TourNvme nvme;
+  FakeNvme nvme;
+  OfferFourFormats(nvme);
+  const DevicePath nvmePath = DevicePath().Append(PciNode{0, 4});
+  FakeDrives drives;
   LoadAssets(firmware);
   if (Failed(StartDrivers(firmware))) return false;
-  nvme.Install();
+  InstallNvme(nvme, nvmePath);
+  // Drives on the chipset's ports, and boot options on them, for the boot lists and the Boot tab's options.
+  drives.Install(firmware);
+  PutBootOptions(firmware, {u"UEFI OS (SATA6G_1: HD2000-2TB SATA Hard Drive 7200 RPM-0123456789AB)",
+                            u"UEFI: NV4000 2TB NVMe PCIe 4.0 Solid State Drive-00112233, Partition 1",
+                            u"UEFI: PXE IPv4 Network Controller 00:11:22:33:44:55", u"UEFI Shell",
+                            u"UEFI: USB Flash Drive 1.00, Partition 2"});
   // The board's own flash driver steps aside: the update file's describes the image.
   for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
     (void)UninstallInterface(handle, BoardFlashProtocol::kGuid,
@@ -636,6 +627,37 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
   if (tour.OpenRow(kMainTab, 1, "security")) {
     tour.Popup("administrator-password", Key::Home, Key::Enter);
     tour.Popup("user-password", Key::Home, Key::Down, Key::Enter);
+    // An administrator password set; then its popup asks for the current one.
+    const StringView password = u"Tour2025";
+    firmware.Press(Key::Home, Key::Enter);
+    firmware.Type(password);
+    firmware.Press(Key::Enter);
+    firmware.Type(password);
+    firmware.Press(Key::Enter);
+    tour.Settle();
+    tour.Shot("security-password-set");
+    tour.Popup("administrator-password-set", Key::Home, Key::Enter);
+    // A wrong current password, a confirmation that differs, and an empty new password, which asks to clear the old
+    // one; Yes clears it.
+    const auto answer = [&](const std::string& name, StringView current, StringView fresh, StringView confirmation) {
+      firmware.Press(Key::Home, Key::Enter);
+      firmware.RunFor(kStep);
+      firmware.Type(current);
+      firmware.Press(Key::Enter);
+      firmware.Type(fresh);
+      firmware.Press(Key::Enter);
+      return tour.Take(name, [&] {
+        firmware.Type(confirmation);
+        firmware.Press(Key::Enter);
+      });
+    };
+    if (answer("password-wrong-current", u"Wrong2025", u"Other2025", u"Other2025")) tour.Settle();
+    if (answer("password-confirmation-differs", password, u"Other2025", u"Else2025")) tour.Settle();
+    if (answer("password-clear-question", password, u"", u"")) {
+      firmware.Press(Key::Enter);
+      firmware.RunFor(kStep);
+    }
+    tour.Settle();
     firmware.Press(Key::Esc);
   }
 
@@ -687,9 +709,18 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
                  "the page did not give way to setup");
   }
 
-  // The Exit tab's questions, each answered No.
-  for (int row = 0; row < kExitRows; ++row) {
+  // The Exit tab's questions, each answered No; the last row, the page's reset, asks none and is taken focused.
+  for (int row = 0; row < kExitRows - 1; ++row) {
     if (tour.OpenRow(kExitTab, row, "exit-row-" + std::to_string(row))) tour.Close();
+  }
+  if (tour.Tab(kExitTab)) {
+    GuiNode* before = tour.GoToRow(kExitRows - 2);
+    GuiNode* reset = tour.GoToRow(kExitRows - 1);
+    if (reset != nullptr && reset != before) {
+      tour.Shot("exit-row-" + std::to_string(kExitRows - 1));
+    } else {
+      tour.Miss("exit-row-" + std::to_string(kExitRows - 1), "the keys do not reach the page's reset");
+    }
   }
 
   // The easy page: its tuning modes, its lists, and its fan page.
@@ -707,6 +738,12 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
     }
     GuiNode* profile = FindNode(easy, [](GuiNode& node) { return node.kind == kComboBoxNode; });
     tour.ClickPopup("easy-memory-profiles", profile, 0.5, kPartShare);
+    // The RAID switch's hint, under the pointer.
+    tour.Take(
+        "easy-raid-hint",
+        [&] { tour.Point(FindNode(easy, [](GuiNode& node) { return node.kind == kSwitchNode; }), "easy-raid-hint"); },
+        kPartShare);
+    tour.PointerAway();
     // Switch all gives the boot list the whole column, over the tuning panel of the same ground, and gives it back.
     for (const char* step : {"easy-switch-all", "easy-switch-back"}) {
       GuiNode* button = NodeShowing(easy, OwnText(str::kEasySwitchAll));
