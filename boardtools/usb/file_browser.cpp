@@ -78,10 +78,9 @@ bool FileBrowser::Build(gui::PopupDialog& dialog, Area drives, Area folder) {
   drives_ = MakeList(dialog, drives, &driveSlot_);
   files_ = MakeList(dialog, folder, &folderSlot_);
   SetRows(drives_, driveRows_);
-  // The first USB drive is where a BIOS file is most likely to be.
-  const size_t first = volumes.UsbCount() > 0 ? volumes.usbToVolume.front() : 0;
-  drives_->SetValue(BoundInteger(usbOnly ? 0 : first, sizeof(uint16_t)));
-  path_.SetVolume(volumes.names[first]);
+  // A list of USB drives starts on the first of them; the list of every volume starts on fs0:\.
+  drives_->SetValue(BoundInteger(0, sizeof(uint16_t)));
+  path_.SetVolume(volumes.names[usbOnly ? volumes.usbToVolume.front() : 0]);
   ListFolder();
   return true;
 }

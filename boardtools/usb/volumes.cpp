@@ -27,13 +27,15 @@ bool IsUsbVolume(Handle handle) {
   return usb;
 }
 
-// The size in MiB, when the volume answers with a label short enough.
+// The size in whole MiB, rounded up so that a volume smaller than 1 MiB does not read as empty, when the volume
+// answers with a label short enough.
 std::optional<uint64_t> VolumeMebibytes(Handle handle) {
   auto root = File::OpenVolume(handle);
   if (!root) return std::nullopt;
   auto info = root->Volume();
   if (!info || info->label.size() > kLongestSizedLabel) return std::nullopt;
-  return info->size >> kMebibyteShift;
+  constexpr uint64_t kPartOfMebibyte = (uint64_t{1} << kMebibyteShift) - 1;
+  return (info->size >> kMebibyteShift) + ((info->size & kPartOfMebibyte) != 0 ? 1 : 0);
 }
 
 UsbVolumeList shared;

@@ -16,6 +16,8 @@
 #include "tests/support/firmware_test.h"
 #include "textui/passwords/password_variable.h"
 #include "widgets/controls/label.h"
+#include "widgets/controls/list_item.h"
+#include "widgets/controls/option_list.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/gui_root.h"
 #include "widgets/core/pointer_dispatcher.h"
@@ -189,6 +191,39 @@ TEST_F(FlashUtilityTest, ThePageCoversTheScreenAndItsFileRowNamesTheChosenFile) 
   };
   EXPECT_EQ(headingText(702470), u"Flash");
   EXPECT_EQ(headingText(702482), u"Storage Device(s)");
+}
+
+// The utility opens on fs0:\, the first of the drives, whatever kind it is; the USB stick after it is chosen from the
+// drive list, where every volume, even one smaller than a mebibyte, reads its size.
+TEST_F(FlashUtilityTest, TheUtilityOpensOnTheFirstVolumeAndAStickIsChosenFromTheDriveList) {
+  FileSystem& disk = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(SataNode{}));
+  disk.Put(u"\\DISK.CAP", ByteVector(64, 0x5A));
+  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+  stick.capacity = size_t{300} << 10;
+  stick.Put(u"\\STICK.CAP", ByteVector(64, 0x5A));
+  Start(kPersistentBoot);
+  ASSERT_TRUE(PopupDialog::AnyOpen());
+  PopupDialog* utility = PopupDialog::Innermost();
+  CView* chosen = FindView(utility->Panel(), 702503);
+  ASSERT_NE(chosen, nullptr);
+  const auto* name = static_cast<const CLabel*>(chosen->GetOwner());
+  const auto focused = [] { return CPointerDispatcher::Instance().FocusManager().CurrentView(); };
+
+  EXPECT_TRUE(Logged("browse: fs0:\\ row 0 DISK.CAP"));
+  firmware.Press(Key::Enter);            // the first file: "Do you want to read this file?"
+  firmware.Press(Key::Tab, Key::Enter);  // No
+  EXPECT_EQ(name->Text(), u"fs0:\\DISK.CAP");
+
+  firmware.Press(Key::Left);
+  const auto* drives = static_cast<const COptionList*>(focused()->GetOwner());
+  std::vector<String> rows;
+  for (int32_t i = 0; i < drives->RowCount(); ++i) rows.push_back(drives->Row(i)->Label()->Text());
+  EXPECT_THAT(rows, testing::ElementsAre(u"fs0:\\ [64 MB]", u"fs1:\\ [1 MB]"));
+  EXPECT_EQ(drives->CurrentIndex(), 0);
+  firmware.Press(Key::Down, Key::Enter);  // the stick
+  firmware.Press(Key::Enter);             // its file
+  firmware.Press(Key::Tab, Key::Enter);   // No
+  EXPECT_EQ(name->Text(), u"fs1:\\STICK.CAP");
 }
 
 // Esc, as the help line offers, and a click on Exit at the foot both ask before leaving; No stays in the utility and

@@ -31,15 +31,30 @@ def appended(good, code):
     return good + padding + fv.volume([fv.file_of_kind("driver", FLASH_DRIVER_FILE, code)])
 
 
-def rows(vm):
-    """The folder rows the browser listed last, by name."""
-    listed = re.findall(r"browse: \S+ row (\d+) (\S+)", vm.log())
+def rows(vm, drive):
+    """The rows of the drive's folder that the browser listed last, by name."""
+    listed = re.findall(rf"browse: {re.escape(drive)} row (\d+) (\S+)", vm.log())
     return {name: int(row) for row, name in listed}
 
 
-def choose(vm, name):
-    vm.key("home", *["down"] * rows(vm)[name], "ret")
+def choose(vm, drive, name):
+    vm.key("home", *["down"] * rows(vm, drive)[name], "ret")
     vm.key("ret")  # "Do you want to read this file?" Yes
+
+
+def choose_drive(vm, file):
+    """Takes the rows of the drive list in turn, as a person looks for the stick, until a drive lists `file`; gives
+    that drive's path. The keys start on the drive list; a drive that lists anything takes them to its folder, from
+    where Left brings them back."""
+    keys = ()
+    for row in range(8):
+        vm.key(*keys, "home", *["down"] * row, "ret")
+        vm.settle()
+        drive = f"fs{row}:\\"
+        if file in rows(vm, drive):
+            return drive
+        keys = ("left",) if rows(vm, drive) else ()
+    raise AssertionError(f"no drive lists {file}")
 
 
 def test_a_signed_capsule_on_usb_is_programmed_and_junk_or_tampered_files_are_refused(machine, tmp_path):
@@ -64,23 +79,26 @@ def test_a_signed_capsule_on_usb_is_programmed_and_junk_or_tampered_files_are_re
         vm.key("delete")
         vm.await_log(r"update: the utility opens")
         vm.settle()
-        assert "NOTES.TXT" not in rows(vm)
+        # The browser opens on fs0:\, a small empty volume, with the keys on the drive list; the stick is chosen there.
+        assert "K90S3101.CAP" not in rows(vm, "fs0:\\")
+        usb = choose_drive(vm, "K90S3101.CAP")
+        assert "NOTES.TXT" not in rows(vm, usb)
 
-        choose(vm, "JUNK.CAP")
+        choose(vm, usb, "JUNK.CAP")
         vm.await_log(r"update: the image check failed: EFI_NOT_FOUND")
         vm.key("ret")
         # The running driver refuses a changed, unsigned or another board's file before any of its code runs, and a
         # file whose size is not the size its capsule claims, cut or with a volume appended, is not even walked.
         for name in ("TAMPER.CAP", "SHORT.CAP", "APPENDED.CAP", "LONGER.CAP", "UNSIGNED.CAP", "OTHER.CAP"):
             before = len(vm.log())
-            choose(vm, name)
+            choose(vm, usb, name)
             vm.await_log(r"update: the image check failed: EFI_SECURITY_VIOLATION")
             vm.key("ret")
             assert "probe: started" not in vm.log()[before:], name
         assert "board: the package is for Other-Board-X1, not for this board" in vm.log()
         assert not any(name.startswith("FlashSector") for name in vm.variables())
 
-        choose(vm, "K90S3101.CAP")
+        choose(vm, usb, "K90S3101.CAP")
         vm.key("ret")  # "Do you really want to update BIOS?" Yes
         vm.await_log(r"update: programming BIOS 3101 of 03/01/2025")
         vm.await_log(r"update: programmed")
@@ -105,9 +123,9 @@ def test_with_the_switch_on_the_way_by_storage_starts_at_the_drive_list(machine,
         vm.press_until_logged("ret", r"update: choice 0 chosen")
         vm.press_until_logged("ret", r"update: choice 0 taken")
         vm.settle()
-        # Enter on the drive list lists the drive's root again, where Enter on the file list would ask about A.CAP.
-        vm.key("ret")
-        vm.await_log(r"browse: fs\d+:\\ row 0 A\.CAP", timeout=20)
+        # The keys are on the drive list: moving to the stick and Enter list its root, where on the file list they
+        # would ask about a file.
+        choose_drive(vm, "A.CAP")
 
 
 def fixed_addresses(vm, *rows):
