@@ -44,7 +44,7 @@ void OpenBootMenuPopup() {
     ShowMessageBoxIds(str::kBootMenuPopupTitle, str::kNoBootableDevice, kOkButton, nullptr);
     return;
   }
-  OnBootMenuList(RunSelectionPopup(OwnText(str::kBootMenuPopupTitle), {}, rows, 0));
+  OnBootMenuList(RunSelectionPopup(OwnText(str::kBootMenuPopupTitle), {}, rows, 0, nullptr, SelectionLook::kBootMenu));
 }
 
 void BootNowFromSetup(uint16_t entry) {

@@ -50,11 +50,25 @@ void SetDateTimeField(Time& time, DateTimeField field, uint32_t value) {
 namespace {
 
 constexpr size_t kFieldCount = 6;
-constexpr int32_t kFieldWidth = 72;
-constexpr int32_t kFieldHeight = 40;
-constexpr int32_t kSeparatorWidth = 24;
-constexpr int32_t kLabelHeight = 20;
-constexpr int32_t kRowHeight = 84;
+// The band, on the 1024 x 768 grid: the title and the help over two rows of three fields, the date over the time,
+// each field under its label, and "Save" and "Cancel" in the row at the foot.
+constexpr int32_t kFieldWidth = 70;
+constexpr int32_t kFieldHeight = 46;
+constexpr int32_t kFieldX[] = {370, 462, 554};
+constexpr int32_t kRowY[] = {306, 386};
+constexpr int32_t kLabelHeight = 16;
+constexpr float kLabelSize = 10;
+constexpr float kHelpSize = 14;
+constexpr int32_t kButtonRowY = 512;
+const BandLayout kDateTimeBand{.top = 216,
+                               .height = 351,
+                               .title = {254, 224, 516},
+                               .titleSize = theme::kHeading,
+                               .message = {254, 254, 640},
+                               .messageSize = kHelpSize,
+                               .lowerTop = kRowY[0] - kLabelHeight,
+                               .lowerGap = 8,
+                               .buttons = {{493, kButtonRowY + 10, 130, 35}, {633, kButtonRowY + 10, 130, 35}}};
 constexpr uint32_t kClockTicks = 10;  // of 100 ms
 
 struct FieldInfo {
@@ -112,37 +126,36 @@ class DateTimePopup : public ITimerTarget {
     size_t index;
   };
 
-  // Six fields in two rows, date over time, each with its label, focused on the year.
+  // Six fields in two rows, date over time, each with its label, focused on the month.
   void BuildDateTimePopup() {
-    const auto height = static_cast<int32_t>(2 * kRowHeight * UiScaleY);
-    dialog_.Open(OwnText(str::kDateTimeTitle), OwnText(str::kDateTimeHelp),
-                 {OwnText(str::kSaveButton), OwnText(str::kCancel)}, 0, height);
-    const auto sx = [](int32_t v) { return static_cast<int32_t>(static_cast<float>(v) * UiScaleX); };
+    dialog_.OpenBand(kDateTimeBand, OwnText(str::kDateTimeTitle), OwnText(str::kDateTimeHelp),
+                     {OwnText(str::kSaveButton), OwnText(str::kCancel)});
+    const auto sx = [](int32_t v) { return PopupDialog::BandX(v); };
     const auto sy = [](int32_t v) { return static_cast<int32_t>(static_cast<float>(v) * UiScaleY); };
-    const int32_t rowWidth = 3 * sx(kFieldWidth) + 2 * sx(kSeparatorWidth);
-    const int32_t left = dialog_.ContentX() + (dialog_.ContentWidth() - rowWidth) / 2;
     for (size_t i = 0; i < kFieldCount; ++i) {
-      const int32_t column = static_cast<int32_t>(i % 3), row = static_cast<int32_t>(i / 3);
-      const int32_t x = left + column * (sx(kFieldWidth) + sx(kSeparatorWidth));
-      const int32_t y = dialog_.ContentY() + row * sy(kRowHeight);
+      const size_t column = i % 3, row = i / 3;
+      const int32_t x = sx(kFieldX[column]);
+      const int32_t y = dialog_.LowerY(kRowY[row]);
       CLabel* label = Adopt(new CLabel(dialog_.Panel()));
-      label->textSize = static_cast<int32_t>(theme::kBody * UiScaleY);
+      label->textSize = static_cast<int32_t>(kLabelSize * UiScaleY);
       label->horizontalAlign = kLabelCenter;
       CView* labelView = label->GetView();
       labelView->SetX(x);
-      labelView->SetY(y);
+      labelView->SetY(y - sy(kLabelHeight));
       labelView->SetWidth(sx(kFieldWidth));
       labelView->SetHeight(sy(kLabelHeight));
       labelView->SetColor(theme::kMutedText);
       label->SetText(OwnText(kFields[i].label));
       if (column > 0) {
+        // Between this field and the one before it.
+        const int32_t gapLeft = sx(kFieldX[column - 1] + kFieldWidth);
         CLabel* separator = Adopt(new CLabel(dialog_.Panel()));
         separator->textSize = static_cast<int32_t>(theme::kHeading * UiScaleY);
         separator->horizontalAlign = kLabelCenter;
         CView* view = separator->GetView();
-        view->SetX(x - sx(kSeparatorWidth));
-        view->SetY(y + sy(kLabelHeight) + sy(4));
-        view->SetWidth(sx(kSeparatorWidth));
+        view->SetX(gapLeft);
+        view->SetY(y);
+        view->SetWidth(x - gapLeft);
         view->SetHeight(sy(kFieldHeight));
         view->SetColor(theme::kMutedText);
         separator->SetText(row == 0 ? u"/" : u":");
@@ -150,7 +163,7 @@ class DateTimePopup : public ITimerTarget {
       CEditBox* field = Adopt(new CEditBox(dialog_.Panel()));
       CView* view = field->GetView();
       view->SetX(x);
-      view->SetY(y + sy(kLabelHeight) + sy(4));
+      view->SetY(y);
       view->SetWidth(sx(kFieldWidth));
       view->SetHeight(sy(kFieldHeight));
       PopupDialog::StyleField(field, theme::kHeading);

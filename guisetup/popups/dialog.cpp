@@ -308,7 +308,7 @@ int32_t PopupDialog::BandX(int32_t x) { return Sx(x); }
 int32_t PopupDialog::LowerY(int32_t y) const { return Sy(y) - bandTop_ + lowerShift_; }
 
 void PopupDialog::OpenBand(const BandLayout& layout, StringView title, StringView message,
-                           const std::vector<String>& buttons, size_t focus) {
+                           const std::vector<String>& buttons, size_t focus, int32_t contentHeight) {
   CView* const focusBelow = CPointerDispatcher::Instance().FocusManager().CurrentView();
   OpenRoot(theme::kPopupDim);
   const CGuiRoot& gui = CGuiRoot::Instance();
@@ -332,12 +332,14 @@ void PopupDialog::OpenBand(const BandLayout& layout, StringView title, StringVie
   message_->SetText(message);
   const int32_t textBottom = message.empty() ? titleBottom : messageY + message_->GetView()->GetHeight();
   const int32_t lowerTop = inBand(layout.lowerTop);
-  if (layout.stacked) {
-    lowerShift_ = textBottom + Sy(kGap) - lowerTop;
+  const int32_t gap = Sy(layout.lowerGap);
+  if (contentHeight > 0) {
+    contentY_ = textBottom + gap;
+    lowerShift_ = std::max(0, contentY_ + contentHeight + gap - lowerTop);
   } else {
-    lowerShift_ = std::max(0, textBottom + Sy(kGap) - lowerTop);
+    lowerShift_ = layout.stacked ? textBottom + gap - lowerTop : std::max(0, textBottom + gap - lowerTop);
+    contentY_ = lowerTop + lowerShift_;
   }
-  contentY_ = lowerTop + lowerShift_;
 
   // The buttons stand where the grid puts them; one whose text needs more room grows, and those after it move on.
   MakeButtons(buttons);

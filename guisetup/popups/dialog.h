@@ -36,6 +36,8 @@ struct BandLayout {
   // The lower part follows the message at once, nearer or further than the grid puts it, as in a column that
   // stacks its parts.
   bool stacked = false;
+  // Kept at least between the text above and the lower part, on the grid.
+  int32_t lowerGap = 16;
   // One per button, in the order of the buttons.
   std::vector<Box> buttons;
 };
@@ -64,9 +66,10 @@ class PopupDialog {
   // As Open, for a tool that is a page of its own: the panel covers the whole screen, with the content under the
   // message and the buttons at its foot.
   void OpenFullScreen(StringView title, StringView message, const std::vector<String>& buttons, size_t focus = 0);
-  // As Open, laid out as the band of `layout`.
+  // As Open, laid out as the band of `layout`. With `contentHeight`, the content stands right under the message and
+  // the lower part moves down as far as it needs.
   void OpenBand(const BandLayout& layout, StringView title, StringView message, const std::vector<String>& buttons,
-                size_t focus = 0);
+                size_t focus = 0, int32_t contentHeight = 0);
   void Close();
   bool IsOpen() const { return root_ != nullptr; }
 

@@ -147,10 +147,23 @@ Status ClearPassword(const ControlRecord& question) {
 
 namespace {
 
-constexpr int32_t kRowHeight = 44;
-constexpr int32_t kFieldHeight = 32;
-constexpr int32_t kFieldWidth = 240;
 constexpr size_t kFields = 3;
+// The band, on the 1024 x 768 grid: the title, a column of rows of a label and its field, and "Ok" and "Cancel".
+constexpr int32_t kRowsTop = 300;
+constexpr int32_t kRowHeight = 50;
+constexpr int32_t kLabelX = 200;
+constexpr int32_t kFieldX = 544;
+constexpr int32_t kFieldWidth = 280;
+constexpr int32_t kFieldHeight = 30;
+constexpr float kTitleSize = 25;
+const BandLayout kPasswordBand{.top = 229,
+                               .height = 350,
+                               .title = {200, 244, 624},
+                               .titleSize = kTitleSize,
+                               .message = {200, 244, 624},
+                               .messageSize = theme::kBody,
+                               .lowerTop = kRowsTop,
+                               .buttons = {{500, 526, 100, 36}, {636, 526, 100, 36}}};
 
 class PasswordPopup {
  public:
@@ -168,28 +181,30 @@ class PasswordPopup {
   void BuildPasswordPopup() {
     const bool set = IsPasswordSet(question_);
     const size_t first = set ? 0 : 1;
-    const auto height = static_cast<int32_t>(static_cast<float>(kRowHeight * (kFields - first)) * UiScaleY);
-    dialog_.Open(OwnText(str::kEnterPasswordTitle), {}, {OwnText(str::kOk), OwnText(str::kCancel)}, 0, height);
+    dialog_.OpenBand(kPasswordBand, OwnText(str::kEnterPasswordTitle), {}, {OwnText(str::kOk), OwnText(str::kCancel)});
     const StringId labels[kFields] = {str::kEnterCurrentPassword, str::kCreateNewPassword, str::kConfirmNewPassword};
-    const int32_t fieldWidth = static_cast<int32_t>(kFieldWidth * UiScaleX);
-    int32_t y = dialog_.ContentY();
-    for (size_t i = first; i < kFields; ++i) {
+    const int32_t fieldX = PopupDialog::BandX(kFieldX), fieldWidth = PopupDialog::BandX(kFieldWidth);
+    const int32_t fieldHeight = static_cast<int32_t>(kFieldHeight * UiScaleY);
+    // A row that is not shown leaves no gap: the rows under it move up, as in a column.
+    int32_t rowY = kRowsTop;
+    for (size_t i = first; i < kFields; ++i, rowY += kRowHeight) {
+      const int32_t y = dialog_.LowerY(rowY);
       CLabel* label = Adopt(new CLabel(dialog_.Panel()));
       label->textSize = static_cast<int32_t>(theme::kDialogText * UiScaleY);
       CView* labelView = label->GetView();
-      labelView->SetX(dialog_.ContentX());
+      labelView->SetX(PopupDialog::BandX(kLabelX));
       labelView->SetY(y);
-      labelView->SetWidth(dialog_.ContentWidth() - fieldWidth - 8);
-      labelView->SetHeight(static_cast<int32_t>(kFieldHeight * UiScaleY));
+      labelView->SetWidth(fieldX - PopupDialog::BandX(kLabelX + 8));
+      labelView->SetHeight(fieldHeight);
       labelView->SetColor(theme::kText);
       label->SetText(OwnText(labels[i]));
 
       CEditBox* field = Adopt(new CEditBox(dialog_.Panel()));
       CView* view = field->GetView();
-      view->SetX(dialog_.ContentX() + dialog_.ContentWidth() - fieldWidth);
+      view->SetX(fieldX);
       view->SetY(y);
       view->SetWidth(fieldWidth);
-      view->SetHeight(static_cast<int32_t>(kFieldHeight * UiScaleY));
+      view->SetHeight(fieldHeight);
       PopupDialog::StyleField(field, theme::kFieldText);
       field->SetValueType(kValuePassword);
       field->SetEditorType(kEditorText);
@@ -201,7 +216,6 @@ class PasswordPopup {
       field->reportPasswordOnEnter = i == kFields - 1;
       fields_[i] = field;
       dialog_.AddFocusable(field);
-      y += static_cast<int32_t>(kRowHeight * UiScaleY);
     }
     CApplication::Instance().SetFocusView(fields_[first]->GetView());
   }

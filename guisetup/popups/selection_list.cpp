@@ -33,33 +33,57 @@ constexpr int32_t kColumnWidth = 512;
 constexpr int32_t kColumnInset = 16;
 constexpr int32_t kBandTop = 229;
 constexpr int32_t kLowerTop = 300;
+struct SelectionBand {
+  BandLayout layout;
+  BandLayout::Box separator;
+  BandLayout::Box list;
+};
 constexpr BandLayout::Box kBandSeparator{kColumnX, kLowerTop, kColumnWidth, 10};
 constexpr BandLayout::Box kBandList{kColumnX, kBandSeparator.y + kBandSeparator.height, kColumnWidth, 300};
 constexpr int32_t kButtonRowY = kBandList.y + kBandList.height;
 constexpr int32_t kButtonRowHeight = 60;
 constexpr BandLayout::Box kBandCancel{kColumnX + (kColumnWidth - 130) / 2, kButtonRowY + (kButtonRowHeight - 35) / 2,
                                       130, 35};
-const BandLayout kSelectionBand{.top = kBandTop,
-                                .height = kButtonRowY + kButtonRowHeight - kBandTop,
-                                .title = {kColumnX, kBandTop + kColumnInset, kColumnWidth},
-                                .titleSize = theme::kHeading,
-                                .message = {kColumnX, kBandTop + kColumnInset, kColumnWidth},
-                                .messageSize = theme::kBody,
-                                .lowerTop = kLowerTop,
-                                .stacked = true,
-                                .buttons = {kBandCancel}};
+const SelectionBand kSelectionBand{.layout = {.top = kBandTop,
+                                              .height = kButtonRowY + kButtonRowHeight - kBandTop,
+                                              .title = {kColumnX, kBandTop + kColumnInset, kColumnWidth},
+                                              .titleSize = theme::kHeading,
+                                              .message = {kColumnX, kBandTop + kColumnInset, kColumnWidth},
+                                              .messageSize = theme::kBody,
+                                              .lowerTop = kLowerTop,
+                                              .stacked = true,
+                                              .buttons = {kBandCancel}},
+                                   .separator = kBandSeparator,
+                                   .list = kBandList};
+
+// The boot menu's column: the title, the rule right under it and the list fill a column 340 high, with "Cancel"
+// under its right part.
+constexpr int32_t kBootColumnY = 239;
+constexpr int32_t kBootTitleHeight = 30;
+constexpr BandLayout::Box kBootSeparator{kColumnX, kBootColumnY + kBootTitleHeight, kColumnWidth, 10};
+const SelectionBand kBootMenuBand{.layout = {.top = kBandTop,
+                                             .height = 410,
+                                             .title = {kColumnX, kBootColumnY, kColumnWidth},
+                                             .titleSize = theme::kHeading,
+                                             .message = {kColumnX, kBootColumnY, kColumnWidth},
+                                             .messageSize = theme::kBody,
+                                             .lowerTop = kBootSeparator.y,
+                                             .lowerGap = 0,
+                                             .buttons = {{638, 594, 130, 35}}},
+                                  .separator = kBootSeparator,
+                                  .list = {kColumnX, kBootSeparator.y + kBootSeparator.height, kColumnWidth, 300}};
 
 }  // namespace
 
 SelectionList::~SelectionList() { Close(); }
 
 void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
-                                        size_t highlighted, const CView* below) {
+                                        size_t highlighted, const CView* below, SelectionLook look) {
   Close();
   rows_ = std::move(rows);
   answer_.reset();
   dialog_ = new PopupDialog;
-  list_ = below != nullptr ? BuildDropDown(title, legend) : BuildBand(title, legend);
+  list_ = below != nullptr ? BuildDropDown(title, legend) : BuildBand(title, legend, look);
   PopupDialog::StyleList(list_, kRowTextSize);
   list_->SetValueType(kValueOptionIndex);
   auto* entries = new ChoiceEntry[rows_.size()];
@@ -74,7 +98,7 @@ void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std
   CApplication::Instance().SetFocusView(view);
   if (below == nullptr) {
     // The list keeps its room whatever its rows need; more rows than fit scroll.
-    view->SetHeight(ScaledY(static_cast<float>(kBandList.height)));
+    view->SetHeight(ScaledY(static_cast<float>(kSelectionBand.list.height)));
     return;
   }
   // The list is as tall as its rows' text, which at a larger scale is less than the room kept for it: the button
@@ -91,24 +115,25 @@ void SelectionList::BuildSelectionPopup(StringView title, StringView legend, std
   PlaceBelow(below);
 }
 
-COptionList* SelectionList::BuildBand(StringView title, StringView legend) {
-  dialog_->OpenBand(kSelectionBand, title, legend, {OwnText(str::kCancel)});
+COptionList* SelectionList::BuildBand(StringView title, StringView legend, SelectionLook look) {
+  const SelectionBand& band = look == SelectionLook::kBootMenu ? kBootMenuBand : kSelectionBand;
+  dialog_->OpenBand(band.layout, title, legend, {OwnText(str::kCancel)});
   dialog_->onAnswer = [this](int32_t) { return OnSelectionPopupCancel(); };
   CView* panel = dialog_->Panel();
   auto* separator = Adopt(new CSeparator(panel));
   CView* line = separator->GetView();
-  line->SetX(PopupDialog::BandX(kBandSeparator.x));
-  line->SetWidth(PopupDialog::BandX(kBandSeparator.width));
-  line->SetHeight(ScaledY(static_cast<float>(kBandSeparator.height)));
-  line->SetY(dialog_->LowerY(kBandSeparator.y));
+  line->SetX(PopupDialog::BandX(band.separator.x));
+  line->SetWidth(PopupDialog::BandX(band.separator.width));
+  line->SetHeight(ScaledY(static_cast<float>(band.separator.height)));
+  line->SetY(dialog_->LowerY(band.separator.y));
   separator->Bar()->GetView()->SetColor(theme::kPopupSeparator);
   separator->SetState(kStateNormal);
   auto* list = Adopt(new COptionList(panel));
   CView* view = list->GetView();
-  view->SetX(PopupDialog::BandX(kBandList.x));
-  view->SetY(dialog_->LowerY(kBandList.y));
-  view->SetWidth(PopupDialog::BandX(kBandList.width));
-  view->SetHeight(ScaledY(static_cast<float>(kBandList.height)));
+  view->SetX(PopupDialog::BandX(band.list.x));
+  view->SetY(dialog_->LowerY(band.list.y));
+  view->SetWidth(PopupDialog::BandX(band.list.width));
+  view->SetHeight(ScaledY(static_cast<float>(band.list.height)));
   return list;
 }
 
@@ -177,9 +202,9 @@ int64_t SelectionList::OnList(void* item, const ControlEvent& event, const void*
 }
 
 std::optional<size_t> RunSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
-                                        size_t highlighted, const CView* below) {
+                                        size_t highlighted, const CView* below, SelectionLook look) {
   SelectionList list;
-  list.BuildSelectionPopup(title, legend, std::move(rows), highlighted, below);
+  list.BuildSelectionPopup(title, legend, std::move(rows), highlighted, below, look);
   const std::optional<size_t> chosen = list.Run();
   list.Close();
   return chosen;

@@ -20,6 +20,10 @@ namespace foyer::gui {
 
 class PopupDialog;
 
+// How a list in a band stands: the selection popup's, or the boot menu's, whose column stands higher in a band of its
+// own, "Cancel" at its right.
+enum class SelectionLook : uint8_t { kList, kBootMenu };
+
 // An open selection list, which the user answers with a row or with Cancel and Esc.
 class SelectionList {
  public:
@@ -30,7 +34,7 @@ class SelectionList {
 
   // With a button, the list drops down from it.
   void BuildSelectionPopup(StringView title, StringView legend, std::vector<String> rows, size_t highlighted = 0,
-                           const CView* below = nullptr);
+                           const CView* below = nullptr, SelectionLook look = SelectionLook::kList);
   // The chosen row, or none on cancel.
   std::optional<size_t> Run();
   void Close();
@@ -42,7 +46,7 @@ class SelectionList {
 
  private:
   static int64_t OnList(void* item, const ControlEvent& event, const void* value);
-  COptionList* BuildBand(StringView title, StringView legend);
+  COptionList* BuildBand(StringView title, StringView legend, SelectionLook look);
   COptionList* BuildDropDown(StringView title, StringView legend);
   // Puts the drop-down's panel just below a button, inside the screen.
   void PlaceBelow(const CView* button);
@@ -58,6 +62,7 @@ class SelectionList {
 
 // Runs one list to its answer.
 std::optional<size_t> RunSelectionPopup(StringView title, StringView legend, std::vector<String> rows,
-                                        size_t highlighted = 0, const CView* below = nullptr);
+                                        size_t highlighted = 0, const CView* below = nullptr,
+                                        SelectionLook look = SelectionLook::kList);
 
 }  // namespace foyer::gui

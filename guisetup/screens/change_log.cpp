@@ -302,7 +302,6 @@ constexpr int32_t kListFrame = 8;
 constexpr size_t kListShownRows = 8;
 // A row's text sits high in its line, by about as many pixels at every scale of the layout.
 constexpr int32_t kListTextDrop = 7;
-constexpr int32_t kChangePanelWidth = 720;
 
 int64_t OnChangeList(void* item, const ControlEvent& event, const void*) {
   auto& dialog = *static_cast<PopupDialog*>(item);
@@ -314,8 +313,9 @@ int64_t OnChangeList(void* item, const ControlEvent& event, const void*) {
 void BuildSaveResetPopup(PopupDialog& dialog, const std::vector<String>& rows, bool noChanges) {
   const auto shown = static_cast<int32_t>(std::clamp<size_t>(rows.size(), 1, kListShownRows));
   const auto height = static_cast<int32_t>(static_cast<float>(shown * kListRowHeight + kListFrame) * UiScaleY);
-  dialog.Open(OwnText(str::kSaveResetTitle), OwnText(str::kSaveResetText), {OwnText(str::kOk), OwnText(str::kCancel)},
-              0, height, kChangePanelWidth);
+  // The confirm dialog's band, with the list under the message; a longer list moves the buttons down.
+  dialog.OpenBand(ConfirmBand(2), OwnText(str::kSaveResetTitle), OwnText(str::kSaveResetText),
+                  {OwnText(str::kOk), OwnText(str::kCancel)}, 0, height);
 
   auto* list = Adopt(new COptionList(dialog.Panel()));
   PopupDialog::StyleList(list, theme::kBody);

@@ -36,9 +36,12 @@
 #include "strings/foyer/setup.h"
 #include "widgets/containers/reorder_list.h"
 #include "widgets/controls/busy_spinner.h"
+#include "widgets/controls/combo_box.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/image_fader.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/option_list.h"
+#include "widgets/controls/static_text.h"
 #include "widgets/controls/toolkit_pictures.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
@@ -448,7 +451,9 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kFaderObject, kPropHeight, 96), Prop(kFaderObject, kPropFill, 0), Prop(kFaderObject, kPropBorder, 0),
     EndOf(kFaderObject),
     Prop(kArrowObject, kPropY, 184), Prop(kArrowObject, kPropWidth, 40), Prop(kArrowObject, kPropHeight, 32),
-    BUTTON_LOOK(kArrowObject), Prop(kArrowObject, kPropTextSize, kHeading), EndOf(kArrowObject),
+    BUTTON_LOOK(kArrowObject), Prop(kArrowObject, kPropTextSize, kHeading),
+    Prop(kArrowObject, kPropReportWhenNotFocusable, 1),  // the keys pass an arrow, a click steps the mode
+    EndOf(kArrowObject),
     Prop(kModeObject, kPropX, 72), Prop(kModeObject, kPropY, 184), Prop(kModeObject, kPropWidth, 184), Prop(kModeObject, kPropHeight, 32),
     BUTTON_LOOK(kModeObject), EndOf(kModeObject),
 
@@ -526,6 +531,8 @@ struct EasyState {
   FanCurveRecord chart{};
   bool chartRead = false;
   uint8_t profileIndex = 0;
+  // Whether the line under the profile's box names what the modules offer; else it reads "Disabled".
+  bool profileNamed = false;
 } state;
 
 // The readings come from the board tools; an image without them shows none.
@@ -598,10 +605,8 @@ std::optional<BoundValue> ProfileIndexValue(GuiItem&) { return BoundInteger(stat
 
 std::optional<BoundValue> ProfileNameValue(GuiItem&) {
   const MemoryProfileProtocol* profiles = Profiles();
-  if (profiles == nullptr || profiles->Available() == 0 || state.profileIndex == 1) {
-    return TextOf(OwnText(str::kEasyDisabled));
-  }
-  return TextOf(profiles->Name());
+  const char16_t* name = state.profileNamed && profiles != nullptr ? profiles->Name() : nullptr;
+  return TextOf(name != nullptr ? String(name) : OwnText(str::kEasyDisabled));
 }
 
 std::optional<BoundValue> RaidValue(GuiItem&) { return BoundInteger(GetRaidMode() ? 1 : 0, 1); }
@@ -775,12 +780,14 @@ void UpdateXmpProfileText(bool force) {
     combo->item->options = std::move(options);
     combo->dirty = kDirtyValue;
   }
+  // Unforced, the line names the modules' profile also while it is not in use: the box says whether it is.
   if (force || available == 0) {
     state.profileIndex = available != 0 ? 1 : 0;
+    state.profileNamed = false;
   } else {
     state.profileIndex = profiles->Current() == MemoryProfileProtocol::kNoProfile ? 1 : 0;
+    state.profileNamed = true;
   }
-  if (available == 0) state.profileIndex = 0;
   if (GuiNode* name = Find(kProfileNameElement)) name->dirty = kDirtyValue;
 }
 
@@ -824,6 +831,27 @@ void UpdateTuningPanel() {
     state.shownMode = state.selectedMode;
   }
   Refresh(modeButton);
+}
+
+// The board temperature stands as close under its name as the core voltage under its own, whether the name takes
+// one line or wraps to two.
+void PlaceBoardTemperature() {
+  const auto textBottom = [](uint32_t element) -> std::optional<int32_t> {
+    auto* text = WidgetOf<CStaticText>(element);
+    if (text == nullptr || text->GetView() == nullptr) return std::nullopt;
+    CLabel& label = *text->Label();
+    const auto room =
+        static_cast<float>(label.GetView()->GetWidth() - 2 * label.marginX - label.rightInset - label.leftIndent);
+    return text->GetView()->GetY() + label.marginY + static_cast<int32_t>(label.TextHeight(room, label.WrapMode()));
+  };
+  const std::optional<int32_t> voltageName = textBottom(kCoreVoltageLabelElement);
+  const std::optional<int32_t> temperatureName = textBottom(kBoardTemperatureLabelElement);
+  const GuiNode* voltage = Find(kCoreVoltageElement);
+  GuiNode* temperature = Find(kBoardTemperatureElement);
+  if (!voltageName || !temperatureName || voltage == nullptr || voltage->View() == nullptr || temperature == nullptr ||
+      temperature->View() == nullptr)
+    return;
+  temperature->View()->SetY(*temperatureName + voltage->View()->GetY() - *voltageName);
 }
 
 void TickReadOut() {
@@ -906,6 +934,7 @@ int64_t OnXmpProfileChanged(GuiItem* item, const void* value) {
     if (available == 3) profiles->Apply(MemoryProfileProtocol::kExtendedProfile);
     state.profileIndex = 0;
   }
+  state.profileNamed = available != 0 && index != 1;
   Refresh(Find(kProfilePanelElement));
   return 0;
 }
@@ -1128,6 +1157,10 @@ void SwitchToEasyMode() {
   NodeTreeSyncValues(state.page);
   state.page->dirty = kDirtyValue;
   GuiShowPage(state.page, nullptr);
+  PlaceBoardTemperature();
+  // The profile's list drops over the name line and the heading below the box, whose letters start at the box's
+  // side: its frame reaches out to there, so none shows beside it.
+  if (auto* profiles = WidgetOf<CComboBox>(kProfileComboElement)) profiles->listOutset = profiles->List()->boxInset;
   RefreshEasyFanChart();
   UpdateFanIconAnimations(true);
   UpdateTuningPanel();

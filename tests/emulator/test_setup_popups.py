@@ -8,7 +8,7 @@ CHANGE = "Setup Opens In [Advanced Mode]->[Easy Mode]"
 BAND = (0x2B, 0x2C, 0x2D)  # the grey band of the confirm dialog and the selection list, from y 229 across the screen
 BAND_TOP = 229
 # The buttons of setup's confirm dialogs: Cancel of the save dialog, and OK of the exit dialog.
-SAVE_CANCEL = (787, 449)
+SAVE_CANCEL = (725, 551)
 EXIT_OK = (585, 551)
 
 

@@ -168,11 +168,12 @@ TEST_F(ChangeLogTest, TheChangeListLeavesTheSameRoomAboveItsFirstLineAsBelowItsL
   SetVariableValueAs<uint8_t>(setup, kChoiceAt, 1);
   firmware.Start([] { ConfirmSaveAndReset(&Snapshot); });
   ASSERT_TRUE(firmware.Running());
-  // The list is the one well of the ground colour on the popup; its text is the only light ink inside it.
+  // The list is the one well of the ground colour on the popup; its text is the only light ink inside it. Both are
+  // read in the left half: the pointer rests in the middle of the screen, on the band.
   const Display& screen = firmware.display;
   size_t top = screen.Height(), bottom = 0, left = screen.Width(), right = 0;
   for (size_t y = 0; y < screen.Height(); ++y) {
-    for (size_t x = 0; x < screen.Width(); ++x) {
+    for (size_t x = 0; x < screen.Width() / 2 - 40; ++x) {
       if (screen.PixelAt(x, y) != (theme::kGround & 0xFFFFFF)) continue;
       top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
     }
@@ -180,8 +181,7 @@ TEST_F(ChangeLogTest, TheChangeListLeavesTheSameRoomAboveItsFirstLineAsBelowItsL
   ASSERT_LT(top, bottom);
   size_t firstInk = 0, lastInk = 0;
   for (size_t y = top; y <= bottom; ++y) {
-    // The left half: the pointer rests in the middle of the screen.
-    for (size_t x = left; x <= (left + right) / 2 - 40; ++x) {
+    for (size_t x = left; x <= right; ++x) {
       const uint32_t pixel = screen.PixelAt(x, y);
       if ((pixel >> 16 & 0xFF) < 0x80) continue;
       if (firstInk == 0) firstInk = y;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "boardtools/hardware/board_info.h"
@@ -35,8 +36,10 @@
 #include "postboot/boot/legacy_groups.h"
 #include "strings/foyer/setup.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/controls/combo_box.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/line_graph.h"
+#include "widgets/controls/option_list.h"
 #include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/core/application.h"
@@ -392,6 +395,54 @@ TEST_F(FrameButtonTest, TheHelpLineSpeaksTheLanguageChosenInTheHeader) {
   Leave();
 }
 
+TEST_F(FrameButtonTest, AClickOnATuningArrowStepsTheModeThoughTheKeysPassTheArrows) {
+  Enter();
+  firmware.Press(Key::F7);
+  ASSERT_TRUE(EasyPageShown());
+  uint8_t mode = 0, count = 0;
+  GetTuningMode(&mode, &count);
+  ASSERT_EQ(mode, 0);
+  ASSERT_GE(count, 2);
+  const auto arrow = [](StringId mark) -> CControl* {
+    CControl* found = nullptr;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      CView* view = node->View();
+      if (found != nullptr || node->kind != kValueButtonNode || view == nullptr || !view->GetVisible()) return;
+      auto* button = static_cast<CControl*>(view->GetOwner());
+      if (button->value.has_value() && *button->value == BoundText(OwnText(mark))) found = button;
+    });
+    return found;
+  };
+  // Back from the first mode round to the end, back again, then on.
+  for (const bool next : {false, false, true}) {
+    const uint8_t expected = next ? NextTuningMode(mode, count) : PreviousTuningMode(mode, count);
+    const StringId mark = next ? str::kEasyNextMark : str::kEasyPreviousMark;
+    ASSERT_NE(expected, mode);  // each click shows a change
+    CControl* button = arrow(mark);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->GetView()->GetFocusable());  // the keys still pass it
+    const CView* view = button->GetView();
+    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
+    firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.MoveTo(x, y);
+    firmware.RunFor(Milliseconds(200));
+    EXPECT_NE(button->hovered, 0U);
+    firmware.tablet.Press(x, y);
+    firmware.RunFor(Milliseconds(200));
+    firmware.tablet.Release(x, y);
+    firmware.RunFor(Milliseconds(200));
+    // Back on the advanced page the mode shown is handed to the board.
+    firmware.Press(Key::F7);
+    ASSERT_FALSE(EasyPageShown());
+    GetTuningMode(&mode, &count);
+    EXPECT_EQ(mode, expected) << next;
+    firmware.Press(Key::F7);
+    ASSERT_TRUE(EasyPageShown());
+  }
+  Leave();
+}
+
 TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHintsUnderThePointer) {
   Enter();
   firmware.Press(Key::F7);
@@ -658,11 +709,112 @@ TEST_F(EasyTest, TheXmpChoiceAppliesTheCodeOfTheModulesProfileAndNothingForAnUnk
     appliedProfiles.clear();
     // "Enabled", the first option, chosen from the list.
     CApplication::Instance().SetFocusView(combo->View());
-    firmware.Press(Key::Enter, Key::Home, Key::Enter);
+    firmware.Press(Key::Enter);
+    // The open list is opaque from its left edge, which is left of the profile's name line under the box, so no
+    // letter of that line shows beside it.
+    const auto* box = static_cast<CComboBox*>(combo->widget);
+    ASSERT_TRUE(box->IsOpen());
+    const COptionList& list = *box->List();
+    const int32_t listLeft = list.GetView()->ScreenX() + list.boxInset;
+    EXPECT_LE(listLeft, combo->View()->ScreenX());
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      const CView* view = node->View();
+      if (node->kind != kStaticTextNode || view == nullptr || node->parent != combo->parent) return;
+      const bool overlaps = view->ScreenY() < list.GetView()->ScreenY() + list.GetView()->GetHeight() &&
+                            view->ScreenY() + view->GetHeight() > list.GetView()->ScreenY();
+      if (overlaps) EXPECT_GE(view->ScreenX(), listLeft);
+    });
+    firmware.Press(Key::Home, Key::Enter);
     EXPECT_EQ(appliedProfiles, each.applied) << int{each.available};
   }
   *profiles = board;
   Leave();
+}
+
+// The modules' profile in use: 0 the plain one, 254 the extended one, 255 none.
+uint8_t profileInUse = 0;
+
+TEST_F(EasyTest, TheLineUnderTheXmpBoxNamesTheModulesProfileUnlessItWasJustTurnedOffOrNoneIsOffered) {
+  enum Step { kOpen, kChooseEnabled, kChooseDisabled, kChooseDisabledAndComeBack, kLoadDefaults };
+  struct Case {
+    const char* what;
+    uint8_t available, inUse;
+    Step step;
+    const char16_t* box;
+    const char16_t* line;
+  };
+  const Case cases[] = {
+      {"modules without a profile", 0, 255, kOpen, u"Disabled", u"Disabled"},
+      {"profile in use", 1, 0, kOpen, u"Enabled", u"DDR4-3200 plain"},
+      {"profile offered, not in use", 3, 255, kOpen, u"Disabled", u"DDR4-3200 plain"},
+      {"extended profile chosen", 3, 255, kChooseEnabled, u"Enabled", u"DDR4-3600 extended"},
+      {"profile turned off in the box", 1, 0, kChooseDisabled, u"Disabled", u"Disabled"},
+      {"turned off, then the page shown again", 2, 0, kChooseDisabledAndComeBack, u"Disabled", u"DDR4-3200 plain"},
+      {"defaults loaded", 1, 0, kLoadDefaults, u"Disabled", u"Disabled"},
+  };
+  auto* profiles = LocateProtocol<MemoryProfileProtocol>();
+  ASSERT_NE(profiles, nullptr);
+  const MemoryProfileProtocol board = *profiles;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    Reboot();
+    profilesAvailable = each.available;
+    profileInUse = each.inUse;
+    profiles->Available = Efi([]() -> uint8_t { return profilesAvailable; });
+    profiles->Current = Efi([]() -> uint8_t { return profileInUse; });
+    profiles->Apply = Efi([](uint8_t code) -> Status {
+      profileInUse = code;
+      return EFI_SUCCESS;
+    });
+    profiles->Name = Efi([]() -> const char16_t* {
+      return profileInUse == MemoryProfileProtocol::kExtendedProfile ? u"DDR4-3600 extended" : u"DDR4-3200 plain";
+    });
+    Enter();
+    firmware.Press(Key::F7);
+    ASSERT_TRUE(EasyPageShown());
+    GuiNode* combo = nullptr;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (combo == nullptr && node->kind == kComboBoxNode && node->View() != nullptr) combo = node;
+    });
+    ASSERT_NE(combo, nullptr);
+    const auto choose = [&](Key row) {
+      CApplication::Instance().SetFocusView(combo->View());
+      firmware.Press(Key::Enter, row, Key::Enter);
+    };
+    switch (each.step) {
+      case kOpen: break;
+      case kChooseEnabled: choose(Key::Home); break;
+      case kChooseDisabled: choose(Key::End); break;
+      case kChooseDisabledAndComeBack:
+        choose(Key::End);
+        firmware.Press(Key::F7, Key::F7);
+        ASSERT_TRUE(EasyPageShown());
+        break;
+      case kLoadDefaults:
+        firmware.Press(Key::F5);
+        ASSERT_TRUE(PopupDialog::AnyOpen());
+        firmware.Press(Key::Enter);  // Ok
+        break;
+    }
+    // The line is the first text under the box.
+    const CView* box = combo->View();
+    const CControl* line = nullptr;
+    int32_t lineY = std::numeric_limits<int32_t>::max();
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      const CView* view = node->View();
+      if (node->kind != kStaticTextNode || view == nullptr || node->parent != combo->parent) return;
+      if (view->ScreenY() >= box->ScreenY() + box->GetHeight() && view->ScreenY() < lineY) {
+        lineY = view->ScreenY();
+        line = node->widget;
+      }
+    });
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->value.has_value());
+    EXPECT_EQ(ToAscii(static_cast<const CComboBox*>(combo->widget)->ValueLabel()->Text()), ToAscii(each.box));
+    EXPECT_EQ(ToAscii(Ucs2FromBytes(*line->value)), ToAscii(each.line));
+    Leave();
+  }
+  *profiles = board;
 }
 
 // Drives of a test's own, named by their driver, each on a PCI device that tells its bus.
@@ -805,6 +957,7 @@ TEST_F(EasyTest, TheReadOutLabelsFitTheirBoxesAndEachTranslationStandsOnOneLine)
     Enter();
     firmware.Press(Key::F7);
     ASSERT_TRUE(EasyPageShown());
+    std::vector<int32_t> gaps;  // from the end of each name's text to the top of its value
     for (const StringId label : {str::kEasyCoreVoltage, str::kEasyBoardTemperature}) {
       const String text = OwnText(label);
       CLabel* shown = nullptr;
@@ -825,7 +978,23 @@ TEST_F(EasyTest, TheReadOutLabelsFitTheirBoxesAndEachTranslationStandsOnOneLine)
       // The English names stand as they are, and the longer one wraps at its space; each translation is short
       // enough for one line.
       if (std::string(language) != "en-US") EXPECT_LE(shown->MeasureWidth(), room) << ToAscii(text);
+      // The value is the text node after its name's.
+      const CView* value = nullptr;
+      bool named = false;
+      ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+        const CView* view = node->View();
+        if (value != nullptr || view == nullptr || node->kind != kStaticTextNode) return;
+        if (named) value = view;
+        for (const CView* up = &box; up != nullptr && !named; up = up->GetParent()) named = up == view;
+      });
+      ASSERT_NE(value, nullptr) << ToAscii(text);
+      gaps.push_back(value->ScreenY() - box.ScreenY() -
+                     static_cast<int32_t>(shown->TextHeight(room, shown->WrapMode())));
     }
+    // The board temperature stands as close under its name, in one line or two, as the voltage under its own.
+    ASSERT_EQ(gaps.size(), 2U);
+    EXPECT_GE(gaps[0], 0);
+    EXPECT_EQ(gaps[1], gaps[0]);
     Leave();
   }
 }

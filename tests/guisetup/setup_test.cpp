@@ -1613,6 +1613,61 @@ TEST_F(PointerSetupTest, TheHeaderClockLeavesItsHoverColourWhenItsPopupOpensAndO
   }
 }
 
+// A click on the header's clock opens the date and time popup in its band: the title, the month's field and the two
+// buttons each in its place. F10 with one change asks in the confirm dialog's band, the change listed under its
+// message and its buttons at the confirm dialog's places.
+TEST_F(PointerSetupTest, TheDateTimeAndSavePopupsStandInTheirBands) {
+  constexpr uint32_t kClockObject = 30729;
+  Enter();
+  GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
+  ASSERT_TRUE(node != nullptr && node->widget != nullptr);
+  ClickOn(static_cast<CCalendar*>(node->widget)->Button()->GetView());
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  const PopupDialog* popup = PopupDialog::Innermost();
+  EXPECT_EQ(RectOf(popup->Panel()), (Rect{0, 216, 1024, 351}));
+  EXPECT_EQ(popup->Panel()->GetBackgroundColor(), 0xFF2B2C2Du);
+  const CView* title = popup->Title()->GetView();
+  EXPECT_EQ(std::tuple(title->ScreenX(), title->ScreenY(), popup->Title()->textSize), std::tuple(254, 224, 18));
+  EXPECT_EQ(RectOf(Focused()), (Rect{370, 306, 70, 46}));  // the month
+  ASSERT_EQ(popup->ButtonCount(), 2u);
+  EXPECT_EQ(RectOf(popup->Button(0)->GetView()), (Rect{493, 522, 130, 35}));
+  EXPECT_EQ(RectOf(popup->Button(1)->GetView()), (Rect{633, 522, 130, 35}));
+  firmware.Press(Key::Esc);
+  ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+
+  OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
+  Choose(u"Quiet Boot", u"Disabled");
+  firmware.Press(Key::F10);
+  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+  popup = PopupDialog::Innermost();
+  EXPECT_EQ(RectOf(popup->Panel()), (Rect{0, 229, 1024, 350}));
+  EXPECT_EQ(std::tuple(popup->Title()->GetView()->ScreenX(), popup->Title()->GetView()->ScreenY()),
+            std::tuple(225, 239));
+  const CView* message = popup->Message()->GetView();
+  EXPECT_EQ(std::tuple(message->ScreenX(), message->ScreenY()), std::tuple(225, 279));
+  ASSERT_EQ(popup->ButtonCount(), 2u);
+  EXPECT_EQ(RectOf(popup->Button(0)->GetView()), (Rect{520, 534, 130, 35}));
+  EXPECT_EQ(RectOf(popup->Button(1)->GetView()), (Rect{660, 534, 130, 35}));
+  EXPECT_EQ(Focused(), popup->Button(0)->GetView());
+  // The list stands under the message, between it and the buttons: the one part of the band beside its texts and
+  // buttons.
+  std::vector<Rect> others;
+  for (const CView* child = popup->Panel()->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+    if (child != popup->Title()->GetView() && child != message && child != popup->Button(0)->GetView() &&
+        child != popup->Button(1)->GetView()) {
+      others.push_back(RectOf(child));
+    }
+  }
+  ASSERT_EQ(others.size(), 1u);
+  const Rect rows = others[0];
+  EXPECT_EQ(std::tuple(rows.x, rows.width), std::tuple(225, 600));
+  EXPECT_GT(rows.y, message->ScreenY() + message->GetHeight());
+  EXPECT_LT(rows.y + rows.height, 534);
+  firmware.Press(Key::Esc);
+  ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+  Leave();
+}
+
 // The row group whose views hold the focus on the form page shown; none when the focus is elsewhere.
 GuiNode* FocusedRow(CView* focused) {
   GuiNode* found = nullptr;
@@ -1997,13 +2052,14 @@ TEST_F(SetupTest, TheSaveQuestionsChangeLineHasEvenRoomAboveAndBelowOnEveryScree
     firmware.Press(Key::F10);
     ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
     firmware.RunFor(Milliseconds(300));
-    // The list is the one well of the ground colour on the panel; its text is the only light ink inside it.
+    // The list is the one well of the ground colour on the panel; its text is the only light ink inside it. Both are
+    // read in the left half: the pointer rests in the middle of the screen, on the band.
     const Display& screen = firmware.display;
     const CView* panel = PopupDialog::Innermost()->Panel();
     const auto panelX = static_cast<size_t>(panel->ScreenX()), panelY = static_cast<size_t>(panel->ScreenY());
     size_t top = screen.Height(), bottom = 0, left = screen.Width(), right = 0;
     for (size_t y = panelY; y < panelY + static_cast<size_t>(panel->GetHeight()); ++y) {
-      for (size_t x = panelX; x < panelX + static_cast<size_t>(panel->GetWidth()); ++x) {
+      for (size_t x = panelX; x < panelX + static_cast<size_t>(panel->GetWidth()) / 2 - 40; ++x) {
         if (screen.PixelAt(x, y) != (theme::kGround & 0xFFFFFF)) continue;
         top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
       }
@@ -2011,7 +2067,7 @@ TEST_F(SetupTest, TheSaveQuestionsChangeLineHasEvenRoomAboveAndBelowOnEveryScree
     ASSERT_LT(top, bottom);
     size_t firstInk = 0, lastInk = 0;
     for (size_t y = top; y <= bottom; ++y) {
-      for (size_t x = left; x <= (left + right) / 2 - 40; ++x) {
+      for (size_t x = left; x <= right; ++x) {
         if ((screen.PixelAt(x, y) >> 16 & 0xFF) < 0x80) continue;
         if (firstInk == 0) firstInk = y;
         lastInk = y;

@@ -182,9 +182,9 @@ void CComboBox::SetProperties(const GuiPropertyList* list) {
   ShowValueText();
   dropButton_->UpdateStateColors();
   CView* listView = list_->GetView();
-  listView->SetX(0);
+  listView->SetX(-listOutset);
   listView->SetY(height + ScaledY(kListGap));
-  listView->SetWidth(width);
+  listView->SetWidth(width + 2 * listOutset);
   const int32_t rows = std::min<int32_t>(static_cast<int32_t>(model_.rows.size()), kMaximumShownRows);
   listView->SetHeight(rows * labelView->GetHeight());
   SaveColours();
@@ -338,7 +338,8 @@ void CComboBox::OpenList() {
     height += row > 0 ? row : valueLabel_->GetView()->GetHeight();
   }
   if (height > 0) listView->SetHeight(height + 2 * list_->boxInset);
-  listView->SetX(0);
+  listView->SetX(-listOutset);
+  listView->SetWidth(view_->GetWidth() + 2 * listOutset);
   listView->SetY(view_->GetHeight() + ScaledY(kListGap));
   if (model_.reorders) {
     // An order opens as it stands, on its first row.

@@ -70,6 +70,8 @@ class CComboBox : public CControl {
   COptionList* List() const { return list_; }
 
   bool openUpwards = true;
+  // How far the drop-down reaches past the view's sides, so that it covers texts that start there.
+  int32_t listOutset = 0;
   // Told when the drop-down opens (true) and when it closes (false), also when the box goes with its list open.
   void (*onListShown)(bool shown) = nullptr;
 
