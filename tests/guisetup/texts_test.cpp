@@ -39,6 +39,9 @@
 #include "strings/board.h"
 #include "strings/board/forms.h"
 #include "strings/foyer.h"
+#include "strings/foyer/popups.h"
+#include "strings/foyer/setup.h"
+#include "strings/foyer/textconsole.h"
 #include "strings/foyer/update.h"
 #include "strings/health.h"
 #include "tests/boardtools/firmware_builder.h"
@@ -266,6 +269,36 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenTextsTest,
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
+// The drop-down of each one-of row of the form page shown, opened from the keyboard, lies on the screen with each
+// option whole.
+void CheckDropDowns(Firmware& firmware, Misfits& misfits, const std::string& form) {
+  std::vector<CComboBox*> combos;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (node->kind != kComboBoxNode || node->widget == nullptr || !node->View()->GetVisible()) return;
+    if (auto* combo = static_cast<CComboBox*>(node->widget); !combo->IsDisplayOnly()) combos.push_back(combo);
+  });
+  const auto focused = [] {
+    CView* view = nullptr;
+    CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &view);
+    return view;
+  };
+  for (size_t i = 0; i < combos.size(); ++i) {
+    const std::string list = form + " list " + std::to_string(i);
+    for (int presses = 0; presses < 40 && focused() != combos[i]->GetView(); ++presses) firmware.Press(Key::Down);
+    if (focused() != combos[i]->GetView()) continue;  // a row that the keys do not stop at
+    firmware.Press(Key::Enter);
+    EXPECT_TRUE(combos[i]->IsOpen()) << list;
+    const CView* drop = combos[i]->List()->GetView();
+    const CGuiRoot& gui = CGuiRoot::Instance();
+    EXPECT_TRUE(drop->ScreenX() >= 0 && drop->ScreenX() + drop->GetWidth() <= gui.screenWidth && drop->ScreenY() >= 0 &&
+                drop->ScreenY() + drop->GetHeight() <= gui.screenHeight)
+        << list << " at (" << drop->ScreenX() << ", " << drop->ScreenY() << "), " << drop->GetWidth() << " x "
+        << drop->GetHeight();
+    misfits.Check(list);
+    firmware.Press(Key::Esc);
+  }
+}
+
 // Each screen with the most text, in each language, goes through the product's own layout and font.
 TEST_P(ScreenTextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
   Misfits misfits;
@@ -287,32 +320,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
       firmware.RunFor(Milliseconds(50));
       const std::string form = in + "form " + std::to_string(page->formId);
       misfits.Check(form);
-      // The drop-down of each one-of row, opened from the keyboard, lies on the screen with each option whole.
-      std::vector<CComboBox*> combos;
-      ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-        if (node->kind != kComboBoxNode || node->widget == nullptr || !node->View()->GetVisible()) return;
-        if (auto* combo = static_cast<CComboBox*>(node->widget); !combo->IsDisplayOnly()) combos.push_back(combo);
-      });
-      const auto focused = [] {
-        CView* view = nullptr;
-        CApplication::Instance().KeyListener(0)->Query(kFocusCurrent, &view);
-        return view;
-      };
-      for (size_t i = 0; i < combos.size(); ++i) {
-        const std::string list = form + " list " + std::to_string(i);
-        for (int presses = 0; presses < 40 && focused() != combos[i]->GetView(); ++presses) firmware.Press(Key::Down);
-        if (focused() != combos[i]->GetView()) continue;  // a row that the keys do not stop at
-        firmware.Press(Key::Enter);
-        EXPECT_TRUE(combos[i]->IsOpen()) << list;
-        const CView* drop = combos[i]->List()->GetView();
-        const CGuiRoot& gui = CGuiRoot::Instance();
-        EXPECT_TRUE(drop->ScreenX() >= 0 && drop->ScreenX() + drop->GetWidth() <= gui.screenWidth &&
-                    drop->ScreenY() >= 0 && drop->ScreenY() + drop->GetHeight() <= gui.screenHeight)
-            << list << " at (" << drop->ScreenX() << ", " << drop->ScreenY() << "), " << drop->GetWidth() << " x "
-            << drop->GetHeight();
-        misfits.Check(list);
-        firmware.Press(Key::Esc);
-      }
+      CheckDropDowns(firmware, misfits, form);
       ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
         if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->rowHandler == nullptr) return;
         node->item->rowHandler(node->item, nullptr);
@@ -436,7 +444,11 @@ TEST_P(ScreenTextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     firmware.Press(Key::Esc);
     firmware.RunFor(Milliseconds(200));
 
-    // A password set on the Security page, then asked for again, then given wrong.
+    // A password set on the Security page, then asked for again, then given wrong, then given with no new one.
+    const auto message = [] {
+      const PopupDialog* dialog = PopupDialog::Innermost();
+      return dialog != nullptr && dialog->Message() != nullptr ? Narrow(dialog->Message()->Text()) : std::string();
+    };
     const PageRecord* security = FindPageByFormId(board::form::kSecurity);
     ASSERT_NE(security, nullptr);
     GuiOpenFormPageByNumber(security->pageNumber);
@@ -451,7 +463,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     firmware.Press(Key::Enter);
     firmware.Type(u"abd");
     firmware.Press(Key::Enter);
-    EXPECT_TRUE(PopupDialog::AnyOpen()) << "passwords that differ";
+    EXPECT_EQ(message(), Narrow(OwnText(str::kInvalidPassword))) << "passwords that differ";
     misfits.Check(in + "passwords that differ");
     closeAll(Key::Esc);
     firmware.Press(Key::Enter);
@@ -466,8 +478,15 @@ TEST_P(ScreenTextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     misfits.Check(in + "current password");
     firmware.Type(u"zzz");
     firmware.Press(Key::Enter, Key::Enter, Key::Enter);
-    EXPECT_TRUE(PopupDialog::AnyOpen()) << "wrong password";
+    EXPECT_EQ(message(), Narrow(OwnText(str::kInvalidCurrentPassword))) << "wrong password";
     misfits.Check(in + "wrong password");
+    closeAll(Key::Esc);
+    // The right one, and no new one: the question whether to clear it.
+    firmware.Press(Key::Enter);
+    firmware.Type(u"abc");
+    firmware.Press(Key::Enter, Key::Enter, Key::Enter);
+    EXPECT_EQ(message(), Narrow(OwnText(str::kClearOldPassword)));
+    misfits.Check(in + "clear the password?");
     closeAll(Key::Esc);
 
     // A change, so that the save dialog lists it: the last row of the Main tab, which setup opens in.
@@ -487,6 +506,8 @@ TEST_P(ScreenTextsTest, EveryTextOfTheNoticesAndConfirmationsFitsItsBoxInEveryLa
   struct Box {
     const char* name;
     std::function<void()> open;
+    // Whether it asks before it acts: else it is what the screen shows after that is checked.
+    bool asks = true;
   };
   std::vector<Box> boxes = {
       {"search that finds nothing",
@@ -496,15 +517,17 @@ TEST_P(ScreenTextsTest, EveryTextOfTheNoticesAndConfirmationsFitsItsBoxInEveryLa
       {"defaults", [this] { firmware.Press(Key::F5); }},
       {"boot override without a device", [this] { firmware.Press(Key::F7, Key::F8); }},
   };
-  // Each row of the Exit tab asks before it acts.
+  // Each row of the Exit tab asks before it acts, but the last, which resets the page at once.
   static const std::string kExitRows[] = {"exit row 1", "exit row 2", "exit row 3", "exit row 4", "exit row 5",
-                                          "exit row 6", "exit row 7", "exit row 8", "exit row 9"};
-  for (int row = 0; row < 9; ++row) {
-    boxes.push_back({kExitRows[row].c_str(), [this, row] {
+                                          "exit row 6", "exit row 7", "exit row 8", "exit row 9", "exit row 10"};
+  for (int row = 0; row < 10; ++row) {
+    boxes.push_back({kExitRows[row].c_str(),
+                     [this, row] {
                        for (int i = 0; i < 6; ++i) firmware.Press(Key::Right);
                        for (int i = 0; i < row; ++i) firmware.Press(Key::Down);
                        firmware.Press(Key::Enter);
-                     }});
+                     },
+                     row != 9});
   }
   Misfits misfits;
   for (const char* language : kLanguages) {
@@ -512,7 +535,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheNoticesAndConfirmationsFitsItsBoxInEveryLa
     for (const Box& box : boxes) {
       Start(language, language == kLanguages[0] && &box == &boxes[0]);
       box.open();
-      EXPECT_TRUE(PopupDialog::AnyOpen()) << box.name;
+      EXPECT_EQ(PopupDialog::AnyOpen(), box.asks) << box.name;
       misfits.Check(std::string(language) + " " + box.name);
       if (PopupDialog::Innermost() && PopupDialog::Innermost()->Message())
         for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
@@ -780,6 +803,26 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          firmware.Press(Key::Enter, Key::Home, Key::Down, Key::Enter);
          popup("boot option deleted");
        }},
+      {"boot tab with boot options", putBootOptions,
+       [&] {
+         OpenForm(kBootFormId);
+         firmware.RunFor(Milliseconds(50));
+         // A row of each option in the order, named by its place.
+         int options = 0;
+         ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+           if (!HasItem(*node) || node->item->kind != item_kind::kRowGroup || node->item->control == nullptr ||
+               node->item->control->prompt == 0)
+             return;
+           const auto handle = reinterpret_cast<HiiHandle>(node->item->control->handle);
+           const String name = HiiText(handle, board::str::kBootOption);
+           const size_t place = name.find(u'%');
+           if (place != String::npos && HiiText(handle, node->item->control->prompt).starts_with(name.substr(0, place)))
+             ++options;
+         });
+         EXPECT_EQ(options, 2) << where;
+         check("boot tab");
+         CheckDropDowns(firmware, misfits, where + " boot tab");
+       }},
   };
   firmware.tablet.Plug();
   for (const char* language : kLanguages) {
@@ -863,6 +906,19 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
          ASSERT_TRUE(EasyPageShown());
          check("easy page");
          hints(CurrentRun().easyPage);
+         // The RAID switch's hint, under the pointer.
+         GuiNode* raid = nullptr;
+         ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+           if (raid == nullptr && node->kind == kSwitchNode && node->View() != nullptr) raid = node;
+         });
+         ASSERT_NE(raid, nullptr);
+         pointAt(raid->View());
+         const CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
+         EXPECT_TRUE(tip->GetView()->GetVisible()) << where;
+         EXPECT_EQ(Narrow(tip->Label()->Text()), Narrow(OwnText(str::kRstTip))) << where;
+         check("RAID switch hint");
+         firmware.tablet.MoveTo(CGuiRoot::Instance().screenWidth / 3, CGuiRoot::Instance().screenHeight / 2);
+         firmware.RunFor(Milliseconds(200));
          GuiNode* mode = NodeFindByObjectId(CurrentRun().easyPage, kTuningModeButton);
          ASSERT_NE(mode, nullptr);
          for (int step = 1; step < 4; ++step) {
@@ -977,7 +1033,8 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
   for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
 
-// Every character of every text of the three string packages, in every language, has a glyph in the fonts.
+// Every character of every text of the three string packages, in every language, and of the texts that the code
+// writes, has a glyph in the fonts.
 TEST_F(TextsTest, EveryCharacterOfEveryTextHasAGlyph) {
   LoadAssets(firmware);
   ASSERT_EQ(LoadUiFonts(), EFI_SUCCESS);
@@ -1003,6 +1060,14 @@ TEST_F(TextsTest, EveryCharacterOfEveryTextHasAGlyph) {
           }
         }
       }
+    }
+  }
+  // And the characters that the code writes itself: the ellipsis that ends a cut text, and the unit of every
+  // temperature shown.
+  for (const StringView text : {StringView(u"\u2026"), StringView(u"\u00B0C")}) {
+    for (const char16_t c : text) {
+      if (gfx::GetGlyphAdvance(c, paint).typefaceId == 0)
+        missing.push_back("written by the code: \"" + Narrow(text) + "\"");
     }
   }
   ReleaseUiFonts();
@@ -1103,6 +1168,22 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
          FromAnotherDriver(firmware, [&] { service->ServiceShowEditBox(nullptr, 0, 0, typed, std::size(typed)); });
          popup("edit box");
          firmware.Press(Key::Esc);
+       }},
+      {"another driver's menu with nothing to choose",
+       {},
+       [&] {
+         auto* post = LocateProtocol<PostInterface>();
+         ASSERT_NE(post, nullptr);
+         static PostMenuItem items[2] = {};
+         static uint16_t selection = 0;
+         for (PostMenuItem& item : items) item = {}, item.text = PostMenuItem::kHiddenText;
+         FromAnotherDriver(firmware,
+                           [post] { post->DisplayMenu(nullptr, str::kWarningTitle, 0, items, 2, &selection); });
+         EXPECT_TRUE(PopupDialog::Innermost() != nullptr && PopupDialog::Innermost()->Message() != nullptr &&
+                     PopupDialog::Innermost()->Message()->Text() == OwnText(str::kNoValidFileText))
+             << where;
+         popup("no valid file");
+         firmware.Press(Key::Enter);
        }},
       {"another driver's progress box",
        {},
