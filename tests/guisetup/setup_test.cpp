@@ -39,6 +39,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_protocol.h"
+#include "strings/board/forms.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
@@ -971,6 +972,49 @@ TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAn
   EXPECT_THAT(firmware.runtime.Get(bootOrder), testing::ElementsAre(1, 0, 2, 0, 4, 0));
   EXPECT_FALSE(firmware.runtime.Find(GlobalVariable(u"Boot0003")));
   post->MessageBox = driversBox;
+  Leave();
+}
+
+// The notice of a deletion is in the language the user chose, though the text console could not draw it: the box
+// that shows it is setup's own.
+TEST_F(SetupTest, TheDeletionNoticeIsInTheLanguageChosenInSetup) {
+  PutBootOptions({{1, LOAD_OPTION_ACTIVE, u"First Disk"}, {2, LOAD_OPTION_ACTIVE, u"Second Disk"}});
+  firmware.runtime.Set(VariableName{u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  firmware.console.lastGlyph = u'\x7E';  // a console font of plain letters only
+  Enter();
+  static std::vector<String> shown;
+  auto* post = LocateProtocol<PostInterface>();
+  ASSERT_NE(post, nullptr);
+  post->MessageBox = Efi([](const char16_t* title, const char16_t* text, uint8_t, uint8_t*) {
+    shown.emplace_back(title);
+    shown.emplace_back(text);
+    return EFI_SUCCESS;
+  });
+  // The row of the board's form whose prompt is that string, in the language in use.
+  const auto rowOf = [](uint16_t formId, StringId prompt) -> GuiNode* {
+    const PageRecord* page = FindPageByFormId(formId);
+    if (page == nullptr) return nullptr;
+    OpenFormByIndex(page->pageNumber);
+    return Row(HiiText(board::MainFormSetHiiHandle(), prompt));
+  };
+  struct Case {
+    const char* code;
+    const char16_t* language;
+    const char16_t* option;
+    const char16_t* title;
+    const char16_t* text;
+  };
+  for (const Case& want : {Case{"ja-JP", u"日本語", u"Second Disk", u"成功", u"起動オプションを削除しました"},
+                           Case{"ru-RU", u"Русский", u"First Disk", u"ГОТОВО", u"Вариант загрузки удалён"}}) {
+    SCOPED_TRACE(want.code);
+    shown.clear();
+    Choose(ValueOf(rowOf(kStartFormId, board::str::kLanguage)), want.language);
+    ASSERT_EQ(CachedPlatformLang(), want.code);
+    Choose(ValueOf(rowOf(kBootFormId, board::str::kDeleteBootOption)), want.option);
+    EXPECT_THAT(shown, testing::ElementsAre(want.title, want.text));
+  }
   Leave();
 }
 
