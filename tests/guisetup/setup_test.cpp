@@ -24,6 +24,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
 #include "platform/base/byte_writer.h"
@@ -49,6 +50,7 @@
 #include "widgets/controls/combo_box.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/label.h"
+#include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
@@ -1765,6 +1767,39 @@ TEST_F(SetupTest, ADriversPageBuiltAgainUnderTheFocusPutsItOnARowThatIsThere) {
   ASSERT_NE(row->item->control, nullptr);
   const ControlRecord& control = *row->item->control;
   EXPECT_EQ(HelpText(), HiiText(reinterpret_cast<HiiHandle>(control.handle), control.help));
+  Leave();
+}
+
+// A switch's two texts follow the language like every other text: when the user picks one, and when leaving for
+// the front panel without saving brings back the language setup opened in.
+TEST_F(SetupTest, ASwitchsTextsFollowTheLanguageChosenAndTheOneBroughtBack) {
+  Enter();
+  ASSERT_NE(GuiConfirmScreens.showFrontPanel, nullptr);
+  const auto switchTexts = [] {
+    const PageRecord* boot = FindPageByFormId(kBootFormId);
+    if (boot != nullptr) OpenFormByIndex(boot->pageNumber);
+    GuiNode* value = ValueOf(Row(HiiText(board::MainFormSetHiiHandle(), board::str::kPostBeep)));
+    const auto* toggle =
+        value != nullptr && value->kind == kSwitchNode ? static_cast<CSwitch*>(value->widget) : nullptr;
+    if (toggle == nullptr) return std::pair<String, String>();
+    return std::pair{toggle->FirstLabel()->Text(), toggle->SecondLabel()->Text()};
+  };
+  const std::string entryLanguage = CachedPlatformLang();
+  const auto english = switchTexts();
+  ASSERT_FALSE(english.first.empty());
+  const PageRecord* start = FindPageByFormId(kStartFormId);
+  ASSERT_NE(start, nullptr);
+  OpenFormByIndex(start->pageNumber);
+  Choose(u"Language", u"Deutsch");
+  ASSERT_EQ(CachedPlatformLang(), "de-DE");
+  const auto german = switchTexts();
+  EXPECT_NE(german, english);
+  EXPECT_FALSE(german.first.empty());
+  ASSERT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kExitPage));
+  ASSERT_EQ(CachedPlatformLang(), entryLanguage);
+  OnFrontPanelSetup(nullptr, nullptr);
+  firmware.RunFor(Milliseconds(100));
+  EXPECT_EQ(switchTexts(), english);
   Leave();
 }
 
