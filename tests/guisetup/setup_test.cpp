@@ -1803,6 +1803,49 @@ TEST_F(SetupTest, ASwitchsTextsFollowTheLanguageChosenAndTheOneBroughtBack) {
   Leave();
 }
 
+// The help line tells of the row that holds the focus on the page shown, or nothing: never of a row of a page the
+// user left.
+TEST_F(SetupTest, TheHelpLineFollowsTheFocusAcrossSubFormsAndTabs) {
+  Enter();
+  const auto helpOfFocus = [] {
+    GuiNode* row = FocusedRow(Focused());
+    const ControlRecord* control = row != nullptr && row->item->IsQuestion() ? row->item->control : nullptr;
+    if (control == nullptr || control->help == 0 || control->help == kInvalidStringId) return String();
+    return HiiText(reinterpret_cast<HiiHandle>(control->handle), control->help);
+  };
+  const String networkHelp = HiiText(board::MainFormSetHiiHandle(), board::str::kNetworkHelp);
+  const PageRecord* advanced = FindPageByFormId(kAdvancedFormId);
+  ASSERT_NE(advanced, nullptr);
+  OpenFormByIndex(advanced->pageNumber);
+  GuiNode* network = Row(u"Network");
+  ASSERT_NE(network, nullptr);
+  Focus(network);
+  EXPECT_EQ(HelpText(), networkHelp);
+  firmware.Press(Key::Enter);
+  ASSERT_NE(NodeFindByObjectId(CurrentRun().currentFormPage, object::kBackRow), nullptr);
+  Choose(u"Firmware Network Address", u"Fixed address");
+  Focus(Row(u"IP Address"));
+  firmware.Type(u"1.2");
+  firmware.Press(Key::Enter);
+  firmware.Press(Key::Enter);
+  firmware.Press(Key::Esc);
+  EXPECT_EQ(FocusedRow(Focused()), Row(u"Network"));
+  EXPECT_EQ(HelpText(), networkHelp);
+  // Every tab along the bar, from the Advanced tab on, and back; on each, every row down the page.
+  for (int tab = 0; tab < 8; ++tab) {
+    firmware.Press(tab < 4 ? Key::Right : Key::Left);
+    SCOPED_TRACE(CurrentRun().currentTopFormId);
+    EXPECT_EQ(HelpText(), helpOfFocus());
+    if (tab >= 4) continue;
+    for (int step = 0; step < 12; ++step) {
+      firmware.Press(Key::Down);
+      EXPECT_EQ(HelpText(), helpOfFocus()) << step;
+    }
+    firmware.Press(Key::Home);
+  }
+  Leave();
+}
+
 TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOuterOneBack) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
