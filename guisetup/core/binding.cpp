@@ -801,6 +801,17 @@ void SyncMainPageTrees(GuiNode* page) {
   });
 }
 
+void MarkLanguageTextsStale() {
+  const GuiRun& run = CurrentRun();
+  for (GuiNode* page : {run.basePage, run.advancedPage, run.easyPage}) {
+    ForEachNode(page, [](GuiNode* node) {
+      if (node->kind == kComboBoxNode || node->kind == kSwitchNode) {
+        node->dirty = std::max<uint8_t>(node->dirty, kDirtyValue);
+      }
+    });
+  }
+}
+
 void GuiSyncAllPages() {
   GuiRun& run = CurrentRun();
   for (GuiNode* panel : {run.popups.frontPanel, run.popups.bootOrderPanel, run.popups.bbsMenu}) {
@@ -809,11 +820,7 @@ void GuiSyncAllPages() {
   SyncMainPageTrees(run.advancedPage);
   if (run.easyPage != nullptr && run.easyPage->View() != nullptr) NodeTreeSyncValues(run.easyPage);
   // A switch's value stays when the language changes, but its own texts are read again.
-  if (run.languageChanged) {
-    ForEachNode(run.easyPage, [](GuiNode* node) {
-      if (node->kind == kSwitchNode) node->dirty = std::max<uint8_t>(node->dirty, kDirtyValue);
-    });
-  }
+  if (run.languageChanged) MarkLanguageTextsStale();
 }
 
 void RefreshCurrentPage() {

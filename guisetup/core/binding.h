@@ -95,6 +95,9 @@ void NodeTreeMarkNumericDirty(GuiNode* node);
 void NodeGroupSyncState(GuiNode* group, bool reread);
 void PageSyncGroups(GuiNode* page);
 void RefreshCurrentPage();
+// A combo box reads its option texts, and a switch its own texts, again only when it is refreshed: this has every one
+// of the main pages read them in the language now in use.
+void MarkLanguageTextsStale();
 void GuiSyncAllPages();
 void SyncMainPageTrees(GuiNode* page);
 GuiNode* NodeFindActiveSubpage(GuiNode* node);

@@ -171,8 +171,10 @@ void EnterGraphicalSetup() {
 void TakeEntryLanguage() { entryLanguage = CachedPlatformLang(); }
 
 void RestoreEntryLanguage() {
-  if (entryLanguage.empty() || entryLanguage == CachedPlatformLang()) return;
-  SetCachedPlatformLang(entryLanguage);
+  if (entryLanguage.empty()) return;
+  // Discarding the changes may have put the language back already, under pages still in the other one.
+  if (entryLanguage != CachedPlatformLang()) SetCachedPlatformLang(entryLanguage);
+  MarkLanguageTextsStale();
   GuiSyncAllPages();
 }
 

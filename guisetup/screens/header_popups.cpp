@@ -99,15 +99,8 @@ void OnLanguageListEvent(size_t chosen) {
   SetVariableValueNoHook(kLanguageVariable, 0, sizeof(index), &index);
   if (CachedPlatformLang() != LanguageList[chosen].code) SetCachedPlatformLang(LanguageList[chosen].code);
   DebugPrint(u"setup language %a", LanguageList[chosen].code.c_str());
-  // A combo box reads its option texts, and a switch its own texts, again only when it is refreshed: every one of
-  // both main pages takes the new language now, not at the next change.
-  for (GuiNode* page : {CurrentRun().basePage, CurrentRun().advancedPage, CurrentRun().easyPage}) {
-    ForEachNode(page, [](GuiNode* node) {
-      if (node->kind == kComboBoxNode || node->kind == kSwitchNode) {
-        node->dirty = std::max<uint8_t>(node->dirty, kDirtyValue);
-      }
-    });
-  }
+  // Every one of the main pages takes the new language now, not at the next change.
+  MarkLanguageTextsStale();
 }
 
 }  // namespace

@@ -67,8 +67,9 @@ Status Delete(OptionKind kind, uint16_t number) {
 Status TellDeleted(StringId text) {
   auto* post = LocateProtocol<PostInterface>();
   if (post == nullptr || post->MessageBox == nullptr) return EFI_NOT_FOUND;
-  const String title = ConsoleOwnText(str::kDeletedTitle);
-  const String message = ConsoleOwnText(text);
+  // Whoever draws the box draws the texts in its own font: setup's has every letter of every language.
+  const String title = OwnText(str::kDeletedTitle);
+  const String message = OwnText(text);
   return post->MessageBox(title.c_str(), message.c_str(), kOkBox, nullptr);
 }
 

@@ -24,6 +24,7 @@
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/bbs_menu.h"
 #include "guisetup/screens/confirm_dialog.h"
+#include "guisetup/screens/front_panel.h"
 #include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
 #include "platform/base/byte_writer.h"
@@ -39,6 +40,7 @@
 #include "postboot/boot/boot_menu.h"
 #include "postboot/boot/boot_options.h"
 #include "postboot/post/post_protocol.h"
+#include "strings/board/forms.h"
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
@@ -48,6 +50,7 @@
 #include "widgets/controls/combo_box.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/label.h"
+#include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/focus_manager.h"
@@ -974,6 +977,49 @@ TEST_F(SetupTest, TheDeleteRowOffersTheOptionsAndItsChoiceLeavesTheOrderAtOnceAn
   Leave();
 }
 
+// The notice of a deletion is in the language the user chose, though the text console could not draw it: the box
+// that shows it is setup's own.
+TEST_F(SetupTest, TheDeletionNoticeIsInTheLanguageChosenInSetup) {
+  PutBootOptions({{1, LOAD_OPTION_ACTIVE, u"First Disk"}, {2, LOAD_OPTION_ACTIVE, u"Second Disk"}});
+  firmware.runtime.Set(VariableName{u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                       ElementBytes(std::vector<uint16_t>{1, 2}));
+  ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  firmware.console.lastGlyph = u'\x7E';  // a console font of plain letters only
+  Enter();
+  static std::vector<String> shown;
+  auto* post = LocateProtocol<PostInterface>();
+  ASSERT_NE(post, nullptr);
+  post->MessageBox = Efi([](const char16_t* title, const char16_t* text, uint8_t, uint8_t*) {
+    shown.emplace_back(title);
+    shown.emplace_back(text);
+    return EFI_SUCCESS;
+  });
+  // The row of the board's form whose prompt is that string, in the language in use.
+  const auto rowOf = [](uint16_t formId, StringId prompt) -> GuiNode* {
+    const PageRecord* page = FindPageByFormId(formId);
+    if (page == nullptr) return nullptr;
+    OpenFormByIndex(page->pageNumber);
+    return Row(HiiText(board::MainFormSetHiiHandle(), prompt));
+  };
+  struct Case {
+    const char* code;
+    const char16_t* language;
+    const char16_t* option;
+    const char16_t* title;
+    const char16_t* text;
+  };
+  for (const Case& want : {Case{"ja-JP", u"日本語", u"Second Disk", u"成功", u"起動オプションを削除しました"},
+                           Case{"ru-RU", u"Русский", u"First Disk", u"ГОТОВО", u"Вариант загрузки удалён"}}) {
+    SCOPED_TRACE(want.code);
+    shown.clear();
+    Choose(ValueOf(rowOf(kStartFormId, board::str::kLanguage)), want.language);
+    ASSERT_EQ(CachedPlatformLang(), want.code);
+    Choose(ValueOf(rowOf(kBootFormId, board::str::kDeleteBootOption)), want.option);
+    EXPECT_THAT(shown, testing::ElementsAre(want.title, want.text));
+  }
+  Leave();
+}
+
 // The Boot tab is built again from the lists after a delete, and the delete row stays where the user saw it, although
 // the deleted option's row above it has gone.
 TEST_F(SetupTest, DeletingABootOptionLeavesTheDeleteRowFocusedWhereItWas) {
@@ -1721,6 +1767,82 @@ TEST_F(SetupTest, ADriversPageBuiltAgainUnderTheFocusPutsItOnARowThatIsThere) {
   ASSERT_NE(row->item->control, nullptr);
   const ControlRecord& control = *row->item->control;
   EXPECT_EQ(HelpText(), HiiText(reinterpret_cast<HiiHandle>(control.handle), control.help));
+  Leave();
+}
+
+// A switch's two texts follow the language like every other text: when the user picks one, and when leaving for
+// the front panel without saving brings back the language setup opened in.
+TEST_F(SetupTest, ASwitchsTextsFollowTheLanguageChosenAndTheOneBroughtBack) {
+  Enter();
+  ASSERT_NE(GuiConfirmScreens.showFrontPanel, nullptr);
+  const auto switchTexts = [] {
+    const PageRecord* boot = FindPageByFormId(kBootFormId);
+    if (boot != nullptr) OpenFormByIndex(boot->pageNumber);
+    GuiNode* value = ValueOf(Row(HiiText(board::MainFormSetHiiHandle(), board::str::kPostBeep)));
+    const auto* toggle =
+        value != nullptr && value->kind == kSwitchNode ? static_cast<CSwitch*>(value->widget) : nullptr;
+    if (toggle == nullptr) return std::pair<String, String>();
+    return std::pair{toggle->FirstLabel()->Text(), toggle->SecondLabel()->Text()};
+  };
+  const std::string entryLanguage = CachedPlatformLang();
+  const auto english = switchTexts();
+  ASSERT_FALSE(english.first.empty());
+  const PageRecord* start = FindPageByFormId(kStartFormId);
+  ASSERT_NE(start, nullptr);
+  OpenFormByIndex(start->pageNumber);
+  Choose(u"Language", u"Deutsch");
+  ASSERT_EQ(CachedPlatformLang(), "de-DE");
+  const auto german = switchTexts();
+  EXPECT_NE(german, english);
+  EXPECT_FALSE(german.first.empty());
+  ASSERT_TRUE(OnConfirmDialogOk(ConfirmDialogType::kExitPage));
+  ASSERT_EQ(CachedPlatformLang(), entryLanguage);
+  OnFrontPanelSetup(nullptr, nullptr);
+  firmware.RunFor(Milliseconds(100));
+  EXPECT_EQ(switchTexts(), english);
+  Leave();
+}
+
+// The help line tells of the row that holds the focus on the page shown, or nothing: never of a row of a page the
+// user left.
+TEST_F(SetupTest, TheHelpLineFollowsTheFocusAcrossSubFormsAndTabs) {
+  Enter();
+  const auto helpOfFocus = [] {
+    GuiNode* row = FocusedRow(Focused());
+    const ControlRecord* control = row != nullptr && row->item->IsQuestion() ? row->item->control : nullptr;
+    if (control == nullptr || control->help == 0 || control->help == kInvalidStringId) return String();
+    return HiiText(reinterpret_cast<HiiHandle>(control->handle), control->help);
+  };
+  const String networkHelp = HiiText(board::MainFormSetHiiHandle(), board::str::kNetworkHelp);
+  const PageRecord* advanced = FindPageByFormId(kAdvancedFormId);
+  ASSERT_NE(advanced, nullptr);
+  OpenFormByIndex(advanced->pageNumber);
+  GuiNode* network = Row(u"Network");
+  ASSERT_NE(network, nullptr);
+  Focus(network);
+  EXPECT_EQ(HelpText(), networkHelp);
+  firmware.Press(Key::Enter);
+  ASSERT_NE(NodeFindByObjectId(CurrentRun().currentFormPage, object::kBackRow), nullptr);
+  Choose(u"Firmware Network Address", u"Fixed address");
+  Focus(Row(u"IP Address"));
+  firmware.Type(u"1.2");
+  firmware.Press(Key::Enter);
+  firmware.Press(Key::Enter);
+  firmware.Press(Key::Esc);
+  EXPECT_EQ(FocusedRow(Focused()), Row(u"Network"));
+  EXPECT_EQ(HelpText(), networkHelp);
+  // Every tab along the bar, from the Advanced tab on, and back; on each, every row down the page.
+  for (int tab = 0; tab < 8; ++tab) {
+    firmware.Press(tab < 4 ? Key::Right : Key::Left);
+    SCOPED_TRACE(CurrentRun().currentTopFormId);
+    EXPECT_EQ(HelpText(), helpOfFocus());
+    if (tab >= 4) continue;
+    for (int step = 0; step < 12; ++step) {
+      firmware.Press(Key::Down);
+      EXPECT_EQ(HelpText(), helpOfFocus()) << step;
+    }
+    firmware.Press(Key::Home);
+  }
   Leave();
 }
 
