@@ -396,6 +396,20 @@ TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
   EXPECT_LT(static_cast<float>(first->GetView()->ScreenX() + first->marginX) + first->MeasureWidth(),
             static_cast<float>(button->ScreenX() - 4));
   EXPECT_EQ(first->GetView()->ScreenX(), second->GetView()->ScreenX());
+  // In the open list the whole name shows; a row too long for one line goes on to the next between words.
+  Focus(Row(u"Boot Option #1"));
+  firmware.Press(Key::Enter);
+  COptionList* list = box(u"Boot Option #1")->List();
+  ASSERT_TRUE(box(u"Boot Option #1")->IsOpen());
+  ASSERT_GE(list->RowCount(), 1);
+  for (int32_t index = 0; index < list->RowCount(); ++index) {
+    CLabel* row = list->Row(index)->Label();
+    EXPECT_EQ(row->WrapMode(), CTextBox::kLinesWords) << ToAscii(row->Text());
+    const auto room = static_cast<float>(row->GetView()->GetWidth() - row->rightInset);
+    EXPECT_GE(static_cast<float>(row->GetView()->GetHeight()), row->TextHeight(room, CTextBox::kLinesWords));
+  }
+  EXPECT_EQ(list->Row(0)->Label()->Text(), kLong);
+  firmware.Press(Key::Esc);
   Leave();
 }
 
