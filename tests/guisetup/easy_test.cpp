@@ -29,6 +29,7 @@
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
+#include "platform/services/variable.h"
 #include "platform/uefi/storage.h"
 #include "platform/uefi/usb.h"
 #include "postboot/boot/boot_options.h"
@@ -469,7 +470,12 @@ TEST_F(FrameButtonTest, TheResizeBarHintKeepsRoomAroundItsTextAndAwayFromTheScre
     SCOPED_TRACE(language);
     firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
     Reboot();
+    // Written as setup writes it, and taken as the language in use.
+    ASSERT_EQ(WriteVariable(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language))),
+              EFI_SUCCESS);
+    SetCachedPlatformLang(language);
     Enter();
+    ASSERT_EQ(CachedPlatformLang(), language);
     PointAt(kResizeBarButton);
     check("setup page");
     firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
