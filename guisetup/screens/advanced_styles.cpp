@@ -36,6 +36,8 @@ constexpr int32_t kRowWidth = kFormWidth - 16, kRowHeight = 40, kValueWidth = 33
 // A row's cells stand inset from the edges of its highlight, all of one height and so centred on one line; the
 // value column starts the same distance into every row.
 constexpr int32_t kRowInsetX = 8, kRowInsetY = 4, kValueColumn = 424;
+// Where a value's text starts in the value column, in a box or not.
+constexpr int32_t kValueTextX = 12;
 constexpr int32_t kPromptWidth = kValueColumn - kRowInsetX, kCellHeight = kRowHeight - 2 * kRowInsetY;
 static_assert(kValueColumn + kValueWidth <= kRowWidth, "the value column fits the row");
 // A row that opens a form is marked in front of its prompt.
@@ -316,23 +318,23 @@ constexpr GuiPropertyRecord kTabRecords[] = {
   Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredTextColor, kText), \
       Prop(object, kPropHoveredFocusedTextColor, kAccent)
 // The boxes of value controls: a dark well with a line, the accent when focused.
-#define CONTROL_LOOK(object)                                                                                      \
-  Prop(object, kPropFocusedTextColor, kText), Prop(object, kPropDisabledTextColor, kGreyedText),                  \
-      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),            \
-      Prop(object, kPropBorderNormal, kLine), Prop(object, kPropBorderFocused, kAccent),                          \
-      Prop(object, kPropBorderDisabled, kLine), Prop(object, kPropBorderHovered, kMutedText),                     \
-      Prop(object, kPropBorderHoveredFocused, kAccent), Prop(object, kPropFillNormal, kGround),                   \
-      Prop(object, kPropFillFocused, kFocusFill), Prop(object, kPropFillDisabled, kGround),                       \
-      Prop(object, kPropFillHovered, kGround), Prop(object, kPropFillHoveredFocused, kFocusFill),                 \
-      Prop(object, kPropTextX, 12), Prop(object, kPropButtonHeight, 24), Prop(object, kPropButtonWidth, 24),      \
-      Prop(object, kPropListTextColor, kText), Prop(object, kPropListBackColor, kPanel),                          \
-      Prop(object, kPropListFocusedTextColor, kAccent), Prop(object, kPropListFocusedBackColor, kFocusFill),      \
-      Prop(object, kPropSwitchTexts, 1), Prop(object, kPropSwitchNormalOn, 2600),                                 \
-      Prop(object, kPropSwitchNormalOff, 2601), Prop(object, kPropSwitchFocusedOn, 2602),                         \
-      Prop(object, kPropSwitchFocusedOff, 2603), Prop(object, kPropSwitchDisabledOn, 2604),                       \
-      Prop(object, kPropSwitchDisabledOff, 2605), Prop(object, kPropSwitchHoveredOn, 2606),                       \
-      Prop(object, kPropSwitchHoveredOff, 2607), Prop(object, kPropSwitchHoveredFocusedOn, 2608),                 \
-      Prop(object, kPropSwitchHoveredFocusedOff, 2609), Prop(object, kPropFill, 1), Prop(object, kPropBorder, 1), \
+#define CONTROL_LOOK(object)                                                                                          \
+  Prop(object, kPropFocusedTextColor, kText), Prop(object, kPropDisabledTextColor, kGreyedText),                      \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),                \
+      Prop(object, kPropBorderNormal, kLine), Prop(object, kPropBorderFocused, kAccent),                              \
+      Prop(object, kPropBorderDisabled, kLine), Prop(object, kPropBorderHovered, kMutedText),                         \
+      Prop(object, kPropBorderHoveredFocused, kAccent), Prop(object, kPropFillNormal, kGround),                       \
+      Prop(object, kPropFillFocused, kFocusFill), Prop(object, kPropFillDisabled, kGround),                           \
+      Prop(object, kPropFillHovered, kGround), Prop(object, kPropFillHoveredFocused, kFocusFill),                     \
+      Prop(object, kPropTextX, kValueTextX), Prop(object, kPropButtonHeight, 24), Prop(object, kPropButtonWidth, 24), \
+      Prop(object, kPropListTextColor, kText), Prop(object, kPropListBackColor, kPanel),                              \
+      Prop(object, kPropListFocusedTextColor, kAccent), Prop(object, kPropListFocusedBackColor, kFocusFill),          \
+      Prop(object, kPropSwitchTexts, 1), Prop(object, kPropSwitchNormalOn, 2600),                                     \
+      Prop(object, kPropSwitchNormalOff, 2601), Prop(object, kPropSwitchFocusedOn, 2602),                             \
+      Prop(object, kPropSwitchFocusedOff, 2603), Prop(object, kPropSwitchDisabledOn, 2604),                           \
+      Prop(object, kPropSwitchDisabledOff, 2605), Prop(object, kPropSwitchHoveredOn, 2606),                           \
+      Prop(object, kPropSwitchHoveredOff, 2607), Prop(object, kPropSwitchHoveredFocusedOn, 2608),                     \
+      Prop(object, kPropSwitchHoveredFocusedOff, 2609), Prop(object, kPropFill, 1), Prop(object, kPropBorder, 1),     \
       Prop(object, kPropShadow, 0)
 
 constexpr GuiPropertyRecord kFormRecords[] = {
@@ -442,18 +444,22 @@ constexpr GuiPropertyRecord kFormRecords[] = {
     EndOf(object::kStatusPrompt),
     Prop(object::kStatusValue, kPropWidth, kValueWidth),
     Prop(object::kStatusValue, kPropHeight, kCellHeight),
+    Prop(object::kStatusValue, kPropTextX, kValueTextX),
     ROW_TEXT(object::kStatusValue, kMutedText, kBody),
     EndOf(object::kStatusValue),
     Prop(object::kAlarmValue, kPropWidth, kValueWidth),
     Prop(object::kAlarmValue, kPropHeight, kCellHeight),
+    Prop(object::kAlarmValue, kPropTextX, kValueTextX),
     ROW_TEXT(object::kAlarmValue, kAlarm, kBody),
     EndOf(object::kAlarmValue),
     Prop(object::kTextValue, kPropWidth, kValueWidth),
     Prop(object::kTextValue, kPropHeight, kCellHeight),
+    Prop(object::kTextValue, kPropTextX, kValueTextX),
     ROW_TEXT(object::kTextValue, kText, kBody),
     EndOf(object::kTextValue),
     Prop(object::kChoiceText, kPropWidth, kValueWidth),
     Prop(object::kChoiceText, kPropHeight, kCellHeight),
+    Prop(object::kChoiceText, kPropTextX, kValueTextX),
     ROW_TEXT(object::kChoiceText, kText, kBody),
     EndOf(object::kChoiceText),
     Prop(object::kOneOfValue, kPropWidth, kValueWidth),
@@ -502,8 +508,8 @@ constexpr GuiPropertyRecord kFormRecords[] = {
     EndOf(kGotoArrowObject),
 #define READ_OUT(object)                                                                                               \
   Prop(object, kPropWidth, kReadOutWidth), Prop(object, kPropHeight, kCellHeight), Prop(object, kPropTextSize, kBody), \
-      Prop(object, kPropImageLabelX, 0), Prop(object, kPropImageLabelY, kReadOutTextY), Prop(object, kPropFill, 0),    \
-      EndOf(object)
+      Prop(object, kPropImageLabelX, kValueTextX), Prop(object, kPropImageLabelY, kReadOutTextY),                      \
+      Prop(object, kPropFill, 0), EndOf(object)
     READ_OUT(kFirstReadOutObject),
     READ_OUT(kFirstReadOutObject + 1),
     READ_OUT(kFirstReadOutObject + 2),

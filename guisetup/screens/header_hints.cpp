@@ -68,6 +68,8 @@ enum class HintPlace : uint8_t {
 constexpr int32_t kHintBelow = 32, kHintRoomX = 115, kHintRoomY = 57, kHintAtRight = 125;
 constexpr int32_t kHintLeastWidth = 115, kHintLeastHeight = 25;
 constexpr int32_t kWideHintLeft = 300, kWideHintGap = 3, kWideHintWidth = 295, kWideHintMostHeight = 200;
+// The least room a hint's box keeps from each edge of the screen.
+constexpr int32_t kHintScreenMargin = 8;
 
 int32_t ScaledX(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleX); }
 int32_t ScaledY(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleY); }
@@ -90,17 +92,17 @@ void ShowHeaderHint(const CView* button, StringId text, HintPlace place) {
     case HintPlace::kLeftBelow:
       x = button->ScreenX() - ScaledX(kWideHintLeft);
       y = button->ScreenY() + button->GetHeight() + ScaledY(kWideHintGap);
-      wrap = ScaledX(kWideHintWidth) - 2 * CToolTip::kInset;
+      wrap = ScaledX(kWideHintWidth) - CToolTip::kFrame;
       break;
   }
   CView* box = tip->GetView();
   const String hint = OwnText(text);
-  box->SetWidth(wrap + 2 * CToolTip::kInset);
+  box->SetWidth(wrap + CToolTip::kFrame);
   tip->SetText(hint);
   if (place != HintPlace::kLeftBelow) {
     // As wide as its one line, where that is narrower than the widest hint.
     if (const auto line = static_cast<int32_t>(tip->Label()->MeasureWidth()) + 2; line < wrap) {
-      box->SetWidth(line + 2 * CToolTip::kInset);
+      box->SetWidth(line + CToolTip::kFrame);
       tip->SetText(hint);
     }
     box->SetWidth(std::max(box->GetWidth(), ScaledX(kHintLeastWidth)));
@@ -110,8 +112,9 @@ void ShowHeaderHint(const CView* button, StringId text, HintPlace place) {
   }
   if (place == HintPlace::kBelowOrAtRight && !roomBelow)
     y = button->ScreenY() - box->GetHeight() - ScaledY(kWideHintGap);
-  box->SetX(std::clamp(x, 0, std::max(0, screenWidth - box->GetWidth())));
-  box->SetY(std::clamp(y, 0, std::max(0, screenHeight - box->GetHeight())));
+  const int32_t marginX = ScaledX(kHintScreenMargin), marginY = ScaledY(kHintScreenMargin);
+  box->SetX(std::clamp(x, marginX, std::max(marginX, screenWidth - box->GetWidth() - marginX)));
+  box->SetY(std::clamp(y, marginY, std::max(marginY, screenHeight - box->GetHeight() - marginY)));
   box->SetVisible(true);
   box->BringToFront();
 }
@@ -170,14 +173,15 @@ void ShowHintBeside(const CView* view, StringId text) {
   // As wide as its one line, up to the widest hint; a longer text wraps.
   const String hint = OwnText(text);
   const auto widest = static_cast<int32_t>(kHintWidth * UiScaleX);
-  box->SetWidth(widest + 2 * CToolTip::kInset);
+  box->SetWidth(widest + CToolTip::kFrame);
   tip->SetText(hint);
   if (const auto line = static_cast<int32_t>(tip->Label()->MeasureWidth()) + 2; line < widest) {
-    box->SetWidth(line + 2 * CToolTip::kInset);
+    box->SetWidth(line + CToolTip::kFrame);
     tip->SetText(hint);
   }
   const auto gap = static_cast<int32_t>(4 * UiScaleY);
-  const int32_t x = std::clamp(view->ScreenX(), 0, std::max(0, ScreenWidth() - box->GetWidth() - gap));
+  const int32_t margin = ScaledX(kHintScreenMargin);
+  const int32_t x = std::clamp(view->ScreenX(), margin, std::max(margin, ScreenWidth() - box->GetWidth() - margin));
   int32_t y = view->ScreenY() + view->GetHeight() + gap;
   if (y + box->GetHeight() > ScreenHeight()) y = std::max(0, view->ScreenY() - box->GetHeight() - gap);
   box->SetX(x);

@@ -30,6 +30,7 @@
 #include "platform/services/load_option.h"
 #include "platform/services/protocol.h"
 #include "platform/services/system.h"
+#include "platform/services/variable.h"
 #include "platform/uefi/storage.h"
 #include "platform/uefi/usb.h"
 #include "postboot/boot/boot_options.h"
@@ -441,6 +442,60 @@ TEST_F(FrameButtonTest, AClickOnATuningArrowStepsTheModeThoughTheKeysPassTheArro
     ASSERT_TRUE(EasyPageShown());
   }
   Leave();
+}
+
+// The ReSize BAR hint, the longest, keeps room around its text in every language, and its box keeps away from the
+// screen's edges, on the setup page and on the easy page.
+TEST_F(FrameButtonTest, TheResizeBarHintKeepsRoomAroundItsTextAndAwayFromTheScreensEdges) {
+  static constexpr int32_t kTextRoom = 4, kScreenRoom = 8;
+  const auto check = [](const char* where) {
+    SCOPED_TRACE(where);
+    const CView* box = Hint();
+    ASSERT_TRUE(box->GetVisible());
+    CLabel* label = CGuiRoot::Instance().tooltipWidget->Label();
+    const CView* text = label->GetView();
+    const int32_t left = text->ScreenX() + label->marginX + label->leftIndent;
+    const int32_t room = text->GetWidth() - 2 * label->marginX - label->rightInset;
+    const int32_t top = text->ScreenY() + label->marginY;
+    const auto lines = static_cast<int32_t>(std::ceil(label->TextHeight(static_cast<float>(room), label->WrapMode())));
+    const int32_t widest = std::min(room, static_cast<int32_t>(std::ceil(label->MeasureWidth())));
+    EXPECT_GE(left - box->ScreenX(), kTextRoom);
+    EXPECT_GE(box->ScreenX() + box->GetWidth() - (left + widest), kTextRoom);
+    EXPECT_GE(top - box->ScreenY(), kTextRoom);
+    EXPECT_GE(box->ScreenY() + box->GetHeight() - (top + lines), kTextRoom);
+    EXPECT_GE(box->ScreenX(), kScreenRoom);
+    EXPECT_LE(box->ScreenX() + box->GetWidth(), ScreenWidth() - kScreenRoom);
+    EXPECT_LE(box->ScreenY() + box->GetHeight(), ScreenHeight() - kScreenRoom);
+  };
+  for (const char* language : {"en-US", "de-DE", "zh-cht"}) {
+    SCOPED_TRACE(language);
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
+    Reboot();
+    // Written as setup writes it, and taken as the language in use.
+    ASSERT_EQ(WriteVariable(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language))),
+              EFI_SUCCESS);
+    SetCachedPlatformLang(language);
+    Enter();
+    ASSERT_EQ(CachedPlatformLang(), language);
+    PointAt(kResizeBarButton);
+    check("setup page");
+    firmware.tablet.MoveTo(ScreenWidth() / 3, ScreenHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+    firmware.Press(Key::F7);
+    ASSERT_TRUE(EasyPageShown());
+    // The easy header's buttons: language, search, ReSize BAR.
+    CView* button = nullptr;
+    size_t nth = 0;
+    ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
+      if (node->kind == kValueButtonNode && node->View() != nullptr && node->View()->GetVisible() && nth++ == 2)
+        button = node->View();
+    });
+    ASSERT_NE(button, nullptr);
+    firmware.tablet.MoveTo(button->ScreenX() + button->GetWidth() / 2, button->ScreenY() + button->GetHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+    check("easy page");
+    Leave();
+  }
 }
 
 TEST_F(FrameButtonTest, TheEasyHeaderHasAClockAndItsButtonsAndTheRstSwitchShowHintsUnderThePointer) {

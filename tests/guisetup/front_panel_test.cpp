@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "engine/strings/strings.h"
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_setup.h"
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/confirm_dialog.h"
 #include "platform/services/load_option.h"
+#include "platform/services/variable.h"
 #include "postboot/boot/boot_options.h"
 #include "tests/support/firmware_test.h"
+#include "widgets/controls/static_text.h"
 #include "widgets/core/view.h"
 
 namespace foyer::test {
@@ -146,6 +149,35 @@ TEST_F(FrontPanelTest, ThePanelsStandInTheStoredOrderAndADamagedOrderGivesTheDef
     LeaveThroughExitPanel();
     // Leaving through the Exit panel writes nothing.
     EXPECT_EQ(firmware.runtime.Find(kLayoutOrder) != nullptr, c.stored.has_value());
+  }
+}
+
+// The notice under the panels reads on one line in every language, clear of the screen's bottom edge.
+TEST_F(FrontPanelTest, TheNoticeStandsOnOneLineClearOfTheScreensEdgeInEveryLanguage) {
+  constexpr uint32_t kNoticeObject = 259;
+  constexpr int32_t kBottomRoom = 12;
+  for (const char* language : {"en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"}) {
+    SCOPED_TRACE(language);
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
+    Reboot();
+    // Written as setup writes it, and taken as the language in use.
+    ASSERT_EQ(WriteVariable(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language))),
+              EFI_SUCCESS);
+    SetCachedPlatformLang(language);
+    Enter();
+    ASSERT_EQ(CachedPlatformLang(), language);
+    GoToFrontPanel();
+    CLabel* notice = nullptr;
+    ForEachNode(CurrentRun().popups.frontPanel, [&](GuiNode* node) {
+      if (node->objectId == kNoticeObject && node->widget != nullptr)
+        notice = static_cast<CStaticText*>(node->widget)->Label();
+    });
+    ASSERT_NE(notice, nullptr);
+    const CView* view = notice->GetView();
+    const auto room = static_cast<float>(view->GetWidth() - 2 * notice->marginX - notice->rightInset);
+    EXPECT_LE(notice->MeasureWidth(), room) << ToAscii(notice->Text());
+    EXPECT_LE(view->ScreenY() + view->GetHeight(), ScreenHeight() - kBottomRoom);
+    LeaveThroughExitPanel();
   }
 }
 

@@ -195,7 +195,20 @@ TEST_F(SetupTest, APageShownAgainWithoutAnItemKeepsTheFocusItHad) {
   Leave();
 }
 
-// What a row says in its value column, and where that column starts on the screen.
+// Where the first text under a view starts on the screen, whatever control draws it.
+int32_t TextStartUnder(CView* view) {
+  for (CView* child = view->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+    CWidget* owner = child->GetOwner();
+    if (owner != nullptr && owner->IsKindOf(kLabelClass) && child->GetVisible()) {
+      const auto* label = static_cast<CLabel*>(owner);
+      if (!label->Text().empty()) return child->ScreenX() + label->marginX + label->leftIndent;
+    }
+    if (const int32_t x = TextStartUnder(child); x >= 0) return x;
+  }
+  return -1;
+}
+
+// What a row says in its value column, and where its text starts on the screen.
 struct ShownValue {
   String text;
   int32_t x = -1;
@@ -204,7 +217,7 @@ struct ShownValue {
 ShownValue ShownValueOf(GuiNode* value) {
   if (value == nullptr || value->widget == nullptr || value->View() == nullptr) return {};
   const auto* control = static_cast<CControl*>(value->widget);
-  return {control->value ? Ucs2FromBytes(*control->value) : String(), value->View()->ScreenX(),
+  return {control->value ? Ucs2FromBytes(*control->value) : String(), TextStartUnder(value->View()),
           control->colors.text.normal};
 }
 
@@ -235,6 +248,23 @@ TEST_F(SetupTest, ThePasswordRowsSayWhetherOneIsSetAndAHealthRowShowsItsStatusIn
   firmware.Press(Key::Down, Key::Up, Key::Enter);
   firmware.RunFor(Milliseconds(300));
   EXPECT_EQ(FindPageByIndex(CurrentRun().currentFormPageNumber)->formId, board::form::kDriverHealth);
+  Leave();
+}
+
+// A reading's text starts where a choice's does, in the value column under it.
+TEST_F(SetupTest, AReadingsTextStartsWhereAChoicesDoes) {
+  Enter();
+  OpenFormByIndex(FindPageByFormId(kTuningFormId)->pageNumber);
+  const int32_t column = ShownValueOf(ValueOf(Row(u"Core Ratio"))).x;
+  ASSERT_GT(column, 0);
+  for (const StringView reading : {StringView(u"Active P-Cores"), StringView(u"CPU Temperature (°C)")}) {
+    // The read-outs stand after the prompt.
+    GuiNode* row = Row(reading);
+    ASSERT_TRUE(row != nullptr && row->firstChild != nullptr && row->firstChild->nextSibling != nullptr);
+    CView* readOut = row->firstChild->nextSibling->View();
+    ASSERT_NE(readOut, nullptr);
+    EXPECT_EQ(TextStartUnder(readOut), column) << ToAscii(reading);
+  }
   Leave();
 }
 
@@ -369,6 +399,20 @@ TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
   EXPECT_LT(static_cast<float>(first->GetView()->ScreenX() + first->marginX) + first->MeasureWidth(),
             static_cast<float>(button->ScreenX() - 4));
   EXPECT_EQ(first->GetView()->ScreenX(), second->GetView()->ScreenX());
+  // In the open list the whole name shows; a row too long for one line goes on to the next between words.
+  Focus(Row(u"Boot Option #1"));
+  firmware.Press(Key::Enter);
+  COptionList* list = box(u"Boot Option #1")->List();
+  ASSERT_TRUE(box(u"Boot Option #1")->IsOpen());
+  ASSERT_GE(list->RowCount(), 1);
+  for (int32_t index = 0; index < list->RowCount(); ++index) {
+    CLabel* row = list->Row(index)->Label();
+    EXPECT_EQ(row->WrapMode(), CTextBox::kLinesWords) << ToAscii(row->Text());
+    const auto room = static_cast<float>(row->GetView()->GetWidth() - row->rightInset);
+    EXPECT_GE(static_cast<float>(row->GetView()->GetHeight()), row->TextHeight(room, CTextBox::kLinesWords));
+  }
+  EXPECT_EQ(list->Row(0)->Label()->Text(), kLong);
+  firmware.Press(Key::Esc);
   Leave();
 }
 

@@ -18,7 +18,8 @@ CListItem::CListItem(CView* parent, int32_t width) : CStaticText(parent) {
   contentView->SetMarginX(0);
   contentView->SetMarginY(0);
   CLabel* label = Label();
-  label->wordBreak = false;
+  // A row too long for the list goes on to a second line between words, never inside one.
+  label->wordBreak = true;
   label->rightInset = kRowRightInset;
   label->GetView()->SetColor(theme::kControlLight);
   view_->SetHasContent(false);

@@ -64,6 +64,11 @@ void CStaticText::SetProperties(const GuiPropertyList* list) {
     } else if (entry->id == kPropVerticalAlign) {
       label_->verticalAlign = static_cast<int32_t>(entry->Number() & 0xFF);
       realign = true;
+    } else if (entry->id == kPropTextX) {
+      // The text starts this far into the box and keeps within it.
+      label_->leftIndent = static_cast<int32_t>(entry->Number());
+      label_->rightInset = label_->leftIndent;
+      realign = true;
     } else if (entry->id == kPropMinimumHeight) {
       minimumHeight_ = static_cast<uint16_t>(entry->Number());
     }

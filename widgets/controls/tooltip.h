@@ -10,6 +10,10 @@ class CToolTip : public CWidget {
  public:
   static constexpr int32_t kLabelWidth = 300;
   static constexpr int32_t kInset = 3;
+  // The room the label keeps between its text and each of its edges, inside the box's inset.
+  static constexpr int32_t kTextMargin = 6;
+  // The box's width beyond its text's.
+  static constexpr int32_t kFrame = 2 * (kInset + kTextMargin);
   static constexpr int32_t kInitialSide = 100;
 
   explicit CToolTip(CView* parent);
