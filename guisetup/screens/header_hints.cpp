@@ -68,7 +68,7 @@ enum class HintPlace : uint8_t {
 constexpr int32_t kHintBelow = 32, kHintRoomX = 115, kHintRoomY = 57, kHintAtRight = 125;
 constexpr int32_t kHintLeastWidth = 115, kHintLeastHeight = 25;
 constexpr int32_t kWideHintLeft = 300, kWideHintGap = 3, kWideHintWidth = 295, kWideHintMostHeight = 200;
-// The least room a hint's box keeps from each edge of the screen.
+// The least room a hint's box keeps from the screen's left and right edges.
 constexpr int32_t kHintScreenMargin = 8;
 
 int32_t ScaledX(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleX); }
@@ -112,9 +112,10 @@ void ShowHeaderHint(const CView* button, StringId text, HintPlace place) {
   }
   if (place == HintPlace::kBelowOrAtRight && !roomBelow)
     y = button->ScreenY() - box->GetHeight() - ScaledY(kWideHintGap);
-  const int32_t marginX = ScaledX(kHintScreenMargin), marginY = ScaledY(kHintScreenMargin);
-  box->SetX(std::clamp(x, marginX, std::max(marginX, screenWidth - box->GetWidth() - marginX)));
-  box->SetY(std::clamp(y, marginY, std::max(marginY, screenHeight - box->GetHeight() - marginY)));
+  // The screen's sides keep a margin; a hint of the bottom row keeps its place under the button.
+  const int32_t margin = ScaledX(kHintScreenMargin);
+  box->SetX(std::clamp(x, margin, std::max(margin, screenWidth - box->GetWidth() - margin)));
+  box->SetY(std::clamp(y, 0, std::max(0, screenHeight - box->GetHeight())));
   box->SetVisible(true);
   box->BringToFront();
 }

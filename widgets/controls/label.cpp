@@ -102,7 +102,8 @@ void CLabel::SetText(StringView text) {
     view_->SetHeight(heightFor(parentWidth - 2 * marginX - rightInset, textBox_.wrapMode));
     view_->SetWidth(wholeWidth());
   } else if (view_->GetAutoHeight()) {
-    view_->SetHeight(heightFor(view_->GetWidth() - rightInset, WrapMode()));
+    // As high as the text laid out in the width that Draw gives it.
+    view_->SetHeight(heightFor(view_->GetWidth() - 2 * marginX - rightInset, WrapMode()));
   } else if (view_->GetAutoWidth()) {
     view_->SetWidth(wholeWidth());
   }

@@ -15,8 +15,7 @@ CToolTip::CToolTip(CView* parent) {
   label_ = Adopt(new CLabel(view));
   label_->textSize = static_cast<int32_t>(UiScaleY * theme::kSmall);
   label_->verticalAlign = kLabelCenter;
-  label_->leftIndent = kTextMargin;
-  label_->rightInset = 2 * kTextMargin;  // the indent and the margin on the right
+  label_->marginX = kTextMargin;
   label_->marginY = kTextMargin;
   CView* labelView = label_->GetView();
   labelView->SetColor(theme::kControlDark);
