@@ -37,6 +37,17 @@ def test_a_fan_curve_changes_the_speed_read_out_and_a_capture_lands_on_the_usb_d
         assert picture.getpixel((width // 2, y)) == colour, f"band {band}"
 
 
+# What goes on by itself on the Main page: the header's date and clock, and the System Date and Time rows' values.
+CLOCKS = [(270, 8, 456, 70), (460, 355, 800, 425)]
+
+
+def page_of(shot, box=(0, 0, 1024, 768)):
+    shot = shot.convert("RGB").copy()
+    for clock in CLOCKS:
+        shot.paste((0, 0, 0), clock)
+    return shot.crop(box).tobytes()
+
+
 def test_f12_in_setup_saves_the_screen_to_the_chosen_usb_drive(machine, tmp_path):
     usb = tmp_path / "usb"
     usb.mkdir()
@@ -53,19 +64,15 @@ def test_f12_in_setup_saves_the_screen_to_the_chosen_usb_drive(machine, tmp_path
         vm.settle()
         after = vm.screen().convert("RGB")
         after.save(vm.state / "capture_after.png")
-        # The page above the System Time row, without the header's clock: both go on.
-        page, clock = (0, 0, 1024, 340), (448, 8, 640, 56)
-        def page_of(shot):
-            shot = shot.crop(page)
-            shot.paste((0, 0, 0), clock)
-            return shot.tobytes()
-        assert page_of(after) == page_of(before), "the page is not whole again"
+        # The page above the System Date row, without the header's date and clock: both go on.
+        page = (0, 0, 1024, 340)
+        assert page_of(after, page) == page_of(before, page), "the page is not whole again"
     pictures = list(usb.glob("*.BMP"))
     assert len(pictures) == 1, "no picture on the drive"
     assert re.fullmatch(r"\d{12}\.BMP", pictures[0].name)
     picture = Image.open(pictures[0]).convert("RGB")
     assert picture.size == before.size
-    assert picture.tobytes() == before.tobytes(), "the picture is not the screen at F12"
+    assert page_of(picture) == page_of(before), "the picture is not the screen at F12"
 
 
 SPEED = (112, 434, 272, 462)  # the fan page's speed read-out
