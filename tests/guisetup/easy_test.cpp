@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "boardtools/hardware/board_info.h"
@@ -1005,16 +1006,25 @@ TEST_F(EasyTest, TheMonitorShowsTheStoredBusClockUnlessThePlatformsHandOffForbid
 }
 
 TEST_F(EasyTest, TheReadOutLabelsFitTheirBoxesAndEachTranslationStandsOnOneLine) {
+  std::map<StringId, String> english;
   for (const char* language : {"en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"}) {
     SCOPED_TRACE(language);
     firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
     Reboot();
     Enter();
+    // Else every language would be measured in English.
+    ASSERT_EQ(CachedPlatformLang(), language);
     firmware.Press(Key::F7);
     ASSERT_TRUE(EasyPageShown());
     std::vector<int32_t> gaps;  // from the end of each name's text to the top of its value
     for (const StringId label : {str::kEasyCoreVoltage, str::kEasyBoardTemperature}) {
       const String text = OwnText(label);
+      // The name found on the page below is this language's own.
+      if (std::string(language) == "en-US") {
+        english[label] = text;
+      } else {
+        EXPECT_NE(text, english[label]);
+      }
       CLabel* shown = nullptr;
       const std::function<void(CView*)> find = [&](CView* view) {
         for (CView* child = view->GetFirstChild(); child != nullptr && shown == nullptr; child = child->GetNext()) {

@@ -5,6 +5,7 @@
 
 #include "board/forms/main_form_set.h"
 #include "board/forms/store_layout.h"
+#include "engine/entry/post_status.h"
 #include "engine/expressions/conditions.h"
 #include "engine/forms/questions.h"
 #include "engine/strings/strings.h"
@@ -28,6 +29,8 @@
 #include "guisetup/screens/search.h"
 #include "guisetup/screens/system_summary.h"
 #include "platform/base/byte_writer.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/theme.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/pointer_device.h"
@@ -371,6 +374,58 @@ TEST_F(SetupTest, TheExitTabJoinsTwoActionsTheOneWay) {
   Leave();
 }
 
+struct Rect {
+  int32_t x, y, width, height;
+  bool operator==(const Rect&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+}
+Rect RectOf(const CView* view) { return {view->ScreenX(), view->ScreenY(), view->GetWidth(), view->GetHeight()}; }
+
+// The boxes on the screen of the lines that a label draws: its drawing made again on a sheet larger than its view,
+// so that nothing is cut at the view's edges, and split at each blank row of pixels.
+std::vector<Rect> DrawnLines(CLabel& label) {
+  const CView& view = *label.GetView();
+  const int32_t margin = view.GetHeight() + 32;
+  auto sheet = gfx::Bitmap::Allocate(view.GetWidth() + 2 * margin, view.GetHeight() + 2 * margin);
+  if (!sheet) return {};
+  {
+    gfx::Canvas canvas(*sheet);
+    gfx::Matrix shift;
+    shift.translateX = static_cast<float>(margin);
+    shift.translateY = static_cast<float>(margin);
+    canvas.Concat(shift);
+    label.Draw(canvas);
+  }
+  std::vector<Rect> lines;
+  bool inLine = false;
+  for (int32_t y = 0; y < sheet->Height(); ++y) {
+    int32_t left = INT32_MAX, right = INT32_MIN;
+    for (int32_t x = 0; x < sheet->Width(); ++x) {
+      if ((sheet->At(x, y) >> 24) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+    }
+    if (left > right) {
+      inLine = false;
+      continue;
+    }
+    const Rect row{view.ScreenX() + left - margin, view.ScreenY() + y - margin, right - left, 1};
+    if (!inLine) {
+      lines.push_back(row);
+      inLine = true;
+      continue;
+    }
+    Rect& line = lines.back();
+    const int32_t lineRight = std::max(line.x + line.width, row.x + row.width);
+    line.x = std::min(line.x, row.x);
+    line.width = lineRight - line.x;
+    line.height = row.y + 1 - line.y;
+  }
+  return lines;
+}
+
 // A boot option's name longer than its box gives way in the middle: its kind at the start and its device and size at
 // the end stay readable, in the value column of every row.
 TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
@@ -399,7 +454,8 @@ TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
   EXPECT_LT(static_cast<float>(first->GetView()->ScreenX() + first->marginX) + first->MeasureWidth(),
             static_cast<float>(button->ScreenX() - 4));
   EXPECT_EQ(first->GetView()->ScreenX(), second->GetView()->ScreenX());
-  // In the open list the whole name shows; a row too long for one line goes on to the next between words.
+  // In the open list the whole name shows; a row too long for one line goes on to the next between words, each line
+  // inside its row.
   Focus(Row(u"Boot Option #1"));
   firmware.Press(Key::Enter);
   COptionList* list = box(u"Boot Option #1")->List();
@@ -410,6 +466,15 @@ TEST_F(SetupTest, ALongBootOptionNameKeepsItsStartAndItsEndInItsBox) {
     EXPECT_EQ(row->WrapMode(), CTextBox::kLinesWords) << ToAscii(row->Text());
     const auto room = static_cast<float>(row->GetView()->GetWidth() - row->rightInset);
     EXPECT_GE(static_cast<float>(row->GetView()->GetHeight()), row->TextHeight(room, CTextBox::kLinesWords));
+    const Rect shown = RectOf(list->Row(index)->GetView());
+    const std::vector<Rect> lines = DrawnLines(*row);
+    ASSERT_FALSE(lines.empty()) << ToAscii(row->Text());
+    if (index == 0) EXPECT_GE(lines.size(), 2u);  // the long name wraps
+    for (const Rect& line : lines) {
+      EXPECT_TRUE(line.x >= shown.x && line.y >= shown.y && line.x + line.width <= shown.x + shown.width &&
+                  line.y + line.height <= shown.y + shown.height)
+          << ToAscii(row->Text()) << ": a line at " << line << " in a row at " << shown;
+    }
   }
   EXPECT_EQ(list->Row(0)->Label()->Text(), kLong);
   firmware.Press(Key::Esc);
@@ -654,15 +719,6 @@ TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
     Leave();
   }
 }
-
-struct Rect {
-  int32_t x, y, width, height;
-  bool operator==(const Rect&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rect& r) {
-  return out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
-}
-Rect RectOf(const CView* view) { return {view->ScreenX(), view->ScreenY(), view->GetWidth(), view->GetHeight()}; }
 
 // F5 on the advanced page asks in a grey band across the screen over the dimmed page, with its title, message and
 // buttons each in its place; Cancel leaves the values alone and takes the band away.
@@ -1703,33 +1759,173 @@ TEST_F(PointerSetupTest, TheHeaderClockLeavesItsHoverColourWhenItsPopupOpensAndO
   }
 }
 
-// A click on the header's clock opens the date and time popup in its band: the title, the month's field and the two
-// buttons each in its place. F10 with one change asks in the confirm dialog's band, the change listed under its
-// message and its buttons at the confirm dialog's places.
-TEST_F(PointerSetupTest, TheDateTimeAndSavePopupsStandInTheirBands) {
+// Each table-driven popup, opened as a user opens it, stands in its band at 1024 x 768: the panel, the title, the
+// fields or the list, and the buttons each in its place.
+TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) {
+  constexpr int32_t kAny = INT32_MIN;  // a coordinate that the popup's layout leaves free
+  struct Box {
+    const char* part;
+    std::function<const CView*(const PopupDialog&)> view;
+    Rect at;
+  };
+  const auto panel = [](const PopupDialog& popup) -> const CView* { return popup.Panel(); };
+  const auto title = [](const PopupDialog& popup) -> const CView* { return popup.Title()->GetView(); };
+  const auto button = [](size_t index) {
+    return [index](const PopupDialog& popup) -> const CView* {
+      return popup.Button(index) != nullptr ? popup.Button(index)->GetView() : nullptr;
+    };
+  };
+  // The popup's own controls in the panel's order, the buttons left out: its fields, or its list.
+  const auto control = [](size_t index) {
+    return [index](const PopupDialog& popup) -> const CView* {
+      size_t nth = 0;
+      for (const CView* child = popup.Panel()->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+        bool isButton = false;
+        for (size_t i = 0; i < popup.ButtonCount(); ++i) isButton = isButton || child == popup.Button(i)->GetView();
+        if (child->GetVisible() && child->GetFocusable() && !isButton && nth++ == index) return child;
+      }
+      return nullptr;
+    };
+  };
+  // The rule over the boot menu's list: the view right before it.
+  const auto rule = [&control](const PopupDialog& popup) -> const CView* {
+    const CView* list = control(0)(popup);
+    for (const CView* child = popup.Panel()->GetFirstChild(); list != nullptr && child != nullptr;
+         child = child->GetNext()) {
+      if (child->GetNext() == list) return child;
+    }
+    return nullptr;
+  };
   constexpr uint32_t kClockObject = 30729;
-  Enter();
-  GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
-  ASSERT_TRUE(node != nullptr && node->widget != nullptr);
-  ClickOn(static_cast<CCalendar*>(node->widget)->Button()->GetView());
-  ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
-  const PopupDialog* popup = PopupDialog::Innermost();
-  EXPECT_EQ(RectOf(popup->Panel()), (Rect{0, 216, 1024, 351}));
-  EXPECT_EQ(popup->Panel()->GetBackgroundColor(), 0xFF2B2C2Du);
-  const CView* title = popup->Title()->GetView();
-  EXPECT_EQ(std::tuple(title->ScreenX(), title->ScreenY(), popup->Title()->textSize), std::tuple(254, 224, 18));
-  EXPECT_EQ(RectOf(Focused()), (Rect{370, 306, 70, 46}));  // the month
-  ASSERT_EQ(popup->ButtonCount(), 2u);
-  EXPECT_EQ(RectOf(popup->Button(0)->GetView()), (Rect{493, 522, 130, 35}));
-  EXPECT_EQ(RectOf(popup->Button(1)->GetView()), (Rect{633, 522, 130, 35}));
-  firmware.Press(Key::Esc);
-  ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+  const auto bootOptions = [this] {
+    PutBootOptions({{1, LOAD_OPTION_ACTIVE, u"UEFI Disk"}, {2, LOAD_OPTION_ACTIVE, u"UEFI Network"}});
+    firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0, 2, 0});
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  };
+  const auto securityRow = [this](StringView prompt) {
+    OpenFormByIndex(FindPageByFormId(board::form::kSecurity)->pageNumber);
+    Focus(Row(prompt));
+    firmware.Press(Key::Enter);
+  };
+  const struct {
+    const char* popup;
+    std::function<void()> before;  // ahead of setup's start
+    std::function<void()> open;
+    std::vector<Box> boxes;
+    int32_t titleSize;
+    size_t buttons;
+  } popups[] = {
+      {"date and time, from the header's clock",
+       {},
+       [this] {
+         GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, kClockObject);
+         ASSERT_TRUE(node != nullptr && node->widget != nullptr);
+         ClickOn(static_cast<CCalendar*>(node->widget)->Button()->GetView());
+       },
+       {{"panel", panel, {0, 216, 1024, 351}},
+        {"title", title, {254, 224, kAny, kAny}},
+        {"month", control(0), {370, 306, 70, 46}},
+        {"day", control(1), {462, 306, 70, 46}},
+        {"year", control(2), {554, 306, 70, 46}},
+        {"hour", control(3), {370, 386, 70, 46}},
+        {"minute", control(4), {462, 386, 70, 46}},
+        {"second", control(5), {554, 386, 70, 46}},
+        {"Save", button(0), {493, 522, 130, 35}},
+        {"Cancel", button(1), {633, 522, 130, 35}}},
+       18,
+       2},
+      {"boot menu, F8 on the easy page",
+       bootOptions,
+       [this] { firmware.Press(Key::F7, Key::F8); },
+       // The title, the rule and the list fill the column (256, 239, 512 x 340) from its top to its foot.
+       {{"panel", panel, {0, 229, 1024, 410}},
+        {"title", title, {256, 239, kAny, kAny}},
+        {"rule", rule, {256, kAny, 512, 10}},
+        {"list", control(0), {256, 579 - 300, 512, 300}},
+        {"Cancel", button(0), {638, 594, 130, 35}}},
+       18,
+       1},
+      {"boot menu, F8 at POST",
+       bootOptions,
+       {},
+       // The POST protocol's menu: the selection list's band, a column 512 wide in the middle of the screen, with
+       // "Cancel" in the middle of the 60-high row under the list.
+       {{"panel", panel, {0, 229, 1024, kAny}},
+        {"title", title, {256, kAny, 512, kAny}},
+        {"rule", rule, {256, kAny, 512, 10}},
+        {"list", control(0), {256, kAny, 512, 300}},
+        {"Cancel", button(0), {256 + (512 - 130) / 2, kAny, 130, 35}}},
+       18,
+       1},
+      {"password, none set",
+       {},
+       [&] { securityRow(u"Administrator Password"); },
+       // The new password's field and its confirmation's, in a column under the title.
+       {{"title", title, {200, 244, kAny, kAny}},
+        {"new", control(0), {544, 300, 280, 30}},
+        {"confirmation", control(1), {544, 350, 280, 30}},
+        {"Ok", button(0), {500, 526, 100, 36}},
+        {"Cancel", button(1), {636, 526, 100, 36}}},
+       25,
+       2},
+      {"password, one set",
+       [this] {
+         ByteVector passwords(81);
+         passwords[board::password::kUser] = 0x5A;
+         firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, passwords);
+       },
+       [&] { securityRow(u"User Password"); },
+       {{"title", title, {200, 244, kAny, kAny}},
+        {"current", control(0), {544, 300, 280, 30}},
+        {"new", control(1), {544, 350, 280, 30}},
+        {"confirmation", control(2), {544, 400, 280, 30}},
+        {"Ok", button(0), {500, 526, 100, 36}},
+        {"Cancel", button(1), {636, 526, 100, 36}}},
+       25,
+       2},
+  };
+  for (const auto& each : popups) {
+    SCOPED_TRACE(each.popup);
+    Reboot();
+    if (each.before) each.before();
+    if (each.open) {
+      Enter();
+      each.open();
+    } else {
+      // F8 at POST: the handshake opens setup with its boot menu first.
+      SetPostStatus(PostStatus::POST_STATUS_ENTER_SETUP);
+      firmware.Start([] { gui::GuiStart(); });
+    }
+    ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
+    firmware.RunFor(Milliseconds(200));
+    const PopupDialog& popup = *PopupDialog::Innermost();
+    ASSERT_EQ(popup.ButtonCount(), each.buttons);
+    EXPECT_EQ(popup.Panel()->GetBackgroundColor(), 0xFF2B2C2Du);
+    EXPECT_EQ(popup.Title()->textSize, each.titleSize);
+    for (const Box& box : each.boxes) {
+      SCOPED_TRACE(box.part);
+      const CView* view = box.view(popup);
+      ASSERT_NE(view, nullptr);
+      const Rect shown = RectOf(view);
+      const auto expect = [](int32_t want, int32_t got) { return want == kAny ? got : want; };
+      EXPECT_EQ(shown, (Rect{expect(box.at.x, shown.x), expect(box.at.y, shown.y), expect(box.at.width, shown.width),
+                             expect(box.at.height, shown.height)}));
+    }
+    firmware.Press(Key::Esc);
+    ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
+    if (!each.open)
+      ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    Leave();
+  }
 
+  // F10 with one change asks in the confirm dialog's band, the change listed under its message and its buttons at the
+  // confirm dialog's places.
+  Enter();
   OpenFormByIndex(FindPageByFormId(kBootFormId)->pageNumber);
   Choose(u"Quiet Boot", u"Disabled");
   firmware.Press(Key::F10);
   ASSERT_TRUE(firmware.RunUntil([] { return PopupDialog::AnyOpen(); }));
-  popup = PopupDialog::Innermost();
+  const PopupDialog* popup = PopupDialog::Innermost();
   EXPECT_EQ(RectOf(popup->Panel()), (Rect{0, 229, 1024, 350}));
   EXPECT_EQ(std::tuple(popup->Title()->GetView()->ScreenX(), popup->Title()->GetView()->ScreenY()),
             std::tuple(225, 239));
