@@ -33,6 +33,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/theme.h"
 #include "platform/protocols/board_settings.h"
+#include "platform/protocols/engine_service.h"
 #include "platform/protocols/pointer_device.h"
 #include "platform/protocols/setup_stores.h"
 #include "platform/services/event.h"
@@ -1759,9 +1760,9 @@ TEST_F(PointerSetupTest, TheHeaderClockLeavesItsHoverColourWhenItsPopupOpensAndO
   }
 }
 
-// Each table-driven popup, opened as a user opens it, stands in its band at 1024 x 768: the panel, the title, the
-// fields or the list, and the buttons each in its place.
-TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) {
+// Each popup built from its table, opened as a user or another driver opens it, stands in its band at 1024 x 768: the
+// panel, the title, the fields, the list or the bar, and the buttons each in its place.
+TEST_F(PointerSetupTest, TheDateTimeBootMenuPasswordEditAndProgressPopupsStandInTheirBands) {
   constexpr int32_t kAny = INT32_MIN;  // a coordinate that the popup's layout leaves free
   struct Box {
     const char* part;
@@ -1787,6 +1788,19 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
       return nullptr;
     };
   };
+  const auto messageText = [](const PopupDialog& popup) -> const CView* { return popup.Message()->GetView(); };
+  // The popup's own parts in the panel's order, the title, the message and the buttons left out.
+  const auto part = [](size_t index) {
+    return [index](const PopupDialog& popup) -> const CView* {
+      size_t nth = 0;
+      for (const CView* child = popup.Panel()->GetFirstChild(); child != nullptr; child = child->GetNext()) {
+        bool own = child == popup.Title()->GetView() || child == popup.Message()->GetView();
+        for (size_t i = 0; i < popup.ButtonCount(); ++i) own = own || child == popup.Button(i)->GetView();
+        if (!own && nth++ == index) return child;
+      }
+      return nullptr;
+    };
+  };
   // The rule over the boot menu's list: the view right before it.
   const auto rule = [&control](const PopupDialog& popup) -> const CView* {
     const CView* list = control(0)(popup);
@@ -1802,6 +1816,8 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
     firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0, 2, 0});
     ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   };
+  char16_t typed[21] = {};
+  void* box = nullptr;
   const auto securityRow = [this](StringView prompt) {
     OpenFormByIndex(FindPageByFormId(board::form::kSecurity)->pageNumber);
     Focus(Row(prompt));
@@ -1810,7 +1826,8 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
   const struct {
     const char* popup;
     std::function<void()> before;  // ahead of setup's start
-    std::function<void()> open;
+    std::function<void()> open;    // none: F8 at POST
+    std::function<void()> close;   // none: Esc
     std::vector<Box> boxes;
     int32_t titleSize;
     size_t buttons;
@@ -1822,6 +1839,7 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
          ASSERT_TRUE(node != nullptr && node->widget != nullptr);
          ClickOn(static_cast<CCalendar*>(node->widget)->Button()->GetView());
        },
+       {},
        {{"panel", panel, {0, 216, 1024, 351}},
         {"title", title, {254, 224, kAny, kAny}},
         {"month", control(0), {370, 306, 70, 46}},
@@ -1837,6 +1855,7 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
       {"boot menu, F8 on the easy page",
        bootOptions,
        [this] { firmware.Press(Key::F7, Key::F8); },
+       {},
        // The title, the rule and the list fill the column (256, 239, 512 x 340) from its top to its foot.
        {{"panel", panel, {0, 229, 1024, 410}},
         {"title", title, {256, 239, kAny, kAny}},
@@ -1847,6 +1866,7 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
        1},
       {"boot menu, F8 at POST",
        bootOptions,
+       {},
        {},
        // The POST protocol's menu: the selection list's band, a column 512 wide in the middle of the screen, with
        // "Cancel" in the middle of the 60-high row under the list.
@@ -1860,6 +1880,7 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
       {"password, none set",
        {},
        [&] { securityRow(u"Administrator Password"); },
+       {},
        // The new password's field and its confirmation's, in a column under the title.
        {{"title", title, {200, 244, kAny, kAny}},
         {"new", control(0), {544, 300, 280, 30}},
@@ -1870,11 +1891,12 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
        2},
       {"password, one set",
        [this] {
-         ByteVector passwords(81);
+         ByteVector passwords(kPasswordVariableSize);
          passwords[board::password::kUser] = 0x5A;
          firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, passwords);
        },
        [&] { securityRow(u"User Password"); },
+       {},
        {{"title", title, {200, 244, kAny, kAny}},
         {"current", control(0), {544, 300, 280, 30}},
         {"new", control(1), {544, 350, 280, 30}},
@@ -1883,9 +1905,48 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
         {"Cancel", button(1), {636, 526, 100, 36}}},
        25,
        2},
+      {"another driver's edit box",
+       {},
+       [&] {
+         FromAnotherDriver(firmware, [&typed] {
+           LocateProtocol<EngineServiceProtocol>()->ServiceShowEditBox(nullptr, 0, 0, typed, std::size(typed));
+         });
+       },
+       {},
+       {{"panel", panel, {0, 229, 1024, 400}},
+        {"title", title, {222, 239, 512, kAny}},
+        {"prompt", messageText, {222, 275, 512, kAny}},
+        {"field", control(0), {222, 475, 522, 30}},
+        {"Ok", button(0), {470, 526, 130, 35}},
+        {"Cancel", button(1), {610, 526, 130, 35}}},
+       18,
+       2},
+      {"the POST protocol's progress box",
+       {},
+       [&] {
+         FromAnotherDriver(firmware, [&box] {
+           LocateProtocol<PostInterface>()->DisplayProgress(ProgressOperation::kOpen, u"Update", u"Writing", nullptr,
+                                                            40, &box, nullptr);
+         });
+       },
+       [&] {
+         FromAnotherDriver(firmware, [&box] {
+           LocateProtocol<PostInterface>()->DisplayProgress(ProgressOperation::kClose, u"Update", u"Writing", nullptr,
+                                                            100, &box, nullptr);
+         });
+       },
+       {{"panel", panel, {0, 229, 1024, 350}},
+        {"title", title, {225, 254, 600, kAny}},
+        {"message", messageText, {225, 304, 600, kAny}},
+        {"bar", part(0), {300, 450, 400, 30}},
+        {"progress text", part(1), {300, 404, 400, kAny}}},
+       18,
+       0},
   };
   for (const auto& each : popups) {
     SCOPED_TRACE(each.popup);
+    // A password set for one popup would be asked for on the way into setup for the next.
+    firmware.runtime.Set(kPasswordVariableName, kPersistentBoot, ByteVector(kPasswordVariableSize));
     Reboot();
     if (each.before) each.before();
     if (each.open) {
@@ -1911,7 +1972,11 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuAndPasswordPopupsStandInTheirBands) 
       EXPECT_EQ(shown, (Rect{expect(box.at.x, shown.x), expect(box.at.y, shown.y), expect(box.at.width, shown.width),
                              expect(box.at.height, shown.height)}));
     }
-    firmware.Press(Key::Esc);
+    if (each.close) {
+      each.close();
+    } else {
+      firmware.Press(Key::Esc);
+    }
     ASSERT_TRUE(firmware.RunUntil([] { return !PopupDialog::AnyOpen(); }));
     if (!each.open)
       ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));

@@ -1074,21 +1074,6 @@ TEST_F(TextsTest, EveryCharacterOfEveryTextHasAGlyph) {
   EXPECT_THAT(missing, ::testing::IsEmpty());
 }
 
-// Runs the call as another driver runs one while setup waits for a key: from a timer's notification.
-void FromAnotherDriver(Firmware& firmware, std::function<void()> call) {
-  static std::function<void()> pending;
-  pending = std::move(call);
-  EventHandle timer = nullptr;
-  ASSERT_EQ(Boot().CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Efi([](EventHandle event, void*) {
-                                 Boot().CloseEvent(event);
-                                 std::exchange(pending, {})();
-                               }),
-                               nullptr, &timer),
-            EFI_SUCCESS);
-  Boot().SetTimer(timer, TimerType::Relative, Milliseconds(10).ticks);
-  firmware.RunFor(Milliseconds(100));
-}
-
 // The BBS menu and its question, the boot menus of setup and of POST, another driver's edit box and progress box, the
 // fan page's profiles, the user-profile page's name boxes, notices and load question, and the question on leaving the
 // secure erase, in each language.

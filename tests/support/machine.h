@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "tests/firmware/firmware.h"
 
 namespace foyer::test {
@@ -12,5 +14,8 @@ Status StartDrivers(Firmware& firmware);
 
 // Starts the drivers and then the board's boot manager, as a program beside the test: a whole power-on.
 void StartMachine(Firmware& firmware);
+
+// Runs the call as another driver runs one while setup waits for a key: from a timer's notification.
+void FromAnotherDriver(Firmware& firmware, std::function<void()> call);
 
 }  // namespace foyer::test
