@@ -1195,9 +1195,9 @@ struct StagedFlashDriver {
   }
 };
 
-// The update utility while it programs a file: each stage's text and the bar, and the box that tells of the success,
-// in each language.
-TEST_F(TextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLanguage) {
+// The update utility's questions before it reads and programs a file, then while it programs: each stage's text and
+// the bar, and the box that tells of the success, in each language.
+TEST_P(ScreenTextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLanguage) {
   static constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
   Misfits misfits;
   std::vector<uint8_t> stagesSeen;
