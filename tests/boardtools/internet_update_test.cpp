@@ -19,6 +19,7 @@
 #include "tests/boardtools/fake_resolver.h"
 #include "tests/boardtools/quiet_page.h"
 #include "tests/engine/values/values_fixture.h"
+#include "tests/guisetup/misfits.h"
 #include "tests/support/screen.h"
 
 namespace foyer::test {
@@ -195,9 +196,7 @@ class InternetDownloadTest : public InternetUpdateTest {
                       test.urls.push_back(url);
                       ByteVector body;
                       if (url.ends_with(u".idx")) {
-                        const std::string index =
-                            "<version>3101\r\n<release-date>01/03/2025\r\n<path>\\bios\\B.zip\r\n";
-                        body.assign(index.begin(), index.end());
+                        body.assign(test.index.begin(), test.index.end());
                       } else {
                         // Half way, the timer's moment passes three times while a key is typed.
                         auto* progress = LocateProtocol<RestProgressProtocol>();
@@ -210,12 +209,15 @@ class InternetDownloadTest : public InternetUpdateTest {
                         *progress = {};
                         body = StoredArchive("K90S3101.CAP", ByteVector(600, 0x5A));
                       }
-                      response->data.response->statusCode = HttpStatusCode::Ok;
-                      std::memcpy(response->body, body.data(), body.size());
+                      response->data.response->statusCode =
+                          body.empty() ? HttpStatusCode::NotFound : HttpStatusCode::Ok;
+                      if (!body.empty()) std::memcpy(response->body, body.data(), body.size());
                       response->bodyLength = body.size();
                       return EFI_SUCCESS;
                     }),
                     nullptr};
+  // The board's index file on the server: a release newer than the running one.
+  std::string index = "<version>3101\r\n<release-date>01/03/2025\r\n<path>\\bios\\B.zip\r\n";
   std::vector<std::string> lookups;
   std::vector<String> urls;
   int connections = 0;
@@ -295,6 +297,67 @@ TEST_F(InternetDownloadTest, TheBoardsIpConfigurationTakesTheStationsAddressesAn
   EXPECT_EQ(applied[0].resolvers, ByteVector(sizeof(BoardIpConfigurationProtocol::Resolvers), 0));
   EXPECT_FALSE(applied[0].keep);
   firmware.Press(Key::Esc);
+}
+
+// Each panel of the popup, reached by the keys a user presses, in every language: the connection type, the fixed
+// addresses, the question before the download, and the error panel of each way the update can stop short.
+TEST_F(InternetDownloadTest, EveryPanelFitsItsBoxInEveryLanguage) {
+  Misfits misfits;
+  const auto check = [&](const std::string& where) {
+    EXPECT_TRUE(gui::PopupDialog::AnyOpen()) << where;
+    misfits.Check(where);
+  };
+  const auto message = [] {
+    const gui::PopupDialog* dialog = gui::PopupDialog::Innermost();
+    return dialog != nullptr && dialog->Message() != nullptr ? dialog->Message()->Text() : String();
+  };
+  const std::string newer = index;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    SetCachedPlatformLang(language);
+    const std::string in = std::string(language) + " ";
+    index = newer;
+    InternetUpdate popup;
+    firmware.Start([&] { popup.OpenInternetUpdate(page); });
+    check(in + "connection type");
+    firmware.Press(Key::Tab, Key::Enter, Key::Enter);  // Fixed IP, pressed twice
+    check(in + "fixed addresses");
+    TypeRow({u"192", u"168", u"5", u"20"});
+    TypeRow({u"255", u"255", u"255", u"0"});
+    TypeRow({u"192", u"168", u"5", u"1"});
+    TypeRow({u"192", u"168", u"5", u"9"});
+    firmware.Press(Key::Tab, Key::Enter);
+    ASSERT_TRUE(popup.Online());
+    EXPECT_NE(message().find(OwnText(str::kDownloadQuestion)), String::npos) << Narrow(message());
+    check(in + "download and update?");
+    firmware.Press(Key::Esc);
+    ASSERT_FALSE(firmware.Running());
+
+    // The connection stays up: the next opening goes straight to the index, which offers nothing newer, then none.
+    struct Stop {
+      const char* name;
+      std::string index;
+      StringId text;
+    };
+    for (const Stop& stop :
+         {Stop{"up to date", "<version>3001\r\n<release-date>01/03/2024\r\n<path>\\bios\\A.zip\r\n", str::kUpToDate},
+          Stop{"no index", "", str::kServerFailed}}) {
+      index = stop.index;
+      firmware.Start([&] { popup.OpenInternetUpdate(page); });
+      EXPECT_EQ(Narrow(message()), Narrow(OwnText(stop.text))) << stop.name;
+      check(in + stop.name);
+      firmware.Press(Key::Enter);
+      ASSERT_FALSE(firmware.Running()) << stop.name;
+    }
+    // Without a connection now, DHCP over no cable.
+    firmware.Start([&] { popup.OpenInternetUpdate(page); });
+    firmware.Press(Key::Enter, Key::Enter);
+    EXPECT_EQ(Narrow(message()), Narrow(OwnText(str::kCheckConnection)));
+    check(in + "no cable");
+    firmware.Press(Key::Enter);
+    ASSERT_FALSE(firmware.Running());
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
 
 }  // namespace

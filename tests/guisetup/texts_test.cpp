@@ -45,6 +45,7 @@
 #include "strings/foyer/update.h"
 #include "strings/health.h"
 #include "tests/boardtools/firmware_builder.h"
+#include "tests/guisetup/misfits.h"
 #include "tests/support/drives.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/combo_box.h"
@@ -63,172 +64,6 @@ namespace foyer::test {
 namespace {
 
 using namespace gui;
-
-constexpr const char* kLanguages[] = {"en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP",
-                                      "de-DE", "es-ES", "ru-RU",  "ko-KR"};
-// Half a pixel of rounding either way.
-constexpr float kSlack = 1;
-// The least room beside a centred text, as on a button.
-constexpr int32_t kCentredInset = 8;
-
-std::string Narrow(StringView text) {
-  std::string out;
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6), out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | c >> 12), out += static_cast<char>(0x80 | (c >> 6 & 0x3F)),
-          out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// Every label on screen whose text runs out of its box: wider than a one-line box, taller than a wrapped one, or
-// with a word wider than the box, which the wrap would break inside the word.
-class Misfits {
- public:
-  // Only the texts under the view.
-  void CheckUnder(CView* view, const std::string& where) {
-    where_ = where;
-    Walk(view);
-  }
-  void Check(const std::string& where) {
-    where_ = where;
-    Walk(CGuiRoot::Instance().screenView);
-    Dialog();
-    // A switch's two texts each stand on their own half of the track, clear of the knob.
-    ForEachNode(CurrentRun().basePage, [this](GuiNode* node) {
-      if (node->kind != kSwitchNode || node->widget == nullptr || !node->View()->IsOnScreen()) return;
-      const auto* control = static_cast<CSwitch*>(node->widget);
-      for (CLabel* label : {control->FirstLabel(), control->SecondLabel()}) {
-        const CView* half = label->GetView();
-        const int32_t room = half->GetParent()->GetWidth() / 2 - kCentredInset;
-        if (half->GetVisible() && label->MeasureWidth() > static_cast<float>(room) + kSlack) {
-          Report(label->Text(), "is " + std::to_string(int(label->MeasureWidth())) + " wide on a switch's half of",
-                 static_cast<float>(room));
-        }
-      }
-    });
-  }
-  const std::vector<std::string>& Found() const { return found_; }
-
- private:
-  // A dialog grows with its message and its buttons, so it is the dialog that must stay on the screen, and its
-  // buttons on the dialog.
-  void Dialog() {
-    const PopupDialog* dialog = PopupDialog::Innermost();
-    if (dialog == nullptr || dialog->Panel() == nullptr) return;
-    const CView& panel = *dialog->Panel();
-    const CGuiRoot& gui = CGuiRoot::Instance();
-    const String title = dialog->Title() != nullptr ? dialog->Title()->Text() : String();
-    if (panel.ScreenX() < 0 || panel.ScreenY() < 0 || panel.ScreenX() + panel.GetWidth() > gui.screenWidth ||
-        panel.ScreenY() + panel.GetHeight() > gui.screenHeight) {
-      Report(title,
-             "is a dialog of " + std::to_string(panel.GetWidth()) + " x " + std::to_string(panel.GetHeight()) +
-                 " at (" + std::to_string(panel.ScreenX()) + ", " + std::to_string(panel.ScreenY()) +
-                 ") on a screen of",
-             static_cast<float>(gui.screenWidth));
-    }
-    for (size_t i = 0; i < dialog->ButtonCount(); ++i) {
-      const CView* button = dialog->Button(i)->GetView();
-      if (button->GetVisible() && (button->GetX() < 0 || button->GetX() + button->GetWidth() > panel.GetWidth())) {
-        Report(dialog->Button(i)->Label()->Text(),
-               "is a button from " + std::to_string(button->GetX()) + " to " +
-                   std::to_string(button->GetX() + button->GetWidth()) + " in a dialog of",
-               static_cast<float>(panel.GetWidth()));
-      }
-    }
-  }
-
-  void Walk(CView* view) {
-    for (CView* child = view != nullptr ? view->GetFirstChild() : nullptr; child != nullptr; child = child->GetNext()) {
-      if (!child->GetVisible()) continue;
-      if (child->GetOwner() != nullptr && child->GetOwner()->IsKindOf(kLabelClass)) {
-        Label(*static_cast<CLabel*>(child->GetOwner()), *child);
-      }
-      Walk(child);
-    }
-  }
-
-  void Label(CLabel& label, const CView& view) {
-    const String& text = label.Text();
-    if (text.empty() || view.GetWidth() <= 0 || view.GetHeight() <= 0) return;
-    const auto room = static_cast<float>(view.GetWidth() - 2 * label.marginX - label.rightInset - label.leftIndent);
-    const auto height = static_cast<float>(view.GetHeight() - 2 * label.marginY);
-    gfx::Paint paint;
-    paint.textSize = static_cast<float>(label.textSize);
-    paint.typeface = gfx::RefPtr<gfx::Typeface>(FindUiFont(label.Font() ? &*label.Font() : nullptr));
-    // A line's glyphs fill about its text size from top to bottom, which its box holds: the label's own, or for a
-    // label as high as its text, its parent, a field or a button.
-    const CView* parent = view.GetParent();
-    if (!label.multiLine) {
-      const bool sized = (view.GetAutoHeight() || view.GetAutoSize()) && parent != nullptr && parent->GetHeight() > 0;
-      const auto boxTop = static_cast<float>(sized ? -view.GetY() : label.marginY);
-      const float boxBottom = sized ? static_cast<float>(parent->GetHeight() - view.GetY()) : boxTop + height;
-      float line = static_cast<float>(label.marginY);
-      if (label.verticalAlign == kLabelCenter) line += (height - paint.textSize) / 2;
-      if (label.verticalAlign == kLabelEnd) line += height - paint.textSize;
-      if (line < boxTop - kSlack || line + paint.textSize > boxBottom + kSlack) {
-        Report(text, "is a line " + std::to_string(int(paint.textSize)) + " high in", boxBottom - boxTop);
-        return;
-      }
-    }
-    // A label sized by its text fits itself, so it is its parent, a button or a field, that must hold it.
-    if ((view.GetAutoWidth() || view.GetAutoSize()) && parent != nullptr && parent->GetWidth() > 0 &&
-        (view.GetX() < 0 || view.GetX() + view.GetWidth() > parent->GetWidth())) {
-      Report(text,
-             "runs from " + std::to_string(view.GetX()) + " to " + std::to_string(view.GetX() + view.GetWidth()) +
-                 " in a box of",
-             static_cast<float>(parent->GetWidth()));
-      return;
-    }
-    // A text centred in its parent, as on a button, keeps clear of the parent's edges.
-    const int32_t leftGap = view.GetX(),
-                  rightGap = parent != nullptr ? parent->GetWidth() - view.GetX() - view.GetWidth() : 0;
-    if ((view.GetAutoWidth() || view.GetAutoSize()) && parent != nullptr && std::abs(leftGap - rightGap) <= 2 &&
-        std::min(leftGap, rightGap) < kCentredInset) {
-      Report(text, "leaves " + std::to_string(std::min(leftGap, rightGap)) + " beside it in a box of",
-             static_cast<float>(parent->GetWidth()));
-      return;
-    }
-    if (!label.multiLine) {
-      const float width = label.MeasureWidth();
-      if (width > room + kSlack) Report(text, "is " + std::to_string(int(width)) + " wide in", room);
-      return;
-    }
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = start;
-      while (end < text.size() && text[end] != u' ' && text[end] != u'\n' && text[end] != u'\r') ++end;
-      const float word = static_cast<float>(CTextBox::MeasureText(text.data() + start, text.data() + end, paint));
-      // Ideographic text breaks anywhere, so only a Latin, Cyrillic or Hangul word counts.
-      const bool breaksAnywhere = end > start && text[start] >= 0x2E80 && text[start] < 0xAC00;
-      if (!breaksAnywhere && word > room + kSlack) {
-        Report(text,
-               "has the word \"" + Narrow(StringView(text).substr(start, end - start)) + "\" " +
-                   std::to_string(int(word)) + " wide in",
-               room);
-        return;
-      }
-      start = end + 1;
-    }
-    const float needed = label.TextHeight(room, label.WrapMode());
-    if (needed > height + kSlack) {
-      Report(text, "is " + std::to_string(int(needed)) + " high at a width of " + std::to_string(int(room)) + " in",
-             height);
-    }
-  }
-
-  void Report(StringView text, const std::string& what, float room) {
-    found_.push_back(where_ + ": \"" + Narrow(text) + "\" " + what + " " + std::to_string(int(room)));
-  }
-
-  std::string where_;
-  std::vector<std::string> found_;
-};
 
 class TextsTest : public DriverTest {
  protected:
@@ -422,17 +257,51 @@ TEST_P(ScreenTextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     misfits.Check(in + "secure erase last warning");
     leave();
 
+    // Each button of the frame of the advanced page and of the easy page, the header's and the bottom row's, clicked:
+    // the popup, or the page, that it opens. A button that leads to another page has setup started again for the
+    // next one.
+    for (const bool easy : {false, true}) {
+      const auto page = [easy] { return easy ? CurrentRun().easyPage : CurrentRun().advancedPage; };
+      const auto shown = [&] { return easy ? EasyPageShown() : CurrentRun().shownPage == page(); };
+      const auto open = [&] {
+        Start(language, false);
+        if (easy) firmware.Press(Key::F7);
+        ASSERT_TRUE(shown()) << (easy ? "the easy page" : "the advanced page");
+      };
+      // In the order of the page's tree, which a new run builds again alike.
+      const auto frameButtons = [&] {
+        std::vector<GuiNode*> buttons;
+        const int32_t height = CGuiRoot::Instance().screenHeight;
+        ForEachNode(page(), [&](GuiNode* node) {
+          const CView* view = node->View();
+          if (node->kind == kValueButtonNode && view != nullptr && view->IsOnScreen() &&
+              (view->ScreenY() + view->GetHeight() < height / 8 || view->ScreenY() > height - height / 8))
+            buttons.push_back(node);
+        });
+        return buttons;
+      };
+      open();
+      const size_t count = frameButtons().size();
+      EXPECT_EQ(count, easy ? 7u : 8u);
+      for (size_t i = 0; i < count; ++i) {
+        const std::string name = in + (easy ? "easy page" : "advanced page") + " button " + std::to_string(i);
+        if (!shown()) {
+          leave();
+          open();
+        }
+        const std::vector<GuiNode*> buttons = frameButtons();
+        ASSERT_EQ(buttons.size(), count) << name;
+        click(buttons[i]->View(), buttons[i]->View()->GetWidth() / 2);
+        EXPECT_TRUE(PopupDialog::AnyOpen() || SearchShown() || !shown()) << name << " opened nothing";
+        misfits.Check(name);
+        closeAll(Key::Esc);
+      }
+      leave();
+    }
+
+    // The header's clock.
     Start(language, false);
     EXPECT_EQ(CurrentRun().shownPage, CurrentRun().advancedPage);
-    // The header's buttons: hot keys, language and ReSize BAR, and its clock.
-    for (const uint32_t button : {30733u, 30738u, 30744u}) {
-      GuiNode* node = NodeFindByObjectId(CurrentRun().advancedPage, button);
-      ASSERT_NE(node, nullptr) << button;
-      click(node->View(), node->View()->GetWidth() / 2);
-      EXPECT_TRUE(PopupDialog::AnyOpen()) << button;
-      misfits.Check(in + "header button " + std::to_string(button));
-      closeAll(Key::Esc);
-    }
     GuiNode* clock = nullptr;
     ForEachNode(CurrentRun().advancedPage, [&](GuiNode* node) {
       if (clock == nullptr && node->kind == kCalendarNode && node->widget != nullptr) clock = node;
@@ -684,7 +553,8 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
          firmware.Press(Key::Down, Key::Down, Key::Down, Key::Enter);
          firmware.RunFor(Milliseconds(50));
-         if (PopupDialog::AnyOpen()) firmware.Press(Key::Enter);
+         popup("the question before the front panel");
+         firmware.Press(Key::Enter);
          ASSERT_TRUE(InsideRun());
          EXPECT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
          check("front panel");
@@ -1310,9 +1180,9 @@ struct StagedFlashDriver {
   }
 };
 
-// The update utility while it programs a file: each stage's text and the bar, and the box that tells of the success,
-// in each language.
-TEST_F(TextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLanguage) {
+// The update utility's questions before it reads and programs a file, then while it programs: each stage's text and
+// the bar, and the box that tells of the success, in each language.
+TEST_P(ScreenTextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLanguage) {
   static constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
   Misfits misfits;
   std::vector<uint8_t> stagesSeen;
@@ -1338,7 +1208,18 @@ TEST_F(TextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLan
       stagesSeen.push_back(stage);
       misfits.Check(in + " stage " + std::to_string(stage));
     };
-    firmware.Press(Key::Enter, Key::Enter, Key::Enter);  // the file, Yes to read it, Yes to the update
+    // The file, Yes to read it, Yes to the update: each question laid out as it is asked.
+    const auto title = [] {
+      const PopupDialog* dialog = PopupDialog::Innermost();
+      return dialog != nullptr && dialog->Title() != nullptr ? dialog->Title()->Text() : String();
+    };
+    firmware.Press(Key::Enter);
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << "read the file?";
+    misfits.Check(in + " read the file?");
+    firmware.Press(Key::Enter);
+    EXPECT_EQ(Narrow(title()), Narrow(OwnText(str::kUpdateQuestion)));
+    misfits.Check(in + " update the BIOS?");
+    firmware.Press(Key::Enter);
     ASSERT_TRUE(firmware.RunUntil([&] { return stagesSeen.size() == 7; }, Seconds(10)));
     StagedFlashDriver::atStage = {};
     firmware.RunFor(Milliseconds(200));

@@ -19,7 +19,7 @@ namespace {
 struct FakeDrive {
   HddSecurityProtocol security{};
   std::string user, master;
-  bool locked = true, frozen = false, statusFails = false, hasMaster = true;
+  bool locked = true, frozen = false, statusFails = false, hasMaster = true, expired = false;
   int userTries = 0, masterTries = 0;
   uint8_t record[0x48] = {};
   uint8_t block[16] = {};
@@ -47,6 +47,7 @@ struct FakeDrive {
     *status = HddSecurityProtocol::kSupported | HddSecurityProtocol::kEnabled;
     if (drive.locked) *status |= HddSecurityProtocol::kLocked;
     if (drive.frozen) *status |= HddSecurityProtocol::kFrozen;
+    if (drive.expired) *status |= HddSecurityProtocol::kCountExpired;
     return EFI_SUCCESS;
   }
   static Status EFIAPI SetPassword(HddSecurityProtocol* self, uint8_t, const uint8_t*, uint16_t) {
@@ -313,17 +314,38 @@ TEST_F(DriveSecurityTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
       InstallInterface(arrival, kHddSecurityArrival, nullptr);
       done = true;
     });
+    // Under the drive's name, the prompts, a wrong user and a wrong master password, and the word that it stays locked.
     check(in + "user password",
-          {ConsoleOwnText(str::kEnterUserDrivePassword), ConsoleOwnText(str::kPressEscForMasterPassword)});
+          {ConsoleOwnText(str::kEnterUserDrivePassword), ConsoleOwnText(str::kPressEscForMasterPassword), u"Volume A"});
     firmware.Type(u"bad");
     firmware.Press(Key::Enter);
     check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword)});
     firmware.Press(Key::Enter, Key::Esc);
-    check(in + "master password", {ConsoleOwnText(str::kEnterMasterDrivePassword)});
-    firmware.Press(Key::Esc);
+    check(in + "master password", {ConsoleOwnText(str::kEnterMasterDrivePassword), u"Volume A"});
+    firmware.Type(u"bad");
+    firmware.Press(Key::Enter);
+    check(in + "wrong master password", {ConsoleOwnText(str::kInvalidPassword)});
+    firmware.Press(Key::Enter, Key::Esc);
     check(in + "drive locked", {ConsoleOwnText(str::kHddLocked)});
     firmware.Press(Key::Enter);
     ASSERT_TRUE(done);
+
+    // A drive that has run out of tries, asked for at the next start: only the word to power the machine off.
+    Reboot();
+    UseLanguage(firmware, language);
+    FakeDrive spent("one", u"Volume B");
+    spent.expired = true;
+    spent.Install();
+    done = false;
+    firmware.Start([&] {
+      Handle arrival = nullptr;
+      InstallInterface(arrival, kHddSecurityArrival, nullptr);
+      done = true;
+    });
+    check(in + "tries run out", {ConsoleOwnText(str::kPowerCycleToUnlock)});
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(spent.userTries + spent.masterTries, 0);
   }
   for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
 }

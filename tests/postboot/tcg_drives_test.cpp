@@ -196,19 +196,20 @@ TEST_F(TcgDrivesTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
     UseLanguage(firmware, language);
     FakeTcgDrive drive;
     drive.Install();
-    ASSERT_EQ(EnumerateSecuredDrives(), 1);
     bool done = false;
+    // The drive announced as its driver announces it, which brings POST's prompt.
     firmware.Start([&] {
-      UnlockTcgDrivePrompt(*GetSecuredDrive(0));
+      Handle arrival = nullptr;
+      InstallInterface(arrival, kHddSecurityArrival, nullptr);
       done = true;
     });
     const std::string in = std::string(language) + " ";
-    check(in + "admin password", {ConsoleOwnText(str::kEnterAdminDrivePassword)});
+    check(in + "admin password", {ConsoleOwnText(str::kEnterAdminDrivePassword), u"Secure Volume"});
     firmware.Type(u"nope");
     firmware.Press(Key::Enter);
     check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword), ConsoleOwnText(str::kOk)});
     firmware.Press(Key::Enter, Key::Esc);
-    check(in + "user password", {ConsoleOwnText(str::kEnterUserDrivePassword)});
+    check(in + "user password", {ConsoleOwnText(str::kEnterUserDrivePassword), u"Secure Volume"});
     firmware.Press(Key::Esc);
     check(in + "drive locked", {ConsoleOwnText(str::kTcgDriveLocked), ConsoleOwnText(str::kOk)});
     for (int i = 0; i < 4 && !done; ++i) firmware.Press(Key::Enter);
