@@ -207,24 +207,17 @@ constexpr GuiPropertyRecord kTabRecords[] = {
   Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredTextColor, kText), \
       Prop(object, kPropHoveredFocusedTextColor, kAccent)
 // The boxes of value controls: a dark well with a line, the accent when focused.
-#define CONTROL_LOOK(object)                                                                                          \
-  Prop(object, kPropFocusedTextColor, kText), Prop(object, kPropDisabledTextColor, kGreyedText),                      \
-      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),                \
-      Prop(object, kPropBorderNormal, kLine), Prop(object, kPropBorderFocused, kAccent),                              \
-      Prop(object, kPropBorderDisabled, kLine), Prop(object, kPropBorderHovered, kMutedText),                         \
-      Prop(object, kPropBorderHoveredFocused, kAccent), Prop(object, kPropFillNormal, kGround),                       \
-      Prop(object, kPropFillFocused, kFocusFill), Prop(object, kPropFillDisabled, kGround),                           \
-      Prop(object, kPropFillHovered, kGround), Prop(object, kPropFillHoveredFocused, kFocusFill),                     \
-      Prop(object, kPropTextX, kValueTextX), Prop(object, kPropButtonHeight, 24), Prop(object, kPropButtonWidth, 24), \
-      Prop(object, kPropListTextColor, kText), Prop(object, kPropListBackColor, kPanel),                              \
-      Prop(object, kPropListFocusedTextColor, kAccent), Prop(object, kPropListFocusedBackColor, kFocusFill),          \
-      Prop(object, kPropSwitchTexts, 1), Prop(object, kPropSwitchNormalOn, 2600),                                     \
-      Prop(object, kPropSwitchNormalOff, 2601), Prop(object, kPropSwitchFocusedOn, 2602),                             \
-      Prop(object, kPropSwitchFocusedOff, 2603), Prop(object, kPropSwitchDisabledOn, 2604),                           \
-      Prop(object, kPropSwitchDisabledOff, 2605), Prop(object, kPropSwitchHoveredOn, 2606),                           \
-      Prop(object, kPropSwitchHoveredOff, 2607), Prop(object, kPropSwitchHoveredFocusedOn, 2608),                     \
-      Prop(object, kPropSwitchHoveredFocusedOff, 2609), Prop(object, kPropFill, 1), Prop(object, kPropBorder, 1),     \
-      Prop(object, kPropShadow, 0)
+#define CONTROL_LOOK(object)                                                                                       \
+  Prop(object, kPropFocusedTextColor, kText), Prop(object, kPropDisabledTextColor, kGreyedText),                   \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),             \
+      SCREEN_BOX_LINE(object), Prop(object, kPropFillNormal, kGround), Prop(object, kPropFillFocused, kFocusFill), \
+      Prop(object, kPropFillDisabled, kGround), Prop(object, kPropFillHovered, kGround),                           \
+      Prop(object, kPropFillHoveredFocused, kFocusFill), Prop(object, kPropTextX, kValueTextX),                    \
+      Prop(object, kPropButtonHeight, 24), Prop(object, kPropButtonWidth, 24),                                     \
+      Prop(object, kPropListTextColor, kText), Prop(object, kPropListBackColor, kPanel),                           \
+      Prop(object, kPropListFocusedTextColor, kAccent), Prop(object, kPropListFocusedBackColor, kFocusFill),       \
+      Prop(object, kPropSwitchTexts, 1), SCREEN_SWITCH_TRACKS(object), Prop(object, kPropFill, 1),                 \
+      Prop(object, kPropBorder, 1), Prop(object, kPropShadow, 0)
 
 // A row, its cells inset from the edges of its highlight: lit under the focus and the pointer, or never.
 #define ROW(object)                                                           \
