@@ -45,6 +45,7 @@
 #include "strings/foyer/update.h"
 #include "strings/health.h"
 #include "tests/boardtools/firmware_builder.h"
+#include "tests/boardtools/flash_driver.h"
 #include "tests/support/drives.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/combo_box.h"
@@ -1217,16 +1218,13 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
   OpenEachBox(boxes);
 }
 
-// A flash driver that accepts every image and, while it programs one, passes each stage the utility names.
+// A flash driver that, while it programs an image, passes each stage the utility names.
 struct StagedFlashDriver {
-  static inline BoardFlashProtocol protocol{};
-  static inline FlashImageInfo info{};
-  static inline uint32_t control = 0, remaining = 0;
   // Called at each stage, with its text on the screen.
   static inline std::function<void(uint8_t)> atStage;
 
-  static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t, BoardFlashProtocol*) { return 0; }
   static uint64_t EFIAPI Update(const void*, FlashProgressFunction progress, uint64_t) {
+    uint32_t& remaining = PassingFlashDriver::remaining;
     for (const uint8_t stage : {0xE1, 0xF1, 0xF2, 0xF3, 0xF7, 0xF8, 0xFD}) {
       remaining = remaining > 0 ? remaining - 1 : 0;
       FlashProgressRecord record{};
@@ -1235,25 +1233,6 @@ struct StagedFlashDriver {
       if (atStage) atStage(stage);
     }
     return 0;
-  }
-  // In place of the board's driver; the image's own driver puts this one back.
-  static void Install() {
-    for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
-      void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
-      ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
-    }
-    info = {};
-    info.versionMajor = "31";
-    info.versionMinor = "01";
-    info.buildDate = "02/19/2024";
-    info.model = "Lumen-K90-STX";
-    info.control = &control;
-    info.remaining = &remaining;
-    info.errorText = "";
-    remaining = 8;
-    protocol = {0, &info, Update, Validate};
-    Handle handle = nullptr;
-    ASSERT_EQ(InstallProtocol(handle, protocol), EFI_SUCCESS);
   }
 };
 
@@ -1267,16 +1246,8 @@ TEST_F(TextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLan
     const std::string in = std::string(language) + " programming";
     Start(language, language == kLanguages[0], [this] {
       ASSERT_EQ(WriteVariableAs(kQuickUpdate, kPersistentBoot, uint8_t{1}), EFI_SUCCESS);
-      StagedFlashDriver::Install();
-      const ByteVector driver = firmware.images.Define("staged flash driver", [](Handle) {
-        Handle handle = nullptr;
-        return InstallProtocol(handle, StagedFlashDriver::protocol);
-      });
-      FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
-      stick.Put(
-          u"\\K90.CAP",
-          bios::Capsule(bios::VolumeOf({bios::File(kFlashDriverFileGuid, FirmwareFileType::Driver,
-                                                   bios::Sections({bios::Section(SectionType::Pe32, driver)}))})));
+      PassingFlashDriver::Install(StagedFlashDriver::Update, 8);
+      PassingFlashDriver::PutUpdateStick(firmware, "staged flash driver");
     });
     ASSERT_TRUE(PopupDialog::AnyOpen());
     stagesSeen.clear();
