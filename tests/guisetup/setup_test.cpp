@@ -76,6 +76,29 @@ class SetupTest : public DriverTest {
     ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   }
 
+  // Shows the driver's forms as another driver does through SendForm, which gives its result to `result` once it
+  // returns, and lets setup come to rest on the first page.
+  void ShowForms(const HiiHandle& forms, Status* result = nullptr) {
+    firmware.Start([&forms, result] {
+      const Status status = SendForm({&forms, 1});
+      if (result != nullptr) *result = status;
+    });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+
+  // The row group, or the value, of the question on the form page shown.
+  static GuiNode* RowOf(uint16_t questionId) { return QuestionNode(questionId, item_kind::kRowGroup); }
+  static GuiNode* QuestionValue(uint16_t questionId) { return QuestionNode(questionId, item_kind::kValue); }
+  static GuiNode* QuestionNode(uint16_t questionId, uint32_t kind) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (found == nullptr && HasItem(*node) && node->item->kind == kind && node->item->control != nullptr &&
+          node->item->control->questionId == questionId)
+        found = node;
+    });
+    return found;
+  }
+
   static std::vector<String> TabTexts() {
     std::vector<String> texts;
     GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
@@ -101,13 +124,7 @@ class SetupTest : public DriverTest {
 
   // Whether the form page shown has a row of the values driver's extra question.
   static bool ExtraRowShown() {
-    bool found = false;
-    if (CurrentRun().currentFormPage == nullptr) return false;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      found = found || (HasItem(*node) && node->item->kind == item_kind::kRowGroup && node->item->control != nullptr &&
-                        node->item->control->questionId == ValuesDriver::kExtra);
-    });
-    return found;
+    return CurrentRun().currentFormPage != nullptr && RowOf(ValuesDriver::kExtra) != nullptr;
   }
 
   struct Option {
@@ -477,24 +494,13 @@ class PointerSetupTest : public SetupTest {
     firmware.tablet.Release(x, y);
     firmware.RunFor(Milliseconds(200));
   }
-
-  static GuiNode* RowOf(uint16_t questionId) {
-    GuiNode* found = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (found == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-          node->item->control != nullptr && node->item->control->questionId == questionId)
-        found = node;
-    });
-    return found;
-  }
 };
 
 TEST_F(PointerSetupTest, AClickOnAnActionsTextMovesTheFocusOnToTheNextRowsControl) {
   ValuesDriver driver;
   ASSERT_EQ(driver.RebuildForms(true), EFI_SUCCESS);  // a number follows the action
   const HiiHandle handle = driver.Forms();
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   GuiNode* action = ValueOf(RowOf(ValuesDriver::kApply));
   GuiNode* extra = ValueOf(RowOf(ValuesDriver::kExtra));
   ASSERT_NE(action, nullptr);
@@ -540,8 +546,7 @@ TEST_F(SetupTest, AnotherTabSlidesItsFormInOnlyWhenTheOwnerChoseSlides) {
 TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   // The driver asks the user to pick from a list whose entries are all hidden.
   Status answer = EFI_SUCCESS;
   uint16_t selection = 1;
@@ -555,12 +560,7 @@ TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
     answer = post->DisplayMenu(handle, 1, 0, items, 2, &selection);
     return EFI_SUCCESS;
   };
-  GuiNode* value = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
-        node->item->control->questionId == ValuesDriver::kCount)
-      value = node;
-  });
+  GuiNode* value = QuestionValue(ValuesDriver::kCount);
   ASSERT_NE(value, nullptr);
   CApplication::Instance().SetFocusView(value->View());
   firmware.Type(u"7");
@@ -616,14 +616,8 @@ TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
     type = c.type;
     text = c.text;
     answer = 0xEE;
-    firmware.Start([&] { SendForm({&handle, 1}); });
-    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
-    GuiNode* value = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue &&
-          node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kCount)
-        value = node;
-    });
+    ShowForms(handle);
+    GuiNode* value = QuestionValue(ValuesDriver::kCount);
     ASSERT_NE(value, nullptr);
     CApplication::Instance().SetFocusView(value->View());
     firmware.Type(u"7");
@@ -711,8 +705,7 @@ TEST_F(SetupTest, TheProgressBoxHoldsThePointersReportsWhileItShows) {
     pointerQueueModes.push_back(mode);
     return board(self, mode);
   });
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   std::vector<uint32_t> during;
   driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
     if (call.action != BrowserAction::Changed) return EFI_SUCCESS;
@@ -724,12 +717,7 @@ TEST_F(SetupTest, TheProgressBoxHoldsThePointersReportsWhileItShows) {
     post->DisplayProgress(ProgressOperation::kClose, u"Update", u"Writing", nullptr, 100, &box, nullptr);
     return EFI_SUCCESS;
   };
-  GuiNode* value = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
-        node->item->control->questionId == ValuesDriver::kCount)
-      value = node;
-  });
+  GuiNode* value = QuestionValue(ValuesDriver::kCount);
   ASSERT_NE(value, nullptr);
   CApplication::Instance().SetFocusView(value->View());
   firmware.Type(u"7");
@@ -889,8 +877,7 @@ TEST_F(SetupTest, SendFormShowsTheDriversFormsByThemselves) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
   Status result = EFI_NOT_READY;
-  firmware.Start([&] { result = SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle, &result);
   EXPECT_TRUE(CurrentRun().sendForm);
   const std::vector<String> tabs = TabTexts();
   ASSERT_EQ(tabs.size(), 1u);
@@ -1356,14 +1343,8 @@ TEST_F(WideScreenSetupTest, APostMenuIsABandWithItsListAndCancelScaledToTheScree
                                                           static_cast<uint16_t>(items.size()), &selection);
     return EFI_SUCCESS;
   };
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
-  GuiNode* value = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
-        node->item->control->questionId == ValuesDriver::kCount)
-      value = node;
-  });
+  ShowForms(handle);
+  GuiNode* value = QuestionValue(ValuesDriver::kCount);
   ASSERT_NE(value, nullptr);
   CApplication::Instance().SetFocusView(value->View());
   firmware.Type(u"7");
@@ -1396,8 +1377,7 @@ TEST_F(WideScreenSetupTest, APostMenuIsABandWithItsListAndCancelScaledToTheScree
 TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
   RowsDriver rows;
   const HiiHandle forms = rows.Forms();
-  firmware.Start([&] { SendForm({&forms, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(forms);
   firmware.RunFor(Seconds(2));
   const size_t settled = firmware.display.bltCount;
   firmware.RunFor(Seconds(5));  // the clock, the monitor panel and the page's timers tick meanwhile
@@ -1424,24 +1404,14 @@ TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
 TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestions) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   bool extraQuestion = false;
   driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
     if (call.action == BrowserAction::Changed) EXPECT_EQ(driver.RebuildForms(extraQuestion), EFI_SUCCESS);
     return EFI_SUCCESS;
   };
-  const auto rowOf = [](uint16_t questionId) {
-    GuiNode* found = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (found == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-          node->item->control != nullptr && node->item->control->questionId == questionId)
-        found = node;
-    });
-    return found;
-  };
   const auto change = [&](StringView number) {
-    GuiNode* row = rowOf(ValuesDriver::kNumber);
+    GuiNode* row = RowOf(ValuesDriver::kNumber);
     ASSERT_NE(row, nullptr);
     const uint64_t generation = ListGeneration;
     Focus(row);
@@ -1458,15 +1428,15 @@ TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestio
   Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
     if (control.questionId == ValuesDriver::kNumber && control.Opcode() != nullptr) number = &control;
   });
-  ASSERT_NE(rowOf(ValuesDriver::kNumber), nullptr);
-  EXPECT_EQ(rowOf(ValuesDriver::kNumber)->item->control, number);
+  ASSERT_NE(RowOf(ValuesDriver::kNumber), nullptr);
+  EXPECT_EQ(RowOf(ValuesDriver::kNumber)->item->control, number);
   EXPECT_EQ(GetVariableValueAs<uint16_t>(number->variable, 0).ValueOr(0), 7);
 
   // A question more: the page is built again by the next pass, and shows it.
   extraQuestion = true;
   change(u"8");
-  ASSERT_TRUE(firmware.RunUntil([&] { return rowOf(ValuesDriver::kExtra) != nullptr; }));
-  EXPECT_NE(rowOf(ValuesDriver::kNumber), nullptr);
+  ASSERT_TRUE(firmware.RunUntil([&] { return RowOf(ValuesDriver::kExtra) != nullptr; }));
+  EXPECT_NE(RowOf(ValuesDriver::kNumber), nullptr);
   Leave();
   EXPECT_FALSE(firmware.WasReset());
 }
@@ -1517,8 +1487,7 @@ TEST_F(SetupTest, FormsThatADriverChangesWhileAPopupIsOpenAreTakenInAndShownOnce
   for (const bool fromCallback : {false, true}) {
     SCOPED_TRACE(fromCallback ? "a message box of the driver's callback" : "the help popup");
     ASSERT_EQ(driver.RebuildForms(false), EFI_SUCCESS);
-    firmware.Start([&] { SendForm({&handle, 1}); });
-    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    ShowForms(handle);
     ASSERT_FALSE(ExtraRowShown());
     if (fromCallback) {
       firmware.Press(u'5', Key::Enter);
@@ -1788,12 +1757,7 @@ TEST_F(SetupTest, ADriversPageBuiltAgainUnderTheFocusPutsItOnARowThatIsThere) {
   GuiNode* page = CurrentRun().currentFormPage;
   ASSERT_NE(NodeFindByObjectId(page, object::kBackRow), nullptr);
 
-  GuiNode* number = nullptr;
-  ForEachNode(page, [&](GuiNode* node) {
-    if (number == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-        node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kNumber)
-      number = node;
-  });
+  GuiNode* number = RowOf(ValuesDriver::kNumber);
   ASSERT_NE(number, nullptr);
   Focus(number);
   EXPECT_EQ(HelpText(), u"Values test driver");
@@ -1893,8 +1857,7 @@ TEST_F(SetupTest, TheHelpLineFollowsTheFocusAcrossSubFormsAndTabs) {
 TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOuterOneBack) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   GuiNode* outerPage = CurrentRun().currentFormPage;
   const uint8_t* outerPages = Forms().pages.Block().data();
   const ControlRecord* number = nullptr;
@@ -2066,12 +2029,7 @@ TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOpti
     }
     return EFI_SUCCESS;
   };
-  GuiNode* row = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (row == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-        node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kNumber)
-      row = node;
-  });
+  GuiNode* row = RowOf(ValuesDriver::kNumber);
   ASSERT_NE(row, nullptr);
   Focus(row);
   const std::vector<ByteVector> before = opcodes();
@@ -2175,12 +2133,7 @@ TEST_P(SaveRoutingTest, F10RoutesADriversStoreOnlyWhenItsValuesChanged) {
   const uint16_t number = page->pageNumber;
   OpenFormByIndex(number);
   ASSERT_TRUE(firmware.RunUntil([&] { return CurrentRun().currentFormPageNumber == number; }));
-  GuiNode* row = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (row == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-        node->item->control != nullptr && node->item->control->questionId == GetParam().changed)
-      row = node;
-  });
+  GuiNode* row = RowOf(GetParam().changed);
   ASSERT_NE(row, nullptr);
   Focus(row);
   firmware.Press(u'7', Key::Enter);
@@ -2365,8 +2318,7 @@ TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsDoneForItsFormSet) {
     driver.store.assign(ValuesDriver::kStoreSize, 0);
     driver.calls.clear();
     Status result = EFI_NOT_READY;
-    firmware.Start([&] { result = SendForm({&handle, 1}); });
-    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    ShowForms(handle, &result);
     driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
       if (call.questionId == ValuesDriver::kNumber && call.action == BrowserAction::Changed) *request = each.request;
       return EFI_SUCCESS;
