@@ -289,19 +289,16 @@ INSTANTIATE_TEST_SUITE_P(Languages, DriveSecurityConsoleFontTest,
 // Each box that a locked drive brings at POST, and the warning that no drive takes a password, in every language:
 // its texts stand whole inside its frame, and the frame inside the console.
 TEST_F(DriveSecurityTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
-  std::vector<std::string> misfits;
-  const auto check = [&](const std::string& where, std::vector<String> texts) {
-    const auto found = ConsoleBoxMisfits(firmware.console, texts, where);
-    misfits.insert(misfits.end(), found.begin(), found.end());
-  };
+  ConsoleBoxChecks checks(firmware.console);
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     if (language != kLanguages[0]) Reboot();
     UseLanguage(firmware, language);
     const std::string in = std::string(language) + " ";
     firmware.Start([] { HddPasswordValueCallback(6, 18, u"new"); });
-    check(in + "no drive takes a password", {ConsoleOwnText(str::kWarningTitle),
-                                             ConsoleOwnText(str::kDrivePasswordUnsupported), ConsoleOwnText(str::kOk)});
+    checks.Check(
+        in + "no drive takes a password",
+        {ConsoleOwnText(str::kWarningTitle), ConsoleOwnText(str::kDrivePasswordUnsupported), ConsoleOwnText(str::kOk)});
     firmware.Press(Key::Enter);
     ASSERT_FALSE(firmware.Running());
 
@@ -313,19 +310,19 @@ TEST_F(DriveSecurityTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
       InstallInterface(arrival, kHddSecurityArrival, nullptr);
       done = true;
     });
-    check(in + "user password",
-          {ConsoleOwnText(str::kEnterUserDrivePassword), ConsoleOwnText(str::kPressEscForMasterPassword)});
+    checks.Check(in + "user password",
+                 {ConsoleOwnText(str::kEnterUserDrivePassword), ConsoleOwnText(str::kPressEscForMasterPassword)});
     firmware.Type(u"bad");
     firmware.Press(Key::Enter);
-    check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword)});
+    checks.Check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword)});
     firmware.Press(Key::Enter, Key::Esc);
-    check(in + "master password", {ConsoleOwnText(str::kEnterMasterDrivePassword)});
+    checks.Check(in + "master password", {ConsoleOwnText(str::kEnterMasterDrivePassword)});
     firmware.Press(Key::Esc);
-    check(in + "drive locked", {ConsoleOwnText(str::kHddLocked)});
+    checks.Check(in + "drive locked", {ConsoleOwnText(str::kHddLocked)});
     firmware.Press(Key::Enter);
     ASSERT_TRUE(done);
   }
-  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  checks.Report();
 }
 
 }  // namespace

@@ -185,11 +185,7 @@ TEST_F(TcgDrivesTest, EveryReloadOfTheValuesTellsTheGroupWithCallbacksAllowed) {
 // Each box of a locked self-encrypting drive at POST, in every language: its texts stand whole inside its frame, and
 // the frame inside the console.
 TEST_F(TcgDrivesTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
-  std::vector<std::string> misfits;
-  const auto check = [&](const std::string& where, std::vector<String> texts) {
-    const auto found = ConsoleBoxMisfits(firmware.console, texts, where);
-    misfits.insert(misfits.end(), found.begin(), found.end());
-  };
+  ConsoleBoxChecks checks(firmware.console);
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     if (language != kLanguages[0]) Reboot();
@@ -203,18 +199,18 @@ TEST_F(TcgDrivesTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
       done = true;
     });
     const std::string in = std::string(language) + " ";
-    check(in + "admin password", {ConsoleOwnText(str::kEnterAdminDrivePassword)});
+    checks.Check(in + "admin password", {ConsoleOwnText(str::kEnterAdminDrivePassword)});
     firmware.Type(u"nope");
     firmware.Press(Key::Enter);
-    check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword), ConsoleOwnText(str::kOk)});
+    checks.Check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword), ConsoleOwnText(str::kOk)});
     firmware.Press(Key::Enter, Key::Esc);
-    check(in + "user password", {ConsoleOwnText(str::kEnterUserDrivePassword)});
+    checks.Check(in + "user password", {ConsoleOwnText(str::kEnterUserDrivePassword)});
     firmware.Press(Key::Esc);
-    check(in + "drive locked", {ConsoleOwnText(str::kTcgDriveLocked), ConsoleOwnText(str::kOk)});
+    checks.Check(in + "drive locked", {ConsoleOwnText(str::kTcgDriveLocked), ConsoleOwnText(str::kOk)});
     for (int i = 0; i < 4 && !done; ++i) firmware.Press(Key::Enter);
     ASSERT_TRUE(done);
   }
-  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  checks.Report();
 }
 
 }  // namespace
