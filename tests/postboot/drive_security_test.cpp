@@ -72,7 +72,27 @@ struct FakeDrive {
   }
 };
 
-class DriveSecurityTest : public DriverTest {};
+class DriveSecurityTest : public DriverTest {
+ protected:
+  // POST's prompt for the one drive found, as the boot path brings it up; `done` once it returns.
+  void StartPrompt(bool& done) {
+    ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
+    done = false;
+    firmware.Start([&done] {
+      UnlockHddPrompt(*GetHddSecurityDevice(0));
+      done = true;
+    });
+  }
+  // A drive's arrival told as its driver tells it, which brings up POST's prompt; `done` once that returns.
+  void AnnounceArrival(bool& done) {
+    done = false;
+    firmware.Start([&done] {
+      Handle arrival = nullptr;
+      InstallInterface(arrival, kHddSecurityArrival, nullptr);
+      done = true;
+    });
+  }
+};
 
 TEST_F(DriveSecurityTest, RecordsArePackedAndKeptAcrossRebuildsAndEveryDriverSeesTheNewTable) {
   FakeDrive first("one", u"Volume A"), broken("two", u"Volume B"), third("three", u"Volume C");
@@ -141,12 +161,8 @@ TEST_F(DriveSecurityTest, APagePasswordIsKeptOnlyWhenTheDriveTookIt) {
 TEST_F(DriveSecurityTest, EscAtTheUserPromptGivesFiveMasterTriesThenTheDriveStaysLocked) {
   FakeDrive drive("one", u"Volume A");
   drive.Install();
-  ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
   bool done = false;
-  firmware.Start([&] {
-    UnlockHddPrompt(*GetHddSecurityDevice(0));
-    done = true;
-  });
+  StartPrompt(done);
   EXPECT_TRUE(firmware.console.Shows(u"Enter User password:"));
   EXPECT_TRUE(firmware.console.Shows(u"Press ESC To Enter Master Password"));
   firmware.Press(Key::Esc);
@@ -168,12 +184,8 @@ TEST_F(DriveSecurityTest, TheRightUserPasswordOpensTheDriveOnTheSecondTry) {
   FakeDrive drive("one", u"Volume A");
   drive.hasMaster = false;
   drive.Install();
-  ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
   bool done = false;
-  firmware.Start([&] {
-    UnlockHddPrompt(*GetHddSecurityDevice(0));
-    done = true;
-  });
+  StartPrompt(done);
   EXPECT_FALSE(firmware.console.Shows(u"Press ESC To Enter Master Password"));
   firmware.Type(u"two");
   firmware.Press(Key::Enter);
@@ -198,11 +210,7 @@ TEST_F(DriveSecurityTest, AVolumeUnlockedAtItsArrivalHasItsRaidControllerConnect
   drive.Install();
   firmware.handles.connected.clear();
   bool done = false;
-  firmware.Start([&] {
-    Handle arrival = nullptr;
-    InstallInterface(arrival, kHddSecurityArrival, nullptr);
-    done = true;
-  });
+  AnnounceArrival(done);
   ASSERT_TRUE(firmware.console.Shows(u"Enter User password:"));
   firmware.Type(u"one");
   firmware.Press(Key::Enter);
@@ -256,11 +264,7 @@ TEST_P(DriveSecurityConsoleFontTest, ALockedDriveAtPostIsAskedForInEnglishInside
   FakeDrive drive("one", u"Volume A");
   drive.Install();
   bool done = false;
-  firmware.Start([&] {
-    Handle arrival = nullptr;
-    InstallInterface(arrival, kHddSecurityArrival, nullptr);
-    done = true;
-  });
+  AnnounceArrival(done);
   ExpectInsideTheBox(u"Enter User password:");
   ExpectInsideTheBox(u"Press ESC To Enter Master Password");
   firmware.Type(u"one");
@@ -305,11 +309,7 @@ TEST_F(DriveSecurityTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
     FakeDrive drive("one", u"Volume A");
     drive.Install();
     bool done = false;
-    firmware.Start([&] {
-      Handle arrival = nullptr;
-      InstallInterface(arrival, kHddSecurityArrival, nullptr);
-      done = true;
-    });
+    AnnounceArrival(done);
     checks.Check(in + "user password",
                  {ConsoleOwnText(str::kEnterUserDrivePassword), ConsoleOwnText(str::kPressEscForMasterPassword)});
     firmware.Type(u"bad");

@@ -65,17 +65,24 @@ struct FakeTcgDrive {
   static FakeTcgDrive& Of(TcgSecurityProtocol* self) { return *reinterpret_cast<FakeTcgDrive*>(self); }
 };
 
-class TcgDrivesTest : public DriverTest {};
+class TcgDrivesTest : public DriverTest {
+ protected:
+  // POST's prompt for the one drive found, as the boot path brings it up; `done` once it returns.
+  void StartPrompt(bool& done) {
+    ASSERT_EQ(EnumerateSecuredDrives(), 1);
+    done = false;
+    firmware.Start([&done] {
+      UnlockTcgDrivePrompt(*GetSecuredDrive(0));
+      done = true;
+    });
+  }
+};
 
 TEST_F(TcgDrivesTest, CancellingTheAdminPromptLeavesSixUserTriesThenTheDriveStaysLocked) {
   FakeTcgDrive drive;
   drive.Install();
-  ASSERT_EQ(EnumerateSecuredDrives(), 1);
   bool done = false;
-  firmware.Start([&] {
-    UnlockTcgDrivePrompt(*GetSecuredDrive(0));
-    done = true;
-  });
+  StartPrompt(done);
   EXPECT_TRUE(firmware.console.Shows(u"Enter Admin password:"));
   firmware.Press(Key::Esc);
   for (int i = 0; i < 6; ++i) {
@@ -99,12 +106,8 @@ TEST_F(TcgDrivesTest, ThePromptsComeInEnglishWhereTheConsolesFontLacksTheLanguag
   firmware.console.lastGlyph = u'\u2FFF';
   FakeTcgDrive drive;
   drive.Install();
-  ASSERT_EQ(EnumerateSecuredDrives(), 1);
   bool done = false;
-  firmware.Start([&] {
-    UnlockTcgDrivePrompt(*GetSecuredDrive(0));
-    done = true;
-  });
+  StartPrompt(done);
   EXPECT_TRUE(firmware.console.Shows(u"Enter Admin password:")) << ToAscii(firmware.console.Text());
   firmware.Type(u"nope");
   firmware.Press(Key::Enter);
@@ -192,12 +195,8 @@ TEST_F(TcgDrivesTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
     UseLanguage(firmware, language);
     FakeTcgDrive drive;
     drive.Install();
-    ASSERT_EQ(EnumerateSecuredDrives(), 1);
     bool done = false;
-    firmware.Start([&] {
-      UnlockTcgDrivePrompt(*GetSecuredDrive(0));
-      done = true;
-    });
+    StartPrompt(done);
     const std::string in = std::string(language) + " ";
     checks.Check(in + "admin password", {ConsoleOwnText(str::kEnterAdminDrivePassword)});
     firmware.Type(u"nope");
