@@ -15,6 +15,7 @@
 #include "tests/boardtools/firmware_builder.h"
 #include "tests/boardtools/flash_driver.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/screen.h"
 #include "textui/passwords/password_variable.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/list_item.h"
@@ -239,14 +240,7 @@ TEST_F(FlashUtilityTest, EscAndAClickOnExitAskAndThenLeaveTheUtility) {
   firmware.Press(Key::Esc);  // No
   EXPECT_EQ(PopupDialog::Innermost(), utility);
 
-  const CView* exit = utility->Button(utility->ButtonCount() - 1)->GetView();
-  const int32_t x = exit->ScreenX() + exit->GetWidth() / 2, y = exit->ScreenY() + exit->GetHeight() / 2;
-  firmware.tablet.MoveTo(x, y);
-  firmware.RunFor(Milliseconds(200));
-  firmware.tablet.Press(x, y);
-  firmware.RunFor(Milliseconds(200));
-  firmware.tablet.Release(x, y);
-  firmware.RunFor(Milliseconds(200));
+  ClickOn(firmware, *utility->Button(utility->ButtonCount() - 1)->GetView());
   ASSERT_TRUE(PopupDialog::AnyOpen());
   ASSERT_NE(PopupDialog::Innermost(), utility) << "Exit asks first";
   firmware.Press(Key::Enter);  // Yes

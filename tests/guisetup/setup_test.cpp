@@ -44,6 +44,7 @@
 #include "strings/foyer/textconsole.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
+#include "tests/support/screen.h"
 #include "tests/support/values_driver.h"
 #include "widgets/containers/page_container.h"
 #include "widgets/controls/calendar.h"
@@ -482,18 +483,8 @@ class PointerSetupTest : public SetupTest {
     SetupTest::SetUp();
   }
 
-  void ClickOn(const CView* view) {
-    ClickAt(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
-  }
-
-  void ClickAt(int32_t x, int32_t y) {
-    firmware.tablet.MoveTo(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Press(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Release(x, y);
-    firmware.RunFor(Milliseconds(200));
-  }
+  void ClickOn(const CView* view) { test::ClickOn(firmware, *view); }
+  void ClickAt(int32_t x, int32_t y) { test::ClickAt(firmware, x, y); }
 };
 
 TEST_F(PointerSetupTest, AClickOnAnActionsTextMovesTheFocusOnToTheNextRowsControl) {

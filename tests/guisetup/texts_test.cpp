@@ -48,6 +48,7 @@
 #include "tests/boardtools/flash_driver.h"
 #include "tests/support/drives.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/screen.h"
 #include "widgets/controls/combo_box.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/switch.h"
@@ -291,14 +292,7 @@ class TextsTest : public DriverTest {
     firmware.tablet.MoveTo(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
     firmware.RunFor(Milliseconds(200));
   }
-  void Click(const CView* view) {
-    PointAt(view);
-    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
-    firmware.tablet.Press(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Release(x, y);
-    firmware.RunFor(Milliseconds(200));
-  }
+  void Click(const CView* view) { ClickOn(firmware, *view); }
 
   // Two boot options, a disk and the network, in that order.
   void PutTwoBootOptions() {
