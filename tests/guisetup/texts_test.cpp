@@ -456,13 +456,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     // Secure erase, over one NVMe drive: its list, its formats and the warnings before an erase.
     FakeNvme nvme;
     const DevicePath path = DevicePath().Append(PciNode{0, 4});
-    Start(language, false, [&] {
-      Handle controller = nullptr;
-      InstallInterface(controller, DevicePathProtocol::kGuid, path.get());
-      InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
-      InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
-      InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
-    });
+    Start(language, false, [&] { nvme.Install(path); });
     toolsRow(1);
     EXPECT_EQ(CurrentRun().shownPage, CurrentRun().secureErasePage);
     misfits.Check(in + "secure erase");
@@ -795,14 +789,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          }
          firmware.Press(Key::Esc, Key::Enter);  // leave the utility: Yes
        }},
-      {"secure erase",
-       [&] {
-         Handle controller = nullptr;
-         InstallInterface(controller, DevicePathProtocol::kGuid, nvmePath.get());
-         InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
-         InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
-         InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
-       },
+      {"secure erase", [&] { nvme.Install(nvmePath); },
        [&] {
          firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right, Key::Down, Key::Enter);
          firmware.RunFor(Milliseconds(50));
@@ -1194,14 +1181,7 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
          CheckPopup("profile loaded");
          firmware.Press(Key::Enter, Key::Esc, Key::Enter);  // and leave the page: Yes
        }},
-      {"secure erase",
-       [&] {
-         Handle controller = nullptr;
-         InstallInterface(controller, DevicePathProtocol::kGuid, nvmePath.get());
-         InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
-         InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
-         InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
-       },
+      {"secure erase", [&] { nvme.Install(nvmePath); },
        [&] {
          toolsRow(1);
          ASSERT_EQ(CurrentRun().shownPage, CurrentRun().secureErasePage);

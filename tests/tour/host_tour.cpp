@@ -102,14 +102,6 @@ void OfferFourFormats(FakeNvme& nvme) {
   }
 }
 
-void InstallNvme(FakeNvme& nvme, const DevicePath& path) {
-  Handle handle = nullptr;
-  InstallInterface(handle, DevicePathProtocol::kGuid, path.get());
-  InstallInterface(handle, PciIoProtocol::kGuid, &nvme.pci);
-  InstallInterface(handle, NvmePassThruProtocol::kGuid, &nvme.protocol);
-  InstallInterface(handle, NvmeControllerProtocol::kGuid, nullptr);
-}
-
 CView* Focused() {
   CView* focused = nullptr;
   if (IKeyListener* listener = CApplication::Instance().KeyListener(0)) listener->Query(kFocusCurrent, &focused);
@@ -511,7 +503,7 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
   FakeDrives drives;
   LoadAssets(firmware);
   if (Failed(StartDrivers(firmware))) return false;
-  InstallNvme(nvme, nvmePath);
+  nvme.Install(nvmePath);
   // Drives on the chipset's ports, and boot options on them, for the boot lists and the Boot tab's options.
   drives.Install(firmware);
   PutBootOptions(firmware, {u"UEFI OS (SATA6G_1: HD2000-2TB SATA Hard Drive 7200 RPM-0123456789AB)",
