@@ -255,6 +255,16 @@ class LegacyGroupsTest : public DriverTest {
     firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
   }
 
+  // One legacy option, the only one to boot, whose group holds devices 3, 4 and 7 of type 2; 3 is disabled and
+  // stands first in the stored order.
+  void PutAGroupWithADisabledDevice() {
+    for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
+    PutLegacyOption(1, 2);
+    firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+    firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {0xFF03, 4, 7}));
+    firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());  // device 3
+  }
+
   // The legacy order as setup holds it.
   static ByteVector CachedLegacyOrder() {
     const ByteSpan value = CurrentValues()->Value(kLegacyDevOrderVariable);
@@ -302,11 +312,7 @@ class LegacyGroupsTest : public DriverTest {
 };
 
 TEST_F(LegacyGroupsTest, GroupsAreAttachedOrderedAndBootedWithTheirPriorities) {
-  for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
-  PutLegacyOption(1, 2);
-  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
-  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {0xFF03, 4, 7}));
-  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());  // device 3
+  PutAGroupWithADisabledDevice();
 
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
 
@@ -697,11 +703,7 @@ TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {
 }
 
 TEST_F(LegacyGroupsTest, TheBootMenuOffersEachEnabledDeviceAndBootsTheChosenOneFirst) {
-  for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
-  PutLegacyOption(1, 2);
-  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
-  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {0xFF03, 4, 7}));
-  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());  // device 3
+  PutAGroupWithADisabledDevice();
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   const BootOptionRecord* record = FindBootOption(1);
   ASSERT_NE(record, nullptr);
