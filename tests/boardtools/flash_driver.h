@@ -18,6 +18,20 @@
 
 namespace foyer::test {
 
+// What a flash driver tells of an image of the board's own BIOS 3101 built on that date, and the words it keeps of
+// its programming.
+inline FlashImageInfo BoardBiosInfo(const char* buildDate, uint32_t* control, uint32_t* remaining) {
+  FlashImageInfo info{};
+  info.versionMajor = "31";
+  info.versionMinor = "01";
+  info.buildDate = buildDate;
+  info.model = "Lumen-K90-STX";
+  info.control = control;
+  info.remaining = remaining;
+  info.errorText = "";
+  return info;
+}
+
 struct PassingFlashDriver {
   using Programming = uint64_t(EFIAPI*)(const void* image, FlashProgressFunction progress, uint64_t argument);
 
@@ -34,14 +48,7 @@ struct PassingFlashDriver {
       void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
       ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
     }
-    info = {};
-    info.versionMajor = "31";
-    info.versionMinor = "01";
-    info.buildDate = "02/19/2024";
-    info.model = "Lumen-K90-STX";
-    info.control = &control;
-    info.remaining = &remaining;
-    info.errorText = "";
+    info = BoardBiosInfo("02/19/2024", &control, &remaining);
     remaining = stepsLeft;
     protocol = {0, &info, update, Validate};
     Handle handle = nullptr;

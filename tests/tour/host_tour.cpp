@@ -31,6 +31,7 @@
 #include "strings/foyer/boardtools.h"
 #include "strings/foyer/easy.h"
 #include "tests/boardtools/firmware_builder.h"
+#include "tests/boardtools/flash_driver.h"
 #include "tests/support/drives.h"
 #include "tests/support/machine.h"
 #include "widgets/controls/value_button.h"
@@ -79,17 +80,7 @@ struct DescribingFlashDriver {
   static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t, BoardFlashProtocol*) { return 0; }
   static uint64_t EFIAPI Update(const void*, FlashProgressFunction, uint64_t) { return 1; }
   static inline uint32_t control = 0, remaining = 0;
-  static inline FlashImageInfo info = [] {
-    FlashImageInfo made{};
-    made.versionMajor = "31";
-    made.versionMinor = "01";
-    made.buildDate = "03/01/2025";
-    made.model = "Lumen-K90-STX";
-    made.control = &control;
-    made.remaining = &remaining;
-    made.errorText = "";
-    return made;
-  }();
+  static inline FlashImageInfo info = BoardBiosInfo("03/01/2025", &control, &remaining);
   static inline BoardFlashProtocol protocol{0, &info, Update, Validate};
 };
 
