@@ -22,6 +22,7 @@
 #include "postboot/boot/boot_options.h"
 #include "strings/foyer/controls.h"
 #include "strings/foyer/popups.h"
+#include "tests/guisetup/form_rows.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/kinds_driver.h"
 #include "tests/support/values_driver.h"
@@ -76,19 +77,6 @@ class FormsTest : public DriverTest {
   void Leave() {
     QuitSetup(false);
     ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
-  }
-
-  // The row group of the question with that prompt on the form page shown.
-  static GuiNode* Row(StringView prompt) {
-    GuiNode* found = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
-      const ControlRecord* control = node->item->control;
-      if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
-        found = node;
-      }
-    });
-    return found;
   }
 
   static CView* FocusableIn(GuiNode* row) {

@@ -42,6 +42,7 @@
 #include "postboot/post/post_protocol.h"
 #include "strings/board/forms.h"
 #include "strings/foyer/textconsole.h"
+#include "tests/guisetup/form_rows.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
 #include "tests/support/screen.h"
@@ -108,19 +109,6 @@ class SetupTest : public DriverTest {
       texts.emplace_back(value ? reinterpret_cast<const char16_t*>(value->data()) : u"");
     }
     return texts;
-  }
-
-  // The row group of the first question with that prompt on the form page shown.
-  static GuiNode* Row(StringView prompt) {
-    GuiNode* found = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
-      const ControlRecord* control = node->item->control;
-      if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
-        found = node;
-      }
-    });
-    return found;
   }
 
   // Whether the form page shown has a row of the values driver's extra question.
