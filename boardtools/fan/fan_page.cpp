@@ -12,6 +12,7 @@
 #include "guisetup/popups/dialog.h"
 #include "guisetup/screens/advanced_page.h"
 #include "guisetup/screens/easy_page.h"
+#include "guisetup/screens/screen_kit.h"
 #include "guisetup/upcalls.h"
 #include "platform/base/format.h"
 #include "platform/graphics/theme.h"
@@ -196,10 +197,8 @@ constexpr int32_t kButtonTextInset = 16;  // the least room on either side of a 
       Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),                 \
       Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHover),                    \
       Prop(object, kPropHoveredFocusedBackColor, kFocusFill), Prop(object, kPropDisabledBackColor, kPanel),            \
-      Prop(object, kPropExtraColor, kAccent), Prop(object, kPropBorderNormal, kLine),                                  \
-      Prop(object, kPropBorderFocused, kAccent), Prop(object, kPropBorderDisabled, kLine),                             \
-      Prop(object, kPropBorderHovered, kMutedText), Prop(object, kPropBorderHoveredFocused, kAccent),                  \
-      Prop(object, kPropFill, 0), Prop(object, kPropBorder, 1), Prop(object, kPropShadow, 0)
+      Prop(object, kPropExtraColor, kAccent), SCREEN_BOX_LINE(object), Prop(object, kPropFill, 0),                     \
+      Prop(object, kPropBorder, 1), Prop(object, kPropShadow, 0)
 #define PICTURE(object, id) Prop(object, kPropStateImageId1, id), PLAIN(object)
 #define BOX(object, colour) Prop(object, kPropBackColor, colour), PLAIN(object)
 // An object placed with one of the looks above.
@@ -229,16 +228,7 @@ constexpr GuiPropertyRecord kTable[] = {
     PLACE(kSwitchRow, kGraphX, 176, kGraphWidth, 48, PLAIN),
     AT(kModeSwitch, 0, 4, 120, 40),
     Prop(kModeSwitch, kPropSwitchTexts, kSwitchPwmDc),
-    Prop(kModeSwitch, kPropSwitchNormalOn, pictures::kSwitchNormalOn),
-    Prop(kModeSwitch, kPropSwitchNormalOff, pictures::kSwitchNormalOff),
-    Prop(kModeSwitch, kPropSwitchFocusedOn, pictures::kSwitchFocusedOn),
-    Prop(kModeSwitch, kPropSwitchFocusedOff, pictures::kSwitchFocusedOff),
-    Prop(kModeSwitch, kPropSwitchDisabledOn, pictures::kSwitchDisabledOn),
-    Prop(kModeSwitch, kPropSwitchDisabledOff, pictures::kSwitchDisabledOff),
-    Prop(kModeSwitch, kPropSwitchHoveredOn, pictures::kSwitchHoveredOn),
-    Prop(kModeSwitch, kPropSwitchHoveredOff, pictures::kSwitchHoveredOff),
-    Prop(kModeSwitch, kPropSwitchHoveredFocusedOn, pictures::kSwitchHoveredFocusedOn),
-    Prop(kModeSwitch, kPropSwitchHoveredFocusedOff, pictures::kSwitchHoveredFocusedOff),
+    SCREEN_SWITCH_TRACKS(kModeSwitch),
     Prop(kModeSwitch, kPropTextColor, kText),
     Prop(kModeSwitch, kPropTextSize, kSwitchText),
     PLAIN(kModeSwitch),

@@ -33,6 +33,13 @@ constexpr StateColors kLitText{.normal = theme::kText,
                                .disabled = theme::kMutedText,
                                .hovered = theme::kText,
                                .hoveredFocused = theme::kAccent};
+// The line around the popups' buttons and fields: the accent while focused, the muted text colour under the pointer
+// alone.
+constexpr StateColors kBoxLine{.normal = theme::kLine,
+                               .focused = theme::kAccent,
+                               .disabled = theme::kLine,
+                               .hovered = theme::kMutedText,
+                               .hoveredFocused = theme::kAccent};
 
 int32_t Sx(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleX); }
 int32_t Sy(int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * UiScaleY); }
@@ -93,11 +100,7 @@ void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t wid
                .disabled = theme::kPanel,
                .hovered = theme::kFocusFill,
                .hoveredFocused = theme::kFocusFill},
-      .border = {.normal = theme::kLine,
-                 .focused = theme::kAccent,
-                 .disabled = theme::kLine,
-                 .hovered = theme::kMutedText,
-                 .hoveredFocused = theme::kAccent},
+      .border = kBoxLine,
       .fill = {},
   };
   button->boxInset = 0;
@@ -113,15 +116,9 @@ void PopupDialog::StyleButton(CValueButton* button, StringView text, int32_t wid
 }
 
 CLabel* PopupDialog::AddText(int32_t x, int32_t y, int32_t width, float size, gfx::Color colour, StringView text) {
-  CLabel* label = Adopt(new CLabel(panel_));
-  label->textSize = static_cast<int32_t>(size * UiScaleY);
-  label->verticalAlign = kLabelStart;
-  CView* view = label->GetView();
-  view->SetX(ContentX() + ScaledX(static_cast<float>(x)));
-  view->SetY(ContentY() + ScaledY(static_cast<float>(y)));
-  view->SetWidth(ScaledX(static_cast<float>(width)));
-  view->SetAutoHeight(true);
-  view->SetColor(colour);
+  CLabel* label =
+      MakeText(panel_, ContentX() + ScaledX(static_cast<float>(x)), ContentY() + ScaledY(static_cast<float>(y)),
+               ScaledX(static_cast<float>(width)), size, colour);
   label->SetText(text);
   return label;
 }
@@ -165,11 +162,7 @@ void PopupDialog::StyleField(CEditBox* field, float textSize) {
                .focused = theme::kGround,
                .disabled = theme::kPanel,
                .hovered = theme::kGround},
-      .border = {.normal = theme::kLine,
-                 .focused = theme::kAccent,
-                 .disabled = theme::kLine,
-                 .hovered = theme::kMutedText,
-                 .hoveredFocused = theme::kAccent},
+      .border = kBoxLine,
       .fill = {},
   };
   field->borderColor = theme::kLine;

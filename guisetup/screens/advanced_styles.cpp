@@ -63,57 +63,40 @@ constexpr int32_t kHeaderButtonY = 24, kHeaderButtonHeight = 32;
 // The bottom row sits between the page and the version line.
 constexpr int32_t kBottomRowY = 696, kBottomButtonHeight = 32;
 
+// A box of the frame with only a background of its own, a box that only holds others, and a line of text centred in
+// its height.
+#define PANEL(object, x, y, width, height, colour) \
+  SCREEN_BOX(object, x, y, width, height), Prop(object, kPropBackColor, colour), SCREEN_PLAIN(object), EndOf(object)
+#define AREA(object, x, y, width, height) SCREEN_BOX(object, x, y, width, height), SCREEN_PLAIN(object), EndOf(object)
+#define CAPTION(object, x, y, width, height, colour, size)                                                          \
+  SCREEN_BOX(object, x, y, width, height), Prop(object, kPropTextColor, colour), Prop(object, kPropTextSize, size), \
+      Prop(object, kPropVerticalAlign, kCentre), SCREEN_PLAIN(object), EndOf(object)
+// The monitor's cells, and the texts in them.
+#define MONITOR_CELL(object, width) \
+  Prop(object, kPropWidth, width), Prop(object, kPropHeight, 40), SCREEN_PLAIN(object), EndOf(object)
+#define MONITOR_TEXT(object, width, height, colour, size)                                                   \
+  Prop(object, kPropWidth, width), Prop(object, kPropHeight, height), Prop(object, kPropTextColor, colour), \
+      Prop(object, kPropTextSize, size), SCREEN_PLAIN(object), EndOf(object)
+
 constexpr GuiPropertyRecord kFrameRecords[] = {
-    Prop(object::kAdvancedRoot, kPropX, 0),
-    Prop(object::kAdvancedRoot, kPropY, 0),
-    Prop(object::kAdvancedRoot, kPropWidth, 1024),
-    Prop(object::kAdvancedRoot, kPropHeight, 768),
-    Prop(object::kAdvancedRoot, kPropBackColor, kGround),
-    Prop(object::kAdvancedRoot, kPropFill, 0),
-    Prop(object::kAdvancedRoot, kPropBorder, 0),
-    EndOf(object::kAdvancedRoot),
+    PANEL(object::kAdvancedRoot, 0, 0, 1024, 768, kGround),
+    PANEL(kHeaderObject, 0, 0, 1024, kHeaderHeight, kPanel),
 
-    Prop(kHeaderObject, kPropX, 0),
-    Prop(kHeaderObject, kPropY, 0),
-    Prop(kHeaderObject, kPropWidth, 1024),
-    Prop(kHeaderObject, kPropHeight, kHeaderHeight),
-    Prop(kHeaderObject, kPropBackColor, kPanel),
-    Prop(kHeaderObject, kPropFill, 0),
-    Prop(kHeaderObject, kPropBorder, 0),
-    EndOf(kHeaderObject),
-
-    Prop(kLogoObject, kPropX, kLogoX),
-    Prop(kLogoObject, kPropY, kLogoY),
-    Prop(kLogoObject, kPropWidth, kLogoWidth),
-    Prop(kLogoObject, kPropHeight, kLogoHeight),
+    SCREEN_BOX(kLogoObject, kLogoX, kLogoY, kLogoWidth, kLogoHeight),
     Prop(kLogoObject, kPropStateImageId1, kHeaderLogoImage),
-    Prop(kLogoObject, kPropFill, 0),
-    Prop(kLogoObject, kPropBorder, 0),
+    SCREEN_PLAIN(kLogoObject),
     EndOf(kLogoObject),
 
     // Under the logo.
-    Prop(kTitleObject, kPropX, kLogoX),
-    Prop(kTitleObject, kPropY, kLogoY + kLogoHeight + 6),
-    Prop(kTitleObject, kPropWidth, 248),
-    Prop(kTitleObject, kPropHeight, 36),
-    Prop(kTitleObject, kPropTextColor, kAccent),
-    Prop(kTitleObject, kPropTextSize, kTitle),
-    Prop(kTitleObject, kPropVerticalAlign, kCentre),
-    Prop(kTitleObject, kPropFill, 0),
-    Prop(kTitleObject, kPropBorder, 0),
-    EndOf(kTitleObject),
+    CAPTION(kTitleObject, kLogoX, kLogoY + kLogoHeight + 6, 248, 36, kAccent, kTitle),
 
     // The clock: Enter or a click opens the popup that sets it.
-    Prop(kClockObject, kPropX, 280),
-    Prop(kClockObject, kPropY, 16),
-    Prop(kClockObject, kPropWidth, 168),
-    Prop(kClockObject, kPropHeight, 48),
+    SCREEN_BOX(kClockObject, 280, 16, 168, 48),
     Prop(kClockObject, kPropTextColor, kText),
     Prop(kClockObject, kPropFocusedTextColor, kAccent),
     Prop(kClockObject, kPropHoveredTextColor, kAccent),
     Prop(kClockObject, kPropStateImageId6, pictures::kCalendarButton),
-    Prop(kClockObject, kPropFill, 0),
-    Prop(kClockObject, kPropBorder, 0),
+    SCREEN_PLAIN(kClockObject),
     EndOf(kClockObject),
 
     // The header's buttons, each as wide as its longest text; those with a hint hear the pointer.
@@ -132,140 +115,47 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
     Prop(kResizeBarObject, kPropReportPointer, 1),
     EndOf(kResizeBarObject),
 
-    Prop(object::kSetupContainer, kPropX, 0),
-    Prop(object::kSetupContainer, kPropY, kContainerY),
-    Prop(object::kSetupContainer, kPropWidth, kContainerWidth),
-    Prop(object::kSetupContainer, kPropHeight, kContainerHeight),
-    Prop(object::kSetupContainer, kPropFill, 0),
-    Prop(object::kSetupContainer, kPropBorder, 0),
-    EndOf(object::kSetupContainer),
+    AREA(object::kSetupContainer, 0, kContainerY, kContainerWidth, kContainerHeight),
 
-    Prop(object::kTabBar, kPropX, kTabBarX),
-    Prop(object::kTabBar, kPropY, 0),
-    Prop(object::kTabBar, kPropWidth, kTabBarWidth),
-    Prop(object::kTabBar, kPropHeight, kTabHeight),
-    Prop(object::kTabBar, kPropFill, 0),
-    Prop(object::kTabBar, kPropBorder, 0),
+    SCREEN_BOX(object::kTabBar, kTabBarX, 0, kTabBarWidth, kTabHeight),
+    SCREEN_PLAIN(object::kTabBar),
     Prop(object::kTabBar, kPropSelectOnMove, 1),
     EndOf(object::kTabBar),
 
-    Prop(object::kFormArea, kPropX, 0),
-    Prop(object::kFormArea, kPropY, kAreaY),
-    Prop(object::kFormArea, kPropWidth, kAreaWidth),
-    Prop(object::kFormArea, kPropHeight, kAreaHeight),
-    Prop(object::kFormArea, kPropFill, 0),
-    Prop(object::kFormArea, kPropBorder, 0),
-    EndOf(object::kFormArea),
+    AREA(object::kFormArea, 0, kAreaY, kAreaWidth, kAreaHeight),
 
-    Prop(kHelpPanelObject, kPropX, kHelpLineX - kHelpPad),
-    Prop(kHelpPanelObject, kPropY, kHelpY),
-    Prop(kHelpPanelObject, kPropWidth, kHelpLineWidth + 2 * kHelpPad),
-    Prop(kHelpPanelObject, kPropHeight, kHelpHeight),
-    Prop(kHelpPanelObject, kPropBackColor, kPanel),
-    Prop(kHelpPanelObject, kPropFill, 0),
-    Prop(kHelpPanelObject, kPropBorder, 0),
-    EndOf(kHelpPanelObject),
+    PANEL(kHelpPanelObject, kHelpLineX - kHelpPad, kHelpY, kHelpLineWidth + 2 * kHelpPad, kHelpHeight, kPanel),
 
-    Prop(object::kHelpLine, kPropX, kHelpPad),
-    Prop(object::kHelpLine, kPropY, kHelpPad),
-    Prop(object::kHelpLine, kPropWidth, kHelpLineWidth),
-    Prop(object::kHelpLine, kPropHeight, kHelpHeight - 2 * kHelpPad),
+    SCREEN_BOX(object::kHelpLine, kHelpPad, kHelpPad, kHelpLineWidth, kHelpHeight - 2 * kHelpPad),
     Prop(object::kHelpLine, kPropTextColor, kMutedText),
     Prop(object::kHelpLine, kPropTextSize, kBody),
-    Prop(object::kHelpLine, kPropFill, 0),
-    Prop(object::kHelpLine, kPropBorder, 0),
+    SCREEN_PLAIN(object::kHelpLine),
     EndOf(object::kHelpLine),
 
-    Prop(object::kMonitorPanel, kPropX, kMonitorX),
-    Prop(object::kMonitorPanel, kPropY, kMonitorY),
-    Prop(object::kMonitorPanel, kPropWidth, kMonitorWidth),
-    Prop(object::kMonitorPanel, kPropHeight, kMonitorHeight),
-    Prop(object::kMonitorPanel, kPropBackColor, kPanel),
-    Prop(object::kMonitorPanel, kPropFill, 0),
-    Prop(object::kMonitorPanel, kPropBorder, 0),
-    EndOf(object::kMonitorPanel),
-
-    Prop(kMonitorTitleObject, kPropX, kMonitorInset),
-    Prop(kMonitorTitleObject, kPropY, 8),
-    Prop(kMonitorTitleObject, kPropWidth, 160),
-    Prop(kMonitorTitleObject, kPropHeight, 32),
-    Prop(kMonitorTitleObject, kPropTextColor, kText),
-    Prop(kMonitorTitleObject, kPropTextSize, kSubheading),
-    Prop(kMonitorTitleObject, kPropVerticalAlign, kCentre),
-    Prop(kMonitorTitleObject, kPropFill, 0),
-    Prop(kMonitorTitleObject, kPropBorder, 0),
-    EndOf(kMonitorTitleObject),
-
-    Prop(kMonitorContentObject, kPropX, kMonitorInset),
-    Prop(kMonitorContentObject, kPropY, 48),
-    Prop(kMonitorContentObject, kPropWidth, 160),
-    Prop(kMonitorContentObject, kPropHeight, 560),
-    Prop(kMonitorContentObject, kPropFill, 0),
-    Prop(kMonitorContentObject, kPropBorder, 0),
-    EndOf(kMonitorContentObject),
+    PANEL(object::kMonitorPanel, kMonitorX, kMonitorY, kMonitorWidth, kMonitorHeight, kPanel),
+    CAPTION(kMonitorTitleObject, kMonitorInset, 8, 160, 32, kText, kSubheading),
+    AREA(kMonitorContentObject, kMonitorInset, 48, 160, 560),
 
     Prop(kMonitorSectionObject, kPropWidth, 160),
     Prop(kMonitorSectionObject, kPropHeight, 32),
     Prop(kMonitorSectionObject, kPropTextColor, kAccent),
     Prop(kMonitorSectionObject, kPropTextSize, kBody),
     Prop(kMonitorSectionObject, kPropVerticalAlign, kCentre),
-    Prop(kMonitorSectionObject, kPropFill, 0),
-    Prop(kMonitorSectionObject, kPropBorder, 0),
+    SCREEN_PLAIN(kMonitorSectionObject),
     EndOf(kMonitorSectionObject),
 
-    Prop(kMonitorCellObject, kPropWidth, 80),
-    Prop(kMonitorCellObject, kPropHeight, 40),
-    Prop(kMonitorCellObject, kPropFill, 0),
-    Prop(kMonitorCellObject, kPropBorder, 0),
-    EndOf(kMonitorCellObject),
-    Prop(kMonitorWideCellObject, kPropWidth, 160),
-    Prop(kMonitorWideCellObject, kPropHeight, 40),
-    Prop(kMonitorWideCellObject, kPropFill, 0),
-    Prop(kMonitorWideCellObject, kPropBorder, 0),
-    EndOf(kMonitorWideCellObject),
-    Prop(kMonitorLabelObject, kPropWidth, 80),
-    Prop(kMonitorLabelObject, kPropHeight, 18),
-    Prop(kMonitorLabelObject, kPropTextColor, kMutedText),
-    Prop(kMonitorLabelObject, kPropTextSize, kSmall),
-    Prop(kMonitorLabelObject, kPropFill, 0),
-    Prop(kMonitorLabelObject, kPropBorder, 0),
-    EndOf(kMonitorLabelObject),
-    Prop(kMonitorWideLabelObject, kPropWidth, 160),
-    Prop(kMonitorWideLabelObject, kPropHeight, 18),
-    Prop(kMonitorWideLabelObject, kPropTextColor, kMutedText),
-    Prop(kMonitorWideLabelObject, kPropTextSize, kSmall),
-    Prop(kMonitorWideLabelObject, kPropFill, 0),
-    Prop(kMonitorWideLabelObject, kPropBorder, 0),
-    EndOf(kMonitorWideLabelObject),
-    Prop(kMonitorValueObject, kPropWidth, 80),
-    Prop(kMonitorValueObject, kPropHeight, 20),
-    Prop(kMonitorValueObject, kPropTextColor, kText),
-    Prop(kMonitorValueObject, kPropTextSize, kBody),
-    Prop(kMonitorValueObject, kPropFill, 0),
-    Prop(kMonitorValueObject, kPropBorder, 0),
-    EndOf(kMonitorValueObject),
-    Prop(kMonitorWideValueObject, kPropWidth, 160),
-    Prop(kMonitorWideValueObject, kPropHeight, 20),
-    Prop(kMonitorWideValueObject, kPropTextColor, kText),
-    Prop(kMonitorWideValueObject, kPropTextSize, kBody),
-    Prop(kMonitorWideValueObject, kPropFill, 0),
-    Prop(kMonitorWideValueObject, kPropBorder, 0),
-    EndOf(kMonitorWideValueObject),
+    MONITOR_CELL(kMonitorCellObject, 80),
+    MONITOR_CELL(kMonitorWideCellObject, 160),
+    MONITOR_TEXT(kMonitorLabelObject, 80, 18, kMutedText, kSmall),
+    MONITOR_TEXT(kMonitorWideLabelObject, 160, 18, kMutedText, kSmall),
+    MONITOR_TEXT(kMonitorValueObject, 80, 20, kText, kBody),
+    MONITOR_TEXT(kMonitorWideValueObject, 160, 20, kText, kBody),
     Prop(kMonitorRuleObject, kPropWidth, 160),
     Prop(kMonitorRuleObject, kPropHeight, 1),
     Prop(kMonitorRuleObject, kPropBackColor, kLine),
     EndOf(kMonitorRuleObject),
 
-    Prop(kLegendObject, kPropX, kFormX),
-    Prop(kLegendObject, kPropY, kBottomRowY),
-    Prop(kLegendObject, kPropWidth, 576 - 8 - kFormX),
-    Prop(kLegendObject, kPropHeight, kBottomButtonHeight),
-    Prop(kLegendObject, kPropTextColor, kMutedText),
-    Prop(kLegendObject, kPropTextSize, kBody),
-    Prop(kLegendObject, kPropVerticalAlign, kCentre),
-    Prop(kLegendObject, kPropFill, 0),
-    Prop(kLegendObject, kPropBorder, 0),
-    EndOf(kLegendObject),
+    CAPTION(kLegendObject, kFormX, kBottomRowY, 576 - 8 - kFormX, kBottomButtonHeight, kMutedText, kBody),
 
     FRAME_BUTTON(kHotKeysObject, 576, kBottomRowY, 136, kBottomButtonHeight),
     Prop(kHotKeysObject, kPropReportPointer, 1),
@@ -276,19 +166,18 @@ constexpr GuiPropertyRecord kFrameRecords[] = {
     EndOf(kQikModeObject),
 
     // Under the bottom row's buttons.
-    Prop(kVersionObject, kPropX, 632),
-    Prop(kVersionObject, kPropY, kVersionY),
-    Prop(kVersionObject, kPropWidth, 376),
-    Prop(kVersionObject, kPropHeight, 20),
+    SCREEN_BOX(kVersionObject, 632, kVersionY, 376, 20),
     Prop(kVersionObject, kPropTextColor, kMutedText),
     Prop(kVersionObject, kPropTextSize, kSmall),
     Prop(kVersionObject, kPropTextAlign, 2),
     Prop(kVersionObject, kPropVerticalAlign, kCentre),
-    Prop(kVersionObject, kPropFill, 0),
-    Prop(kVersionObject, kPropBorder, 0),
+    SCREEN_PLAIN(kVersionObject),
     EndOf(kVersionObject),
     kEndOfTable,
 };
+#undef CAPTION
+#undef MONITOR_CELL
+#undef MONITOR_TEXT
 
 constexpr GuiPropertyRecord kTabRecords[] = {
     Prop(object::kMenuTab, kPropHeight, kTabHeight),
@@ -318,184 +207,92 @@ constexpr GuiPropertyRecord kTabRecords[] = {
   Prop(object, kPropFocusedTextColor, kAccent), Prop(object, kPropHoveredTextColor, kText), \
       Prop(object, kPropHoveredFocusedTextColor, kAccent)
 // The boxes of value controls: a dark well with a line, the accent when focused.
-#define CONTROL_LOOK(object)                                                                                          \
-  Prop(object, kPropFocusedTextColor, kText), Prop(object, kPropDisabledTextColor, kGreyedText),                      \
-      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),                \
-      Prop(object, kPropBorderNormal, kLine), Prop(object, kPropBorderFocused, kAccent),                              \
-      Prop(object, kPropBorderDisabled, kLine), Prop(object, kPropBorderHovered, kMutedText),                         \
-      Prop(object, kPropBorderHoveredFocused, kAccent), Prop(object, kPropFillNormal, kGround),                       \
-      Prop(object, kPropFillFocused, kFocusFill), Prop(object, kPropFillDisabled, kGround),                           \
-      Prop(object, kPropFillHovered, kGround), Prop(object, kPropFillHoveredFocused, kFocusFill),                     \
-      Prop(object, kPropTextX, kValueTextX), Prop(object, kPropButtonHeight, 24), Prop(object, kPropButtonWidth, 24), \
-      Prop(object, kPropListTextColor, kText), Prop(object, kPropListBackColor, kPanel),                              \
-      Prop(object, kPropListFocusedTextColor, kAccent), Prop(object, kPropListFocusedBackColor, kFocusFill),          \
-      Prop(object, kPropSwitchTexts, 1), Prop(object, kPropSwitchNormalOn, 2600),                                     \
-      Prop(object, kPropSwitchNormalOff, 2601), Prop(object, kPropSwitchFocusedOn, 2602),                             \
-      Prop(object, kPropSwitchFocusedOff, 2603), Prop(object, kPropSwitchDisabledOn, 2604),                           \
-      Prop(object, kPropSwitchDisabledOff, 2605), Prop(object, kPropSwitchHoveredOn, 2606),                           \
-      Prop(object, kPropSwitchHoveredOff, 2607), Prop(object, kPropSwitchHoveredFocusedOn, 2608),                     \
-      Prop(object, kPropSwitchHoveredFocusedOff, 2609), Prop(object, kPropFill, 1), Prop(object, kPropBorder, 1),     \
-      Prop(object, kPropShadow, 0)
+#define CONTROL_LOOK(object)                                                                                       \
+  Prop(object, kPropFocusedTextColor, kText), Prop(object, kPropDisabledTextColor, kGreyedText),                   \
+      Prop(object, kPropHoveredTextColor, kText), Prop(object, kPropHoveredFocusedTextColor, kAccent),             \
+      SCREEN_BOX_LINE(object), Prop(object, kPropFillNormal, kGround), Prop(object, kPropFillFocused, kFocusFill), \
+      Prop(object, kPropFillDisabled, kGround), Prop(object, kPropFillHovered, kGround),                           \
+      Prop(object, kPropFillHoveredFocused, kFocusFill), Prop(object, kPropTextX, kValueTextX),                    \
+      Prop(object, kPropButtonHeight, 24), Prop(object, kPropButtonWidth, 24),                                     \
+      Prop(object, kPropListTextColor, kText), Prop(object, kPropListBackColor, kPanel),                           \
+      Prop(object, kPropListFocusedTextColor, kAccent), Prop(object, kPropListFocusedBackColor, kFocusFill),       \
+      Prop(object, kPropSwitchTexts, 1), SCREEN_SWITCH_TRACKS(object), Prop(object, kPropFill, 1),                 \
+      Prop(object, kPropBorder, 1), Prop(object, kPropShadow, 0)
+
+// A row, its cells inset from the edges of its highlight: lit under the focus and the pointer, or never.
+#define ROW(object)                                                           \
+  Prop(object, kPropWidth, kRowWidth), Prop(object, kPropHeight, kRowHeight), \
+      Prop(object, kPropLeftMargin, kRowInsetX), Prop(object, kPropTopMargin, kRowInsetY)
+#define LIT_ROW(object)                                                                                      \
+  ROW(object), Prop(object, kPropFocusedBackColor, kFocusFill), Prop(object, kPropHoveredBackColor, kHover), \
+      SCREEN_PLAIN(object), EndOf(object)
+#define PLAIN_ROW(object) ROW(object), SCREEN_PLAIN(object), EndOf(object)
+// A text cell of a row, and a prompt: such a cell at the row's start.
+#define CELL(object, width, colour, size) \
+  Prop(object, kPropWidth, width), Prop(object, kPropHeight, kCellHeight), ROW_TEXT(object, colour, size)
+#define PROMPT(object, width, colour, size) Prop(object, kPropX, 16), CELL(object, width, colour, size)
+// A value shown as text in the value column.
+#define VALUE_TEXT(object, colour)                                               \
+  Prop(object, kPropWidth, kValueWidth), Prop(object, kPropHeight, kCellHeight), \
+      Prop(object, kPropTextX, kValueTextX), ROW_TEXT(object, colour, kBody), EndOf(object)
+// A value control's box, standing in the middle of its row.
+#define CONTROL(object, width)                                                             \
+  Prop(object, kPropWidth, width), Prop(object, kPropHeight, 32), Prop(object, kPropY, 4), \
+      ROW_TEXT(object, kText, kBody), CONTROL_LOOK(object)
+// A date's or a time's pickers, whose line stands as high as the prompt's.
+#define PICKERS(object) \
+  CELL(object, kValueWidth, kText, kBody), Prop(object, kPropMarginY, 10 - kRowInsetY), EndOf(object)
 
 constexpr GuiPropertyRecord kFormRecords[] = {
-    Prop(object::kFormPage, kPropX, kFormX),
-    Prop(object::kFormPage, kPropY, 0),
-    Prop(object::kFormPage, kPropWidth, kFormWidth),
-    Prop(object::kFormPage, kPropHeight, kFormHeight),
-    Prop(object::kFormPage, kPropFill, 0),
-    Prop(object::kFormPage, kPropBorder, 0),
-    EndOf(object::kFormPage),
-    Prop(object::kRowList, kPropX, 0),
-    Prop(object::kRowList, kPropY, 0),
-    Prop(object::kRowList, kPropWidth, kFormWidth),
-    Prop(object::kRowList, kPropHeight, kFormHeight),
-    Prop(object::kRowList, kPropFill, 0),
-    Prop(object::kRowList, kPropBorder, 0),
-    EndOf(object::kRowList),
+    AREA(object::kFormPage, kFormX, 0, kFormWidth, kFormHeight),
+    AREA(object::kRowList, 0, 0, kFormWidth, kFormHeight),
 
-    Prop(object::kRowGroup, kPropWidth, kRowWidth),
-    Prop(object::kRowGroup, kPropHeight, kRowHeight),
-    Prop(object::kRowGroup, kPropLeftMargin, kRowInsetX),
-    Prop(object::kRowGroup, kPropTopMargin, kRowInsetY),
-    Prop(object::kRowGroup, kPropFocusedBackColor, kFocusFill),
-    Prop(object::kRowGroup, kPropHoveredBackColor, kHover),
-    Prop(object::kRowGroup, kPropFill, 0),
-    Prop(object::kRowGroup, kPropBorder, 0),
-    EndOf(object::kRowGroup),
-    Prop(object::kGotoRow, kPropWidth, kRowWidth),
-    Prop(object::kGotoRow, kPropHeight, kRowHeight),
-    Prop(object::kGotoRow, kPropLeftMargin, kRowInsetX),
-    Prop(object::kGotoRow, kPropTopMargin, kRowInsetY),
-    Prop(object::kGotoRow, kPropFocusedBackColor, kFocusFill),
-    Prop(object::kGotoRow, kPropHoveredBackColor, kHover),
-    Prop(object::kGotoRow, kPropFill, 0),
-    Prop(object::kGotoRow, kPropBorder, 0),
-    EndOf(object::kGotoRow),
-    Prop(object::kDateTimeRow, kPropWidth, kRowWidth),
-    Prop(object::kDateTimeRow, kPropHeight, kRowHeight),
-    Prop(object::kDateTimeRow, kPropLeftMargin, kRowInsetX),
-    Prop(object::kDateTimeRow, kPropTopMargin, kRowInsetY),
-    Prop(object::kDateTimeRow, kPropFill, 0),
-    Prop(object::kDateTimeRow, kPropBorder, 0),
-    EndOf(object::kDateTimeRow),
-    Prop(object::kHeadingRow, kPropWidth, kRowWidth),
-    Prop(object::kHeadingRow, kPropHeight, kRowHeight),
-    Prop(object::kHeadingRow, kPropLeftMargin, kRowInsetX),
-    Prop(object::kHeadingRow, kPropTopMargin, kRowInsetY),
-    Prop(object::kHeadingRow, kPropFill, 0),
-    Prop(object::kHeadingRow, kPropBorder, 0),
-    EndOf(object::kHeadingRow),
-    Prop(object::kBackRow, kPropWidth, kRowWidth),
-    Prop(object::kBackRow, kPropHeight, kRowHeight),
-    Prop(object::kBackRow, kPropLeftMargin, kRowInsetX),
-    Prop(object::kBackRow, kPropTopMargin, kRowInsetY),
-    Prop(object::kBackRow, kPropFocusedBackColor, kFocusFill),
-    Prop(object::kBackRow, kPropHoveredBackColor, kHover),
-    Prop(object::kBackRow, kPropFill, 0),
-    Prop(object::kBackRow, kPropBorder, 0),
-    EndOf(object::kBackRow),
+    LIT_ROW(object::kRowGroup),
+    LIT_ROW(object::kGotoRow),
+    PLAIN_ROW(object::kDateTimeRow),
+    PLAIN_ROW(object::kHeadingRow),
+    LIT_ROW(object::kBackRow),
 
-    Prop(object::kPrompt, kPropX, 16),
-    Prop(object::kPrompt, kPropWidth, kPromptWidth),
-    Prop(object::kPrompt, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kPrompt, kText, kBody),
+    PROMPT(object::kPrompt, kPromptWidth, kText, kBody),
     EndOf(object::kPrompt),
-    Prop(object::kOneOfPrompt, kPropX, 16),
-    Prop(object::kOneOfPrompt, kPropWidth, kPromptWidth),
-    Prop(object::kOneOfPrompt, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kOneOfPrompt, kText, kBody),
+    PROMPT(object::kOneOfPrompt, kPromptWidth, kText, kBody),
     EndOf(object::kOneOfPrompt),
-    Prop(object::kCheckboxPrompt, kPropX, 16),
-    Prop(object::kCheckboxPrompt, kPropWidth, kPromptWidth),
-    Prop(object::kCheckboxPrompt, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kCheckboxPrompt, kText, kBody),
+    PROMPT(object::kCheckboxPrompt, kPromptWidth, kText, kBody),
     EndOf(object::kCheckboxPrompt),
-    Prop(object::kTextPrompt, kPropX, 16),
-    Prop(object::kTextPrompt, kPropWidth, kPromptWidth),
-    Prop(object::kTextPrompt, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kTextPrompt, kMutedText, kBody),
+    PROMPT(object::kTextPrompt, kPromptWidth, kMutedText, kBody),
     EndOf(object::kTextPrompt),
-    Prop(object::kSubtitlePrompt, kPropX, 16),
-    Prop(object::kSubtitlePrompt, kPropWidth, kRowWidth - 32),
-    Prop(object::kSubtitlePrompt, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kSubtitlePrompt, kAccent, kHeading),
+    PROMPT(object::kSubtitlePrompt, kRowWidth - 32, kAccent, kHeading),
     EndOf(object::kSubtitlePrompt),
-    Prop(object::kLabelPrompt, kPropX, 16),
-    Prop(object::kLabelPrompt, kPropWidth, kRowWidth - 32),
-    Prop(object::kLabelPrompt, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kLabelPrompt, kAccent, kHeading),
+    PROMPT(object::kLabelPrompt, kRowWidth - 32, kAccent, kHeading),
     EndOf(object::kLabelPrompt),
-    Prop(object::kGotoPrompt, kPropX, 16),
-    Prop(object::kGotoPrompt, kPropWidth, kRowWidth - 32),
-    Prop(object::kGotoPrompt, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kGotoPrompt, kText, kBody),
+    PROMPT(object::kGotoPrompt, kRowWidth - 32, kText, kBody),
     FOCUS_LOOK(object::kGotoPrompt),
     EndOf(object::kGotoPrompt),
 
-    Prop(object::kNamedGotoPrompt, kPropWidth, kPromptWidth - kGotoArrowWidth),
-    Prop(object::kNamedGotoPrompt, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kNamedGotoPrompt, kText, kBody),
+    CELL(object::kNamedGotoPrompt, kPromptWidth - kGotoArrowWidth, kText, kBody),
     FOCUS_LOOK(object::kNamedGotoPrompt),
     EndOf(object::kNamedGotoPrompt),
-    Prop(object::kStatusPrompt, kPropWidth, kPromptWidth),
-    Prop(object::kStatusPrompt, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kStatusPrompt, kText, kBody),
+    CELL(object::kStatusPrompt, kPromptWidth, kText, kBody),
     FOCUS_LOOK(object::kStatusPrompt),
     EndOf(object::kStatusPrompt),
-    Prop(object::kStatusValue, kPropWidth, kValueWidth),
-    Prop(object::kStatusValue, kPropHeight, kCellHeight),
-    Prop(object::kStatusValue, kPropTextX, kValueTextX),
-    ROW_TEXT(object::kStatusValue, kMutedText, kBody),
-    EndOf(object::kStatusValue),
-    Prop(object::kAlarmValue, kPropWidth, kValueWidth),
-    Prop(object::kAlarmValue, kPropHeight, kCellHeight),
-    Prop(object::kAlarmValue, kPropTextX, kValueTextX),
-    ROW_TEXT(object::kAlarmValue, kAlarm, kBody),
-    EndOf(object::kAlarmValue),
-    Prop(object::kTextValue, kPropWidth, kValueWidth),
-    Prop(object::kTextValue, kPropHeight, kCellHeight),
-    Prop(object::kTextValue, kPropTextX, kValueTextX),
-    ROW_TEXT(object::kTextValue, kText, kBody),
-    EndOf(object::kTextValue),
-    Prop(object::kChoiceText, kPropWidth, kValueWidth),
-    Prop(object::kChoiceText, kPropHeight, kCellHeight),
-    Prop(object::kChoiceText, kPropTextX, kValueTextX),
-    ROW_TEXT(object::kChoiceText, kText, kBody),
-    EndOf(object::kChoiceText),
-    Prop(object::kOneOfValue, kPropWidth, kValueWidth),
-    Prop(object::kOneOfValue, kPropHeight, 32),
-    Prop(object::kOneOfValue, kPropY, 4),
-    ROW_TEXT(object::kOneOfValue, kText, kBody),
-    CONTROL_LOOK(object::kOneOfValue),
+    VALUE_TEXT(object::kStatusValue, kMutedText),
+    VALUE_TEXT(object::kAlarmValue, kAlarm),
+    VALUE_TEXT(object::kTextValue, kText),
+    VALUE_TEXT(object::kChoiceText, kText),
+    CONTROL(object::kOneOfValue, kValueWidth),
     Prop(object::kOneOfValue, kPropTextAlign, kCentre),
     EndOf(object::kOneOfValue),
-    Prop(object::kCheckboxValue, kPropWidth, 96),
-    Prop(object::kCheckboxValue, kPropHeight, 32),
-    Prop(object::kCheckboxValue, kPropY, 4),
-    ROW_TEXT(object::kCheckboxValue, kText, kBody),
-    CONTROL_LOOK(object::kCheckboxValue),
+    CONTROL(object::kCheckboxValue, 96),
     EndOf(object::kCheckboxValue),
-    Prop(object::kEditValue, kPropWidth, kValueWidth),
-    Prop(object::kEditValue, kPropHeight, 32),
-    Prop(object::kEditValue, kPropY, 4),
-    ROW_TEXT(object::kEditValue, kText, kBody),
-    CONTROL_LOOK(object::kEditValue),
+    CONTROL(object::kEditValue, kValueWidth),
     EndOf(object::kEditValue),
     Prop(object::kPasswordValue, kPropWidth, kValueWidth),
     Prop(object::kPasswordValue, kPropHeight, 32),
     ROW_TEXT(object::kPasswordValue, kText, kBody),
     CONTROL_LOOK(object::kPasswordValue),
     EndOf(object::kPasswordValue),
-    Prop(object::kDateValue, kPropWidth, kValueWidth),
-    Prop(object::kDateValue, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kDateValue, kText, kBody),
-    Prop(object::kDateValue, kPropMarginY, 10 - kRowInsetY),  // the picker's line stands as high as the prompt's
-    EndOf(object::kDateValue),
-    Prop(object::kTimeValue, kPropWidth, kValueWidth),
-    Prop(object::kTimeValue, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kTimeValue, kText, kBody),
-    Prop(object::kTimeValue, kPropMarginY, 10 - kRowInsetY),  // the picker's line stands as high as the prompt's
-    EndOf(object::kTimeValue),
+    PICKERS(object::kDateValue),
+    PICKERS(object::kTimeValue),
     Prop(object::kSeparator, kPropX, 16),
     Prop(object::kSeparator, kPropWidth, kRowWidth - 32),
     Prop(object::kSeparator, kPropHeight, 1),
@@ -517,9 +314,7 @@ constexpr GuiPropertyRecord kFormRecords[] = {
     READ_OUT(kFirstReadOutObject + 4),
     READ_OUT(kFirstReadOutObject + 5),
 #undef READ_OUT
-#define READING_PROMPT(object)                                                                              \
-  Prop(object, kPropX, 16), Prop(object, kPropWidth, kPromptWidth), Prop(object, kPropHeight, kCellHeight), \
-      ROW_TEXT(object, kMutedText, kBody), EndOf(object)
+#define READING_PROMPT(object) PROMPT(object, kPromptWidth, kMutedText, kBody), EndOf(object)
     READING_PROMPT(kFirstReadingPrompt),
     READING_PROMPT(kFirstReadingPrompt + 1),
     READING_PROMPT(kFirstReadingPrompt + 2),
@@ -531,15 +326,22 @@ constexpr GuiPropertyRecord kFormRecords[] = {
     READING_PROMPT(kFirstReadingPrompt + 8),
     READING_PROMPT(kFirstReadingPrompt + 9),
 #undef READING_PROMPT
-    Prop(object::kBackButton, kPropX, 16),
-    Prop(object::kBackButton, kPropWidth, kRowWidth - 32),
-    Prop(object::kBackButton, kPropHeight, kCellHeight),
-    ROW_TEXT(object::kBackButton, kMutedText, kBody),
+    PROMPT(object::kBackButton, kRowWidth - 32, kMutedText, kBody),
     FOCUS_LOOK(object::kBackButton),
     Prop(object::kBackButton, kPropReportWhenNotFocusable, 1),  // a click goes back though the keys pass it
     EndOf(object::kBackButton),
     kEndOfTable,
 };
+#undef PANEL
+#undef AREA
+#undef ROW
+#undef LIT_ROW
+#undef PLAIN_ROW
+#undef CELL
+#undef PROMPT
+#undef VALUE_TEXT
+#undef CONTROL
+#undef PICKERS
 #undef ROW_TEXT
 #undef FOCUS_LOOK
 #undef CONTROL_LOOK

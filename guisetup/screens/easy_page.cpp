@@ -418,10 +418,7 @@ constexpr GuiPropertyRecord kFrameTable[] = {
     Prop(kSwitchObject, kPropTextColor, kText), Prop(kSwitchObject, kPropFocusedTextColor, kAccent),
     Prop(kSwitchObject, kPropHoveredTextColor, kText), Prop(kSwitchObject, kPropHoveredFocusedTextColor, kAccent),
     Prop(kSwitchObject, kPropDisabledTextColor, kMutedText),
-    Prop(kSwitchObject, kPropSwitchNormalOn, 2600), Prop(kSwitchObject, kPropSwitchNormalOff, 2601), Prop(kSwitchObject, kPropSwitchFocusedOn, 2602),
-    Prop(kSwitchObject, kPropSwitchFocusedOff, 2603), Prop(kSwitchObject, kPropSwitchDisabledOn, 2604), Prop(kSwitchObject, kPropSwitchDisabledOff, 2605),
-    Prop(kSwitchObject, kPropSwitchHoveredOn, 2606), Prop(kSwitchObject, kPropSwitchHoveredOff, 2607), Prop(kSwitchObject, kPropSwitchHoveredFocusedOn, 2608),
-    Prop(kSwitchObject, kPropSwitchHoveredFocusedOff, 2609), EndOf(kSwitchObject),
+    SCREEN_SWITCH_TRACKS(kSwitchObject), EndOf(kSwitchObject),
 
     Prop(kFanRowsObject, kPropX, 16), Prop(kFanRowsObject, kPropY, 44), Prop(kFanRowsObject, kPropWidth, 288),
     Prop(kFanRowsObject, kPropHeight, 120), Prop(kFanRowsObject, kPropFill, 0), Prop(kFanRowsObject, kPropBorder, 0),

@@ -8,6 +8,7 @@
 #include "guisetup/core/binding.h"
 #include "guisetup/core/gui_node.h"
 #include "platform/graphics/theme.h"
+#include "widgets/controls/toolkit_pictures.h"
 
 namespace foyer::gui::style {
 
@@ -35,6 +36,25 @@ struct StatePictures {
 #define SCREEN_LIT_TEXT(object)                                                                    \
   Prop(object, kPropTextColor, theme::kText), Prop(object, kPropFocusedTextColor, theme::kAccent), \
       Prop(object, kPropHoveredTextColor, theme::kText), Prop(object, kPropHoveredFocusedTextColor, theme::kAccent)
+
+// A switch drawn with the toolkit's own tracks in every state.
+#define SCREEN_SWITCH_TRACKS(object)                                                \
+  Prop(object, kPropSwitchNormalOn, pictures::kSwitchNormalOn),                     \
+      Prop(object, kPropSwitchNormalOff, pictures::kSwitchNormalOff),               \
+      Prop(object, kPropSwitchFocusedOn, pictures::kSwitchFocusedOn),               \
+      Prop(object, kPropSwitchFocusedOff, pictures::kSwitchFocusedOff),             \
+      Prop(object, kPropSwitchDisabledOn, pictures::kSwitchDisabledOn),             \
+      Prop(object, kPropSwitchDisabledOff, pictures::kSwitchDisabledOff),           \
+      Prop(object, kPropSwitchHoveredOn, pictures::kSwitchHoveredOn),               \
+      Prop(object, kPropSwitchHoveredOff, pictures::kSwitchHoveredOff),             \
+      Prop(object, kPropSwitchHoveredFocusedOn, pictures::kSwitchHoveredFocusedOn), \
+      Prop(object, kPropSwitchHoveredFocusedOff, pictures::kSwitchHoveredFocusedOff)
+
+// The line around a box: the line colour, the accent while focused, the muted text colour under the pointer alone.
+#define SCREEN_BOX_LINE(object)                                                                             \
+  Prop(object, kPropBorderNormal, theme::kLine), Prop(object, kPropBorderFocused, theme::kAccent),          \
+      Prop(object, kPropBorderDisabled, theme::kLine), Prop(object, kPropBorderHovered, theme::kMutedText), \
+      Prop(object, kPropBorderHoveredFocused, theme::kAccent)
 
 // A button with centred text: the line colour, the focus fill when focused.
 #define SCREEN_BUTTON(object, x, y, width)                                                                          \

@@ -13,6 +13,7 @@
 #include "platform/services/hii_strings.h"
 #include "platform/services/variable.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/screen.h"
 #include "widgets/controls/image_button.h"
 #include "widgets/controls/line_graph.h"
 #include "widgets/controls/static_text.h"
@@ -204,15 +205,7 @@ class FanPagePointerTest : public FanPageTest {
     FanPageTest::SetUp();
   }
 
-  void Click(const CView* view) {
-    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
-    firmware.tablet.MoveTo(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Press(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Release(x, y);
-    firmware.RunFor(Milliseconds(200));
-  }
+  void Click(const CView* view) { ClickOn(firmware, *view); }
 };
 
 TEST_F(FanPagePointerTest, TheNameOfTheFanOnViewHeadsItsSwitchLevelWithTheFirstRow) {

@@ -13,7 +13,9 @@
 #include "platform/services/variable.h"
 #include "strings/foyer/update.h"
 #include "tests/boardtools/firmware_builder.h"
+#include "tests/boardtools/flash_driver.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/screen.h"
 #include "textui/passwords/password_variable.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/list_item.h"
@@ -238,14 +240,7 @@ TEST_F(FlashUtilityTest, EscAndAClickOnExitAskAndThenLeaveTheUtility) {
   firmware.Press(Key::Esc);  // No
   EXPECT_EQ(PopupDialog::Innermost(), utility);
 
-  const CView* exit = utility->Button(utility->ButtonCount() - 1)->GetView();
-  const int32_t x = exit->ScreenX() + exit->GetWidth() / 2, y = exit->ScreenY() + exit->GetHeight() / 2;
-  firmware.tablet.MoveTo(x, y);
-  firmware.RunFor(Milliseconds(200));
-  firmware.tablet.Press(x, y);
-  firmware.RunFor(Milliseconds(200));
-  firmware.tablet.Release(x, y);
-  firmware.RunFor(Milliseconds(200));
+  ClickOn(firmware, *utility->Button(utility->ButtonCount() - 1)->GetView());
   ASSERT_TRUE(PopupDialog::AnyOpen());
   ASSERT_NE(PopupDialog::Innermost(), utility) << "Exit asks first";
   firmware.Press(Key::Enter);  // Yes
@@ -273,32 +268,16 @@ TEST_F(FlashUtilityTest, AFileChosenAfterACaptureFoundNoDriveReadsTheDrivesAgain
   EXPECT_EQ(PopupDialog::Innermost(), utility);
 }
 
-using namespace bios;
-
-// A flash driver that accepts every image and programs it at once; the image's own driver puts it back in place.
+// A flash driver that programs an image at once, and tells whether the keys were locked while it did.
 struct AcceptingFlashDriver {
-  static inline BoardFlashProtocol protocol{};
-  static inline FlashImageInfo info{};
-  static inline uint32_t control = 0, remaining = 0;
   static inline int updates = 0;
   static inline bool lockedWhileProgramming = false;
 
   static void Install() {
-    info = {};
-    info.versionMajor = "31";
-    info.versionMinor = "01";
-    info.buildDate = "02/19/2024";
-    info.model = "Lumen-K90-STX";
-    info.control = &control;
-    info.remaining = &remaining;
-    info.errorText = "";
-    protocol = {0, &info, Update, Validate};
     updates = 0;
     lockedWhileProgramming = false;
-    Handle handle = nullptr;
-    ASSERT_EQ(InstallProtocol(handle, protocol), EFI_SUCCESS);
+    PassingFlashDriver::Install(Update);
   }
-  static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t, BoardFlashProtocol*) { return 0; }
   static uint64_t EFIAPI Update(const void*, FlashProgressFunction, uint64_t) {
     ++updates;
     auto* console = LocateProtocol<ConsoleControlProtocol>();
@@ -314,18 +293,8 @@ struct AcceptingFlashDriver {
 // time even when the box that tells of the success is answered at once.
 TEST_F(FlashUtilityTest, AProgrammedFileLocksTheKeysAndTheResetWaitsForItsTimer) {
   firmware.tablet.Plug();
-  for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
-    void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
-    ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
-  }
   AcceptingFlashDriver::Install();
-  const ByteVector driver = firmware.images.Define("next flash driver", [](Handle) {
-    Handle handle = nullptr;
-    return InstallProtocol(handle, AcceptingFlashDriver::protocol);
-  });
-  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
-  stick.Put(u"\\K90.CAP", Capsule(VolumeOf({File(kFlashDriverFileGuid, FirmwareFileType::Driver,
-                                                 Sections({Section(SectionType::Pe32, driver)}))})));
+  PassingFlashDriver::PutUpdateStick(firmware, "next flash driver");
   Start(kPersistentBoot);
   ASSERT_TRUE(PopupDialog::AnyOpen());
   auto* console = LocateProtocol<ConsoleControlProtocol>();
@@ -367,19 +336,9 @@ TEST_F(FlashUtilityTest, AProgrammedFileLocksTheKeysAndTheResetWaitsForItsTimer)
 // user's language, and stays.
 TEST_F(FlashUtilityTest, AFlashDriverThatCannotProgramIsToldOfInTheUsersLanguage) {
   firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string("fr-FR")));
-  for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
-    void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
-    ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
-  }
   AcceptingFlashDriver::Install();
-  AcceptingFlashDriver::protocol.Update = nullptr;
-  const ByteVector driver = firmware.images.Define("flash driver without programming", [](Handle) {
-    Handle handle = nullptr;
-    return InstallProtocol(handle, AcceptingFlashDriver::protocol);
-  });
-  FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
-  stick.Put(u"\\K90.CAP", Capsule(VolumeOf({File(kFlashDriverFileGuid, FirmwareFileType::Driver,
-                                                 Sections({Section(SectionType::Pe32, driver)}))})));
+  PassingFlashDriver::protocol.Update = nullptr;
+  PassingFlashDriver::PutUpdateStick(firmware, "flash driver without programming");
   Start(kPersistentBoot);
   ASSERT_TRUE(PopupDialog::AnyOpen());
   PopupDialog* utility = PopupDialog::Innermost();

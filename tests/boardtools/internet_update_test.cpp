@@ -60,6 +60,15 @@ class InternetUpdateTest : public ValuesTest {
       firmware.Press(Key::Tab);
     }
   }
+  // The station 192.168.5.20 of mask 255.255.255.0, the gateway 192.168.5.1 and the resolver 192.168.5.9, then
+  // "OK", past "Back".
+  void TypeTheFixedAddresses() {
+    TypeRow({u"192", u"168", u"5", u"20"});
+    TypeRow({u"255", u"255", u"255", u"0"});
+    TypeRow({u"192", u"168", u"5", u"1"});
+    TypeRow({u"192", u"168", u"5", u"9"});
+    firmware.Press(Key::Tab, Key::Enter);
+  }
 
   FakeResolver resolver;
   NetworkInterfaceMark mark{NetworkInterfaceMark::kRevision, nullptr};
@@ -112,11 +121,7 @@ TEST_F(InternetUpdateTest, WithoutAnInterfaceForFixedAddressesOkTriesNothingAndT
   ASSERT_EQ(UninstallInterface(resolver.device, NetworkInterfaceMark::kGuid, &mark), EFI_SUCCESS);
   Open();
   firmware.Press(Key::Tab, Key::Enter, Key::Tab, Key::Enter);  // Fixed IP, then Next
-  TypeRow({u"192", u"168", u"5", u"20"});
-  TypeRow({u"255", u"255", u"255", u"0"});
-  TypeRow({u"192", u"168", u"5", u"1"});
-  TypeRow({u"192", u"168", u"5", u"9"});
-  firmware.Press(Key::Tab, Key::Enter);
+  TypeTheFixedAddresses();
   EXPECT_TRUE(Logged("no network interface takes a fixed address: EFI_NOT_FOUND"));
   EXPECT_FALSE(Logged("the error panel tells"));
   EXPECT_TRUE(shownBoxes.empty());
@@ -229,11 +234,7 @@ class InternetDownloadTest : public InternetUpdateTest {
 TEST_F(InternetDownloadTest, TheDownloadGoesThroughTheUpdatesOwnClientsAndItsTimerOnlyDrawsTheProgress) {
   Open();
   firmware.Press(Key::Tab, Key::Enter, Key::Enter);  // Fixed IP, pressed twice
-  TypeRow({u"192", u"168", u"5", u"20"});
-  TypeRow({u"255", u"255", u"255", u"0"});
-  TypeRow({u"192", u"168", u"5", u"1"});
-  TypeRow({u"192", u"168", u"5", u"9"});
-  firmware.Press(Key::Tab, Key::Enter);
+  TypeTheFixedAddresses();
   ASSERT_TRUE(internet.Online());
   EXPECT_EQ(lookups.size(), 1u);
   EXPECT_EQ(connections, 1);
@@ -286,11 +287,7 @@ TEST_F(InternetDownloadTest, TheBoardsIpConfigurationTakesTheStationsAddressesAn
 
   Open();
   firmware.Press(Key::Tab, Key::Enter, Key::Enter);  // Fixed IP, pressed twice
-  TypeRow({u"192", u"168", u"5", u"20"});
-  TypeRow({u"255", u"255", u"255", u"0"});
-  TypeRow({u"192", u"168", u"5", u"1"});
-  TypeRow({u"192", u"168", u"5", u"9"});
-  firmware.Press(Key::Tab, Key::Enter);
+  TypeTheFixedAddresses();
   ASSERT_TRUE(internet.Online());
   ASSERT_EQ(applied.size(), 1u);
   EXPECT_THAT(applied[0].texts, testing::ElementsAre(u"192.168.5.20", u"255.255.255.0", u"192.168.5.1"));

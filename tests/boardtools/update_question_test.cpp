@@ -3,6 +3,7 @@
 #include "platform/services/protocol.h"
 #include "strings/foyer.h"
 #include "tests/boardtools/firmware_builder.h"
+#include "tests/boardtools/flash_driver.h"
 #include "tests/boardtools/quiet_page.h"
 #include "tests/engine/values/values_fixture.h"
 
@@ -18,15 +19,7 @@ struct DescribingDriver {
   FlashImageInfo info{};
   uint32_t control = 0, remaining = 0;
   BoardFlashProtocol protocol{0, &info, Refuse, Accept};
-  DescribingDriver() {
-    info.versionMajor = "31";
-    info.versionMinor = "01";
-    info.buildDate = "03/01/2025";
-    info.model = "Lumen-K90-STX";
-    info.control = &control;
-    info.remaining = &remaining;
-    info.errorText = "";
-  }
+  DescribingDriver() { info = BoardBiosInfo("03/01/2025", &control, &remaining); }
 };
 
 class UpdateQuestionTest : public ValuesTest {

@@ -470,12 +470,7 @@ TEST_F(FrameButtonTest, TheResizeBarHintKeepsRoomAroundItsTextAndAwayFromTheScre
   };
   for (const char* language : {"en-US", "de-DE", "zh-cht"}) {
     SCOPED_TRACE(language);
-    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
-    Reboot();
-    // Written as setup writes it, and taken as the language in use.
-    ASSERT_EQ(WriteVariable(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language))),
-              EFI_SUCCESS);
-    SetCachedPlatformLang(language);
+    RebootIn(language);
     Enter();
     ASSERT_EQ(CachedPlatformLang(), language);
     PointAt(kResizeBarButton);

@@ -22,6 +22,7 @@
 #include "postboot/boot/boot_options.h"
 #include "strings/foyer/controls.h"
 #include "strings/foyer/popups.h"
+#include "tests/guisetup/form_rows.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/kinds_driver.h"
 #include "tests/support/values_driver.h"
@@ -55,22 +56,27 @@ class FormsTest : public DriverTest {
     OpenFormByIndex(page->pageNumber);
   }
 
+  // The kinds driver's form set, opened from its row on the tab shown.
+  void OpenTheKindsForms() {
+    FocusByKeys(u"Kinds test driver");
+    firmware.Press(Key::Enter);
+    ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  }
+
+  // A new port typed, whose change the driver answers with that request, which takes setup back to the tab.
+  void ChangeThePortAnswering(BrowserActionRequest answer) {
+    driver.onCallback = [answer](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
+      if (call.questionId == KindsDriver::kPort && call.action == BrowserAction::Changed) *request = answer;
+      return EFI_SUCCESS;
+    };
+    FocusByKeys(u"Port");
+    firmware.Press(u'6', Key::Enter);
+    ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
+  }
+
   void Leave() {
     QuitSetup(false);
     ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
-  }
-
-  // The row group of the question with that prompt on the form page shown.
-  static GuiNode* Row(StringView prompt) {
-    GuiNode* found = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
-      const ControlRecord* control = node->item->control;
-      if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
-        found = node;
-      }
-    });
-    return found;
   }
 
   static CView* FocusableIn(GuiNode* row) {
@@ -397,9 +403,7 @@ TEST_F(FormsTest, TheSavePopupDoesNotCallAnEditOfAnotherDriversFormNoChange) {
       if (edit == Edit::kStoreAfterEntry && fromExitTab) continue;
       EnterOn(kAdvancedFormId);
       if (edit == Edit::kVisitOnly || edit == Edit::kOtherDriversForm) {
-        FocusByKeys(u"Kinds test driver");
-        firmware.Press(Key::Enter);
-        ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+        OpenTheKindsForms();
         if (edit == Edit::kOtherDriversForm) {
           FocusByKeys(u"Port");
           firmware.Press(u'8', Key::Enter);
@@ -501,17 +505,8 @@ TEST_F(FormsTest, WhatADriverDrawsOnTheConsoleInItsCallbackIsPaintedOver) {
 // back to that tab with its values saved; setup goes on.
 TEST_F(FormsTest, ADriversSubmitAndExitFromItsTopFormGoesBackToTheTab) {
   EnterOn(kAdvancedFormId);
-  FocusByKeys(u"Kinds test driver");
-  firmware.Press(Key::Enter);
-  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
-  driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
-    if (call.questionId == KindsDriver::kPort && call.action == BrowserAction::Changed)
-      *request = BrowserActionRequest::FormSubmitExit;
-    return EFI_SUCCESS;
-  };
-  FocusByKeys(u"Port");
-  firmware.Press(u'6', Key::Enter);
-  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
+  OpenTheKindsForms();
+  ChangeThePortAnswering(BrowserActionRequest::FormSubmitExit);
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_TRUE(firmware.Running());
   EXPECT_EQ(driver.store[2], 6);  // submitted to the driver
@@ -523,9 +518,7 @@ TEST_F(FormsTest, ADriversSubmitAndExitFromItsTopFormGoesBackToTheTab) {
 TEST_F(FormsTest, ThePathRowOfADriversFormTakesNoFocusButAClickOnItGoesBack) {
   firmware.tablet.Plug();
   EnterOn(kAdvancedFormId);
-  FocusByKeys(u"Kinds test driver");
-  firmware.Press(Key::Enter);
-  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
+  OpenTheKindsForms();
   GuiNode* page = CurrentRun().currentFormPage;
   GuiNode* path = NodeFindByObjectId(page, object::kBackRow);
   ASSERT_NE(path, nullptr);
@@ -556,17 +549,8 @@ TEST_F(FormsTest, ThePathRowOfADriversFormTakesNoFocusButAClickOnItGoesBack) {
 // left for the tab's page, and setup goes on without asking.
 TEST_F(FormsTest, ADriversSubmitStoresItsFormSetAndGoesBackToTheTab) {
   EnterOn(kAdvancedFormId);
-  FocusByKeys(u"Kinds test driver");
-  firmware.Press(Key::Enter);
-  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Port") != nullptr; }));
-  driver.onCallback = [](const KindsDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
-    if (call.questionId == KindsDriver::kPort && call.action == BrowserAction::Changed)
-      *request = BrowserActionRequest::Submit;
-    return EFI_SUCCESS;
-  };
-  FocusByKeys(u"Port");
-  firmware.Press(u'6', Key::Enter);
-  ASSERT_TRUE(firmware.RunUntil([] { return Row(u"Kinds test driver") != nullptr; }));
+  OpenTheKindsForms();
+  ChangeThePortAnswering(BrowserActionRequest::Submit);
   firmware.RunFor(Milliseconds(300));
   EXPECT_FALSE(PopupDialog::AnyOpen());
   EXPECT_TRUE(firmware.Running());

@@ -158,12 +158,7 @@ TEST_F(FrontPanelTest, TheNoticeStandsOnOneLineClearOfTheScreensEdgeInEveryLangu
   constexpr int32_t kBottomRoom = 12;
   for (const char* language : {"en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"}) {
     SCOPED_TRACE(language);
-    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
-    Reboot();
-    // Written as setup writes it, and taken as the language in use.
-    ASSERT_EQ(WriteVariable(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language))),
-              EFI_SUCCESS);
-    SetCachedPlatformLang(language);
+    RebootIn(language);
     Enter();
     ASSERT_EQ(CachedPlatformLang(), language);
     GoToFrontPanel();

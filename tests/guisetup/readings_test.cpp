@@ -15,6 +15,7 @@
 #include "platform/services/protocol.h"
 #include "strings/board/forms.h"
 #include "strings/foyer/setup.h"
+#include "tests/guisetup/form_rows.h"
 #include "tests/support/firmware_test.h"
 #include "widgets/controls/combo_box.h"
 #include "widgets/core/application.h"
@@ -41,19 +42,6 @@ class ReadingsTest : public DriverTest {
     const PageRecord* page = FindPageByFormId(formId);
     ASSERT_NE(page, nullptr) << formId;
     OpenFormByIndex(page->pageNumber);
-  }
-
-  // The row group of the question with that prompt on the form page shown.
-  static GuiNode* Row(StringView prompt) {
-    GuiNode* found = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
-      const ControlRecord* control = node->item->control;
-      if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
-        found = node;
-      }
-    });
-    return found;
   }
 
   static GuiNode* Child(GuiNode* row, uint32_t kind) {

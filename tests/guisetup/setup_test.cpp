@@ -46,8 +46,10 @@
 #include "postboot/post/post_protocol.h"
 #include "strings/board/forms.h"
 #include "strings/foyer/textconsole.h"
+#include "tests/guisetup/form_rows.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/rows_driver.h"
+#include "tests/support/screen.h"
 #include "tests/support/values_driver.h"
 #include "widgets/containers/page_container.h"
 #include "widgets/controls/calendar.h"
@@ -80,6 +82,29 @@ class SetupTest : public DriverTest {
     ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); }));
   }
 
+  // Shows the driver's forms as another driver does through SendForm, which gives its result to `result` once it
+  // returns, and lets setup come to rest on the first page.
+  void ShowForms(const HiiHandle& forms, Status* result = nullptr) {
+    firmware.Start([&forms, result] {
+      const Status status = SendForm({&forms, 1});
+      if (result != nullptr) *result = status;
+    });
+    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  }
+
+  // The row group, or the value, of the question on the form page shown.
+  static GuiNode* RowOf(uint16_t questionId) { return QuestionNode(questionId, item_kind::kRowGroup); }
+  static GuiNode* QuestionValue(uint16_t questionId) { return QuestionNode(questionId, item_kind::kValue); }
+  static GuiNode* QuestionNode(uint16_t questionId, uint32_t kind) {
+    GuiNode* found = nullptr;
+    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+      if (found == nullptr && HasItem(*node) && node->item->kind == kind && node->item->control != nullptr &&
+          node->item->control->questionId == questionId)
+        found = node;
+    });
+    return found;
+  }
+
   static std::vector<String> TabTexts() {
     std::vector<String> texts;
     GuiNode* bar = NodeFindByObjectId(CurrentRun().advancedPage, object::kTabBar);
@@ -90,28 +115,9 @@ class SetupTest : public DriverTest {
     return texts;
   }
 
-  // The row group of the first question with that prompt on the form page shown.
-  static GuiNode* Row(StringView prompt) {
-    GuiNode* found = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (found != nullptr || !HasItem(*node) || node->item->kind != item_kind::kRowGroup) return;
-      const ControlRecord* control = node->item->control;
-      if (control != nullptr && HiiText(reinterpret_cast<HiiHandle>(control->handle), control->prompt) == prompt) {
-        found = node;
-      }
-    });
-    return found;
-  }
-
   // Whether the form page shown has a row of the values driver's extra question.
   static bool ExtraRowShown() {
-    bool found = false;
-    if (CurrentRun().currentFormPage == nullptr) return false;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      found = found || (HasItem(*node) && node->item->kind == item_kind::kRowGroup && node->item->control != nullptr &&
-                        node->item->control->questionId == ValuesDriver::kExtra);
-    });
-    return found;
+    return CurrentRun().currentFormPage != nullptr && RowOf(ValuesDriver::kExtra) != nullptr;
   }
 
   struct Option {
@@ -531,36 +537,15 @@ class PointerSetupTest : public SetupTest {
     SetupTest::SetUp();
   }
 
-  void ClickOn(const CView* view) {
-    ClickAt(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
-  }
-
-  void ClickAt(int32_t x, int32_t y) {
-    firmware.tablet.MoveTo(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Press(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Release(x, y);
-    firmware.RunFor(Milliseconds(200));
-  }
-
-  static GuiNode* RowOf(uint16_t questionId) {
-    GuiNode* found = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (found == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-          node->item->control != nullptr && node->item->control->questionId == questionId)
-        found = node;
-    });
-    return found;
-  }
+  void ClickOn(const CView* view) { test::ClickOn(firmware, *view); }
+  void ClickAt(int32_t x, int32_t y) { test::ClickAt(firmware, x, y); }
 };
 
 TEST_F(PointerSetupTest, AClickOnAnActionsTextMovesTheFocusOnToTheNextRowsControl) {
   ValuesDriver driver;
   ASSERT_EQ(driver.RebuildForms(true), EFI_SUCCESS);  // a number follows the action
   const HiiHandle handle = driver.Forms();
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   GuiNode* action = ValueOf(RowOf(ValuesDriver::kApply));
   GuiNode* extra = ValueOf(RowOf(ValuesDriver::kExtra));
   ASSERT_NE(action, nullptr);
@@ -606,8 +591,7 @@ TEST_F(SetupTest, AnotherTabSlidesItsFormInOnlyWhenTheOwnerChoseSlides) {
 TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   // The driver asks the user to pick from a list whose entries are all hidden.
   Status answer = EFI_SUCCESS;
   uint16_t selection = 1;
@@ -621,12 +605,7 @@ TEST_F(SetupTest, ADriversMenuWithNothingToChooseSaysSoAndKeepsTheLastChoice) {
     answer = post->DisplayMenu(handle, 1, 0, items, 2, &selection);
     return EFI_SUCCESS;
   };
-  GuiNode* value = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
-        node->item->control->questionId == ValuesDriver::kCount)
-      value = node;
-  });
+  GuiNode* value = QuestionValue(ValuesDriver::kCount);
   ASSERT_NE(value, nullptr);
   CApplication::Instance().SetFocusView(value->View());
   firmware.Type(u"7");
@@ -682,14 +661,8 @@ TEST_F(SetupTest, ADriversMessageBoxShowsTheButtonsOfItsTypesLowNibble) {
     type = c.type;
     text = c.text;
     answer = 0xEE;
-    firmware.Start([&] { SendForm({&handle, 1}); });
-    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
-    GuiNode* value = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue &&
-          node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kCount)
-        value = node;
-    });
+    ShowForms(handle);
+    GuiNode* value = QuestionValue(ValuesDriver::kCount);
     ASSERT_NE(value, nullptr);
     CApplication::Instance().SetFocusView(value->View());
     firmware.Type(u"7");
@@ -768,8 +741,7 @@ TEST_F(SetupTest, TheProgressBoxHoldsThePointersReportsWhileItShows) {
     pointerQueueModes.push_back(mode);
     return board(self, mode);
   });
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   std::vector<uint32_t> during;
   driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
     if (call.action != BrowserAction::Changed) return EFI_SUCCESS;
@@ -781,12 +753,7 @@ TEST_F(SetupTest, TheProgressBoxHoldsThePointersReportsWhileItShows) {
     post->DisplayProgress(ProgressOperation::kClose, u"Update", u"Writing", nullptr, 100, &box, nullptr);
     return EFI_SUCCESS;
   };
-  GuiNode* value = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
-        node->item->control->questionId == ValuesDriver::kCount)
-      value = node;
-  });
+  GuiNode* value = QuestionValue(ValuesDriver::kCount);
   ASSERT_NE(value, nullptr);
   CApplication::Instance().SetFocusView(value->View());
   firmware.Type(u"7");
@@ -946,8 +913,7 @@ TEST_F(SetupTest, SendFormShowsTheDriversFormsByThemselves) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
   Status result = EFI_NOT_READY;
-  firmware.Start([&] { result = SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle, &result);
   EXPECT_TRUE(CurrentRun().sendForm);
   const std::vector<String> tabs = TabTexts();
   ASSERT_EQ(tabs.size(), 1u);
@@ -1413,14 +1379,8 @@ TEST_F(WideScreenSetupTest, APostMenuIsABandWithItsListAndCancelScaledToTheScree
                                                           static_cast<uint16_t>(items.size()), &selection);
     return EFI_SUCCESS;
   };
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
-  GuiNode* value = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (value == nullptr && HasItem(*node) && node->item->kind == item_kind::kValue && node->item->control != nullptr &&
-        node->item->control->questionId == ValuesDriver::kCount)
-      value = node;
-  });
+  ShowForms(handle);
+  GuiNode* value = QuestionValue(ValuesDriver::kCount);
   ASSERT_NE(value, nullptr);
   CApplication::Instance().SetFocusView(value->View());
   firmware.Type(u"7");
@@ -1453,8 +1413,7 @@ TEST_F(WideScreenSetupTest, APostMenuIsABandWithItsListAndCancelScaledToTheScree
 TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
   RowsDriver rows;
   const HiiHandle forms = rows.Forms();
-  firmware.Start([&] { SendForm({&forms, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(forms);
   firmware.RunFor(Seconds(2));
   const size_t settled = firmware.display.bltCount;
   firmware.RunFor(Seconds(5));  // the clock, the monitor panel and the page's timers tick meanwhile
@@ -1481,24 +1440,14 @@ TEST_F(SetupTest, APageLeftAloneDrawsNothingAndAChoiceRedrawsItsRowNotThePage) {
 TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestions) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   bool extraQuestion = false;
   driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest*) {
     if (call.action == BrowserAction::Changed) EXPECT_EQ(driver.RebuildForms(extraQuestion), EFI_SUCCESS);
     return EFI_SUCCESS;
   };
-  const auto rowOf = [](uint16_t questionId) {
-    GuiNode* found = nullptr;
-    ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-      if (found == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-          node->item->control != nullptr && node->item->control->questionId == questionId)
-        found = node;
-    });
-    return found;
-  };
   const auto change = [&](StringView number) {
-    GuiNode* row = rowOf(ValuesDriver::kNumber);
+    GuiNode* row = RowOf(ValuesDriver::kNumber);
     ASSERT_NE(row, nullptr);
     const uint64_t generation = ListGeneration;
     Focus(row);
@@ -1515,15 +1464,15 @@ TEST_F(SetupTest, AFormThatItsDriverRebuildsInACallbackStaysShownOnItsNewQuestio
   Forms().controls.ForEach([&](uint32_t, ControlRecord& control) {
     if (control.questionId == ValuesDriver::kNumber && control.Opcode() != nullptr) number = &control;
   });
-  ASSERT_NE(rowOf(ValuesDriver::kNumber), nullptr);
-  EXPECT_EQ(rowOf(ValuesDriver::kNumber)->item->control, number);
+  ASSERT_NE(RowOf(ValuesDriver::kNumber), nullptr);
+  EXPECT_EQ(RowOf(ValuesDriver::kNumber)->item->control, number);
   EXPECT_EQ(GetVariableValueAs<uint16_t>(number->variable, 0).ValueOr(0), 7);
 
   // A question more: the page is built again by the next pass, and shows it.
   extraQuestion = true;
   change(u"8");
-  ASSERT_TRUE(firmware.RunUntil([&] { return rowOf(ValuesDriver::kExtra) != nullptr; }));
-  EXPECT_NE(rowOf(ValuesDriver::kNumber), nullptr);
+  ASSERT_TRUE(firmware.RunUntil([&] { return RowOf(ValuesDriver::kExtra) != nullptr; }));
+  EXPECT_NE(RowOf(ValuesDriver::kNumber), nullptr);
   Leave();
   EXPECT_FALSE(firmware.WasReset());
 }
@@ -1574,8 +1523,7 @@ TEST_F(SetupTest, FormsThatADriverChangesWhileAPopupIsOpenAreTakenInAndShownOnce
   for (const bool fromCallback : {false, true}) {
     SCOPED_TRACE(fromCallback ? "a message box of the driver's callback" : "the help popup");
     ASSERT_EQ(driver.RebuildForms(false), EFI_SUCCESS);
-    firmware.Start([&] { SendForm({&handle, 1}); });
-    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    ShowForms(handle);
     ASSERT_FALSE(ExtraRowShown());
     if (fromCallback) {
       firmware.Press(u'5', Key::Enter);
@@ -2049,12 +1997,7 @@ TEST_F(SetupTest, ADriversPageBuiltAgainUnderTheFocusPutsItOnARowThatIsThere) {
   GuiNode* page = CurrentRun().currentFormPage;
   ASSERT_NE(NodeFindByObjectId(page, object::kBackRow), nullptr);
 
-  GuiNode* number = nullptr;
-  ForEachNode(page, [&](GuiNode* node) {
-    if (number == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-        node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kNumber)
-      number = node;
-  });
+  GuiNode* number = RowOf(ValuesDriver::kNumber);
   ASSERT_NE(number, nullptr);
   Focus(number);
   EXPECT_EQ(HelpText(), u"Values test driver");
@@ -2154,8 +2097,7 @@ TEST_F(SetupTest, TheHelpLineFollowsTheFocusAcrossSubFormsAndTabs) {
 TEST_F(SetupTest, ASendFormFromADriversCallbackRunsASetupOfItsOwnAndGivesTheOuterOneBack) {
   ValuesDriver driver;
   const HiiHandle handle = driver.Forms();
-  firmware.Start([&] { SendForm({&handle, 1}); });
-  ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+  ShowForms(handle);
   GuiNode* outerPage = CurrentRun().currentFormPage;
   const uint8_t* outerPages = Forms().pages.Block().data();
   const ControlRecord* number = nullptr;
@@ -2327,12 +2269,7 @@ TEST_F(SetupTest, ASendFormInsideTheWholeSetupLeavesTheOuterRunsQuestionsAndOpti
     }
     return EFI_SUCCESS;
   };
-  GuiNode* row = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (row == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-        node->item->control != nullptr && node->item->control->questionId == ValuesDriver::kNumber)
-      row = node;
-  });
+  GuiNode* row = RowOf(ValuesDriver::kNumber);
   ASSERT_NE(row, nullptr);
   Focus(row);
   const std::vector<ByteVector> before = opcodes();
@@ -2436,12 +2373,7 @@ TEST_P(SaveRoutingTest, F10RoutesADriversStoreOnlyWhenItsValuesChanged) {
   const uint16_t number = page->pageNumber;
   OpenFormByIndex(number);
   ASSERT_TRUE(firmware.RunUntil([&] { return CurrentRun().currentFormPageNumber == number; }));
-  GuiNode* row = nullptr;
-  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
-    if (row == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
-        node->item->control != nullptr && node->item->control->questionId == GetParam().changed)
-      row = node;
-  });
+  GuiNode* row = RowOf(GetParam().changed);
   ASSERT_NE(row, nullptr);
   Focus(row);
   firmware.Press(u'7', Key::Enter);
@@ -2626,8 +2558,7 @@ TEST_F(SetupTest, WhatADriversCallbackAsksOfTheBrowserIsDoneForItsFormSet) {
     driver.store.assign(ValuesDriver::kStoreSize, 0);
     driver.calls.clear();
     Status result = EFI_NOT_READY;
-    firmware.Start([&] { result = SendForm({&handle, 1}); });
-    ASSERT_TRUE(firmware.RunUntil([] { return InsideRun() && CurrentRun().currentFormPage != nullptr; }));
+    ShowForms(handle, &result);
     driver.onCallback = [&](const ValuesDriver::Call& call, IfrTypeValue*, BrowserActionRequest* request) {
       if (call.questionId == ValuesDriver::kNumber && call.action == BrowserAction::Changed) *request = each.request;
       return EFI_SUCCESS;

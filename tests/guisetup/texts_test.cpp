@@ -45,9 +45,11 @@
 #include "strings/foyer/update.h"
 #include "strings/health.h"
 #include "tests/boardtools/firmware_builder.h"
+#include "tests/boardtools/flash_driver.h"
 #include "tests/guisetup/misfits.h"
 #include "tests/support/drives.h"
 #include "tests/support/firmware_test.h"
+#include "tests/support/screen.h"
 #include "widgets/controls/combo_box.h"
 #include "widgets/controls/label.h"
 #include "widgets/controls/switch.h"
@@ -88,8 +90,63 @@ class TextsTest : public DriverTest {
     ASSERT_EQ(CachedPlatformLang(), language);
   }
 
+  // A box that a user opens, after what must stand before setup starts for it.
+  struct Box {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> open;
+  };
+
+  // Each box in each language, in a setup of its own: opened, its popups closed with Esc, and setup left.
+  void OpenEachBox(const std::vector<Box>& boxes) {
+    firmware.tablet.Plug();
+    for (const char* language : kLanguages) {
+      SCOPED_TRACE(language);
+      for (const Box& box : boxes) {
+        where = std::string(language) + " " + box.name + ":";
+        Start(language, language == kLanguages[0] && &box == &boxes[0], box.before);
+        box.open();
+        for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
+        QuitSetup(false);
+        for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i)
+          firmware.Press(Key::Esc);
+        ASSERT_FALSE(firmware.Running()) << box.name;
+      }
+    }
+    for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+  }
+
+  // The screen as it stands in the box being checked; with a popup open on it.
+  void Check(const std::string& what) { misfits.Check(where + " " + what); }
+  void CheckPopup(const std::string& what) {
+    EXPECT_TRUE(PopupDialog::AnyOpen()) << where << " " << what;
+    Check(what);
+  }
+
+  void PointAt(const CView* view) {
+    firmware.tablet.MoveTo(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
+    firmware.RunFor(Milliseconds(200));
+  }
+  void Click(const CView* view) { ClickOn(firmware, *view); }
+
+  // Two boot options, a disk and the network, in that order.
+  void PutTwoBootOptions() {
+    for (const uint16_t number : {1, 2}) {
+      DevicePath path;
+      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
+      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
+                           BuildLoadOption(LOAD_OPTION_ACTIVE, number == 1 ? u"UEFI Disk" : u"UEFI Network", path, {}));
+    }
+    firmware.runtime.Set(VariableName{u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
+                         ElementBytes(std::vector<uint16_t>{1, 2}));
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+  }
+
   // The display's one mode, which setup scales its screens to.
   Display::Resolution screen{1024, 768};
+  // What each test found, and where the box being checked stands: its language and its name.
+  Misfits misfits;
+  std::string where;
 };
 
 // The same screens at each size of display that setup lays out for: the size it was drawn for, and a wide one.
@@ -136,7 +193,6 @@ void CheckDropDowns(Firmware& firmware, Misfits& misfits, const std::string& for
 
 // Each screen with the most text, in each language, goes through the product's own layout and font.
 TEST_P(ScreenTextsTest, EveryTextOfTheMainScreensFitsItsBoxInEveryLanguage) {
-  Misfits misfits;
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     Start(language, language == kLanguages[0]);
@@ -217,7 +273,6 @@ TEST_P(ScreenTextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     ASSERT_FALSE(firmware.Running());
   };
 
-  Misfits misfits;
   firmware.tablet.Plug();
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
@@ -236,13 +291,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheToolsAndPopupsFitsItsBoxInEveryLanguage) {
     // Secure erase, over one NVMe drive: its list, its formats and the warnings before an erase.
     FakeNvme nvme;
     const DevicePath path = DevicePath().Append(PciNode{0, 4});
-    Start(language, false, [&] {
-      Handle controller = nullptr;
-      InstallInterface(controller, DevicePathProtocol::kGuid, path.get());
-      InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
-      InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
-      InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
-    });
+    Start(language, false, [&] { nvme.Install(path); });
     toolsRow(1);
     EXPECT_EQ(CurrentRun().shownPage, CurrentRun().secureErasePage);
     misfits.Check(in + "secure erase");
@@ -398,7 +447,6 @@ TEST_P(ScreenTextsTest, EveryTextOfTheNoticesAndConfirmationsFitsItsBoxInEveryLa
                      },
                      row != 9});
   }
-  Misfits misfits;
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     for (const Box& box : boxes) {
@@ -420,7 +468,6 @@ TEST_P(ScreenTextsTest, EveryTextOfTheNoticesAndConfirmationsFitsItsBoxInEveryLa
 // The update utility, which setup opens at once when it was asked for before the reset.
 TEST_P(ScreenTextsTest, EveryTextOfTheUpdateUtilityFitsItsBoxInEveryLanguage) {
   constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
-  Misfits misfits;
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     ASSERT_EQ(WriteVariableAs(kQuickUpdate, kPersistentBoot, uint8_t{1}), EFI_SUCCESS);
@@ -478,40 +525,8 @@ void OpenForm(uint16_t formId) {
 // The boxes that a value typed, a search, the panels, the fan page, the health of the drivers, an erase, a deleted
 // boot option and a wrong update file bring, each opened as a user opens it, in each language.
 TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLanguage) {
-  const auto click = [this](const CView* view) {
-    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
-    firmware.tablet.MoveTo(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Press(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Release(x, y);
-    firmware.RunFor(Milliseconds(200));
-  };
-  Misfits misfits;
-  std::string where;
-  const auto check = [&](const std::string& what) { misfits.Check(where + " " + what); };
-  const auto popup = [&](const std::string& what) {
-    EXPECT_TRUE(PopupDialog::AnyOpen()) << where << " " << what;
-    check(what);
-  };
-  struct Box {
-    const char* name;
-    std::function<void()> before;
-    std::function<void()> open;
-  };
   FakeNvme nvme;
   const DevicePath nvmePath = DevicePath().Append(PciNode{0, 4});
-  const auto putBootOptions = [this] {
-    for (const uint16_t number : {1, 2}) {
-      DevicePath path;
-      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
-      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
-                           BuildLoadOption(LOAD_OPTION_ACTIVE, number == 1 ? u"UEFI Disk" : u"UEFI Network", path, {}));
-    }
-    firmware.runtime.Set(VariableName{u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
-                         ElementBytes(std::vector<uint16_t>{1, 2}));
-    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
-  };
   const std::vector<Box> boxes = {
       {"range error",
        {},
@@ -522,7 +537,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          firmware.Press(Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace);
          firmware.Type(u"99999");
          firmware.Press(Key::Enter);
-         popup("range error");
+         CheckPopup("range error");
        }},
       {"text too short",
        {},
@@ -535,7 +550,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          FocusByKeys(firmware, Row(board::str::kNetworkAddress));
          firmware.Type(u"1");
          firmware.Press(Key::Enter);
-         popup("text too short");
+         CheckPopup("text too short");
        }},
       {"search results",
        {},
@@ -545,22 +560,22 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          firmware.Press(Key::Enter);
          EXPECT_TRUE(SearchShown());
          EXPECT_FALSE(PopupDialog::AnyOpen()) << "found nothing";
-         check("search results");
+         Check("search results");
        }},
-      {"front panel", putBootOptions,
+      {"front panel", [this] { PutTwoBootOptions(); },
        [&] {
          // The Tools tab's "Front Panel" row, and "OK" on the question it asks.
          firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
          firmware.Press(Key::Down, Key::Down, Key::Down, Key::Enter);
          firmware.RunFor(Milliseconds(50));
-         popup("the question before the front panel");
+         CheckPopup("the question before the front panel");
          firmware.Press(Key::Enter);
          ASSERT_TRUE(InsideRun());
          EXPECT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
-         check("front panel");
+         Check("front panel");
          firmware.Press(Key::Right, Key::Right, Key::Right, Key::Enter);
          EXPECT_EQ(CurrentRun().shownPage, CurrentRun().popups.bootOrderPanel);
-         check("boot order panel");
+         Check("boot order panel");
        }},
       {"shell launch",
        {},
@@ -568,7 +583,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
          firmware.Press(Key::Down, Key::Down, Key::Enter);
          firmware.RunFor(Milliseconds(300));
-         popup("shell launch");
+         CheckPopup("shell launch");
        }},
       {"fan page",
        {},
@@ -578,11 +593,11 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          GuiNode* list = NodeFindByObjectId(CurrentRun().shownPage, kFanList);
          ASSERT_NE(list, nullptr);
          ASSERT_NE(list->firstChild, nullptr);
-         click(list->firstChild->nextSibling->nextSibling->View());  // a chassis fan
-         click(NodeFindByObjectId(CurrentRun().shownPage, kSilentButton)->View());
-         check("fan page, a chassis fan");
-         click(NodeFindByObjectId(CurrentRun().shownPage, kApplyAll)->View());
-         popup("the profile for every chassis fan");
+         Click(list->firstChild->nextSibling->nextSibling->View());  // a chassis fan
+         Click(NodeFindByObjectId(CurrentRun().shownPage, kSilentButton)->View());
+         Check("fan page, a chassis fan");
+         Click(NodeFindByObjectId(CurrentRun().shownPage, kApplyAll)->View());
+         CheckPopup("the profile for every chassis fan");
        }},
       {"driver health",
        {},
@@ -594,7 +609,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          firmware.RunFor(Milliseconds(300));
          const PageRecord* health = FindPageByFormId(board::form::kDriverHealth);
          ASSERT_EQ(CurrentRun().currentFormPageNumber, health->pageNumber);
-         check("driver health");
+         Check("driver health");
          // Each controller, whose status asks for a repair, a reconnect, a reboot or its settings, or only tells.
          const auto controllers = [] {
            std::vector<GuiNode*> rows;
@@ -615,10 +630,10 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
            FocusByKeys(firmware, controllers()[i]);
            firmware.Press(Key::Enter);
            firmware.RunFor(Milliseconds(300));
-           check(row);
+           Check(row);
            for (int answers = 0; answers < 4 && PopupDialog::AnyOpen(); ++answers) {
              firmware.Press(Key::Esc);
-             check(row + " after an answer");
+             Check(row + " after an answer");
            }
          }
        }},
@@ -633,47 +648,40 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
        },
        [&] {
          ASSERT_TRUE(PopupDialog::AnyOpen());
-         check("update utility with files");
+         Check("update utility with files");
          for (const char* file : {"first file", "second file"}) {
            firmware.Press(Key::Enter);
-           popup(std::string(file) + ", read it?");
+           CheckPopup(std::string(file) + ", read it?");
            firmware.Press(Key::Enter);
-           popup(std::string(file) + ", refused");
+           CheckPopup(std::string(file) + ", refused");
            firmware.Press(Key::Enter);
            firmware.Press(Key::Down);
          }
          firmware.Press(Key::Esc, Key::Enter);  // leave the utility: Yes
        }},
-      {"secure erase",
-       [&] {
-         Handle controller = nullptr;
-         InstallInterface(controller, DevicePathProtocol::kGuid, nvmePath.get());
-         InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
-         InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
-         InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
-       },
+      {"secure erase", [&] { nvme.Install(nvmePath); },
        [&] {
          firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right, Key::Down, Key::Enter);
          firmware.RunFor(Milliseconds(50));
          bool erased = false;
          FakeNvme::duringErase = [&] {
            erased = true;
-           popup("erase progress");
+           CheckPopup("erase progress");
          };
          firmware.Press(Key::Enter, Key::Enter, Key::Left, Key::Enter, Key::Left, Key::Enter);
          FakeNvme::duringErase = {};
          EXPECT_TRUE(erased);
-         popup("erase failed");
+         CheckPopup("erase failed");
        }},
-      {"boot option deleted", putBootOptions,
+      {"boot option deleted", [this] { PutTwoBootOptions(); },
        [&] {
          OpenForm(kBootFormId);
          firmware.RunFor(Milliseconds(50));
          FocusByKeys(firmware, Row(board::str::kDeleteBootOption));
          firmware.Press(Key::Enter, Key::Home, Key::Down, Key::Enter);
-         popup("boot option deleted");
+         CheckPopup("boot option deleted");
        }},
-      {"boot tab with boot options", putBootOptions,
+      {"boot tab with boot options", [this] { PutTwoBootOptions(); },
        [&] {
          OpenForm(kBootFormId);
          firmware.RunFor(Milliseconds(50));
@@ -690,25 +698,11 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
              ++options;
          });
          EXPECT_EQ(options, 2) << where;
-         check("boot tab");
+         Check("boot tab");
          CheckDropDowns(firmware, misfits, where + " boot tab");
        }},
   };
-  firmware.tablet.Plug();
-  for (const char* language : kLanguages) {
-    SCOPED_TRACE(language);
-    for (const Box& box : boxes) {
-      where = std::string(language) + " " + box.name + ":";
-      Start(language, language == kLanguages[0] && &box == &boxes[0], box.before);
-      box.open();
-      for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
-      QuitSetup(false);
-      for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i)
-        firmware.Press(Key::Esc);
-      ASSERT_FALSE(firmware.Running()) << box.name;
-    }
-  }
-  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+  OpenEachBox(boxes);
 }
 
 // The easy page with drives and boot options, each of its tuning modes, its memory-profile list and its boot list
@@ -718,21 +712,6 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
   // Object ids of the easy page's tuning-mode button and its switch between the short and the whole boot list, of
   // the advanced header's "Last Modified" and of the tree map's list of tabs.
   constexpr uint32_t kTuningModeButton = 47143, kSwitchAllButton = 47145, kLastModified = 30772, kTreeMapTabs = 38919;
-  const auto pointAt = [this](const CView* view) {
-    firmware.tablet.MoveTo(view->ScreenX() + view->GetWidth() / 2, view->ScreenY() + view->GetHeight() / 2);
-    firmware.RunFor(Milliseconds(200));
-  };
-  const auto click = [&](const CView* view) {
-    pointAt(view);
-    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
-    firmware.tablet.Press(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Release(x, y);
-    firmware.RunFor(Milliseconds(200));
-  };
-  Misfits misfits;
-  std::string where;
-  const auto check = [&](const std::string& what) { misfits.Check(where + " " + what); };
   // Each button of the page's header, the pointer on it, and its hint shown.
   const auto hints = [&](GuiNode* page) {
     std::vector<const CView*> buttons;
@@ -745,9 +724,9 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
     EXPECT_GE(buttons.size(), 3u) << where;
     const CView* hint = CGuiRoot::Instance().tooltipWidget->GetView();
     for (size_t i = 0; i < buttons.size(); ++i) {
-      pointAt(buttons[i]);
+      PointAt(buttons[i]);
       if (!hint->GetVisible()) continue;  // a button without a hint
-      check("hint " + std::to_string(i));
+      Check("hint " + std::to_string(i));
       EXPECT_TRUE(hint->GetX() >= 0 && hint->GetX() + hint->GetWidth() <= CGuiRoot::Instance().screenWidth &&
                   hint->GetY() + hint->GetHeight() <= CGuiRoot::Instance().screenHeight)
           << where << " hint " << i;
@@ -756,11 +735,6 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
     firmware.RunFor(Milliseconds(200));
   };
   FakeDrives drives;
-  struct Box {
-    const char* name;
-    std::function<void()> before;
-    std::function<void()> open;
-  };
   const std::vector<Box> boxes = {
       {"easy page",
        [&] {
@@ -774,7 +748,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
        [&] {
          firmware.Press(Key::F7);
          ASSERT_TRUE(EasyPageShown());
-         check("easy page");
+         Check("easy page");
          hints(CurrentRun().easyPage);
          // The RAID switch's hint, under the pointer.
          GuiNode* raid = nullptr;
@@ -782,32 +756,32 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
            if (raid == nullptr && node->kind == kSwitchNode && node->View() != nullptr) raid = node;
          });
          ASSERT_NE(raid, nullptr);
-         pointAt(raid->View());
+         PointAt(raid->View());
          const CToolTip* tip = CGuiRoot::Instance().tooltipWidget;
          EXPECT_TRUE(tip->GetView()->GetVisible()) << where;
          EXPECT_EQ(Narrow(tip->Label()->Text()), Narrow(OwnText(str::kRstTip))) << where;
-         check("RAID switch hint");
+         Check("RAID switch hint");
          firmware.tablet.MoveTo(CGuiRoot::Instance().screenWidth / 3, CGuiRoot::Instance().screenHeight / 2);
          firmware.RunFor(Milliseconds(200));
          GuiNode* mode = NodeFindByObjectId(CurrentRun().easyPage, kTuningModeButton);
          ASSERT_NE(mode, nullptr);
          for (int step = 1; step < 4; ++step) {
-           click(mode->View());
-           check("tuning mode " + std::to_string(step));
+           Click(mode->View());
+           Check("tuning mode " + std::to_string(step));
          }
          GuiNode* profiles = nullptr;
          ForEachNode(CurrentRun().easyPage, [&](GuiNode* node) {
            if (profiles == nullptr && node->kind == kComboBoxNode && node->View() != nullptr) profiles = node;
          });
          ASSERT_NE(profiles, nullptr);
-         click(profiles->View());
+         Click(profiles->View());
          EXPECT_TRUE(static_cast<CComboBox*>(profiles->widget)->IsOpen()) << where;
-         check("memory profiles");
+         Check("memory profiles");
          firmware.Press(Key::Esc);
          GuiNode* all = NodeFindByObjectId(CurrentRun().easyPage, kSwitchAllButton);
          ASSERT_NE(all, nullptr);
-         click(all->View());
-         check("whole boot list");
+         Click(all->View());
+         Check("whole boot list");
        }},
       {"change log",
        {},
@@ -838,9 +812,9 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
                    EFI_SUCCESS);
          GuiNode* button = NodeFindByObjectId(CurrentRun().advancedPage, kLastModified);
          ASSERT_NE(button, nullptr);
-         click(button->View());
+         Click(button->View());
          EXPECT_TRUE(PopupDialog::AnyOpen()) << where;
-         check("last modified");
+         Check("last modified");
        }},
       {"shortlist",
        {},
@@ -855,7 +829,7 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
            if (tab->View() != nullptr && tab->View()->GetVisible()) tabViews.push_back(tab->View());
          EXPECT_GE(tabViews.size(), 5u) << where;
          for (const CView* tab : tabViews) {
-           click(tab);
+           Click(tab);
            std::vector<std::pair<size_t, CView*>> questions;
            ForEachNode(CurrentRun().shownPage, [&](GuiNode* node) {
              if (node->kind != kTreeNode || !HasItem(*node) || node->item->payload == nullptr ||
@@ -877,30 +851,16 @@ TEST_P(ScreenTextsTest, EveryTextOfTheEasyPageTheHintsTheShortlistAndTheChangeLo
              break;
            }
          }
-         check("tree map with questions added");
+         Check("tree map with questions added");
          firmware.Press(Key::Esc);
          GuiNode* shortlist = FindFormPageNodeByFormId(kShortlistFormId);
          for (int tab = 0; tab < 8 && CurrentRun().currentFormPage != shortlist; ++tab) firmware.Press(Key::Left);
          ASSERT_EQ(CurrentRun().currentFormPage, shortlist);
          firmware.RunFor(Milliseconds(1000));  // the tab's page slides into place
-         check("shortlist tab");
+         Check("shortlist tab");
        }},
   };
-  firmware.tablet.Plug();
-  for (const char* language : kLanguages) {
-    SCOPED_TRACE(language);
-    for (const Box& box : boxes) {
-      where = std::string(language) + " " + box.name + ":";
-      Start(language, language == kLanguages[0] && &box == &boxes[0], box.before);
-      box.open();
-      for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
-      QuitSetup(false);
-      for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i)
-        firmware.Press(Key::Esc);
-      ASSERT_FALSE(firmware.Running()) << box.name;
-    }
-  }
-  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+  OpenEachBox(boxes);
 }
 
 // Every character of every text of the three string packages, in every language, and of the texts that the code
@@ -948,48 +908,16 @@ TEST_F(TextsTest, EveryCharacterOfEveryTextHasAGlyph) {
 // fan page's profiles, the user-profile page's name boxes, notices and load question, and the question on leaving the
 // secure erase, in each language.
 TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryLanguage) {
-  const auto click = [this](const CView* view) {
-    const int32_t x = view->ScreenX() + view->GetWidth() / 2, y = view->ScreenY() + view->GetHeight() / 2;
-    firmware.tablet.MoveTo(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Press(x, y);
-    firmware.RunFor(Milliseconds(200));
-    firmware.tablet.Release(x, y);
-    firmware.RunFor(Milliseconds(200));
-  };
   const auto toolsRow = [this](int downs) {
     firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right);
     for (int i = 0; i < downs; ++i) firmware.Press(Key::Down);
     firmware.Press(Key::Enter);
     firmware.RunFor(Milliseconds(50));
   };
-  Misfits misfits;
-  std::string where;
-  const auto check = [&](const std::string& what) { misfits.Check(where + " " + what); };
-  const auto popup = [&](const std::string& what) {
-    EXPECT_TRUE(PopupDialog::AnyOpen()) << where << " " << what;
-    check(what);
-  };
-  struct Box {
-    const char* name;
-    std::function<void()> before;
-    std::function<void()> open;
-  };
   FakeNvme nvme;
   const DevicePath nvmePath = DevicePath().Append(PciNode{0, 4});
-  const auto putBootOptions = [this] {
-    for (const uint16_t number : {1, 2}) {
-      DevicePath path;
-      path.Append(AcpiNode{AcpiNode::kPciRootId, 0}).Append(PciNode{0, static_cast<uint8_t>(number)});
-      firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", number)), kPersistentRuntime,
-                           BuildLoadOption(LOAD_OPTION_ACTIVE, number == 1 ? u"UEFI Disk" : u"UEFI Network", path, {}));
-    }
-    firmware.runtime.Set(VariableName{u"BootOrder", kGlobalVariableGuid}, kPersistentRuntime,
-                         ElementBytes(std::vector<uint16_t>{1, 2}));
-    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
-  };
   const std::vector<Box> boxes = {
-      {"BBS menu", putBootOptions,
+      {"BBS menu", [this] { PutTwoBootOptions(); },
        [&] {
          // The Tools tab's "Front Panel" row, and its last panel.
          toolsRow(3);
@@ -997,21 +925,21 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
          ASSERT_EQ(CurrentRun().shownPage, CurrentRun().popups.frontPanel);
          firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Enter);
          ASSERT_EQ(CurrentRun().shownPage, CurrentRun().popups.bbsMenu);
-         check("BBS menu");
+         Check("BBS menu");
          firmware.Press(Key::Esc);
-         popup("leaving the BBS menu");
+         CheckPopup("leaving the BBS menu");
        }},
-      {"boot menu", putBootOptions,
+      {"boot menu", [this] { PutTwoBootOptions(); },
        [&] {
          firmware.Press(Key::F7, Key::F8);
-         popup("boot menu");
+         CheckPopup("boot menu");
        }},
-      {"boot menu at POST", putBootOptions,
+      {"boot menu at POST", [this] { PutTwoBootOptions(); },
        [&] {
          // F8 at POST asks for the menu through the POST protocol, which the graphical setup's list answers.
          ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
          FromAnotherDriver(firmware, [] { ShowBootPopupThroughPostMenu(); });
-         popup("boot menu at POST");
+         CheckPopup("boot menu at POST");
          firmware.Press(Key::Esc);
        }},
       {"another driver's edit box",
@@ -1021,7 +949,7 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
          ASSERT_NE(service, nullptr);
          char16_t typed[21] = {};
          FromAnotherDriver(firmware, [&] { service->ServiceShowEditBox(nullptr, 0, 0, typed, std::size(typed)); });
-         popup("edit box");
+         CheckPopup("edit box");
          firmware.Press(Key::Esc);
        }},
       {"another driver's menu with nothing to choose",
@@ -1037,7 +965,7 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
          EXPECT_TRUE(PopupDialog::Innermost() != nullptr && PopupDialog::Innermost()->Message() != nullptr &&
                      PopupDialog::Innermost()->Message()->Text() == OwnText(str::kNoValidFileText))
              << where;
-         popup("no valid file");
+         CheckPopup("no valid file");
          firmware.Press(Key::Enter);
        }},
       {"another driver's progress box",
@@ -1053,7 +981,7 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
            post->DisplayProgress(ProgressOperation::kOpen, title.c_str(), text.c_str(), nullptr, 0, &box, nullptr);
            post->DisplayProgress(ProgressOperation::kUpdate, title.c_str(), text.c_str(), nullptr, 42, &box, nullptr);
          });
-         popup("progress box");
+         CheckPopup("progress box");
          FromAnotherDriver(firmware, [post] {
            post->DisplayProgress(ProgressOperation::kClose, title.c_str(), text.c_str(), nullptr, 100, &box, nullptr);
          });
@@ -1070,13 +998,13 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
          int fan = 0;
          for (GuiNode* row = list->firstChild; row != nullptr; row = row->nextSibling, ++fan) {
            if (row->View() == nullptr || !row->View()->GetVisible()) continue;
-           click(row->View());
+           Click(row->View());
            for (const uint32_t profile : kProfiles) {
-             click(NodeFindByObjectId(CurrentRun().shownPage, profile)->View());
-             check("fan " + std::to_string(fan) + ", profile " + std::to_string(profile));
+             Click(NodeFindByObjectId(CurrentRun().shownPage, profile)->View());
+             Check("fan " + std::to_string(fan) + ", profile " + std::to_string(profile));
            }
-           click(NodeFindByObjectId(CurrentRun().shownPage, kFanOffBox)->View());
-           check("fan " + std::to_string(fan) + ", off when cool");
+           Click(NodeFindByObjectId(CurrentRun().shownPage, kFanOffBox)->View());
+           Check("fan " + std::to_string(fan) + ", off when cool");
          }
        }},
       {"user profiles",
@@ -1089,13 +1017,13 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
          toolsRow(4);
          ASSERT_TRUE(PopupDialog::AnyOpen()) << "the user-profile page";
          firmware.Press(Key::F2);
-         popup("name of the profile");
+         CheckPopup("name of the profile");
          firmware.Type(u"NEW");
          firmware.Press(Key::Enter);
-         popup("profile saved");
+         CheckPopup("profile saved");
          firmware.Press(Key::Enter);
          firmware.Press(Key::F2.With(EFI_LEFT_CONTROL_PRESSED));
-         popup("name of the settings text");
+         CheckPopup("name of the settings text");
          firmware.Press(Key::Esc);
          // A profile in the list: the question before it loads, and what the load found.
          for (int i = 0; i < 4; ++i) {
@@ -1103,53 +1031,29 @@ TEST_F(TextsTest, EveryTextOfTheBoardToolsBoxesAndTheBootMenusFitsItsBoxInEveryL
            if (PopupDialog::Innermost() != nullptr && PopupDialog::Innermost()->Message() != nullptr) break;
            firmware.Press(Key::Down);
          }
-         popup("load the profile?");
+         CheckPopup("load the profile?");
          firmware.Press(Key::Enter);
-         popup("profile loaded");
+         CheckPopup("profile loaded");
          firmware.Press(Key::Enter, Key::Esc, Key::Enter);  // and leave the page: Yes
        }},
-      {"secure erase",
-       [&] {
-         Handle controller = nullptr;
-         InstallInterface(controller, DevicePathProtocol::kGuid, nvmePath.get());
-         InstallInterface(controller, PciIoProtocol::kGuid, &nvme.pci);
-         InstallInterface(controller, NvmePassThruProtocol::kGuid, &nvme.protocol);
-         InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
-       },
+      {"secure erase", [&] { nvme.Install(nvmePath); },
        [&] {
          toolsRow(1);
          ASSERT_EQ(CurrentRun().shownPage, CurrentRun().secureErasePage);
          firmware.Press(Key::Esc);
-         popup("leaving the secure erase");
+         CheckPopup("leaving the secure erase");
        }},
   };
-  firmware.tablet.Plug();
-  for (const char* language : kLanguages) {
-    SCOPED_TRACE(language);
-    for (const Box& box : boxes) {
-      where = std::string(language) + " " + box.name + ":";
-      Start(language, language == kLanguages[0] && &box == &boxes[0], box.before);
-      box.open();
-      for (int i = 0; i < 4 && PopupDialog::AnyOpen(); ++i) firmware.Press(Key::Esc);
-      QuitSetup(false);
-      for (int i = 0; i < 4 && !firmware.RunUntil([this] { return !firmware.Running(); }); ++i)
-        firmware.Press(Key::Esc);
-      ASSERT_FALSE(firmware.Running()) << box.name;
-    }
-  }
-  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
+  OpenEachBox(boxes);
 }
 
-// A flash driver that accepts every image and, while it programs one, passes each stage the utility names.
+// A flash driver that, while it programs an image, passes each stage the utility names.
 struct StagedFlashDriver {
-  static inline BoardFlashProtocol protocol{};
-  static inline FlashImageInfo info{};
-  static inline uint32_t control = 0, remaining = 0;
   // Called at each stage, with its text on the screen.
   static inline std::function<void(uint8_t)> atStage;
 
-  static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t, BoardFlashProtocol*) { return 0; }
   static uint64_t EFIAPI Update(const void*, FlashProgressFunction progress, uint64_t) {
+    uint32_t& remaining = PassingFlashDriver::remaining;
     for (const uint8_t stage : {0xE1, 0xF1, 0xF2, 0xF3, 0xF7, 0xF8, 0xFD}) {
       remaining = remaining > 0 ? remaining - 1 : 0;
       FlashProgressRecord record{};
@@ -1159,48 +1063,20 @@ struct StagedFlashDriver {
     }
     return 0;
   }
-  // In place of the board's driver; the image's own driver puts this one back.
-  static void Install() {
-    for (const Handle handle : LocateHandles<BoardFlashProtocol>()) {
-      void* flash = HandleInterface(handle, BoardFlashProtocol::kGuid).ValueOr(nullptr);
-      ASSERT_EQ(UninstallInterface(handle, BoardFlashProtocol::kGuid, flash), EFI_SUCCESS);
-    }
-    info = {};
-    info.versionMajor = "31";
-    info.versionMinor = "01";
-    info.buildDate = "02/19/2024";
-    info.model = "Lumen-K90-STX";
-    info.control = &control;
-    info.remaining = &remaining;
-    info.errorText = "";
-    remaining = 8;
-    protocol = {0, &info, Update, Validate};
-    Handle handle = nullptr;
-    ASSERT_EQ(InstallProtocol(handle, protocol), EFI_SUCCESS);
-  }
 };
 
 // The update utility's questions before it reads and programs a file, then while it programs: each stage's text and
 // the bar, and the box that tells of the success, in each language.
 TEST_P(ScreenTextsTest, EveryTextOfTheUpdateUtilityWhileItProgramsFitsItsBoxInEveryLanguage) {
   static constexpr VariableName kQuickUpdate{u"EnterQikUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
-  Misfits misfits;
   std::vector<uint8_t> stagesSeen;
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     const std::string in = std::string(language) + " programming";
     Start(language, language == kLanguages[0], [this] {
       ASSERT_EQ(WriteVariableAs(kQuickUpdate, kPersistentBoot, uint8_t{1}), EFI_SUCCESS);
-      StagedFlashDriver::Install();
-      const ByteVector driver = firmware.images.Define("staged flash driver", [](Handle) {
-        Handle handle = nullptr;
-        return InstallProtocol(handle, StagedFlashDriver::protocol);
-      });
-      FileSystem& stick = firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
-      stick.Put(
-          u"\\K90.CAP",
-          bios::Capsule(bios::VolumeOf({bios::File(kFlashDriverFileGuid, FirmwareFileType::Driver,
-                                                   bios::Sections({bios::Section(SectionType::Pe32, driver)}))})));
+      PassingFlashDriver::Install(StagedFlashDriver::Update, 8);
+      PassingFlashDriver::PutUpdateStick(firmware, "staged flash driver");
     });
     ASSERT_TRUE(PopupDialog::AnyOpen());
     stagesSeen.clear();

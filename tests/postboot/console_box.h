@@ -125,4 +125,24 @@ inline std::vector<std::string> ConsoleBoxMisfits(const Console& console, const 
   return found;
 }
 
+// The misfits of each box checked over a test, each told by where it was found, and reported at its end.
+class ConsoleBoxChecks {
+ public:
+  explicit ConsoleBoxChecks(const Console& console) : console_(console) {}
+
+  // The texts stand whole in one box on the console as it is now.
+  void Check(const std::string& where, const std::vector<String>& texts) {
+    const std::vector<std::string> found = ConsoleBoxMisfits(console_, texts, where);
+    misfits_.insert(misfits_.end(), found.begin(), found.end());
+  }
+  // A failure of the test for each misfit found.
+  void Report() const {
+    for (const std::string& misfit : misfits_) ADD_FAILURE() << misfit;
+  }
+
+ private:
+  const Console& console_;
+  std::vector<std::string> misfits_;
+};
+
 }  // namespace foyer::test

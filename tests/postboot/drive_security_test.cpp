@@ -73,7 +73,27 @@ struct FakeDrive {
   }
 };
 
-class DriveSecurityTest : public DriverTest {};
+class DriveSecurityTest : public DriverTest {
+ protected:
+  // POST's prompt for the one drive found, as the boot path brings it up; `done` once it returns.
+  void StartPrompt(bool& done) {
+    ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
+    done = false;
+    firmware.Start([&done] {
+      UnlockHddPrompt(*GetHddSecurityDevice(0));
+      done = true;
+    });
+  }
+  // A drive's arrival told as its driver tells it, which brings up POST's prompt; `done` once that returns.
+  void AnnounceArrival(bool& done) {
+    done = false;
+    firmware.Start([&done] {
+      Handle arrival = nullptr;
+      InstallInterface(arrival, kHddSecurityArrival, nullptr);
+      done = true;
+    });
+  }
+};
 
 TEST_F(DriveSecurityTest, RecordsArePackedAndKeptAcrossRebuildsAndEveryDriverSeesTheNewTable) {
   FakeDrive first("one", u"Volume A"), broken("two", u"Volume B"), third("three", u"Volume C");
@@ -142,12 +162,8 @@ TEST_F(DriveSecurityTest, APagePasswordIsKeptOnlyWhenTheDriveTookIt) {
 TEST_F(DriveSecurityTest, EscAtTheUserPromptGivesFiveMasterTriesThenTheDriveStaysLocked) {
   FakeDrive drive("one", u"Volume A");
   drive.Install();
-  ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
   bool done = false;
-  firmware.Start([&] {
-    UnlockHddPrompt(*GetHddSecurityDevice(0));
-    done = true;
-  });
+  StartPrompt(done);
   EXPECT_TRUE(firmware.console.Shows(u"Enter User password:"));
   EXPECT_TRUE(firmware.console.Shows(u"Press ESC To Enter Master Password"));
   firmware.Press(Key::Esc);
@@ -169,12 +185,8 @@ TEST_F(DriveSecurityTest, TheRightUserPasswordOpensTheDriveOnTheSecondTry) {
   FakeDrive drive("one", u"Volume A");
   drive.hasMaster = false;
   drive.Install();
-  ASSERT_EQ(EnumerateHddSecurityDevices(), 1);
   bool done = false;
-  firmware.Start([&] {
-    UnlockHddPrompt(*GetHddSecurityDevice(0));
-    done = true;
-  });
+  StartPrompt(done);
   EXPECT_FALSE(firmware.console.Shows(u"Press ESC To Enter Master Password"));
   firmware.Type(u"two");
   firmware.Press(Key::Enter);
@@ -199,11 +211,7 @@ TEST_F(DriveSecurityTest, AVolumeUnlockedAtItsArrivalHasItsRaidControllerConnect
   drive.Install();
   firmware.handles.connected.clear();
   bool done = false;
-  firmware.Start([&] {
-    Handle arrival = nullptr;
-    InstallInterface(arrival, kHddSecurityArrival, nullptr);
-    done = true;
-  });
+  AnnounceArrival(done);
   ASSERT_TRUE(firmware.console.Shows(u"Enter User password:"));
   firmware.Type(u"one");
   firmware.Press(Key::Enter);
@@ -257,11 +265,7 @@ TEST_P(DriveSecurityConsoleFontTest, ALockedDriveAtPostIsAskedForInEnglishInside
   FakeDrive drive("one", u"Volume A");
   drive.Install();
   bool done = false;
-  firmware.Start([&] {
-    Handle arrival = nullptr;
-    InstallInterface(arrival, kHddSecurityArrival, nullptr);
-    done = true;
-  });
+  AnnounceArrival(done);
   ExpectInsideTheBox(u"Enter User password:");
   ExpectInsideTheBox(u"Press ESC To Enter Master Password");
   firmware.Type(u"one");
@@ -290,43 +294,36 @@ INSTANTIATE_TEST_SUITE_P(Languages, DriveSecurityConsoleFontTest,
 // Each box that a locked drive brings at POST, and the warning that no drive takes a password, in every language:
 // its texts stand whole inside its frame, and the frame inside the console.
 TEST_F(DriveSecurityTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
-  std::vector<std::string> misfits;
-  const auto check = [&](const std::string& where, std::vector<String> texts) {
-    const auto found = ConsoleBoxMisfits(firmware.console, texts, where);
-    misfits.insert(misfits.end(), found.begin(), found.end());
-  };
+  ConsoleBoxChecks checks(firmware.console);
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     if (language != kLanguages[0]) Reboot();
     UseLanguage(firmware, language);
     const std::string in = std::string(language) + " ";
     firmware.Start([] { HddPasswordValueCallback(6, 18, u"new"); });
-    check(in + "no drive takes a password", {ConsoleOwnText(str::kWarningTitle),
-                                             ConsoleOwnText(str::kDrivePasswordUnsupported), ConsoleOwnText(str::kOk)});
+    checks.Check(
+        in + "no drive takes a password",
+        {ConsoleOwnText(str::kWarningTitle), ConsoleOwnText(str::kDrivePasswordUnsupported), ConsoleOwnText(str::kOk)});
     firmware.Press(Key::Enter);
     ASSERT_FALSE(firmware.Running());
 
     FakeDrive drive("one", u"Volume A");
     drive.Install();
     bool done = false;
-    firmware.Start([&] {
-      Handle arrival = nullptr;
-      InstallInterface(arrival, kHddSecurityArrival, nullptr);
-      done = true;
-    });
+    AnnounceArrival(done);
     // Under the drive's name, the prompts, a wrong user and a wrong master password, and the word that it stays locked.
-    check(in + "user password",
-          {ConsoleOwnText(str::kEnterUserDrivePassword), ConsoleOwnText(str::kPressEscForMasterPassword), u"Volume A"});
+    checks.Check(in + "user password", {ConsoleOwnText(str::kEnterUserDrivePassword),
+                                        ConsoleOwnText(str::kPressEscForMasterPassword), u"Volume A"});
     firmware.Type(u"bad");
     firmware.Press(Key::Enter);
-    check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword)});
+    checks.Check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword)});
     firmware.Press(Key::Enter, Key::Esc);
-    check(in + "master password", {ConsoleOwnText(str::kEnterMasterDrivePassword), u"Volume A"});
+    checks.Check(in + "master password", {ConsoleOwnText(str::kEnterMasterDrivePassword), u"Volume A"});
     firmware.Type(u"bad");
     firmware.Press(Key::Enter);
-    check(in + "wrong master password", {ConsoleOwnText(str::kInvalidPassword)});
+    checks.Check(in + "wrong master password", {ConsoleOwnText(str::kInvalidPassword)});
     firmware.Press(Key::Enter, Key::Esc);
-    check(in + "drive locked", {ConsoleOwnText(str::kHddLocked)});
+    checks.Check(in + "drive locked", {ConsoleOwnText(str::kHddLocked)});
     firmware.Press(Key::Enter);
     ASSERT_TRUE(done);
 
@@ -336,18 +333,13 @@ TEST_F(DriveSecurityTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
     FakeDrive spent("one", u"Volume B");
     spent.expired = true;
     spent.Install();
-    done = false;
-    firmware.Start([&] {
-      Handle arrival = nullptr;
-      InstallInterface(arrival, kHddSecurityArrival, nullptr);
-      done = true;
-    });
-    check(in + "tries run out", {ConsoleOwnText(str::kPowerCycleToUnlock)});
+    AnnounceArrival(done);
+    checks.Check(in + "tries run out", {ConsoleOwnText(str::kPowerCycleToUnlock)});
     firmware.Press(Key::Enter);
     ASSERT_TRUE(done);
     EXPECT_EQ(spent.userTries + spent.masterTries, 0);
   }
-  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  checks.Report();
 }
 
 }  // namespace

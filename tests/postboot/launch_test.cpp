@@ -362,32 +362,25 @@ TEST_F(LaunchTest, ANetworkOptionGetsItsPortAndAddressAndOnlyAUefiPrefixMakesWay
 TEST_F(LaunchTest, TheRefusalOfAnImageFitsItsBoxInEveryLanguage) {
   PutProgram(*nvme, u"\\signed.efi", u"refused", EFI_SUCCESS, EFI_SECURITY_VIOLATION);
   const DevicePath path = FileOn(*nvme, u"\\signed.efi");
-  std::vector<std::string> misfits;
+  ConsoleBoxChecks checks(firmware.console);
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     UseLanguage(firmware, language);
     firmware.Start([&] { LaunchDevicePath(&path, {}, true); });
     ASSERT_TRUE(firmware.Running());
-    const auto found = ConsoleBoxMisfits(firmware.console,
-                                         {ConsoleOwnText(str::kSecureBootViolation),
-                                          ConsoleOwnText(str::kSecureBootViolationText), ConsoleOwnText(str::kOk)},
-                                         language);
-    misfits.insert(misfits.end(), found.begin(), found.end());
+    checks.Check(language, {ConsoleOwnText(str::kSecureBootViolation), ConsoleOwnText(str::kSecureBootViolationText),
+                            ConsoleOwnText(str::kOk)});
     firmware.Press(Key::Enter);
     ASSERT_FALSE(firmware.Running());
   }
-  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  checks.Report();
 }
 
 // The text boot menu, with a device and with none, in every language: its caption and its lines stand whole in their
 // frames.
 TEST_F(LaunchTest, TheTextBootMenuFitsItsFramesInEveryLanguage) {
   PutProgram(*nvme, u"\\one.efi", u"one");
-  std::vector<std::string> misfits;
-  const auto check = [&](const std::string& where, std::vector<String> texts) {
-    const auto found = ConsoleBoxMisfits(firmware.console, texts, where);
-    misfits.insert(misfits.end(), found.begin(), found.end());
-  };
+  ConsoleBoxChecks checks(firmware.console);
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     UseLanguage(firmware, language);
@@ -399,8 +392,8 @@ TEST_F(LaunchTest, TheTextBootMenuFitsItsFramesInEveryLanguage) {
       ASSERT_EQ(BuildBootPopupList(), EFI_SUCCESS);
       firmware.Start([] { RunTextBootPopup(); });
       const std::string where = std::string(language) + (device ? " boot menu" : " boot menu without a device");
-      check(where, {ConsoleOwnText(str::kBootMenuCaption)});
-      check(where, {device ? String(*GetPopupEntryName(0)) : ConsoleOwnText(str::kNoBootOption)});
+      checks.Check(where, {ConsoleOwnText(str::kBootMenuCaption)});
+      checks.Check(where, {device ? String(*GetPopupEntryName(0)) : ConsoleOwnText(str::kNoBootOption)});
       firmware.Press(Key::Esc);
       ASSERT_FALSE(firmware.Running());
       // The same menu through the POST protocol's menu, with its title, its legend and the row into setup.
@@ -408,14 +401,14 @@ TEST_F(LaunchTest, TheTextBootMenuFitsItsFramesInEveryLanguage) {
       SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
       firmware.Start([] { ShowBootPopupThroughPostMenu(); });
       for (const StringId text : {str::kBootMenuTitle, str::kBootMenuLegend, str::kEnterSetup}) {
-        check(std::string(language) + " POST menu", {ConsoleOwnText(text)});
+        checks.Check(std::string(language) + " POST menu", {ConsoleOwnText(text)});
       }
-      check(std::string(language) + " POST menu", {String(*GetPopupEntryName(0))});
+      checks.Check(std::string(language) + " POST menu", {String(*GetPopupEntryName(0))});
       firmware.Press(Key::Esc);
       ASSERT_FALSE(firmware.Running());
     }
   }
-  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  checks.Report();
 }
 
 // The console's font has no accented letters: the refusal then reads as its readers write without accents, and in

@@ -209,6 +209,8 @@ FakeLegacyBios* Bios = nullptr;
 class LegacyGroupsTest : public DriverTest {
  protected:
   static constexpr VariableName kBootOrder{u"BootOrder", kGlobalVariableGuid};
+  static constexpr VariableName kDefaultLegacyDevOrder{u"DefaultLegacyDevOrder",
+                                                       "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid};
 
   void SetUp() override {
     DriverTest::SetUp();
@@ -241,6 +243,32 @@ class LegacyGroupsTest : public DriverTest {
     paths.push_back(path);
     InstallInterface(handle, DevicePathProtocol::kGuid, paths.back().get());
     bios.table[index] = {bbs_priority::kUnprioritized, {}, type, {}, reinterpret_cast<uint64_t>(handle)};
+  }
+
+  // Two devices of type 2 at BBS indexes 4 and 7 and one of type 3 at 5, and two legacy options in the boot order,
+  // Boot0001 then Boot0002, of those types.
+  void PutTwoLegacyOptions(uint16_t firstType, uint16_t secondType) {
+    for (uint16_t index : {4, 7}) AddDevice(index, 2);
+    AddDevice(5, 3);
+    PutLegacyOption(1, firstType);
+    PutLegacyOption(2, secondType);
+    firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  }
+
+  // One legacy option, the only one to boot, whose group holds devices 3, 4 and 7 of type 2; 3 is disabled and
+  // stands first in the stored order.
+  void PutAGroupWithADisabledDevice() {
+    for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
+    PutLegacyOption(1, 2);
+    firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
+    firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {0xFF03, 4, 7}));
+    firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());  // device 3
+  }
+
+  // The legacy order as setup holds it.
+  static ByteVector CachedLegacyOrder() {
+    const ByteSpan value = CurrentValues()->Value(kLegacyDevOrderVariable);
+    return ByteVector(value.begin(), value.end());
   }
 
   // A device at BBS index `index` on a handle of its own with that path.
@@ -284,11 +312,7 @@ class LegacyGroupsTest : public DriverTest {
 };
 
 TEST_F(LegacyGroupsTest, GroupsAreAttachedOrderedAndBootedWithTheirPriorities) {
-  for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
-  PutLegacyOption(1, 2);
-  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
-  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {0xFF03, 4, 7}));
-  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());  // device 3
+  PutAGroupWithADisabledDevice();
 
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
 
@@ -447,11 +471,7 @@ TEST_F(LegacyGroupsTest, ADamagedOrderIsNeitherReadPastNorWritten) {
 }
 
 TEST_F(LegacyGroupsTest, DefaultOrdersAreMatchedGroupByGroupAndImagesFollowTheBootOrder) {
-  for (uint16_t index : {4, 7}) AddDevice(index, 2);
-  AddDevice(5, 3);
-  PutLegacyOption(1, 2);
-  PutLegacyOption(2, 3);
-  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  PutTwoLegacyOptions(2, 3);
   const ByteVector stored = Joined({Group(2, {4, 7}), Group(3, {5})});
   firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, stored);
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
@@ -476,11 +496,7 @@ TEST_F(LegacyGroupsTest, DefaultOrdersAreMatchedGroupByGroupAndImagesFollowTheBo
 }
 
 TEST_F(LegacyGroupsTest, ADriverStoresTheLegacyOrderThroughTheBrowserForTheOptionChosenBefore) {
-  for (uint16_t index : {4, 7}) AddDevice(index, 2);
-  AddDevice(5, 3);
-  PutLegacyOption(1, 3);
-  PutLegacyOption(2, 2);
-  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  PutTwoLegacyOptions(3, 2);
   const ByteVector stored = Joined({Group(3, {5}), Group(2, {4, 7})});
   firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, stored);
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
@@ -501,12 +517,8 @@ TEST_F(LegacyGroupsTest, ADriverStoresTheLegacyOrderThroughTheBrowserForTheOptio
     CallbackActive = was;
     return status;
   };
-  const auto cached = [] {
-    const ByteSpan value = CurrentValues()->Value(kLegacyDevOrderVariable);
-    return ByteVector(value.begin(), value.end());
-  };
   ASSERT_EQ(store(), EFI_SUCCESS);
-  EXPECT_EQ(cached(), edited);
+  EXPECT_EQ(CachedLegacyOrder(), edited);
   EXPECT_EQ(SelectedLegacyOption(), FindBootOption(2));
 
   // Once the chosen option has left the boot list, nothing is stored.
@@ -514,21 +526,16 @@ TEST_F(LegacyGroupsTest, ADriverStoresTheLegacyOrderThroughTheBrowserForTheOptio
   firmware.runtime.Set(GlobalVariable(LoadOptionName(u"Boot", 2)), kPersistentRuntime, {});
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   ASSERT_EQ(FindBootOption(2), nullptr);
-  const ByteVector before = cached();
+  const ByteVector before = CachedLegacyOrder();
   text = u"OFFSET=0&WIDTH=2&VALUE=0003";
   EXPECT_EQ(store(), EFI_NOT_FOUND);
-  EXPECT_EQ(cached(), before);
+  EXPECT_EQ(CachedLegacyOrder(), before);
 }
 
 TEST_F(LegacyGroupsTest, TheBoardsDefaultOrderIsTheOptimalOneAndADiscardKeepsTheChosenOption) {
-  for (uint16_t index : {4, 7}) AddDevice(index, 2);
-  AddDevice(5, 3);
-  PutLegacyOption(1, 3);
-  PutLegacyOption(2, 2);
-  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  PutTwoLegacyOptions(3, 2);
   firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Joined({Group(3, {5}), Group(2, {4, 7})}));
-  firmware.runtime.Set({u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid}, kPersistentBoot,
-                       Joined({Group(2, {7, 4}), Group(3, {5})}));
+  firmware.runtime.Set(kDefaultLegacyDevOrder, kPersistentBoot, Joined({Group(2, {7, 4}), Group(3, {5})}));
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   ASSERT_EQ(LoadDefaultBuffers(), EFI_SUCCESS);
@@ -548,15 +555,10 @@ TEST_F(LegacyGroupsTest, TheBoardsDefaultOrderIsTheOptimalOneAndADiscardKeepsThe
 // size; "Load Optimized Defaults" (F5) brings the board's default order, its groups put in the order of the boot
 // options, and F10 stores it.
 TEST_F(LegacyGroupsTest, SetupsKeysTakeBackAndLoadTheDefaultLegacyOrderForTheChosenOption) {
-  for (uint16_t index : {4, 7}) AddDevice(index, 2);
-  AddDevice(5, 3);
-  PutLegacyOption(1, 3);
-  PutLegacyOption(2, 2);
-  firmware.runtime.Set(kBootOrder, kPersistentRuntime, ByteVector{1, 0, 2, 0});
+  PutTwoLegacyOptions(3, 2);
   const ByteVector stored = Joined({Group(3, {5}), Group(2, {4, 7})});
   firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, stored);
-  firmware.runtime.Set({u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid}, kPersistentBoot,
-                       Joined({Group(2, {7, 4}), Group(3, {5})}));
+  firmware.runtime.Set(kDefaultLegacyDevOrder, kPersistentBoot, Joined({Group(2, {7, 4}), Group(3, {5})}));
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   ASSERT_EQ(BuildVariableCache(), EFI_SUCCESS);
   firmware.Start([] { gui::GuiStart(); });
@@ -590,10 +592,6 @@ TEST_F(LegacyGroupsTest, SetupsKeysTakeBackAndLoadTheDefaultLegacyOrderForTheCho
   ASSERT_EQ(SelectedLegacyOption(), FindBootOption(2));
   const auto groupSize = [] { return GetVariableValueAs<uint16_t>(kLegacyGroupSizeVariable, 0).ValueOr(0); };
   EXPECT_EQ(groupSize(), 2);
-  const auto cached = [] {
-    const ByteSpan value = CurrentValues()->Value(kLegacyDevOrderVariable);
-    return ByteVector(value.begin(), value.end());
-  };
   const auto hotKey = [&](Key key) {
     firmware.Press(key);
     ASSERT_TRUE(firmware.RunUntil([] { return gui::PopupDialog::AnyOpen(); }));
@@ -610,14 +608,14 @@ TEST_F(LegacyGroupsTest, SetupsKeysTakeBackAndLoadTheDefaultLegacyOrderForTheCho
   });
   ASSERT_NE(firstPlace, nullptr);
   press(firstPlace, Key::Enter, Key::Home, Key::Down, Key::Enter);
-  ASSERT_EQ(cached(), Joined({Group(3, {5}), Group(2, {7, 4})}));
+  ASSERT_EQ(CachedLegacyOrder(), Joined({Group(3, {5}), Group(2, {7, 4})}));
   hotKey(Key::F2);
-  EXPECT_EQ(cached(), stored);
+  EXPECT_EQ(CachedLegacyOrder(), stored);
   EXPECT_EQ(SelectedLegacyOption(), FindBootOption(2));
   EXPECT_EQ(groupSize(), 2);
 
   hotKey(Key::F5);
-  EXPECT_EQ(cached(), Joined({Group(3, {5}), Group(2, {7, 4})}));
+  EXPECT_EQ(CachedLegacyOrder(), Joined({Group(3, {5}), Group(2, {7, 4})}));
   EXPECT_EQ(SelectedLegacyOption(), FindBootOption(2));
   EXPECT_EQ(groupSize(), 2);
 
@@ -643,15 +641,11 @@ TEST_F(LegacyGroupsTest, SetupEditsAGroupAndSavesItInTheNewBootOrderWithTheDisab
 
   // Disabling the first device moves the others up; a position past the group changes nothing.
   const uint16_t marker = BootOrderDisabledMarker;
-  const auto cached = [] {
-    const ByteSpan value = CurrentValues()->Value(kLegacyDevOrderVariable);
-    return ByteVector(value.begin(), value.end());
-  };
   ASSERT_EQ(SetVariableValueAs(kLegacyDevOrderVariable, first, marker), EFI_SUCCESS);
   const ByteVector edited = Joined({Group(2, {7, 3, marker}), Group(3, {5})});
-  EXPECT_EQ(cached(), edited);
+  EXPECT_EQ(CachedLegacyOrder(), edited);
   EXPECT_EQ(SetVariableValueAs(kLegacyDevOrderVariable, first + 6, uint16_t{7}), EFI_INVALID_PARAMETER);
-  EXPECT_EQ(cached(), edited);
+  EXPECT_EQ(CachedLegacyOrder(), edited);
 
   // Boot0001 goes first: the save writes the groups in that order.
   ASSERT_EQ(SetVariableValueAs(kBootOrderVariable, 0, uint16_t{1}), EFI_SUCCESS);
@@ -659,7 +653,7 @@ TEST_F(LegacyGroupsTest, SetupEditsAGroupAndSavesItInTheNewBootOrderWithTheDisab
   EXPECT_EQ(firmware.runtime.Get(kBootOrder), (ByteVector{1, 0, 2, 0}));
   EXPECT_EQ(firmware.runtime.Get(kLegacyDevOrderName), Joined({Group(3, {5}), Group(2, {7, 3, 0xFF04})}));
   EXPECT_EQ(firmware.runtime.Get(kDisabledDevsVariable), ByteVector(paths[1].View().begin(), paths[1].View().end()));
-  EXPECT_EQ(cached(), Joined({Group(3, {5}), Group(2, {7, 3, marker})}));
+  EXPECT_EQ(CachedLegacyOrder(), Joined({Group(3, {5}), Group(2, {7, 3, marker})}));
   EXPECT_EQ(FindBootOption(1)->groupOffset, 0);
   EXPECT_EQ(FindBootOption(2)->groupOffset, Group(3, {5}).size());
 }
@@ -709,11 +703,7 @@ TEST_F(LegacyGroupsTest, AGroupIsNamedAfterTheDeviceItBootsFirst) {
 }
 
 TEST_F(LegacyGroupsTest, TheBootMenuOffersEachEnabledDeviceAndBootsTheChosenOneFirst) {
-  for (uint16_t index : {3, 4, 7}) AddDevice(index, 2);
-  PutLegacyOption(1, 2);
-  firmware.runtime.Set(kBootOrder, kPersistentRuntime, BytesOf(uint16_t{1}));
-  firmware.runtime.Set(kLegacyDevOrderName, kPersistentBoot, Group(2, {0xFF03, 4, 7}));
-  firmware.runtime.Set(kDisabledDevsVariable, kPersistentBoot, paths[0].View());  // device 3
+  PutAGroupWithADisabledDevice();
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
   const BootOptionRecord* record = FindBootOption(1);
   ASSERT_NE(record, nullptr);

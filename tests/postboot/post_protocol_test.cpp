@@ -230,7 +230,7 @@ TEST_F(PostProtocolTest, TheStatusMessageBoxFitsItsTitleTextAndButtonsInEveryLan
        StatusMessageButtons::kYesNoCancel,
        {str::kWarningTitle, str::kYes, str::kNo, str::kCancel}},
   };
-  std::vector<std::string> misfits;
+  ConsoleBoxChecks checks(firmware.console);
   for (const char* language : kLanguages) {
     UseLanguage(firmware, language);
     for (const auto& c : cases) {
@@ -240,14 +240,12 @@ TEST_F(PostProtocolTest, TheStatusMessageBoxFitsItsTitleTextAndButtonsInEveryLan
       std::vector<String> texts;
       for (const StringId id : c.texts) texts.push_back(ConsoleOwnText(id));
       texts.push_back(u"Fan speed low");
-      const auto found = ConsoleBoxMisfits(
-          screen(), texts, std::string(language) + " status message " + std::to_string(static_cast<int>(c.buttons)));
-      misfits.insert(misfits.end(), found.begin(), found.end());
+      checks.Check(std::string(language) + " status message " + std::to_string(static_cast<int>(c.buttons)), texts);
       firmware.Press(Key::Enter);
       ASSERT_TRUE(done);
     }
   }
-  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  checks.Report();
 }
 
 // The messages that POST itself shows through the message box, of the driver health and of a deleted option, in
@@ -263,7 +261,7 @@ TEST_F(PostProtocolTest, PostsOwnMessagesFitTheirBoxInEveryLanguage) {
       {str::kDeletedTitle, str::kDriverOptionDeleted, kOkButton},
   };
   SetPostStatus(PostStatus::POST_STATUS_HANDSHAKE);
-  std::vector<std::string> misfits;
+  ConsoleBoxChecks checks(firmware.console);
   for (const char* language : kLanguages) {
     UseLanguage(firmware, language);
     for (const auto& c : cases) {
@@ -272,14 +270,12 @@ TEST_F(PostProtocolTest, PostsOwnMessagesFitTheirBoxInEveryLanguage) {
       Open([&] { return post->MessageBox(title.c_str(), text.c_str(), c.buttons, &answer); });
       std::vector<String> texts{title, text, ConsoleOwnText(str::kOk)};
       if (c.buttons != kOkButton) texts.push_back(ConsoleOwnText(str::kCancel));
-      const auto found =
-          ConsoleBoxMisfits(screen(), texts, std::string(language) + " message " + std::to_string(c.text));
-      misfits.insert(misfits.end(), found.begin(), found.end());
+      checks.Check(std::string(language) + " message " + std::to_string(c.text), texts);
       firmware.Press(Key::Enter);
       ASSERT_TRUE(done);
     }
   }
-  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  checks.Report();
 }
 
 TEST_F(PostProtocolTest, TheTextBoxTakesOnlyItsCharactersAndCancelLeavesTheCallersText) {

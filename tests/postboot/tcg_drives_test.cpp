@@ -65,17 +65,24 @@ struct FakeTcgDrive {
   static FakeTcgDrive& Of(TcgSecurityProtocol* self) { return *reinterpret_cast<FakeTcgDrive*>(self); }
 };
 
-class TcgDrivesTest : public DriverTest {};
+class TcgDrivesTest : public DriverTest {
+ protected:
+  // POST's prompt for the one drive found, as the boot path brings it up; `done` once it returns.
+  void StartPrompt(bool& done) {
+    ASSERT_EQ(EnumerateSecuredDrives(), 1);
+    done = false;
+    firmware.Start([&done] {
+      UnlockTcgDrivePrompt(*GetSecuredDrive(0));
+      done = true;
+    });
+  }
+};
 
 TEST_F(TcgDrivesTest, CancellingTheAdminPromptLeavesSixUserTriesThenTheDriveStaysLocked) {
   FakeTcgDrive drive;
   drive.Install();
-  ASSERT_EQ(EnumerateSecuredDrives(), 1);
   bool done = false;
-  firmware.Start([&] {
-    UnlockTcgDrivePrompt(*GetSecuredDrive(0));
-    done = true;
-  });
+  StartPrompt(done);
   EXPECT_TRUE(firmware.console.Shows(u"Enter Admin password:"));
   firmware.Press(Key::Esc);
   for (int i = 0; i < 6; ++i) {
@@ -99,12 +106,8 @@ TEST_F(TcgDrivesTest, ThePromptsComeInEnglishWhereTheConsolesFontLacksTheLanguag
   firmware.console.lastGlyph = u'\u2FFF';
   FakeTcgDrive drive;
   drive.Install();
-  ASSERT_EQ(EnumerateSecuredDrives(), 1);
   bool done = false;
-  firmware.Start([&] {
-    UnlockTcgDrivePrompt(*GetSecuredDrive(0));
-    done = true;
-  });
+  StartPrompt(done);
   EXPECT_TRUE(firmware.console.Shows(u"Enter Admin password:")) << ToAscii(firmware.console.Text());
   firmware.Type(u"nope");
   firmware.Press(Key::Enter);
@@ -185,11 +188,7 @@ TEST_F(TcgDrivesTest, EveryReloadOfTheValuesTellsTheGroupWithCallbacksAllowed) {
 // Each box of a locked self-encrypting drive at POST, in every language: its texts stand whole inside its frame, and
 // the frame inside the console.
 TEST_F(TcgDrivesTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
-  std::vector<std::string> misfits;
-  const auto check = [&](const std::string& where, std::vector<String> texts) {
-    const auto found = ConsoleBoxMisfits(firmware.console, texts, where);
-    misfits.insert(misfits.end(), found.begin(), found.end());
-  };
+  ConsoleBoxChecks checks(firmware.console);
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
     if (language != kLanguages[0]) Reboot();
@@ -204,18 +203,18 @@ TEST_F(TcgDrivesTest, EveryPromptOfALockedDriveFitsItsBoxInEveryLanguage) {
       done = true;
     });
     const std::string in = std::string(language) + " ";
-    check(in + "admin password", {ConsoleOwnText(str::kEnterAdminDrivePassword), u"Secure Volume"});
+    checks.Check(in + "admin password", {ConsoleOwnText(str::kEnterAdminDrivePassword), u"Secure Volume"});
     firmware.Type(u"nope");
     firmware.Press(Key::Enter);
-    check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword), ConsoleOwnText(str::kOk)});
+    checks.Check(in + "wrong password", {ConsoleOwnText(str::kInvalidPassword), ConsoleOwnText(str::kOk)});
     firmware.Press(Key::Enter, Key::Esc);
-    check(in + "user password", {ConsoleOwnText(str::kEnterUserDrivePassword), u"Secure Volume"});
+    checks.Check(in + "user password", {ConsoleOwnText(str::kEnterUserDrivePassword), u"Secure Volume"});
     firmware.Press(Key::Esc);
-    check(in + "drive locked", {ConsoleOwnText(str::kTcgDriveLocked), ConsoleOwnText(str::kOk)});
+    checks.Check(in + "drive locked", {ConsoleOwnText(str::kTcgDriveLocked), ConsoleOwnText(str::kOk)});
     for (int i = 0; i < 4 && !done; ++i) firmware.Press(Key::Enter);
     ASSERT_TRUE(done);
   }
-  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  checks.Report();
 }
 
 }  // namespace

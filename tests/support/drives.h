@@ -42,6 +42,14 @@ struct FakeNvme {
     space[132 + 2] = 12;
     pci.PciRead = PciRead;
   }
+  // On a controller of its own at that path, which must last as long as the drive.
+  void Install(const DevicePath& path) {
+    Handle controller = nullptr;
+    InstallInterface(controller, DevicePathProtocol::kGuid, path.get());
+    InstallInterface(controller, PciIoProtocol::kGuid, &pci);
+    InstallInterface(controller, NvmePassThruProtocol::kGuid, &protocol);
+    InstallInterface(controller, NvmeControllerProtocol::kGuid, nullptr);
+  }
   // A controller of a vendor whose drives the erase knows.
   static Status EFIAPI PciRead(PciIoProtocol*, uint32_t, uint32_t offset, size_t, void* buffer) {
     *static_cast<uint16_t*>(buffer) = offset < 4 ? 0x144D : 0;

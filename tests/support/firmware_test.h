@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/strings/strings.h"
+#include "platform/base/text.h"
+#include "platform/services/variable.h"
 #include "tests/support/machine.h"
 #include "tests/support/printers.h"
 
@@ -25,6 +30,16 @@ class DriverTest : public FirmwareTest {
   void Reboot() {
     firmware.Reboot();
     ASSERT_EQ(StartDrivers(firmware), EFI_SUCCESS);
+  }
+
+  // The machine started again in that language, written as setup writes it, so that the board keeps it over one
+  // that a discard wrote before, and taken as the language in use.
+  void RebootIn(const char* language) {
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
+    Reboot();
+    ASSERT_EQ(WriteVariable(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language))),
+              EFI_SUCCESS);
+    SetCachedPlatformLang(language);
   }
 };
 

@@ -31,4 +31,17 @@ void StopScreen() {
   gui::GuiPopupHost = {};
 }
 
+void ClickAt(Firmware& firmware, int32_t x, int32_t y) {
+  firmware.tablet.MoveTo(x, y);
+  firmware.RunFor(Milliseconds(200));
+  firmware.tablet.Press(x, y);
+  firmware.RunFor(Milliseconds(200));
+  firmware.tablet.Release(x, y);
+  firmware.RunFor(Milliseconds(200));
+}
+
+void ClickOn(Firmware& firmware, const CView& view) {
+  ClickAt(firmware, view.ScreenX() + view.GetWidth() / 2, view.ScreenY() + view.GetHeight() / 2);
+}
+
 }  // namespace foyer::test

@@ -31,6 +31,7 @@
 #include "strings/foyer/boardtools.h"
 #include "strings/foyer/easy.h"
 #include "tests/boardtools/firmware_builder.h"
+#include "tests/boardtools/flash_driver.h"
 #include "tests/support/drives.h"
 #include "tests/support/machine.h"
 #include "widgets/controls/value_button.h"
@@ -79,17 +80,7 @@ struct DescribingFlashDriver {
   static uint64_t EFIAPI Validate(const void*, FlashProgressFunction, uint64_t, BoardFlashProtocol*) { return 0; }
   static uint64_t EFIAPI Update(const void*, FlashProgressFunction, uint64_t) { return 1; }
   static inline uint32_t control = 0, remaining = 0;
-  static inline FlashImageInfo info = [] {
-    FlashImageInfo made{};
-    made.versionMajor = "31";
-    made.versionMinor = "01";
-    made.buildDate = "03/01/2025";
-    made.model = "Lumen-K90-STX";
-    made.control = &control;
-    made.remaining = &remaining;
-    made.errorText = "";
-    return made;
-  }();
+  static inline FlashImageInfo info = BoardBiosInfo("03/01/2025", &control, &remaining);
   static inline BoardFlashProtocol protocol{0, &info, Update, Validate};
 };
 
@@ -100,14 +91,6 @@ void OfferFourFormats(FakeNvme& nvme) {
     nvme.space[128 + 4 * i] = i % 2 == 0 ? 0 : 8;
     nvme.space[128 + 4 * i + 2] = i < 2 ? 9 : 12;
   }
-}
-
-void InstallNvme(FakeNvme& nvme, const DevicePath& path) {
-  Handle handle = nullptr;
-  InstallInterface(handle, DevicePathProtocol::kGuid, path.get());
-  InstallInterface(handle, PciIoProtocol::kGuid, &nvme.pci);
-  InstallInterface(handle, NvmePassThruProtocol::kGuid, &nvme.protocol);
-  InstallInterface(handle, NvmeControllerProtocol::kGuid, nullptr);
 }
 
 CView* Focused() {
@@ -511,7 +494,7 @@ bool TakeTour(const std::string& language, const std::filesystem::path& out, std
   FakeDrives drives;
   LoadAssets(firmware);
   if (Failed(StartDrivers(firmware))) return false;
-  InstallNvme(nvme, nvmePath);
+  nvme.Install(nvmePath);
   // Drives on the chipset's ports, and boot options on them, for the boot lists and the Boot tab's options.
   drives.Install(firmware);
   PutBootOptions(firmware, {u"UEFI OS (SATA6G_1: HD2000-2TB SATA Hard Drive 7200 RPM-0123456789AB)",
