@@ -14,6 +14,8 @@
 #include "guisetup/screens/screen_kit.h"
 #include "platform/services/status_code.h"
 #include "strings/foyer/setup.h"
+#include "widgets/controls/label.h"
+#include "widgets/controls/static_text.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
 #include "widgets/core/application.h"
@@ -34,8 +36,12 @@ void ShowHelpOf(const ControlRecord* control) {
   if (control != nullptr && control->help != kInvalidStringId && control->help != 0) {
     text = HiiText(reinterpret_cast<HiiHandle>(control->handle), control->help);
   }
-  line->widget->SetValueType(kValueText);
-  line->widget->SetValue(BoundText(text));
+  auto* shown = static_cast<CStaticText*>(line->widget);
+  shown->SetValueType(kValueText);
+  shown->SetValue(BoundText(text));
+  // A static text keeps its label's last text for an empty value, and the line is as high as the panel: it is
+  // emptied here, or a row without help would go on showing the help of the row or the page before it.
+  if (text.empty()) shown->Label()->SetText(u"");
 }
 
 }  // namespace advanced

@@ -4,6 +4,7 @@ form, the points that the tablet clicks, and the codes of the events that the de
 # The board's forms, by the ids of its form set; a tab's form is the top of every form opened under it.
 MAIN_FORM = 10003
 ADVANCED_FORM = 10005
+MONITOR_FORM = 10006
 BOOT_FORM = 10008
 TOOLS_FORM = 10009
 EXIT_FORM = 10010
@@ -15,6 +16,7 @@ FIRST_DRIVER_FORM = 1
 
 # The middle of a tab's label in the tab bar.
 MAIN_TAB = (175, 95)
+ADVANCED_TAB = (351, 95)
 BOOT_TAB = (527, 95)
 EXIT_TAB = (703, 95)
 

@@ -1,8 +1,8 @@
 """The graphical setup on the real display: DEL opens it on the board's tabs, keys and the tablet walk it, and a
 value of another driver's form is chosen from its list."""
 
-from setup_screen import (ADVANCED_FORM, BOOT_FORM, BOOT_TAB, DRIVER_HEALTH_FORM, FIRST_DRIVER_FORM, MAIN_FORM, MAIN_TAB,
-                          SECURITY_ROW, form_shown)
+from setup_screen import (ADVANCED_FORM, ADVANCED_TAB, BOOT_FORM, BOOT_TAB, DRIVER_HEALTH_FORM, FIRST_DRIVER_FORM,
+                          MAIN_FORM, MAIN_TAB, MONITOR_FORM, SECURITY_ROW, form_shown)
 
 TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
@@ -53,6 +53,55 @@ def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value
         assert ink(chosen, choice) > 50 and shown.crop(choice).tobytes() != chosen.crop(choice).tobytes()
         vm.key("esc")
         vm.await_log(form_shown(ADVANCED_FORM))
+
+
+# The stock HTTP boot form: the row that has the focus as it opens comes with no help, the one under it with some.
+HTTP_BOOT_ROW = r"^HTTP Boot Configuration$"
+UNEXPLAINED, EXPLAINED = r"(?m)setup row Input the description$", r"(?m)setup row Internet Protocol$"
+
+
+def test_the_help_line_tells_of_the_focused_row_only_across_a_sub_form_and_a_tab(machine):
+    """A row without help leaves the help panel empty: it shows neither the help of the row that opened the form, nor
+    that of the row the focus came from, nor that of the other tab's row when the form is shown again."""
+    with machine() as vm:
+        vm.await_stage("post")
+        vm.key("delete")
+        vm.await_log(r"setup shown")
+        vm.settle()
+        vm.open_tab(ADVANCED_FORM)
+        vm.focus_row(HTTP_BOOT_ROW, start="home", step="down")
+        assert ink(vm.screen(), HELP, MUTED) > 100, "the row that opens the form has help"
+        vm.key("ret")
+        vm.await_log(form_shown(FIRST_DRIVER_FORM, ADVANCED_FORM))
+        vm.await_log(UNEXPLAINED)
+        vm.settle()
+        opened = vm.screen()
+        opened.save(vm.state / "opened.png")
+        assert ink(opened, HELP, MUTED) == 0, "the help of the row that opened the form"
+        empty = opened.crop(HELP).tobytes()
+
+        vm.key("down")
+        vm.await_log(EXPLAINED)
+        assert ink(vm.screen(), HELP, MUTED) > 100
+        vm.key("up")
+        vm.await_log(UNEXPLAINED)
+        vm.settle()
+        back = vm.screen()
+        back.save(vm.state / "up.png")
+        assert back.crop(HELP).tobytes() == empty, "the help of the row the focus came from"
+
+        # Another tab by the keys, and back by the tablet, to the form and the row that had the focus.
+        vm.key("right")
+        vm.await_log(form_shown(MONITOR_FORM))
+        vm.settle()
+        assert ink(vm.screen(), HELP, MUTED) > 100, "the other tab's row has help"
+        vm.click(*ADVANCED_TAB)
+        vm.await_log(form_shown(FIRST_DRIVER_FORM, ADVANCED_FORM))
+        vm.await_log(UNEXPLAINED)
+        vm.settle()
+        again = vm.screen()
+        again.save(vm.state / "again.png")
+        assert again.crop(HELP).tobytes() == empty, "the help of the other tab's row"
 
 
 def test_the_tablet_opens_a_tab_and_a_form(machine):

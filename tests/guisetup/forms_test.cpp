@@ -28,6 +28,7 @@
 #include "tests/support/values_driver.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/label.h"
+#include "widgets/controls/static_text.h"
 #include "widgets/core/application.h"
 #include "widgets/core/focus_manager.h"
 #include "widgets/core/view.h"
@@ -137,11 +138,12 @@ class FormsTest : public DriverTest {
     }));
   }
 
+  // What the help line shows: its label's text, which is what is drawn.
   static String HelpText() {
     GuiNode* line = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
-    const auto* control = line != nullptr ? static_cast<CControl*>(line->widget) : nullptr;
-    if (control == nullptr || !control->value) return u"(none)";
-    return reinterpret_cast<const char16_t*>(control->value->data());
+    const auto* text = line != nullptr ? static_cast<CStaticText*>(line->widget) : nullptr;
+    if (text == nullptr || !text->value) return u"(none)";
+    return text->Label()->Text();
   }
 
   KindsDriver driver;

@@ -56,6 +56,7 @@
 #include "widgets/controls/combo_box.h"
 #include "widgets/controls/edit_box.h"
 #include "widgets/controls/label.h"
+#include "widgets/controls/static_text.h"
 #include "widgets/controls/switch.h"
 #include "widgets/controls/tooltip.h"
 #include "widgets/controls/value_button.h"
@@ -135,11 +136,12 @@ class SetupTest : public DriverTest {
     }
   }
 
+  // What the help line shows: its label's text, which is what is drawn.
   static String HelpText() {
     GuiNode* line = NodeFindByObjectId(CurrentRun().advancedPage, object::kHelpLine);
-    const auto* control = line != nullptr ? static_cast<CControl*>(line->widget) : nullptr;
-    if (control == nullptr || !control->value) return u"(none)";
-    return reinterpret_cast<const char16_t*>(control->value->data());
+    const auto* text = line != nullptr ? static_cast<CStaticText*>(line->widget) : nullptr;
+    if (text == nullptr || !text->value) return u"(none)";
+    return text->Label()->Text();
   }
 
   // Focuses the row as the keys do: the list scrolls to show it.
@@ -2052,8 +2054,12 @@ TEST_F(SetupTest, ASwitchsTextsFollowTheLanguageChosenAndTheOneBroughtBack) {
 }
 
 // The help line tells of the row that holds the focus on the page shown, or nothing: never of a row of a page the
-// user left.
+// user left, nor of the row before one that has no help.
 TEST_F(SetupTest, TheHelpLineFollowsTheFocusAcrossSubFormsAndTabs) {
+  constexpr uint16_t kUnexplained = 0x35;  // a question of the driver's with no help
+  ValuesDriver driver(false, [](IfrBuilder& ifr) {
+    ifr.Numeric(1, 0, {.questionId = kUnexplained, .varStore = 1, .offset = 8}, numeric_flag::kSize2, 0, 1000, 1);
+  });
   Enter();
   const auto helpOfFocus = [] {
     GuiNode* row = FocusedRow(Focused());
@@ -2065,6 +2071,29 @@ TEST_F(SetupTest, TheHelpLineFollowsTheFocusAcrossSubFormsAndTabs) {
   const PageRecord* advanced = FindPageByFormId(kAdvancedFormId);
   ASSERT_NE(advanced, nullptr);
   OpenFormByIndex(advanced->pageNumber);
+
+  // The driver's form, opened from a row with help, and shown again from another tab on its row without any.
+  Focus(Row(u"Values test driver"));
+  EXPECT_EQ(HelpText(), u"Values test driver");
+  firmware.Press(Key::Enter);
+  GuiNode* unexplained = nullptr;
+  ForEachNode(CurrentRun().currentFormPage, [&](GuiNode* node) {
+    if (unexplained == nullptr && HasItem(*node) && node->item->kind == item_kind::kRowGroup &&
+        node->item->control != nullptr && node->item->control->questionId == kUnexplained)
+      unexplained = node;
+  });
+  ASSERT_NE(unexplained, nullptr);
+  EXPECT_EQ(HelpText(), u"Values test driver");  // its first row's
+  Focus(unexplained);
+  EXPECT_EQ(HelpText(), u"");
+  firmware.Press(Key::Right);
+  EXPECT_NE(HelpText(), u"");
+  EXPECT_EQ(HelpText(), helpOfFocus());
+  firmware.Press(Key::Left);
+  EXPECT_EQ(FocusedRow(Focused()), unexplained);
+  EXPECT_EQ(HelpText(), u"");
+  firmware.Press(Key::Esc);
+
   GuiNode* network = Row(u"Network");
   ASSERT_NE(network, nullptr);
   Focus(network);
