@@ -82,6 +82,7 @@ def test_the_help_line_tells_of_the_focused_row_only_across_a_sub_form_and_a_tab
 
         vm.key("down")
         vm.await_log(EXPLAINED)
+        vm.settle()
         assert ink(vm.screen(), HELP, MUTED) > 100
         vm.key("up")
         vm.await_log(UNEXPLAINED)
