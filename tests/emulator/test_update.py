@@ -196,7 +196,8 @@ def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_n
 
         # The utility opens again after the reset, and the stack is on now. The server shows a certificate of a CA
         # that the board does not know, then one of the board's CA for another name: each handshake fails, no file
-        # is asked for, and the index cannot be read.
+        # is asked for, and the index cannot be read. The firmware's HTTP layer ends a refused handshake as it ends a
+        # lost connection, which the board tries once more: two refusals each.
         vm.await_stage("post")
         vm.key("delete")
         vm.await_log(r"update: the utility opens")
@@ -217,7 +218,7 @@ def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_n
             vm.await_log(r"update: the error panel tells of error 2")
             vm.settle()
             vm.key("ret")  # the error panel's OK
-        assert served.read_text().count("tls refused") == 2 and "get " not in served.read_text()
+        assert served.read_text().count("tls refused") == 4 and "get " not in served.read_text()
         (files / ".certificate").unlink()
 
         # A missing file and a file that fails its CRC-32: each gets its message and nothing is programmed. The
