@@ -27,6 +27,9 @@ constexpr size_t kMaxForwardedHeaders = 16;
 constexpr size_t kMaxLengthDigits = 15;
 // The owner recorded with the CA in the firmware's list: this board.
 constexpr Guid kCaOwner = "6F1C3E52-8B0A-4D27-9E64-1A5D7C2B90F3"_guid;
+// A connection the HTTP layer loses before any answer is tried once more on a fresh one, after a short pause.
+constexpr int kTries = 2;
+constexpr Duration kRetryPause = Milliseconds(500);
 
 RestProgressProtocol gProgress{};
 
@@ -189,16 +192,18 @@ Status ReceiveBody(HttpChild& child, HttpMessage& response, std::optional<uint64
   return EFI_SUCCESS;
 }
 
+// The HTTP layer lost the connection before the server answered: nothing was received, and a GET may be sent
+// again. A handshake that the certificate check ends is told the same way by the layer, which is why the tries
+// stay few; a certificate refused with a status of its own is not tried again.
+bool LostBeforeAnswer(Status status) {
+  return status == EFI_ABORTED || status == kConnectionReset || status == kConnectionFinished;
+}
+
 Status Transfer(HttpMessage& request, HttpMessage& response) {
   ServerTrust trust;
   if (const Status status = trust.Install(); Failed(status)) {
     DebugPrint(u"board: the update servers' CA could not be set, nothing is sent: %r", status);
     return EFI_SECURITY_VIOLATION;
-  }
-  HttpChild child;
-  if (const Status status = child.Open(); Failed(status)) {
-    DebugPrint(u"board: no HTTP layer to send through: %r", status);
-    return status;
   }
   // The server is reached by the URL's name, so that its certificate is checked against that name.
   HttpHeaderField forwarded[kMaxForwardedHeaders];
@@ -212,27 +217,45 @@ Status Transfer(HttpMessage& request, HttpMessage& response) {
   sent.data.request = request.data.request;
   sent.headerCount = count;
   sent.headers = forwarded;
-  if (const Status status = child.Run(child.http()->Request, sent); Failed(status)) {
-    DebugPrint(u"board: the request failed: %r", status);
-    return status;
+  for (int tries = 1;; ++tries) {
+    const bool last = tries == kTries;
+    HttpChild child;
+    if (const Status status = child.Open(); Failed(status)) {
+      DebugPrint(u"board: no HTTP layer to send through: %r", status);
+      return status;
+    }
+    if (const Status status = child.Run(child.http()->Request, sent); Failed(status)) {
+      if (!last && LostBeforeAnswer(status)) {
+        DebugPrint(u"board: the connection was lost before the request went out (%r), it is sent again", status);
+        Stall(kRetryPause);
+        continue;
+      }
+      DebugPrint(u"board: the request failed: %r", status);
+      return status;
+    }
+    HttpResponseData answer{HttpStatusCode::Unsupported};
+    HttpMessage head{};
+    head.data.response = &answer;
+    const Status status = child.Run(child.http()->Response, head);
+    const ScopeExit free([&] { FreeHeaders(head); });
+    if (!last && LostBeforeAnswer(status)) {
+      DebugPrint(u"board: the connection was lost before the answer came (%r), the request is sent again", status);
+      Stall(kRetryPause);
+      continue;
+    }
+    response.data.response->statusCode = answer.statusCode;
+    // The server's error answer is an answer: its status goes back, its body does not.
+    if (status == kHttpErrorAnswer) {
+      DebugPrint(u"board: the server answered with an error status");
+      response.bodyLength = 0;
+      return EFI_SUCCESS;
+    }
+    if (Failed(status)) {
+      DebugPrint(u"board: no response: %r", status);
+      return status;
+    }
+    return ReceiveBody(child, response, ContentLength(head));
   }
-  HttpResponseData answer{HttpStatusCode::Unsupported};
-  HttpMessage head{};
-  head.data.response = &answer;
-  const Status status = child.Run(child.http()->Response, head);
-  const ScopeExit free([&] { FreeHeaders(head); });
-  response.data.response->statusCode = answer.statusCode;
-  // The server's error answer is an answer: its status goes back, its body does not.
-  if (status == kHttpErrorAnswer) {
-    DebugPrint(u"board: the server answered with an error status");
-    response.bodyLength = 0;
-    return EFI_SUCCESS;
-  }
-  if (Failed(status)) {
-    DebugPrint(u"board: no response: %r", status);
-    return status;
-  }
-  return ReceiveBody(child, response, ContentLength(head));
 }
 
 Status EFIAPI SendReceive(RestProtocol*, HttpMessage* request, HttpMessage* response) {

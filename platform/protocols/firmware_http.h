@@ -47,6 +47,8 @@ struct HttpProtocol {
 
 // Where the HTTP layer ends a body whose length the server did not give: the server closed the connection.
 inline constexpr Status kConnectionFinished = static_cast<Status>(kStatusErrorBit | 104);
+// The peer reset the connection.
+inline constexpr Status kConnectionReset = static_cast<Status>(kStatusErrorBit | 105);
 // What a response step ends with when the server answered with a status of 400 or more; the status code is filled.
 inline constexpr Status kHttpErrorAnswer = static_cast<Status>(kStatusErrorBit | 35);
 

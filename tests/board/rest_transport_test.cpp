@@ -14,7 +14,8 @@
 namespace foyer::test {
 namespace {
 
-// The firmware's HTTP layer as far as the transport uses it: one child, one request, one answer.
+// The firmware's HTTP layer as far as the transport uses it: one child, one request, one answer. The first `drops`
+// connections end with `dropped` at the request step, or at the answer's head.
 struct HttpLayer {
   static HttpLayer* current;
 
@@ -38,14 +39,16 @@ struct HttpLayer {
           layer.headerNames.push_back(token->message->headers[i].fieldName);
         if (auto trust = ReadVariableAlloc(kTlsCaCertificateVariable))
           layer.trustDuringRequest.assign(trust->begin(), trust->end());
-        token->status = EFI_SUCCESS;
+        token->status = layer.Drop(false) ? layer.dropped : EFI_SUCCESS;
         return Boot().SignalEvent(token->event);
       }),
       nullptr,
       Efi([](HttpProtocol*, HttpToken* token) -> Status {
         HttpLayer& layer = *current;
         HttpMessage& message = *token->message;
-        if (message.data.response != nullptr) {
+        if (message.data.response != nullptr && layer.Drop(true)) {
+          token->status = layer.dropped;
+        } else if (message.data.response != nullptr) {
           message.data.response->statusCode = layer.status;
           const std::string length = std::to_string(layer.body.size());
           message.headerCount = 1;
@@ -72,7 +75,16 @@ struct HttpLayer {
     EXPECT_EQ(InstallInterface(handle, kHttpServiceBindingGuid, &binding), EFI_SUCCESS);
   }
 
+  bool Drop(bool head) {
+    if (dropAtHead != head || drops == 0) return false;
+    --drops;
+    return true;
+  }
+
   HttpStatusCode status = HttpStatusCode::Ok;
+  int drops = 0;
+  Status dropped = EFI_ABORTED;
+  bool dropAtHead = false;
   std::string body;
   size_t sent = 0;
   int children = 0;
@@ -172,7 +184,42 @@ TEST_F(RestTransportTest, AnErrorAnswerAndABodyBeyondTheBufferAreTold) {
     EXPECT_EQ(answer.statusCode, c.status);
     EXPECT_EQ(response.bodyLength, c.bodyLength);
   }
+  // Answers are final: one connection each.
+  EXPECT_EQ(layer.children, 2);
   EXPECT_FALSE(VariableExists(kTlsCaCertificateVariable));
+}
+
+TEST_F(RestTransportTest, AConnectionLostBeforeTheAnswerIsTriedOnceMoreAndARefusalIsNot) {
+  struct Case {
+    const char* what;
+    bool atHead;
+    Status dropped;
+    int drops;
+    Status result;
+    int children;
+  };
+  const Case cases[] = {
+      {"handshake ended at once", false, EFI_ABORTED, 1, EFI_SUCCESS, 2},
+      {"reset during the request", false, kConnectionReset, 1, EFI_SUCCESS, 2},
+      {"closed before the head", true, kConnectionFinished, 1, EFI_SUCCESS, 2},
+      {"lost every time", false, EFI_ABORTED, 5, EFI_ABORTED, 2},
+      {"certificate not trusted", false, EFI_SECURITY_VIOLATION, 1, EFI_SECURITY_VIOLATION, 1},
+      {"certificate check denied", false, EFI_ACCESS_DENIED, 1, EFI_ACCESS_DENIED, 1},
+      {"no answer in time", true, EFI_TIMEOUT, 1, EFI_TIMEOUT, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layer.body = "a BIOS archive of some length";
+    layer.sent = 0;
+    layer.children = 0;
+    layer.drops = c.drops;
+    layer.dropped = c.dropped;
+    layer.dropAtHead = c.atHead;
+    EXPECT_EQ(Get(), c.result);
+    EXPECT_EQ(layer.children, c.children);
+    EXPECT_EQ(Received(), c.result == EFI_SUCCESS ? layer.body : "");
+    EXPECT_FALSE(VariableExists(kTlsCaCertificateVariable));
+  }
 }
 
 }  // namespace

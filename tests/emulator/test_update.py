@@ -196,7 +196,8 @@ def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_n
 
         # The utility opens again after the reset, and the stack is on now. The server shows a certificate of a CA
         # that the board does not know, then one of the board's CA for another name: each handshake fails, no file
-        # is asked for, and the index cannot be read.
+        # is asked for, and the index cannot be read. The firmware's HTTP layer ends a refused handshake as it ends a
+        # lost connection, which the board tries once more: two refusals each.
         vm.await_stage("post")
         vm.key("delete")
         vm.await_log(r"update: the utility opens")
@@ -217,7 +218,7 @@ def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_n
             vm.await_log(r"update: the error panel tells of error 2")
             vm.settle()
             vm.key("ret")  # the error panel's OK
-        assert served.read_text().count("tls refused") == 2 and "get " not in served.read_text()
+        assert served.read_text().count("tls refused") == 4 and "get " not in served.read_text()
         (files / ".certificate").unlink()
 
         # A missing file and a file that fails its CRC-32: each gets its message and nothing is programmed. The
@@ -249,11 +250,13 @@ def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_n
         assert f"get {refusals[0][0]} 404" in served.read_text()
         assert not any(name.startswith("FlashSector") for name in vm.variables())
 
-        # The good archive: downloaded, unpacked, checked and programmed; after the reset the board reports it.
+        # The good archive: downloaded, unpacked, checked and programmed; after the reset the board reports it. The
+        # archive's first connection is dropped at once, and the board asks again on a fresh one.
         offer(files, "/pub/bios/K90S3101.zip")
         connect_by_dhcp(vm)
         vm.await_log(r"update: the server offers 3101")
         vm.settle()
+        (files / ".drop").touch()
         vm.key("ret")
         vm.await_log(r"update: the image of BIOS 3101 passed its checks")
         vm.settle()
@@ -262,7 +265,7 @@ def test_with_the_switch_on_a_newer_bios_comes_over_https_and_refusals_program_n
         vm.await_log(r"update: programmed")
         vm.await_stage("reset")
         vm.await_log(r"board: the flash holds BIOS 3101 of 03/01/2025 for Lumen-K90-STX")
-        assert "get /pub/bios/K90S3101.zip 200" in served.read_text()
+        assert served.read_text().endswith("tls dropped\nget /pub/bios/K90S3101.zip 200\n")
         assert vm.variables()["EnterQikUpdate"] == b"\0"
 
 

@@ -8,7 +8,8 @@ LOG gets one line per lookup ("dns NAME"), per plain connection ("tcp 80") and p
 and "tls refused" for a handshake that failed. With FILES, port 443 serves that folder with a certificate for the
 update host names signed by the build's CA (CA_KEY, CA_CERT); while FILES/.certificate says "other", with one signed
 by a CA of its own that the board does not know, and while it says "misnamed", with one of the build's CA for another
-name.
+name. When FILES/.drop is there, the next HTTPS connection is closed at once, before its handshake ("tls dropped"),
+and the file goes.
 """
 
 import http.server
@@ -93,6 +94,14 @@ def https_server(files, ca_key, ca_cert, log):
 
         def get_request(self):
             connection, peer = self.socket.accept()
+            try:
+                (files / ".drop").unlink()
+            except FileNotFoundError:
+                pass
+            else:
+                log.write("tls dropped\n")
+                connection.close()
+                raise OSError("dropped")
             try:
                 context = contexts.get((files / ".certificate").read_text().strip(), trusted)
             except FileNotFoundError:
