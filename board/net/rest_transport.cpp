@@ -217,8 +217,10 @@ Status Transfer(HttpMessage& request, HttpMessage& response) {
   sent.data.request = request.data.request;
   sent.headerCount = count;
   sent.headers = forwarded;
+  // Only a GET is sent again: another method may already have acted on the server.
+  const bool repeatable = request.data.request->method == HttpMethod::Get;
   for (int tries = 1;; ++tries) {
-    const bool last = tries == kTries;
+    const bool last = tries == kTries || !repeatable;
     HttpChild child;
     if (const Status status = child.Open(); Failed(status)) {
       DebugPrint(u"board: no HTTP layer to send through: %r", status);

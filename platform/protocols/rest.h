@@ -7,7 +7,7 @@
 
 namespace foyer {
 
-enum class HttpMethod : uint32_t { Get = 0 };
+enum class HttpMethod : uint32_t { Get = 0, Post = 1 };
 
 // The status codes a response names, as the firmware's HTTP layer numbers them.
 enum class HttpStatusCode : uint32_t { Unsupported = 0, Ok = 3, Accepted = 5, NotFound = 21 };

@@ -104,8 +104,8 @@ class RestTransportTest : public FirmwareTest {
   }
 
   // One GET as the update sends it, into a buffer of `room` bytes; the status, and the body that came.
-  Status Get(size_t room = 256) {
-    requestData = {HttpMethod::Get, url.data()};
+  Status Get(size_t room = 256, HttpMethod method = HttpMethod::Get) {
+    requestData = {method, url.data()};
     request.data.request = &requestData;
     request.headerCount = std::size(headers);
     request.headers = headers;
@@ -197,6 +197,7 @@ TEST_F(RestTransportTest, AConnectionLostBeforeTheAnswerIsTriedOnceMoreAndARefus
     int drops;
     Status result;
     int children;
+    HttpMethod method = HttpMethod::Get;
   };
   const Case cases[] = {
       {"handshake ended at once", false, EFI_ABORTED, 1, EFI_SUCCESS, 2},
@@ -206,6 +207,7 @@ TEST_F(RestTransportTest, AConnectionLostBeforeTheAnswerIsTriedOnceMoreAndARefus
       {"certificate not trusted", false, EFI_SECURITY_VIOLATION, 1, EFI_SECURITY_VIOLATION, 1},
       {"certificate check denied", false, EFI_ACCESS_DENIED, 1, EFI_ACCESS_DENIED, 1},
       {"no answer in time", true, EFI_TIMEOUT, 1, EFI_TIMEOUT, 1},
+      {"a POST, which may have acted", false, EFI_ABORTED, 1, EFI_ABORTED, 1, HttpMethod::Post},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,7 +217,7 @@ TEST_F(RestTransportTest, AConnectionLostBeforeTheAnswerIsTriedOnceMoreAndARefus
     layer.drops = c.drops;
     layer.dropped = c.dropped;
     layer.dropAtHead = c.atHead;
-    EXPECT_EQ(Get(), c.result);
+    EXPECT_EQ(Get(256, c.method), c.result);
     EXPECT_EQ(layer.children, c.children);
     EXPECT_EQ(Received(), c.result == EFI_SUCCESS ? layer.body : "");
     EXPECT_FALSE(VariableExists(kTlsCaCertificateVariable));
