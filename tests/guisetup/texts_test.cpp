@@ -40,6 +40,7 @@
 #include "strings/board/forms.h"
 #include "strings/foyer.h"
 #include "strings/foyer/boardtools.h"
+#include "strings/foyer/erase.h"
 #include "strings/foyer/popups.h"
 #include "strings/foyer/setup.h"
 #include "strings/foyer/textconsole.h"
@@ -673,6 +674,16 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          FakeNvme::duringErase = {};
          EXPECT_TRUE(erased);
          CheckPopup("erase failed");
+       }},
+      {"secure erase that ends well", [&] { nvme.Install(nvmePath); },
+       [&] {
+         firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right, Key::Down, Key::Enter);
+         firmware.RunFor(Milliseconds(50));
+         FakeNvme::eraseResult = EFI_SUCCESS;
+         firmware.Press(Key::Enter, Key::Enter, Key::Left, Key::Enter, Key::Left, Key::Enter);
+         FakeNvme::eraseResult = EFI_DEVICE_ERROR;
+         CheckPopup("erase done");
+         EXPECT_EQ(Narrow(PopupDialog::Innermost()->Message()->Text()), Narrow(OwnText(str::kEraseDone))) << where;
        }},
       {"boot option deleted", [this] { PutTwoBootOptions(); },
        [&] {
