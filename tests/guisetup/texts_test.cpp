@@ -39,6 +39,8 @@
 #include "strings/board.h"
 #include "strings/board/forms.h"
 #include "strings/foyer.h"
+#include "strings/foyer/boardtools.h"
+#include "strings/foyer/erase.h"
 #include "strings/foyer/popups.h"
 #include "strings/foyer/setup.h"
 #include "strings/foyer/textconsole.h"
@@ -673,6 +675,16 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
          EXPECT_TRUE(erased);
          CheckPopup("erase failed");
        }},
+      {"secure erase that ends well", [&] { nvme.Install(nvmePath); },
+       [&] {
+         firmware.Press(Key::Right, Key::Right, Key::Right, Key::Right, Key::Right, Key::Down, Key::Enter);
+         firmware.RunFor(Milliseconds(50));
+         FakeNvme::eraseResult = EFI_SUCCESS;
+         firmware.Press(Key::Enter, Key::Enter, Key::Left, Key::Enter, Key::Left, Key::Enter);
+         FakeNvme::eraseResult = EFI_DEVICE_ERROR;
+         CheckPopup("erase done");
+         EXPECT_EQ(Narrow(PopupDialog::Innermost()->Message()->Text()), Narrow(OwnText(str::kEraseDone))) << where;
+       }},
       {"boot option deleted", [this] { PutTwoBootOptions(); },
        [&] {
          OpenForm(kBootFormId);
@@ -703,6 +715,46 @@ TEST_P(ScreenTextsTest, EveryTextOfTheOtherBoxesAndPanelsFitsItsBoxInEveryLangua
        }},
   };
   OpenEachBox(boxes);
+}
+
+// F12 with no USB drive, then with one that takes the picture, that cannot hold a file and that is full: the list of
+// drives and the notice that follows it, in each language.
+TEST_P(ScreenTextsTest, EveryNoticeOfTheScreenCaptureFitsItsBoxInEveryLanguage) {
+  const struct {
+    const char* name;
+    bool plugged, readOnly;
+    Status write;
+    StringId notice;
+  } captures[] = {{"capture without a drive", false, false, EFI_SUCCESS, str::kCaptureNoDrive},
+                  {"capture", true, false, EFI_SUCCESS, str::kCaptureSavedIn},
+                  {"capture that cannot be created", true, true, EFI_SUCCESS, str::kCaptureNtfs},
+                  {"capture on a full drive", true, false, EFI_VOLUME_FULL, str::kCaptureOutOfSpace}};
+  // A drive once plugged in stays for the machine's later starts.
+  FileSystem* stick = nullptr;
+  for (const auto& c : captures) {
+    for (const char* language : kLanguages) {
+      SCOPED_TRACE(language);
+      where = std::string(language) + " " + c.name + ":";
+      Start(language, &c == &captures[0] && language == kLanguages[0]);
+      if (c.plugged && stick == nullptr)
+        stick = &firmware.AddFileSystem(DevicePath().Append(PciNode{}).Append(UsbNode{1, 0}));
+      if (stick != nullptr) stick->readOnly = c.readOnly, stick->writeResult = c.write;
+      firmware.Press(Key::F12);
+      if (stick != nullptr) {
+        CheckPopup("choose a drive");
+        firmware.Press(Key::Enter);
+      }
+      CheckPopup("notice");
+      const PopupDialog* notice = PopupDialog::Innermost();
+      ASSERT_TRUE(notice != nullptr && notice->Message() != nullptr) << where;
+      EXPECT_TRUE(notice->Message()->Text().starts_with(OwnText(c.notice)))
+          << where << " " << Narrow(notice->Message()->Text());
+      firmware.Press(Key::Enter);
+      QuitSetup(false);
+      ASSERT_TRUE(firmware.RunUntil([this] { return !firmware.Running(); })) << where;
+    }
+  }
+  for (const std::string& misfit : misfits.Found()) ADD_FAILURE() << misfit;
 }
 
 // The easy page with drives and boot options, each of its tuning modes, its memory-profile list and its boot list

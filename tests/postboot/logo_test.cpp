@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/strings/strings.h"
+#include "engine/strings/text_width.h"
 #include "platform/protocols/board_settings.h"
 #include "platform/protocols/setup_stores.h"
 #include "platform/protocols/shared_globals.h"
@@ -16,6 +17,7 @@
 #include "postboot/post/post_members.h"
 #include "postboot/post/post_protocol.h"
 #include "postboot/post/post_screen.h"
+#include "strings/foyer/boot.h"
 #include "tests/support/firmware_test.h"
 #include "tests/support/sample_pictures.h"
 #include "tests/support/test_files.h"
@@ -657,6 +659,23 @@ TEST_F(LogoTest, BeforeABootTheFittedLogoTakesTheModeThatEveryDisplayShows) {
       UninstallProtocol(displays[i], edids[i]);
       if (i > 0) UninstallInterface(displays[i], GraphicsOutputProtocol::kGuid, gop);
     }
+  }
+}
+
+// The key hint over the logo, in every language: drawn in the console's font from the left edge, it is no wider than
+// the console's row on the screen.
+TEST_F(LogoTest, TheKeyHintOverTheLogoStandsWholeOnTheScreenInEveryLanguage) {
+  SetQuietBoot(firmware, 1);
+  QuietBoot = 1;
+  for (const char* language : {"en-US", "fr-FR", "zh-cht", "zh-chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"}) {
+    firmware.runtime.Set(kPlatformLangVariable, kPersistentRuntime, TerminatedBytes(std::string(language)));
+    SetCachedPlatformLang(language);
+    firmware.hii.drawnTexts.clear();
+    DrawBoardBootLogo();
+    const String hint = ConsoleOwnText(str::kSetupKeyHint);
+    ASSERT_FALSE(firmware.hii.drawnTexts.empty()) << language;
+    EXPECT_EQ(firmware.hii.drawnTexts.back(), hint) << language;
+    EXPECT_LE(MeasureCells(hint), firmware.display.Width() / kGlyphWidth) << language;
   }
 }
 

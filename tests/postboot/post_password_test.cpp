@@ -6,6 +6,9 @@
 #include "platform/services/variable.h"
 #include "postboot/handshake/handshake.h"
 #include "postboot/hooks/default_hooks.h"
+#include "strings/foyer/security.h"
+#include "strings/foyer/textconsole.h"
+#include "tests/postboot/console_box.h"
 #include "tests/support/firmware_test.h"
 #include "textui/passwords/password_variable.h"
 
@@ -112,6 +115,29 @@ TEST_F(PostPasswordTest, ThreeWrongEntriesLeaveTheMessageAndNoLevelWhileEscCosts
   EXPECT_EQ(SystemAccessLevel, AccessLevel::kUndecided);
   EXPECT_FALSE(ReadVariableAs<uint8_t>(kSystemAccess));
   EXPECT_TRUE(firmware.console.Shows(u"Invalid Password"));
+}
+
+// The box at the gate and its refusal, in every language: the title and the message stand whole inside the frame.
+TEST_F(PostPasswordTest, ThePasswordBoxAndItsRefusalFitTheirFrameInEveryLanguage) {
+  Store(u"user1", u"");
+  ConsoleBoxChecks checks(firmware.console);
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    UseLanguage(firmware, language);
+    const std::string in = std::string(language) + " ";
+    const String title = ConsoleOwnText(str::kPostPasswordTitle), refused = ConsoleOwnText(str::kInvalidPassword);
+    SystemAccessLevel = AccessLevel::kUndecided;
+    Ask();
+    ASSERT_FALSE(done);
+    checks.Check(in + "prompt", {title});
+    Enter(u"wrong");
+    checks.Check(in + "refusal", {title, refused});
+    firmware.Press(Key::Enter);
+    Enter(u"user1");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(level, AccessLevel::kFull);
+  }
+  checks.Report();
 }
 
 }  // namespace

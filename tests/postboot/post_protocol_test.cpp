@@ -278,6 +278,17 @@ TEST_F(PostProtocolTest, PostsOwnMessagesFitTheirBoxInEveryLanguage) {
   checks.Report();
 }
 
+// The key hints at the foot of the text POST screen, in every language: each stands whole on its own row.
+TEST_F(PostProtocolTest, TheTextScreensKeyHintsStandWholeOnTheirRowsInEveryLanguage) {
+  for (const char* language : kLanguages) {
+    UseLanguage(firmware, language);
+    Reboot();
+    const size_t last = screen().Rows() - 1;
+    EXPECT_EQ(Utf8(screen().Row(last - 1)), Utf8(ConsoleOwnText(str::kSetupKeyHint))) << language;
+    EXPECT_EQ(Utf8(screen().Row(last)), Utf8(ConsoleOwnText(str::kBootMenuKeyHint))) << language;
+  }
+}
+
 TEST_F(PostProtocolTest, TheTextBoxTakesOnlyItsCharactersAndCancelLeavesTheCallersText) {
   char16_t digits[5] = u"";
   TextEntryField fields[] = {{kYesText, 4, EntryCharacterClass::kDigits, 0, {}, digits}};

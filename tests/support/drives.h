@@ -55,13 +55,14 @@ struct FakeNvme {
     *static_cast<uint16_t*>(buffer) = offset < 4 ? 0x144D : 0;
     return EFI_SUCCESS;
   }
-  // Called while the drive erases, with the erase's progress on the screen.
+  // Called while the drive erases, with the erase's progress on the screen; and what the erase answers.
   static inline std::function<void()> duringErase;
+  static inline Status eraseResult = EFI_DEVICE_ERROR;
   static Status EFIAPI PassThru(NvmePassThruProtocol* self, uint32_t id, NvmeCommandPacket* packet, EventHandle) {
     const auto& nvme = *reinterpret_cast<FakeNvme*>(self);
     if ((packet->command->cdw0 & 0xFF) == 0x80) {
       if (duringErase) duringErase();
-      return EFI_DEVICE_ERROR;  // never erased here
+      return eraseResult;
     }
     const ByteVector data = packet->command->cdw10 == 1 ? nvme.controller : id == 1 ? nvme.space : ByteVector(4096);
     std::memcpy(packet->transferBuffer, data.data(), packet->transferLength);
