@@ -24,12 +24,21 @@ const uint8_t* Snapshot() {
   return copy;
 }
 
+const uint8_t* Initial() {
+  static const uint8_t* const initial = Snapshot();
+  return initial;
+}
+
+// Taken as the program starts, before any test: a test that runs the image's code without a machine and leaves one
+// of its variables changed (a list that still holds memory, say) would otherwise hand that to every later machine,
+// which would then share memory that one of them frees.
+[[maybe_unused]] const uint8_t* const takenAtStart = Initial();
+
 }  // namespace
 
 void ReloadImageData() {
-  static const uint8_t* const initial = Snapshot();
   KeepReachable(Snapshot());
-  CopyUnchecked(ImageDataBegin, initial);
+  CopyUnchecked(ImageDataBegin, Initial());
   for (auto** construct = ImageConstructorsBegin; construct != ImageConstructorsEnd; ++construct) (*construct)();
 }
 

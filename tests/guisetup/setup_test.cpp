@@ -1761,6 +1761,9 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuPasswordEditAndProgressPopupsStandIn
     return nullptr;
   };
   constexpr uint32_t kClockObject = 30729;
+  // The POST menu's band stacks its parts from its top: see its row of the table.
+  constexpr int32_t kPostLegend = 229 + 16 + 26 + 6;
+  constexpr int32_t kPostList = kPostLegend + 64 + 16 + 10;
   const auto bootOptions = [this] {
     PutBootOptions({{1, LOAD_OPTION_ACTIVE, u"UEFI Disk"}, {2, LOAD_OPTION_ACTIVE, u"UEFI Network"}});
     firmware.runtime.Set(GlobalVariable(u"BootOrder"), kPersistentRuntime, ByteVector{1, 0, 2, 0});
@@ -1781,6 +1784,7 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuPasswordEditAndProgressPopupsStandIn
     std::vector<Box> boxes;
     int32_t titleSize;
     size_t buttons;
+    StringView legend = {};  // drawn line by line in its box
   } popups[] = {
       {"date and time, from the header's clock",
        {},
@@ -1806,10 +1810,11 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuPasswordEditAndProgressPopupsStandIn
        bootOptions,
        [this] { firmware.Press(Key::F7, Key::F8); },
        {},
-       // The title, the rule and the list fill the column (256, 239, 512 x 340) from its top to its foot.
+       // The title, the rule and the list fill the column (256, 239, 512 x 340) from its top to its foot: the list
+       // ends at 579, and the rule lies right over it.
        {{"panel", panel, {0, 229, 1024, 410}},
         {"title", title, {256, 239, kAny, kAny}},
-        {"rule", rule, {256, kAny, 512, 10}},
+        {"rule", rule, {256, 579 - 300 - 10, 512, 10}},
         {"list", control(0), {256, 579 - 300, 512, 300}},
         {"Cancel", button(0), {638, 594, 130, 35}}},
        18,
@@ -1818,15 +1823,20 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuPasswordEditAndProgressPopupsStandIn
        bootOptions,
        {},
        {},
-       // The POST protocol's menu: the selection list's band, a column 512 wide in the middle of the screen, with
-       // "Cancel" in the middle of the 60-high row under the list.
-       {{"panel", panel, {0, 229, 1024, kAny}},
-        {"title", title, {256, kAny, 512, kAny}},
-        {"rule", rule, {256, kAny, 512, 10}},
-        {"list", control(0), {256, kAny, 512, 300}},
-        {"Cancel", button(0), {256 + (512 - 130) / 2, kAny, 130, 35}}},
+       // The POST protocol's menu: the selection list's band from y 229, a column 512 wide in the middle of the
+       // screen that stacks the title (one line of 26 at size 18, 16 under the band's top), the legend (three lines
+       // of 14, 64 high, 6 under the title), the rule (10, 16 under the legend) and the page of 360 under it: the
+       // list (300) and the 60-high row with "Cancel" in its middle. The band ends with that page, so that the
+       // legend's lines push the rule, the list and "Cancel" down and the band grows by them.
+       {{"panel", panel, {0, 229, 1024, kPostList + 360 - 229}},
+        {"title", title, {256, 229 + 16, 512, 26}},
+        {"legend", messageText, {256, kPostLegend, 512, 64}},
+        {"rule", rule, {256, kPostList - 10, 512, 10}},
+        {"list", control(0), {256, kPostList, 512, 300}},
+        {"Cancel", button(0), {256 + (512 - 130) / 2, kPostList + 300 + (60 - 35) / 2, 130, 35}}},
        18,
-       1},
+       1,
+       u"↑ and ↓ to move selection\nENTER to select boot device\nESC to boot using defaults"},
       {"password, none set",
        {},
        [&] { securityRow(u"Administrator Password"); },
@@ -1921,6 +1931,16 @@ TEST_F(PointerSetupTest, TheDateTimeBootMenuPasswordEditAndProgressPopupsStandIn
       const auto expect = [](int32_t want, int32_t got) { return want == kAny ? got : want; };
       EXPECT_EQ(shown, (Rect{expect(box.at.x, shown.x), expect(box.at.y, shown.y), expect(box.at.width, shown.width),
                              expect(box.at.height, shown.height)}));
+    }
+    if (!each.legend.empty()) {
+      EXPECT_EQ(popup.Message()->Text(), each.legend);
+      const Rect legend = RectOf(popup.Message()->GetView());
+      const std::vector<Rect> lines = DrawnLines(*popup.Message());
+      EXPECT_EQ(lines.size(), static_cast<size_t>(std::count(each.legend.begin(), each.legend.end(), u'\n') + 1));
+      for (const Rect& line : lines) {
+        EXPECT_GE(line.y, legend.y);
+        EXPECT_LE(line.y + line.height, legend.y + legend.height);
+      }
     }
     if (each.close) {
       each.close();

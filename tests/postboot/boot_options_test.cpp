@@ -1,5 +1,7 @@
 #include "postboot/boot/boot_options.h"
 
+#include <cstdlib>
+
 #include "engine/strings/strings.h"
 #include "engine/values/variable_cache.h"
 #include "engine/values/variable_storage.h"
@@ -236,6 +238,21 @@ TEST_F(BootOptionsTest, TheBoardOffersEveryLanguageOfOurStrings) {
   BuildLanguageList();
   ASSERT_EQ(LanguageList.size(), 9u);
   EXPECT_EQ(LanguageList[8].displayName, u"한국어");
+}
+
+// A test that runs the boot code without a machine may leave the list empty but holding memory. A machine started
+// after it begins with a list of its own, whichever test ran first; the test runs as the first of a program of its
+// own.
+TEST(BootOptionsDeathTest, AListLeftHoldingMemoryBeforeAnyMachineIsFreshAtThePowerOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        BootOptions.records.emplace_back();
+        BootOptions.records.clear();
+        const Firmware firmware;
+        std::_Exit(BootOptions.records.capacity() == 0 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
