@@ -24,6 +24,7 @@ struct HttpLayer {
                                    return InstallInterface(*child, HttpProtocol::kGuid, &current->http);
                                  }),
                                  Efi([](ServiceBindingProtocol*, Handle child) -> Status {
+                                   ++current->destroyed;
                                    return UninstallInterface(child, HttpProtocol::kGuid, &current->http);
                                  })};
   HttpProtocol http{
@@ -87,7 +88,7 @@ struct HttpLayer {
   bool dropAtHead = false;
   std::string body;
   size_t sent = 0;
-  int children = 0;
+  int children = 0, destroyed = 0;
   bool defaultAddress = false;
   String url;
   std::vector<std::string> headerNames;
@@ -213,12 +214,13 @@ TEST_F(RestTransportTest, AConnectionLostBeforeTheAnswerIsTriedOnceMoreAndARefus
     SCOPED_TRACE(c.what);
     layer.body = "a BIOS archive of some length";
     layer.sent = 0;
-    layer.children = 0;
+    layer.children = layer.destroyed = 0;
     layer.drops = c.drops;
     layer.dropped = c.dropped;
     layer.dropAtHead = c.atHead;
     EXPECT_EQ(Get(256, c.method), c.result);
     EXPECT_EQ(layer.children, c.children);
+    EXPECT_EQ(layer.destroyed, c.children) << "every connection tried is given back";
     EXPECT_EQ(Received(), c.result == EFI_SUCCESS ? layer.body : "");
     EXPECT_FALSE(VariableExists(kTlsCaCertificateVariable));
   }
