@@ -1,5 +1,6 @@
 """Where the reference board's setup puts things on the 1024 x 768 display: the form ids that setup logs as it shows a
-form, the points that the tablet clicks, and the codes of the events that the demo pages' controls log."""
+form, the points that the tablet clicks, and the codes of the events that the demo pages' controls log; and the way
+in from POST."""
 
 # The board's forms, by the ids of its form set; a tab's form is the top of every form opened under it.
 MAIN_FORM = 10003
@@ -52,4 +53,13 @@ def open_front_panel(vm):
     vm.focus_row(r"^Front Panel$", start="home", step="down")
     vm.key("ret")
     vm.press_until_logged("ret", r"front panel shown")
+    vm.settle()
+
+
+def enter_setup(vm):
+    """Del at POST, then waits until the setup's first page stands drawn."""
+    vm.await_stage("post")
+    vm.key("delete")
+    vm.await_stage("setup")
+    vm.await_log(r"setup shown")
     vm.settle()

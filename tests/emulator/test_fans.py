@@ -2,15 +2,9 @@ import re
 
 from PIL import Image
 
+from setup_screen import enter_setup
+
 BANDS = [(0xF0, 0x40, 0x20), (0x30, 0xC0, 0x30), (0x10, 0x50, 0xE0), (0xF0, 0xF0, 0xF0)]
-
-
-def enter_setup(vm):
-    vm.await_stage("post")
-    vm.key("delete")
-    vm.await_stage("setup")
-    vm.await_log(r"setup shown")
-    vm.settle()
 
 
 def test_a_fan_curve_changes_the_speed_read_out_and_a_capture_lands_on_the_usb_drive(machine, tmp_path):

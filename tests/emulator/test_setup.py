@@ -2,7 +2,7 @@
 value of another driver's form is chosen from its list."""
 
 from setup_screen import (ADVANCED_FORM, ADVANCED_TAB, BOOT_FORM, BOOT_TAB, DRIVER_HEALTH_FORM, FIRST_DRIVER_FORM,
-                          MAIN_FORM, MAIN_TAB, MONITOR_FORM, SECURITY_ROW, form_shown)
+                          MAIN_FORM, MAIN_TAB, MONITOR_FORM, SECURITY_ROW, enter_setup, form_shown)
 
 TEXT = (0xF2, 0xF4, 0xF7)
 ACCENT = (0xF2, 0xB7, 0x00)
@@ -21,11 +21,7 @@ def ink(screen, box, colour=TEXT):
 
 def test_del_opens_the_tabs_and_keys_walk_into_a_drivers_form_and_change_a_value(machine):
     with machine() as vm:
-        vm.await_stage("post")
-        vm.key("delete")
-        vm.await_stage("setup")
-        vm.await_log(r"setup shown")
-        vm.settle()
+        enter_setup(vm)
         screen = vm.screen()
         screen.save(vm.state / "main.png")
         assert ink(screen, TABS, ACCENT) > 50, "the Main tab is not marked"
@@ -64,10 +60,7 @@ def test_the_help_line_tells_of_the_focused_row_only_across_a_sub_form_and_a_tab
     """A row without help leaves the help panel empty: it shows neither the help of the row that opened the form, nor
     that of the row the focus came from, nor that of the other tab's row when the form is shown again."""
     with machine() as vm:
-        vm.await_stage("post")
-        vm.key("delete")
-        vm.await_log(r"setup shown")
-        vm.settle()
+        enter_setup(vm)
         vm.open_tab(ADVANCED_FORM)
         vm.focus_row(HTTP_BOOT_ROW, start="home", step="down")
         assert ink(vm.screen(), HELP, MUTED) > 100, "the row that opens the form has help"
@@ -107,11 +100,7 @@ def test_the_help_line_tells_of_the_focused_row_only_across_a_sub_form_and_a_tab
 
 def test_the_tablet_opens_a_tab_and_a_form(machine):
     with machine() as vm:
-        vm.await_stage("post")
-        vm.key("delete")
-        vm.await_stage("setup")
-        vm.await_log(r"setup shown")
-        vm.settle()
+        enter_setup(vm)
         vm.click(*BOOT_TAB)
         vm.await_log(form_shown(BOOT_FORM))
         vm.click(*MAIN_TAB)
@@ -162,10 +151,7 @@ def text_end(screen, box):
 
 def test_a_ram_disk_made_in_the_stock_ram_disk_form_is_listed_there(machine):
     with machine() as vm:
-        vm.await_stage("post")
-        vm.key("delete")
-        vm.await_log(r"setup shown")
-        vm.settle()
+        enter_setup(vm)
         vm.open_tab(ADVANCED_FORM)
         vm.focus_row(r"^RAM Disk Configuration$")
         vm.key("ret")
